@@ -1,0 +1,75 @@
+#include "core/Dialogs.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDialogs, "talvora.dialogs")
+
+namespace Dialogs {
+namespace {
+
+class Unattended final : public Provider
+{
+public:
+    Button message(const Message& m) override
+    {
+        qCInfo(lcDialogs) << "unanswered message:" << m.title << m.text;
+        return defaultAnswer(m);
+    }
+    std::optional<QString> input(const QString& title, const QString&, const QString&) override
+    {
+        qCInfo(lcDialogs) << "unanswered input box:" << title;
+        return std::nullopt;
+    }
+    QString openFile(const FileRequest&) override { return {}; }
+    QString saveFile(const FileRequest&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+Provider*& installed()
+{
+    static Provider* p = nullptr;
+    return p;
+}
+
+} // namespace
+
+Provider& provider()
+{
+    static Unattended unattended;
+    return installed() ? *installed() : unattended;
+}
+
+Provider* install(Provider* p)
+{
+    Provider* previous = installed();
+    installed() = p;
+    return previous;
+}
+
+Button defaultAnswer(const Message& m)
+{
+    if (m.defaultButton != NoButton && (m.buttons & m.defaultButton))
+        return m.defaultButton;
+    for (Button b : {Ok, Yes, No, Cancel, Abort, Retry, Ignore}) {
+        if (m.buttons & b)
+            return b;
+    }
+    return Ok;
+}
+
+Button ask(const Message& message)
+{
+    return provider().message(message);
+}
+
+void inform(const QString& title, const QString& text, Icon icon)
+{
+    provider().message({title, text, icon, Ok, Ok});
+}
+
+bool confirm(const QString& title, const QString& text, Button defaultButton)
+{
+    return provider().message({title, text, Icon::Question, Yes | No, defaultButton}) == Yes;
+}
+
+} // namespace Dialogs

@@ -1,0 +1,71 @@
+// Every message box, input box and file dialog of the program goes through here, so that
+// logic libraries can ask the user without linking widgets and tests can answer without a
+// modal loop. The windows install the real provider at start-up.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace Dialogs {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+enum Button {
+    NoButton = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40,
+};
+using Buttons = int; // a set of Button values
+
+struct Message
+{
+    QString title;
+    QString text;
+    Icon icon = Icon::None;
+    Buttons buttons = Ok;
+    Button defaultButton = NoButton; // NoButton: the first button
+};
+
+struct FileRequest
+{
+    QString title;
+    QString folder;
+    QString filter;   // Qt form: "Pictures (*.png *.jpg);;All files (*)"
+    QString fileName; // suggested name
+};
+
+class Provider
+{
+public:
+    virtual ~Provider() = default;
+    virtual Button message(const Message& message) = 0;
+    // std::nullopt when cancelled.
+    virtual std::optional<QString> input(const QString& title, const QString& prompt,
+                                         const QString& defaultText) = 0;
+    // Empty when cancelled.
+    virtual QString openFile(const FileRequest& request) = 0;
+    virtual QString saveFile(const FileRequest& request) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+};
+
+// The provider in use; without one installed, every question is answered with its default
+// button, an input box with cancel, a file dialog with nothing, and the question is logged.
+Provider& provider();
+// Installs a provider (not owned); nullptr returns to the default. Returns the previous one.
+Provider* install(Provider* provider);
+
+// The default answer of a message: its default button, else the first of its buttons.
+Button defaultAnswer(const Message& message);
+
+// Shorthands.
+Button ask(const Message& message);
+void inform(const QString& title, const QString& text, Icon icon = Icon::Information);
+bool confirm(const QString& title, const QString& text, Button defaultButton = Yes); // Yes/No
+
+} // namespace Dialogs

@@ -1,0 +1,54 @@
+// A dialog provider for tests: records every question and answers from a queue it is given,
+// never opening a window. An unexpected question gets the default answer and is recorded.
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QList>
+#include <deque>
+#include <variant>
+
+namespace Dialogs {
+
+class RecordingDialogs final : public Provider
+{
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
+    struct Asked
+    {
+        Kind kind;
+        Message message; // title and text also hold the input box's and file dialog's texts
+    };
+
+    RecordingDialogs();  // installs itself
+    ~RecordingDialogs() override; // restores the previous provider
+
+    // Answers are used in order, whatever kind of question comes.
+    void answer(Button button);
+    void answerInput(std::optional<QString> text);
+    void answerFile(const QString& path);
+
+    const QList<Asked>& asked() const { return m_asked; }
+    // The messages only (not input boxes or file dialogs).
+    QList<Message> messages() const;
+    bool wasAsked(const QString& titleOrTextPart) const;
+    void clear();
+    int unusedAnswers() const { return int(m_answers.size()); }
+
+    Button message(const Message& message) override;
+    std::optional<QString> input(const QString& title, const QString& prompt,
+                                 const QString& defaultText) override;
+    QString openFile(const FileRequest& request) override;
+    QString saveFile(const FileRequest& request) override;
+    QString chooseFolder(const QString& title, const QString& folder) override;
+
+private:
+    using Answer = std::variant<Button, std::optional<QString>, QString>;
+    std::optional<Answer> next();
+
+    Provider* m_previous = nullptr;
+    std::deque<Answer> m_answers;
+    QList<Asked> m_asked;
+};
+
+} // namespace Dialogs

@@ -1,0 +1,98 @@
+#include "core/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace Dialogs {
+namespace {
+QMessageBox::StandardButton toQt(Button b)
+{
+    switch (b) {
+    case Ok: return QMessageBox::Ok;
+    case Cancel: return QMessageBox::Cancel;
+    case Yes: return QMessageBox::Yes;
+    case No: return QMessageBox::No;
+    case Abort: return QMessageBox::Abort;
+    case Retry: return QMessageBox::Retry;
+    case Ignore: return QMessageBox::Ignore;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+Button fromQt(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Ok;
+    case QMessageBox::Cancel: return Cancel;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    case QMessageBox::Abort: return Abort;
+    case QMessageBox::Retry: return Retry;
+    case QMessageBox::Ignore: return Ignore;
+    default: return Cancel;
+    }
+}
+} // namespace
+
+QWidget* QtDialogs::parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+Button QtDialogs::message(const Message& m)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (Button b : {Ok, Yes, No, Abort, Retry, Ignore, Cancel}) {
+        if (m.buttons & b)
+            buttons |= toQt(b);
+    }
+    box.setStandardButtons(buttons ? buttons : QMessageBox::Ok);
+    box.setDefaultButton(toQt(defaultAnswer(m)));
+    return fromQt(box.exec());
+}
+
+std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,
+                                        const QString& defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::openFile(const FileRequest& r)
+{
+    QString start = r.folder;
+    if (!r.fileName.isEmpty())
+        start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+    return QFileDialog::getOpenFileName(parentWindow(), r.title, start, r.filter);
+}
+
+QString QtDialogs::saveFile(const FileRequest& r)
+{
+    QString start = r.folder;
+    if (!r.fileName.isEmpty())
+        start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+    return QFileDialog::getSaveFileName(parentWindow(), r.title, start, r.filter);
+}
+
+QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+} // namespace Dialogs

@@ -1,0 +1,103 @@
+// The database connection that stands in for ADO over Jet: one SQLite file, the Jet dialect
+// rewritten on the way in, nested transactions through savepoints, and a test hook that makes
+// a chosen statement fail. No SQLite type leaks out of this header.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace Db {
+
+class Recordset;
+class Statement;
+
+// How a recordset may be changed: a read-only snapshot, immediate AddNew/Update/Delete, or
+// changes held until updateBatch().
+enum class CursorMode { ReadOnly, Immediate, Batch };
+
+class Connection
+{
+public:
+    Connection();
+    ~Connection(); // rolls back an open transaction, then closes
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens a file by path, or by a Jet connection string "Provider=...;Data Source=<path>;...".
+    // WAL, synchronous=FULL, foreign keys off (as Jet), busy timeout 5000 ms, Jet functions
+    // registered. createIfMissing=false raises when the file does not exist.
+    void open(const QString& pathOrConnectionString, bool createIfMissing = true);
+    void close();
+    bool isOpen() const;
+    QString path() const;
+    // "Provider=Talvora.SQLite;Data Source=<path>", which open() accepts again.
+    QString connectionString() const;
+
+    // --- Jet path: text as the program's modules write it, rewritten before it runs. -------
+    // Returns the rows affected (matched rows for UPDATE, as Jet).
+    qint64 execute(const QString& jetSql, const QVariantList& params = {});
+    std::unique_ptr<Recordset> openRecordset(const QString& jetSql,
+                                             const QVariantList& params = {},
+                                             CursorMode mode = CursorMode::ReadOnly);
+
+    // --- Native path: the project's own SQLite text, never rewritten. ----------------------
+    qint64 execNative(const QString& sql, const QVariantList& params = {});
+    // Several statements separated by ';' (schema scripts). No parameters.
+    void execScript(const QString& sql);
+    std::unique_ptr<Recordset> openNative(const QString& sql, const QVariantList& params = {},
+                                          CursorMode mode = CursorMode::ReadOnly);
+    // First column of the first row, or Null when there is no row.
+    QVariant scalarNative(const QString& sql, const QVariantList& params = {});
+
+    // --- Transactions: level 1 is BEGIN IMMEDIATE, deeper levels are savepoints. -----------
+    int beginTrans(); // returns the new level
+    void commitTrans();
+    void rollbackTrans();
+    int transactionLevel() const { return m_level; }
+    bool inTransaction() const { return m_level > 0; }
+
+    // The id of the last row inserted on this connection (Jet's @@IDENTITY).
+    qint64 lastIdentity() const;
+
+    // --- Parameters of saved parameter queries, read by jetparam('<name>') in views. -------
+    void setParameter(const QString& name, const QVariant& value);
+    void clearParameters();
+    std::optional<QVariant> parameter(const QString& name) const;
+
+    // --- Other database files. ----------------------------------------------------------
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+
+    // --- Test hook: the n-th statement run from now on (1 = the next) fails with DbError. --
+    void failStatement(int n);
+    void clearFailure();
+
+    // For the database layer only.
+    sqlite3* handle() const { return m_db; }
+    Statement prepare(const QString& sqliteText);
+    // Counts a statement against the failure hook; raises when it is the one to fail.
+    void checkFailureHook(const QString& sql);
+
+private:
+    void applyPragmas();
+    void runSimple(const char* sql);
+    // After a failure that SQLite answers by ending the transaction itself.
+    void syncTransactionState();
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_level = 0;
+    int m_failCountdown = 0;
+    QHash<QString, QVariant> m_parameters; // keys lower-cased
+};
+
+// True while any open connection holds a transaction: background writers (scans, end-of-day
+// jobs) wait for their next tick, and no modal question is asked meanwhile.
+bool inTransaction();
+
+} // namespace Db

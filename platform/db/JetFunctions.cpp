@@ -1,0 +1,2 @@
+#include "platform/db/JetFunctions.h"
+namespace Db { void registerJetFunctions(sqlite3*, const Connection*) {} }

@@ -1,0 +1,113 @@
+// A recordset as the program's modules use ADO's: every row of a query read into memory at
+// open (no statement stays open), navigation, fields by name (Jet's naming of duplicate and
+// qualified columns) or by ordinal, Filter/Find/Sort on the cached rows, clones and bookmarks,
+// and, for updatable sets, AddNew/Update/Delete written at once or held for updateBatch().
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace Db {
+
+class Currency;
+
+struct FieldInfo
+{
+    QString name;         // as Jet names it: column, alias, "SumOfamount", "Expr1000"
+    QString qualifier;    // FROM alias or table/view name as written; empty when unknown
+    QString originTable;  // base table, empty for expressions and view columns
+    QString originColumn; // base column
+    QString declType;
+};
+
+class Recordset
+{
+public:
+    // Opened by Connection::openRecordset / openNative.
+    struct OpenRequest;
+    Recordset(Connection& conn, const OpenRequest& request);
+    ~Recordset();
+
+    // --- Navigation over the visible rows (after Filter and Sort). ----------------------
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int recordCount() const; // visible rows
+    int absolutePosition() const; // 1-based; 0 at BOF/EOF
+
+    // --- Fields. Lookups are case-insensitive; "q.name" picks the column of qualifier q. ---
+    // A missing or ambiguous name raises "Item cannot be found in the collection
+    // corresponding to the requested name or ordinal."
+    int fieldCount() const;
+    const FieldInfo& field(int ordinal) const;
+    int fieldIndex(const QString& name) const; // -1 when absent (no raise)
+    QVariant value(int ordinal) const;          // QVariant() for Null; raises at BOF/EOF
+    QVariant value(const QString& name) const;
+    bool isNull(const QString& name) const;
+    // As VB's CStr of the value; raises on Null ("Invalid use of Null") as VB does.
+    QString text(const QString& name) const;
+    QString textOr(const QString& name, const QString& fallback) const; // Null -> fallback
+    bool boolValue(const QString& name) const; // non-zero is true; Null is false
+    double doubleValue(const QString& name) const;
+    qint64 longValue(const QString& name) const;
+    Currency currencyValue(const QString& name) const; // half-even to 4 decimals
+    QDateTime dateValue(const QString& name) const;    // from a date serial; invalid on Null
+
+    // --- Filter / Find / Sort (ADO expression grammar). -------------------------------------
+    // Setting a filter moves to the first visible row; "" clears it.
+    void setFilter(const QString& expression);
+    QString filter() const;
+    // One comparison; searches forward from the current row. Found: positioned, true.
+    // Not found: EOF, false.
+    bool find(const QString& criterion);
+    // "field [ASC|DESC] {, ...}"; stable; bookmarks survive it. "" restores the query order.
+    void setSort(const QString& keys);
+    QString sort() const;
+
+    // --- Bookmarks and clones. ------------------------------------------------------------
+    qint64 bookmark() const; // stable id of the current row
+    void setBookmark(qint64 bookmark);
+    // Shares the rows; own position and filter.
+    std::unique_ptr<Recordset> clone() const;
+    // Runs the same query again on the same object, then moves to the first row.
+    void requery();
+
+    // --- Changes (Immediate and Batch modes; ReadOnly raises). ---------------------------
+    CursorMode mode() const;
+    void addNew();
+    void setValue(const QString& name, const QVariant& value);
+    void setValue(int ordinal, const QVariant& value);
+    // Immediate: INSERT (assigned columns only, so defaults apply, then the row is read back)
+    // or UPDATE by rowid. Batch: marks the row for updateBatch().
+    void update();
+    void cancelUpdate();
+    void deleteCurrent();
+    // Writes the pending rows in set order inside one transaction; fills new rows' ids.
+    void updateBatch();
+    bool editing() const; // an AddNew or edit is pending
+
+    struct Data;
+
+private:
+    std::shared_ptr<Data> m_data;
+    struct View;
+    std::unique_ptr<View> m_view;
+    Connection* m_conn;
+};
+
+struct Recordset::OpenRequest
+{
+    QString text; // Jet text (rewritten by the recordset) or native SQLite text
+    QVariantList params;
+    CursorMode mode = CursorMode::ReadOnly;
+    bool native = false;
+};
+
+} // namespace Db

@@ -1,0 +1,43 @@
+#include "tests/support/TalvoraTest.h"
+
+#include "core/clock/Clock.h"
+
+#include <QDir>
+
+void TalvoraTest::SetUp()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_home->isValid());
+    m_previousHome = qgetenv("TALVORA_HOME");
+    qputenv("TALVORA_HOME", m_home->path().toUtf8());
+    Clock::setFixed(fixedNow());
+    m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
+}
+
+void TalvoraTest::TearDown()
+{
+    m_db.reset();
+    m_dialogs.reset();
+    Clock::clearFixed();
+    qputenv("TALVORA_HOME", m_previousHome);
+    m_home.reset();
+}
+
+QString TalvoraTest::homeFile(const QString& name) const
+{
+    return QDir(m_home->path()).filePath(name);
+}
+
+Db::Connection& TalvoraTest::db()
+{
+    if (!m_db) {
+        m_db = std::make_unique<Db::Connection>();
+        m_db->open(homeFile(QStringLiteral("data.kvd")));
+    }
+    return *m_db;
+}
+
+QDateTime TalvoraTest::fixedNow()
+{
+    return QDateTime(QDate(2024, 11, 15), QTime(14, 30, 0));
+}

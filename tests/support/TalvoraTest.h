@@ -1,0 +1,33 @@
+// The base fixture: each test gets a fresh home folder, the clock fixed at
+// 2024-11-15 14:30:00 and a dialog recorder that answers instead of the user.
+#pragma once
+
+#include "core/RecordingDialogs.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class TalvoraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString homePath() const { return m_home->path(); }
+    QString homeFile(const QString& name) const;
+
+    // An empty database file in the home folder, opened on first use.
+    Db::Connection& db();
+
+    static QDateTime fixedNow(); // 2024-11-15 14:30:00, serial 45611.6041667
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QByteArray m_previousHome;
+    std::unique_ptr<Dialogs::RecordingDialogs> m_dialogs;
+    std::unique_ptr<Db::Connection> m_db;
+
+    Dialogs::RecordingDialogs& dialogs() { return *m_dialogs; }
+};
