@@ -1,7 +1,14 @@
+// The clock, the dialog layer, call-by-name over the open windows, twips and the home folder.
 #include "core/Dialogs.h"
+#include "core/HomeFolder.h"
 #include "core/RecordingDialogs.h"
+#include "core/Twips.h"
 #include "core/clock/Clock.h"
+#include "core/ui/CallByName.h"
 #include "tests/support/TalvoraTest.h"
+
+#include <QDir>
+#include <QWidget>
 
 using namespace Dialogs;
 
@@ -15,4 +22,80 @@ TEST_F(CoreTest, ClockIsFixedAndMoves)
     Clock::advance(90);
     EXPECT_EQ(Clock::now().time(), QTime(14, 31, 30));
     EXPECT_EQ(Clock::today(), QDate(2024, 11, 15));
+    Clock::clearFixed();
+    EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_EQ(Clock::now().time().msec(), 0);
 }
+
+TEST_F(CoreTest, RecorderAnswersInOrderAndFallsBackToTheDefault)
+{
+    dialogs().answer(No);
+    dialogs().answerInput(QStringLiteral("typed"));
+    EXPECT_FALSE(confirm(QStringLiteral("Confirm Exit"), QStringLiteral("Sure?")));
+    EXPECT_EQ(provider().input(QStringLiteral("Name"), QStringLiteral("Who?"), {}),
+              std::optional<QString>(QStringLiteral("typed")));
+    // Nothing queued: a Yes/No question with No as default gets No; Ok-only gets Ok.
+    EXPECT_EQ(ask({QStringLiteral("t"), QStringLiteral("x"), Icon::Question, Yes | No, No}), No);
+    EXPECT_EQ(ask({QStringLiteral("t"), QStringLiteral("y"), Icon::None, Ok, NoButton}), Ok);
+    EXPECT_FALSE(provider().input(QStringLiteral("Again"), {}, {}).has_value());
+    ASSERT_EQ(dialogs().messages().size(), 3);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Confirm Exit"));
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Who?")));
+    EXPECT_FALSE(dialogs().wasAsked(QStringLiteral("never")));
+}
+
+TEST_F(CoreTest, RecorderRestoresThePreviousProvider)
+{
+    Provider* outer = &provider();
+    {
+        RecordingDialogs inner;
+        EXPECT_EQ(&provider(), &inner);
+    }
+    EXPECT_EQ(&provider(), outer);
+}
+
+namespace {
+class Listener : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE void updateart(const QString& key) { calls << key; }
+    Q_INVOKABLE int twice(int n) { return n * 2; }
+};
+} // namespace
+
+TEST_F(CoreTest, BroadcastReachesOnlyWindowsWithTheMethod)
+{
+    Listener a, b;
+    QWidget bystander;
+    EXPECT_EQ(CallByName::broadcast("updateart", {QStringLiteral("A.1")}), 2);
+    EXPECT_EQ(a.calls, QStringList{QStringLiteral("A.1")});
+    EXPECT_EQ(b.calls, QStringList{QStringLiteral("A.1")});
+    EXPECT_EQ(CallByName::broadcast("nosuchmethod"), 0);
+
+    QVariant result;
+    EXPECT_TRUE(CallByName::call(&a, "twice", {21}, &result));
+    EXPECT_EQ(result.toInt(), 42);
+    EXPECT_FALSE(CallByName::call(&bystander, "twice", {21}));
+    // A value that cannot become an int is refused, not passed on as garbage.
+    EXPECT_THROW(CallByName::call(&a, "twice", {QVariant::fromValue(QSize(1, 1))}),
+                 std::runtime_error);
+}
+
+TEST_F(CoreTest, TwipsFollowTheScreenResolution)
+{
+    const double tpp = Twips::twipsPerPixel();
+    EXPECT_GT(tpp, 0.0);
+    EXPECT_EQ(Twips::toPixels(1440), qRound(1440 / tpp));
+    EXPECT_DOUBLE_EQ(Twips::fromPixels(10), 10 * tpp);
+}
+
+TEST_F(CoreTest, HomeFolderFollowsTheEnvironment)
+{
+    EXPECT_EQ(HomeFolder::path(), QDir::cleanPath(homePath()));
+    EXPECT_EQ(HomeFolder::filePath(QStringLiteral("data.kvd")),
+              QDir(homePath()).filePath(QStringLiteral("data.kvd")));
+}
+
+#include "ClockAndDialogsTest.moc"
