@@ -1,37 +1,79 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/JetRewriter.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Statement.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <sqlite3.h>
 
-Q_LOGGING_CATEGORY(lcDb, "talvora.db")
-
 namespace Db {
 namespace {
+Q_LOGGING_CATEGORY(lcConnection, "talvora.db")
+
 int& openTransactions()
 {
     static int count = 0;
     return count;
 }
 
+// Splits "a=b;c=\"d;e\"" at the semicolons that are not inside quotes.
+QStringList connectionStringParts(const QString& text)
+{
+    QStringList parts;
+    QString current;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                current += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
 QString pathFromConnectionString(const QString& text)
 {
-    if (!text.contains(QLatin1Char('=')))
-        return text;
-    const auto parts = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    QString dataSource;
+    bool isConnectionString = false;
+    for (const QString& part : connectionStringParts(text)) {
         const int eq = part.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
         const QString key = part.left(eq).trimmed();
-        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            return part.mid(eq + 1).trimmed();
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
+            dataSource = part.mid(eq + 1).trimmed();
+            isConnectionString = true;
+        } else if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
+            isConnectionString = true;
+        }
     }
-    throw DbError(QStringLiteral("The connection string names no Data Source: %1").arg(text));
+    // A plain path may hold '=' or ';' of its own.
+    if (!isConnectionString)
+        return text;
+    if (dataSource.isEmpty())
+        throw DbError(QStringLiteral("The connection string names no Data Source: %1").arg(text));
+    return dataSource;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 } // namespace
 
@@ -47,7 +89,7 @@ Connection::~Connection()
     try {
         close();
     } catch (const DbError& e) {
-        qCWarning(lcDb) << "closing the database failed:" << e.message();
+        qCWarning(lcConnection) << "closing the database failed:" << e.message();
     }
 }
 
@@ -63,7 +105,8 @@ void Connection::open(const QString& pathOrConnectionString, bool createIfMissin
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         throw DbError(msg, rc);
     }
@@ -90,6 +133,12 @@ void Connection::applyPragmas()
     runSimple("PRAGMA foreign_keys=OFF");
 }
 
+void Connection::requireOpen(const QString& sql) const
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE, sql);
+}
+
 void Connection::runSimple(const char* sql)
 {
     char* err = nullptr;
@@ -110,6 +159,7 @@ void Connection::close()
         m_level = 0;
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
@@ -128,13 +178,15 @@ QString Connection::path() const
 
 QString Connection::connectionString() const
 {
-    return QStringLiteral("Provider=Talvora.SQLite;Data Source=%1").arg(m_path);
+    QString source = m_path;
+    if (source.contains(QLatin1Char(';')) || source.contains(QLatin1Char('=')))
+        source = QLatin1Char('"') + source + QLatin1Char('"');
+    return QStringLiteral("Provider=Talvora.SQLite;Data Source=%1").arg(source);
 }
 
 Statement Connection::prepare(const QString& sqliteText)
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE, sqliteText);
+    requireOpen(sqliteText);
     return Statement(m_db, sqliteText);
 }
 
@@ -159,31 +211,157 @@ void Connection::clearFailure()
 void Connection::syncTransactionState()
 {
     if (m_level > 0 && m_db && sqlite3_get_autocommit(m_db)) {
-        // SQLite rolled the whole transaction back itself (disk full, I/O error, ...).
+        qCWarning(lcConnection) << "the database ended the transaction after an error";
         openTransactions() -= 1;
         m_level = 0;
     }
 }
 
-qint64 Connection::execNative(const QString& sql, const QVariantList& params)
+std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 {
-    checkFailureHook(sql);
-    try {
-        Statement stmt = prepare(sql);
-        stmt.bindAll(params);
-        while (stmt.step()) {
+    for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+        if (it->first == sqliteText) {
+            std::unique_ptr<Statement> statement = std::move(it->second);
+            m_statements.erase(it);
+            return statement;
         }
-        return sqlite3_changes64(m_db);
+    }
+    requireOpen(sqliteText);
+    return std::make_unique<Statement>(m_db, sqliteText);
+}
+
+void Connection::keepStatement(const QString& sqliteText, std::unique_ptr<Statement> statement)
+{
+    constexpr std::size_t kKept = 16;
+    // A reset statement holds no lock and no bound value.
+    statement->reset();
+    if (m_statements.size() >= kKept)
+        m_statements.erase(m_statements.begin());
+    m_statements.emplace_back(sqliteText, std::move(statement));
+}
+
+qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& params)
+{
+    try {
+        std::unique_ptr<Statement> stmt = takeStatement(sqliteText);
+        stmt->bindAll(params);
+        const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+        while (stmt->step()) {
+        }
+        // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
+        // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
+        const qint64 changed =
+            sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
+        keepStatement(sqliteText, std::move(stmt));
+        return changed;
     } catch (const DbError&) {
         syncTransactionState();
         throw;
     }
 }
 
+qint64 Connection::execute(const QString& jetSql, const QVariantList& params)
+{
+    requireOpen(jetSql);
+    const std::shared_ptr<const RewrittenStatement> statement = JetRewriter::rewrite(jetSql);
+    switch (statement->kind) {
+    case RewrittenStatement::Kind::SelectIntoFile:
+        return selectIntoFile(jetSql, *statement, params);
+    case RewrittenStatement::Kind::SelectIntoMain:
+        return selectIntoMain(jetSql, *statement, params);
+    case RewrittenStatement::Kind::SelectIntoFormat:
+        return selectIntoFormat(jetSql, *statement, params);
+    case RewrittenStatement::Kind::Plain:
+        break;
+    }
+    checkFailureHook(jetSql);
+    return runStatement(statement->sql, params);
+}
+
+qint64 Connection::selectIntoFile(const QString& jetSql, const RewrittenStatement& statement,
+                                  const QVariantList& params)
+{
+    if (m_level > 0)
+        throw DbError(QStringLiteral("Rows cannot be copied into another database while a "
+                                     "transaction is open"),
+                      SQLITE_MISUSE, jetSql);
+    checkFailureHook(jetSql);
+    const QString alias = QString::fromLatin1(RewrittenStatement::kIntoAlias);
+    const QString target = alias + QLatin1Char('.') + quoteIdentifier(statement.intoTable);
+    attachUnchecked(statement.intoFile, alias);
+    qint64 rows = 0;
+    try {
+        runStatement(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, statement.sql), params);
+        Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(target));
+        if (count.step())
+            rows = count.columnValue(0).toLongLong();
+    } catch (...) {
+        detachQuietly(alias);
+        throw;
+    }
+    detach(alias);
+    return rows;
+}
+
+qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatement& statement,
+                                  const QVariantList& params)
+{
+    const bool attaching = !statement.sourceFile.isEmpty();
+    if (attaching && m_level > 0)
+        throw DbError(QStringLiteral("Another database cannot be read while a transaction is "
+                                     "open"),
+                      SQLITE_MISUSE, jetSql);
+    // ATTACH would create a missing file; Jet reports it.
+    if (attaching && !QFileInfo::exists(statement.sourceFile))
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(statement.sourceFile),
+                      SQLITE_CANTOPEN, jetSql);
+    checkFailureHook(jetSql);
+    const QString alias = QString::fromLatin1(RewrittenStatement::kSourceAlias);
+    const QString target = QStringLiteral("main.") + quoteIdentifier(statement.intoTable);
+    if (attaching)
+        attachUnchecked(statement.sourceFile, alias);
+    qint64 rows = 0;
+    try {
+        runStatement(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, statement.sql), params);
+        Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(target));
+        if (count.step())
+            rows = count.columnValue(0).toLongLong();
+    } catch (...) {
+        if (attaching)
+            detachQuietly(alias);
+        throw;
+    }
+    if (attaching)
+        detach(alias);
+    return rows;
+}
+
+qint64 Connection::selectIntoFormat(const QString& jetSql, const RewrittenStatement& statement,
+                                    const QVariantList& params)
+{
+    const IntoWriter writer = intoWriter(statement.intoFormat);
+    if (!writer)
+        throw DbError(
+            QStringLiteral("Could not find installable ISAM: %1").arg(statement.intoFormat),
+            SQLITE_ERROR, jetSql);
+    // Opening the rows counts against the failure hook.
+    std::unique_ptr<Recordset> rows = std::make_unique<Recordset>(
+        *this, Recordset::OpenRequest{statement.sql, params, CursorMode::ReadOnly, true});
+    const qint64 count = rows->recordCount();
+    writer(statement.intoFile, statement.intoTable, *rows);
+    return count;
+}
+
+qint64 Connection::execNative(const QString& sql, const QVariantList& params)
+{
+    requireOpen(sql);
+    checkFailureHook(sql);
+    return runStatement(sql, params);
+}
+
 void Connection::execScript(const QString& sql)
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE, sql);
+    requireOpen(sql);
     checkFailureHook(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -197,59 +375,91 @@ void Connection::execScript(const QString& sql)
 
 QVariant Connection::scalarNative(const QString& sql, const QVariantList& params)
 {
+    requireOpen(sql);
     checkFailureHook(sql);
-    Statement stmt = prepare(sql);
-    stmt.bindAll(params);
-    if (stmt.step() && stmt.columnCount() > 0)
-        return stmt.columnValue(0);
-    return {};
+    try {
+        Statement stmt = prepare(sql);
+        stmt.bindAll(params);
+        if (stmt.step() && stmt.columnCount() > 0)
+            return stmt.columnValue(0);
+        return {};
+    } catch (const DbError&) {
+        syncTransactionState();
+        throw;
+    }
+}
+
+std::unique_ptr<Recordset> Connection::openRecordset(const QString& jetSql,
+                                                     const QVariantList& params, CursorMode mode)
+{
+    requireOpen(jetSql);
+    return std::make_unique<Recordset>(*this, Recordset::OpenRequest{jetSql, params, mode, false});
+}
+
+std::unique_ptr<Recordset> Connection::openNative(const QString& sql, const QVariantList& params,
+                                                  CursorMode mode)
+{
+    requireOpen(sql);
+    return std::make_unique<Recordset>(*this, Recordset::OpenRequest{sql, params, mode, true});
 }
 
 int Connection::beginTrans()
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE);
-    if (m_level == 0) {
-        runSimple("BEGIN IMMEDIATE");
-        openTransactions() += 1;
-    } else {
-        runSimple(QStringLiteral("SAVEPOINT t%1").arg(m_level + 1).toUtf8().constData());
+    requireOpen();
+    syncTransactionState();
+    try {
+        if (m_level == 0) {
+            runSimple("BEGIN IMMEDIATE");
+            openTransactions() += 1;
+        } else {
+            runSimple(QByteArray("SAVEPOINT t" + QByteArray::number(m_level + 1)).constData());
+        }
+    } catch (const DbError&) {
+        syncTransactionState();
+        throw;
     }
     return ++m_level;
 }
 
 void Connection::commitTrans()
 {
+    syncTransactionState();
     if (m_level <= 0)
         throw DbError(QStringLiteral("No transaction is active."), SQLITE_MISUSE);
-    if (m_level == 1) {
-        try {
+    try {
+        if (m_level == 1)
             runSimple("COMMIT");
-        } catch (const DbError&) {
-            syncTransactionState();
-            throw;
-        }
-        openTransactions() -= 1;
-    } else {
-        runSimple(QStringLiteral("RELEASE t%1").arg(m_level).toUtf8().constData());
+        else
+            runSimple(QByteArray("RELEASE t" + QByteArray::number(m_level)).constData());
+    } catch (const DbError&) {
+        // A failed COMMIT normally leaves the transaction open, to be rolled back.
+        syncTransactionState();
+        throw;
     }
+    if (m_level == 1)
+        openTransactions() -= 1;
     --m_level;
 }
 
 void Connection::rollbackTrans()
 {
+    syncTransactionState();
     if (m_level <= 0)
         throw DbError(QStringLiteral("No transaction is active."), SQLITE_MISUSE);
-    if (m_level == 1) {
-        --m_level;
-        openTransactions() -= 1;
-        runSimple("ROLLBACK");
-    } else {
-        const QByteArray name = "t" + QByteArray::number(m_level);
-        --m_level;
-        runSimple(("ROLLBACK TO " + name).constData());
-        runSimple(("RELEASE " + name).constData());
+    try {
+        if (m_level == 1) {
+            runSimple("ROLLBACK");
+            openTransactions() -= 1;
+        } else {
+            const QByteArray name = "t" + QByteArray::number(m_level);
+            runSimple(("ROLLBACK TO " + name).constData());
+            runSimple(("RELEASE " + name).constData());
+        }
+    } catch (const DbError&) {
+        syncTransactionState();
+        throw;
     }
+    --m_level;
 }
 
 qint64 Connection::lastIdentity() const
@@ -277,16 +487,33 @@ std::optional<QVariant> Connection::parameter(const QString& name) const
 
 void Connection::attach(const QString& path, const QString& alias)
 {
+    requireOpen();
+    // DETACH fails while a transaction uses the attached file, which would leave it attached.
     if (m_level > 0)
-        throw DbError(QStringLiteral("Another database cannot be attached while a transaction is open"),
-                      SQLITE_MISUSE);
-    execNative(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(QString(alias).replace('"', "\"\"")),
-               {path});
+        throw DbError(
+            QStringLiteral("Another database cannot be attached while a transaction is open"),
+            SQLITE_MISUSE);
+    attachUnchecked(path, alias);
 }
 
 void Connection::detach(const QString& alias)
 {
-    execNative(QStringLiteral("DETACH DATABASE \"%1\"").arg(QString(alias).replace('"', "\"\"")));
+    requireOpen();
+    runStatement(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias)), {});
+}
+
+void Connection::attachUnchecked(const QString& path, const QString& alias)
+{
+    runStatement(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {path});
+}
+
+void Connection::detachQuietly(const QString& alias)
+{
+    try {
+        detach(alias);
+    } catch (const DbError& e) {
+        qCWarning(lcConnection) << "detaching" << alias << "failed:" << e.message();
+    }
 }
 
 } // namespace Db

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -15,10 +17,16 @@ namespace Db {
 
 class Recordset;
 class Statement;
+struct RewrittenStatement;
 
 // How a recordset may be changed: a read-only snapshot, immediate AddNew/Update/Delete, or
 // changes held until updateBatch().
-enum class CursorMode { ReadOnly, Immediate, Batch };
+enum class CursorMode
+{
+    ReadOnly,
+    Immediate,
+    Batch
+};
 
 class Connection
 {
@@ -35,14 +43,17 @@ public:
     void close();
     bool isOpen() const;
     QString path() const;
-    // "Provider=Talvora.SQLite;Data Source=<path>", which open() accepts again.
+    // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='),
+    // which open() accepts again.
     QString connectionString() const;
 
     // --- Jet path: text as the program's modules write it, rewritten before it runs. -------
-    // Returns the rows affected (matched rows for UPDATE, as Jet).
+    // Returns the rows affected (matched rows for UPDATE, as Jet; 0 for statements that change
+    // nothing). SELECT ... INTO ... IN '<file>' and SELECT ... INTO t FROM [<file>].[table]
+    // refuse to run inside a transaction, because the file could not be detached again; their
+    // result is the number of rows copied.
     qint64 execute(const QString& jetSql, const QVariantList& params = {});
-    std::unique_ptr<Recordset> openRecordset(const QString& jetSql,
-                                             const QVariantList& params = {},
+    std::unique_ptr<Recordset> openRecordset(const QString& jetSql, const QVariantList& params = {},
                                              CursorMode mode = CursorMode::ReadOnly);
 
     // --- Native path: the project's own SQLite text, never rewritten. ----------------------
@@ -69,7 +80,7 @@ public:
     void clearParameters();
     std::optional<QVariant> parameter(const QString& name) const;
 
-    // --- Other database files. ----------------------------------------------------------
+    // --- Other database files (not while a transaction is open). ------------------------
     void attach(const QString& path, const QString& alias);
     void detach(const QString& alias);
 
@@ -82,18 +93,35 @@ public:
     Statement prepare(const QString& sqliteText);
     // Counts a statement against the failure hook; raises when it is the one to fail.
     void checkFailureHook(const QString& sql);
+    // Call after any failed statement: SQLite ends the whole transaction itself after some
+    // errors (disk full, I/O error, out of memory, busy, interrupt, RAISE(ROLLBACK)), and the
+    // level must follow it.
+    void syncTransactionState();
 
 private:
+    void requireOpen(const QString& sql = {}) const;
     void applyPragmas();
     void runSimple(const char* sql);
-    // After a failure that SQLite answers by ending the transaction itself.
-    void syncTransactionState();
+    // Runs one statement to its end; the rows it changed, or 0 when it changed none.
+    qint64 runStatement(const QString& sqliteText, const QVariantList& params);
+    qint64 selectIntoFile(const QString& jetSql, const RewrittenStatement& statement,
+                          const QVariantList& params);
+    qint64 selectIntoMain(const QString& jetSql, const RewrittenStatement& statement,
+                          const QVariantList& params);
+    qint64 selectIntoFormat(const QString& jetSql, const RewrittenStatement& statement,
+                            const QVariantList& params);
+    // Bulk writes run the same text many times: prepared statements are kept for reuse.
+    std::unique_ptr<Statement> takeStatement(const QString& sqliteText);
+    void keepStatement(const QString& sqliteText, std::unique_ptr<Statement> statement);
+    void attachUnchecked(const QString& path, const QString& alias);
+    void detachQuietly(const QString& alias);
 
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_level = 0;
     int m_failCountdown = 0;
-    QHash<QString, QVariant> m_parameters; // keys lower-cased
+    QHash<QString, QVariant> m_parameters;                                    // keys lower-cased
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> m_statements; // most recent last
 };
 
 // True while any open connection holds a transaction: background writers (scans, end-of-day

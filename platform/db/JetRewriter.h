@@ -1,7 +1,7 @@
 // Turns Jet SQL, as the program's modules and stored reports write it, into SQLite SQL with the
 // same meaning: & concatenation, Yes/No, double-quoted literals, #dates#, TOP, IsNull(),
 // keyword names, collation of ORDER BY/GROUP BY, SELECT ... INTO ... IN, DELETE t.* FROM joins,
-// and the rest. Results are cached per input text. Unsupported constructs raise DbError
+// and the rest. Results are cached per text and options. Unsupported constructs raise DbError
 // ("Jet construct not supported: ...").
 #pragma once
 
@@ -15,7 +15,13 @@ namespace Db {
 // One item of the top-level select list, as written.
 struct SelectItem
 {
-    enum class Kind { Star, QualifiedStar, Column, Expression };
+    enum class Kind
+    {
+        Star,
+        QualifiedStar,
+        Column,
+        Expression
+    };
     Kind kind = Kind::Expression;
     QString qualifier; // QualifiedStar and Column: the qualifier as written, unbracketed
     QString column;    // Column: the column name, unbracketed
@@ -41,19 +47,20 @@ struct SelectShape
 
 struct RewrittenStatement
 {
-    enum class Kind {
+    enum class Kind
+    {
         Plain,            // run `sql` as it is
         SelectIntoFile,   // CREATE TABLE <intoAlias>.[intoTable] AS <sql> in an attached file
         SelectIntoFormat, // run `sql` and hand the rows to the writer for `intoFormat`
-        SelectIntoMain,   // CREATE TABLE main.[intoTable] AS <sql>, reading an attached source
+        SelectIntoMain,   // CREATE TABLE main.[intoTable] AS <sql>, reading sourceFile if set
     };
     Kind kind = Kind::Plain;
-    QString sql;          // SQLite text (for SELECT INTO: the SELECT that gives the rows)
-    SelectShape shape;    // of the top-level SELECT, for field naming
-    QString intoTable;    // SELECT ... INTO [intoTable]
-    QString intoFile;     // ... IN '<intoFile>'
-    QString intoFormat;   // ... IN '<file>' '<format>', e.g. "Excel 8.0;", "Text;", "HTML Export;"
-    QString sourceFile;   // FROM [<sourceFile>].[table]: `sql` reads it as jet_src.[table]
+    QString sql;        // SQLite text (for SELECT INTO: the SELECT that gives the rows)
+    SelectShape shape;  // of the top-level SELECT, for field naming
+    QString intoTable;  // SELECT ... INTO [intoTable]
+    QString intoFile;   // ... IN '<intoFile>'
+    QString intoFormat; // ... IN '<file>' '<format>', e.g. "Excel 8.0;", "Text;", "HTML Export;"
+    QString sourceFile; // FROM [<sourceFile>].[table]: `sql` reads it as jet_src.[table]
     static constexpr const char* kIntoAlias = "jet_into";
     static constexpr const char* kSourceAlias = "jet_src";
 };

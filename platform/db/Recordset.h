@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,7 +40,7 @@ public:
     void moveNext();
     void movePrevious();
     void moveLast();
-    int recordCount() const; // visible rows
+    int recordCount() const;      // visible rows
     int absolutePosition() const; // 1-based; 0 at BOF/EOF
 
     // --- Fields. Lookups are case-insensitive; "q.name" picks the column of qualifier q. ---
@@ -48,15 +49,17 @@ public:
     int fieldCount() const;
     const FieldInfo& field(int ordinal) const;
     int fieldIndex(const QString& name) const; // -1 when absent (no raise)
-    QVariant value(int ordinal) const;          // QVariant() for Null; raises at BOF/EOF
+    QVariant value(int ordinal) const;         // QVariant() for Null; raises at BOF/EOF
     QVariant value(const QString& name) const;
     bool isNull(const QString& name) const;
     // As VB's CStr of the value; raises on Null ("Invalid use of Null") as VB does.
     QString text(const QString& name) const;
     QString textOr(const QString& name, const QString& fallback) const; // Null -> fallback
+    // Numbers and numeric text convert (anything else raises "Type mismatch"); Null reads as
+    // false, 0 or an invalid date.
     bool boolValue(const QString& name) const; // non-zero is true; Null is false
     double doubleValue(const QString& name) const;
-    qint64 longValue(const QString& name) const;
+    qint64 longValue(const QString& name) const;       // half-even, as VB's CLng
     Currency currencyValue(const QString& name) const; // half-even to 4 decimals
     QDateTime dateValue(const QString& name) const;    // from a date serial; invalid on Null
 
@@ -85,9 +88,12 @@ public:
     void setValue(const QString& name, const QVariant& value);
     void setValue(int ordinal, const QVariant& value);
     // Immediate: INSERT (assigned columns only, so defaults apply, then the row is read back)
-    // or UPDATE by rowid. Batch: marks the row for updateBatch().
+    // or UPDATE by rowid. Batch: marks the row for updateBatch(). Moving, filtering, sorting or
+    // finding while an edit is pending updates first, as ADO does.
     void update();
     void cancelUpdate();
+    // The row leaves the set at once; there is no current row until the next move, and
+    // moveNext() then reaches the row that followed it.
     void deleteCurrent();
     // Writes the pending rows in set order inside one transaction; fills new rows' ids.
     void updateBatch();
@@ -96,6 +102,9 @@ public:
     struct Data;
 
 private:
+    Recordset(Connection* conn, std::shared_ptr<Data> data); // a clone
+    void requireUpdatable() const;
+
     std::shared_ptr<Data> m_data;
     struct View;
     std::unique_ptr<View> m_view;

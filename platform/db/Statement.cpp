@@ -15,9 +15,10 @@ QVariant toStorageValue(const QVariant& value)
     case QMetaType::Bool:
         return qlonglong(value.toBool() ? 1 : 0);
     case QMetaType::QDate:
-        return toSerial(value.toDate());
+        // A date never set is Null, as an empty date box is.
+        return value.toDate().isValid() ? QVariant(toSerial(value.toDate())) : QVariant();
     case QMetaType::QDateTime:
-        return toSerial(value.toDateTime());
+        return value.toDateTime().isValid() ? QVariant(toSerial(value.toDateTime())) : QVariant();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:

@@ -1,0 +1,67 @@
+// ADO's Filter, Find and Sort strings ("field='x' and n>=2", "[when] desc"), parsed once and
+// evaluated in C++ on a recordset's cached rows.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace Db {
+
+// Resolves a field name to its ordinal; raises when the name is unknown or ambiguous.
+using FieldResolver = std::function<int(const QString&)>;
+
+struct AdoComparison
+{
+    enum class Op
+    {
+        Equal,
+        NotEqual,
+        Less,
+        Greater,
+        LessEqual,
+        GreaterEqual,
+        Like
+    };
+    QString field;
+    int ordinal = -1;
+    Op op = Op::Equal;
+    // Invalid for NULL; a QString for text and LIKE patterns; a double for numbers and #dates#.
+    QVariant value;
+
+    // Text compares without regard to case; a number field against a number or a numeric text
+    // compares numerically; a Null field matches only "= NULL".
+    bool matches(const QVariant& fieldValue) const;
+};
+
+class AdoFilter
+{
+public:
+    // term { AND|OR term }, AND binding tighter. Raises DbError on a malformed expression.
+    static AdoFilter parse(const QString& text);
+    // Exactly one comparison, as Find takes it.
+    static AdoComparison parseCriterion(const QString& text);
+
+    void resolve(const FieldResolver& ordinalOf);
+    bool matches(const QVariantList& row) const;
+
+private:
+    QList<QList<AdoComparison>> m_anyOf; // OR of AND-groups
+};
+
+struct AdoSortKey
+{
+    QString field;
+    int ordinal = -1;
+    bool descending = false;
+};
+
+// "field [ASC|DESC] {, field [ASC|DESC]}"; empty text gives no keys.
+QList<AdoSortKey> parseAdoSort(const QString& text);
+
+// Order of two values in a sort: Null first, then numbers, then text without regard to case,
+// then bytes.
+int compareAdoValues(const QVariant& a, const QVariant& b);
+
+} // namespace Db

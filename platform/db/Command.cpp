@@ -1,0 +1,87 @@
+#include "platform/db/Command.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/NamedQueries.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace Db {
+
+// Puts the command's values on the connection for its lifetime.
+class Command::ParameterScope
+{
+public:
+    ParameterScope(Connection& conn, const QList<std::pair<QString, QVariant>>& values)
+        : m_conn(conn)
+    {
+        m_conn.clearParameters();
+        for (const auto& [name, value] : values)
+            m_conn.setParameter(name, value);
+    }
+    ~ParameterScope() { m_conn.clearParameters(); }
+    ParameterScope(const ParameterScope&) = delete;
+    ParameterScope& operator=(const ParameterScope&) = delete;
+
+private:
+    Connection& m_conn;
+};
+
+Command::Command(Connection& conn, const QString& jetSql) : m_conn(&conn), m_text(jetSql) {}
+
+Command::Command(Connection& conn, const QString& sql, bool native, const QStringList& required)
+    : m_conn(&conn), m_text(sql), m_native(native), m_required(required)
+{}
+
+Command Command::named(Connection& conn, const QString& name)
+{
+    const std::optional<NamedQuery> query = NamedQueries::find(name);
+    if (!query)
+        throw DbError(QStringLiteral("The query '%1' is not defined.").arg(name), SQLITE_ERROR);
+    return Command(conn, query->sql, true, query->parameters);
+}
+
+Command& Command::addParameter(const QString& name, const QVariant& value)
+{
+    const QVariant stored = toStorageValue(value);
+    for (auto& [existing, old] : m_parameters) {
+        if (existing.compare(name, Qt::CaseInsensitive) == 0) {
+            old = stored;
+            return *this;
+        }
+    }
+    m_parameters.append({name, stored});
+    return *this;
+}
+
+void Command::checkRequired() const
+{
+    for (const QString& required : m_required) {
+        const bool given =
+            std::any_of(m_parameters.begin(), m_parameters.end(), [&](const auto& parameter) {
+                return parameter.first.compare(required, Qt::CaseInsensitive) == 0;
+            });
+        if (!given)
+            throw DbError(QStringLiteral("No value given for one or more required parameters."),
+                          SQLITE_ERROR, m_text);
+    }
+}
+
+std::unique_ptr<Recordset> Command::open(CursorMode mode)
+{
+    checkRequired();
+    ParameterScope scope(*m_conn, m_parameters);
+    return m_native ? m_conn->openNative(m_text, {}, mode)
+                    : m_conn->openRecordset(m_text, {}, mode);
+}
+
+qint64 Command::execute()
+{
+    checkRequired();
+    ParameterScope scope(*m_conn, m_parameters);
+    return m_native ? m_conn->execNative(m_text) : m_conn->execute(m_text);
+}
+
+} // namespace Db

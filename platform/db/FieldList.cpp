@@ -1,0 +1,65 @@
+#include "platform/db/FieldList.h"
+
+#include "platform/db/DbError.h"
+
+namespace Db {
+namespace {
+bool same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+void raiseItemNotFound(const QString& name)
+{
+    throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                 "requested name or ordinal."),
+                  3265, name);
+}
+
+const FieldInfo& FieldList::at(int ordinal) const
+{
+    requireOrdinal(ordinal);
+    return m_fields.at(ordinal);
+}
+
+void FieldList::requireOrdinal(int ordinal) const
+{
+    if (ordinal < 0 || ordinal >= m_fields.size())
+        raiseItemNotFound(QString::number(ordinal));
+}
+
+int FieldList::indexOf(const QString& name) const
+{
+    // "q.rest": the column "rest" of qualifier q, which serves "sg.k" as well as
+    // "ordersowingmoney.Order Items.k" (a view column whose own name holds a dot).
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QString qualifier = name.left(dot);
+        const QString rest = name.mid(dot + 1);
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (same(m_fields[i].name, rest) && same(m_fields[i].qualifier, qualifier))
+                return i;
+        }
+    }
+    int found = -1;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!same(m_fields[i].name, name))
+            continue;
+        if (found < 0)
+            found = i;
+        else if (!same(m_fields[i].qualifier, m_fields[found].qualifier))
+            return -1; // the same name from two sources: Jet cannot tell which
+    }
+    return found;
+}
+
+int FieldList::require(const QString& name) const
+{
+    const int i = indexOf(name);
+    if (i < 0)
+        raiseItemNotFound(name);
+    return i;
+}
+
+} // namespace Db

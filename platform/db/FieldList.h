@@ -1,0 +1,33 @@
+// The fields of a recordset and Jet's lookup of a field by name: case-insensitive, "q.name" for
+// the column of qualifier q, and duplicates from different sources treated as ambiguous.
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QString>
+
+namespace Db {
+
+class FieldList
+{
+public:
+    void append(const FieldInfo& field) { m_fields.append(field); }
+    void clear() { m_fields.clear(); }
+    int size() const { return int(m_fields.size()); }
+    const FieldInfo& at(int ordinal) const; // raises when out of range
+
+    // -1 when no field has the name, or when it is ambiguous.
+    int indexOf(const QString& name) const;
+    // As indexOf, but raises "Item cannot be found in the collection ..." instead of -1.
+    int require(const QString& name) const;
+    void requireOrdinal(int ordinal) const;
+
+private:
+    QList<FieldInfo> m_fields;
+};
+
+// ADO's text for a field name or ordinal that does not exist (or is ambiguous).
+[[noreturn]] void raiseItemNotFound(const QString& name);
+
+} // namespace Db

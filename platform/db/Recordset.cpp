@@ -1,0 +1,624 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/AdoExpression.h"
+#include "platform/db/Currency.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordsetData.h"
+#include "platform/db/RecordsetOpener.h"
+#include "platform/db/RowWriter.h"
+#include "platform/db/Statement.h"
+#include "platform/db/ValueText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Db {
+namespace {
+[[noreturn]] void raiseNoCurrentRecord()
+{
+    throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                 "deleted. Requested operation requires a current record."),
+                  3021);
+}
+
+[[noreturn]] void raiseTypeMismatch(const QString& name)
+{
+    throw DbError(QStringLiteral("Type mismatch"), 13, name);
+}
+
+bool alive(const RecordsetRow& row)
+{
+    return !row.gone && row.status != RowStatus::Deleted;
+}
+} // namespace
+
+void Recordset::Data::dropGoneRows()
+{
+    const auto before = rows.size();
+    std::erase_if(rows, [](const RowPtr& row) { return row->gone; });
+    if (rows.size() != before)
+        ++version;
+}
+
+// One recordset object's own state over the shared rows: its visible rows (after its Filter and
+// Sort), its position, and an AddNew or edit in progress.
+struct Recordset::View
+{
+    enum class Edit
+    {
+        None,
+        Editing,
+        Adding
+    };
+
+    Data* data = nullptr;
+    std::vector<RowPtr> visible;
+    int pos = 0; // index into visible: -1 is BOF, visible.size() is EOF
+    // The current row left the set (deleted here or through a clone): the position already
+    // stands on the row after it, which MoveNext then reaches without skipping one.
+    bool onRemoved = false;
+    quint64 seenGeneration = 0;
+    quint64 seenVersion = 0;
+    qint64 seenMaxId = 0;
+
+    QString filterText;
+    std::optional<AdoFilter> filter;
+    QString sortText;
+    QList<AdoSortKey> sortKeys;
+
+    Edit edit = Edit::None;
+    QVariantList buffer;
+    QSet<int> assigned;
+
+    bool passes(const RecordsetRow& row) const
+    {
+        return alive(row) && (!filter || filter->matches(row.values));
+    }
+
+    void sortVisible()
+    {
+        if (sortKeys.isEmpty())
+            return;
+        std::stable_sort(visible.begin(), visible.end(), [&](const RowPtr& a, const RowPtr& b) {
+            for (const AdoSortKey& key : sortKeys) {
+                const int c =
+                    compareAdoValues(a->values.value(key.ordinal), b->values.value(key.ordinal));
+                if (c != 0)
+                    return key.descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+
+    void markSeen()
+    {
+        seenGeneration = data->generation;
+        seenVersion = data->version;
+        seenMaxId = data->nextId - 1;
+    }
+
+    // Applies the Filter and Sort afresh and moves to the first row.
+    void rebuild()
+    {
+        visible.clear();
+        for (const RowPtr& row : data->rows) {
+            if (passes(*row))
+                visible.push_back(row);
+        }
+        sortVisible();
+        pos = 0;
+        onRemoved = false;
+        markSeen();
+    }
+
+    // Follows changes made through another object sharing the rows: rows that left the set
+    // disappear, rows added elsewhere are appended when they pass the Filter.
+    void sync()
+    {
+        if (seenGeneration != data->generation) {
+            rebuild();
+            return;
+        }
+        if (seenVersion == data->version && seenMaxId == data->nextId - 1)
+            return;
+        const int size = int(visible.size());
+        const bool hadCurrent = !onRemoved && pos >= 0 && pos < size;
+        std::vector<RowPtr> kept;
+        int newPos = pos < 0 ? -1 : -2;
+        for (int i = 0; i < size; ++i) {
+            const RowPtr& row = visible[i];
+            if (i == pos) {
+                // Where the current row, or the one after it when it went, now stands.
+                newPos = int(kept.size());
+                if (hadCurrent && !alive(*row))
+                    onRemoved = true;
+            }
+            if (alive(*row))
+                kept.push_back(row);
+        }
+        for (const RowPtr& row : data->rows) {
+            if (row->id > seenMaxId && passes(*row))
+                kept.push_back(row);
+        }
+        if (newPos == -2) // at EOF: stay there
+            newPos = int(kept.size());
+        visible = std::move(kept);
+        pos = newPos;
+        markSeen();
+    }
+
+    bool hasCurrent() const
+    {
+        return edit == Edit::Adding || (!onRemoved && pos >= 0 && pos < int(visible.size()));
+    }
+
+    const RowPtr& currentRow()
+    {
+        sync();
+        if (onRemoved || pos < 0 || pos >= int(visible.size()))
+            raiseNoCurrentRecord();
+        return visible[pos];
+    }
+
+    const QVariantList& currentValues()
+    {
+        if (edit != Edit::None)
+            return buffer;
+        return currentRow()->values;
+    }
+};
+
+Recordset::Recordset(Connection& conn, const OpenRequest& request)
+    : m_data(std::make_shared<Data>()), m_view(std::make_unique<View>()), m_conn(&conn)
+{
+    m_data->conn = &conn;
+    m_data->request = request;
+    RecordsetOpener(*m_data).open();
+    m_view->data = m_data.get();
+    m_view->rebuild();
+}
+
+Recordset::Recordset(Connection* conn, std::shared_ptr<Data> data)
+    : m_data(std::move(data)), m_view(std::make_unique<View>()), m_conn(conn)
+{
+    m_view->data = m_data.get();
+    m_view->rebuild();
+}
+
+Recordset::~Recordset() = default;
+
+// --- Navigation ------------------------------------------------------------------------------
+
+bool Recordset::eof() const
+{
+    m_view->sync();
+    if (m_view->edit == View::Edit::Adding || m_view->onRemoved)
+        return false;
+    return m_view->visible.empty() || m_view->pos >= int(m_view->visible.size());
+}
+
+bool Recordset::bof() const
+{
+    m_view->sync();
+    if (m_view->edit == View::Edit::Adding || m_view->onRemoved)
+        return false;
+    return m_view->visible.empty() || m_view->pos < 0;
+}
+
+void Recordset::moveFirst()
+{
+    update(); // moving off an edited row saves it, as ADO does
+    m_view->sync();
+    m_view->pos = 0;
+    m_view->onRemoved = false;
+}
+
+void Recordset::moveLast()
+{
+    update();
+    m_view->sync();
+    m_view->pos = std::max(0, int(m_view->visible.size()) - 1);
+    m_view->onRemoved = false;
+}
+
+void Recordset::moveNext()
+{
+    update();
+    View& v = *m_view;
+    v.sync();
+    if (v.onRemoved) {
+        v.onRemoved = false;
+        return;
+    }
+    if (v.pos >= int(v.visible.size()))
+        raiseNoCurrentRecord();
+    ++v.pos;
+}
+
+void Recordset::movePrevious()
+{
+    update();
+    View& v = *m_view;
+    v.sync();
+    if (v.onRemoved) {
+        v.onRemoved = false;
+        --v.pos;
+        return;
+    }
+    if (v.pos < 0 || v.visible.empty())
+        raiseNoCurrentRecord();
+    --v.pos;
+}
+
+int Recordset::recordCount() const
+{
+    m_view->sync();
+    return int(m_view->visible.size());
+}
+
+int Recordset::absolutePosition() const
+{
+    m_view->sync();
+    if (m_view->edit == View::Edit::Adding || !m_view->hasCurrent())
+        return 0;
+    return m_view->pos + 1;
+}
+
+// --- Fields ----------------------------------------------------------------------------------
+
+int Recordset::fieldCount() const
+{
+    return m_data->fields.size();
+}
+
+const FieldInfo& Recordset::field(int ordinal) const
+{
+    return m_data->fields.at(ordinal);
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return m_data->fields.indexOf(name);
+}
+
+QVariant Recordset::value(int ordinal) const
+{
+    m_data->fields.requireOrdinal(ordinal);
+    return m_view->currentValues().value(ordinal);
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    return value(m_data->fields.require(name));
+}
+
+bool Recordset::isNull(const QString& name) const
+{
+    return !value(name).isValid();
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        throw DbError(QStringLiteral("Invalid use of Null"), 94, name);
+    return valueText(v);
+}
+
+QString Recordset::textOr(const QString& name, const QString& fallback) const
+{
+    const QVariant v = value(name);
+    return v.isValid() ? valueText(v) : fallback;
+}
+
+bool Recordset::boolValue(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        return false;
+    if (const auto n = valueNumber(v))
+        return *n != 0;
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    raiseTypeMismatch(name);
+}
+
+double Recordset::doubleValue(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        return 0;
+    if (const auto n = valueNumber(v))
+        return *n;
+    raiseTypeMismatch(name);
+}
+
+qint64 Recordset::longValue(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        return 0;
+    if (v.metaType().id() == QMetaType::LongLong)
+        return v.toLongLong();
+    const auto n = valueNumber(v);
+    if (!n)
+        raiseTypeMismatch(name);
+    const double rounded = std::nearbyint(*n); // the default rounding is half to even
+    if (!(rounded >= -9.2e18 && rounded <= 9.2e18))
+        throw DbError(QStringLiteral("Overflow"), 6, name);
+    return qint64(rounded);
+}
+
+Currency Recordset::currencyValue(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        return {};
+    return Currency::fromVariant(v).value_or(Currency());
+}
+
+QDateTime Recordset::dateValue(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (!v.isValid())
+        return {};
+    if (const auto n = valueNumber(v))
+        return fromSerial(*n);
+    if (v.metaType().id() == QMetaType::QString) {
+        if (const auto serial = serialFromText(v.toString()))
+            return fromSerial(*serial);
+    }
+    raiseTypeMismatch(name);
+}
+
+// --- Filter / Find / Sort --------------------------------------------------------------------
+
+void Recordset::setFilter(const QString& expression)
+{
+    update();
+    m_view->sync();
+    const QString trimmed = expression.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("0")) {
+        m_view->filter.reset();
+        m_view->filterText.clear();
+    } else {
+        AdoFilter parsed = AdoFilter::parse(trimmed);
+        parsed.resolve([this](const QString& name) { return m_data->fields.require(name); });
+        m_view->filter = std::move(parsed);
+        m_view->filterText = expression;
+    }
+    m_view->rebuild();
+}
+
+QString Recordset::filter() const
+{
+    return m_view->filterText;
+}
+
+bool Recordset::find(const QString& criterion)
+{
+    update();
+    View& v = *m_view;
+    v.sync();
+    AdoComparison c = AdoFilter::parseCriterion(criterion.trimmed());
+    c.ordinal = m_data->fields.require(c.field);
+    const int size = int(v.visible.size());
+    for (int i = std::max(0, v.pos); i < size; ++i) {
+        if (c.matches(v.visible[i]->values.value(c.ordinal))) {
+            v.pos = i;
+            v.onRemoved = false;
+            return true;
+        }
+    }
+    v.pos = size;
+    v.onRemoved = false;
+    return false;
+}
+
+void Recordset::setSort(const QString& keys)
+{
+    update();
+    m_view->sync();
+    QList<AdoSortKey> parsed = parseAdoSort(keys);
+    for (AdoSortKey& key : parsed)
+        key.ordinal = m_data->fields.require(key.field);
+    m_view->sortKeys = parsed;
+    m_view->sortText = keys.trimmed();
+    m_view->rebuild();
+}
+
+QString Recordset::sort() const
+{
+    return m_view->sortText;
+}
+
+// --- Bookmarks and clones --------------------------------------------------------------------
+
+qint64 Recordset::bookmark() const
+{
+    if (m_view->edit == View::Edit::Adding)
+        raiseNoCurrentRecord();
+    return m_view->currentRow()->id;
+}
+
+void Recordset::setBookmark(qint64 bookmark)
+{
+    update();
+    View& v = *m_view;
+    v.sync();
+    for (int i = 0; i < int(v.visible.size()); ++i) {
+        if (v.visible[i]->id == bookmark) {
+            v.pos = i;
+            v.onRemoved = false;
+            return;
+        }
+    }
+    throw DbError(QStringLiteral("The bookmark is not in the recordset."), 3001,
+                  QString::number(bookmark));
+}
+
+std::unique_ptr<Recordset> Recordset::clone() const
+{
+    return std::unique_ptr<Recordset>(new Recordset(m_conn, m_data));
+}
+
+void Recordset::requery()
+{
+    update();
+    const bool pending =
+        std::any_of(m_data->rows.cbegin(), m_data->rows.cend(),
+                    [](const RowPtr& r) { return r->status != RowStatus::Unchanged; });
+    if (pending)
+        throw DbError(QStringLiteral("The recordset has changes not yet written by updateBatch."),
+                      3219, m_data->sql);
+    RecordsetOpener(*m_data).reload();
+    ++m_data->generation;
+    m_view->rebuild();
+}
+
+// --- Changes ---------------------------------------------------------------------------------
+
+CursorMode Recordset::mode() const
+{
+    return m_data->request.mode;
+}
+
+void Recordset::requireUpdatable() const
+{
+    if (m_data->request.mode == CursorMode::ReadOnly)
+        throw DbError(QStringLiteral("Current Recordset does not support updating. This may be a "
+                                     "limitation of the provider, or of the selected locktype."),
+                      3251, m_data->sql);
+}
+
+void Recordset::addNew()
+{
+    requireUpdatable();
+    update();
+    m_view->sync();
+    m_view->edit = View::Edit::Adding;
+    m_view->buffer = QVariantList(m_data->columnCount);
+    m_view->assigned.clear();
+}
+
+void Recordset::setValue(const QString& name, const QVariant& value)
+{
+    setValue(m_data->fields.require(name), value);
+}
+
+void Recordset::setValue(int ordinal, const QVariant& value)
+{
+    requireUpdatable();
+    m_data->fields.requireOrdinal(ordinal);
+    RowWriter(*m_data).targetOf(ordinal);
+    View& v = *m_view;
+    if (v.edit == View::Edit::None) {
+        v.buffer = v.currentRow()->values;
+        v.assigned.clear();
+        v.edit = View::Edit::Editing;
+    }
+    v.buffer[ordinal] = toStorageValue(value);
+    v.assigned.insert(ordinal);
+}
+
+void Recordset::update()
+{
+    View& v = *m_view;
+    if (v.edit == View::Edit::None)
+        return;
+    requireUpdatable();
+    const bool batch = m_data->request.mode == CursorMode::Batch;
+    if (v.edit == View::Edit::Adding) {
+        RowPtr row = m_data->newRow(v.buffer);
+        row->original = QVariantList(m_data->columnCount);
+        row->status = RowStatus::New;
+        row->dirty = v.assigned;
+        if (!batch)
+            RowWriter(*m_data).write({row});
+        v.sync();
+        m_data->rows.push_back(row);
+        // The new row stays visible here, Filter or not, until the Filter or Sort is set again.
+        v.visible.push_back(row);
+        v.pos = int(v.visible.size()) - 1;
+        v.onRemoved = false;
+        v.markSeen();
+    } else {
+        const RowPtr& row = v.currentRow();
+        if (batch) {
+            row->values = v.buffer;
+            row->dirty.unite(v.assigned);
+            if (row->status == RowStatus::Unchanged)
+                row->status = RowStatus::Modified;
+        } else {
+            auto edited = std::make_shared<RecordsetRow>(*row);
+            edited->values = v.buffer;
+            edited->dirty = v.assigned;
+            edited->status = RowStatus::Modified;
+            RowWriter(*m_data).write({edited});
+            *row = *edited;
+        }
+    }
+    v.edit = View::Edit::None;
+    v.buffer.clear();
+    v.assigned.clear();
+}
+
+void Recordset::cancelUpdate()
+{
+    m_view->edit = View::Edit::None;
+    m_view->buffer.clear();
+    m_view->assigned.clear();
+}
+
+void Recordset::deleteCurrent()
+{
+    requireUpdatable();
+    View& v = *m_view;
+    if (v.edit == View::Edit::Adding) {
+        cancelUpdate(); // the row never existed
+        return;
+    }
+    cancelUpdate();
+    const RowPtr row = v.currentRow();
+    RowWriter writer(*m_data);
+    writer.deleteTarget();
+    if (m_data->request.mode == CursorMode::Batch) {
+        if (row->status == RowStatus::New)
+            row->gone = true; // never written: nothing to delete later
+        else
+            row->status = RowStatus::Deleted;
+    } else {
+        auto deleted = std::make_shared<RecordsetRow>(*row);
+        deleted->status = RowStatus::Deleted;
+        writer.write({deleted});
+        row->gone = true;
+    }
+    m_data->dropGoneRows();
+    ++m_data->version;
+    v.sync();
+}
+
+void Recordset::updateBatch()
+{
+    requireUpdatable();
+    update();
+    std::vector<RowPtr> pending;
+    for (const RowPtr& row : m_data->rows) {
+        if (row->status != RowStatus::Unchanged)
+            pending.push_back(row);
+    }
+    RowWriter(*m_data).write(pending);
+    m_data->dropGoneRows();
+}
+
+bool Recordset::editing() const
+{
+    return m_view->edit != View::Edit::None;
+}
+
+} // namespace Db

@@ -1,0 +1,67 @@
+// What a recordset and its clones share: the fields, the sources the fields come from, and the
+// rows with their change status. Private to the database layer.
+#pragma once
+
+#include "platform/db/FieldList.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace Db {
+
+enum class RowStatus
+{
+    Unchanged,
+    Modified,
+    New,
+    Deleted
+};
+
+struct RecordsetRow
+{
+    qint64 id = 0;         // the bookmark: stable whatever the Filter or Sort
+    QVariantList values;   // the fields, then the hidden rowid columns
+    QVariantList original; // as last read from or written to the database
+    RowStatus status = RowStatus::Unchanged;
+    QSet<int> dirty;   // columns assigned since the last write
+    bool gone = false; // deleted in the database, or replaced by a requery
+};
+using RowPtr = std::shared_ptr<RecordsetRow>;
+
+struct RecordsetSource
+{
+    QString qualifier;    // alias, or the table or view name as written
+    QString name;         // table or view name as written; empty for a subquery
+    QString table;        // the base table as the schema names it; empty when not a table
+    int rowidColumn = -1; // the hidden rowid column; -1 when the source cannot be written
+    bool writable() const { return rowidColumn >= 0; }
+};
+
+struct Recordset::Data
+{
+    Connection* conn = nullptr;
+    OpenRequest request;
+    QString sql; // the SQLite text that runs, hidden rowid columns included
+    FieldList fields;
+    QList<int> fieldSource; // per field, an index into sources; -1 when unknown
+    QList<RecordsetSource> sources;
+    int columnCount = 0; // fields and hidden columns
+
+    std::vector<RowPtr> rows; // in set order: query order, then added rows
+    qint64 nextId = 1;
+    quint64 generation = 0; // bumped by a requery
+    quint64 version = 0;    // bumped when rows leave the set
+
+    RowPtr newRow(QVariantList values)
+    {
+        auto row = std::make_shared<RecordsetRow>();
+        row->id = nextId++;
+        row->values = std::move(values);
+        return row;
+    }
+    void dropGoneRows();
+};
+
+} // namespace Db
