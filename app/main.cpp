@@ -1,7 +1,27 @@
 // Talvora: the front-desk program of a martial-arts school.
+#include "core/mMain.h"
 #include "core/ui/QtDialogs.h"
+#include "core/ui/Startup.h"
+#include "devices/ui/DevicesWindows.h"
+#include "ui/IconTheme.h"
 
 #include <QApplication>
+#include <QIcon>
+
+namespace {
+QString commandLine()
+{
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    return args.join(QLatin1Char(' '));
+}
+
+// Each subsystem's windows take their place in the start-up road and the openers.
+void registerWindows()
+{
+    Devices::registerWindows();
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -9,11 +29,25 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Corvessa"));
     QApplication::setApplicationName(QStringLiteral("Talvora"));
     QApplication::setApplicationVersion(QStringLiteral(TALVORA_VERSION));
+    // The program lives as long as one of its main windows does; the closing road ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(IconTheme::icon(QStringLiteral("fist")));
+
+    if (!mMain::firstinstance(mMain::mutexName())) {
+        // Another copy runs: hand the command line over and end without opening anything.
+        mMain::handover(commandLine());
+        return 0;
+    }
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    registerWindows();
 
-    // The start-up road opens the database and the first window; until it exists there is
-    // nothing to show, so the program ends at once.
-    return 0;
+    if (!Routines::startup()) {
+        mMain::releaseInstance();
+        return 0;
+    }
+    const int code = QApplication::exec();
+    Dialogs::install(nullptr);
+    return code;
 }

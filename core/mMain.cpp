@@ -36,6 +36,13 @@ QString listenerName()
     return QStringLiteral("TalvoraAPP123") + QStringLiteral("_APPLICATION");
 }
 
+// Socket names live in the user's runtime folder, never in the shared temporary folder, so
+// that only this user's copies find each other.
+QString socketPath(const QString& name)
+{
+    return name.contains(QLatin1Char('/')) ? name : QDir(runtimeFolder()).filePath(name);
+}
+
 QString lockPath(const QString& name)
 {
     return QDir(runtimeFolder()).filePath(name + QStringLiteral(".lock"));
@@ -72,11 +79,12 @@ bool CopyDataListener::hookcopydata(const QString& name)
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataListener::onNewConnection);
-    if (m_server->listen(name))
+    const QString path = socketPath(name);
+    if (m_server->listen(path))
         return true;
     // A socket file left by a copy that crashed: we hold the lock, so it is ours to remove.
-    QLocalServer::removeServer(name);
-    return m_server->listen(name);
+    QLocalServer::removeServer(path);
+    return m_server->listen(path);
 }
 
 bool CopyDataListener::isListening() const
@@ -119,7 +127,7 @@ HandOver handover(const QString& commandLine, const QString& name, int timeoutMs
 {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(socketPath(name));
     if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
         return HandOver::NoInstance;
     socket.write(handoverBytes(commandLine));

@@ -20,6 +20,7 @@ QString listenerName();
 bool firstinstance(const QString& name);
 void releaseInstance(); // what shutdown does with the lock
 QString lockPath(const QString& name);
+QString socketPath(const QString& name);
 bool holdsInstance();
 
 // The first copy's receiving end. Listening starts with hookcopydata(); each hand-over from a

@@ -8,8 +8,7 @@ packages=(
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     libxlsxwriter-dev
-    breeze-icon-theme
-    xvfb xauth
+    breeze-icon-theme libqt6svg6
 )
 
 missing=()

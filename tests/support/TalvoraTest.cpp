@@ -3,6 +3,7 @@
 #include "core/clock/Clock.h"
 
 #include <QDir>
+#include <QSettings>
 
 void TalvoraTest::SetUp()
 {
@@ -10,6 +11,9 @@ void TalvoraTest::SetUp()
     ASSERT_TRUE(m_home->isValid());
     m_previousHome = qgetenv("TALVORA_HOME");
     qputenv("TALVORA_HOME", m_home->path().toUtf8());
+    // Each test keeps its settings (the database location among them) to itself.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, homeFile("config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, homeFile("config"));
     Clock::setFixed(fixedNow());
     m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
 }

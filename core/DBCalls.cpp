@@ -1,0 +1,446 @@
+#include "core/DBCalls.h"
+
+#include "core/Dialogs.h"
+#include "core/HomeFolder.h"
+#include "core/NewDatabase.h"
+#include "core/Registry.h"
+#include "core/RoutinesSql.h"
+#include "core/RoutinesUser.h"
+#include "core/cTax.h"
+#include "core/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace DBCalls {
+namespace {
+
+const QString kDefaultRegKey = QStringLiteral("Software\\Corvessa\\Talvora");
+const QString kDbVersion = QStringLiteral("3.3.2");
+
+struct State
+{
+    QString gDB;
+    QString gDBPath;
+    QString gRegKey = kDefaultRegKey;
+    SettingsCache settings;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// Statements in the Jet dialect, as the modules write them; every value is bound.
+qint64 run(const QString& sql, const QVariantList& params = {})
+{
+    return gConn().execute(sql, params);
+}
+
+// The first row's field, or no value when the query gives no row.
+std::optional<QVariant> firstValue(const QString& sql, const QVariantList& params,
+                                   const QString& field)
+{
+    const auto rs = gConn().openRecordset(sql, params);
+    if (rs->eof())
+        return std::nullopt;
+    return field.isEmpty() ? rs->value(0) : rs->value(field);
+}
+
+// --- Conversions of stored setting texts; numbers are read the same in every locale. ----
+
+std::optional<double> numberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// A whole number as VB converts one: rounded half to even, within the type's range.
+template <typename Int> std::optional<Int> wholeNumberOf(const QString& text)
+{
+    const auto value = numberOf(text);
+    if (!value)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*value);
+    if (rounded < double(std::numeric_limits<Int>::min()) ||
+        rounded > double(std::numeric_limits<Int>::max()))
+        return std::nullopt;
+    return Int(rounded);
+}
+
+std::optional<bool> booleanOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto value = numberOf(t))
+        return *value != 0;
+    return std::nullopt;
+}
+
+template <typename T, typename Convert>
+T setting(const QString& name, const QString& defaultText, Convert convert)
+{
+    if (const auto value = convert(getsysvar(name, defaultText)))
+        return *value;
+    return *convert(defaultText);
+}
+
+// VB's Trim: blanks only.
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool isZeroDate(const QDateTime& date)
+{
+    return !date.isValid() || Db::toSerial(date) == 0.0;
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+Db::Currency defaultBuy(const QString& itemTypeKey)
+{
+    const auto value = firstValue(QStringLiteral("select * from [item types] where k=?"),
+                                  {itemTypeKey}, QStringLiteral("default buy"));
+    return value ? Db::Currency::fromVariant(*value).value_or(Db::Currency()) : Db::Currency();
+}
+
+} // namespace
+
+// --- Global state ---------------------------------------------------------------------------
+
+Db::Connection& gConn()
+{
+    static Db::Connection connection;
+    return connection;
+}
+
+const QString& gDB()
+{
+    return state().gDB;
+}
+
+void setDB(const QString& siteCode)
+{
+    state().gDB = siteCode;
+}
+
+const QString& gDBPath()
+{
+    return state().gDBPath;
+}
+
+const QString& gRegKey()
+{
+    return state().gRegKey;
+}
+
+void setRegKey(const QString& keyPath)
+{
+    state().gRegKey = keyPath;
+}
+
+SettingsCache& settings()
+{
+    return state().settings;
+}
+
+void reset()
+{
+    gConn().close();
+    state() = State();
+}
+
+// --- The database -----------------------------------------------------------------------
+
+OpenResult opendb()
+{
+    State& s = state();
+    const QString defaultPath = HomeFolder::filePath(QStringLiteral("data.kvd"));
+    s.gDBPath = Registry::getregstring(Registry::HKeyLocalMachine, s.gRegKey,
+                                       QStringLiteral("DB Location"), defaultPath);
+    // An empty location would open a private temporary database and lose every write.
+    if (s.gDBPath.trimmed().isEmpty())
+        s.gDBPath = defaultPath;
+    Registry::saveregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
+                            s.gDBPath);
+    try {
+        if (!QFileInfo::exists(s.gDBPath))
+            NewDatabase::create(s.gDBPath);
+        gConn().open(s.gDBPath, false);
+        if (!checkdbversion()) {
+            gConn().close();
+            return OpenResult::WrongVersion;
+        }
+        s.gDB = getsysvar(QStringLiteral("Site Code"), QString());
+        if (s.gDB.isEmpty()) {
+            // A database made elsewhere: give it its site code now, once.
+            s.gDB = NewDatabase::generateSiteCode();
+            setsysvar(QStringLiteral("Site Code"), s.gDB);
+        }
+    } catch (const Db::DbError& e) {
+        gConn().close();
+        Dialogs::ask(
+            {QStringLiteral("FATAL DB Error"), e.message(), Dialogs::Icon::Critical, Dialogs::Ok});
+        return OpenResult::Failed;
+    }
+    return OpenResult::Opened;
+}
+
+bool checkdbversion()
+{
+    const auto version =
+        firstValue(QStringLiteral("select * from [System Variables] where [Variable]=?"),
+                   {QStringLiteral("DB Version")}, QStringLiteral("Value"));
+    if (version && version->toString() == kDbVersion)
+        return true;
+    Dialogs::ask({QStringLiteral("DB Version Error"),
+                  QStringLiteral("I'm sorry, it appears that the version of the data.kvd file is "
+                                 "not 3.3.2, please run the data upgrader to bring your database "
+                                 "file up to date, then restart Talvora."),
+                  Dialogs::Icon::Critical, Dialogs::Ok});
+    return false;
+}
+
+QString connectstring()
+{
+    return QStringLiteral("Provider=Talvora.SQLite;Data Source=") + state().gDBPath;
+}
+
+void closedb()
+{
+    gConn().close();
+}
+
+// --- System variables -------------------------------------------------------------------
+
+void loadsettings()
+{
+    SettingsCache& c = state().settings;
+    c.gCheckUpdates = setting<bool>(QStringLiteral("Check for Updates"), QStringLiteral("0"),
+                                    [](const QString& t) -> std::optional<bool> {
+                                        const auto n = numberOf(t);
+                                        return n ? std::optional<bool>(*n == 1) : std::nullopt;
+                                    });
+    c.gPhotoExpires = setting<qint16>(QStringLiteral("Photo Expires"), QStringLiteral("1095"),
+                                      wholeNumberOf<qint16>);
+    c.gLastRatings =
+        setting<qint32>(QStringLiteral("Last Ratings"), QStringLiteral("0"), wholeNumberOf<qint32>);
+    c.gLastSchedPay = setting<qint32>(QStringLiteral("Last Sched Pay"), QStringLiteral("0"),
+                                      wholeNumberOf<qint32>);
+    c.gAutoCalls = setting<bool>(QStringLiteral("Auto Calls"), QStringLiteral("1"), booleanOf);
+    c.gLocation = getsysvar(QStringLiteral("Location"), QString());
+}
+
+QString getsysvar(const QString& name, const QString& defaultValue)
+{
+    const auto value = firstValue(
+        QStringLiteral("select value from [system variables] where variable=?"), {name}, {});
+    return value && value->isValid() ? value->toString() : defaultValue;
+}
+
+void setsysvar(const QString& name, const QString& value)
+{
+    const qint64 changed = run(
+        QStringLiteral("update [system variables] set [value]=? where variable=?"), {value, name});
+    if (changed == 0) {
+        run(QStringLiteral("insert into [system variables]([variable],[value]) values (?,?)"),
+            {name, value});
+    }
+    if (name.compare(QLatin1String("Check for Updates"), Qt::CaseInsensitive) == 0)
+        state().settings.gCheckUpdates = value == QLatin1String("1");
+}
+
+bool setinstructor(const QString& memberKey)
+{
+    Routines::setUser(QString());
+    Routines::setUser(memberKey.isEmpty() ? getsysvar(QStringLiteral("Instructor"), QString())
+                                          : memberKey);
+    return checkinstructor();
+}
+
+bool checkinstructor()
+{
+    if (!Routines::gUser().isEmpty())
+        return true;
+    Dialogs::ask({QStringLiteral("Instructor not set"),
+                  QStringLiteral("You  set the 'I am' field in the options box to you"),
+                  Dialogs::Icon::Critical, Dialogs::Ok});
+    return false;
+}
+
+// --- SQL text ---------------------------------------------------------------------------
+
+QString sqlquote(const QString& text)
+{
+    QString quoted = text;
+    return quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+QString sqltext(const QString& text, bool leadingComma)
+{
+    const QString trimmed = trimBlanks(text);
+    const QString item = trimmed.isEmpty()
+                             ? QStringLiteral("null")
+                             : QLatin1Char('\'') + sqlquote(trimmed) + QLatin1Char('\'');
+    return leadingComma ? QLatin1Char(',') + item : item;
+}
+
+QString sqldate(const QDate& date)
+{
+    return Routines::sqldateserial(date);
+}
+
+QString sqldate(const QDateTime& moment)
+{
+    return Routines::sqldateserial(moment);
+}
+
+QVariant nulldefault(const QVariant& value, const QVariant& defaultValue)
+{
+    return !value.isValid() || value.isNull() ? defaultValue : value;
+}
+
+// --- Record keys ------------------------------------------------------------------------
+
+QString insertkeyed(const QString& sql, const QVariantList& params, const QString& table,
+                    bool ownTransaction, const QString& keyColumn)
+{
+    // Leaving this scope by an error rolls the insert back with the key.
+    std::optional<Db::Transaction> tx;
+    if (ownTransaction)
+        tx.emplace(gConn());
+    QString key;
+    if (run(sql, params) != 0) {
+        const qint64 id = gConn().lastIdentity();
+        key = state().gDB + QLatin1Char('.') + QString::number(id);
+        run(QStringLiteral("update %1 set %2=? where id=?").arg(table, keyColumn), {key, id});
+    }
+    if (tx)
+        tx->commit();
+    return key;
+}
+
+QString lastidentity()
+{
+    return QString::number(gConn().lastIdentity());
+}
+
+// --- Orders ---------------------------------------------------------------------------
+
+QString neworder(const QString& memberKey, const QDate& orderDate, const QString& orderedFrom)
+{
+    return insertkeyed(QStringLiteral("insert into [order] (db, [membership number], "
+                                      "[order date],[ordered from]) values(?,?,?,?)"),
+                       {state().gDB, textOrNull(memberKey), orderDate, orderedFrom},
+                       QStringLiteral("[order]"), false);
+}
+
+QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Currency price,
+                     const cTax* tax, const QString& supplyTo, QDateTime& date,
+                     const QString& linkKey, const QString& locationKey,
+                     const QString& supplierCode, const QString& description)
+{
+    const QVariant taxText = tax ? QVariant(tax->taxString()) : QVariant();
+    const double cost = defaultBuy(itemTypeKey).toDouble();
+    const double buy = price.toDouble();
+    const QString& db = state().gDB;
+    const bool supplied = !supplyTo.isEmpty();
+    if (supplied && isZeroDate(date))
+        date = Clock::now();
+
+    QString sql;
+    QVariantList params;
+    if (supplied && !linkKey.isEmpty()) {
+        // Supplied and linked: a period fee for the month of the date.
+        const QDate day = date.date();
+        sql = QStringLiteral("insert into [order items] (db, [order], [item type],cost, [buy], "
+                             "[supply date], linkk, [startdate], description, taxdetail) "
+                             "values(?,?,?,?,?,?,?,?,?,?)");
+        params = {db,
+                  orderKey,
+                  itemTypeKey,
+                  cost,
+                  buy,
+                  day,
+                  linkKey,
+                  QDate(day.year(), day.month(), 1),
+                  QLocale().toString(day, QStringLiteral("MMM yyyy")),
+                  taxText};
+    } else if (supplied) {
+        sql = QStringLiteral("insert into [order items] (db, [order], [item type],cost, [buy], "
+                             "[supply date], taxdetail) values(?,?,?,?,?,?,?)");
+        params = {db, orderKey, itemTypeKey, cost, buy, date.date(), taxText};
+    } else if (!locationKey.isEmpty() && isZeroDate(date)) {
+        sql = QStringLiteral("insert into [order items] (db, [order], [item type],cost,[buy],"
+                             "suppliercode,locationk, description, taxdetail) "
+                             "values(?,?,?,?,?,?,?,?,?)");
+        params = {db,     orderKey,     itemTypeKey, cost,
+                  buy,    supplierCode, locationKey, textOrNull(description),
+                  taxText};
+    } else if (!locationKey.isEmpty()) {
+        sql = QStringLiteral("insert into [order items] (db, [order], [item type],cost,[buy],"
+                             "[supply date],suppliercode,locationk,description, taxdetail) "
+                             "values(?,?,?,?,?,?,?,?,?,?)");
+        params = {db,           orderKey,    itemTypeKey,
+                  cost,         buy,         date.date(),
+                  supplierCode, locationKey, textOrNull(description),
+                  taxText};
+    } else {
+        sql = QStringLiteral("insert into [order items] (db, [order], [item type],cost, [buy], "
+                             "taxdetail) values(?,?,?,?,?,?)");
+        params = {db, orderKey, itemTypeKey, cost, buy, taxText};
+    }
+
+    const QString key = insertkeyed(sql, params, QStringLiteral("[order items]"), false);
+    if (!key.isEmpty() && supplied) {
+        run(QStringLiteral("update [order items] set [supply to]=? where k=? and "
+                           "[supply to] is null"),
+            {supplyTo, key});
+    }
+    return key;
+}
+
+qint32 countunsupplied(const QString& itemTypeKey, const QString& memberKey)
+{
+    const auto count =
+        firstValue(QStringLiteral("select count(*) from [order items] INNER JOIN [Order] ON "
+                                  "[order items].order = Order.k  where [item type]=? and "
+                                  "[supply date] is null and [order items].cancelled is null and  "
+                                  "[Membership Number]=?"),
+                   {itemTypeKey, memberKey}, {});
+    return count ? qint32(count->toLongLong()) : 0;
+}
+
+qint32 stockavailable(const QString& itemTypeKey)
+{
+    const auto avail = firstValue(QStringLiteral("select * from [stock - available] where [k]=?"),
+                                  {itemTypeKey}, QStringLiteral("avail"));
+    if (!avail || !avail->isValid())
+        return 0;
+    return wholeNumberOf<qint32>(avail->toString()).value_or(0);
+}
+
+} // namespace DBCalls

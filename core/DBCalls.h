@@ -1,0 +1,120 @@
+// The program's one database connection and the rules every module writes data by: opening and
+// version-checking the school database, system variables and their cached settings, record
+// keys, SQL text helpers for stored SQL, and the order inserts of billing.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class cTax;
+
+namespace Db {
+class Connection;
+}
+
+namespace DBCalls {
+
+// --- Global state ---------------------------------------------------------------------------
+
+// The one connection; open between opendb and closedb.
+Db::Connection& gConn();
+// The installation's site code: the db of every inserted row, the prefix of every record key.
+const QString& gDB();
+void setDB(const QString& siteCode);
+// The database file in use.
+const QString& gDBPath();
+// The settings key the database location is kept under ("Software\Corvessa\Talvora").
+const QString& gRegKey();
+void setRegKey(const QString& keyPath);
+
+// System variables cached by loadsettings; their writers keep them in step.
+struct SettingsCache
+{
+    bool gCheckUpdates = false;
+    qint16 gPhotoExpires = 0;
+    bool gAutoCalls = false;
+    qint32 gLastRatings = 0;
+    qint32 gLastSchedPay = 0;
+    QString gLocation;
+};
+SettingsCache& settings();
+
+// Tests: closes the connection and puts every value above back as it starts.
+void reset();
+
+// --- The database -----------------------------------------------------------------------
+
+enum class OpenResult
+{
+    Opened,
+    Failed,       // "FATAL DB Error" was shown
+    WrongVersion, // "DB Version Error" was shown
+};
+
+// Finds the database through the setting "DB Location" (default: data.kvd in the home folder),
+// writes the location back, creates the file from the schema when it does not exist, opens it,
+// checks its version and reads the site code. The program ends on anything but Opened.
+OpenResult opendb();
+// False, after "DB Version Error", unless "DB Version" is "3.3.2".
+bool checkdbversion();
+// A connection string naming the database file, which Db::Connection::open accepts.
+QString connectstring();
+void closedb();
+
+// --- System variables -------------------------------------------------------------------
+
+void loadsettings();
+// The value, or the default when the row is missing or its value is Null.
+QString getsysvar(const QString& name, const QString& defaultValue);
+// Update-or-insert.
+void setsysvar(const QString& name, const QString& value);
+
+// Sets the current user: the given member key, or the "Instructor" system variable when it is
+// empty. Returns checkinstructor().
+bool setinstructor(const QString& memberKey);
+// False, after "Instructor not set", when there is no current user.
+bool checkinstructor();
+
+// --- SQL text (for SQL that is kept as text; statements that run bind their values) ------
+
+QString sqlquote(const QString& text);
+// ",null" / ",'O''Brien'" (with the comma flag) from a text, trimmed of blanks.
+QString sqltext(const QString& text, bool leadingComma);
+// "dateserial(2024,3,5)"
+QString sqldate(const QDate& date);
+QString sqldate(const QDateTime& moment);
+// The value, or the default when the value is Empty or Null.
+QVariant nulldefault(const QVariant& value, const QVariant& defaultValue);
+
+// --- Record keys ------------------------------------------------------------------------
+
+// Runs an INSERT (its values bound from params) and writes site code "." id into the new row's
+// key column; returns that key, or "" when the statement added no row. With ownTransaction the
+// insert and the key are one transaction, rolled back when either fails; a failure raises
+// Db::DbError. The table is named as it appears in SQL ("[order items]").
+QString insertkeyed(const QString& sql, const QVariantList& params, const QString& table,
+                    bool ownTransaction, const QString& keyColumn = QStringLiteral("k"));
+// The id of the connection's last inserted row, as text.
+QString lastidentity();
+
+// --- Orders ---------------------------------------------------------------------------
+
+// A new [order] of a member (none: "") taken by orderedFrom on orderDate; its key, or "".
+QString neworder(const QString& memberKey, const QDate& orderDate, const QString& orderedFrom);
+// A new [order items] row (see the five forms in the source); its key, or "". A supplied item
+// (supplyTo not empty) dated 0 or invalid is dated now, and `date` hands that back.
+QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Currency price,
+                     const cTax* tax, const QString& supplyTo, QDateTime& date,
+                     const QString& linkKey, const QString& locationKey,
+                     const QString& supplierCode, const QString& description);
+// Order items of that type for that member, neither supplied nor cancelled.
+qint32 countunsupplied(const QString& itemTypeKey, const QString& memberKey);
+// The quantity on hand of a stock item type ([stock - available]); 0 when it has no row.
+qint32 stockavailable(const QString& itemTypeKey);
+
+} // namespace DBCalls

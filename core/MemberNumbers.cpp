@@ -1,0 +1,157 @@
+// Membership numbers from the one row of [member generation].
+#include "core/MemberNumbers.h"
+
+#include "core/DBCalls.h"
+#include "core/clock/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/Recordset.h"
+
+#include <QSet>
+#include <optional>
+
+namespace {
+
+qint64 nextSeq = 0;
+QDateTime lastNumDate;
+
+struct Generation
+{
+    QString pattern;
+    QString sequenceFormat;
+    QString dateFormat;
+    qint64 sequenceNext = 0;
+    QDateTime last;
+    bool cycle = false;
+};
+
+bool isTrue(const QVariant& v)
+{
+    return !v.isNull() && v.toDouble() != 0.0;
+}
+
+// The settings of the first row when numbering is on and complete; nothing when it is off or a
+// value is missing.
+std::optional<Generation> readGeneration(Db::Connection& conn)
+{
+    const auto rs = conn.openNative(QStringLiteral("SELECT * FROM [member generation]"));
+    if (rs->eof() || !isTrue(rs->value(QStringLiteral("use"))))
+        return std::nullopt;
+    for (const char* column :
+         {"sequence next", "last", "pattern", "sequence format", "date format"}) {
+        if (rs->isNull(QLatin1String(column)))
+            return std::nullopt;
+    }
+    Generation g;
+    g.sequenceNext = rs->longValue(QStringLiteral("sequence next"));
+    g.last = Db::fromSerial(rs->doubleValue(QStringLiteral("last")));
+    g.cycle = isTrue(rs->value(QStringLiteral("sequence cycle")));
+    g.pattern = rs->value(QStringLiteral("pattern")).toString();
+    g.sequenceFormat = rs->value(QStringLiteral("sequence format")).toString();
+    g.dateFormat = rs->value(QStringLiteral("date format")).toString();
+    return g;
+}
+
+// The moment is bound as a date serial, so the stored date never depends on the locale.
+void moveSequenceOn(Db::Connection& conn)
+{
+    conn.execNative(QStringLiteral("UPDATE [member generation] SET [sequence next]=?1, [last]=?2"),
+                    {nextSeq + 1, lastNumDate});
+}
+
+} // namespace
+
+namespace Routines {
+
+qint64 gNextSeq()
+{
+    return nextSeq;
+}
+
+QDateTime gLastNumDate()
+{
+    return lastNumDate;
+}
+
+QString formatmembernumber(const QString& pattern, qint64 sequence, const QString& sequenceFormat,
+                           const QString& dateFormat)
+{
+    try {
+        QString text = pattern;
+        text.replace(QLatin1String("%date"), Db::jetFormat(Clock::now(), dateFormat).toString());
+        text.replace(QLatin1String("%num"),
+                     Db::jetFormat(QVariant::fromValue(sequence), sequenceFormat).toString());
+        return text;
+    } catch (const Db::DbError&) {
+        return {};
+    }
+}
+
+QString nextmembernumber(Db::Connection& conn)
+{
+    // Every number tried is a different taken number, so the loop ends within the number of
+    // members; a number tried twice means the sequence no longer changes it.
+    QSet<QString> tried;
+    for (;;) {
+        QString candidate;
+        Generation g;
+        try {
+            const std::optional<Generation> read = readGeneration(conn);
+            if (!read)
+                return {};
+            g = *read;
+            nextSeq = g.sequenceNext;
+            lastNumDate = Clock::now();
+            if (g.cycle && lastNumDate.date().year() != g.last.date().year())
+                nextSeq = 1;
+            candidate = formatmembernumber(g.pattern, nextSeq, g.sequenceFormat, g.dateFormat);
+        } catch (const Db::DbError&) {
+            return {};
+        }
+        if (candidate.isEmpty())
+            return {};
+
+        try {
+            const QVariant taken = conn.scalarNative(
+                QStringLiteral("SELECT 1 FROM members WHERE [membership number]=?1 LIMIT 1"),
+                {candidate});
+            if (taken.isNull())
+                return candidate;
+            // A pattern without "%num" gives the same taken number for every sequence value:
+            // moving the sequence on could never free it.
+            const QString following =
+                formatmembernumber(g.pattern, nextSeq + 1, g.sequenceFormat, g.dateFormat);
+            if (following == candidate || tried.contains(candidate))
+                return {};
+            tried.insert(candidate);
+            moveSequenceOn(conn);
+        } catch (const Db::DbError&) {
+            return candidate;
+        }
+    }
+}
+
+void commitmembernumber(const QString& number, Db::Connection& conn)
+{
+    if (number.isEmpty() || nextmembernumber(conn) != number)
+        return;
+    try {
+        moveSequenceOn(conn);
+    } catch (const Db::DbError&) {
+        // The member is saved; the next proposal finds this number taken and moves past it.
+    }
+}
+
+QString nextmembernumber()
+{
+    return nextmembernumber(DBCalls::gConn());
+}
+
+void commitmembernumber(const QString& number)
+{
+    commitmembernumber(number, DBCalls::gConn());
+}
+
+} // namespace Routines

@@ -1,0 +1,18 @@
+// Creating a school database from the schema shipped with the program (core/schema.qrc): every
+// table with its indexes and key-fill triggers, the saved queries of every "views*.sql" file,
+// and the rows a new installation starts with.
+#pragma once
+
+#include <QString>
+
+namespace NewDatabase {
+
+// Creates the file, which must not exist yet. The site code is the prefix of every record key
+// of the installation; an empty one is generated. Raises Db::DbError on failure, leaving no
+// file behind.
+void create(const QString& path, const QString& siteCode = {});
+
+// A new site code: six letters and digits, starting with a letter, never holding a ".".
+QString generateSiteCode();
+
+} // namespace NewDatabase

@@ -1,0 +1,185 @@
+#include "core/ui/Startup.h"
+
+#include "core/DBCalls.h"
+#include "core/HomeFolder.h"
+#include "core/RoutinesFileTypes.h"
+#include "core/clock/Clock.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/dlgWizard1.h"
+#include "core/ui/frmLoadup.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QProgressBar>
+
+Q_LOGGING_CATEGORY(lcStartup, "talvora.startup")
+
+namespace Routines {
+namespace {
+QPointer<QWidget>& mainWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QPointer<frmLoadup>& splash()
+{
+    static QPointer<frmLoadup> w;
+    return w;
+}
+
+// A start-up step that fails is passed over; the road goes on.
+template <typename Step> void tryStep(const char* name, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qCWarning(lcStartup) << "start-up step" << name << "failed:" << e.what();
+    }
+}
+
+void onSplashUnloaded()
+{
+    // The closing check starts even when no main window could be opened, so that a program
+    // left with no window ends instead of running on unseen.
+    if (auto& start = StartupHooks::hooks().startBackgroundTimers)
+        start();
+}
+} // namespace
+
+QWidget* gMainWindow()
+{
+    return mainWindow();
+}
+
+void setMainWindow(QWidget* window)
+{
+    mainWindow() = window;
+}
+
+frmLoadup* gSplash()
+{
+    return splash();
+}
+
+void resetStartup()
+{
+    mainWindow().clear();
+    splash().clear();
+}
+
+bool startup()
+{
+    auto& h = StartupHooks::hooks();
+    tryStep("folder", [] { QDir::setCurrent(HomeFolder::path()); });
+    tryStep("help", [&] {
+        if (h.inithelp)
+            h.inithelp();
+    });
+    tryStep("file types", [] { Routines::registerfiletypes(); });
+    tryStep("settings key", [] { DBCalls::setRegKey(QStringLiteral("Software\\Corvessa\\Talvora")); });
+
+    if (DBCalls::opendb() != DBCalls::OpenResult::Opened)
+        return false;
+    if (!dlgWizard1::initialised())
+        return false;
+
+    auto* window = new frmLoadup;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    splash() = window;
+    QObject::connect(window, &frmLoadup::unloaded, window, &onSplashUnloaded);
+    tryStep("login check", [&] {
+        auto rs = DBCalls::gConn().openRecordset(
+            QStringLiteral("select k from members where canlogin=Yes"));
+        if (!rs->eof())
+            window->needlogin();
+    });
+    tryStep("splash", [&] {
+        window->pb()->setValue(0);
+        window->show();
+        if (auto* user = window->findChild<QLineEdit*>(QStringLiteral("txtuser"));
+            user && !user->isHidden())
+            user->setFocus();
+        window->repaint();
+        QCoreApplication::processEvents();
+    });
+    tryStep("background window", [&] {
+        if (h.createBackgroundWindow) {
+            if (QWidget* back = h.createBackgroundWindow()) {
+                back->setVisible(false);
+                back->setWindowTitle(QStringLiteral("no"));
+            }
+        }
+        QCoreApplication::processEvents();
+    });
+    return true;
+}
+
+void startnologin()
+{
+    DBCalls::setinstructor(QString());
+    afterlogin();
+}
+
+void afterlogin()
+{
+    auto& h = StartupHooks::hooks();
+    Db::Connection& conn = DBCalls::gConn();
+    DBCalls::loadsettings();
+    if (h.reloadlists)
+        h.reloadlists();
+    if (h.loadsysaccounts)
+        h.loadsysaccounts();
+    if (h.loadmandatory)
+        h.loadmandatory();
+    // Fingerprint rows nobody claimed; a day's grace, so that a row another computer is
+    // claiming at this moment is left alone.
+    conn.execute(QStringLiteral("delete from [other id] where member is null and created < ?"),
+                 {Db::toSerial(Clock::now()) - 1.0});
+    if (h.initLocale)
+        h.initLocale();
+
+    QWidget* shownLast = nullptr;
+    int restored = 0;
+    if (h.restoreWindows) {
+        try {
+            restored = h.restoreWindows(&shownLast);
+        } catch (const std::exception& e) {
+            qCWarning(lcStartup) << "restoring the saved windows failed:" << e.what();
+        }
+    }
+    if (restored == 0 && h.openFirstMemberList)
+        shownLast = h.openFirstMemberList();
+    setMainWindow(shownLast);
+
+    if (frmLoadup* window = splash())
+        window->unload();
+    QCoreApplication::processEvents();
+
+    if (h.loadCashDrawer)
+        h.loadCashDrawer();
+    if (h.autocheckupdates)
+        h.autocheckupdates();
+
+    const QDate tomorrow = Clock::today().addDays(1);
+    auto overdue = conn.openRecordset(
+        QStringLiteral("select k from todo where deleted is null and completed is null and due "
+                       "< dateserial(?,?,?)"),
+        {tomorrow.year(), tomorrow.month(), tomorrow.day()});
+    const bool anyOverdue = !overdue->eof();
+    overdue.reset();
+    if (anyOverdue && h.openTodo)
+        h.openTodo();
+
+    if (h.clearchecking)
+        h.clearchecking();
+    if (DBCalls::settings().gCheckUpdates && h.enableupdatecheck)
+        h.enableupdatecheck();
+}
+
+} // namespace Routines

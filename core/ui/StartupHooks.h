@@ -1,0 +1,44 @@
+// Steps of the start-up and closing roads that belong to higher subsystems. Each subsystem's
+// window library installs its step at start-up; a step nobody installed does nothing. This
+// keeps core below every subsystem it calls.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace StartupHooks {
+
+struct Hooks
+{
+    // Start-up.
+    std::function<void()> inithelp;
+    // After login.
+    std::function<void()> reloadlists;      // cached lookup lists
+    std::function<void()> loadsysaccounts;  // system ledger accounts
+    std::function<void()> loadmandatory;    // mandatory member fields
+    std::function<void()> initLocale;       // date display settings
+    // Reopens the user's saved windows; returns how many rows it went through and sets the
+    // window shown last.
+    std::function<int(QWidget** shownLast)> restoreWindows;
+    std::function<QWidget*()> openFirstMemberList; // a new member list on the first location
+    std::function<void()> loadCashDrawer;
+    std::function<void()> autocheckupdates;
+    std::function<void()> openTodo; // the to-do window, modeless
+    std::function<void()> clearchecking;
+    std::function<void()> enableupdatecheck;
+    // Closing.
+    std::function<void()> closehelp;
+    std::function<void()> savedefaults;     // window and column layouts of the run
+    std::function<void(bool)> savelayout;   // the saved window list; unloads the forms
+    // The hidden background window (created once by start-up).
+    std::function<QWidget*()> createBackgroundWindow;
+    // Starts the background window's closing check and tip timers.
+    std::function<void()> startBackgroundTimers;
+};
+
+Hooks& hooks();
+void reset(); // tests
+
+} // namespace StartupHooks

@@ -1,0 +1,292 @@
+#include "core/ui/frmLoadup.h"
+
+#include "core/DBCalls.h"
+#include "core/RoutinesHash.h"
+#include "core/Twips.h"
+#include "core/cmd5.h"
+#include "core/mMain.h"
+#include "core/ui/CTranslucentForm.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/HyperLink.h"
+#include "core/ui/MainWindows.h"
+#include "core/ui/Startup.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+                   Twips::toPixels(height));
+}
+} // namespace
+
+frmLoadup::frmLoadup(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_link(new HyperLink(this)), m_frame(new QFrame(this)), m_lblProductName(new QLabel(this)),
+      m_lblVersion(new QLabel(this)), m_lblPlatform(new QLabel(this)),
+      m_imgLogo(new QLabel(this)), m_lbluser(new QLabel(QStringLiteral("Username:"), this)),
+      m_txtuser(new QLineEdit(this)), m_lblpass(new QLabel(QStringLiteral("Password:"), this)),
+      m_txtpass(new QLineEdit(this)), m_cmdlogin(new QPushButton(QStringLiteral("Login"), this)),
+      m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pb(new QProgressBar(this)),
+      m_lblKVURL(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmLoadup"));
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    m_lblPlatform->setObjectName(QStringLiteral("lblPlatform"));
+    m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    m_lbluser->setObjectName(QStringLiteral("lbluser"));
+    m_txtuser->setObjectName(QStringLiteral("txtuser"));
+    m_lblpass->setObjectName(QStringLiteral("lblpass"));
+    m_txtpass->setObjectName(QStringLiteral("txtpass"));
+    m_cmdlogin->setObjectName(QStringLiteral("cmdlogin"));
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_pb->setObjectName(QStringLiteral("pb"));
+    m_lblKVURL->setObjectName(QStringLiteral("lblKVURL"));
+    m_tfade.setObjectName(QStringLiteral("tfade"));
+    m_tlink.setObjectName(QStringLiteral("tlink"));
+
+    resize(Twips::toPixels(4500), Twips::toPixels(3700));
+    m_frame->setFrameShape(QFrame::Box);
+    place(m_frame, 60, 60, 4380, 3580);
+    m_frame->lower();
+    place(m_imgLogo, 120, 120, 720, 720);
+    m_imgLogo->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    place(m_lblProductName, 960, 120, 3360, 1170);
+    m_lblProductName->setWordWrap(true);
+    QFont big = m_lblProductName->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    m_lblProductName->setFont(big);
+    place(m_lblVersion, 960, 1320, 3360, 300);
+    place(m_lblPlatform, 960, 1620, 3360, 300);
+    // The platform the program runs on.
+    m_lblPlatform->setText(QStringLiteral("Linux"));
+    place(m_lbluser, 120, 2460, 1100, 300);
+    place(m_txtuser, 1260, 2430, 1900, 330);
+    place(m_lblpass, 120, 2850, 1100, 300);
+    place(m_txtpass, 1260, 2820, 1900, 330);
+    m_txtpass->setEchoMode(QLineEdit::Password);
+    place(m_cmdlogin, 3240, 2430, 1100, 330);
+    place(m_cmdCancel, 3240, 2820, 1100, 330);
+    place(m_pb, 120, 3300, 4260, 240);
+    place(m_lblKVURL, 120, 3000, 4260, 300);
+    m_lblKVURL->setText(QStringLiteral("Talvora"));
+
+    for (QWidget* w : {static_cast<QWidget*>(m_lbluser), static_cast<QWidget*>(m_txtuser),
+                       static_cast<QWidget*>(m_lblpass), static_cast<QWidget*>(m_txtpass),
+                       static_cast<QWidget*>(m_cmdlogin), static_cast<QWidget*>(m_cmdCancel),
+                       static_cast<QWidget*>(m_lblKVURL)})
+        w->setVisible(false);
+    m_cmdlogin->setDefault(true);
+
+    // Loading: version, the school's name, the transparency and the link.
+    m_lblVersion->setText(QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+    try {
+        m_lblProductName->setText(DBCalls::getsysvar(QStringLiteral("Organisation"), QString()));
+    } catch (const std::exception&) {
+        // No database yet (the About box of a broken start) leaves the name blank.
+    }
+    m_translucent = std::make_unique<CTranslucentForm>();
+    m_translucent->setHWnd(this);
+    m_fadeStep = 25;
+    if (m_translucent->Supported()) {
+        m_opacity = 5;
+        m_translucent->setMode(CTranslucentForm::ModeAlpha);
+        m_translucent->setAlpha(5);
+    } else {
+        m_opacity = 255;
+    }
+    m_link->init(m_lblKVURL, &m_tlink, QString());
+
+    m_tfade.setInterval(100);
+    m_tlink.setInterval(100);
+    connect(&m_tfade, &QTimer::timeout, this, &frmLoadup::tfade_Timer);
+    connect(m_cmdlogin, &QPushButton::clicked, this, &frmLoadup::cmdlogin_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmLoadup::cmdCancel_Click);
+    for (QWidget* w : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_imgLogo),
+                       static_cast<QWidget*>(m_lblProductName), static_cast<QWidget*>(m_lblVersion),
+                       static_cast<QWidget*>(m_lblPlatform)})
+        w->installEventFilter(this);
+}
+
+frmLoadup::~frmLoadup() = default;
+
+bool frmLoadup::isLoginMode() const
+{
+    return !m_txtuser->isHidden();
+}
+
+void frmLoadup::needlogin()
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_lbluser), static_cast<QWidget*>(m_txtuser),
+                       static_cast<QWidget*>(m_lblpass), static_cast<QWidget*>(m_txtpass),
+                       static_cast<QWidget*>(m_cmdlogin), static_cast<QWidget*>(m_cmdCancel)})
+        w->setVisible(true);
+    setWindowTitle(QStringLiteral("Login"));
+    place(m_lblProductName, 120, 1200, 4170, 1170);
+    place(m_lblVersion, 120, 120, 4170, 300);
+    place(m_lblPlatform, 120, 420, 4170, 300);
+}
+
+void frmLoadup::showAbout()
+{
+    m_about = true;
+    m_pb->setVisible(false);
+    m_lblKVURL->setVisible(true);
+    exec();
+}
+
+void frmLoadup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The fade runs by its own timer and counter: nothing waits for the window system to
+    // activate the window or to honour its opacity.
+    startFade();
+}
+
+void frmLoadup::startFade()
+{
+    if (m_opacity == 5 && m_fadeStep >= 1 && !m_tfade.isActive())
+        m_tfade.start();
+    else if (m_opacity >= 251 && m_fadeStep > 0 && !m_translucent && !isLoginMode() &&
+             !m_about && !m_setupStarted) {
+        // No fading at all: the set-up starts at once.
+        tfade_Timer();
+    }
+}
+
+void frmLoadup::tfade_Timer()
+{
+    m_opacity += m_fadeStep;
+    if (m_opacity > 0 && m_translucent)
+        m_translucent->setAlpha(qMin(m_opacity, 255));
+    if (m_opacity < 251) {
+        if (m_opacity >= 5)
+            return;
+        m_tfade.stop();
+        finishUnload();
+        return;
+    }
+    m_tfade.stop();
+    if (!m_pb->isHidden() && m_txtuser->isHidden() && !m_about && !m_setupStarted) {
+        m_setupStarted = true;
+        if (!EventGuard::run([] { Routines::startnologin(); }))
+            mMain::shutdown(true);
+    }
+}
+
+void frmLoadup::cmdlogin_Click()
+{
+    EventGuard::run([this] {
+        auto rs = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from members where canlogin=Yes and username=? and "
+                           "password = ?"),
+            {m_txtuser->text(), Routines::gHash().SHA256(m_txtpass->text())});
+        if (rs->eof()) {
+            m_txtpass->clear();
+            m_txtpass->setFocus();
+            // A short rest after each failure makes guessing passwords slow.
+            m_cmdlogin->setEnabled(false);
+            QTimer::singleShot(kFailedLoginPauseMs, m_cmdlogin,
+                               [button = m_cmdlogin] { button->setEnabled(true); });
+            return;
+        }
+        const QString key = rs->text(QStringLiteral("k"));
+        rs.reset();
+        m_setupStarted = true;
+        DBCalls::setinstructor(key);
+        Routines::afterlogin();
+    });
+}
+
+void frmLoadup::cmdCancel_Click()
+{
+    m_translucent.reset();
+    m_closingForGood = true;
+    close();
+    mMain::shutdown(true);
+}
+
+void frmLoadup::unload()
+{
+    close();
+}
+
+void frmLoadup::closeEvent(QCloseEvent* event)
+{
+    if (!m_closingForGood && !m_setupStarted && !m_about && event->spontaneous()) {
+        // Closing the start-up window before the set-up began would leave a program with no
+        // window and no way to end: it ends the program, as Cancel does.
+        event->ignore();
+        QTimer::singleShot(0, this, &frmLoadup::cmdCancel_Click);
+        return;
+    }
+    if (!m_closingForGood && m_translucent && m_translucent->Supported() && m_opacity > 5) {
+        event->ignore();
+        m_fadeStep = -25;
+        m_tfade.start();
+        return;
+    }
+    event->accept();
+    QDialog::closeEvent(event);
+    if (!m_closingForGood) {
+        m_closingForGood = true;
+        emit unloaded();
+    }
+}
+
+void frmLoadup::finishUnload()
+{
+    m_closingForGood = true;
+    if (isVisible())
+        close();
+    if (m_about)
+        done(QDialog::Accepted);
+    emit unloaded();
+}
+
+void frmLoadup::keyPressEvent(QKeyEvent* event)
+{
+    if (m_about) {
+        windowClicked();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (isLoginMode())
+            cmdCancel_Click();
+        return; // the splash does not close on Escape
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmLoadup::mousePressEvent(QMouseEvent* event)
+{
+    windowClicked();
+    QDialog::mousePressEvent(event);
+}
+
+bool frmLoadup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        windowClicked();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLoadup::windowClicked()
+{
+    if (m_pb->isHidden())
+        unload();
+}

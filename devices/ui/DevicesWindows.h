@@ -1,0 +1,8 @@
+// Installs this subsystem's windows into the start-up road.
+#pragma once
+
+namespace Devices {
+
+void registerWindows();
+
+} // namespace Devices

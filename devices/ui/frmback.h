@@ -1,0 +1,58 @@
+// The hidden background window: it lives from start-up to shutdown, receives a second copy's
+// hand-over, and runs the program's background timers.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace mMain {
+class CopyDataListener;
+}
+
+class frmback : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmback(QWidget* parent = nullptr);
+
+    // The list of the drag in progress; null when no drag started.
+    QPointer<QObject> dragsource;
+
+    QTimer* endapp() { return &m_endapp; }
+    QTimer* timertips() { return &m_timertips; }
+
+    Q_INVOKABLE void checkupdates(bool flag);
+    Q_INVOKABLE void autocheckupdates();
+    bool updateCheckFlag() const { return m_checkUpdates; }
+    // Scheduled reports run with this window as their caller: every criterion holds.
+    Q_INVOKABLE QString makesqlparam(const QString& kind, const QString& field) const;
+
+    // Starts the closing check and the tip of the day (when the splash window has gone).
+    void startTimers();
+
+    bool isListening() const;
+
+    // Tip of the day, launched once over the first main window.
+    std::function<void(QWidget* over)> launchTips;
+    // End-of-day jobs, run on each endapp tick after the closing check; errors are passed over.
+    std::function<void()> dayChangeJobs;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void endapp_Timer();
+    void timertips_Timer();
+    void timerhide_Timer();
+    void onCommandLine(const QString& commandLine);
+
+private:
+    mMain::CopyDataListener* m_listener;
+    QTimer m_endapp;
+    QTimer m_timertips;
+    QTimer m_timerhide;
+    bool m_checkUpdates = false;
+};

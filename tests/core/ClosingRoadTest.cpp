@@ -1,0 +1,192 @@
+// The closing road: the exit question, counting main windows and closing everything, with
+// small windows that stand in for the main window kinds.
+#include "core/ui/MainWindows.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/frmProgress.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+namespace {
+// Asks the exit question the way the main windows do from their close handler.
+class ClosingWindow : public QWidget
+{
+public:
+    bool refuse = false;
+    int unloadMode = 1; // 0 while the user closes it (the windows take it from the event)
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        int cancel = 0;
+        Routines::confirmexit(cancel, unloadMode);
+        if (cancel || refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+} // namespace
+
+class frmStudents : public ClosingWindow
+{
+    Q_OBJECT
+};
+class frmMonth : public ClosingWindow
+{
+    Q_OBJECT
+};
+class frmSupplier : public QWidget
+{
+    Q_OBJECT
+};
+class frmAccount : public QWidget
+{
+    Q_OBJECT
+};
+
+class ClosingRoadTest : public TalvoraTest
+{
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        StartupHooks::reset();
+        TalvoraTest::TearDown();
+    }
+    // A close from the window's close box.
+    static bool userCloses(QWidget* w)
+    {
+        if (auto* closing = dynamic_cast<ClosingWindow*>(w))
+            closing->unloadMode = 0;
+        const bool closed = w->close();
+        if (auto* closing = dynamic_cast<ClosingWindow*>(w))
+            closing->unloadMode = 1;
+        return closed;
+    }
+};
+
+TEST_F(ClosingRoadTest, CountsOnlyTheMainKinds)
+{
+    new frmStudents;
+    new frmSupplier;
+    new frmAccount;
+    new QLabel(QStringLiteral("not a main window"));
+    EXPECT_EQ(Routines::countmainwindows(), 3);
+}
+
+TEST_F(ClosingRoadTest, ExitQuestionOnlyForTheLastWindowClosedByTheUser)
+{
+    struct Case
+    {
+        const char* name;
+        int windows;
+        bool byUser;
+        Dialogs::Button answer;
+        bool asked;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"last window, user, No", 1, true, Dialogs::No, true, true},
+        {"last window, user, Yes", 1, true, Dialogs::Yes, true, false},
+        {"last window, closed by code", 1, false, Dialogs::No, false, false},
+        {"two windows, user", 2, true, Dialogs::No, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        dialogs().answer(c.answer);
+        auto* first = new frmStudents;
+        QPointer<frmMonth> second = c.windows > 1 ? new frmMonth : nullptr;
+        const bool closed = c.byUser ? userCloses(first) : first->close();
+        EXPECT_EQ(dialogs().wasAsked(QStringLiteral("Are you sure you want to exit Talvora?")),
+                  c.asked);
+        EXPECT_EQ(!closed, c.stays);
+        if (c.asked)
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Confirm Exit"));
+        delete first;
+        delete second;
+    }
+}
+
+TEST_F(ClosingRoadTest, SupplierEditorAndLedgerNeverAsk)
+{
+    // They count as main windows but do not ask when they close.
+    auto* supplier = new frmSupplier;
+    EXPECT_TRUE(userCloses(supplier));
+    auto* account = new frmAccount;
+    EXPECT_TRUE(userCloses(account));
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(ClosingRoadTest, CloseAllUnloadsEveryFormAndSavesFirst)
+{
+    QStringList steps;
+    auto& h = StartupHooks::hooks();
+    h.closehelp = [&] { steps << QStringLiteral("closehelp"); };
+    h.savedefaults = [&] { steps << QStringLiteral("savedefaults"); };
+    h.savelayout = [&](bool) { steps << QStringLiteral("savelayout"); };
+
+    QPointer<QWidget> a = new frmStudents;
+    QPointer<QWidget> b = new frmMonth;
+    QPointer<QWidget> hidden = new QWidget;
+    a->show();
+    Routines::closeall(true);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savedefaults"),
+                                  QStringLiteral("savelayout")}));
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+    EXPECT_TRUE(dialogs().asked().isEmpty()); // closed by code: never asks
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull() && b.isNull() && hidden.isNull());
+}
+
+TEST_F(ClosingRoadTest, CloseAllWithoutSavingSkipsTheWindowList)
+{
+    bool saved = false;
+    StartupHooks::hooks().savelayout = [&](bool) { saved = true; };
+    new frmStudents;
+    Routines::closeall(false);
+    EXPECT_FALSE(saved);
+}
+
+TEST_F(ClosingRoadTest, CloseAllGivesUpOnAFormThatNeverCloses)
+{
+    auto* stubborn = new frmStudents;
+    stubborn->refuse = true;
+    new frmMonth;
+    Routines::closeall(false); // must return
+    EXPECT_EQ(Routines::loadedForms(), QList<QWidget*>{stubborn});
+}
+
+TEST_F(ClosingRoadTest, EndIfNoWindowsClosesOnlyWhenNoneIsLeft)
+{
+    bool helpClosed = false;
+    StartupHooks::hooks().closehelp = [&] { helpClosed = true; };
+    auto* list = new frmStudents;
+    Routines::endifnowindows();
+    EXPECT_FALSE(helpClosed);
+    EXPECT_FALSE(Routines::isUnloaded(list));
+    delete list;
+    auto* background = new QWidget; // the hidden background window does not keep it alive
+    Routines::endifnowindows();
+    EXPECT_TRUE(helpClosed);
+    EXPECT_TRUE(Routines::isUnloaded(background));
+}
+
+TEST_F(ClosingRoadTest, ProgressWindowShowsTheStep)
+{
+    frmProgress progress;
+    progress.pb()->setMaximum(10);
+    progress.nextstep(4, QStringLiteral("Restoring windows"));
+    EXPECT_EQ(progress.pb()->value(), 4);
+    EXPECT_EQ(progress.lblmsg()->text(), QStringLiteral("Restoring windows"));
+    progress.nextstep(40, QStringLiteral("past the end"));
+    EXPECT_EQ(progress.pb()->value(), 10);
+}
+
+#include "ClosingRoadTest.moc"

@@ -1,0 +1,292 @@
+// A new school database: every table, its integrity, the rows it ships with and the key fill.
+#include "core/NewDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// The tables of the school database as the design's table index lists them.
+const QStringList kTables = {"System Variables",
+                             "windows",
+                             "member generation",
+                             "postcodes",
+                             "marital status",
+                             "windowdefaults",
+                             "Members",
+                             "family",
+                             "compresults",
+                             "datamand",
+                             "datareq",
+                             "meta-field",
+                             "meta-data",
+                             "member sizes",
+                             "order",
+                             "order items",
+                             "payments",
+                             "payment link",
+                             "ledger",
+                             "accounts",
+                             "Contract Type",
+                             "contract type bill options",
+                             "Fee Groups",
+                             "Fee Group Link",
+                             "Fee Discounts",
+                             "Discount Rows",
+                             "Contract Config",
+                             "Contract Config Members",
+                             "Contract",
+                             "Contract Members",
+                             "Contract Coverage",
+                             "contract schedule",
+                             "ClassTimes",
+                             "Classes",
+                             "Rooms",
+                             "Cancelled Classes",
+                             "inputsforclasses",
+                             "ClassReportSched",
+                             "tagdays",
+                             "tagtypes",
+                             "views",
+                             "Attendance",
+                             "days out of contract",
+                             "student art",
+                             "attendprint",
+                             "scanned",
+                             "classReportHistory",
+                             "other id",
+                             "item barcodes",
+                             "grading calendar",
+                             "grading requirements",
+                             "grading submissions",
+                             "gradings",
+                             "art",
+                             "belts",
+                             "ratings",
+                             "item types",
+                             "item categories",
+                             "sizegroups",
+                             "sizes",
+                             "purch order",
+                             "PO - Items",
+                             "External Suppliers",
+                             "External Supplier Items",
+                             "stock locations",
+                             "reports",
+                             "reporttables",
+                             "reportfolders",
+                             "reportwindows",
+                             "printersettings",
+                             "inputdevices",
+                             "taxlocation",
+                             "taxgroup",
+                             "taxrate",
+                             "dojangs",
+                             "Instructor Display",
+                             "pictures",
+                             "TOTD",
+                             "todo",
+                             "daynames",
+                             "meta-types",
+                             "Student Agreement"};
+
+QSet<QString> lowered(const QStringList& names)
+{
+    QSet<QString> set;
+    for (const QString& name : names)
+        set.insert(name.toLower());
+    return set;
+}
+
+} // namespace
+
+class NewDatabaseTest : public SchemaTest
+{
+protected:
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        return db().scalarNative(sql, params);
+    }
+};
+
+TEST_F(NewDatabaseTest, HasEveryTableAndPassesTheIntegrityCheck)
+{
+    ASSERT_EQ(kTables.size(), 82);
+    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+
+    QStringList present;
+    auto tables = db().openNative(
+        "select name from sqlite_master where type='table' and name not like 'sqlite_%'");
+    for (; !tables->eof(); tables->moveNext())
+        present << tables->value(0).toString();
+    EXPECT_EQ(lowered(present), lowered(kTables));
+}
+
+TEST_F(NewDatabaseTest, ShipsTheRowsANewInstallationNeeds)
+{
+    EXPECT_EQ(scalar("select value from [System Variables] where variable='DB Version'"), "3.3.2");
+    EXPECT_EQ(scalar("select value from [System Variables] where variable='Site Code'"), "HQ");
+    for (const char* name : {"Organisation", "Instructor", "Location"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(scalar("select value from [System Variables] where variable=?1", {name}), "");
+    }
+
+    auto member = db().openNative("select * from Members");
+    ASSERT_EQ(member->recordCount(), 1);
+    EXPECT_EQ(member->value("k"), "NEWINSTALL");
+    EXPECT_EQ(member->value("id").toInt(), 1);
+    EXPECT_EQ(member->value("canlogin").toInt(), 0);
+    EXPECT_EQ(member->value("active").toInt(), 1);
+    EXPECT_EQ(member->value("Sex"), "M");
+
+    // Eleven system accounts 0..10, keyed with the site code.
+    EXPECT_EQ(scalar("select count(distinct system) from accounts where system between 0 and 10 "
+                     "and k like 'HQ.%'")
+                  .toInt(),
+              11);
+    EXPECT_EQ(scalar("select name from [External Suppliers] where k='Adjustment' and active=0"),
+              "Stock Adjustment");
+    EXPECT_EQ(scalar("select count(*) from [stock locations] where k like 'HQ.%'").toInt(), 1);
+    EXPECT_GT(scalar("select count(*) from sizegroups").toInt(), 0);
+    EXPECT_GT(scalar("select count(*) from [marital status]").toInt(), 0);
+    EXPECT_GT(scalar("select count(*) from TOTD").toInt(), 0);
+    EXPECT_EQ(scalar("select group_concat(dayname, ',') from (select dayname from daynames "
+                     "order by id)"),
+              "Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday");
+    EXPECT_EQ(scalar("select description from [meta-types] where id=5"), "Learning List");
+
+    // One numbering row, stamped with the moment the database was made.
+    auto numbering = db().openNative("select * from [member generation]");
+    ASSERT_EQ(numbering->recordCount(), 1);
+    EXPECT_EQ(numbering->value("sequence next").toInt(), 1);
+    EXPECT_DOUBLE_EQ(numbering->value("last").toDouble(), Db::toSerial(fixedNow()));
+    // Every size points at a shipped size group.
+    EXPECT_EQ(scalar("select count(*) from sizes s left join sizegroups g on s.sizegroup=g.k "
+                     "where g.k is null")
+                  .toInt(),
+              0);
+}
+
+TEST_F(NewDatabaseTest, InsertedRowsWithoutAKeyGetSiteCodeDotId)
+{
+    struct Case
+    {
+        const char* insert;
+        const char* keyOf; // the key column of the last row
+        QVariant expected; // Null: no key
+    };
+    const Case cases[] = {
+        {"insert into family (db, fname) values ('HQ', 'Smith')", "select k from family", "HQ.1"},
+        {"insert into [meta-field] (db, name) values ('HQ', 'Belt size')",
+         "select metak from [meta-field]", "HQ.1"},
+        {"insert into [Fee Group Link] (db, groupk) values ('XY', 'g')",
+         "select linkk from [Fee Group Link]", "XY.1"},
+        // A key given with the row stays.
+        {"insert into [purch order] (db, k) values ('HQ', 'c.HQ.1')", "select k from [purch order]",
+         "c.HQ.1"},
+        // A fingerprint row of the scan server has no site code and keeps no key.
+        {"insert into [other id] (id, description) values (17, 'Finger ID')",
+         "select k from [other id]", QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insert);
+        EXPECT_EQ(db().execNative(c.insert), 1);
+        EXPECT_EQ(scalar(c.keyOf), c.expected);
+    }
+}
+
+TEST_F(NewDatabaseTest, DefaultsFollowTheProgramsExpectations)
+{
+    db().execNative("insert into [item types] (db, name) values ('HQ', 'Gi')");
+    db().execNative("insert into [Fee Groups] (DB, description) values ('HQ', 'New Package')");
+    db().execNative("insert into [Contract Type] (db, description) values ('HQ', 'Yearly')");
+    EXPECT_EQ(scalar("select isstock from [item types]").toInt(), 1);
+    EXPECT_EQ(scalar("select incTax from [item types]").toInt(), 0);
+    EXPECT_EQ(scalar("select type from [Fee Groups]").toInt(), 1);
+    // "Filled by the database": a date serial of today, whatever the clock of the test says.
+    EXPECT_NEAR(scalar("select created from [Contract Type]").toDouble(),
+                Db::toSerial(QDateTime::currentDateTime()), 1.0);
+    // Text compares without regard to case, as Jet's did.
+    EXPECT_EQ(scalar("select value from [system variables] where variable='db version'"), "3.3.2");
+    EXPECT_EQ(scalar("select count(*) from Members where k='newinstall'").toInt(), 1);
+}
+
+TEST_F(NewDatabaseTest, RefusesWhatTheDataCannotHold)
+{
+    const char* refused[] = {
+        "insert into [System Variables] (variable, value) values ('DB VERSION', '9')",
+        "insert into sizes (db, sizegroup, size) values ('HQ', '', 'XL')",
+        "insert into [Contract Coverage] (db, StartDate, EndDate) values ('HQ', 45600, 45599)",
+        "insert into Attendance (db, member, class, [when]) "
+        "values ('HQ', 'HQ.2', 'HQ.3', 45600), ('HQ', 'HQ.2', 'HQ.3', 45600)",
+        "insert into [Instructor Display] values ('HQ.1', 'HQ.2'), ('HQ.1', 'HQ.2')",
+        "insert into datareq (student, field, src) values ('HQ.2', 'Email', 2), "
+        "('HQ.2', 'Email', 2)",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(db().execNative(sql), Db::DbError);
+    }
+}
+
+TEST_F(NewDatabaseTest, SiteCodesAreShortAndUsableInKeys)
+{
+    const QString a = NewDatabase::generateSiteCode();
+    const QString b = NewDatabase::generateSiteCode();
+    for (const QString& code : {a, b}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(code.size(), 6);
+        EXPECT_TRUE(code.at(0).isLetter());
+        EXPECT_FALSE(code.contains('.'));
+    }
+    EXPECT_NE(a, b);
+}
+
+TEST_F(NewDatabaseTest, CreateRefusesAnExistingFileAndLeavesNothingWhenItFails)
+{
+    EXPECT_THROW(NewDatabase::create(databasePath()), Db::DbError);
+    EXPECT_EQ(scalar("select count(*) from Members").toInt(), 1);
+
+    const QString unreachable = homeFile("missing-folder/data.kvd");
+    EXPECT_THROW(NewDatabase::create(unreachable), Db::DbError);
+    EXPECT_FALSE(QFile::exists(unreachable));
+
+    const QString fresh = homeFile("second.kvd");
+    NewDatabase::create(fresh);
+    Db::Connection second;
+    second.open(fresh, false);
+    const QString site =
+        second.scalarNative("select value from [system variables] where variable='Site Code'")
+            .toString();
+    EXPECT_EQ(site.size(), 6);
+    EXPECT_EQ(second.scalarNative("select min(k) from accounts").toString().section('.', 0, 0),
+              site);
+}
+
+TEST_F(NewDatabaseTest, RunsEveryViewFileOfTheSchema)
+{
+    const QStringList files = QDir(":/schema").entryList({"views*.sql"}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(":/schema/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression view(R"(CREATE\s+VIEW\s+\[([^\]]+)\])",
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (auto it = view.globalMatch(text); it.hasNext();) {
+            const QString viewName = it.next().captured(1);
+            SCOPED_TRACE(viewName.toStdString());
+            EXPECT_EQ(scalar("select count(*) from sqlite_master where type='view' and name=?1",
+                             {viewName}),
+                      1);
+        }
+    }
+}

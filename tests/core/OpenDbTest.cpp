@@ -1,0 +1,172 @@
+// Opening the school database at start-up: finding it through the settings store, creating a
+// new one, and refusing a database of another version or a file that is not one.
+#include "core/DBCalls.h"
+#include "core/Registry.h"
+#include "platform/db/Connection.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace DBCalls;
+
+class OpenDbTest : public TalvoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvoraTest::SetUp();
+        SchemaTest::isolateSettings(homeFile("config"));
+        DBCalls::reset();
+    }
+    void TearDown() override
+    {
+        DBCalls::reset();
+        TalvoraTest::TearDown();
+    }
+
+    static QString storedLocation()
+    {
+        return Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                      "DB Location", "<none>");
+    }
+    // A copy of the schema-made database at `path`, changed by `sql`.
+    static void prepare(const QString& path, const QString& sql)
+    {
+        ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Db::Connection conn;
+        conn.open(path, false);
+        if (!sql.isEmpty())
+            conn.execScript(sql);
+    }
+};
+
+TEST_F(OpenDbTest, AnEmptyHomeGetsANewDatabaseWithItsOwnSiteCode)
+{
+    ASSERT_EQ(storedLocation(), "<none>");
+    EXPECT_EQ(opendb(), OpenResult::Opened);
+    const QString path = homeFile("data.kvd");
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(gDBPath(), path);
+    EXPECT_EQ(storedLocation(), path);
+    EXPECT_TRUE(gConn().isOpen());
+    EXPECT_EQ(getsysvar("DB Version", ""), "3.3.2");
+    EXPECT_EQ(gConn().scalarNative("select count(*) from members where k='NEWINSTALL'"), 1);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    // The site code is made once and kept in the database.
+    const QString site = gDB();
+    EXPECT_EQ(site.size(), 6);
+    EXPECT_EQ(getsysvar("Site Code", ""), site);
+    closedb();
+    EXPECT_FALSE(gConn().isOpen());
+    DBCalls::reset();
+    EXPECT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gDB(), site);
+}
+
+TEST_F(OpenDbTest, TheStoredLocationIsUsedAndTheConnectStringNamesIt)
+{
+    const QString path = homeFile("school/talvora.kvd");
+    QDir().mkpath(homeFile("school"));
+    prepare(path,
+            "update [System Variables] set value='Test Dojang' where variable='Organisation'");
+    Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                            "DB Location", path);
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(getsysvar("Organisation", ""), "Test Dojang");
+    EXPECT_EQ(gDB(), "HQ");
+    EXPECT_FALSE(QFile::exists(homeFile("data.kvd")));
+
+    Db::Connection second;
+    second.open(connectstring(), false);
+    EXPECT_EQ(second.path(), path);
+}
+
+TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)
+{
+    Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                            "DB Location", "");
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gDBPath(), homeFile("data.kvd"));
+    EXPECT_EQ(storedLocation(), homeFile("data.kvd"));
+    EXPECT_TRUE(QFile::exists(homeFile("data.kvd")));
+}
+
+TEST_F(OpenDbTest, AnotherVersionShowsTheVersionErrorAndOpensNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"3.3.1", "update [System Variables] set value='3.3.1' where variable='DB Version'"},
+        {"no row", "delete from [System Variables] where variable='DB Version'"},
+        {"null", "update [System Variables] set value=null where variable='DB Version'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = homeFile(QStringLiteral("%1.kvd").arg(c.name));
+        prepare(path, c.change);
+        Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                "DB Location", path);
+        dialogs().clear();
+        EXPECT_EQ(opendb(), OpenResult::WrongVersion);
+        EXPECT_FALSE(gConn().isOpen());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const Dialogs::Message shown = dialogs().messages()[0];
+        EXPECT_EQ(shown.title, "DB Version Error");
+        EXPECT_EQ(shown.text,
+                  "I'm sorry, it appears that the version of the data.kvd file is not 3.3.2, "
+                  "please run the data upgrader to bring your database file up to date, then "
+                  "restart Talvora.");
+        EXPECT_EQ(shown.icon, Dialogs::Icon::Critical);
+    }
+}
+
+TEST_F(OpenDbTest, AFileThatIsNotADatabaseIsAFatalError)
+{
+    const QString path = homeFile("data.kvd");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("This is a letter to the members, not a database.\n").repeated(200));
+    file.close();
+    const qint64 size = QFileInfo(path).size();
+
+    EXPECT_EQ(opendb(), OpenResult::Failed);
+    EXPECT_FALSE(gConn().isOpen());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
+    EXPECT_EQ(dialogs().messages()[0].text, "file is not a database");
+    EXPECT_EQ(dialogs().messages()[0].icon, Dialogs::Icon::Critical);
+    // The file is left as it was.
+    EXPECT_EQ(QFileInfo(path).size(), size);
+}
+
+TEST_F(OpenDbTest, ALocationThatCannotHoldADatabaseIsAFatalError)
+{
+    const QString path = homeFile("no-such-folder/data.kvd");
+    Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                            "DB Location", path);
+    EXPECT_EQ(opendb(), OpenResult::Failed);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
+    EXPECT_FALSE(dialogs().messages()[0].text.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(OpenDbTest, ADatabaseWithoutASiteCodeGetsOneOnce)
+{
+    const QString path = homeFile("data.kvd");
+    prepare(path, "delete from [System Variables] where variable='Site Code'");
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    const QString site = gDB();
+    EXPECT_FALSE(site.isEmpty());
+    EXPECT_FALSE(site.contains('.'));
+    EXPECT_EQ(getsysvar("Site Code", ""), site);
+    DBCalls::reset();
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gDB(), site);
+}

@@ -1,0 +1,305 @@
+// The start-up road: the splash that fades in and starts the set-up by itself, the login
+// window, the post-login set-up and a first start on an empty home folder.
+#include "core/DBCalls.h"
+#include "core/RoutinesHash.h"
+#include "core/RoutinesUser.h"
+#include "core/cmd5.h"
+#include "core/ui/MainWindows.h"
+#include "core/ui/Startup.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/dlgWizard1.h"
+#include "core/ui/frmLoadup.h"
+#include "platform/db/Connection.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Records which steps of the roads ran.
+struct Trace
+{
+    QStringList steps;
+    void install()
+    {
+        auto& h = StartupHooks::hooks();
+        h.reloadlists = [this] { steps << "reloadlists"; };
+        h.restoreWindows = [this](QWidget**) {
+            steps << "restore";
+            return 0;
+        };
+        h.openFirstMemberList = [this]() -> QWidget* {
+            steps << "memberlist";
+            return nullptr;
+        };
+        h.openTodo = [this] { steps << "todo"; };
+        h.closehelp = [this] { steps << "closehelp"; };
+        h.startBackgroundTimers = [this] { steps << "timers"; };
+    }
+};
+} // namespace
+
+class StartupRoadTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        QCoreApplication::setApplicationVersion("3.3.2");
+        // A school past its first run: the wizard has made the instructor.
+        db().execNative("update members set k='HQ.1', [given names]='Ann', surname='Lee' "
+                        "where k='NEWINSTALL'");
+        DBCalls::setsysvar("Instructor", "HQ.1");
+        DBCalls::setsysvar("Organisation", "Tiger Dojo");
+        trace.install();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        StartupHooks::reset();
+        Routines::resetStartup();
+        SchemaTest::TearDown();
+    }
+    void allowLogin(const QString& user, const QString& password)
+    {
+        db().execNative("update members set canlogin=1, username=?, password=? where k='HQ.1'",
+                        {user, Routines::gHash().SHA256(password)});
+    }
+    static void tickUntilStill(frmLoadup& w, int maxTicks = 20)
+    {
+        for (int i = 0; i < maxTicks && w.opacity() < 255; ++i)
+            w.tfade_Timer();
+    }
+    Trace trace;
+};
+
+TEST_F(StartupRoadTest, SplashFadesInInTenTicksThenStartsTheSetUp)
+{
+    frmLoadup splash;
+    EXPECT_EQ(splash.findChild<QLabel*>("lblProductName")->text(), "Tiger Dojo");
+    EXPECT_EQ(splash.findChild<QLabel*>("lblVersion")->text(), "Version 3.3.2");
+    EXPECT_EQ(splash.opacity(), 5);
+    QList<int> seen;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(trace.steps.isEmpty()) << "set-up started early, at tick " << i;
+        splash.tfade_Timer();
+        seen << splash.opacity();
+    }
+    EXPECT_EQ(seen, (QList<int>{30, 55, 80, 105, 130, 155, 180, 205, 230, 255}));
+    EXPECT_EQ(trace.steps, (QStringList{"reloadlists", "restore", "memberlist"}));
+    EXPECT_EQ(Routines::gUser(), "HQ.1"); // nobody logs in: the instructor is the user
+}
+
+TEST_F(StartupRoadTest, TheFadeRunsOnItsOwnTimerWithoutWaitingForTheWindowSystem)
+{
+    auto* splash = new frmLoadup;
+    splash->show();
+    // Offscreen windows are never activated and ignore opacity: the timer alone drives it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trace.steps.contains("memberlist"); }, 5000));
+}
+
+TEST_F(StartupRoadTest, TheLoginWindowWaitsAtFullOpacity)
+{
+    allowLogin("Ann", "secret");
+    frmLoadup splash;
+    splash.needlogin();
+    EXPECT_EQ(splash.windowTitle(), "Login");
+    EXPECT_FALSE(splash.findChild<QLineEdit*>("txtuser")->isHidden());
+    tickUntilStill(splash);
+    EXPECT_EQ(splash.opacity(), 255);
+    EXPECT_TRUE(trace.steps.isEmpty());
+}
+
+TEST_F(StartupRoadTest, LoginChecksNameAndPassword)
+{
+    allowLogin("Ann", "secret");
+    struct Case
+    {
+        const char* user;
+        const char* password;
+        bool in;
+    };
+    const Case cases[] = {
+        {"Ann", "wrong", false},
+        {"ann", "secret", true}, // user names compare as the database compares text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        trace.steps.clear();
+        frmLoadup splash;
+        splash.needlogin();
+        auto* user = splash.findChild<QLineEdit*>("txtuser");
+        auto* password = splash.findChild<QLineEdit*>("txtpass");
+        auto* login = splash.findChild<QPushButton*>("cmdlogin");
+        user->setText(c.user);
+        password->setText(c.password);
+        QTest::mouseClick(login, Qt::LeftButton);
+        EXPECT_EQ(trace.steps.contains("restore"), c.in);
+        if (!c.in) {
+            EXPECT_EQ(user->text(), c.user);
+            EXPECT_TRUE(password->text().isEmpty());
+            EXPECT_FALSE(login->isEnabled()); // a short rest after a wrong attempt
+            EXPECT_TRUE(QTest::qWaitFor([&] { return login->isEnabled(); }, 3000));
+        } else {
+            EXPECT_EQ(Routines::gUser(), "HQ.1");
+        }
+        EXPECT_TRUE(dialogs().asked().isEmpty()); // no message either way
+    }
+}
+
+TEST_F(StartupRoadTest, AnApostropheInTheUserNameIsHarmless)
+{
+    allowLogin("O'Brien", "pw");
+    frmLoadup splash;
+    splash.needlogin();
+    splash.findChild<QLineEdit*>("txtuser")->setText("O'Brien");
+    splash.findChild<QLineEdit*>("txtpass")->setText("pw");
+    QTest::mouseClick(splash.findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+    EXPECT_TRUE(trace.steps.contains("restore"));
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(StartupRoadTest, CancelEndsTheProgramWithoutSavingWindows)
+{
+    bool saved = false;
+    StartupHooks::hooks().savelayout = [&](bool) { saved = true; };
+    auto* splash = new frmLoadup;
+    splash->needlogin();
+    splash->show();
+    QTest::mouseClick(splash->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    EXPECT_TRUE(trace.steps.contains("closehelp"));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTimers)
+{
+    auto* splash = new frmLoadup;
+    QPointer<frmLoadup> guard(splash);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &frmLoadup::unloaded, [this] { trace.steps << "timers"; });
+    splash->show();
+    tickUntilStill(*splash);
+    splash->unload();
+    EXPECT_TRUE(splash->isVisible()); // it fades out first
+    EXPECT_EQ(splash->fadeStep(), -25);
+    for (int i = 0; i < 11 && guard && guard->isVisible(); ++i)
+        splash->tfade_Timer();
+    ASSERT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(trace.steps.count("timers"), 1);
+}
+
+TEST_F(StartupRoadTest, OverdueTasksOpenTheToDoWindow)
+{
+    struct Case
+    {
+        const char* name;
+        int dueInDays;
+        bool opens;
+    };
+    const Case cases[] = {{"due yesterday", -1, true},
+                          {"due today", 0, true},
+                          {"due tomorrow", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("delete from todo");
+        db().execNative("insert into todo (k, due) values ('T.1', ?)",
+                        {QDate(2024, 11, 15).addDays(c.dueInDays)});
+        trace.steps.clear();
+        Routines::afterlogin();
+        EXPECT_EQ(trace.steps.contains("todo"), c.opens);
+    }
+}
+
+TEST_F(StartupRoadTest, UnclaimedFingerprintRowsGoOnlyAfterADay)
+{
+    db().execNative("insert into [other id] (k, member, created) values ('O.1', null, ?), "
+                    "('O.2', null, ?), ('O.3', 'HQ.1', ?)",
+                    {QDateTime(QDate(2024, 11, 13), QTime(9, 0)),
+                     QDateTime(QDate(2024, 11, 15), QTime(14, 0)),
+                     QDateTime(QDate(2024, 11, 1), QTime(9, 0))});
+    Routines::afterlogin();
+    EXPECT_EQ(db().scalarNative("select group_concat(k) from (select k from [other id] order by k)"),
+              "O.2,O.3");
+}
+
+class FirstStartTest : public TalvoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvoraTest::SetUp();
+        SchemaTest::isolateSettings(homeFile("config"));
+        DBCalls::reset();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        StartupHooks::reset();
+        Routines::resetStartup();
+        DBCalls::reset();
+        TalvoraTest::TearDown();
+    }
+};
+
+TEST_F(FirstStartTest, AnEmptyHomeRunsTheWizardAndShowsTheSplash)
+{
+    QTimer::singleShot(0, [] {
+        auto* wizard = qobject_cast<dlgWizard1*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        const QStringList texts = {"Tiger Dojo", "Ann", "Lee", "Main Hall"};
+        for (int i = 0; i < 4; ++i) {
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(wizard->txt(i), &in);
+            wizard->txt(i)->setText(texts[i]);
+        }
+        QTest::mouseClick(wizard->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Routines::startup());
+    EXPECT_TRUE(QFile::exists(homeFile("data.kvd")));
+    Db::Connection& conn = DBCalls::gConn();
+    const QString member = DBCalls::gDB() + ".1";
+    EXPECT_EQ(conn.scalarNative("select surname from members where k=?", {member}), "Lee");
+    EXPECT_EQ(DBCalls::getsysvar("Instructor", ""), member);
+    frmLoadup* splash = Routines::gSplash();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(splash->isLoginMode());
+}
+
+TEST_F(FirstStartTest, CancellingTheWizardEndsTheRoadWithNothingWritten)
+{
+    QTimer::singleShot(0, [this] {
+        auto* wizard = qobject_cast<dlgWizard1*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        dialogs().answer(Dialogs::Yes);
+        wizard->close();
+    });
+    EXPECT_FALSE(Routines::startup());
+    EXPECT_EQ(Routines::gSplash(), nullptr);
+    EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from members where k='NEWINSTALL'"),
+              1);
+}
+
+TEST_F(FirstStartTest, AnOldDatabaseEndsTheRoad)
+{
+    ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), homeFile("data.kvd")));
+    QFile::setPermissions(homeFile("data.kvd"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Db::Connection conn;
+        conn.open(homeFile("data.kvd"), false);
+        conn.execNative("update [System Variables] set value='3.3.1' where variable='DB Version'");
+    }
+    EXPECT_FALSE(Routines::startup());
+    EXPECT_TRUE(dialogs().wasAsked("DB Version Error"));
+    EXPECT_EQ(Routines::gSplash(), nullptr);
+}

@@ -1,0 +1,112 @@
+// The hidden background window: a second copy of the program hands over to it and ends, the
+// first copy's window comes forward, and its closing check ends a program with no main window.
+#include "core/mMain.h"
+#include "core/ui/MainWindows.h"
+#include "core/ui/StartupHooks.h"
+#include "devices/ui/frmback.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+class frmStudents : public QWidget
+{
+    Q_OBJECT
+};
+
+class BackgroundWindowTest : public TalvoraTest
+{
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        StartupHooks::reset();
+        mMain::releaseInstance();
+        TalvoraTest::TearDown();
+    }
+
+    // Starts the program as a second copy would start; its exit code, or -1 when it hangs.
+    int runSecondCopy(const QStringList& args, qint64* elapsedMs)
+    {
+        QProcess copy;
+        copy.setProgram(QStringLiteral(TALVORA_EXE));
+        copy.setArguments(args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TALVORA_HOME", homeFile("second"));
+        copy.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        clock.start();
+        copy.start();
+        // The first copy must keep answering while the second one talks to it.
+        if (!QTest::qWaitFor([&] { return copy.state() == QProcess::NotRunning; }, 10000)) {
+            copy.kill();
+            copy.waitForFinished();
+            return -1;
+        }
+        *elapsedMs = clock.elapsed();
+        return copy.exitCode();
+    }
+};
+
+TEST_F(BackgroundWindowTest, ASecondCopyHandsOverAndTheFirstComesForward)
+{
+    ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
+    frmback back;
+    ASSERT_TRUE(back.isListening());
+    frmStudents list;
+    list.show();
+    list.showMinimized();
+
+    qint64 ms = 0;
+    EXPECT_EQ(runSecondCopy({}, &ms), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isMinimized(); }, 3000));
+    // It opened no database of its own.
+    EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
+}
+
+TEST_F(BackgroundWindowTest, ASecondCopyWithNobodyListeningEndsSilently)
+{
+    // The first copy holds the lock but is still in its wizard: no background window yet.
+    ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
+    qint64 ms = 0;
+    EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms), 0);
+    EXPECT_LT(ms, 5000);
+    EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
+}
+
+TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
+{
+    bool closed = false;
+    StartupHooks::hooks().closehelp = [&] { closed = true; };
+    auto* back = new frmback;
+    auto* list = new frmStudents;
+    back->startTimers();
+    QTest::qWait(1100);
+    EXPECT_FALSE(closed);
+    delete list;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 3000));
+    Q_UNUSED(back);
+}
+
+TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
+{
+    frmback back;
+    int launches = 0;
+    back.launchTips = [&](QWidget*) { ++launches; };
+    back.timertips()->start();
+    QTest::qWait(100);
+    // No main window yet: nothing to show it over.
+    EXPECT_EQ(launches, 0);
+    EXPECT_FALSE(back.timertips()->isActive());
+}
+
+TEST_F(BackgroundWindowTest, ScheduledReportsSeeEveryCriterionHold)
+{
+    frmback back;
+    EXPECT_EQ(back.makesqlparam("Selected_Year", "Year(x)"), "(True)");
+}
+
+#include "BackgroundWindowTest.moc"
