@@ -5,6 +5,7 @@
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 
 #include <QFileInfo>
@@ -70,11 +71,6 @@ QString pathFromConnectionString(const QString& text)
     return dataSource;
 }
 
-QString quoteIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
 } // namespace
 
 bool inTransaction()
@@ -240,6 +236,14 @@ void Connection::keepStatement(const QString& sqliteText, std::unique_ptr<Statem
     m_statements.emplace_back(sqliteText, std::move(statement));
 }
 
+qint64 Connection::createTableAs(const QString& target, const QString& select,
+                                 const QVariantList& params)
+{
+    runStatement(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, select), params);
+    Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(target));
+    return count.step() ? count.columnValue(0).toLongLong() : 0;
+}
+
 qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& params)
 {
     try {
@@ -291,10 +295,7 @@ qint64 Connection::selectIntoFile(const QString& jetSql, const RewrittenStatemen
     attachUnchecked(statement.intoFile, alias);
     qint64 rows = 0;
     try {
-        runStatement(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, statement.sql), params);
-        Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(target));
-        if (count.step())
-            rows = count.columnValue(0).toLongLong();
+        rows = createTableAs(target, statement.sql, params);
     } catch (...) {
         detachQuietly(alias);
         throw;
@@ -322,10 +323,7 @@ qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatemen
         attachUnchecked(statement.sourceFile, alias);
     qint64 rows = 0;
     try {
-        runStatement(QStringLiteral("CREATE TABLE %1 AS %2").arg(target, statement.sql), params);
-        Statement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(target));
-        if (count.step())
-            rows = count.columnValue(0).toLongLong();
+        rows = createTableAs(target, statement.sql, params);
     } catch (...) {
         if (attaching)
             detachQuietly(alias);

@@ -104,6 +104,8 @@ private:
     void runSimple(const char* sql);
     // Runs one statement to its end; the rows it changed, or 0 when it changed none.
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);
+    // Copies the rows of `select` into a new table; returns how many it holds.
+    qint64 createTableAs(const QString& target, const QString& select, const QVariantList& params);
     qint64 selectIntoFile(const QString& jetSql, const RewrittenStatement& statement,
                           const QVariantList& params);
     qint64 selectIntoMain(const QString& jetSql, const RewrittenStatement& statement,

@@ -1,14 +1,9 @@
 #include "platform/db/FieldList.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlNames.h"
 
 namespace Db {
-namespace {
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-} // namespace
 
 void raiseItemNotFound(const QString& name)
 {
@@ -38,17 +33,17 @@ int FieldList::indexOf(const QString& name) const
         const QString qualifier = name.left(dot);
         const QString rest = name.mid(dot + 1);
         for (int i = 0; i < m_fields.size(); ++i) {
-            if (same(m_fields[i].name, rest) && same(m_fields[i].qualifier, qualifier))
+            if (sameName(m_fields[i].name, rest) && sameName(m_fields[i].qualifier, qualifier))
                 return i;
         }
     }
     int found = -1;
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (!same(m_fields[i].name, name))
+        if (!sameName(m_fields[i].name, name))
             continue;
         if (found < 0)
             found = i;
-        else if (!same(m_fields[i].qualifier, m_fields[found].qualifier))
+        else if (!sameName(m_fields[i].qualifier, m_fields[found].qualifier))
             return -1; // the same name from two sources: Jet cannot tell which
     }
     return found;

@@ -3,23 +3,12 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/NativeSelect.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 
 #include <algorithm>
 
 namespace Db {
-namespace {
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-} // namespace
 
 void RecordsetOpener::open()
 {
@@ -129,7 +118,7 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
         const FromSource& s = shape.sources[i];
         // Writes name the table alone, so only the main database's tables are written.
         const QString schema = schemas.value(i);
-        if (s.name.isEmpty() || !(schema.isEmpty() || same(schema, QStringLiteral("main"))))
+        if (s.name.isEmpty() || !(schema.isEmpty() || sameName(schema, QStringLiteral("main"))))
             continue;
         lookup.reset();
         lookup.bind(1, s.name);
@@ -153,7 +142,7 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
         for (int i : candidates) {
             const QString q = shape.sources[i].qualifier();
             if (bareStar || std::any_of(starred.cbegin(), starred.cend(),
-                                        [&](const QString& s) { return same(s, q); }))
+                                        [&](const QString& s) { return sameName(s, q); }))
                 kept.append(i);
         }
         candidates = kept;
@@ -161,7 +150,7 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
     // A table joined to itself cannot tell which of its rows a write means.
     for (int i : candidates) {
         const int twins = int(std::count_if(candidates.cbegin(), candidates.cend(), [&](int j) {
-            return same(m_tables.value(i), m_tables.value(j));
+            return sameName(m_tables.value(i), m_tables.value(j));
         }));
         if (twins == 1)
             qualifiers << shape.sources[i].qualifier();
@@ -172,11 +161,11 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
 int RecordsetOpener::sourceOfQualifier(const QString& qualifier) const
 {
     for (int i = 0; i < m_data.sources.size(); ++i) {
-        if (same(m_data.sources[i].qualifier, qualifier))
+        if (sameName(m_data.sources[i].qualifier, qualifier))
             return i;
     }
     for (int i = 0; i < m_data.sources.size(); ++i) {
-        if (same(m_data.sources[i].name, qualifier))
+        if (sameName(m_data.sources[i].name, qualifier))
             return i;
     }
     return -1;
@@ -195,7 +184,7 @@ std::optional<QStringList> RecordsetOpener::sourceColumns(const SelectShape& sha
         try {
             const Statement probe =
                 m_data.conn->prepare(QStringLiteral("SELECT %1.* FROM %2 LIMIT 0")
-                                         .arg(quoted(qualifier), shape.fromClause));
+                                         .arg(quoteIdentifier(qualifier), shape.fromClause));
             QStringList list;
             for (int i = 0; i < probe.columnCount(); ++i)
                 list << probe.columnName(i);
@@ -299,7 +288,7 @@ void RecordsetOpener::nameFields(const Statement& stmt, const SelectShape* shape
         } else if (!field.originTable.isEmpty()) {
             // Without the query's shape the base table is the best qualifier there is.
             for (int s = 0; s < m_data.sources.size(); ++s) {
-                if (same(m_data.sources[s].name, field.originTable))
+                if (sameName(m_data.sources[s].name, field.originTable))
                     source = source == -1 ? s : -2;
             }
             if (source < 0)

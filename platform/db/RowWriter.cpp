@@ -1,6 +1,7 @@
 #include "platform/db/RowWriter.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/ValueText.h"
 
@@ -8,16 +9,6 @@
 
 namespace Db {
 namespace {
-bool same(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
 
 // Whether an assigned value differs from the stored one; text compares with its case, so that
 // 'bob' -> 'Bob' is written.
@@ -49,7 +40,7 @@ int RowWriter::targetOf(int ordinal) const
     const FieldInfo& field = m_data.fields.at(ordinal);
     const int s = m_data.fieldSource.value(ordinal, -1);
     if (s >= 0 && m_data.sources[s].writable() && !field.originColumn.isEmpty() &&
-        same(field.originTable, m_data.sources[s].table))
+        sameName(field.originTable, m_data.sources[s].table))
         return s;
     throw DbError(QStringLiteral("Field '%1' cannot be updated.").arg(field.name), 0, m_data.sql);
 }
@@ -84,7 +75,7 @@ QMap<int, QList<int>> RowWriter::columnsBySource(const RecordsetRow& row, bool c
         // A column the select list holds twice is written once, with the last value set.
         const QString origin = m_data.fields.at(c).originColumn;
         columns.removeIf(
-            [&](int other) { return same(m_data.fields.at(other).originColumn, origin); });
+            [&](int other) { return sameName(m_data.fields.at(other).originColumn, origin); });
         columns.append(c);
     }
     return bySource;
@@ -159,15 +150,15 @@ QVariantList RowWriter::insertRow(const RecordsetRow& row)
         QStringList marks;
         QVariantList params;
         for (int c : it.value()) {
-            names << quoted(m_data.fields.at(c).originColumn);
+            names << quoteIdentifier(m_data.fields.at(c).originColumn);
             marks << QStringLiteral("?");
             params << values[c];
         }
         const QString sql =
             names.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(source.table))
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(source.table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(source.table), names.join(QStringLiteral(", ")),
+                      .arg(quoteIdentifier(source.table), names.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
         m_data.conn->execNative(sql, params);
         values[source.rowidColumn] = m_data.conn->lastIdentity();
@@ -185,11 +176,12 @@ QVariantList RowWriter::updateRow(const RecordsetRow& row)
         QStringList sets;
         QVariantList params;
         for (int c : it.value()) {
-            sets << quoted(m_data.fields.at(c).originColumn) + QStringLiteral(" = ?");
+            sets << quoteIdentifier(m_data.fields.at(c).originColumn) + QStringLiteral(" = ?");
             params << values[c];
         }
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(quoted(source.table), sets.join(QStringLiteral(", ")));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                .arg(quoteIdentifier(source.table), sets.join(QStringLiteral(", ")));
         const QVariant rowid = values[source.rowidColumn];
         if (!rowid.isValid())
             raiseRowNotFound(sql);
@@ -204,7 +196,8 @@ QVariantList RowWriter::updateRow(const RecordsetRow& row)
 void RowWriter::deleteRow(const RecordsetRow& row)
 {
     const RecordsetSource& source = m_data.sources[deleteTarget()];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(source.table));
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(source.table));
     const QVariant rowid = row.values.value(source.rowidColumn);
     if (!rowid.isValid() || m_data.conn->execNative(sql, {rowid}) == 0)
         raiseRowNotFound(sql);
@@ -218,9 +211,9 @@ void RowWriter::reread(int source, QVariantList& values)
     for (int f = 0; f < m_data.fields.size(); ++f) {
         const FieldInfo& field = m_data.fields.at(f);
         if (m_data.fieldSource.value(f) == source && !field.originColumn.isEmpty() &&
-            same(field.originTable, s.table)) {
+            sameName(field.originTable, s.table)) {
             columns << f;
-            names << quoted(field.originColumn);
+            names << quoteIdentifier(field.originColumn);
         }
     }
     if (columns.isEmpty())
@@ -228,7 +221,7 @@ void RowWriter::reread(int source, QVariantList& values)
     // Defaults, the key a trigger fills and the stored types become visible at once.
     Statement stmt =
         m_data.conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                 .arg(names.join(QStringLiteral(", ")), quoted(s.table)));
+                                 .arg(names.join(QStringLiteral(", ")), quoteIdentifier(s.table)));
     stmt.bind(1, values[s.rowidColumn]);
     if (!stmt.step())
         return;
