@@ -227,7 +227,7 @@ void frmLoadup::unload()
 
 void frmLoadup::closeEvent(QCloseEvent* event)
 {
-    if (!m_closingForGood && !m_setupStarted && !m_about && event->spontaneous()) {
+    if (!m_closingForGood && !m_setupStarted && !m_about) {
         // Closing the start-up window before the set-up began would leave a program with no
         // window and no way to end: it ends the program, as Cancel does.
         event->ignore();

@@ -180,6 +180,16 @@ TEST_F(StartupRoadTest, CancelEndsTheProgramWithoutSavingWindows)
     EXPECT_TRUE(dialogs().asked().isEmpty());
 }
 
+TEST_F(StartupRoadTest, ClosingTheLoginWindowEndsTheProgramAsCancelDoes)
+{
+    auto* splash = new frmLoadup;
+    splash->needlogin();
+    splash->show();
+    splash->close(); // from its control menu
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trace.steps.contains("closehelp"); }, 2000));
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+}
+
 TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTimers)
 {
     auto* splash = new frmLoadup;
