@@ -3,7 +3,10 @@
 #include "core/ui/QtDialogs.h"
 #include "core/ui/Startup.h"
 #include "devices/ui/DevicesWindows.h"
+#include "core/ui/StartupHooks.h"
 #include "ui/IconTheme.h"
+#include "ui/mLocale.h"
+#include "ui/ui/SavedWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -19,6 +22,8 @@ QString commandLine()
 // Each subsystem's windows take their place in the start-up road and the openers.
 void registerWindows()
 {
+    StartupHooks::hooks().initLocale = [] { mLocale::initLocale(); };
+    ListCode::installLayoutHooks();
     Devices::registerWindows();
 }
 } // namespace

@@ -7,9 +7,10 @@
 
 namespace CallByName {
 namespace {
+// The most derived class's method wins, so a window may redeclare one of its base.
 int findMethod(const QMetaObject* mo, const char* name, int argc)
 {
-    for (int i = 0; i < mo->methodCount(); ++i) {
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = mo->method(i);
         if (m.name() == name && m.parameterCount() == argc &&
             (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot))

@@ -1,6 +1,7 @@
 #include "core/ui/Startup.h"
 
 #include "core/DBCalls.h"
+#include "core/DataLinks.h"
 #include "core/HomeFolder.h"
 #include "core/RoutinesFileTypes.h"
 #include "core/clock/Clock.h"
@@ -131,8 +132,7 @@ void afterlogin()
     auto& h = StartupHooks::hooks();
     Db::Connection& conn = DBCalls::gConn();
     DBCalls::loadsettings();
-    if (h.reloadlists)
-        h.reloadlists();
+    DataLinks::reloadlists();
     if (h.loadsysaccounts)
         h.loadsysaccounts();
     if (h.loadmandatory)

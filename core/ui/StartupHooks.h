@@ -15,7 +15,6 @@ struct Hooks
     // Start-up.
     std::function<void()> inithelp;
     // After login.
-    std::function<void()> reloadlists;      // cached lookup lists
     std::function<void()> loadsysaccounts;  // system ledger accounts
     std::function<void()> loadmandatory;    // mandatory member fields
     std::function<void()> initLocale;       // date display settings

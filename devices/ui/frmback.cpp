@@ -6,6 +6,8 @@
 #include "core/ui/MainWindows.h"
 #include "core/ui/Startup.h"
 #include "core/ui/mMainWindows.h"
+#include "ui/IconTheme.h"
+#include "ui/menusIcons.h"
 #include "ui/ui/appIcon.h"
 
 #include <QCloseEvent>
@@ -29,6 +31,8 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(new mMain::CopyD
             &frmback::onCommandLine);
     // From now on a second copy finds this one.
     m_listener->hookcopydata();
+    IconTheme::fillStandardIcons(ilstd, 16);
+    menus::loadMenuIcons(menus::gIcons(), ilstd, menus::gIconCount());
     hide();
 }
 

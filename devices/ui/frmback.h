@@ -2,6 +2,8 @@
 // hand-over, and runs the program's background timers.
 #pragma once
 
+#include "ui/cVBALImageList.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +35,9 @@ public:
     void startTimers();
 
     bool isListening() const;
+
+    // The standard menu icons, copied into the shared menu icon list at load.
+    cVBALImageList ilstd;
 
     // Tip of the day, launched once over the first main window.
     std::function<void(QWidget* over)> launchTips;

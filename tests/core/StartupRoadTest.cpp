@@ -29,7 +29,6 @@ struct Trace
     void install()
     {
         auto& h = StartupHooks::hooks();
-        h.reloadlists = [this] { steps << "reloadlists"; };
         h.restoreWindows = [this](QWidget**) {
             steps << "restore";
             return 0;
@@ -93,7 +92,7 @@ TEST_F(StartupRoadTest, SplashFadesInInTenTicksThenStartsTheSetUp)
         seen << splash.opacity();
     }
     EXPECT_EQ(seen, (QList<int>{30, 55, 80, 105, 130, 155, 180, 205, 230, 255}));
-    EXPECT_EQ(trace.steps, (QStringList{"reloadlists", "restore", "memberlist"}));
+    EXPECT_EQ(trace.steps, (QStringList{"restore", "memberlist"}));
     EXPECT_EQ(Routines::gUser(), "HQ.1"); // nobody logs in: the instructor is the user
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/SchemaTest.h"
 
 #include "core/DBCalls.h"
+#include "core/DataLinks.h"
 #include "core/NewDatabase.h"
 #include "core/RoutinesUser.h"
 #include "platform/db/Connection.h"
@@ -31,6 +32,7 @@ void SchemaTest::SetUp()
     TalvoraTest::SetUp();
     isolateSettings(homeFile(QStringLiteral("config")));
     DBCalls::reset();
+    DataLinks::reset();
     Routines::setUser(QString());
     ASSERT_TRUE(QFile::copy(templatePath(), databasePath()));
     QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
@@ -40,6 +42,7 @@ void SchemaTest::SetUp()
 
 void SchemaTest::TearDown()
 {
+    DataLinks::reset();
     DBCalls::reset();
     Routines::setUser(QString());
     TalvoraTest::TearDown();

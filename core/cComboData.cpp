@@ -1,0 +1,58 @@
+#include "core/cComboData.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+cComboData::cComboData() = default;
+
+cComboData::~cComboData()
+{
+    closeQuietly();
+}
+
+void cComboData::setRecordsource(const QString& sql, const QVariantList& params)
+{
+    m_sql = sql;
+    m_params = params;
+    m_opened = false;
+    closeQuietly();
+}
+
+void cComboData::Requery()
+{
+    if (!m_opened) {
+        openlist();
+        return;
+    }
+    try {
+        m_recordset->requery();
+    } catch (...) {
+        // A half-read set must not be handed out as if it were current.
+        m_opened = false;
+        closeQuietly();
+        throw;
+    }
+}
+
+Db::Recordset& cComboData::Recordset()
+{
+    openlist();
+    return *m_recordset;
+}
+
+void cComboData::openlist()
+{
+    if (m_opened)
+        return;
+    m_recordset = DBCalls::gConn().openRecordset(m_sql, m_params, Db::CursorMode::ReadOnly);
+    m_opened = true;
+}
+
+void cComboData::closeQuietly()
+{
+    try {
+        m_recordset.reset();
+    } catch (...) {
+    }
+}

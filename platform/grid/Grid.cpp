@@ -1,0 +1,968 @@
+#include "platform/grid/Grid.h"
+
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridNode.h"
+#include "platform/grid/GridSorter.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QColor kWhite(255, 255, 255);
+const QColor kLavender(220, 220, 255);
+const QColor kHeaderGrey(64, 64, 64);
+
+QString keylessSlotName(int column)
+{
+    // A column without a key keeps its cells under a name no caller's key can have.
+    return QChar(1) + QString::number(column);
+}
+
+// Visits a node's descendants depth first.
+void forEachDescendant(GridNode* node, const std::function<void(GridNode*)>& visit)
+{
+    for (auto& child : node->children) {
+        visit(child.get());
+        forEachDescendant(child.get(), visit);
+    }
+}
+
+} // namespace
+
+Grid::Grid(QObject* parent) : QObject(parent), m_root(std::make_unique<GridNode>())
+{
+    m_root->childLevel = std::make_unique<GridLevel>(this, m_root.get());
+    m_allLevels = std::make_unique<GridLevel>(this, nullptr);
+    m_defaultStyle.backColour = kWhite;
+    m_defaultStyle.textColour = QColor(Qt::black);
+    m_defaultStyle.selectedBackColour = kLavender;
+    m_defaultStyle.selectedTextColour = QColor(Qt::black);
+    m_headerDefaultStyle.backColour = kHeaderGrey;
+    m_headerDefaultStyle.textColour = kWhite;
+    m_model = new GridItemModel(this);
+}
+
+Grid::~Grid()
+{
+    // The item model goes first: it may still point at rows.
+    delete m_model;
+    m_model = nullptr;
+}
+
+// --- Rows --------------------------------------------------------------------------------------
+
+void Grid::rebuildFlat() const
+{
+    m_flat.clear();
+    std::vector<GridNode*> stack;
+    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
+        stack.push_back(it->get());
+    while (!stack.empty()) {
+        GridNode* node = stack.back();
+        stack.pop_back();
+        node->flatIndex = int(m_flat.size());
+        m_flat.push_back(node);
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+    m_flatValid = true;
+}
+
+int Grid::rowCount() const
+{
+    if (!m_flatValid)
+        rebuildFlat();
+    return int(m_flat.size());
+}
+
+GridNode* Grid::nodeAt(int row) const
+{
+    if (!m_flatValid)
+        rebuildFlat();
+    if (row < 0 || row >= int(m_flat.size()))
+        throw GridError(QStringLiteral("Invalid row index %1").arg(row));
+    return m_flat[size_t(row)];
+}
+
+int Grid::rowOfNode(const GridNode* node) const
+{
+    if (!node || node->flatIndex < 0)
+        return -1;
+    if (!m_flatValid)
+        rebuildFlat();
+    return node->flatIndex;
+}
+
+GridNode* Grid::insertNode(GridNode* parent, const QString& text)
+{
+    auto owned = std::make_unique<GridNode>();
+    GridNode* node = owned.get();
+    node->parent = parent;
+    node->id = m_nextId++;
+    node->indexInParent = int(parent->children.size());
+    parent->children.push_back(std::move(owned));
+    m_byId.insert(node->id, node);
+
+    // Appending at the end of the list keeps the row indexes as they are.
+    bool atEnd = false;
+    if (m_flatValid) {
+        if (m_flat.empty()) {
+            atEnd = parent == m_root.get();
+        } else {
+            for (GridNode* n = m_flat.back(); n && !atEnd; n = n->parent)
+                atEnd = n == parent;
+            atEnd = atEnd || parent == m_root.get();
+        }
+    }
+    if (atEnd) {
+        node->flatIndex = int(m_flat.size());
+        m_flat.push_back(node);
+    } else {
+        node->flatIndex = 0;
+        m_flatValid = false;
+    }
+    if (!text.isEmpty())
+        node->cellFor(textSlotOf(node)).value = text;
+    m_lastAdded = node;
+    GridLevel* holder = levelHolding(node);
+    if ((holder ? holder->sorting() : m_allLevels->sorting()) == GridLevel::SortingOn)
+        m_sortPending = true;
+    structureChanged();
+    return node;
+}
+
+int Grid::addRow(const QString& text)
+{
+    return rowOfNode(insertNode(m_root.get(), text));
+}
+
+int Grid::addChildRow(int parentRow, const QString& text)
+{
+    return rowOfNode(insertNode(nodeAt(parentRow), text));
+}
+
+int Grid::lastAddedRow() const
+{
+    return rowOfNode(m_lastAdded);
+}
+
+void Grid::forgetNode(GridNode* node)
+{
+    auto forget = [this](GridNode* n) {
+        m_byId.remove(n->id);
+        if (n->selected) {
+            n->selected = false;
+            --m_selectedCount;
+        }
+        if (m_current == n) {
+            m_current = nullptr;
+            emit currentRowChanged(-1);
+        }
+        if (m_lastAdded == n)
+            m_lastAdded = nullptr;
+        n->flatIndex = -1;
+    };
+    forget(node);
+    forEachDescendant(node, forget);
+}
+
+void Grid::detach(GridNode* node, std::vector<std::unique_ptr<GridNode>>& into)
+{
+    GridNode* parent = node->parent;
+    auto& siblings = parent->children;
+    const int at = node->indexInParent;
+    into.push_back(std::move(siblings[size_t(at)]));
+    siblings.erase(siblings.begin() + at);
+    for (size_t i = size_t(at); i < siblings.size(); ++i)
+        siblings[i]->indexInParent = int(i);
+}
+
+void Grid::removeRow(int row)
+{
+    GridNode* node = nodeAt(row);
+    forgetNode(node);
+    detach(node, m_graveyard);
+    m_flatValid = false;
+    structureChanged();
+}
+
+void Grid::clear()
+{
+    for (auto& child : m_root->children) {
+        forgetNode(child.get());
+        m_graveyard.push_back(std::move(child));
+    }
+    m_root->children.clear();
+    m_flat.clear();
+    m_flatValid = true;
+    m_selectedCount = 0;
+    m_lastAdded = nullptr;
+    structureChanged();
+}
+
+int Grid::rowDepth(int row) const
+{
+    return nodeAt(row)->depth();
+}
+
+int Grid::parentRow(int row) const
+{
+    GridNode* node = nodeAt(row);
+    return node->parent == m_root.get() ? -1 : rowOfNode(node->parent);
+}
+
+void Grid::moveRow(int row, int newParentRow)
+{
+    GridNode* node = nodeAt(row);
+    GridNode* newParent = newParentRow < 0 ? m_root.get() : nodeAt(newParentRow);
+    for (GridNode* n = newParent; n; n = n->parent) {
+        if (n == node)
+            throw GridError(QStringLiteral("A row cannot move under itself"));
+    }
+    std::vector<std::unique_ptr<GridNode>> moving;
+    detach(node, moving);
+    node->parent = newParent;
+    node->indexInParent = int(newParent->children.size());
+    newParent->children.push_back(std::move(moving.front()));
+    m_flatValid = false;
+    m_sortPending = true;
+    structureChanged();
+}
+
+int Grid::childCount(int row) const
+{
+    return int(nodeAt(row)->children.size());
+}
+
+int Grid::childRow(int row, int index) const
+{
+    GridNode* node = nodeAt(row);
+    if (index < 0 || index >= int(node->children.size()))
+        throw GridError(QStringLiteral("Invalid child index %1").arg(index));
+    return rowOfNode(node->children[size_t(index)].get());
+}
+
+int Grid::topRowCount() const
+{
+    return int(m_root->children.size());
+}
+
+int Grid::topRow(int index) const
+{
+    if (index < 0 || index >= int(m_root->children.size()))
+        throw GridError(QStringLiteral("Invalid node index %1").arg(index));
+    return rowOfNode(m_root->children[size_t(index)].get());
+}
+
+int Grid::rowId(int row) const
+{
+    return nodeAt(row)->id;
+}
+
+int Grid::rowOfId(int id) const
+{
+    return rowOfNode(m_byId.value(id, nullptr));
+}
+
+// --- Texts and values ----------------------------------------------------------------------------
+
+int Grid::slotOf(const QString& key) const
+{
+    return m_slots.value(CiKey{key}, -1);
+}
+
+int Grid::slotFor(const QString& key)
+{
+    auto it = m_slots.constFind(CiKey{key});
+    if (it != m_slots.constEnd())
+        return it.value();
+    const int slot = int(m_slotKeys.size());
+    m_slots.insert(CiKey{key}, slot);
+    m_slotKeys.append(key);
+    return slot;
+}
+
+QString Grid::keyOfSlot(int slot) const
+{
+    return slot >= 0 && slot < m_slotKeys.size() ? m_slotKeys.at(slot) : QString();
+}
+
+int Grid::textSlotOf(const GridNode* node)
+{
+    const GridLevel& level = columnLevelOf(node);
+    return level.columnCount() > 0 ? level.columnSlot(0) : slotFor(keylessSlotName(0));
+}
+
+QString Grid::rowText(int row) const
+{
+    GridNode* node = nodeAt(row);
+    const GridCellData* cell = node->cellAt(const_cast<Grid*>(this)->textSlotOf(node));
+    return cell ? GridFormat::plainText(cell->value) : QString();
+}
+
+void Grid::setRowText(int row, const QString& text)
+{
+    GridNode* node = nodeAt(row);
+    setValueOf(node, textSlotOf(node), text);
+}
+
+QVariant Grid::value(int row, const QString& key) const
+{
+    GridNode* node = nodeAt(row);
+    const GridCellData* cell = node->cellAt(slotOf(key));
+    return cell ? cell->value : QVariant();
+}
+
+void Grid::setValue(int row, const QString& key, const QVariant& value)
+{
+    GridNode* node = nodeAt(row);
+    setValueOf(node, slotFor(key), value);
+}
+
+QString Grid::text(int row, const QString& key) const
+{
+    return GridFormat::plainText(value(row, key));
+}
+
+bool Grid::hasValue(int row, const QString& key) const
+{
+    const QVariant v = value(row, key);
+    return v.isValid() && !v.isNull();
+}
+
+void Grid::clearValue(int row, const QString& key)
+{
+    GridNode* node = nodeAt(row);
+    if (GridCellData* cell = node->cellAt(slotOf(key)); cell && cell->value.isValid())
+        setValueOf(node, slotOf(key), QVariant());
+}
+
+void Grid::setValueOf(GridNode* node, int slot, const QVariant& value)
+{
+    node->cellFor(slot).value = value;
+    GridLevel* holder = levelHolding(node);
+    if ((holder ? holder->sorting() : m_allLevels->sorting()) == GridLevel::SortingOn)
+        m_sortPending = true;
+    touchStyles();
+}
+
+void Grid::setCheckOf(GridNode* node, int slot, int check)
+{
+    GridCellData& cell = node->cellFor(slot);
+    cell.check = qint8(check);
+    cell.checkSet = true;
+    touchStyles();
+}
+
+GridCell Grid::cell(int row, int column)
+{
+    GridNode* node = nodeAt(row);
+    GridLevel& level = columnLevelOf(node);
+    if (column < 0 || column >= level.columnCount())
+        throw GridError(QStringLiteral("Invalid column index %1").arg(column));
+    return GridCell(this, node, &level, column, level.columnSlot(column));
+}
+
+GridCell Grid::cell(int row, const QString& key)
+{
+    GridNode* node = nodeAt(row);
+    GridLevel& level = columnLevelOf(node);
+    return GridCell(this, node, &level, level.columnIndex(key), slotFor(key));
+}
+
+GridCell Grid::headerCell(int column)
+{
+    return headerLevel().headerCell(column);
+}
+
+// --- Marks of a row ------------------------------------------------------------------------------
+
+int Grid::filterValue(int row) const
+{
+    return nodeAt(row)->filterValue;
+}
+
+void Grid::setFilterValue(int row, int value)
+{
+    GridNode* node = nodeAt(row);
+    if (node->filterValue == value)
+        return;
+    const bool wasShown = shownByFilter(node);
+    node->filterValue = value;
+    if (shownByFilter(node) != wasShown)
+        structureChanged();
+}
+
+bool Grid::isFilterHidden(int filterValue) const
+{
+    return m_hiddenFilterValues.contains(filterValue);
+}
+
+void Grid::setFilterHidden(int filterValue, bool hidden)
+{
+    if (hidden == m_hiddenFilterValues.contains(filterValue))
+        return;
+    if (hidden)
+        m_hiddenFilterValues.insert(filterValue);
+    else
+        m_hiddenFilterValues.remove(filterValue);
+    structureChanged();
+}
+
+bool Grid::shownByFilter(const GridNode* node) const
+{
+    // The switches act on top rows; child rows show with their parent, so that the order rows
+    // of a member found by a search are not hidden with the members that were not found.
+    return m_hiddenFilterValues.isEmpty() || node->parent != m_root.get() ||
+           !m_hiddenFilterValues.contains(node->filterValue);
+}
+
+bool Grid::isRowShown(int row) const
+{
+    for (const GridNode* n = nodeAt(row); n && n != m_root.get(); n = n->parent) {
+        if (!shownByFilter(n))
+            return false;
+    }
+    return true;
+}
+
+int Grid::childState(int row) const
+{
+    return nodeAt(row)->childState;
+}
+
+void Grid::setChildState(int row, int state)
+{
+    GridNode* node = nodeAt(row);
+    if (node->childState == state)
+        return;
+    node->childState = state;
+    structureChanged(); // the expand button comes or goes
+}
+
+bool Grid::hasChildrenToShow(int row) const
+{
+    const GridNode* node = nodeAt(row);
+    return !node->children.empty() || node->childState == 1;
+}
+
+bool Grid::hasChildLevel(int row) const
+{
+    const GridNode* node = nodeAt(row);
+    return node->childLevel && node->childLevel->hasOwnColumns();
+}
+
+bool Grid::isExpanded(int row) const
+{
+    return nodeAt(row)->expanded;
+}
+
+void Grid::setExpanded(int row, bool expanded)
+{
+    GridNode* node = nodeAt(row);
+    if (node->expanded == expanded)
+        return;
+    node->expanded = expanded;
+    structureChanged();
+}
+
+void Grid::expandedByView(GridNode* node, bool expanded)
+{
+    node->expanded = expanded;
+}
+
+GridStyle& Grid::rowStyle(int row)
+{
+    GridNode* node = nodeAt(row);
+    if (!node->rowStyle)
+        node->rowStyle = std::make_unique<GridStyle>();
+    touchStyles();
+    return *node->rowStyle;
+}
+
+// --- Current row and selection -------------------------------------------------------------------
+
+int Grid::currentRow() const
+{
+    return rowOfNode(m_current);
+}
+
+void Grid::setCurrentRow(int row)
+{
+    GridNode* node = row < 0 ? nullptr : nodeAt(row);
+    if (node == m_current)
+        return;
+    m_current = node;
+    touchStyles();
+    emit currentRowChanged(rowOfNode(node));
+}
+
+void Grid::currentSetByView(GridNode* node)
+{
+    if (node == m_current)
+        return;
+    m_current = node;
+    touchStyles();
+    emit currentRowChanged(rowOfNode(node));
+}
+
+int Grid::selectedCount() const
+{
+    return m_selectedCount;
+}
+
+int Grid::selectedRow(int index) const
+{
+    if (!m_selectedCacheValid || !m_flatValid) {
+        if (!m_flatValid)
+            rebuildFlat();
+        m_selectedCache.clear();
+        m_selectedCache.reserve(size_t(m_selectedCount));
+        for (GridNode* node : m_flat) {
+            if (node->selected)
+                m_selectedCache.push_back(node);
+        }
+        m_selectedCacheValid = true;
+    }
+    if (index < 0 || index >= int(m_selectedCache.size()))
+        throw GridError(QStringLiteral("Invalid selection index %1").arg(index));
+    return m_selectedCache[size_t(index)]->flatIndex;
+}
+
+bool Grid::isRowSelected(int row) const
+{
+    return nodeAt(row)->selected;
+}
+
+void Grid::setRowSelected(int row, bool selected)
+{
+    GridNode* node = nodeAt(row);
+    if (node->selected == selected)
+        return;
+    node->selected = selected;
+    m_selectedCount += selected ? 1 : -1;
+    m_selectedCacheValid = false;
+    touchStyles();
+}
+
+void Grid::clearSelection()
+{
+    if (m_selectedCount == 0)
+        return;
+    forEachDescendant(m_root.get(), [](GridNode* n) { n->selected = false; });
+    m_selectedCount = 0;
+    m_selectedCacheValid = false;
+    touchStyles();
+}
+
+void Grid::selectionSetByView(const std::vector<GridNode*>& select, bool clearOthers)
+{
+    if (clearOthers) {
+        forEachDescendant(m_root.get(), [](GridNode* n) { n->selected = false; });
+        m_selectedCount = 0;
+    }
+    for (GridNode* node : select) {
+        if (!node->selected && node->flatIndex >= 0) {
+            node->selected = true;
+            ++m_selectedCount;
+        }
+    }
+    m_selectedCacheValid = false;
+    touchStyles();
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+void Grid::setRedraw(bool redraw)
+{
+    if (redraw == m_redraw)
+        return;
+    m_redraw = redraw;
+    if (redraw) {
+        if (m_sortPending)
+            applySorting();
+        m_repaintDirty = true;
+        postFlush();
+    }
+    emit redrawChanged(redraw);
+}
+
+void Grid::refresh()
+{
+    m_repaintDirty = true;
+    flushView();
+}
+
+void Grid::setScrollPositionA(int position)
+{
+    m_scrollA = position;
+    emit scrollPositionsChanged();
+}
+
+void Grid::setScrollPositionB(int position)
+{
+    m_scrollB = position;
+    emit scrollPositionsChanged();
+}
+
+void Grid::scrolledByView(int a, int b)
+{
+    m_scrollA = a;
+    m_scrollB = b;
+}
+
+void Grid::structureChanged()
+{
+    m_structureDirty = true;
+    m_selectedCacheValid = false;
+    postFlush();
+}
+
+void Grid::touchStyles()
+{
+    m_repaintDirty = true;
+    postFlush();
+}
+
+void Grid::touchColumns()
+{
+    m_columnsDirty = true;
+    postFlush();
+}
+
+void Grid::touchSorting()
+{
+    m_sortPending = true;
+    postFlush();
+}
+
+void Grid::sortingSwitchedOn()
+{
+    applySorting();
+}
+
+void Grid::postFlush()
+{
+    if (m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, &Grid::flushView, Qt::QueuedConnection);
+}
+
+void Grid::flushView()
+{
+    m_flushPosted = false;
+    if (!m_redraw)
+        return; // the widget keeps what it shows until redraw is on again
+    if (m_flushHold > 0) {
+        if (m_structureDirty || m_columnsDirty || m_repaintDirty || m_sortPending)
+            postFlush();
+        return;
+    }
+    if (m_sortPending)
+        applySorting();
+    if (m_structureDirty) {
+        m_structureDirty = false;
+        m_model->rebuild([this] {
+            rebuildViewSnapshot();
+            m_graveyard.clear();
+        });
+        emit viewRebuilt();
+    }
+    if (m_columnsDirty) {
+        m_columnsDirty = false;
+        emit columnsChanged();
+    }
+    if (m_repaintDirty) {
+        m_repaintDirty = false;
+        emit repaintNeeded();
+    }
+}
+
+void Grid::rebuildViewSnapshot()
+{
+    std::vector<GridNode*> stack{m_root.get()};
+    while (!stack.empty()) {
+        GridNode* node = stack.back();
+        stack.pop_back();
+        node->viewChildren.clear();
+        // A child level with columns of its own shows its header row above its rows.
+        GridLevel* own =
+            node != m_root.get() && node->childLevel && node->childLevel->hasOwnColumns()
+                ? node->childLevel.get()
+                : nullptr;
+        if (own && std::any_of(node->children.begin(), node->children.end(),
+                               [this](const auto& c) { return shownByFilter(c.get()); })) {
+            GridNode* header = own->headerNode();
+            header->viewParent = node;
+            header->viewRow = 0;
+            node->viewChildren.push_back(header);
+        }
+        for (auto& child : node->children) {
+            if (!shownByFilter(child.get())) {
+                child->viewRow = -1;
+                child->viewParent = nullptr;
+                continue;
+            }
+            child->viewParent = node;
+            child->viewRow = int(node->viewChildren.size());
+            node->viewChildren.push_back(child.get());
+            stack.push_back(child.get());
+        }
+    }
+}
+
+int Grid::viewColumnCount() const
+{
+    int count = std::max(m_allLevels->columnCount(), m_root->childLevel->columnCount());
+    forEachDescendant(m_root.get(), [&count](GridNode* n) {
+        if (n->childLevel && n->childLevel->hasOwnColumns())
+            count = std::max(count, n->childLevel->columnCount());
+    });
+    return std::max(count, 1);
+}
+
+// --- Sorting -------------------------------------------------------------------------------------
+
+bool Grid::sortingKeptOnTopLevel() const
+{
+    return m_root->childLevel->hasOwnSorting();
+}
+
+void Grid::sortNow()
+{
+    applySorting();
+}
+
+void Grid::applySorting()
+{
+    m_sortPending = false;
+    bool changed = false;
+    std::vector<GridNode*> stack{m_root.get()};
+    while (!stack.empty()) {
+        GridNode* node = stack.back();
+        stack.pop_back();
+        if (node->children.size() > 1) {
+            const GridLevel* holder = node->childLevel.get();
+            const GridLevel& level = holder ? *holder : *m_allLevels;
+            if (level.sorting() == GridLevel::SortingOn) {
+                const GridLevel& owner = level.sortOwner();
+                std::vector<GridSortKey> keys;
+                for (const auto& k : owner.m_sortKeys) {
+                    if (k.key.isEmpty())
+                        continue;
+                    GridSortKey key;
+                    key.key = k.key;
+                    key.slot = slotOf(k.key);
+                    if (k.key.contains(QLatin1Char(','))) {
+                        for (const QString& part : k.key.split(QLatin1Char(',')))
+                            key.partSlots.push_back(slotOf(part.trimmed()));
+                    }
+                    key.descending = k.order == GridLevel::Descending;
+                    key.numeric = k.compare == GridLevel::CompareNumeric;
+                    keys.push_back(std::move(key));
+                }
+                if (sortGridNodes(node->children, keys)) {
+                    changed = true;
+                    for (size_t i = 0; i < node->children.size(); ++i)
+                        node->children[i]->indexInParent = int(i);
+                }
+            }
+        }
+        for (auto& child : node->children) {
+            if (!child->children.empty())
+                stack.push_back(child.get());
+        }
+    }
+    if (changed) {
+        m_flatValid = false;
+        structureChanged();
+    }
+}
+
+// --- Levels --------------------------------------------------------------------------------------
+
+GridLevel& Grid::topLevel()
+{
+    return *m_root->childLevel;
+}
+
+GridLevel& Grid::childLevel(int row)
+{
+    GridNode* node = nodeAt(row);
+    if (!node->childLevel)
+        node->childLevel = std::make_unique<GridLevel>(this, node);
+    return *node->childLevel;
+}
+
+GridLevel& Grid::levelOfRow(int row)
+{
+    GridNode* node = nodeAt(row);
+    if (node->parent == m_root.get())
+        return topLevel();
+    if (!node->parent->childLevel)
+        node->parent->childLevel = std::make_unique<GridLevel>(this, node->parent);
+    return *node->parent->childLevel;
+}
+
+GridLevel& Grid::columnLevelOfRow(int row)
+{
+    return columnLevelOf(nodeAt(row));
+}
+
+GridLevel* Grid::levelHolding(const GridNode* node) const
+{
+    return node->parent ? node->parent->childLevel.get() : nullptr;
+}
+
+const GridLevel& Grid::columnLevelOf(const GridNode* node) const
+{
+    const GridLevel* holder = levelHolding(node);
+    if (holder && holder->hasOwnColumns())
+        return *holder;
+    if (m_allLevels->hasOwnColumns())
+        return *m_allLevels;
+    return *m_root->childLevel;
+}
+
+GridLevel& Grid::columnLevelOf(const GridNode* node)
+{
+    return const_cast<GridLevel&>(std::as_const(*this).columnLevelOf(node));
+}
+
+GridLevel& Grid::headerLevel()
+{
+    if (m_root->childLevel->hasOwnColumns())
+        return *m_root->childLevel;
+    if (m_allLevels->hasOwnColumns())
+        return *m_allLevels;
+    return *m_root->childLevel;
+}
+
+// --- Look ----------------------------------------------------------------------------------------
+
+GridStyle& Grid::defaultStyle()
+{
+    touchStyles();
+    return m_defaultStyle;
+}
+
+GridStyle& Grid::headerDefaultStyle()
+{
+    touchColumns();
+    return m_headerDefaultStyle;
+}
+
+QColor Grid::backColour() const
+{
+    return m_defaultStyle.backColour.value_or(kWhite);
+}
+
+void Grid::setBackColour(const QColor& colour)
+{
+    defaultStyle().backColour = colour;
+}
+
+QColor Grid::accentColour() const
+{
+    return m_defaultStyle.selectedBackColour.value_or(kLavender);
+}
+
+void Grid::setAccentColour(const QColor& colour)
+{
+    defaultStyle().selectedBackColour = colour;
+}
+
+QString Grid::displayTextOf(const GridNode* node, int slot, const GridLook& look) const
+{
+    const GridCellData* cell = node->cellAt(slot);
+    if (!cell || !cell->value.isValid() || cell->value.isNull())
+        return {};
+    if (look.editKind == GridEditSettings::DropDown && look.list) {
+        const int item = look.list->indexOfKey(GridFormat::plainText(cell->value));
+        if (item >= 0)
+            return look.list->item(item).text;
+    }
+    return GridFormat::display(cell->value, look.format);
+}
+
+Grid::CellView Grid::cellViewOf(const GridNode* node, int column) const
+{
+    if (node->headerOf)
+        return headerViewOf(*node->headerOf, column);
+    CellView view;
+    const GridLevel& level = columnLevelOf(node);
+    const GridLevel* holder = levelHolding(node);
+    GridLook& look = view.look;
+    look.overlay(&m_defaultStyle);
+    look.overlay(&m_allLevels->style());
+    if (holder && holder != m_allLevels.get())
+        look.overlay(&holder->style());
+    int slot = -1;
+    if (column >= 0 && column < level.columnCount()) {
+        look.overlay(&level.column(column).style());
+        slot = level.columnSlot(column);
+    }
+    // A row's picture stands in its first column only.
+    look.overlay(node->rowStyle.get(), column == 0);
+    const GridCellData* cell = node->cellAt(slot);
+    if (cell) {
+        look.overlay(cell->style.get());
+        view.check = cell->check;
+    }
+    view.selected = node->selected;
+    view.picture = look.picture;
+    if (look.editKind == GridEditSettings::CheckBox)
+        return view;
+    view.text = displayTextOf(node, slot, look);
+    if (look.editKind == GridEditSettings::DropDown && look.list && view.picture.isNull() && cell) {
+        const int item = look.list->indexOfKey(GridFormat::plainText(cell->value));
+        if (item >= 0)
+            view.picture = look.list->item(item).picture;
+    }
+    return view;
+}
+
+Grid::CellView Grid::cellView(int row, int column) const
+{
+    return cellViewOf(nodeAt(row), column);
+}
+
+Grid::CellView Grid::headerView(int column) const
+{
+    return headerViewOf(const_cast<Grid*>(this)->headerLevel(), column);
+}
+
+Grid::CellView Grid::headerViewOf(const GridLevel& level, int column) const
+{
+    CellView view;
+    view.header = true;
+    GridLook& look = view.look;
+    look.overlay(&m_headerDefaultStyle);
+    look.overlay(&m_allLevels->headerRowStyle());
+    if (&level != m_allLevels.get())
+        look.overlay(&level.headerRowStyle());
+    if (column >= 0 && column < level.columnCount()) {
+        const GridColumn& col = std::as_const(level).column(column);
+        look.overlay(&col.headerStyle());
+        view.text = col.caption();
+    }
+    view.picture = look.picture;
+    return view;
+}
+
+void Grid::editorWrote(GridNode* node, int column, const QVariant& value, bool isCheck)
+{
+    GridLevel& level = columnLevelOf(node);
+    if (column < 0 || column >= level.columnCount())
+        return;
+    const int slot = level.columnSlot(column);
+    if (isCheck)
+        setCheckOf(node, slot, value.toInt());
+    else
+        setValueOf(node, slot, value);
+    emit cellEdited(rowOfNode(node), column);
+}

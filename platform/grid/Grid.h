@@ -1,0 +1,244 @@
+// The tree-list grid every list of the program is driven through: rows and child rows at any
+// depth, levels with their own columns, cells with values, styles and check values, values
+// under keys no column shows, row ids, filter values, sorting, the current row and the
+// selection. The widget (GridView) draws it through GridItemModel; this class holds the truth
+// and never includes a widget. Numbers in the comments are the member numbers callers know
+// the members by.
+#pragma once
+
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridError.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/GridStyle.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class GridItemModel;
+struct GridNode;
+
+class Grid : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Grid(QObject* parent = nullptr);
+    ~Grid() override;
+
+    // --- Rows. A list row index counts every row, child rows included, in tree order
+    // (a row, then its children, then the next row), 0 first. -------------------------------
+    int rowCount() const;                                // 65
+    int addRow(const QString& text);                     // 72: a new top row; returns its list row
+    int addChildRow(int parentRow, const QString& text); // node 19(text, 4)
+    int lastAddedRow() const;                            // 67 and node 226(-3); -1 when none
+    void removeRow(int row);                             // 83: with its children
+    void clear();                                        // 77
+    int rowDepth(int row) const;                         // 101, node 20: 0 for a top row
+    int parentRow(int row) const;                        // node 14: -1 for a top row
+    void moveRow(int row, int newParentRow);             // node 14 := ...: -1 makes it a top row
+    int childCount(int row) const;                       // node 12
+    int childRow(int row, int index) const;              // node 13 → (index)
+    int topRowCount() const;                             // 225 → 1
+    int topRow(int index) const;                         // 225 → 0(i), 2(i)
+    int rowId(int row) const;                            // 105: stays with the row through sorting
+    int rowOfId(int id) const;                           // 82: -1 when no row has the id
+
+    // --- Texts and values. A value lives under a key, shown in a column or not. -------------
+    QString rowText(int row) const; // the text of column 0, given when the row was added
+    void setRowText(int row, const QString& text);
+    QVariant value(int row, const QString& key) const; // 165(row, key).value; invalid if none
+    void setValue(int row, const QString& key, const QVariant& value);
+    QString text(int row, const QString& key) const;  // the value as text, "" when none
+    bool hasValue(int row, const QString& key) const; // 197(row, key)
+    void clearValue(int row, const QString& key);     // 197(row, key) := False
+    GridCell cell(int row, int column);               // 19: a missing column raises GridError
+    GridCell cell(int row, const QString& key);       // node 8 → 0(key): any key
+    GridCell headerCell(int column);                  // 19(0, column) of the header's level
+
+    // --- Marks of a row. ---------------------------------------------------------------------
+    int filterValue(int row) const; // 117
+    void setFilterValue(int row, int value);
+    bool isFilterHidden(int filterValue) const; // 193(value)
+    // Top rows of that filter value hide; child rows show and hide with their parent.
+    void setFilterHidden(int filterValue, bool hidden);
+    bool isRowShown(int row) const; // node 21: neither it nor a parent is hidden
+    int childState(int row) const;  // 138: 1 = can expand, its children are not loaded yet
+    void setChildState(int row, int state);
+    bool hasChildrenToShow(int row) const; // node 26: children, loaded or not
+    bool hasChildLevel(int row) const;     // 186: its children have a level of their own
+    bool isExpanded(int row) const;        // node 7
+    void setExpanded(int row, bool expanded);
+    GridStyle& rowStyle(int row); // 34(row), node 10: the look of the whole row
+
+    // --- Current row and selection. The selected rows come in list order. -------------------
+    int currentRow() const;                      // 66, 68: -1 when none
+    void setCurrentRow(int row);                 // -1 clears
+    int selectedCount() const;                   // 69 (SelItemCount)
+    int selectedRow(int index) const;            // 132 (SelItemIndex)
+    bool isRowSelected(int row) const;           // 134, node 6
+    void setRowSelected(int row, bool selected); // 134, 133(row), node 6
+    void clearSelection();                       // 133(-1) := False
+
+    // --- Drawing. ------------------------------------------------------------------------------
+    bool redraw() const { return m_redraw; } // 12
+    // Off: nothing is drawn and the widget keeps what it showed until redraw is on again;
+    // pending sorting runs when it is turned on.
+    void setRedraw(bool redraw);
+    void refresh();                                   // Refresh: draw now
+    int scrollPositionA() const { return m_scrollA; } // 242: vertical, in rows
+    void setScrollPositionA(int position);
+    int scrollPositionB() const { return m_scrollB; } // 244: horizontal, in pixels
+    void setScrollPositionB(int position);
+
+    // --- Levels. -------------------------------------------------------------------------------
+    GridLevel& allLevels() { return *m_allLevels; } // 164(-1)
+    const GridLevel& allLevels() const { return *m_allLevels; }
+    GridLevel& topLevel();                // 163
+    GridLevel& childLevel(int row);       // node 11 (the level of its children), 164(row)
+    GridLevel& levelOfRow(int row);       // the level the row belongs to (its parent's node 11)
+    GridLevel& columnLevelOfRow(int row); // the level whose columns the row shows
+    GridLevel& headerLevel();             // the level whose columns the header shows
+    bool sortingKeptOnTopLevel() const;   // 185
+    void sortNow();                       // applies every level's sorting now
+
+    // --- Look. ---------------------------------------------------------------------------------
+    GridStyle& defaultStyle(); // the grid's own: 46 back colour, 20 accent (selection) colour
+    const GridStyle& defaultStyle() const { return m_defaultStyle; }
+    GridStyle& headerDefaultStyle(); // header cells without colours of their own
+    const GridStyle& headerDefaultStyle() const { return m_headerDefaultStyle; }
+    QColor backColour() const; // 46
+    void setBackColour(const QColor& colour);
+    QColor accentColour() const; // 20
+    void setAccentColour(const QColor& colour);
+    int dropHighlight() const { return m_dropHighlight; } // 48: 2 on, 0 off
+    void setDropHighlight(int mode) { m_dropHighlight = mode; }
+
+    // The cell as it is to be shown: its style resolved and its text formatted.
+    struct CellView
+    {
+        GridLook look;
+        QString text;
+        QIcon picture;
+        int check = 0;
+        bool selected = false;
+        bool header = false;
+    };
+    CellView cellView(int row, int column) const;
+    CellView headerView(int column) const; // of the header's level
+    CellView headerViewOf(const GridLevel& level, int column) const;
+
+    GridItemModel* itemModel() const { return m_model; }
+
+signals:
+    // An editor in the widget changed a cell (a check box click, a list choice, typed text).
+    void cellEdited(int row, int column);
+
+    // For the widget: what changed since it last drew.
+    void viewRebuilt();    // rows changed: the item model was reset
+    void columnsChanged(); // widths, visibility or captions
+    void repaintNeeded();
+    void redrawChanged(bool redraw);
+    void currentRowChanged(int row);
+    void scrollPositionsChanged();
+
+public:
+    // --- Internal: for GridLevel, GridCell, GridItemModel and the widget. --------------------
+    GridNode* nodeAt(int row) const;           // raises GridError for a missing row
+    int rowOfNode(const GridNode* node) const; // -1 for a removed node
+    GridNode* root() const { return m_root.get(); }
+    int slotOf(const QString& key) const; // -1 when no row ever had the key
+    int slotFor(const QString& key);      // makes a slot
+    QString keyOfSlot(int slot) const;
+    const GridLevel& columnLevelOf(const GridNode* node) const;
+    GridLevel& columnLevelOf(const GridNode* node);
+    GridLevel* levelHolding(const GridNode* node) const; // parent's child level, may be null
+    void setCheckOf(GridNode* node, int slot, int check);
+    void setValueOf(GridNode* node, int slot, const QVariant& value);
+    CellView cellViewOf(const GridNode* node, int column) const;
+    QString displayTextOf(const GridNode* node, int slot, const GridLook& look) const;
+    void editorWrote(GridNode* node, int column, const QVariant& value, bool isCheck);
+    void expandedByView(GridNode* node, bool expanded);
+    void currentSetByView(GridNode* node);
+    void selectionSetByView(const std::vector<GridNode*>& select, bool clearOthers);
+    void scrolledByView(int a, int b);
+    void structureChanged();  // rows came, went, moved or changed their shown state
+    void touchStyles();       // a style may have changed: draw again
+    void touchColumns();      // column widths, visibility or captions changed
+    void touchSorting();      // sort settings changed while sorting is on
+    void sortingSwitchedOn(); // a level's sorting was set on: sort now
+    void flushView();         // brings the widget's rows up to date (runs queued)
+    // While the widget is inside one of its own steps (committing an edit, expanding a row),
+    // the rows it shows must not be rebuilt under it; a flush then waits for the next turn.
+    void holdFlush(bool hold) { m_flushHold += hold ? 1 : -1; }
+    int viewColumnCount() const;
+
+private:
+    friend class GridLevel;
+
+    // Keys compare without regard to case ("Level" finds the cells keyed "level").
+    struct CiKey
+    {
+        QString text;
+        bool operator==(const CiKey& other) const
+        {
+            return text.compare(other.text, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const CiKey& key, size_t seed)
+        {
+            size_t h = seed;
+            for (QChar c : key.text)
+                h = h * 31 + c.toCaseFolded().unicode();
+            return h;
+        }
+    };
+
+    GridNode* insertNode(GridNode* parent, const QString& text);
+    void rebuildFlat() const;
+    void postFlush();
+    void applySorting();
+    void sortChildren(GridNode* parent);
+    void detach(GridNode* node, std::vector<std::unique_ptr<GridNode>>& into);
+    void forgetNode(GridNode* node);
+    void rebuildViewSnapshot();
+    bool shownByFilter(const GridNode* node) const;
+    int textSlotOf(const GridNode* node);
+
+    std::unique_ptr<GridNode> m_root;
+    std::unique_ptr<GridLevel> m_allLevels;
+    GridItemModel* m_model = nullptr;
+
+    QHash<CiKey, int> m_slots;
+    QStringList m_slotKeys;
+
+    mutable std::vector<GridNode*> m_flat;
+    mutable bool m_flatValid = true;
+    QHash<int, GridNode*> m_byId;
+    int m_nextId = 1;
+    GridNode* m_lastAdded = nullptr;
+    GridNode* m_current = nullptr;
+    int m_selectedCount = 0;
+    mutable std::vector<GridNode*> m_selectedCache;
+    mutable bool m_selectedCacheValid = false;
+    QSet<int> m_hiddenFilterValues;
+
+    // Removed rows stay alive until the widget has let go of them.
+    std::vector<std::unique_ptr<GridNode>> m_graveyard;
+
+    bool m_redraw = true;
+    int m_flushHold = 0;
+    bool m_flushPosted = false;
+    bool m_structureDirty = true;
+    bool m_columnsDirty = false;
+    bool m_repaintDirty = false;
+    bool m_sortPending = false;
+    int m_scrollA = 0;
+    int m_scrollB = 0;
+    int m_dropHighlight = 0;
+    GridStyle m_defaultStyle;
+    GridStyle m_headerDefaultStyle;
+};

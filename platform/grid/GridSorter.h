@@ -1,0 +1,24 @@
+// Stable multi-key sorting of the rows of one level. Keys compare by the values' kind (numbers
+// and dates as numbers, text without regard to case) or as numbers. A row without a value under
+// a key compares equal to every other such row and below every row that has one, so it sorts
+// first going up and last going down; the order stays a true order, and the sort stays stable.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct GridNode;
+
+struct GridSortKey
+{
+    QString key;
+    int slot = -1;              // the key's cell slot; -1 when no row has it
+    std::vector<int> partSlots; // for "firstname,lastname": used when a row lacks the whole key
+    bool descending = false;
+    bool numeric = false;
+};
+
+// Returns whether the order changed.
+bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
+                   const std::vector<GridSortKey>& keys);

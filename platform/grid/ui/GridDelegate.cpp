@@ -1,0 +1,235 @@
+#include "platform/grid/ui/GridDelegate.h"
+
+#include "core/clock/Clock.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridNode.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+const QSize kPictureSize(16, 16);
+
+QDate dateOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    case QMetaType::QString: {
+        if (const auto serial = Db::serialFromText(value.toString()))
+            return Db::dateFromSerial(*serial);
+        return {};
+    }
+    default: {
+        double serial = 0;
+        if (value.isValid() && !value.isNull() && GridFormat::toNumber(value, &serial)) {
+            try {
+                return Db::dateFromSerial(serial);
+            } catch (const Db::DbError&) {
+                return {};
+            }
+        }
+        return {};
+    }
+    }
+}
+
+} // namespace
+
+GridDelegate::GridDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+QRect GridDelegate::checkBoxRect(const QRect& cell, int textAlignment)
+{
+    const QSize box(13, 13);
+    const int horizontal = GridStyle::qtAlignment(textAlignment) & Qt::AlignHorizontal_Mask;
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(horizontal) | Qt::AlignVCenter, box,
+                               cell.adjusted(3, 0, -3, 0));
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    const GridItemModel* model = m_view->grid().itemModel();
+    const GridNode* node = model->nodeOf(index);
+    const Grid::CellView view = m_view->grid().cellViewOf(node, index.column());
+    const GridLook& look = view.look;
+    const QRect rect = option.rect;
+
+    painter->save();
+    painter->fillRect(rect, view.selected ? look.selectedBackColour : look.backColour);
+    painter->setPen(QColor(225, 225, 225));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+
+    if (node->id == m_view->dropHighlightId()) {
+        painter->setPen(m_view->grid().accentColour().darker(160));
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+
+    QRect inner = rect.adjusted(3, 0, -3, 0);
+    if (look.editKind == GridEditSettings::CheckBox) {
+        const QRect box = checkBoxRect(rect, look.textAlignment);
+        if (look.checkPicture) {
+            if (!look.checkPicture->isNull())
+                look.checkPicture->paint(painter, box);
+        } else {
+            QStyleOptionButton check;
+            check.rect = box;
+            check.state = QStyle::State_Enabled;
+            check.state |= view.check == 1   ? QStyle::State_On
+                           : view.check == 2 ? QStyle::State_NoChange
+                                             : QStyle::State_Off;
+            QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter,
+                                                 m_view);
+        }
+    } else {
+        if (!view.picture.isNull()) {
+            const int align = GridStyle::qtAlignment(look.pictureAlignment);
+            const QRect pictureRect = QStyle::alignedRect(
+                Qt::LeftToRight, Qt::Alignment(align) | Qt::AlignVCenter, kPictureSize, inner);
+            view.picture.paint(painter, pictureRect);
+            if ((align & Qt::AlignLeft) && !view.text.isEmpty())
+                inner.setLeft(pictureRect.right() + 3);
+            else if ((align & Qt::AlignRight) && !view.text.isEmpty())
+                inner.setRight(pictureRect.left() - 3);
+        }
+        if (!view.text.isEmpty()) {
+            QFont font = option.font;
+            font.setBold(look.bold);
+            font.setItalic(look.italic);
+            font.setStrikeOut(look.strikeOut);
+            if (look.fontSize > 0)
+                font.setPointSizeF(look.fontSize);
+            painter->setFont(font);
+            painter->setPen(view.selected ? look.selectedTextColour : look.textColour);
+            const QString text =
+                QFontMetrics(font).elidedText(view.text, Qt::ElideRight, inner.width());
+            painter->drawText(inner, GridStyle::qtAlignment(look.textAlignment), text);
+        }
+    }
+
+    if (m_view->hasFocus() && m_view->isCurrentCell(node, index.column())) {
+        QStyleOptionFocusRect focus;
+        focus.rect = rect.adjusted(0, 0, -1, -1);
+        focus.state = QStyle::State_Enabled | QStyle::State_HasFocus;
+        focus.backgroundColor = look.backColour;
+        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
+    }
+    painter->restore();
+}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(40, std::max(QFontMetrics(option.font).height() + 4, kPictureSize.height() + 2));
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const
+{
+    const GridItemModel* model = m_view->grid().itemModel();
+    const GridLook look = m_view->grid().cellViewOf(model->nodeOf(index), index.column()).look;
+    const int kind = m_forceText ? int(GridEditSettings::Text) : look.editKind;
+    switch (kind) {
+    case GridEditSettings::CheckBox:
+        return nullptr;
+    case GridEditSettings::DropDown: {
+        auto* combo = new QComboBox(parent);
+        if (look.list) {
+            for (int i = 0; i < look.list->count(); ++i) {
+                const auto& item = look.list->item(i);
+                combo->addItem(item.picture, item.text, item.key);
+                if (item.backColour)
+                    combo->setItemData(i, QBrush(*item.backColour), Qt::BackgroundRole);
+            }
+            if (look.list->heightPixels() > 0) {
+                const int line = std::max(1, combo->fontMetrics().height() + 4);
+                combo->setMaxVisibleItems(std::max(1, look.list->heightPixels() / line));
+            }
+        }
+        // A choice is the end of the edit.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto* self = const_cast<GridDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        if (look.editStart == GridEditSettings::SingleClick)
+            QTimer::singleShot(0, combo, &QComboBox::showPopup);
+        return combo;
+    }
+    case GridEditSettings::WholeNumber: {
+        auto* spin = new QSpinBox(parent);
+        spin->setFrame(false);
+        spin->setRange(look.minimum.value_or(std::numeric_limits<int>::min()),
+                       look.maximum.value_or(std::numeric_limits<int>::max()));
+        return spin;
+    }
+    case GridEditSettings::Date: {
+        auto* edit = new QDateEdit(parent);
+        edit->setFrame(false);
+        edit->setCalendarPopup(true);
+        return edit;
+    }
+    default: {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (look.maxLength && !m_forceText)
+            line->setMaxLength(*look.maxLength);
+        return line;
+    }
+    }
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findData(GridFormat::plainText(value)));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        double number = 0;
+        spin->setValue(GridFormat::toNumber(value, &number) ? int(number) : 0);
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        const QDate d = dateOf(value);
+        date->setDate(d.isValid() ? d : Clock::today());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(GridFormat::plainText(value));
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentIndex() >= 0)
+            model->setData(index, combo->currentData().toString());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->interpretText();
+        model->setData(index, spin->value());
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        model->setData(index, date->date());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text());
+    }
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const
+{
+    QRect rect = option.rect;
+    rect.setHeight(std::max(rect.height(), editor->sizeHint().height()));
+    editor->setGeometry(rect);
+}

@@ -1,0 +1,37 @@
+// Draws the grid's cells in their own styles (colours, selected colours, font, picture, check
+// box, alignment) and makes the in-place editors: text with a length limit, drop-down list,
+// whole number with its range, and date. Check boxes toggle without an editor.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class GridView;
+
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit GridDelegate(GridView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // The next editor is a text box whatever the cell's settings (a row's text edited on
+    // request).
+    void forceTextEditor(bool force) { m_forceText = force; }
+
+    static QRect checkBoxRect(const QRect& cell, int textAlignment);
+
+private:
+    GridView* m_view;
+    bool m_forceText = false;
+};

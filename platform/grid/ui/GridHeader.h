@@ -1,0 +1,42 @@
+// The grid's column header: draws each header cell in its own style (colours, sort picture,
+// alignment) and reports clicks with their kind and the end of a column resize.
+#pragma once
+
+#include <QHeaderView>
+
+class Grid;
+
+class GridHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    // Click kinds: 1 a plain left click, 5 a left click with Ctrl or Shift (add to the sort),
+    // 2 and 6 the same with the right button.
+    enum ClickKind
+    {
+        PlainClick = 1,
+        RightClick = 2,
+        AddFlag = 4
+    };
+
+    GridHeader(Grid& grid, QWidget* parent);
+
+signals:
+    // A click on a section; it also comes at the end of a resize, after resizeFinished, as
+    // callers expect and ignore.
+    void sectionClickedWithKind(int section, int kind);
+    void resizeFinished(int section, int widthPixels);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Grid& m_grid;
+    int m_pressedSection = -1;
+    Qt::MouseButton m_pressedButton = Qt::NoButton;
+    int m_resizedSection = -1;
+    bool m_pressed = false;
+};

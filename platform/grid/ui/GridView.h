@@ -1,0 +1,131 @@
+// The tree-list grid widget: a QTreeView that shows a Grid through its item model, keeps the
+// grid's current row, selection, expanded rows and scroll positions, edits cells in place, and
+// raises the grid's events (mouse in twips, header clicks with their kind, column resize,
+// expanding, drag and drop). Numbers in the comments are the member numbers callers know the
+// members by.
+#pragma once
+
+#include "platform/grid/Grid.h"
+
+#include <QTreeView>
+
+class GridDelegate;
+class GridHeader;
+class QDrag;
+class QMimeData;
+
+// What lies under a point (182): codes 7 to 10 are over a cell of a row.
+struct GridHit
+{
+    enum Code
+    {
+        Nowhere = 0,
+        Header = 2,
+        ExpandButton = 6,
+        Cell = 7, // over the cell, away from its picture and text
+        CellPicture = 8,
+        CellCheckBox = 9,
+        CellText = 10,
+    };
+    int code = Nowhere;
+    int row = -1; // the list row
+    int column = -1;
+};
+
+class GridView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    Grid& grid() const { return *m_grid; }
+    static GridView* viewOf(const Grid& grid); // the widget showing a grid, or null
+
+    // Points are in the widget's own coordinates, as its mouse events give them.
+    int rowAt(int x, int y);                       // 80(x, y, 1): pixels; -1 when no row is there
+    GridHit hitTest(double xTwips, double yTwips); // 182
+    void editRowText(int row);                     // 107(row) := 2
+    void editCell(int row, int column);            // level 38(item, column) := 2
+    void startRowDrag();                           // 239: drags start only on request (238 := 0)
+    void setAcceptsDrops(bool accept); // 202 := 1: drags over the grid reach dragOver/dropped
+
+    int currentColumn() const { return m_currentColumn; } // the column of the cell cursor
+
+    // For the delegate.
+    int dropHighlightId() const { return m_dropRowId; } // the row id, 0 for none
+    bool isCurrentCell(const GridNode* node, int column) const;
+
+    // Rows of a child level with columns of its own lay out by that level's widths, from
+    // their indentation, under a header row of their own.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+signals:
+    // Button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; x and y in twips.
+    void mouseDown(int button, int shift, double x, double y);
+    void mouseUp(int button, int shift, double x, double y);
+    void mouseMove(int button, int shift, double x, double y);
+    void rowDoubleClicked(int row, int column);
+    // 65: kind 1 plain, 5 with Ctrl or Shift (add); a resize ends with a click too.
+    void headerClicked(GridLevel* level, int column, int kind);
+    void columnResized(GridLevel* level, int column, int widthPixels); // 44
+    void rowExpanded(int row); // the expand event: fill children marked by childState 1 here
+    void rowCollapsed(int row);
+    void userSelectionChanged(); // the user changed the selection or the current row
+    // The drag that startRowDrag begins: put the data into drag's mime data, choose the
+    // allowed effects and the drag pointer; then the drag runs and reports how it ended.
+    void dragStarting(QDrag* drag, Qt::DropActions* allowed);
+    void dragCompleted(Qt::DropAction effect);
+    // Something is dragged over the grid (state 0 enter, 1 leave, 2 over); set effect to
+    // accept it. The row under the pointer is highlighted while dropHighlight() is 2.
+    void dragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift, double x,
+                  double y, int state);
+    void dropped(const QMimeData* data, Qt::DropAction effect, int button, int shift, double x,
+                 double y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+
+private:
+    void afterRebuild();
+    void applyColumns();
+    void applyScrollPositions();
+    void syncCurrentIndex();
+    void toggleCheck(const QModelIndex& index);
+    bool beginEdit(const QModelIndex& index, bool forceText);
+    void selectByClick(GridNode* node, Qt::KeyboardModifiers modifiers);
+    void selectRange(GridNode* from, GridNode* to, bool clearOthers);
+    bool overExpandButton(const QModelIndex& index, const QPoint& viewportPos) const;
+    QPointF twipsOf(const QPoint& viewportPos) const;
+    static int buttonMask(Qt::MouseButtons buttons);
+    static int shiftMask(Qt::KeyboardModifiers modifiers);
+    void handleDrag(QDropEvent* event, int state);
+    void moveCellCursor(int step);
+    const GridLevel* ownLevelOf(const QModelIndex& index) const;
+    int indentOf(const GridNode* node) const;
+
+    Grid* m_grid;
+    GridDelegate* m_delegate;
+    GridHeader* m_header;
+    int m_currentColumn = 0;
+    // Row ids, not pointers: rows may go between two events.
+    int m_anchorId = 0;
+    int m_pendingSingleSelectId = 0;
+    int m_dropRowId = 0;
+    bool m_syncing = false;
+};

@@ -1,0 +1,144 @@
+// The stand-in windows' calls, logged for the opener and broadcast tests.
+#include "tests/core/OpenerWindows.h"
+
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+namespace openertest {
+
+QStringList& callLog()
+{
+    static QStringList log;
+    return log;
+}
+
+void RecordWindow::log(const QString& text) const
+{
+    callLog() << WindowFactory::kindOf(this) + QLatin1Char('.') + text;
+}
+
+void RecordWindow::showEvent(QShowEvent* event)
+{
+    log(QStringLiteral("shown"));
+    QWidget::showEvent(event);
+}
+
+void frmStudent::set_student(const QString& key, const QString& location, int tab,
+                             const QString& art)
+{
+    if (failLoad)
+        throw std::runtime_error("member row unreadable");
+    k = key;
+    log(QStringLiteral("set_student(%1,%2,%3,%4)").arg(key, location).arg(tab).arg(art));
+}
+
+bool frmReport::setreport(const QString& key)
+{
+    log(QStringLiteral("setreport(%1)").arg(key));
+    if (accept)
+        k = key;
+    return accept;
+}
+
+void frmReport::duplicate()
+{
+    k = QStringLiteral("copy of ") + k;
+    log(QStringLiteral("duplicate"));
+}
+
+QString frmPayment::reuseKey() const
+{
+    return Routines::paymentReuseKey(payerk, fixedpayerk);
+}
+
+void frmPayment::setup(const QString& payer, FakeList* source, int row, const QString& fixedPayer)
+{
+    payerk = payer;
+    fixedpayerk = fixedPayer;
+    log(QStringLiteral("setup(%1,%2,%3,%4)")
+            .arg(payer, source ? source->objectName() : QStringLiteral("none"))
+            .arg(row)
+            .arg(fixedPayer));
+}
+
+void frmPayment::MY_tlstBills_DragDrop(FakeList* source)
+{
+    log(QStringLiteral("drop(%1)").arg(source->objectName()));
+}
+
+frmEvent::frmEvent()
+{
+    auto* years = new QComboBox(this);
+    years->setObjectName(QStringLiteral("cmbyear"));
+    for (const char* year : {"2023", "2024", "2025"})
+        years->addItem(QLatin1String(year), QLatin1String(year));
+}
+
+void frmEvent::setevent(const QString& key)
+{
+    k = key;
+    const auto* years = findChild<QComboBox*>(QStringLiteral("cmbyear"));
+    log(QStringLiteral("setevent(%1) in %2").arg(key, years->currentText()));
+}
+
+void frmEvent::inited()
+{
+    log(QStringLiteral("inited"));
+}
+
+void frmEvent::highlightstudent(const QString& memberKey)
+{
+    log(QStringLiteral("highlightstudent(%1)").arg(memberKey));
+}
+
+void frmEvent::reloadevent()
+{
+    log(QStringLiteral("reloadevent"));
+}
+
+dlgcontractconfig::dlgcontractconfig() : vfrom(new QDateEdit(this))
+{
+    vfrom->setObjectName(QStringLiteral("vfrom"));
+}
+
+void dlgcontractconfig::setcontractrel(const QString& key)
+{
+    k = key;
+    log(QStringLiteral("setcontractrel(%1)").arg(key));
+}
+
+void dlgcontractconfig::addStudents(FakeList* list)
+{
+    log(QStringLiteral("addStudents(%1)").arg(list->objectName()));
+}
+
+void dlgcontractconfig::setpayer(FakeList* list)
+{
+    log(QStringLiteral("setpayer(%1)").arg(list->objectName()));
+}
+
+void dlgfee::set_fee(const QString& key, QWidget* owner, const QString& category)
+{
+    callLog() << QStringLiteral("dlgfee.set_fee(%1,%2,%3)")
+                     .arg(key, owner ? owner->objectName() : QStringLiteral("none"), category);
+}
+
+int dlgfee::exec()
+{
+    // Stands in for the modal loop: the user closes the dialog at once.
+    parentAtExec = parentWidget();
+    modalAtExec = windowModality() == Qt::ApplicationModal;
+    callLog() << QStringLiteral("dlgfee.exec");
+    return QDialog::Accepted;
+}
+
+LocationWindow::LocationWindow() : locations(new QComboBox(this))
+{
+    locations->setObjectName(QStringLiteral("cmbdojang"));
+    locations->addItem(QStringLiteral("Old Hall"), QStringLiteral("HQ.old"));
+}
+
+} // namespace openertest

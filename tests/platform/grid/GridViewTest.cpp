@@ -1,0 +1,627 @@
+// The grid widget on the offscreen platform: a member-like list of 10,000 rows with child rows,
+// sorting by header clicks, a refill that keeps the selection and the current row, in-place
+// editing, hit tests in twips, expanding on demand and drag and drop.
+#include "platform/grid/ui/GridView.h"
+
+#include "core/Twips.h"
+#include "platform/db/Currency.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridHeader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDrag>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum Column
+{
+    Tree,
+    Number,
+    First,
+    Last,
+    Balance,
+    Active,
+    Belt,
+    Points,
+    ColumnCount
+};
+
+class GridViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Db::Currency::registerMetaType();
+        view = std::make_unique<GridView>();
+        view->setObjectName(QStringLiteral("tlstMonth"));
+        view->resize(900, 500);
+        Grid& g = view->grid();
+        GridLevel& all = g.allLevels();
+        all.setColumnCount(ColumnCount);
+        const QStringList keys = {{},        "membernumber", "firstname", "lastname",
+                                  "balance", "active",       "belt",      "points"};
+        const QStringList captions = {{},        "Member", "Firstname", "Lastname",
+                                      "Balance", "Active", "Belt",      "Points"};
+        for (int c = 1; c < ColumnCount; ++c) {
+            all.column(c).setKey(keys[c]);
+            all.column(c).setCaption(captions[c]);
+            all.column(c).setWidth(1200);
+        }
+        all.column(Tree).setWidth(300);
+        all.column(Balance).style().format = QStringLiteral("*Currency*");
+        GridEditSettings& active = all.column(Active).style().edit;
+        active.kind = GridEditSettings::CheckBox;
+        active.start = GridEditSettings::SingleClick;
+        GridEditSettings& belt = all.column(Belt).style().edit;
+        belt.kind = GridEditSettings::DropDown;
+        belt.start = GridEditSettings::SingleClick;
+        for (const char* key : {"white", "yellow", "black"})
+            belt.list().addItem(QString::fromLatin1(key), QIcon(),
+                                QString::fromLatin1(key).toUpper() + QStringLiteral(" BELT"));
+        GridEditSettings& points = all.column(Points).style().edit;
+        points.kind = GridEditSettings::WholeNumber;
+        points.start = GridEditSettings::CurrentCell;
+        points.minimum = 0;
+        points.maximum = 32000;
+    }
+
+    // Members in a fixed shuffle: last names repeat every 37 rows, first names every 101.
+    void fill(int count)
+    {
+        Grid& g = view->grid();
+        g.setRedraw(false);
+        g.clear();
+        for (int i = 0; i < count; ++i) {
+            const int n = (i * 7919) % count;
+            const int row = g.addRow(QString());
+            g.setValue(row, QStringLiteral("k"), QStringLiteral("1.%1").arg(n));
+            g.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
+            g.setValue(row, QStringLiteral("membernumber"), n + 1);
+            g.setValue(row, QStringLiteral("firstname"),
+                       QStringLiteral("F%1").arg(n % 101, 3, 10, QLatin1Char('0')));
+            g.setValue(row, QStringLiteral("lastname"),
+                       QStringLiteral("L%1").arg(n % 37, 2, 10, QLatin1Char('0')));
+            g.setValue(row, QStringLiteral("balance"),
+                       QVariant::fromValue(Db::Currency::fromRaw(qint64(n) * 2500)));
+            g.cell(row, Active).setCheck(n % 3 ? 1 : 0);
+            g.setValue(row, QStringLiteral("belt"), QStringLiteral("white"));
+            if (n % 500 == 0) {
+                const int order = g.addChildRow(row, QStringLiteral("Gi"));
+                g.setValue(order, QStringLiteral("is"), QStringLiteral("Order"));
+                g.setValue(order, QStringLiteral("k"), QStringLiteral("1.%1").arg(n));
+            }
+        }
+        g.setRedraw(true);
+    }
+
+    void settle() { QCoreApplication::processEvents(); }
+
+    QPoint centreOf(int row, int column)
+    {
+        return view->visualRect(view->grid().itemModel()->indexOfRow(row, column)).center();
+    }
+
+    void click(int row, int column, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(row, column));
+        settle();
+    }
+
+    QString shownText(int viewRow, int column)
+    {
+        GridItemModel* model = view->grid().itemModel();
+        return model->data(model->index(viewRow, column)).toString();
+    }
+
+    std::unique_ptr<GridView> view;
+};
+
+TEST_F(GridViewTest, ShowsTenThousandMembersAndSortsByTwoHeaderClicks)
+{
+    fill(10000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    Grid& g = view->grid();
+    EXPECT_EQ(g.topRowCount(), 10000);
+    EXPECT_EQ(g.rowCount(), 10020);
+    EXPECT_EQ(view->model()->rowCount(), 10000);
+    EXPECT_EQ(view->header()->sectionSize(First), Twips::toPixels(1200));
+
+    // The window sorts on the header's clicks: plain makes the only key, add appends one.
+    QList<std::pair<int, int>> clicks;
+    QObject::connect(view.get(), &GridView::headerClicked,
+                     [&](GridLevel* level, int column, int kind) {
+                         clicks.append({column, kind});
+                         if (kind == 1) {
+                             level->setSorting(GridLevel::SortingOff);
+                             level->clearSortKeys();
+                         }
+                         const int at = level->sortKeyCount();
+                         level->setSortKey(at, level->column(column).key());
+                         level->setSortOrder(at, GridLevel::Ascending);
+                         level->setSorting(GridLevel::SortingOn);
+                     });
+    auto sectionCentre = [&](int section) {
+        return QPoint(view->header()->sectionViewportPosition(section) +
+                          view->header()->sectionSize(section) / 2,
+                      view->header()->height() / 2);
+    };
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, {}, sectionCentre(Last));
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      sectionCentre(First));
+    settle();
+    EXPECT_EQ(clicks, (QList<std::pair<int, int>>{{Last, 1}, {First, 5}}));
+    EXPECT_EQ(g.allLevels().sortKey(0), QStringLiteral("lastname"));
+    EXPECT_EQ(g.allLevels().sortKey(1), QStringLiteral("firstname"));
+    for (int i = 1; i < g.topRowCount(); ++i) {
+        const int a = g.topRow(i - 1), b = g.topRow(i);
+        const QString la = g.text(a, QStringLiteral("lastname"));
+        const QString lb = g.text(b, QStringLiteral("lastname"));
+        ASSERT_TRUE(la < lb || (la == lb && g.text(a, QStringLiteral("firstname")) <=
+                                                g.text(b, QStringLiteral("firstname"))))
+            << i;
+    }
+    EXPECT_EQ(shownText(0, Last), QStringLiteral("L00"));
+    EXPECT_EQ(shownText(0, First), QStringLiteral("F000"));
+    EXPECT_EQ(shownText(0, Balance), QStringLiteral("$0.00"));
+}
+
+TEST_F(GridViewTest, RefillWithRedrawOffKeepsSelectionCurrentRowAndScroll)
+{
+    fill(10000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    Grid& g = view->grid();
+    view->verticalScrollBar()->setValue(40);
+    settle();
+    const int first = g.topRow(42);
+    click(first, First);
+    click(g.topRow(45), First, Qt::ControlModifier);
+    click(g.topRow(47), First, Qt::ControlModifier);
+    ASSERT_EQ(g.selectedCount(), 3);
+    ASSERT_EQ(g.currentRow(), g.topRow(47));
+    QStringList selectedKeys;
+    for (int i = 0; i < g.selectedCount(); ++i)
+        selectedKeys << g.text(g.selectedRow(i), QStringLiteral("k"));
+    const QString currentKey = g.text(g.currentRow(), QStringLiteral("k"));
+    const int scroll = g.scrollPositionA();
+    EXPECT_EQ(scroll, 40);
+
+    // The refill: nothing is painted while redraw is off.
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    view->viewport()->installEventFilter(&counter);
+    g.setRedraw(false);
+    settle();
+    paints = 0;
+    g.clear();
+    for (int i = 0; i < 10000; ++i) {
+        const int row = g.addRow(QString());
+        g.setValue(row, QStringLiteral("k"), QStringLiteral("1.%1").arg(9999 - i));
+        g.setValue(row, QStringLiteral("firstname"), QStringLiteral("F%1").arg(i));
+    }
+    view->viewport()->update();
+    settle();
+    EXPECT_EQ(paints, 0);
+    for (int row = 0; row < g.rowCount(); ++row) {
+        const QString key = g.text(row, QStringLiteral("k"));
+        g.setRowSelected(row, selectedKeys.contains(key));
+        if (key == currentKey)
+            g.setCurrentRow(row);
+    }
+    g.setRedraw(true);
+    settle();
+    QTest::qWait(1);
+
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(g.selectedCount(), 3);
+    EXPECT_EQ(g.text(g.currentRow(), QStringLiteral("k")), currentKey);
+    EXPECT_EQ(view->grid().itemModel()->rowOf(view->currentIndex()), g.currentRow());
+    EXPECT_EQ(view->verticalScrollBar()->value(), scroll);
+    for (int i = 0; i < g.selectedCount(); ++i)
+        EXPECT_TRUE(selectedKeys.contains(g.text(g.selectedRow(i), QStringLiteral("k"))));
+}
+
+TEST_F(GridViewTest, InPlaceRefreshKeepsRowsByTheirIds)
+{
+    fill(300);
+    view->show();
+    settle();
+    Grid& g = view->grid();
+    g.allLevels().setSortKey(0, QStringLiteral("lastname"));
+    g.allLevels().setSorting(GridLevel::SortingOn);
+    click(g.topRow(3), First);
+    click(g.topRow(9), First, Qt::ControlModifier);
+    const int idA = g.rowId(g.topRow(3)), idB = g.rowId(g.topRow(9));
+    const int currentId = g.rowId(g.currentRow());
+
+    // The refresh rewrites values with sorting and redraw off, then sorts once.
+    g.setRedraw(false);
+    g.allLevels().setSorting(GridLevel::SortingNone);
+    for (int i = 0; i < g.topRowCount(); ++i)
+        g.setValue(g.topRow(i), QStringLiteral("lastname"), QStringLiteral("Z%1").arg(300 - i));
+    g.allLevels().setSorting(GridLevel::SortingOn);
+    g.clearSelection();
+    g.setRowSelected(g.rowOfId(idA), true);
+    g.setRowSelected(g.rowOfId(idB), true);
+    g.setCurrentRow(g.rowOfId(currentId));
+    g.setRedraw(true);
+    settle();
+    EXPECT_EQ(g.selectedCount(), 2);
+    EXPECT_TRUE(g.isRowSelected(g.rowOfId(idA)));
+    EXPECT_TRUE(g.isRowSelected(g.rowOfId(idB)));
+    EXPECT_EQ(g.rowId(g.currentRow()), currentId);
+    EXPECT_EQ(view->grid().itemModel()->rowOf(view->currentIndex()), g.currentRow());
+}
+
+TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
+{
+    fill(10000);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    Grid& g = view->grid();
+    QSignalSpy edited(&g, &Grid::cellEdited);
+    const int row = g.topRow(2);
+
+    // A single click toggles the check box.
+    const int before = g.cell(row, Active).check();
+    click(row, Active);
+    EXPECT_EQ(g.cell(row, Active).check(), before == 1 ? 0 : 1);
+    click(row, Active);
+    EXPECT_EQ(g.cell(row, Active).check(), before);
+    ASSERT_EQ(edited.count(), 2);
+    EXPECT_EQ(edited.at(0).at(0).toInt(), row);
+    EXPECT_EQ(edited.at(0).at(1).toInt(), int(Active));
+
+    // A single click opens the list; the choice is stored as the item's key.
+    click(row, Belt);
+    auto* combo = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentData().toString(), QStringLiteral("white"));
+    ASSERT_TRUE(combo->view()->isVisible()); // a single click drops the list down
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.text(row, QStringLiteral("belt")), QStringLiteral("black"));
+    EXPECT_EQ(g.cellView(row, Belt).text, QStringLiteral("BLACK BELT"));
+    EXPECT_EQ(edited.count(), 3);
+
+    // A whole number edits on the current cell, within its range.
+    click(row, Points); // makes the cell current
+    EXPECT_EQ(view->viewport()->findChild<QSpinBox*>(), nullptr);
+    click(row, Points); // edits it
+    auto* spin = view->viewport()->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->maximum(), 32000);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("417"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.value(row, QStringLiteral("points")).toInt(), 417);
+    EXPECT_EQ(edited.count(), 4);
+
+    // A column that is not editable opens nothing.
+    click(row, First);
+    click(row, First);
+    EXPECT_EQ(view->viewport()->findChild<QLineEdit*>(), nullptr);
+}
+
+TEST_F(GridViewTest, EditsARowTextOnRequest)
+{
+    fill(5);
+    view->show();
+    settle();
+    Grid& g = view->grid();
+    const int row = g.addRow(QStringLiteral("New Category"));
+    QSignalSpy edited(&g, &Grid::cellEdited);
+    view->editRowText(row);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("New Category"));
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, QStringLiteral("Sparring"));
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.rowText(row), QStringLiteral("Sparring"));
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_THROW(view->editRowText(99), GridError);
+}
+
+TEST_F(GridViewTest, HitTestAndRowAtPointInTwips)
+{
+    fill(20);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    Grid& g = view->grid();
+    auto ownPoint = [&](const QPoint& viewportPoint) {
+        return view->viewport()->mapTo(view.get(), viewportPoint);
+    };
+    const int row = g.topRow(4);
+    QRect cell = view->visualRect(g.itemModel()->indexOfRow(row, First));
+    const QPoint text = ownPoint(cell.topLeft() + QPoint(6, cell.height() / 2));
+    GridHit hit = view->hitTest(Twips::fromPixels(text.x()), Twips::fromPixels(text.y()));
+    EXPECT_EQ(hit.code, GridHit::CellText);
+    EXPECT_EQ(hit.row, row);
+    EXPECT_EQ(hit.column, int(First));
+    EXPECT_EQ(view->rowAt(text.x(), text.y()), row);
+
+    const QPoint blank = ownPoint(cell.topRight() + QPoint(-3, cell.height() / 2));
+    EXPECT_EQ(view->hitTest(Twips::fromPixels(blank.x()), Twips::fromPixels(blank.y())).code,
+              GridHit::Cell);
+    cell = view->visualRect(g.itemModel()->indexOfRow(row, Active));
+    const QPoint box = ownPoint(cell.topLeft() + QPoint(6, cell.height() / 2));
+    EXPECT_EQ(view->hitTest(Twips::fromPixels(box.x()), Twips::fromPixels(box.y())).code,
+              GridHit::CellCheckBox);
+
+    const QPoint header(view->header()->geometry().center());
+    EXPECT_EQ(view->hitTest(Twips::fromPixels(header.x()), Twips::fromPixels(header.y())).code,
+              GridHit::Header);
+    const QPoint below = ownPoint(QPoint(20, view->viewport()->height() - 2));
+    EXPECT_EQ(view->rowAt(below.x(), below.y()), -1);
+    EXPECT_EQ(view->hitTest(Twips::fromPixels(below.x()), Twips::fromPixels(below.y())).code,
+              GridHit::Nowhere);
+}
+
+TEST_F(GridViewTest, MouseEventsComeInTwipsAndRightClicksLeaveTheSelection)
+{
+    fill(10);
+    view->show();
+    settle();
+    Grid& g = view->grid();
+    QSignalSpy down(view.get(), &GridView::mouseDown);
+    QSignalSpy up(view.get(), &GridView::mouseUp);
+    click(g.topRow(1), First);
+    const QPoint p = centreOf(g.topRow(3), First);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::ShiftModifier, p);
+    ASSERT_EQ(down.count(), 2);
+    const QList<QVariant> args = down.at(1);
+    EXPECT_EQ(args.at(0).toInt(), 2);
+    EXPECT_EQ(args.at(1).toInt(), 1);
+    const QPoint own = view->viewport()->mapTo(view.get(), p);
+    EXPECT_DOUBLE_EQ(args.at(2).toDouble(), Twips::fromPixels(own.x()));
+    EXPECT_DOUBLE_EQ(args.at(3).toDouble(), Twips::fromPixels(own.y()));
+    EXPECT_EQ(up.count(), 2);
+    EXPECT_EQ(g.selectedCount(), 1); // the right button's selection is the window's to make
+    EXPECT_EQ(g.selectedRow(0), g.topRow(1));
+
+    // Shift-click selects the range from the last plain click.
+    click(g.topRow(4), First, Qt::ShiftModifier);
+    EXPECT_EQ(g.selectedCount(), 4);
+    EXPECT_EQ(g.currentRow(), g.topRow(4));
+}
+
+TEST_F(GridViewTest, ResizeReportsTheWidthThenTheClickThatEndsIt)
+{
+    fill(3);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    QStringList events;
+    QObject::connect(view.get(), &GridView::columnResized, [&](GridLevel*, int column, int px) {
+        events << QStringLiteral("resize %1 %2").arg(column).arg(px);
+    });
+    QObject::connect(view.get(), &GridView::headerClicked, [&](GridLevel* level, int column, int) {
+        events << QStringLiteral("click %1 %2").arg(column).arg(level->number());
+    });
+    QHeaderView* header = view->header();
+    const int edge = header->sectionViewportPosition(First) + header->sectionSize(First) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(edge + 30, y),
+                     header->viewport()->mapToGlobal(QPointF(edge + 30, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+    settle();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("resize 2 ")));
+    EXPECT_EQ(events[1], QStringLiteral("click 2 -1"));
+    EXPECT_DOUBLE_EQ(view->grid().allLevels().column(First).width(),
+                     Twips::fromPixels(header->sectionSize(First)));
+    EXPECT_GT(header->sectionSize(First), Twips::toPixels(1200));
+}
+
+TEST_F(GridViewTest, ExpandingARowMarkedCanExpandAsksForItsChildren)
+{
+    fill(5);
+    Grid& g = view->grid();
+    const int row = g.topRow(1);
+    g.setChildState(row, 1);
+    const int id = g.rowId(row);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    QObject::connect(view.get(), &GridView::rowExpanded, [&](int r) {
+        if (g.childState(r) != 1)
+            return;
+        g.setRedraw(false);
+        g.setChildState(r, 0);
+        for (const char* text : {"Gi", "Belt"})
+            g.addChildRow(r, QString::fromLatin1(text));
+        g.setRedraw(true);
+    });
+    const QModelIndex index = g.itemModel()->indexOfRow(row);
+    ASSERT_TRUE(g.itemModel()->hasChildren(index));
+    EXPECT_EQ(g.itemModel()->rowCount(index), 0);
+    const QRect cell = view->visualRect(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() - view->indentation() / 2, cell.center().y()));
+    settle();
+    const int parent = g.rowOfId(id);
+    EXPECT_TRUE(g.isExpanded(parent));
+    EXPECT_EQ(g.childCount(parent), 2);
+    const QModelIndex after = g.itemModel()->indexOfRow(parent);
+    EXPECT_TRUE(view->isExpanded(after));
+    EXPECT_EQ(view->model()->rowCount(after), 2);
+}
+
+TEST_F(GridViewTest, ChildLevelRowsShowTheirOwnColumnsUnderTheirOwnHeader)
+{
+    fill(5);
+    Grid& g = view->grid();
+    const int member = g.topRow(2);
+    const int memberId = g.rowId(member);
+    GridLevel& orders = g.childLevel(member);
+    orders.setColumnCount(3);
+    orders.column(0).setWidth(0);
+    orders.column(0).setVisible(false);
+    orders.column(1).setKey(QStringLiteral("date"));
+    orders.column(1).setCaption(QStringLiteral("Date"));
+    orders.column(1).setWidth(1000);
+    orders.column(2).setKey(QStringLiteral("desc"));
+    orders.column(2).setCaption(QStringLiteral("Description"));
+    orders.column(2).setWidth(2000);
+    for (const char* desc : {"Gi", "Belt"}) {
+        const int row = orders.addRow(QString());
+        g.setValue(row, QStringLiteral("desc"), QString::fromLatin1(desc));
+        g.setValue(row, QStringLiteral("date"), QStringLiteral("Nov 15 2024"));
+    }
+    g.setExpanded(g.rowOfId(memberId), true);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+
+    GridItemModel* model = g.itemModel();
+    const QModelIndex parent = model->indexOfRow(g.rowOfId(memberId));
+    ASSERT_EQ(model->rowCount(parent), 3); // the header row, then the two orders
+    const QModelIndex header = model->index(0, 2, parent);
+    EXPECT_EQ(model->data(header).toString(), QStringLiteral("Description"));
+    EXPECT_EQ(model->flags(header), Qt::NoItemFlags);
+    EXPECT_EQ(model->rowOf(header), -1);
+
+    const int belt = g.childRow(g.rowOfId(memberId), 1);
+    const QModelIndex beltDesc = model->indexOfRow(belt, 2);
+    const QRect rect = view->visualRect(beltDesc);
+    const int indent = 2 * view->indentation(); // depth 1, under a decorated root
+    EXPECT_EQ(rect.left(), indent + Twips::toPixels(1000));
+    EXPECT_EQ(rect.width(), Twips::toPixels(2000));
+    EXPECT_EQ(view->indexAt(rect.center()), beltDesc);
+    EXPECT_EQ(model->data(beltDesc).toString(), QStringLiteral("Belt"));
+    EXPECT_FALSE(view->grab().isNull()); // draws the level's rows without trouble
+
+    QList<std::pair<GridLevel*, int>> clicks;
+    QObject::connect(view.get(), &GridView::headerClicked, [&](GridLevel* level, int column, int) {
+        clicks.append({level, column});
+    });
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(header).center());
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0].first, &orders);
+    EXPECT_EQ(clicks[0].second, 2);
+    EXPECT_EQ(g.selectedCount(), 0); // neither the header row nor the focus selects a row
+    EXPECT_EQ(g.currentRow(), -1);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_EQ(g.selectedCount(), 1);
+    EXPECT_EQ(g.selectedRow(0), belt);
+    const QPoint own = view->viewport()->mapTo(view.get(), view->visualRect(header).center());
+    EXPECT_EQ(view->hitTest(Twips::fromPixels(own.x()), Twips::fromPixels(own.y())).code,
+              GridHit::Header);
+    EXPECT_EQ(view->rowAt(own.x(), own.y()), -1);
+}
+
+TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
+{
+    fill(10);
+    view->setAcceptsDrops(true);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    Grid& g = view->grid();
+    g.setDropHighlight(2);
+    QList<int> states;
+    QObject::connect(
+        view.get(), &GridView::dragOver,
+        [&](const QMimeData* data, Qt::DropAction* effect, int, int, double, double, int state) {
+            states << state;
+            if (data && data->hasText())
+                *effect = Qt::CopyAction;
+        });
+    qRegisterMetaType<const QMimeData*>();
+    QSignalSpy dropped(view.get(), &GridView::dropped);
+    QMimeData data;
+    data.setText(QStringLiteral("1.5\tAnn"));
+    const int row = g.topRow(2);
+    const QPoint at = centreOf(row, First);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(view->dropHighlightId(), g.rowId(row));
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_EQ(view->dropHighlightId(), 0);
+    ASSERT_EQ(dropped.count(), 1);
+    const QPoint own = view->viewport()->mapTo(view.get(), at);
+    EXPECT_EQ(view->rowAt(own.x(), own.y()), row);
+    EXPECT_DOUBLE_EQ(dropped.at(0).at(4).toDouble(), Twips::fromPixels(own.x()));
+    EXPECT_DOUBLE_EQ(dropped.at(0).at(5).toDouble(), Twips::fromPixels(own.y()));
+    EXPECT_EQ(states, QList<int>({0}));
+
+    // Refused data: no highlight, not accepted.
+    QMimeData image;
+    image.setImageData(QImage(2, 2, QImage::Format_RGB32));
+    QDragEnterEvent refused(at, Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(view->dropHighlightId(), 0);
+}
+
+TEST_F(GridViewTest, DragStartsOnlyOnRequestWithTheWindowsData)
+{
+    fill(4);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    QString carried;
+    QObject::connect(view.get(), &GridView::dragStarting,
+                     [&](QDrag* drag, Qt::DropActions* allowed) {
+                         drag->mimeData()->setText(QStringLiteral("a\tb"));
+                         carried = drag->mimeData()->text();
+                         *allowed = Qt::CopyAction;
+                         // End the drag as a user pressing Escape would.
+                         QTimer::singleShot(0, [] {
+                             QTest::keyClick(QApplication::focusWidget()
+                                                 ? QApplication::focusWidget()
+                                                 : QApplication::topLevelWidgets().first(),
+                                             Qt::Key_Escape);
+                         });
+                     });
+    QSignalSpy completed(view.get(), &GridView::dragCompleted);
+    view->startRowDrag();
+    EXPECT_EQ(carried, QStringLiteral("a\tb"));
+    ASSERT_EQ(completed.count(), 1);
+    EXPECT_EQ(completed.at(0).at(0).value<Qt::DropAction>(), Qt::IgnoreAction);
+}
+
+TEST_F(GridViewTest, FindsItsWidgetFromTheGrid)
+{
+    EXPECT_EQ(GridView::viewOf(view->grid()), view.get());
+    Grid loose;
+    EXPECT_EQ(GridView::viewOf(loose), nullptr);
+}
+
+} // namespace

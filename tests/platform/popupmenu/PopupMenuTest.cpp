@@ -1,0 +1,260 @@
+// The popup-menu component: global indexes, keys and parents, removal, caption syntax, stored
+// trees, and its drawing as context menu and menu bar with Click and InitPopupMenu.
+#include "platform/popupmenu/PopupMenu.h"
+
+#include "platform/popupmenu/MenuCaption.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A File menu with two items, a Print menu with a folder of reports.
+class PopupMenuTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        file = menu.addItem(QStringLiteral("&File"), {}, 0, 0, -1, false, true,
+                            QStringLiteral("mnuFileTOP"));
+        menu.addItem(QStringLiteral("&Open\tCtrl+O"), QStringLiteral("Opens"), 0, file, 3, false,
+                     true, QStringLiteral("open"));
+        menu.addItem(QStringLiteral("E&xit"), {}, 0, file, -1, false, true, QStringLiteral("exit"));
+        print = menu.addItem(QStringLiteral("&Print"), {}, 0, 0, -1, false, true,
+                             QStringLiteral("mnuPrintTOP"));
+        folder = menu.addItem(QStringLiteral("Folder"), {}, 0, print, -1, false, true,
+                              QStringLiteral("reportdir.1"));
+        menu.addItem(QStringLiteral("Report A"), {}, 0, folder, -1, false, true,
+                     QStringLiteral("report.1"));
+        menu.addItem(QStringLiteral("Report B"), {}, 0, print, -1, false, true,
+                     QStringLiteral("report.2"));
+    }
+
+    QStringList keys() const
+    {
+        QStringList out;
+        for (int i = 1; i <= menu.count(); ++i)
+            out << menu.keyOfIndex(i);
+        return out;
+    }
+
+    PopupMenu menu;
+    int file = 0;
+    int print = 0;
+    int folder = 0;
+};
+
+TEST_F(PopupMenuTest, IndexesRunAcrossLevelsInTheOrderOfAdding)
+{
+    EXPECT_EQ(menu.count(), 7);
+    EXPECT_EQ(keys(), QStringList({"mnuFileTOP", "open", "exit", "mnuPrintTOP", "reportdir.1",
+                                   "report.1", "report.2"}));
+    EXPECT_EQ(menu.indexOfKey(QStringLiteral("report.1")), 6);
+    EXPECT_EQ(menu.indexOfKey(QStringLiteral("nothing")), 0);
+    EXPECT_EQ(menu.parentOf(6), folder);
+    EXPECT_EQ(menu.parentOf(folder), print);
+    EXPECT_EQ(menu.parentOf(file), 0);
+    EXPECT_EQ(menu.children(0), QList<int>({file, print}));
+    EXPECT_EQ(menu.children(print), QList<int>({5, 7}));
+    EXPECT_THROW(menu.keyOfIndex(8), std::out_of_range);
+    EXPECT_THROW(menu.keyOfIndex(0), std::out_of_range);
+}
+
+TEST_F(PopupMenuTest, RemovingAnItemMovesTheLaterOnesDown)
+{
+    menu.removeItem(QStringLiteral("open"));
+    EXPECT_EQ(menu.count(), 6);
+    EXPECT_EQ(menu.indexOfKey(QStringLiteral("exit")), 2);
+    EXPECT_EQ(menu.indexOfKey(QStringLiteral("report.2")), 6);
+    EXPECT_EQ(menu.parentOf(menu.indexOfKey(QStringLiteral("report.1"))),
+              menu.indexOfKey(QStringLiteral("reportdir.1"))); // parents follow the move
+
+    menu.removeItem(QStringLiteral("reportdir.1")); // and the items under it
+    EXPECT_EQ(keys(), QStringList({"mnuFileTOP", "exit", "mnuPrintTOP", "report.2"}));
+    menu.removeItem(QStringLiteral("not there"));
+    EXPECT_EQ(menu.count(), 4);
+
+    // Walking down from the last index, removing as it goes, as the requirement refill does.
+    for (int i = 0; i < 3; ++i)
+        menu.addItem(QStringLiteral("Req"), {}, 0, menu.indexOfKey(QStringLiteral("mnuPrintTOP")),
+                     -1, false, true, QStringLiteral("crel.%1").arg(i));
+    for (int i = menu.count(); i >= 1; --i) {
+        while (i <= menu.count() && menu.keyOfIndex(i).startsWith(QLatin1String("crel.")))
+            menu.removeItem(menu.keyOfIndex(i));
+    }
+    EXPECT_EQ(keys(), QStringList({"mnuFileTOP", "exit", "mnuPrintTOP", "report.2"}));
+}
+
+TEST(MenuCaptionTest, ReadsTheCaptionSyntax)
+{
+    struct Case
+    {
+        QString caption;
+        MenuCaption::Kind kind;
+        QString text;
+        QChar accessKey;
+        QString shortcut;
+    };
+    const QList<Case> cases = {
+        {"&File", MenuCaption::Item, "File", 'F', ""},
+        {"Save && Close", MenuCaption::Item, "Save & Close", QChar(), ""},
+        {"Fish &&&Chips", MenuCaption::Item, "Fish &Chips", 'C', ""},
+        {"&Print List\tCtrl+P", MenuCaption::Item, "Print List", 'P', "Ctrl+P"},
+        {"Trailing &", MenuCaption::Item, "Trailing ", QChar(), ""},
+        {"-", MenuCaption::Separator, "", QChar(), ""},
+        {"-Reports", MenuCaption::Heading, "Reports", QChar(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        const MenuCaption parsed = MenuCaption::parse(c.caption);
+        EXPECT_EQ(parsed.kind, c.kind);
+        EXPECT_EQ(parsed.text, c.text);
+        EXPECT_EQ(parsed.accessKey, c.accessKey);
+        EXPECT_EQ(parsed.shortcut, c.shortcut);
+    }
+}
+
+TEST_F(PopupMenuTest, StoredTreesComeBackByName)
+{
+    menu.store(QStringLiteral("StudentMenu"));
+    menu.clear();
+    EXPECT_EQ(menu.count(), 0);
+    menu.addItem(QStringLiteral("Only"), {}, 0, 0, -1, false, true, QStringLiteral("only"));
+    menu.store(QStringLiteral("TransMenu"));
+    menu.setChecked(1, true);
+
+    ASSERT_TRUE(menu.restore(QStringLiteral("StudentMenu")));
+    EXPECT_EQ(menu.count(), 7);
+    EXPECT_EQ(menu.keyOfIndex(2), QStringLiteral("open"));
+    ASSERT_TRUE(menu.restore(QStringLiteral("TransMenu")));
+    EXPECT_EQ(keys(), QStringList({"only"}));
+    EXPECT_FALSE(menu.isChecked(1)); // stored before the tick
+    EXPECT_FALSE(menu.restore(QStringLiteral("NoSuchMenu")));
+    EXPECT_EQ(keys(), QStringList({"only"}));
+}
+
+TEST_F(PopupMenuTest, DisabledItemsRaiseNoClick)
+{
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    const int exit = menu.indexOfKey(QStringLiteral("exit"));
+    menu.setEnabled(exit, false);
+    EXPECT_FALSE(menu.isEnabled(exit));
+    EXPECT_FALSE(menu.choose(exit));
+    EXPECT_FALSE(menu.choose(99));
+    EXPECT_TRUE(menu.choose(2));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(PopupMenuTest, DrawsSeparatorsHeadingsChecksAndShortcuts)
+{
+    menu.setIconSource([](int index) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(index == 3 ? Qt::red : Qt::blue);
+        return QIcon(pixmap);
+    });
+    const int edit = menu.addItem(QStringLiteral("&Edit"));
+    menu.addItem(QStringLiteral("Cut && Paste"), {}, 0, edit, -1, true, true,
+                 QStringLiteral("cut"));
+    menu.addItem(QStringLiteral("-"), {}, 0, edit);
+    menu.addItem(QStringLiteral("-Members"), {}, 0, edit);
+    menu.addItem(QStringLiteral("Select &All"), {}, 0, edit, -1, false, false,
+                 QStringLiteral("selectall"));
+
+    QMenu qmenu;
+    PopupMenuView::fill(menu, edit, &qmenu, true);
+    const QList<QAction*> actions = qmenu.actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->iconText(), QStringLiteral("Cut & Paste"));
+    EXPECT_TRUE(actions[0]->isCheckable());
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Members"));
+    EXPECT_FALSE(actions[3]->isEnabled());
+
+    QMenu fileMenu;
+    PopupMenuView::fill(menu, file, &fileMenu, true);
+    EXPECT_EQ(fileMenu.actions()[0]->text(), QStringLiteral("&Open\tCtrl+O"));
+    EXPECT_EQ(fileMenu.actions()[0]->statusTip(), QStringLiteral("Opens"));
+    EXPECT_EQ(fileMenu.actions()[0]->icon().pixmap(16, 16).toImage().pixelColor(4, 4),
+              QColor(Qt::red));
+
+    // A choice raises Click with the item's index at that moment.
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    menu.removeItem(QStringLiteral("open"));
+    fileMenu.actions()[1]->trigger(); // "Exit", now index 2
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
+}
+
+TEST_F(PopupMenuTest, ShowReturnsTheChosenIndexAndRaisesClick)
+{
+    QWidget owner;
+    owner.resize(200, 200);
+    owner.show();
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    // The user walks the menu with the keys: Print, into its submenu (Folder is active), down
+    // to Report B.
+    auto press = [](Qt::Key key) {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, key);
+    };
+    QTimer::singleShot(0, [press] {
+        for (Qt::Key key :
+             {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return})
+            press(key);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close(); // never leave the test waiting
+    });
+    const int chosen = PopupMenuView::show(menu, &owner, QPoint(10, 10));
+    EXPECT_EQ(chosen, menu.indexOfKey(QStringLiteral("report.2")));
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), chosen);
+
+    QTimer::singleShot(0, [] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    EXPECT_EQ(PopupMenuView::show(menu, &owner, QPoint(10, 10)), 0);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(PopupMenuTest, MenuBarSubmenusRaiseInitPopupMenuBeforeOpening)
+{
+    QMenuBar bar;
+    PopupMenuView::fillMenuBar(menu, &bar);
+    ASSERT_EQ(bar.actions().size(), 2);
+    EXPECT_EQ(bar.actions()[1]->text(), QStringLiteral("&Print"));
+    QMenu* printMenu = bar.actions()[1]->menu();
+    ASSERT_NE(printMenu, nullptr);
+
+    // The handler refills the Print menu as it opens.
+    QList<int> opened;
+    QObject::connect(&menu, &PopupMenu::initPopupMenu, [&](int index) {
+        opened << index;
+        if (menu.keyOfIndex(index) == QLatin1String("mnuPrintTOP"))
+            menu.addItem(QStringLiteral("Report C"), {}, 0, index, -1, false, true,
+                         QStringLiteral("report.3"));
+    });
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    printMenu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QList<int>({print}));
+    const QList<QAction*> actions = printMenu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Report C"));
+    actions[2]->trigger();
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), menu.indexOfKey(QStringLiteral("report.3")));
+    printMenu->hide();
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The menu stand-in windows.
+#include "tests/ui/MenuTestWindows.h"
+
+#include "platform/grid/ui/GridView.h"
+
+namespace menutest {
+
+QStringList& callLog()
+{
+    static QStringList log;
+    return log;
+}
+
+ListWindow::ListWindow() : list(new GridView(this))
+{
+    list->setObjectName(QStringLiteral("tlstList"));
+}
+
+Grid& ListWindow::grid() const
+{
+    return list->grid();
+}
+
+frmStudent::frmStudent() : surname(new QLineEdit(this))
+{
+    surname->setObjectName(QStringLiteral("txtSurname"));
+}
+
+void frmStudent::set_student(const QString& key, const QString& venue, int tab, const QString& art)
+{
+    k = key;
+    surname->clear();
+    callLog() << QStringLiteral("set_student(%1,%2,%3,%4)").arg(key, venue).arg(tab).arg(art);
+}
+
+void frmStudent::copystudentdetails(const QString& key)
+{
+    surname->setText(QStringLiteral("family of ") + key);
+    callLog() << QStringLiteral("copystudentdetails(%1)").arg(key);
+}
+
+} // namespace menutest

@@ -1,0 +1,35 @@
+// Freezes a grid for the time of a refill: hourglass pointer, no drawing, no sorting; and
+// afterwards the same sorting, scroll positions, selected rows and current row.
+#pragma once
+
+#include <QPointer>
+#include <vector>
+
+class Grid;
+class GridLevel;
+
+class cRedrawSort
+{
+public:
+    cRedrawSort() = default;
+    ~cRedrawSort();
+    cRedrawSort(const cRedrawSort&) = delete;
+    cRedrawSort& operator=(const cRedrawSort&) = delete;
+
+    // Every step ignores what the grid refuses.
+    void storedisable(Grid& grid);
+    // Restores what storedisable kept. Rows are found again by their row ids: a row removed
+    // meanwhile is skipped. When none of the rows selected before is left (the refill made
+    // new rows), the selection and current row the refill set up stay as they are.
+    void enable();
+
+private:
+    QPointer<Grid> m_grid;
+    GridLevel* m_level = nullptr;
+    bool m_cursorSet = false;
+    int m_sorting = 0;
+    std::vector<int> m_selectedIds;
+    int m_currentId = 0;
+    int m_scrollA = 0;
+    int m_scrollB = 0;
+};

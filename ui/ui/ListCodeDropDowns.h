@@ -1,0 +1,39 @@
+// The drop-down lists that list cells choose from: the belts of an art, the training
+// locations and the grading events, and the art and belt pictures they show.
+#pragma once
+
+#include <QDateTime>
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class Grid;
+class GridDropDownList;
+
+namespace ListCode {
+
+// The belts of the art in ladder order, each with its picture; no blank item.
+void fillBeltList(Grid& grid, GridDropDownList& list, const QString& artKey);
+// A blank item (to clear a choice), then every location by name.
+void fillDojangList(Grid& grid, GridDropDownList& list);
+// A blank item, then every grading event by date as "<date> - <description>@<venue>".
+void fillGradingList(Grid& grid, GridDropDownList& list);
+
+// The text of a grading event's item; a Null part is left empty.
+QString gradingItemText(const QDateTime& dateAndTime, const QVariant& description,
+                        const QVariant& venue);
+
+// A drop-down list is never taller than the screen.
+int screenHeightPixels();
+
+// The art and belt pictures by image key (a belt's key; "art|" & an art's key), installed by
+// the window library that keeps them. Without a source the lists show no pictures.
+using PictureSource = std::function<QIcon(const QString& imageKey)>;
+void setPictureSource(PictureSource source);
+// The picture under the key; a null icon when none is kept.
+QIcon storedPicture(const QString& imageKey);
+// The 16-pixel picture of a belt: its own, else the "missing" picture, else none.
+QIcon beltPicture(const QString& beltKey);
+
+} // namespace ListCode

@@ -1,0 +1,51 @@
+// The saved window list: the open member lists and month windows of the current user, written
+// to table windows on request and opened again after the next login, each with its place, its
+// art, location and class and its list layout.
+//
+// What a saved window offers, by name: selectedart(), selecteddojang(), setart(key),
+// setdojang(key) (both kinds); selectedclass(), setclass(key), newtimes() (month window);
+// ShowHide() (member list); defaults() returning its cformdefault*; the grid view "tlstMonth";
+// the toolbar "ctb" whose action "inactive" is its toggle button 3 (member list); the month
+// picker "vmonth" with a "date" property (month window).
+#pragma once
+
+class QProgressBar;
+class QWidget;
+
+namespace Db {
+class Recordset;
+}
+
+namespace Routines {
+
+// Window kinds of the windows table; the windows themselves are made through the window
+// factory ("frmStudents", "frmMonth"). A kind nobody registered opens nothing.
+enum SavedWindowKind
+{
+    MemberListWindow = 1, // frmStudents
+    MonthWindow = 2,      // frmMonth
+};
+
+// Replaces the current user's rows by the open member lists and month windows, in the order
+// they loaded, in one transaction. On failure the rows saved before are kept and the user
+// is told; returns false then. With closeForms every loaded form is unloaded afterwards.
+bool savelayout(bool closeForms);
+
+// Position, size and list layout of a row of windows applied to the form.
+void applylayout(QWidget* form, const Db::Recordset& row);
+
+// Opens the current user's saved windows in their saved order, advancing the progress bar (a
+// small progress window when none is given). Returns how many rows it went through; the
+// window shown last goes to shownLast. An error ends the restore, keeping the windows opened
+// so far; once a month window has been opened, a failing step is passed over instead.
+int restorewindows(QProgressBar* bar, QWidget** shownLast);
+
+} // namespace Routines
+
+namespace ListCode {
+
+// Installs the layout steps of the start-up and closing roads: the restore of the saved
+// windows (on the splash window's progress bar), savedefaults and savelayout.
+void installLayoutHooks();
+
+} // namespace ListCode

@@ -1,0 +1,30 @@
+// The member context menu "StudentMenu" of the member browser, month, grading events and
+// contracts windows, with its contract-requirements submenu, and the member commands.
+// Commands whose window has not been registered are shown disabled.
+#pragma once
+
+#include <QString>
+
+class Grid;
+class PopupMenu;
+class QWidget;
+
+namespace menus {
+
+// Builds the menu for the member list `window` of `form` and stores it as "StudentMenu"; on
+// the grading events window it ends with "&Cancel Promotion".
+void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window);
+void addStudentItems(PopupMenu& pop, int parent, bool isEvent);
+void addContractReqMenu(PopupMenu& pop, int parent);
+// Called as the submenu "contractrelhead" opens: its requirement items are made again for
+// the members of the grid's selected rows (none without a grid).
+void fillContractReqMenu(PopupMenu& pop, Grid* grid);
+
+// Runs the chosen item; art and venue are the keys the window has chosen.
+void doStudentMenu(int index, PopupMenu& pop, Grid* grid, const QString& art, const QString& venue);
+
+// Clears the result of every selected grading row ("Student" rows of the grading events
+// window) in the database and in the list.
+void cancelPromotion(Grid& grid);
+
+} // namespace menus
