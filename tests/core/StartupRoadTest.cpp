@@ -206,6 +206,32 @@ TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTime
     EXPECT_EQ(trace.steps.count("timers"), 1);
 }
 
+TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
+{
+    frmLoadup splash;
+    splash.show();
+    QTest::mouseClick(splash.findChild<QLabel*>("lblVersion"), Qt::LeftButton);
+    EXPECT_EQ(splash.fadeStep(), 25); // a click on the start-up splash does nothing
+
+    frmLoadup about;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(about.pb()->isHidden());
+        EXPECT_FALSE(about.findChild<QLabel*>("lblKVURL")->isHidden());
+        tickUntilStill(about);
+        QTest::mouseClick(about.findChild<QLabel*>("lblProductName"), Qt::LeftButton);
+        EXPECT_EQ(about.fadeStep(), -25); // it fades out, then closes
+        for (int i = 0; i < 12 && about.isVisible(); ++i)
+            about.tfade_Timer();
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &about, [&] { about.done(QDialog::Rejected); });
+    guard.start(5000);
+    about.showAbout();
+    EXPECT_TRUE(guard.isActive()) << "the About box did not close on the click";
+    EXPECT_TRUE(trace.steps.isEmpty()); // the About box never starts the set-up
+}
+
 TEST_F(StartupRoadTest, OverdueTasksOpenTheToDoWindow)
 {
     struct Case
