@@ -2,6 +2,7 @@
 #include "core/mMain.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/Startup.h"
+#include "core/ui/help.h"
 #include "devices/ui/DevicesWindows.h"
 #include "core/ui/StartupHooks.h"
 #include "ui/IconTheme.h"
@@ -24,6 +25,7 @@ void registerWindows()
 {
     StartupHooks::hooks().initLocale = [] { mLocale::initLocale(); };
     ListCode::installLayoutHooks();
+    help::installHooks();
     Devices::registerWindows();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
+#include "core/RoutinesUtil.h"
 #include "core/cTax.h"
 #include "core/clock/Clock.h"
 #include "platform/db/Connection.h"
@@ -96,18 +97,6 @@ T setting(const QString& name, const QString& defaultText, Convert convert)
     if (const auto value = convert(getsysvar(name, defaultText)))
         return *value;
     return *convert(defaultText);
-}
-
-// VB's Trim: blanks only.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' '))
-        ++start;
-    while (end > start && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
 }
 
 bool isZeroDate(const QDateTime& date)
@@ -226,7 +215,7 @@ bool checkdbversion()
 
 QString connectstring()
 {
-    return QStringLiteral("Provider=Talvora.SQLite;Data Source=") + state().gDBPath;
+    return Db::connectionStringFor(state().gDBPath);
 }
 
 void closedb()
@@ -301,7 +290,7 @@ QString sqlquote(const QString& text)
 
 QString sqltext(const QString& text, bool leadingComma)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = Routines::trimBlanks(text);
     const QString item = trimmed.isEmpty()
                              ? QStringLiteral("null")
                              : QLatin1Char('\'') + sqlquote(trimmed) + QLatin1Char('\'');
@@ -364,8 +353,9 @@ QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Cu
                      const QString& supplierCode, const QString& description)
 {
     const QVariant taxText = tax ? QVariant(tax->taxString()) : QVariant();
-    const double cost = defaultBuy(itemTypeKey).toDouble();
-    const double buy = price.toDouble();
+    // Money travels as Currency; the binder stores it as the database's REAL.
+    const QVariant cost = QVariant::fromValue(defaultBuy(itemTypeKey));
+    const QVariant buy = QVariant::fromValue(price);
     const QString& db = state().gDB;
     const bool supplied = !supplyTo.isEmpty();
     if (supplied && isZeroDate(date))

@@ -10,7 +10,6 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QUrl>
 
 namespace GetProgramAssociation {
 
@@ -216,6 +215,15 @@ bool browserexists()
     return false;
 }
 
+QUrl webUrl(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty())
+        return url;
+    return {};
+}
+
 void openurl(const QString& address)
 {
     if (!browserexists()) {
@@ -225,12 +233,8 @@ void openurl(const QString& address)
                         Dialogs::Icon::Warning);
         return;
     }
-    // Only web addresses: anything else (files, programs, other schemes) is never handed on.
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const bool web =
-        url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-    if (!web || !QDesktopServices::openUrl(url)) {
+    const QUrl url = webUrl(address);
+    if (!url.isValid() || !QDesktopServices::openUrl(url)) {
         Dialogs::inform(QStringLiteral("URL Failed"),
                         QStringLiteral("Could not open your browser to ") + address,
                         Dialogs::Icon::Warning);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace GetProgramAssociation {
 
@@ -19,6 +20,10 @@ QString programForMimeType(const QString& mimeType);
 
 // Whether the desktop has a program for web pages.
 bool browserexists();
+
+// The address as a web URL: http or https with a host. Anything else (files, programs, other
+// schemes) gives an invalid URL and is never handed to the desktop.
+QUrl webUrl(const QString& address);
 
 // Opens an http or https address in the browser. Any other address is refused. Failures are
 // reported to the user ("Browser Not Found", "URL Failed"), never raised.

@@ -53,9 +53,19 @@ std::optional<RecordingDialogs::Answer> RecordingDialogs::next()
 {
     if (m_answers.empty())
         return std::nullopt;
-    Answer a = std::move(m_answers.front());
+    std::optional<Answer> a(std::move(m_answers.front()));
     m_answers.pop_front();
     return a;
+}
+
+QString RecordingDialogs::pathAnswer(Kind kind, const Message& asked)
+{
+    m_asked.append({kind, asked});
+    if (auto a = next()) {
+        if (const QString* s = std::get_if<QString>(&*a))
+            return *s;
+    }
+    return {};
 }
 
 Button RecordingDialogs::message(const Message& message)
@@ -84,32 +94,17 @@ std::optional<QString> RecordingDialogs::input(const QString& title, const QStri
 
 QString RecordingDialogs::openFile(const FileRequest& request)
 {
-    m_asked.append({Kind::OpenFile, {request.title, request.filter, Icon::None, Ok, Ok}});
-    if (auto a = next()) {
-        if (const QString* s = std::get_if<QString>(&*a))
-            return *s;
-    }
-    return {};
+    return pathAnswer(Kind::OpenFile, {request.title, request.filter, Icon::None, Ok, Ok});
 }
 
 QString RecordingDialogs::saveFile(const FileRequest& request)
 {
-    m_asked.append({Kind::SaveFile, {request.title, request.filter, Icon::None, Ok, Ok}});
-    if (auto a = next()) {
-        if (const QString* s = std::get_if<QString>(&*a))
-            return *s;
-    }
-    return {};
+    return pathAnswer(Kind::SaveFile, {request.title, request.filter, Icon::None, Ok, Ok});
 }
 
 QString RecordingDialogs::chooseFolder(const QString& title, const QString& folder)
 {
-    m_asked.append({Kind::Folder, {title, folder, Icon::None, Ok, Ok}});
-    if (auto a = next()) {
-        if (const QString* s = std::get_if<QString>(&*a))
-            return *s;
-    }
-    return {};
+    return pathAnswer(Kind::Folder, {title, folder, Icon::None, Ok, Ok});
 }
 
 } // namespace Dialogs

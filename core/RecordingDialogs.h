@@ -13,14 +13,21 @@ namespace Dialogs {
 class RecordingDialogs final : public Provider
 {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
+    enum class Kind
+    {
+        Message,
+        Input,
+        OpenFile,
+        SaveFile,
+        Folder
+    };
     struct Asked
     {
         Kind kind;
         Message message; // title and text also hold the input box's and file dialog's texts
     };
 
-    RecordingDialogs();  // installs itself
+    RecordingDialogs();           // installs itself
     ~RecordingDialogs() override; // restores the previous provider
 
     // Answers are used in order, whatever kind of question comes.
@@ -45,6 +52,8 @@ public:
 private:
     using Answer = std::variant<Button, std::optional<QString>, QString>;
     std::optional<Answer> next();
+    // Records a file or folder question and answers it with the next path, or "".
+    QString pathAnswer(Kind kind, const Message& asked);
 
     Provider* m_previous = nullptr;
     std::deque<Answer> m_answers;

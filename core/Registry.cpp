@@ -1,5 +1,6 @@
 #include "core/Registry.h"
 
+#include "core/ProgramAssociation.h"
 #include "core/RegistryStore.h"
 
 #include <QLoggingCategory>
@@ -20,9 +21,7 @@ QString getregstring(quint32 root, const QString& keyPath, const QString& valueN
     const auto value = RegistryStore::decode(settings->value(RegistryStore::keyOfValue(valueName)));
     if (!value || value->type != 1)
         return defaultText;
-    const QString text = value->data.toString();
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
+    return GetProgramAssociation::trimnull(value->data.toString());
 }
 
 void saveregstring(quint32 root, const QString& keyPath, const QString& valueName,

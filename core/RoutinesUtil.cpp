@@ -9,7 +9,13 @@ namespace Routines {
 
 namespace {
 
-// Blanks only, as the program trims typed fields.
+bool blankOrNull(const QVariant& value)
+{
+    return value.isNull() || trimBlanks(value.toString()).isEmpty();
+}
+
+} // namespace
+
 QString trimBlanks(const QString& text)
 {
     qsizetype first = 0;
@@ -20,13 +26,6 @@ QString trimBlanks(const QString& text)
         --last;
     return text.mid(first, last - first);
 }
-
-bool blankOrNull(const QVariant& value)
-{
-    return value.isNull() || trimBlanks(value.toString()).isEmpty();
-}
-
-} // namespace
 
 void savepostcode(Db::Connection& conn, const QVariant& suburb, const QVariant& state,
                   const QVariant& country, const QVariant& postcode)

@@ -71,6 +71,12 @@ QString cRegistry::rootText() const
     return QString::number(qint32(m_classKey));
 }
 
+QString cRegistry::valuePath() const
+{
+    return RegistryStore::groupOf(m_classKey, m_sectionKey) + QLatin1Char('/') +
+           RegistryStore::keyOfValue(m_valueKey);
+}
+
 void cRegistry::raise(int number, const QString& description) const
 {
     throw RunTimeError(number, description, source());
@@ -135,7 +141,7 @@ bool cRegistry::DeleteValue()
     }
     const QString failure = QStringLiteral("Failed to delete registry Key: '") + section +
                             QStringLiteral("',Key: '") + m_valueKey;
-    const QString key = group + QLatin1Char('/') + RegistryStore::keyOfValue(m_valueKey);
+    const QString key = valuePath();
     if (!settings->contains(key))
         raise(ErrKeyOperation, failure);
     settings->remove(key);
@@ -154,9 +160,7 @@ QVariant cRegistry::value()
     const auto settings = RegistryStore::open();
     if (settings->status() != QSettings::NoError)
         return m_default;
-    const QString key = RegistryStore::groupOf(m_classKey, m_sectionKey) + QLatin1Char('/') +
-                        RegistryStore::keyOfValue(m_valueKey);
-    const auto stored = RegistryStore::decode(settings->value(key));
+    const auto stored = RegistryStore::decode(settings->value(valuePath()));
     if (!stored)
         return m_default;
     m_valueType = stored->type;
@@ -211,14 +215,11 @@ void cRegistry::setValue(const QVariant& vValue)
 
     if (toWrite) {
         const auto settings = RegistryStore::open();
-        const QString key = RegistryStore::groupOf(m_classKey, m_sectionKey) + QLatin1Char('/') +
-                            RegistryStore::keyOfValue(m_valueKey);
-        settings->setValue(key, RegistryStore::encode(*toWrite));
+        settings->setValue(valuePath(), RegistryStore::encode(*toWrite));
         failed = !committed(*settings);
     }
     if (failed)
         raise(ErrValueWrite, failure);
-    m_lastWritten = vValue;
 }
 
 bool cRegistry::EnumerateValues(QStringList& sKeyNames, int& iKeyCount)

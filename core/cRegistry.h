@@ -66,6 +66,8 @@ public:
 
 private:
     QString rootText() const;
+    // The settings key of ValueKey in SectionKey.
+    QString valuePath() const;
     [[noreturn]] void raise(int number, const QString& description) const;
     // Writes a text as the default value of a key under the classes root, then under
     // HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
@@ -76,5 +78,4 @@ private:
     QString m_valueKey;
     qint32 m_valueType = 0;
     QVariant m_default;
-    QVariant m_lastWritten;
 };

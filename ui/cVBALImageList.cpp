@@ -1,6 +1,7 @@
 #include "ui/cVBALImageList.h"
 
 #include "core/RunTimeError.h"
+#include "platform/db/NumberTypes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,21 +18,7 @@ std::atomic<quintptr> nextHandle{1};
 
 bool isNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return Db::isNumberType(value.typeId());
 }
 
 // The greys of classic 3D bitmaps become the palette's shades of the same roles.

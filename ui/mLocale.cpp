@@ -110,23 +110,13 @@ void initLocale(const QLocale& locale)
 
 void setDateFormat()
 {
+    // By date order: month-day-year, day-month-year, year-month-day.
+    static const char* const formats[] = {"mmm d yyyy", "d mmm yyyy", "yyyy mmm d"};
     State& s = state();
-    switch (s.localeOrder) {
-    case 0:
-        s.dateOrder = 0;
-        s.dateFormat = QStringLiteral("mmm d yyyy");
-        break;
-    case 1:
-        s.dateOrder = 1;
-        s.dateFormat = QStringLiteral("d mmm yyyy");
-        break;
-    case 2:
-        s.dateOrder = 2;
-        s.dateFormat = QStringLiteral("yyyy mmm d");
-        break;
-    default:
-        break;
-    }
+    if (s.localeOrder < 0 || s.localeOrder > 2)
+        return;
+    s.dateOrder = s.localeOrder;
+    s.dateFormat = QString::fromLatin1(formats[s.localeOrder]);
 }
 
 const QString& gShortDate()

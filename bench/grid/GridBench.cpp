@@ -3,6 +3,7 @@
 #include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "ui/ui/ListCode.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -103,6 +104,28 @@ void BM_FillThenFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_FillThenFirstPaint)->Unit(benchmark::kMillisecond);
 
+// A list window opened on a large school: a new grid is filled with redraw off, then shown
+// and drawn for the first time.
+void BM_FillNewWindowThenShow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = makeView();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        fill(view->grid());
+        view->show();
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        state.PauseTiming();
+        state.counters["rows"] = view->model()->rowCount();
+        view.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FillNewWindowThenShow)->Unit(benchmark::kMillisecond);
+
 void BM_FillModelOnly(benchmark::State& state)
 {
     Grid grid;
@@ -144,20 +167,16 @@ void BM_SelectAllAndReadBack(benchmark::State& state)
         state.PauseTiming();
         grid.clearSelection();
         state.ResumeTiming();
-        grid.setRedraw(false);
-        for (int i = 0; i < grid.topRowCount(); ++i) {
-            const int row = grid.topRow(i);
-            if (i == 0)
-                grid.setCurrentRow(row);
-            if (grid.isRowShown(row))
-                grid.setRowSelected(row, true);
-        }
-        grid.setRedraw(true);
+        ListCode::selectAllRows(grid); // Edit > Select All
         qint64 sum = 0;
         const int count = grid.selectedCount();
         for (int i = 0; i < count; ++i)
             sum += grid.rowId(grid.selectedRow(i));
         benchmark::DoNotOptimize(sum);
+        if (count != kRows) {
+            state.SkipWithError("not every row was selected");
+            break;
+        }
     }
 }
 BENCHMARK(BM_SelectAllAndReadBack)->Unit(benchmark::kMillisecond);

@@ -7,16 +7,11 @@
 
 namespace CallByName {
 namespace {
-// The most derived class's method wins, so a window may redeclare one of its base.
-int findMethod(const QMetaObject* mo, const char* name, int argc)
+// Signals and constructors are not called by name.
+bool isCallable(const QMetaMethod& m, const char* name)
 {
-    for (int i = mo->methodCount() - 1; i >= 0; --i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.name() == name && m.parameterCount() == argc &&
-            (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot))
-            return i;
-    }
-    return -1;
+    return m.name() == name &&
+           (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot);
 }
 } // namespace
 
@@ -26,23 +21,33 @@ bool hasMethod(const QObject* target, const char* method)
         return false;
     const QMetaObject* mo = target->metaObject();
     for (int i = 0; i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.name() == method &&
-            (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot))
+        if (isCallable(mo->method(i), method))
             return true;
     }
     return false;
+}
+
+int methodIndex(const QObject* target, const char* method, int argc)
+{
+    if (!target)
+        return -1;
+    const QMetaObject* mo = target->metaObject();
+    for (int i = mo->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod m = mo->method(i);
+        if (isCallable(m, method) && m.parameterCount() == argc)
+            return i;
+    }
+    return -1;
 }
 
 bool call(QObject* target, const char* method, const QVariantList& args, QVariant* result)
 {
     if (!target || args.size() > 9)
         return false;
-    const QMetaObject* mo = target->metaObject();
-    const int index = findMethod(mo, method, int(args.size()));
+    const int index = methodIndex(target, method, int(args.size()));
     if (index < 0)
         return false;
-    const QMetaMethod m = mo->method(index);
+    const QMetaMethod m = target->metaObject()->method(index);
 
     QVariantList converted = args;
     std::array<QGenericArgument, 9> gargs{};

@@ -20,4 +20,8 @@ int broadcast(const char* method, const QVariantList& args = {}, bool ignoreErro
 // Whether the object has an invokable method of this name.
 bool hasMethod(const QObject* target, const char* method);
 
+// The index of the object's invokable method of this name taking argc arguments, the most
+// derived class's first (a window may redeclare one of its base); -1 when it has none.
+int methodIndex(const QObject* target, const char* method, int argc);
+
 } // namespace CallByName

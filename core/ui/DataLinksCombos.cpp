@@ -103,14 +103,10 @@ int ordinalOf(const Db::Recordset& recordset, const QString& name)
     return ordinal;
 }
 
-// Adds a row per record of the list's recordset from its first record; rows with a Null key
-// or text are left out.
-void addRecords(ComboRefill& fill, Db::Recordset& recordset, const QString& keyField,
-                const QString& textField, bool withIcons)
+// Adds a row per record from the first record on; rows with a Null key or text are left out.
+void addRecords(ComboRefill& fill, Db::Recordset& recordset, int keyAt, int textAt, bool withIcons)
 {
     recordset.moveFirst();
-    const int keyAt = ordinalOf(recordset, keyField);
-    const int textAt = ordinalOf(recordset, textField);
     for (; !recordset.eof(); recordset.moveNext()) {
         const QVariant key = recordset.value(keyAt);
         const QVariant text = recordset.value(textAt);
@@ -118,6 +114,27 @@ void addRecords(ComboRefill& fill, Db::Recordset& recordset, const QString& keyF
             continue;
         const QString keyText = Db::valueText(key);
         fill.add(Db::valueText(text), keyText, withIcons ? artIcon(keyText) : QIcon());
+    }
+}
+
+// Refills the combo from the lookup list, re-queried first, and leaves the list's recordset on
+// its first row for the next filler. True when the list had rows; a failure is logged.
+bool refillFromList(QComboBox* combo, cComboData& list, const QString& keyField,
+                    const QString& textField, bool withIcons)
+{
+    try {
+        ComboRefill fill(combo);
+        list.Requery();
+        Db::Recordset& recordset = list.Recordset();
+        if (isEmpty(recordset))
+            return false;
+        addRecords(fill, recordset, ordinalOf(recordset, keyField), ordinalOf(recordset, textField),
+                   withIcons);
+        recordset.moveFirst();
+        return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcDataLinks) << "A lookup list could not fill its combo:" << error.what();
+        return false;
     }
 }
 
@@ -131,16 +148,8 @@ void fillcombo(QComboBox* combo, Db::Recordset& recordset, bool addBlank)
         ComboRefill fill(combo);
         if (addBlank)
             fill.add(QString(), QString());
-        if (hadRecords) {
-            recordset.moveFirst();
-            for (; !recordset.eof(); recordset.moveNext()) {
-                const QVariant key = recordset.value(0);
-                const QVariant text = recordset.value(1);
-                if (!key.isValid() || !text.isValid())
-                    continue;
-                fill.add(Db::valueText(text), Db::valueText(key));
-            }
-        }
+        if (hadRecords)
+            addRecords(fill, recordset, 0, 1, false);
     }
     if (hadRecords)
         ComboItems::restore(combo, before);
@@ -150,20 +159,7 @@ void fillcombodata(QComboBox* combo, cComboData& list, const QString& keyField,
                    const QString& textField, bool withIcons)
 {
     const ComboItems::Shown before = ComboItems::shown(combo);
-    bool filled = false;
-    try {
-        ComboRefill fill(combo);
-        list.Requery();
-        Db::Recordset& recordset = list.Recordset();
-        if (!isEmpty(recordset)) {
-            filled = true;
-            addRecords(fill, recordset, keyField, textField, withIcons);
-            recordset.moveFirst();
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcDataLinks) << "A lookup list could not fill its combo:" << error.what();
-    }
-    if (filled)
+    if (refillFromList(combo, list, keyField, textField, withIcons))
         ComboItems::restore(combo, before);
 }
 
@@ -177,18 +173,7 @@ void fillartcombo(QComboBox* combo)
 void filldojangcombo(QComboBox* combo)
 {
     const ComboItems::Shown before = ComboItems::shown(combo);
-    try {
-        ComboRefill fill(combo);
-        cComboData& list = gDojangsAll();
-        list.Requery();
-        Db::Recordset& recordset = list.Recordset();
-        if (!isEmpty(recordset)) {
-            addRecords(fill, recordset, QStringLiteral("k"), QStringLiteral("dojang"), false);
-            recordset.moveFirst();
-        }
-    } catch (const std::exception& error) {
-        qCWarning(lcDataLinks) << "The location list could not fill its combo:" << error.what();
-    }
+    refillFromList(combo, gDojangsAll(), QStringLiteral("k"), QStringLiteral("dojang"), false);
     ComboItems::restore(combo, before);
 }
 

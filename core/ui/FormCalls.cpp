@@ -19,19 +19,6 @@ namespace {
                        WindowFactory::kindOf(window));
 }
 
-bool findMethod(const QMetaObject* mo, const char* name, qsizetype argc, QMetaMethod& out)
-{
-    for (int i = 0; i < mo->methodCount(); ++i) {
-        const QMetaMethod m = mo->method(i);
-        if (m.name() == name && m.parameterCount() == argc &&
-            (m.methodType() == QMetaMethod::Method || m.methodType() == QMetaMethod::Slot)) {
-            out = m;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isNullObject(const QVariant& v)
 {
     return v.metaType().flags().testFlag(QMetaType::PointerToQObject) &&
@@ -49,9 +36,10 @@ QVariant call(QObject* window, const char* method, const QVariantList& args)
 {
     if (!window)
         throw RunTimeError(91, QStringLiteral("Object variable not set"));
-    QMetaMethod m;
-    if (!findMethod(window->metaObject(), method, args.size(), m))
+    const int index = CallByName::methodIndex(window, method, int(args.size()));
+    if (index < 0)
         raiseMissing(window, method);
+    const QMetaMethod m = window->metaObject()->method(index);
     // Qt converts between QObject pointer types only for a non-null pointer; a null one is
     // given the parameter's own pointer type here.
     QVariantList converted = args;

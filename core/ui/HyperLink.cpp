@@ -1,12 +1,13 @@
 // The hyperlink label.
 #include "core/ui/HyperLink.h"
 
+#include "core/ProgramAssociation.h"
+
 #include <QCursor>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUrl>
 
 HyperLink::HyperLink(QObject* parent) : QObject(parent) {}
 
@@ -33,12 +34,8 @@ void HyperLink::init(QLabel* label, QTimer* timer, const QString& address)
 
 bool HyperLink::Jump() const
 {
-    const QUrl url(m_address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return false;
-    return QDesktopServices::openUrl(url);
+    const QUrl url = GetProgramAssociation::webUrl(m_address);
+    return url.isValid() && QDesktopServices::openUrl(url);
 }
 
 void HyperLink::MouseDown(int)

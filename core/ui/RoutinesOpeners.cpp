@@ -8,6 +8,7 @@
 #include "core/ui/MainWindows.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/mMainWindows.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -66,11 +67,17 @@ QWidget* findByKey(const QString& kind, const QString& key)
 
 void bringForward(QWidget* window)
 {
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    window->raise();
-    window->activateWindow();
+    mMain::restorewindow(window);
+}
+
+// Brings forward the loaded window of the kind that shows the record; false when none does.
+bool broughtForward(const QString& kind, const QString& key)
+{
+    QWidget* open = findByKey(kind, key);
+    if (open)
+        bringForward(open);
+    return open != nullptr;
 }
 
 QWidget* requireChild(QWidget* window, const char* name)
@@ -97,12 +104,8 @@ void openreport(const QString& reportKey, bool makeCopy, const QString& folderKe
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (!makeCopy) {
-        if (QWidget* open = findByKey(kind, reportKey)) {
-            bringForward(open);
-            return;
-        }
-    }
+    if (!makeCopy && broughtForward(kind, reportKey))
+        return;
     NewWindow window(kind);
     if (!call(window.get(), "setreport", {reportKey}).toBool())
         return;
@@ -118,10 +121,8 @@ void opensupplier(const QString& supplierKey)
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (QWidget* open = findByKey(kind, supplierKey)) {
-        bringForward(open);
+    if (broughtForward(kind, supplierKey))
         return;
-    }
     NewWindow window(kind);
     call(window.get(), "set_supplier", {supplierKey});
     window.show();
@@ -133,10 +134,8 @@ void openpurchaseorder(const QString& orderKey, const QString& supplierKey, QObj
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (QWidget* open = findByKey(kind, orderKey)) {
-        bringForward(open);
+    if (broughtForward(kind, orderKey))
         return;
-    }
     NewWindow window(kind);
     call(window.get(), "set_PO", {orderKey, supplierKey});
     if (droppedFrom)
@@ -150,10 +149,8 @@ void openstudent(const QString& memberKey, const QString& artKey)
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (QWidget* open = findByKey(kind, memberKey)) {
-        bringForward(open);
+    if (broughtForward(kind, memberKey))
         return;
-    }
     NewWindow window(kind);
     // No preset location; tab 0 is the window's default tab.
     call(window.get(), "set_student", {memberKey, QString(), 0, artKey});
@@ -182,10 +179,8 @@ void openeventdialog(const QString& eventKey, QWidget* caller)
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (QWidget* open = findByKey(kind, eventKey)) {
-        bringForward(open);
+    if (broughtForward(kind, eventKey))
         return;
-    }
     NewWindow window(kind);
     call(window.get(), "set_event", {eventKey, object(caller), 0, 0});
     window.show();
@@ -270,10 +265,8 @@ void opencontractconfig(const QString& requirementKey, QObject* sourceList)
         return;
     if (!requirementKey.isEmpty()) {
         BusyPointer busy;
-        if (QWidget* open = findByKey(kind, requirementKey)) {
-            bringForward(open);
+        if (broughtForward(kind, requirementKey))
             return;
-        }
         NewWindow window(kind);
         call(window.get(), "setcontractrel", {requirementKey});
         window.show();

@@ -41,6 +41,11 @@ struct Token
     }
 };
 
+bool isWildcard(QChar c)
+{
+    return c == QLatin1Char('*') || c == QLatin1Char('%');
+}
+
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') ||
@@ -237,7 +242,7 @@ private:
     {
         // ADO allows wildcards only at the start and the end of the pattern.
         for (qsizetype i = 1; i + 1 < pattern.size(); ++i) {
-            if (pattern.at(i) == QLatin1Char('*') || pattern.at(i) == QLatin1Char('%'))
+            if (isWildcard(pattern.at(i)))
                 fail(m_text, QStringLiteral("a wildcard inside a LIKE pattern"));
         }
     }
@@ -246,11 +251,6 @@ private:
     QList<Token> m_tokens;
     qsizetype m_pos = 0;
 };
-
-bool isWildcard(QChar c)
-{
-    return c == QLatin1Char('*') || c == QLatin1Char('%');
-}
 
 bool likeMatches(const QString& value, QString pattern)
 {

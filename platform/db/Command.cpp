@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ Command& Command::addParameter(const QString& name, const QVariant& value)
 {
     const QVariant stored = toStorageValue(value);
     for (auto& [existing, old] : m_parameters) {
-        if (existing.compare(name, Qt::CaseInsensitive) == 0) {
+        if (sameName(existing, name)) {
             old = stored;
             return *this;
         }
@@ -60,9 +61,8 @@ void Command::checkRequired() const
 {
     for (const QString& required : m_required) {
         const bool given =
-            std::any_of(m_parameters.begin(), m_parameters.end(), [&](const auto& parameter) {
-                return parameter.first.compare(required, Qt::CaseInsensitive) == 0;
-            });
+            std::any_of(m_parameters.begin(), m_parameters.end(),
+                        [&](const auto& parameter) { return sameName(parameter.first, required); });
         if (!given)
             throw DbError(QStringLiteral("No value given for one or more required parameters."),
                           SQLITE_ERROR, m_text);

@@ -172,12 +172,17 @@ QString Connection::path() const
     return m_path;
 }
 
-QString Connection::connectionString() const
+QString connectionStringFor(const QString& path)
 {
-    QString source = m_path;
+    QString source = path;
     if (source.contains(QLatin1Char(';')) || source.contains(QLatin1Char('=')))
         source = QLatin1Char('"') + source + QLatin1Char('"');
     return QStringLiteral("Provider=Talvora.SQLite;Data Source=%1").arg(source);
+}
+
+QString Connection::connectionString() const
+{
+    return connectionStringFor(m_path);
 }
 
 Statement Connection::prepare(const QString& sqliteText)
@@ -244,6 +249,24 @@ qint64 Connection::createTableAs(const QString& target, const QString& select,
     return count.step() ? count.columnValue(0).toLongLong() : 0;
 }
 
+qint64 Connection::createTableAsWith(const QString& file, const QString& alias,
+                                     const QString& target, const QString& select,
+                                     const QVariantList& params)
+{
+    if (file.isEmpty())
+        return createTableAs(target, select, params);
+    attachUnchecked(file, alias);
+    qint64 rows = 0;
+    try {
+        rows = createTableAs(target, select, params);
+    } catch (...) {
+        detachQuietly(alias);
+        throw;
+    }
+    detach(alias);
+    return rows;
+}
+
 qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& params)
 {
     try {
@@ -292,16 +315,7 @@ qint64 Connection::selectIntoFile(const QString& jetSql, const RewrittenStatemen
     checkFailureHook(jetSql);
     const QString alias = QString::fromLatin1(RewrittenStatement::kIntoAlias);
     const QString target = alias + QLatin1Char('.') + quoteIdentifier(statement.intoTable);
-    attachUnchecked(statement.intoFile, alias);
-    qint64 rows = 0;
-    try {
-        rows = createTableAs(target, statement.sql, params);
-    } catch (...) {
-        detachQuietly(alias);
-        throw;
-    }
-    detach(alias);
-    return rows;
+    return createTableAsWith(statement.intoFile, alias, target, statement.sql, params);
 }
 
 qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatement& statement,
@@ -319,19 +333,7 @@ qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatemen
     checkFailureHook(jetSql);
     const QString alias = QString::fromLatin1(RewrittenStatement::kSourceAlias);
     const QString target = QStringLiteral("main.") + quoteIdentifier(statement.intoTable);
-    if (attaching)
-        attachUnchecked(statement.sourceFile, alias);
-    qint64 rows = 0;
-    try {
-        rows = createTableAs(target, statement.sql, params);
-    } catch (...) {
-        if (attaching)
-            detachQuietly(alias);
-        throw;
-    }
-    if (attaching)
-        detach(alias);
-    return rows;
+    return createTableAsWith(statement.sourceFile, alias, target, statement.sql, params);
 }
 
 qint64 Connection::selectIntoFormat(const QString& jetSql, const RewrittenStatement& statement,
@@ -361,13 +363,11 @@ void Connection::execScript(const QString& sql)
 {
     requireOpen(sql);
     checkFailureHook(sql);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(err);
+    try {
+        runSimple(sql.toUtf8().constData());
+    } catch (const DbError&) {
         syncTransactionState();
-        throw DbError(msg, rc, sql);
+        throw;
     }
 }
 

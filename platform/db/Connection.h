@@ -106,6 +106,9 @@ private:
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);
     // Copies the rows of `select` into a new table; returns how many it holds.
     qint64 createTableAs(const QString& target, const QString& select, const QVariantList& params);
+    // The same with `file` attached as `alias` while it runs (none when `file` is empty).
+    qint64 createTableAsWith(const QString& file, const QString& alias, const QString& target,
+                             const QString& select, const QVariantList& params);
     qint64 selectIntoFile(const QString& jetSql, const RewrittenStatement& statement,
                           const QVariantList& params);
     qint64 selectIntoMain(const QString& jetSql, const RewrittenStatement& statement,
@@ -125,6 +128,10 @@ private:
     QHash<QString, QVariant> m_parameters;                                    // keys lower-cased
     std::vector<std::pair<QString, std::unique_ptr<Statement>>> m_statements; // most recent last
 };
+
+// "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='), which
+// Connection::open() accepts.
+QString connectionStringFor(const QString& path);
 
 // True while any open connection holds a transaction: background writers (scans, end-of-day
 // jobs) wait for their next tick, and no modal question is asked meanwhile.

@@ -7,7 +7,7 @@
 
 namespace Db {
 namespace {
-const QDate kBase(1899, 12, 30);
+const QDate kBase = serialBaseDate();
 const QDate kFirst(100, 1, 1);
 const QDate kLast(9999, 12, 31);
 constexpr qint64 kSecondsPerDay = 86400;
@@ -34,6 +34,12 @@ std::pair<qint64, int> splitSerial(double serial)
     if (kBase.addDays(day) > kLast)
         throw DbError(QStringLiteral("Invalid date serial: %1").arg(serial));
     return {day, int(seconds)};
+}
+
+// Before the base date the day counts back while the time of day still counts forward.
+double serialOf(qint64 days, double fraction)
+{
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
 }
 
 int twoDigitYear(int year)
@@ -70,8 +76,7 @@ double toSerial(const QDate& date, const QTime& time)
 {
     checkRange(date);
     const qint64 days = kBase.daysTo(date);
-    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0;
-    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+    return serialOf(days, time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0);
 }
 
 double toSerial(const QDateTime& moment)
@@ -115,8 +120,7 @@ double serialFromDayAndSeconds(qint64 dayNumber, qint64 seconds)
     }
     if (dayNumber < kBase.daysTo(kFirst) || dayNumber > kBase.daysTo(kLast))
         throw DbError(QStringLiteral("Invalid date"));
-    const double fraction = double(seconds) / double(kSecondsPerDay);
-    return dayNumber >= 0 ? double(dayNumber) + fraction : double(dayNumber) - fraction;
+    return serialOf(dayNumber, double(seconds) / double(kSecondsPerDay));
 }
 
 std::optional<double> serialFromText(const QString& text)

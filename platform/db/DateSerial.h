@@ -11,6 +11,12 @@
 
 namespace Db {
 
+// The day of serial 0; a time of day without a date stands on it.
+inline QDate serialBaseDate()
+{
+    return QDate(1899, 12, 30);
+}
+
 // Raise DbError ("Invalid date") for an invalid date or one outside 100-01-01 .. 9999-12-31.
 double toSerial(const QDate& date);
 double toSerial(const QDateTime& moment);

@@ -121,7 +121,7 @@ double dateLiteralSerial(const QString& body)
 {
     const QString text = body.trimmed();
     if (const auto time = parseTime(text))
-        return *time / 86400.0;
+        return serialFromDayAndSeconds(0, *time);
     QString rest;
     const auto date = parseDate(text, rest);
     if (!date)
@@ -134,8 +134,7 @@ double dateLiteralSerial(const QString& body)
     const auto time = parseTime(rest.trimmed());
     if (!time)
         invalid(body);
-    // Before the base date the day counts back while the time still counts forward.
-    return day < 0 ? day - *time / 86400.0 : day + *time / 86400.0;
+    return serialFromDayAndSeconds(qint64(day), *time);
 }
 
 } // namespace Db::Jet

@@ -2,6 +2,7 @@
 
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/NumberTypes.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -10,7 +11,7 @@
 namespace Db {
 namespace {
 
-const QDate kBase(1899, 12, 30);
+const QDate kBase = serialBaseDate();
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -181,6 +182,13 @@ Value classify(const QVariant& value, const QLocale& locale)
         v.asDouble = value.value<Currency>().toDouble();
         return v;
     }
+    if (isWholeNumberType(type)) {
+        v.kind = Value::Number;
+        v.exact = true;
+        v.asDouble = value.toDouble();
+        v.number = Decimal::fromInteger(value.toString());
+        return v;
+    }
     switch (type) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:
@@ -198,19 +206,6 @@ Value classify(const QVariant& value, const QLocale& locale)
         v.exact = true;
         v.asDouble = value.toBool() ? 1 : 0;
         v.number = Decimal::fromInteger(QString::number(v.asDouble));
-        return v;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        v.kind = Value::Number;
-        v.exact = true;
-        v.asDouble = value.toDouble();
-        v.number = Decimal::fromInteger(value.toString());
         return v;
     case QMetaType::Double:
     case QMetaType::Float:

@@ -14,7 +14,7 @@
 namespace Db {
 namespace {
 
-const QDate kBase(1899, 12, 30);
+const QDate kBase = serialBaseDate();
 
 // Raised inside a function body and handed to SQLite as the statement's error.
 struct SqlError

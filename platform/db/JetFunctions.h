@@ -1,6 +1,6 @@
 // Jet's functions as SQLite functions, registered on every connection the layer opens:
 // jetcat (the & operator), jetparam (saved parameter queries), dates read from the program's
-// clock, Format, First/Last and the rest of the checklist.
+// clock, the date parts and intervals, Format, the text functions, Like and First/Last.
 #pragma once
 
 struct sqlite3;

@@ -3,6 +3,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetExpressionRewrites.h"
 #include "platform/db/JetTokenRewrites.h"
+#include "platform/db/NativeSelect.h"
+#include "platform/db/SqlNames.h"
 
 #include <QHash>
 #include <algorithm>
@@ -402,7 +404,7 @@ void StatementRewriter::processDelete(Nodes& top)
     const QList<FromSource> sources = parseSources(top, 5, where == npos ? top.size() : where);
     QString table;
     for (const FromSource& s : sources) {
-        if (s.qualifier().compare(qualifier, Qt::CaseInsensitive) == 0 && !s.name.isEmpty()) {
+        if (sameName(s.qualifier(), qualifier) && !s.name.isEmpty()) {
             table = s.name;
             break;
         }
@@ -580,10 +582,8 @@ void StatementRewriter::appendRowids(Nodes& core, size_t at)
         extra.push_back(Node::word(QStringLiteral("AS"), true));
         Token alias;
         alias.type = Token::Type::Other;
-        alias.value = QStringLiteral("__rowid_") + q;
-        alias.text = QLatin1Char('"') +
-                     QString(alias.value).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                     QLatin1Char('"');
+        alias.value = hiddenRowidName(q);
+        alias.text = quoteIdentifier(alias.value);
         alias.spaceBefore = true;
         alias.generated = true;
         extra.push_back(Node::of(alias));

@@ -5,12 +5,6 @@
 namespace Db::Jet {
 namespace {
 
-Token generated(Token t)
-{
-    t.generated = true;
-    return t;
-}
-
 bool isIdentChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');

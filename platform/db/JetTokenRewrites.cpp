@@ -8,12 +8,6 @@
 namespace Db::Jet {
 namespace {
 
-Token generated(Token t)
-{
-    t.generated = true;
-    return t;
-}
-
 bool isOp(const QList<Token>& tokens, qsizetype i, QStringView op)
 {
     return i >= 0 && i < tokens.size() && tokens[i].isOp(op);

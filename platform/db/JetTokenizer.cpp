@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/JetDateLiteral.h"
+#include "platform/db/SqlNames.h"
 
 #include <QLocale>
 #include <cmath>
@@ -17,6 +18,17 @@ bool isWordStart(QChar c)
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// A token whose output is its text as written.
+Token plainToken(Token::Type type, const QString& text, bool space = false)
+{
+    Token t;
+    t.type = type;
+    t.text = text;
+    t.value = text;
+    t.spaceBefore = space;
+    return t;
 }
 
 [[noreturn]] void unterminated(const char* what, const QString& sql)
@@ -118,14 +130,10 @@ private:
     Token next()
     {
         const QChar c = m_sql.at(m_pos);
-        if (c == QLatin1Char('\''))
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
             return Token::string(quoted(c, "a quoted text"));
-        if (c == QLatin1Char('"'))
-            return Token::string(quoted(c, "a quoted text"));
-        if (c == QLatin1Char('[')) {
-            Token t = Token::name(upTo(QLatin1Char(']'), "a [name]"));
-            return t;
-        }
+        if (c == QLatin1Char('['))
+            return Token::name(upTo(QLatin1Char(']'), "a [name]"));
         if (c == QLatin1Char('#')) {
             const QString body = upTo(QLatin1Char('#'), "a #date#");
             try {
@@ -156,13 +164,7 @@ private:
         }
         static const QString singles = QStringLiteral("&+-*/\\^=<>(),.;");
         ++m_pos;
-        if (singles.contains(c))
-            return Token::op(QString(c));
-        Token t;
-        t.type = Token::Type::Other;
-        t.text = QString(c);
-        t.value = t.text;
-        return t;
+        return plainToken(singles.contains(c) ? Token::Type::Op : Token::Type::Other, QString(c));
     }
 
     Token wordToken(qsizetype from, qsizetype start = -1)
@@ -181,11 +183,7 @@ private:
         m_pos = from;
         while (m_pos < m_sql.size() && isWordChar(m_sql.at(m_pos)))
             ++m_pos;
-        Token t;
-        t.type = Token::Type::Placeholder;
-        t.text = m_sql.mid(start, m_pos - start);
-        t.value = t.text;
-        return t;
+        return plainToken(Token::Type::Placeholder, m_sql.mid(start, m_pos - start));
     }
 
     const QString& m_sql;
@@ -197,22 +195,12 @@ private:
 
 Token Token::word(const QString& text, bool space)
 {
-    Token t;
-    t.type = Type::Word;
-    t.text = text;
-    t.value = text;
-    t.spaceBefore = space;
-    return t;
+    return plainToken(Type::Word, text, space);
 }
 
 Token Token::op(const QString& text, bool space)
 {
-    Token t;
-    t.type = Type::Op;
-    t.text = text;
-    t.value = text;
-    t.spaceBefore = space;
-    return t;
+    return plainToken(Type::Op, text, space);
 }
 
 Token Token::name(const QString& name, bool space)
@@ -221,11 +209,8 @@ Token Token::name(const QString& name, bool space)
     t.type = Type::Name;
     t.value = name;
     // SQLite's [ ] cannot hold a ']'; its double quotes can.
-    t.text = name.contains(QLatin1Char(']'))
-                 ? QLatin1Char('"') +
-                       QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                       QLatin1Char('"')
-                 : QLatin1Char('[') + name + QLatin1Char(']');
+    t.text = name.contains(QLatin1Char(']')) ? quoteIdentifier(name)
+                                             : QLatin1Char('[') + name + QLatin1Char(']');
     t.spaceBefore = space;
     return t;
 }
@@ -243,12 +228,7 @@ Token Token::string(const QString& value, bool space)
 
 Token Token::number(const QString& text, bool space)
 {
-    Token t;
-    t.type = Type::Number;
-    t.text = text;
-    t.value = text;
-    t.spaceBefore = space;
-    return t;
+    return plainToken(Type::Number, text, space);
 }
 
 QList<Token> tokenize(const QString& jetSql)

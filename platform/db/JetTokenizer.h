@@ -40,6 +40,13 @@ struct Token
     static Token number(const QString& text, bool space = false);
 };
 
+// The token marked as put in by the rewriter.
+inline Token generated(Token t)
+{
+    t.generated = true;
+    return t;
+}
+
 // Raises DbError on an unterminated literal, name or date, or on a date Jet cannot read.
 QList<Token> tokenize(const QString& jetSql);
 

@@ -1,5 +1,7 @@
 #include "platform/db/NativeSelect.h"
 
+#include "platform/db/SqlNames.h"
+
 namespace Db {
 namespace {
 const QLatin1String kRowidPrefix("__rowid_");
@@ -77,11 +79,8 @@ bool tokenize(const QString& s, QList<Tok>& out)
         } else if (c == QLatin1Char('\'')) {
             if (!quoted(QLatin1Char('\''), Tok::Kind::String, true))
                 return false;
-        } else if (c == QLatin1Char('"')) {
-            if (!quoted(QLatin1Char('"'), Tok::Kind::Ident, true))
-                return false;
-        } else if (c == QLatin1Char('`')) {
-            if (!quoted(QLatin1Char('`'), Tok::Kind::Ident, true))
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            if (!quoted(c, Tok::Kind::Ident, true))
                 return false;
         } else if (c == QLatin1Char('[')) {
             if (!quoted(QLatin1Char(']'), Tok::Kind::Ident, false))
@@ -378,10 +377,8 @@ QString NativeSelect::withRowids(const QString& sql, const QStringList& qualifie
         return sql;
     QStringList columns;
     for (const QString& q : qualifiers) {
-        columns << QStringLiteral("\"%1\".rowid AS \"%2\"")
-                       .arg(QString(q).replace(QLatin1Char('"'), QLatin1String("\"\"")),
-                            QString(hiddenRowidName(q))
-                                .replace(QLatin1Char('"'), QLatin1String("\"\"")));
+        columns << quoteIdentifier(q) + QStringLiteral(".rowid AS ") +
+                       quoteIdentifier(hiddenRowidName(q));
     }
     return sql.left(fromPos).trimmed() + QStringLiteral(", ") + columns.join(QStringLiteral(", ")) +
            QLatin1Char(' ') + sql.mid(fromPos);

@@ -171,7 +171,7 @@ struct Recordset::View
 };
 
 Recordset::Recordset(Connection& conn, const OpenRequest& request)
-    : m_data(std::make_shared<Data>()), m_view(std::make_unique<View>()), m_conn(&conn)
+    : m_data(std::make_shared<Data>()), m_view(std::make_unique<View>())
 {
     m_data->conn = &conn;
     m_data->request = request;
@@ -180,8 +180,8 @@ Recordset::Recordset(Connection& conn, const OpenRequest& request)
     m_view->rebuild();
 }
 
-Recordset::Recordset(Connection* conn, std::shared_ptr<Data> data)
-    : m_data(std::move(data)), m_view(std::make_unique<View>()), m_conn(conn)
+Recordset::Recordset(std::shared_ptr<Data> data)
+    : m_data(std::move(data)), m_view(std::make_unique<View>())
 {
     m_view->data = m_data.get();
     m_view->rebuild();
@@ -464,7 +464,7 @@ void Recordset::setBookmark(qint64 bookmark)
 
 std::unique_ptr<Recordset> Recordset::clone() const
 {
-    return std::unique_ptr<Recordset>(new Recordset(m_conn, m_data));
+    return std::unique_ptr<Recordset>(new Recordset(m_data));
 }
 
 void Recordset::requery()

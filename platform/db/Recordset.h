@@ -102,13 +102,12 @@ public:
     struct Data;
 
 private:
-    Recordset(Connection* conn, std::shared_ptr<Data> data); // a clone
+    explicit Recordset(std::shared_ptr<Data> data); // a clone
     void requireUpdatable() const;
 
     std::shared_ptr<Data> m_data;
     struct View;
     std::unique_ptr<View> m_view;
-    Connection* m_conn;
 };
 
 struct Recordset::OpenRequest

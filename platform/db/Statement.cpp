@@ -2,6 +2,7 @@
 
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
+#include "platform/db/NumberTypes.h"
 
 #include <sqlite3.h>
 
@@ -11,6 +12,8 @@ QVariant toStorageValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {};
+    if (isWholeNumberType(value.metaType().id()))
+        return value.toLongLong();
     switch (value.metaType().id()) {
     case QMetaType::Bool:
         return qlonglong(value.toBool() ? 1 : 0);
@@ -19,15 +22,6 @@ QVariant toStorageValue(const QVariant& value)
         return value.toDate().isValid() ? QVariant(toSerial(value.toDate())) : QVariant();
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? QVariant(toSerial(value.toDateTime())) : QVariant();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return value.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();
@@ -111,8 +105,8 @@ void Statement::bind(int index1, const QVariant& raw)
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index1, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, index1, bytes.constData(),
+                                     sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {

@@ -1,36 +1,16 @@
 #include "platform/db/ValueText.h"
 
+#include "platform/db/JetFormat.h"
+#include "platform/db/NumberTypes.h"
+
 #include <QLocale>
-#include <cmath>
 
 namespace Db {
 namespace {
-bool isNumberType(const QVariant& value)
+bool isNumberOrBool(const QVariant& value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString doubleText(double d)
-{
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    // %.15G gives VB's exponent threshold (below 1E-04 and from 1E+15) and its upper-case E.
-    return QString::asprintf("%.15G", d);
+    const int type = value.metaType().id();
+    return type == QMetaType::Bool || isNumberType(type);
 }
 } // namespace
 
@@ -41,7 +21,7 @@ QString valueText(const QVariant& value)
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return doubleText(value.toDouble());
+        return jetNumberText(value.toDouble());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray: {
@@ -53,10 +33,10 @@ QString valueText(const QVariant& value)
     default:
         break;
     }
-    if (isNumberType(value))
+    if (isWholeNumberType(value.metaType().id()))
         return QString::number(value.toLongLong());
     if (value.metaType().id() >= QMetaType::User && value.canConvert<double>())
-        return doubleText(value.toDouble());
+        return jetNumberText(value.toDouble());
     return value.toString();
 }
 
@@ -64,7 +44,7 @@ std::optional<double> valueNumber(const QVariant& value)
 {
     if (!value.isValid())
         return std::nullopt;
-    if (isNumberType(value))
+    if (isNumberOrBool(value))
         return value.toDouble();
     if (value.metaType().id() == QMetaType::QString) {
         bool ok = false;

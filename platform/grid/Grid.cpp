@@ -469,6 +469,17 @@ void Grid::setExpanded(int row, bool expanded)
     structureChanged();
 }
 
+void Grid::collapseAll()
+{
+    bool changed = false;
+    forEachDescendant(m_root.get(), [&changed](GridNode* n) {
+        changed = changed || n->expanded;
+        n->expanded = false;
+    });
+    if (changed)
+        structureChanged();
+}
+
 void Grid::expandedByView(GridNode* node, bool expanded)
 {
     node->expanded = expanded;

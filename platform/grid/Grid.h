@@ -73,6 +73,7 @@ public:
     bool hasChildLevel(int row) const;     // 186: its children have a level of their own
     bool isExpanded(int row) const;        // node 7
     void setExpanded(int row, bool expanded);
+    void collapseAll();           // 218 := 0: every row at every depth
     GridStyle& rowStyle(int row); // 34(row), node 10: the look of the whole row
 
     // --- Current row and selection. The selected rows come in list order. -------------------

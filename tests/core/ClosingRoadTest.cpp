@@ -107,8 +107,9 @@ TEST_F(ClosingRoadTest, ExitQuestionOnlyForTheLastWindowClosedByTheUser)
         EXPECT_EQ(dialogs().wasAsked(QStringLiteral("Are you sure you want to exit Talvora?")),
                   c.asked);
         EXPECT_EQ(!closed, c.stays);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Confirm Exit"));
+        }
         delete first;
         delete second;
     }

@@ -84,6 +84,21 @@ TEST_F(OpenDbTest, TheStoredLocationIsUsedAndTheConnectStringNamesIt)
     EXPECT_EQ(second.path(), path);
 }
 
+TEST_F(OpenDbTest, TheConnectStringNamesALocationHoldingSemicolonsAndEquals)
+{
+    const QString folder = homeFile("Smith; Lee=Partners");
+    const QString path = folder + "/talvora.kvd";
+    QDir().mkpath(folder);
+    prepare(path, {});
+    Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                            "DB Location", path);
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+
+    Db::Connection second;
+    second.open(connectstring(), false);
+    EXPECT_EQ(second.path(), path);
+}
+
 TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)
 {
     Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",

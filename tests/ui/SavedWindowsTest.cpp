@@ -3,8 +3,10 @@
 #include "ui/ui/SavedWindows.h"
 
 #include "core/DBCalls.h"
+#include "core/RoutinesHash.h"
 #include "core/RoutinesUser.h"
 #include "core/Twips.h"
+#include "core/cmd5.h"
 #include "core/ui/MainWindows.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
@@ -21,8 +23,11 @@
 #include "ui/ui/cWindowDefaults.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -164,10 +169,34 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // File > "Exit and Save Window Layout" with the three windows open, then the start of the
+    // program's next run, up to its splash or login window.
+    frmLoadup* exitAndSaveThenStartAgain()
+    {
+        ListCode::installLayoutHooks();
+        openThreeWindows();
+        savedMonthGeometry = m->geometry();
+        Routines::closeall(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Routines::loadedForms().isEmpty());
+        EXPECT_FALSE(db().isOpen());
+        opened.clear();
+        barValues.clear();
+
+        ListCode::resetWinDefaults();
+        Routines::setUser(QString());
+        EXPECT_TRUE(Routines::startup());
+        frmLoadup* splash = Routines::gSplash();
+        EXPECT_NE(splash, nullptr);
+        bar = splash ? splash->pb() : nullptr;
+        return splash;
+    }
+
     QList<QPointer<QWidget>> m_windows;
     QList<QWidget*> opened;
     QList<int> barValues;
     QProgressBar* bar = nullptr;
+    QRect savedMonthGeometry;
     frmStudents* a = nullptr;
     frmStudents* b = nullptr;
     frmMonth* m = nullptr;
@@ -366,24 +395,8 @@ TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplas
     // A school past its first run, where nobody logs in: the instructor is the user.
     db().execNative("update members set k='HQ.1' where k='NEWINSTALL'");
     DBCalls::setsysvar(QStringLiteral("Instructor"), QStringLiteral("HQ.1"));
-    ListCode::installLayoutHooks();
-    openThreeWindows();
-    const QRect mGeometry = m->geometry();
-
-    Routines::closeall(true); // File > "Exit and Save Window Layout"
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(Routines::loadedForms().isEmpty());
-    EXPECT_FALSE(db().isOpen());
-    opened.clear();
-    barValues.clear();
-
-    // The next run of the program.
-    ListCode::resetWinDefaults();
-    Routines::setUser(QString());
-    ASSERT_TRUE(Routines::startup());
-    QPointer<frmLoadup> splash = Routines::gSplash();
+    QPointer<frmLoadup> splash = exitAndSaveThenStartAgain();
     ASSERT_NE(splash, nullptr);
-    bar = splash->pb();
     // Faded in fully, the splash starts the set-up by itself.
     for (int tick = 0; tick < 20 && splash && opened.isEmpty(); ++tick)
         splash->tfade_Timer();
@@ -394,12 +407,51 @@ TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplas
     EXPECT_EQ(WindowFactory::kindOf(opened[2]), QStringLiteral("frmStudents"));
     EXPECT_EQ(qobject_cast<frmStudents*>(opened[0])->selectedart(), QStringLiteral("A1"));
     EXPECT_EQ(qobject_cast<frmStudents*>(opened[2])->selectedart(), QStringLiteral("A2"));
-    EXPECT_EQ(opened[1]->geometry(), mGeometry);
+    EXPECT_EQ(opened[1]->geometry(), savedMonthGeometry);
     EXPECT_EQ(barValues, (QList<int>{0, 1, 2}));
     EXPECT_EQ(Routines::gMainWindow(), opened[2]);
     // The window sizes were kept at the close too.
     EXPECT_EQ(db().scalarNative("select count(*) from windowdefaults where userk='HQ.1'").toInt(),
               2);
+}
+
+TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextLoginReopensTheWindowsOfWhoLogsIn)
+{
+    // Members log in here; the instructor has a saved list of their own.
+    db().execNative("update members set k='HQ.1', canlogin=1, username='Ann', password=? "
+                    "where k='NEWINSTALL'",
+                    {Routines::gHash().SHA256(QStringLiteral("secret"))});
+    DBCalls::setsysvar(QStringLiteral("Instructor"), QStringLiteral("HQ.2"));
+    storeRow(QStringLiteral("HQ.2"), 2, QStringLiteral("B|L|45000|C"));
+    QPointer<frmLoadup> splash = exitAndSaveThenStartAgain();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(splash->isLoginMode());
+    for (int tick = 0; tick < 20 && splash->opacity() < 255; ++tick)
+        splash->tfade_Timer();
+    EXPECT_TRUE(opened.isEmpty()); // the login window waits for the user
+
+    splash->findChild<QLineEdit*>(QStringLiteral("txtuser"))->setText(QStringLiteral("Ann"));
+    splash->findChild<QLineEdit*>(QStringLiteral("txtpass"))->setText(QStringLiteral("secret"));
+    QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("cmdlogin")), Qt::LeftButton);
+
+    EXPECT_EQ(Routines::gUser(), QStringLiteral("HQ.1"));
+    ASSERT_EQ(opened.size(), 3);
+    auto* ra = qobject_cast<frmStudents*>(opened[0]);
+    auto* rm = qobject_cast<frmMonth*>(opened[1]);
+    auto* rb = qobject_cast<frmStudents*>(opened[2]);
+    ASSERT_TRUE(ra && rm && rb);
+    EXPECT_EQ(ra->calls, (QStringList{"setart:A1", "setdojang:L1", "ShowHide"}));
+    EXPECT_TRUE(ra->inactive()->isChecked());
+    EXPECT_EQ(rm->selectedclass(), QStringLiteral("HQ.77"));
+    EXPECT_EQ(rm->geometry(), savedMonthGeometry);
+    EXPECT_EQ(rb->selectedart(), QStringLiteral("A2"));
+    EXPECT_EQ(barValues, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(Routines::gMainWindow(), rb);
+    // The instructor's saved list is neither opened nor touched.
+    const auto theirs = rowsOf(QStringLiteral("HQ.2"));
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs[0].key, QStringLiteral("B|L|45000|C"));
+    EXPECT_TRUE(dialogs().asked().isEmpty());
 }
 
 TEST_F(SavedWindowsTest, AnErrorBeforeTheFirstMonthWindowEndsTheRestore)
@@ -415,8 +467,13 @@ TEST_F(SavedWindowsTest, AnErrorBeforeTheFirstMonthWindowEndsTheRestore)
     });
     QWidget* last = nullptr;
     EXPECT_EQ(Routines::restorewindows(nullptr, &last), 0);
-    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(last, nullptr);
+    // The window of the failing row is not left behind hidden, where it would keep the program
+    // from ending.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_windows.last().isNull() || Routines::isUnloaded(m_windows.last()));
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
 }
 
 TEST_F(SavedWindowsTest, AfterTheFirstMonthWindowFailingStepsArePassedOver)

@@ -198,6 +198,9 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     QPointer<QProgressBar> pb = bar;
     std::unique_ptr<frmProgress> progress;
     bool passOver = false; // after the first month window, a failing step is passed over
+    // The window of the row in hand until it is shown: a restore that ends before then unloads
+    // it, or a hidden main window would keep the program from ever ending.
+    QPointer<QWidget> unshown;
     auto step = [&](auto&& action) {
         try {
             action();
@@ -234,6 +237,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
 
             if (kind == MemberListWindow && known) {
                 step([&] { opened = WindowFactory::create(windowKind); });
+                unshown = opened;
                 if (opened) {
                     int position = 1;
                     step([&] { callOn(opened, "setart", {nexttoken(position, key)}); });
@@ -254,6 +258,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                 }
             } else if (kind == MonthWindow && known) {
                 step([&] { opened = WindowFactory::create(windowKind); });
+                unshown = opened;
                 if (opened) {
                     int position = 1;
                     const QString art = nexttoken(position, key);
@@ -276,6 +281,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                 opened->repaint();
                 lastShown = opened;
             }
+            unshown = nullptr;
             if (pb && count >= pb->minimum() && count <= pb->maximum())
                 pb->setValue(count);
             QCoreApplication::processEvents();
@@ -283,6 +289,8 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
         }
     } catch (const std::exception& e) {
         qCWarning(lcSavedWindows) << "window restore ended:" << e.what();
+        if (unshown)
+            unloadForm(unshown);
     }
     if (shownLast && lastShown && !isUnloaded(lastShown))
         *shownLast = lastShown;

@@ -59,8 +59,9 @@ TEST(CurrencyTest, FromStringIsLocaleFreeAndExact)
         SCOPED_TRACE(c.text);
         const auto parsed = Currency::fromString(QString::fromUtf8(c.text));
         ASSERT_EQ(parsed.has_value(), c.raw.has_value());
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(parsed->raw(), *c.raw);
+        }
     }
 }
 

@@ -123,8 +123,9 @@ TEST(DateSerialTest, ReadsIsoAndUsDateTexts)
         SCOPED_TRACE(c.text);
         const auto serial = serialFromText(QString::fromUtf8(c.text));
         ASSERT_EQ(serial.has_value(), c.serial.has_value());
-        if (serial)
+        if (serial) {
             EXPECT_NEAR(*serial, *c.serial, 1e-9);
+        }
     }
 }
 

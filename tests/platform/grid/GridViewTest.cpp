@@ -8,8 +8,10 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridHeader.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -330,6 +332,83 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     EXPECT_EQ(view->viewport()->findChild<QLineEdit*>(), nullptr);
 }
 
+TEST_F(GridViewTest, EditsTextWithinItsLengthAndADate)
+{
+    fill(10);
+    Grid& g = view->grid();
+    GridLevel& all = g.allLevels();
+    GridEditSettings& last = all.column(Last).style().edit;
+    last.kind = GridEditSettings::Text;
+    last.start = GridEditSettings::CurrentCell;
+    last.maxLength = 5;
+    // The member number column stands in for a date column here.
+    all.column(Number).style().format = QStringLiteral("*Short Date*");
+    GridEditSettings& date = all.column(Number).style().edit;
+    date.kind = GridEditSettings::Date;
+    date.start = GridEditSettings::CurrentCell;
+    const int row = g.topRow(3);
+    g.setValue(row, QStringLiteral("membernumber"), QDate(2024, 11, 15));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    QAbstractItemModelTester tester(g.itemModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy edited(&g, &Grid::cellEdited);
+
+    click(row, Last);
+    click(row, Last);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), 5);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(line, QStringLiteral("Sparring"));
+    QTest::keyClick(line, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.text(row, QStringLiteral("lastname")), QStringLiteral("Sparr"));
+
+    click(row, Number);
+    click(row, Number);
+    auto* dateEdit = view->viewport()->findChild<QDateEdit*>();
+    ASSERT_NE(dateEdit, nullptr);
+    EXPECT_EQ(dateEdit->date(), QDate(2024, 11, 15)); // opens on the cell's date
+    dateEdit->setDate(QDate(2024, 12, 2));
+    QTest::keyClick(dateEdit, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.value(row, QStringLiteral("membernumber")).toDate(), QDate(2024, 12, 2));
+    EXPECT_EQ(g.cellView(row, Number).text, QStringLiteral("12/2/2024"));
+    ASSERT_EQ(edited.count(), 2);
+    EXPECT_EQ(edited.at(1).at(1).toInt(), int(Number));
+}
+
+TEST_F(GridViewTest, CollapseAllFoldsEveryRowAtEveryDepth)
+{
+    fill(6);
+    Grid& g = view->grid();
+    const int a = g.topRow(1), aId = g.rowId(a);
+    const int child = g.addChildRow(a, QStringLiteral("Gi"));
+    const int childId = g.rowId(child);
+    g.addChildRow(child, QStringLiteral("line"));
+    const int bId = g.rowId(g.topRow(4));
+    g.addChildRow(g.rowOfId(bId), QStringLiteral("Belt"));
+    for (int id : {aId, childId, bId})
+        g.setExpanded(g.rowOfId(id), true);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    GridItemModel* model = g.itemModel();
+    for (int id : {aId, childId, bId})
+        ASSERT_TRUE(view->isExpanded(model->indexOfRow(g.rowOfId(id))));
+
+    g.collapseAll();
+    settle();
+    for (int id : {aId, childId, bId}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(g.isExpanded(g.rowOfId(id)));
+        EXPECT_FALSE(view->isExpanded(model->indexOfRow(g.rowOfId(id))));
+    }
+    EXPECT_EQ(g.rowCount(), 10); // the rows stay, folded away
+}
+
 TEST_F(GridViewTest, EditsARowTextOnRequest)
 {
     fill(5);
@@ -349,6 +428,20 @@ TEST_F(GridViewTest, EditsARowTextOnRequest)
     EXPECT_EQ(g.rowText(row), QStringLiteral("Sparring"));
     EXPECT_EQ(edited.count(), 1);
     EXPECT_THROW(view->editRowText(99), GridError);
+
+    // A cell is put into editing with its own editor, though its edit start alone would wait
+    // for a click on the current cell.
+    view->editCell(row, Points);
+    auto* spin = view->viewport()->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("12"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(g.value(row, QStringLiteral("points")).toInt(), 12);
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_THROW(view->editCell(99, Points), GridError);
+    EXPECT_THROW(view->editCell(row, ColumnCount), GridError);
 }
 
 TEST_F(GridViewTest, HitTestAndRowAtPointInTwips)

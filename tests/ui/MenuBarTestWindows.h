@@ -1,0 +1,204 @@
+// Windows that carry a real menu bar for the menu tests: each builds its bar from its kind,
+// shows it in a QMenuBar, sends clicks and openings to the shared dispatcher as the program's
+// windows do, and logs the calls the dispatcher makes into it.
+#pragma once
+
+#include "platform/popupmenu/PopupMenu.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+class Grid;
+class GridView;
+class QMenu;
+class QMenuBar;
+
+namespace bartest {
+
+// Every call into a test window, in order, as "kind.method(args)".
+QStringList& callLog();
+
+class BarWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    PopupMenu menubar;
+    QString art;
+    QString location;
+    // What the last click answered.
+    bool lastAnswer = false;
+    QString lastParentKey;
+    QString lastKey;
+
+    Grid& grid();
+    QMenuBar* bar() const { return m_bar; }
+
+    // Opens a top-level menu of the bar (its InitPopupMenu runs) and closes it again; the
+    // menu as it was shown.
+    QMenu* openMenu(const QString& key);
+    // The actions of an opened menu as "caption" texts (separators "-", headings "-text").
+    static QStringList captions(QMenu* menu);
+    // Chooses the item with that key through its action in the menu bar.
+    void choose(const QString& key);
+
+protected:
+    void build(int kind); // from the derived constructor, when the class is known
+    // The window's own commands, run when the shared dispatcher answers False.
+    virtual void ownCommand(int index) { Q_UNUSED(index); }
+    void log(const QString& call) const;
+
+private slots:
+    void menubar_Click(int index);
+    void menubar_InitPopupMenu(int index);
+
+private:
+    QMenuBar* m_bar = nullptr;
+    GridView* m_view = nullptr;
+};
+
+// List windows preset by the Windows menu.
+class PresetWindow : public BarWindow
+{
+    Q_OBJECT
+public:
+    QComboBox* cmbArt;
+    explicit PresetWindow(int kind);
+    Q_INVOKABLE void setdojang(const QString& key);
+};
+
+class frmStudents : public PresetWindow
+{
+    Q_OBJECT
+public:
+    frmStudents();
+};
+
+class frmContracts : public PresetWindow
+{
+    Q_OBJECT
+public:
+    frmContracts();
+};
+
+class frmMonth : public PresetWindow
+{
+    Q_OBJECT
+public:
+    QDateEdit* vmonth;
+    frmMonth();
+    Q_INVOKABLE void timeclick();
+};
+
+class frmEvent : public PresetWindow
+{
+    Q_OBJECT
+public:
+    frmEvent();
+    Q_INVOKABLE void inited();
+};
+
+class frmStudent : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmStudent();
+};
+
+class frmReports : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmReports();
+};
+
+class frmSched : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmSched();
+    Q_INVOKABLE void add_display(const QString& key, const QString& name, const QString& kind);
+};
+
+class frmStockLibrary : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmStockLibrary();
+    Q_INVOKABLE int newfolder(int id, const QString& name);
+    Q_INVOKABLE void delete_selected();
+
+protected:
+    void ownCommand(int index) override;
+};
+
+class frmSuppliers : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmSuppliers();
+
+protected:
+    void ownCommand(int index) override;
+};
+
+class frmAccount : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmAccount();
+};
+
+class frmFees : public BarWindow
+{
+    Q_OBJECT
+public:
+    frmFees();
+};
+
+class frmtodo : public QWidget
+{
+    Q_OBJECT
+};
+
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    frmOptions();
+};
+
+// Record windows the stock and supplier commands open.
+class frmPurchaseOrder : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString reuseKey() const { return QString(); }
+    Q_INVOKABLE void set_PO(const QString& order, const QString& supplier);
+};
+
+class frmItemEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString reuseKey() const { return QString(); }
+    Q_INVOKABLE bool set_icon(const QString& item, const QString& category);
+};
+
+// Receives what the program hands to the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// Registers a factory for every window above.
+void registerWindows();
+
+} // namespace bartest

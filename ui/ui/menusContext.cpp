@@ -1,0 +1,125 @@
+#include "ui/ui/menusContext.h"
+
+#include "platform/popupmenu/PopupMenu.h"
+#include "ui/ui/menusItems.h"
+#include "ui/ui/menusServices.h"
+
+#include <QWidget>
+
+namespace menus {
+namespace {
+
+// An item whose command can run here, else shown disabled.
+int addCommand(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
+               const QString& key)
+{
+    return addItem(pop, caption, parent, iconKey, key, commandAvailable(key));
+}
+
+} // namespace
+
+void addItemMenuItems(PopupMenu& pop, int parent)
+{
+    addCommand(pop, QStringLiteral("New Item Category..."), parent, QStringLiteral("folder"),
+               QStringLiteral("newcategory"));
+    addCommand(pop, QStringLiteral("New Stock Item..."), parent, QStringLiteral("crate"),
+               QStringLiteral("newstock"));
+    addCommand(pop, QStringLiteral("New Fee..."), parent, QStringLiteral("money"),
+               QStringLiteral("newfee"));
+    addCommand(pop, QStringLiteral("Edit Item..."), parent, QString(), QStringLiteral("edit"));
+    addItem(pop, QStringLiteral("-"), parent, QString(), QString());
+    addCommand(pop, QStringLiteral("New &Transaction...\tCtrl+T"), parent, QStringLiteral("money"),
+               QStringLiteral("newtrans"));
+    addCommand(pop, QStringLiteral("Adjust Stock Level"), parent, QString(),
+               QStringLiteral("adjuststock"));
+    addItem(pop, QStringLiteral("-"), parent, QString(), QString());
+    addCommand(pop, QStringLiteral("Delete"), parent, QStringLiteral("delete"),
+               QStringLiteral("delitem"));
+}
+
+void addSupplierItems(PopupMenu& pop, int parent)
+{
+    addCommand(pop, QStringLiteral("&New Supplier...\tCtrl+N"), parent, QStringLiteral("truck"),
+               QStringLiteral("newsupp"));
+    addCommand(pop, QStringLiteral("&Edit Supplier...\tCtrl+E"), parent, QString(),
+               QStringLiteral("editsupp"));
+    addItem(pop, QStringLiteral("-"), parent, QString(), QString(), false);
+    addCommand(pop, QStringLiteral("New &Purchase Order..."), parent, QStringLiteral("clipboard"),
+               QStringLiteral("newPO"));
+}
+
+void addPOItems(PopupMenu& pop, int parent)
+{
+    addCommand(pop, QStringLiteral("New &Purchase Order..."), parent, QStringLiteral("clipboard"),
+               QStringLiteral("newPO"));
+    addCommand(pop, QStringLiteral("&Open Purchase Order..."), parent, QString(),
+               QStringLiteral("editPO"));
+}
+
+void addReportEditItems(PopupMenu& pop, int parent)
+{
+    addCommand(pop, QStringLiteral("&New Report..."), parent, QStringLiteral("printer"),
+               QStringLiteral("newreport"));
+    addCommand(pop, QStringLiteral("&Edit Report..."), parent, QString(),
+               QStringLiteral("editreport"));
+    addCommand(pop, QStringLiteral("&Duplicate Report..."), parent, QString(),
+               QStringLiteral("dupreport"));
+    addCommand(pop, QStringLiteral("New &Folder..."), parent, QStringLiteral("folder"),
+               QStringLiteral("newfolder"));
+    addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("reporteditsep1"));
+    addCommand(pop, QStringLiteral("Delete\tDEL"), parent, QStringLiteral("delete"),
+               QStringLiteral("deletereport"));
+    addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("reporteditsep2"));
+    addCommand(pop, QStringLiteral("&Import Reports..."), parent, QStringLiteral("import"),
+               QStringLiteral("importreports"));
+    addCommand(pop, QStringLiteral("Ex&port Reports..."), parent, QStringLiteral("export"),
+               QStringLiteral("exportreports"));
+}
+
+void setupItemMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addItemMenuItems(pop, 0);
+    pop.store(QStringLiteral("itemmenu"));
+}
+
+void setupPaymentMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addItem(pop, QStringLiteral("&New Payment...\tCtrl+N"), 0, QStringLiteral("money"),
+            QStringLiteral("newpayment"));
+    addItem(pop, QStringLiteral("&Delete Payment...\tDel"), 0, QStringLiteral("delete"),
+            QStringLiteral("delpayment"));
+    pop.store(QStringLiteral("PaymentMenu"));
+}
+
+void setupSupplierMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addSupplierItems(pop, 0);
+    pop.store(QStringLiteral("SupplierMenu"));
+}
+
+void setupPOMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addPOItems(pop, 0);
+    pop.store(QStringLiteral("POMenu"));
+}
+
+void setupReportEditMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addReportEditItems(pop, 0);
+    pop.store(QStringLiteral("reporteditMenu"));
+}
+
+void setupPeripheralMenu(PopupMenu& pop, QWidget* window)
+{
+    startMenu(pop, window);
+    addItem(pop, QStringLiteral("New Peripheral"), 0, QString(), QString());
+    addItem(pop, QStringLiteral("Delete Peripheral"), 0, QStringLiteral("delete"), QString());
+    pop.store(QStringLiteral("SerialMenu"));
+}
+
+} // namespace menus
