@@ -309,7 +309,6 @@ std::optional<PostcodeRow> firstPostcodeRow(const QString& suburb, const QString
     const auto rs = DBCalls::gConn().openRecordset(sql, params);
     if (rs->eof())
         return std::nullopt;
-    rs->moveFirst();
     return PostcodeRow{rs->textOr(QStringLiteral("state"), {}),
                        rs->textOr(QStringLiteral("country"), {}),
                        rs->textOr(QStringLiteral("postcode"), {})};

@@ -6,22 +6,18 @@
 
 cComboData::cComboData() = default;
 
-cComboData::~cComboData()
-{
-    closeQuietly();
-}
+cComboData::~cComboData() = default;
 
 void cComboData::setRecordsource(const QString& sql, const QVariantList& params)
 {
     m_sql = sql;
     m_params = params;
-    m_opened = false;
-    closeQuietly();
+    m_recordset.reset();
 }
 
 void cComboData::Requery()
 {
-    if (!m_opened) {
+    if (!opened()) {
         openlist();
         return;
     }
@@ -29,8 +25,7 @@ void cComboData::Requery()
         m_recordset->requery();
     } catch (...) {
         // A half-read set must not be handed out as if it were current.
-        m_opened = false;
-        closeQuietly();
+        m_recordset.reset();
         throw;
     }
 }
@@ -43,16 +38,7 @@ Db::Recordset& cComboData::Recordset()
 
 void cComboData::openlist()
 {
-    if (m_opened)
+    if (opened())
         return;
     m_recordset = DBCalls::gConn().openRecordset(m_sql, m_params, Db::CursorMode::ReadOnly);
-    m_opened = true;
-}
-
-void cComboData::closeQuietly()
-{
-    try {
-        m_recordset.reset();
-    } catch (...) {
-    }
 }

@@ -14,7 +14,7 @@ class cComboData
 {
 public:
     cComboData();
-    ~cComboData(); // closes the recordset, ignoring a failing close
+    ~cComboData();
     cComboData(const cComboData&) = delete;
     cComboData& operator=(const cComboData&) = delete;
 
@@ -30,14 +30,12 @@ public:
     // positions it itself.
     Db::Recordset& Recordset();
 
-    bool opened() const { return m_opened; }
+    bool opened() const { return m_recordset != nullptr; }
 
 private:
     void openlist();
-    void closeQuietly();
 
     QString m_sql;
     QVariantList m_params;
-    std::unique_ptr<Db::Recordset> m_recordset;
-    bool m_opened = false;
+    std::unique_ptr<Db::Recordset> m_recordset; // null while the list is closed
 };

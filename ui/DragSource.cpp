@@ -4,33 +4,32 @@
 #include <QPointer>
 
 namespace DragSource {
-namespace {
+
 // A source deleted in mid-drag reads as no drag at all.
-QPointer<QObject>& source()
+QPointer<QObject>& holder()
 {
     static QPointer<QObject> held;
     return held;
 }
-} // namespace
 
 QObject* current()
 {
-    return source().data();
+    return holder().data();
 }
 
 bool inProgress()
 {
-    return !source().isNull();
+    return !holder().isNull();
 }
 
 void set(QObject* newSource)
 {
-    source() = newSource;
+    holder() = newSource;
 }
 
 void clear()
 {
-    source().clear();
+    holder().clear();
 }
 
 } // namespace DragSource

@@ -3,6 +3,8 @@
 // from another program.
 #pragma once
 
+#include <QPointer>
+
 class QObject;
 
 namespace DragSource {
@@ -15,5 +17,8 @@ bool inProgress();
 void set(QObject* source);
 // A drag has completed: from now on dragged data comes from outside again.
 void clear();
+
+// The one holder behind the calls above; the background window shows it as its dragsource.
+QPointer<QObject>& holder();
 
 } // namespace DragSource

@@ -52,8 +52,9 @@ QString memberInfoTitle(const QString& firstName, const QString& lastName)
 QString memberInfoText(const QString& memberKey, bool photoOutOfDate)
 {
     auto rs = DBCalls::gConn().openRecordset(
+        // Grouping alone promises no order; the fields are listed alphabetically.
         QStringLiteral("select field, [fieldk] from datareq where student=? "
-                       "group by field, fieldk"),
+                       "group by field, fieldk order by field, fieldk"),
         {memberKey});
     QString text;
     bool pictureAsked = false;

@@ -144,6 +144,25 @@ void BM_OpenRecordset(benchmark::State& state)
 }
 BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond);
 
+// The rewriter's cost for one statement text: the first time (cache emptied each round) and
+// every later time (found in the cache).
+void BM_RewriteFirstTime(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Db::JetRewriter::clearCache();
+        benchmark::DoNotOptimize(Db::JetRewriter::rewrite(kJetRead).get());
+    }
+}
+BENCHMARK(BM_RewriteFirstTime)->Unit(benchmark::kMicrosecond);
+
+void BM_RewriteCached(benchmark::State& state)
+{
+    Db::JetRewriter::rewrite(kJetRead);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Db::JetRewriter::rewrite(kJetRead).get());
+}
+BENCHMARK(BM_RewriteCached)->Unit(benchmark::kMicrosecond);
+
 void BM_Insert10kRawCApi(benchmark::State& state)
 {
     Db::Connection& conn = school().conn();

@@ -211,11 +211,10 @@ void openevent(const QString& eventKey, int year, const QString& memberKey)
 
 void openfee(const QString& feeKey, QWidget* owner, const QString& categoryKey)
 {
-    std::optional<BusyPointer> busy;
-    busy.emplace();
+    BusyPointer busy;
     ModalDialog::run(QStringLiteral("dlgfee"), owner, [&](QDialog* dialog) {
         call(dialog, "set_fee", {feeKey, object(owner), categoryKey});
-        busy.reset();
+        busy.release(); // the modal dialog takes input from here
     });
 }
 

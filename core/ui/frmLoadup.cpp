@@ -184,7 +184,7 @@ void frmLoadup::tfade_Timer()
     if (!m_pb->isHidden() && m_txtuser->isHidden() && !m_about && !m_setupStarted) {
         m_setupStarted = true;
         if (!EventGuard::run([] { Routines::startnologin(); }))
-            mMain::shutdown(true);
+            endProgram();
     }
 }
 
@@ -214,10 +214,17 @@ void frmLoadup::cmdlogin_Click()
 
 void frmLoadup::cmdCancel_Click()
 {
-    m_translucent.reset();
+    m_translucent.reset(); // closes at once, without fading
     m_closingForGood = true;
-    close();
-    mMain::shutdown(true);
+    EventGuard::run([this] { close(); });
+    endProgram();
+}
+
+void frmLoadup::endProgram()
+{
+    // A failure on the way out is shown, and the program still ends.
+    if (!EventGuard::run([] { mMain::shutdown(true); }))
+        QCoreApplication::quit();
 }
 
 void frmLoadup::unload()

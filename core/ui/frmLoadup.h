@@ -58,6 +58,7 @@ private:
     void startFade();
     void windowClicked();
     void finishUnload();
+    void endProgram();
 
     std::unique_ptr<CTranslucentForm> m_translucent;
     HyperLink* m_link;

@@ -2,6 +2,7 @@
 // hand-over, and runs the program's background timers.
 #pragma once
 
+#include "ui/DragSource.h"
 #include "ui/cVBALImageList.h"
 
 #include <QPointer>
@@ -19,8 +20,9 @@ class frmback : public QWidget
 public:
     explicit frmback(QWidget* parent = nullptr);
 
-    // The list of the drag in progress; null when no drag started.
-    QPointer<QObject> dragsource;
+    // The list (or button) of the drag in progress, null when none: the lists' own drag
+    // source, so a drag started anywhere in the program is seen here and the other way round.
+    QPointer<QObject>& dragsource = DragSource::holder();
 
     QTimer* endapp() { return &m_endapp; }
     QTimer* timertips() { return &m_timertips; }

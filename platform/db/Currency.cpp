@@ -1,6 +1,7 @@
 #include "platform/db/Currency.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/NumberTypes.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -112,17 +113,20 @@ std::optional<Currency> Currency::fromVariant(const QVariant& value)
         return std::nullopt;
     if (value.metaType() == QMetaType::fromType<Currency>())
         return value.value<Currency>();
-    switch (value.metaType().id()) {
+    const int type = value.metaType().id();
+    if (type == QMetaType::ULong || type == QMetaType::ULongLong) {
+        // Above the signed range toLongLong() would wrap round to a negative amount.
+        const qulonglong whole = value.toULongLong();
+        if (whole > qulonglong(std::numeric_limits<qint64>::max()))
+            overflow();
+        return fromRaw(checkedMul(qint64(whole), kScale));
+    }
+    if (isWholeNumberType(type))
+        return fromRaw(checkedMul(value.toLongLong(), kScale));
+    switch (type) {
     case QMetaType::Double:
     case QMetaType::Float:
         return fromDouble(value.toDouble());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return fromRaw(checkedMul(value.toLongLong(), kScale));
     case QMetaType::QString:
         if (auto parsed = fromString(value.toString()))
             return parsed;

@@ -5,6 +5,7 @@
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
 #include "tests/support/TalvoraTest.h"
+#include "ui/DragSource.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -107,6 +108,19 @@ TEST_F(BackgroundWindowTest, ScheduledReportsSeeEveryCriterionHold)
 {
     frmback back;
     EXPECT_EQ(back.makesqlparam("Selected_Year", "Year(x)"), "(True)");
+}
+
+TEST_F(BackgroundWindowTest, ItsDragSourceIsTheOneTheListsUse)
+{
+    frmback back;
+    QWidget list, button;
+    EXPECT_TRUE(back.dragsource.isNull());
+    DragSource::set(&list);
+    EXPECT_EQ(back.dragsource.data(), &list) << "a list's drag is seen here";
+    back.dragsource = &button;
+    EXPECT_EQ(DragSource::current(), &button) << "a drag set here is the lists' drag";
+    DragSource::clear();
+    EXPECT_TRUE(back.dragsource.isNull()) << "a completed drag leaves none";
 }
 
 #include "BackgroundWindowTest.moc"

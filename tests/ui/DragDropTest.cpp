@@ -1,11 +1,11 @@
 // Drags between lists: when a press becomes a drag, the text the rows travel as, the drop rules,
 // photos dropped from other programs onto member rows, and the right-click selection.
+#include "core/ui/WindowFactory.h"
 #include "tests/support/TalvoraTest.h"
 #include "tests/ui/GridPoints.h"
 #include "ui/DragSource.h"
 #include "ui/DragText.h"
 #include "ui/DropRules.h"
-#include "core/ui/WindowFactory.h"
 #include "ui/ui/cDrag.h"
 
 #include <QDrag>
@@ -167,6 +167,8 @@ protected:
     void TearDown() override
     {
         DragSource::clear();
+        // Member windows the drops opened would stay loaded for the tests after these.
+        qDeleteAll(WindowFactory::loadedOfKind(QStringLiteral("frmStudent")));
         WindowFactory::reset();
         frmStudent::loaded.clear();
         TalvoraTest::TearDown();

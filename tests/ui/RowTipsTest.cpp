@@ -203,3 +203,29 @@ TEST_F(RowTipsTest, APhotoExpiresAfterTheSetNumberOfDays)
         EXPECT_EQ(ListCode::photoexpired(c.date), c.expired);
     }
 }
+
+// The school's own saved queries behind the contract alert (the nearing-end one stands in
+// with its columns).
+using RowTipsQueriesTest = SchemaTest;
+
+TEST_F(RowTipsQueriesTest, TheContractAlertReadsTheSchoolsContractQueries)
+{
+    db().execScript(QStringLiteral(
+        "DROP VIEW IF EXISTS [contract - nearing end];"
+        "CREATE TABLE [contract - nearing end] (memberk TEXT, daysleft INTEGER, EndDate REAL, "
+        "contractconfigDesc TEXT);"
+        "INSERT INTO [Contract Config] (contractconfigk, contracttypek, Description, billtok, "
+        "effectivefrom, effectiveto, deleted) VALUES ('HQ.r1', 'HQ.t1', 'Adults', 'HQ.9', 45000, "
+        "NULL, NULL);"
+        "INSERT INTO [Contract Config Members] (contractconfigk, memberk, deleted) VALUES "
+        "('HQ.r1', 'HQ.1', NULL);"
+        "INSERT INTO [days out of contract] (contractconfigk, memberk, classtimek, "
+        "[training date]) VALUES ('HQ.r1', 'HQ.1', 'HQ.ct', 45600), "
+        "('HQ.r1', 'HQ.1', 'HQ.ct', 45607);"));
+    EXPECT_EQ(RowTips::contractAlertText(anna),
+              QStringLiteral("Trained out of contract: \r\n"
+                             "   Has trained 2 times outside a valid 'Adults' contract\r\n"
+                             "\r\n"
+                             "New Contracts need Signing: \r\n"
+                             "   Adults"));
+}

@@ -36,8 +36,9 @@ void applylayout(QWidget* form, const Db::Recordset& row);
 
 // Opens the current user's saved windows in their saved order, advancing the progress bar (a
 // small progress window when none is given). Returns how many rows it went through; the
-// window shown last goes to shownLast. An error ends the restore, keeping the windows opened
-// so far; once a month window has been opened, a failing step is passed over instead.
+// window shown last goes to shownLast. An error ends the restore, keeping the windows shown
+// so far and unloading the one of the failing row; once a month window has been opened, a
+// failing step is passed over instead.
 int restorewindows(QProgressBar* bar, QWidget** shownLast);
 
 } // namespace Routines

@@ -1,12 +1,11 @@
 #include "ui/ui/cDrag.h"
 
-#include "core/ui/RoutinesOpeners.h"
-
 #include "core/ChunkFile.h"
 #include "core/Twips.h"
 #include "core/ui/CallByName.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/MainWindows.h"
+#include "core/ui/RoutinesOpeners.h"
 #include "platform/grid/ui/GridView.h"
 #include "ui/DragSource.h"
 #include "ui/DragText.h"

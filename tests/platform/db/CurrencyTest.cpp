@@ -143,6 +143,27 @@ TEST(CurrencyTest, FromVariantReadsStoredValues)
     EXPECT_THROW(Currency::fromVariant(QByteArray("12")), DbError);
 }
 
+TEST(CurrencyTest, FromVariantTakesEveryIntegerType)
+{
+    const QVariant wholes[] = {QVariant(int(-3)),
+                               QVariant(uint(3)),
+                               QVariant::fromValue(long(-3)),
+                               QVariant::fromValue(ulong(3)),
+                               QVariant(qlonglong(-3)),
+                               QVariant(qulonglong(3)),
+                               QVariant::fromValue(short(-3)),
+                               QVariant::fromValue(ushort(3))};
+    for (const QVariant& v : wholes) {
+        SCOPED_TRACE(v.metaType().name());
+        const auto c = Currency::fromVariant(v);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->raw(), v.toLongLong() * Currency::kScale);
+    }
+    // Too big to be a signed amount: refused, never wrapped round to a negative one.
+    EXPECT_THROW(Currency::fromVariant(QVariant(qulonglong(1) << 63)), DbError);
+    EXPECT_THROW(Currency::fromVariant(QVariant(qlonglong(1) << 60)), DbError);
+}
+
 class CurrencyDbTest : public TalvoraTest
 {
 };
