@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/HomeFolder.h"
+#include "core/Twips.h"
 #include "core/RoutinesFileTypes.h"
 #include "core/clock/Clock.h"
 #include "core/ui/StartupHooks.h"
@@ -113,6 +114,7 @@ bool startup()
         if (h.createBackgroundWindow) {
             if (QWidget* back = h.createBackgroundWindow()) {
                 back->setVisible(false);
+                back->setGeometry(Twips::toPixels(-10), Twips::toPixels(-10), 1, 1);
                 back->setWindowTitle(QStringLiteral("no"));
             }
         }
