@@ -19,9 +19,9 @@ template <typename Step> void ignoringErrors(Step step)
 
 cRedrawSort::~cRedrawSort()
 {
-    // A refill that ends early must not leave the hourglass behind.
-    if (m_cursorSet)
-        QGuiApplication::restoreOverrideCursor();
+    // A refill that ends early (an error) must not leave the hourglass behind, nor a list
+    // that neither draws nor sorts.
+    enable();
 }
 
 void cRedrawSort::storedisable(Grid& grid)
@@ -54,6 +54,8 @@ void cRedrawSort::storedisable(Grid& grid)
         if (grid.currentRow() >= 0)
             m_currentId = grid.rowId(grid.currentRow());
     });
+    // Both positions are kept whether or not a row is expanded: B is the sideways position,
+    // which a refill has no reason to lose.
     ignoringErrors([&] {
         m_scrollA = grid.scrollPositionA();
         m_scrollB = grid.scrollPositionB();

@@ -12,7 +12,7 @@ class cRedrawSort
 {
 public:
     cRedrawSort() = default;
-    ~cRedrawSort();
+    ~cRedrawSort(); // enables the grid when enable() was not reached
     cRedrawSort(const cRedrawSort&) = delete;
     cRedrawSort& operator=(const cRedrawSort&) = delete;
 
@@ -20,7 +20,8 @@ public:
     void storedisable(Grid& grid);
     // Restores what storedisable kept. Rows are found again by their row ids: a row removed
     // meanwhile is skipped. When none of the rows selected before is left (the refill made
-    // new rows), the selection and current row the refill set up stay as they are.
+    // new rows), the selection and current row the refill set up stay as they are. A second
+    // call does nothing.
     void enable();
 
 private:

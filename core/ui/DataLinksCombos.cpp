@@ -27,8 +27,7 @@ IconSource& iconSource()
 
 QIcon artIcon(const QString& key)
 {
-    const IconSource& source = iconSource();
-    return source ? source(QStringLiteral("art|") + key) : QIcon();
+    return storedIcon(QStringLiteral("art|") + key);
 }
 
 // One refill of a combo: drawing and the combo's signals are off while it is cleared and
@@ -218,6 +217,12 @@ void filldaycombo(QComboBox* combo)
 void setIconSource(IconSource source)
 {
     iconSource() = std::move(source);
+}
+
+QIcon storedIcon(const QString& imageKey)
+{
+    const IconSource& source = iconSource();
+    return source ? source(imageKey) : QIcon();
 }
 
 } // namespace DataLinks

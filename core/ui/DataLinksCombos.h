@@ -44,9 +44,12 @@ void lookuppostcode(QComboBox* state, QComboBox* country, QLineEdit* postcode,
 // Adds "1st" .. "31st" with the keys "1" .. "31"; the combo is not cleared first.
 void filldaycombo(QComboBox* combo);
 
-// The art and belt icons by image key ("art|" & art key), installed at start-up by the window
-// library that keeps them. Without a source, combos show no icons.
+// The art and belt icons by image key (a belt's key; "art|" & an art's key), installed at
+// start-up by the window library that keeps them; every combo and list reads them here.
+// Without a source there are no icons.
 using IconSource = std::function<QIcon(const QString& imageKey)>;
 void setIconSource(IconSource source);
+// The icon under the key; a null icon when none is kept.
+QIcon storedIcon(const QString& imageKey);
 
 } // namespace DataLinks

@@ -34,10 +34,10 @@ void place(QWidget* w, int left, int top, int width, int height)
 frmLoadup::frmLoadup(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_link(new HyperLink(this)), m_frame(new QFrame(this)), m_lblProductName(new QLabel(this)),
-      m_lblVersion(new QLabel(this)), m_lblPlatform(new QLabel(this)),
-      m_imgLogo(new QLabel(this)), m_lbluser(new QLabel(QStringLiteral("Username:"), this)),
-      m_txtuser(new QLineEdit(this)), m_lblpass(new QLabel(QStringLiteral("Password:"), this)),
-      m_txtpass(new QLineEdit(this)), m_cmdlogin(new QPushButton(QStringLiteral("Login"), this)),
+      m_lblVersion(new QLabel(this)), m_lblPlatform(new QLabel(this)), m_imgLogo(new QLabel(this)),
+      m_lbluser(new QLabel(QStringLiteral("Username:"), this)), m_txtuser(new QLineEdit(this)),
+      m_lblpass(new QLabel(QStringLiteral("Password:"), this)), m_txtpass(new QLineEdit(this)),
+      m_cmdlogin(new QPushButton(QStringLiteral("Login"), this)),
       m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pb(new QProgressBar(this)),
       m_lblKVURL(new QLabel(this))
 {
@@ -84,6 +84,8 @@ frmLoadup::frmLoadup(QWidget* parent)
     place(m_pb, 120, 3300, 4260, 240);
     place(m_lblKVURL, 120, 3000, 4260, 300);
     m_lblKVURL->setText(QStringLiteral("Talvora"));
+    // A click on the link follows it; it does not close the About box.
+    m_lblKVURL->setAttribute(Qt::WA_NoMousePropagation);
 
     for (QWidget* w : {static_cast<QWidget*>(m_lbluser), static_cast<QWidget*>(m_txtuser),
                        static_cast<QWidget*>(m_lblpass), static_cast<QWidget*>(m_txtpass),
@@ -161,8 +163,8 @@ void frmLoadup::startFade()
 {
     if (m_opacity == 5 && m_fadeStep >= 1 && !m_tfade.isActive())
         m_tfade.start();
-    else if (m_opacity >= 251 && m_fadeStep > 0 && !m_translucent && !isLoginMode() &&
-             !m_about && !m_setupStarted) {
+    else if (m_opacity >= 251 && m_fadeStep > 0 && !m_translucent && !isLoginMode() && !m_about &&
+             !m_setupStarted) {
         // No fading at all: the set-up starts at once.
         tfade_Timer();
     }

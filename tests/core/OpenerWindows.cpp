@@ -99,6 +99,36 @@ void frmEvent::reloadevent()
     log(QStringLiteral("reloadevent"));
 }
 
+void frmPurchaseOrder::set_PO(const QString& key, const QString& supplierKey)
+{
+    k = key;
+    log(QStringLiteral("set_PO(%1,%2)").arg(key, supplierKey));
+}
+
+void frmPurchaseOrder::addDropItems(FakeList* source)
+{
+    log(QStringLiteral("addDropItems(%1)").arg(source->objectName()));
+}
+
+bool frmItemEdit::set_icon(const QString& key, const QString& categoryKey)
+{
+    k = key;
+    log(QStringLiteral("set_icon(%1,%2)").arg(key, categoryKey));
+    return accept;
+}
+
+void frmItemEdit::selectSize(const QString& key)
+{
+    log(QStringLiteral("selectSize(%1)").arg(key));
+}
+
+void frmDojang::set_dojang(const QString& key, QWidget* caller, QComboBox* combo)
+{
+    log(QStringLiteral("set_dojang(%1,%2,%3)")
+            .arg(key, caller ? caller->objectName() : QStringLiteral("none"),
+                 combo ? combo->objectName() : QStringLiteral("none")));
+}
+
 dlgcontractconfig::dlgcontractconfig() : vfrom(new QDateEdit(this))
 {
     vfrom->setObjectName(QStringLiteral("vfrom"));

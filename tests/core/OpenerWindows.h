@@ -91,6 +91,32 @@ public:
     Q_INVOKABLE void setpayer(openertest::FakeList* list);
 };
 
+class frmPurchaseOrder : public KeyedWindow
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void set_PO(const QString& key, const QString& supplierKey);
+    Q_INVOKABLE void addDropItems(openertest::FakeList* source);
+};
+
+class frmItemEdit : public KeyedWindow
+{
+    Q_OBJECT
+public:
+    // False: the item's family is open in another editor.
+    static inline bool accept = true;
+    Q_INVOKABLE bool set_icon(const QString& key, const QString& categoryKey);
+    Q_INVOKABLE void selectSize(const QString& key);
+};
+
+// One shared location editor, loaded with each location in turn.
+class frmDojang : public RecordWindow
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void set_dojang(const QString& key, QWidget* caller, QComboBox* combo);
+};
+
 class dlgfee : public QDialog
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ protected:
         callLog().clear();
         frmStudent::failLoad = false;
         frmReport::accept = true;
+        frmItemEdit::accept = true;
         add<frmStudent>("frmStudent");
         add<frmReport>("frmReport");
         add<frmPayment>("frmPayment");
@@ -180,6 +181,67 @@ TEST_F(OpenersTest, ANewContractRequirementTakesTheListsMembersAndStartsToday)
     Routines::opencontractconfig(QStringLiteral("HQ.c1"), &members);
     EXPECT_EQ(open("dlgcontractconfig").size(), 2);
     EXPECT_EQ(callLog().filter(QStringLiteral("setcontractrel")).size(), 1);
+}
+
+TEST_F(OpenersTest, OpenPurchaseOrderAddsDroppedRowsOnlyToANewOrder)
+{
+    add<frmPurchaseOrder>("frmPurchaseOrder");
+    FakeList stock;
+    stock.setObjectName(QStringLiteral("tlstStock"));
+    Routines::openpurchaseorder(QString(), QStringLiteral("HQ.s1"), &stock);
+    EXPECT_EQ(callLog(),
+              QStringList({"frmPurchaseOrder.set_PO(,HQ.s1)",
+                           "frmPurchaseOrder.addDropItems(tlstStock)", "frmPurchaseOrder.shown"}));
+
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), QStringLiteral("HQ.s1"), nullptr);
+    ASSERT_EQ(open("frmPurchaseOrder").size(), 2);
+    open("frmPurchaseOrder").last()->hide();
+    callLog().clear();
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), QString(), &stock);
+    EXPECT_EQ(open("frmPurchaseOrder").size(), 2);
+    EXPECT_EQ(callLog(), QStringList({"frmPurchaseOrder.shown"}))
+        << "an open order is brought forward as it is";
+}
+
+TEST_F(OpenersTest, OpenStockItemShowsAnAcceptedEditorAndSelectsTheSizeOnReuse)
+{
+    add<frmItemEdit>("frmItemEdit");
+    Routines::openstockitem(QStringLiteral("HQ.i1"), QStringLiteral("HQ.cat"));
+    ASSERT_EQ(open("frmItemEdit").size(), 1);
+    QWidget* editor = open("frmItemEdit").first();
+    EXPECT_EQ(callLog(), QStringList({"frmItemEdit.set_icon(HQ.i1,HQ.cat)", "frmItemEdit.shown"}));
+
+    callLog().clear();
+    editor->hide();
+    Routines::openstockitem(QStringLiteral("HQ.i1"), QString());
+    EXPECT_EQ(open("frmItemEdit"), QList<QWidget*>({editor}));
+    EXPECT_EQ(callLog(), QStringList({"frmItemEdit.shown", "frmItemEdit.selectSize(HQ.i1)"}));
+
+    // The item's family is open in another editor: the new one goes again unseen.
+    frmItemEdit::accept = false;
+    callLog().clear();
+    Routines::openstockitem(QStringLiteral("HQ.i2"), QStringLiteral("HQ.cat"));
+    EXPECT_EQ(callLog(), QStringList({"frmItemEdit.set_icon(HQ.i2,HQ.cat)"}));
+    EXPECT_EQ(open("frmItemEdit"), QList<QWidget*>({editor}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(OpenersTest, OpenDojangLoadsEveryLocationIntoTheOneSharedEditor)
+{
+    add<frmDojang>("frmDojang");
+    QWidget options;
+    options.setObjectName(QStringLiteral("frmOptions"));
+    Routines::opendojang(QStringLiteral("HQ.d1"), &options);
+    Routines::opendojang(QString(), nullptr);
+    EXPECT_EQ(open("frmDojang").size(), 1);
+    EXPECT_EQ(callLog(), QStringList({"frmDojang.set_dojang(HQ.d1,frmOptions,none)",
+                                      "frmDojang.shown", "frmDojang.set_dojang(,none,none)"}));
+
+    // Closed and gone, it is made again at the next use.
+    delete open("frmDojang").first();
+    Routines::opendojang(QStringLiteral("HQ.d2"), nullptr);
+    EXPECT_EQ(open("frmDojang").size(), 1);
+    EXPECT_EQ(callLog().last(), "frmDojang.shown");
 }
 
 TEST_F(OpenersTest, OpenFeeShowsANewDialogModallyOverItsOwnerAndReturnsAfterIt)

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +154,36 @@ TEST_F(StartupRoadTest, LoginChecksNameAndPassword)
     }
 }
 
+TEST_F(StartupRoadTest, StoredDigestsCompareWithoutRegardToCase)
+{
+    struct Case
+    {
+        const char* name;
+        QVariant stored;
+        const char* typed;
+        bool in;
+    };
+    const QString digest = Routines::gHash().SHA256("secret");
+    const Case cases[] = {
+        {"an upper-case digest of an older copy", digest.toUpper(), "secret", true},
+        {"no digest stored, nothing typed", QVariant(), "", false},
+        {"no digest stored, a password typed", QVariant(), "secret", false},
+        {"blanks are part of the password", digest, " secret", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("update members set canlogin=1, username='Ann', password=? where k='HQ.1'",
+                        {c.stored});
+        trace.steps.clear();
+        frmLoadup splash;
+        splash.needlogin();
+        splash.findChild<QLineEdit*>("txtuser")->setText("Ann");
+        splash.findChild<QLineEdit*>("txtpass")->setText(c.typed);
+        QTest::mouseClick(splash.findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+        EXPECT_EQ(trace.steps.contains("restore"), c.in);
+    }
+}
+
 TEST_F(StartupRoadTest, AnApostropheInTheUserNameIsHarmless)
 {
     allowLogin("O'Brien", "pw");
@@ -218,6 +249,8 @@ TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
         EXPECT_TRUE(about.pb()->isHidden());
         EXPECT_FALSE(about.findChild<QLabel*>("lblKVURL")->isHidden());
         tickUntilStill(about);
+        QTest::mouseClick(about.findChild<QLabel*>("lblKVURL"), Qt::LeftButton);
+        EXPECT_EQ(about.fadeStep(), 25); // the link is followed, the box stays
         QTest::mouseClick(about.findChild<QLabel*>("lblProductName"), Qt::LeftButton);
         EXPECT_EQ(about.fadeStep(), -25); // it fades out, then closes
         for (int i = 0; i < 12 && about.isVisible(); ++i)
@@ -232,6 +265,101 @@ TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
     EXPECT_TRUE(trace.steps.isEmpty()); // the About box never starts the set-up
 }
 
+TEST_F(StartupRoadTest, AMissingSchoolNameLeavesTheSplashBlank)
+{
+    db().execNative("delete from [System Variables] where variable='Organisation'");
+    frmLoadup splash;
+    EXPECT_TRUE(splash.findChild<QLabel*>("lblProductName")->text().isEmpty());
+    EXPECT_EQ(splash.opacity(), 5);
+    tickUntilStill(splash);
+    EXPECT_TRUE(trace.steps.contains("restore"));
+}
+
+TEST_F(StartupRoadTest, KeysCloseTheAboutBoxAndEscapeCancelsTheLogin)
+{
+    {
+        frmLoadup splash;
+        splash.show();
+        QTest::keyClick(&splash, Qt::Key_Escape);
+        QTest::keyClick(&splash, Qt::Key_A);
+        EXPECT_TRUE(splash.isVisible()); // the start-up splash ignores keys
+        EXPECT_EQ(splash.fadeStep(), 25);
+
+        frmLoadup about;
+        QTimer::singleShot(0, [&] {
+            tickUntilStill(about);
+            QTest::keyClick(&about, Qt::Key_Space);
+            EXPECT_EQ(about.fadeStep(), -25);
+            for (int i = 0; i < 12 && about.isVisible(); ++i)
+                about.tfade_Timer();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &about, [&] { about.done(QDialog::Rejected); });
+        guard.start(5000);
+        about.showAbout();
+        EXPECT_TRUE(guard.isActive()) << "the About box did not close on a key";
+    }
+    // Cancel closes every window, so the ones above are gone first.
+    auto* login = new frmLoadup;
+    login->needlogin();
+    login->show();
+    QTest::keyClick(login->findChild<QLineEdit*>("txtuser"), Qt::Key_Escape);
+    EXPECT_TRUE(trace.steps.contains("closehelp"));
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+}
+
+TEST_F(StartupRoadTest, CancelEndsTheProgramEvenWhenAClosingStepFails)
+{
+    StartupHooks::hooks().closehelp = [] { throw std::runtime_error("help would not close"); };
+    auto* splash = new frmLoadup;
+    QPointer<frmLoadup> guard(splash);
+    splash->needlogin();
+    splash->show();
+    // An exception leaving the click would end the test program here.
+    QTest::mouseClick(splash->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, "Error");
+    EXPECT_EQ(dialogs().messages().first().text, "help would not close");
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+}
+
+TEST_F(StartupRoadTest, TheRoadShowsTheLoginWindowWhenAMemberMayLogIn)
+{
+    allowLogin("Ann", "secret");
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(splash->isLoginMode());
+    tickUntilStill(*splash);
+    EXPECT_TRUE(trace.steps.isEmpty()) << "the set-up waits for the login";
+
+    splash->findChild<QLineEdit*>("txtuser")->setText("Ann");
+    splash->findChild<QLineEdit*>("txtpass")->setText("secret");
+    QTest::mouseClick(splash->findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+    EXPECT_TRUE(trace.steps.contains("restore"));
+    EXPECT_EQ(Routines::gUser(), "HQ.1");
+    for (int i = 0; i < 12 && splash && splash->isVisible(); ++i)
+        splash->tfade_Timer();
+    EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+    EXPECT_TRUE(trace.steps.contains("timers"));
+}
+
+TEST_F(StartupRoadTest, WithoutALoginTheSplashFadesInAndOutByItself)
+{
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(splash->isLoginMode());
+    for (int i = 0; i < 25 && splash && splash->isVisible(); ++i)
+        splash->tfade_Timer();
+    EXPECT_TRUE(splash.isNull() || !splash->isVisible());
+    EXPECT_EQ(trace.steps, (QStringList{"restore", "memberlist", "timers"}));
+    EXPECT_EQ(Routines::gUser(), "HQ.1");
+}
+
 TEST_F(StartupRoadTest, OverdueTasksOpenTheToDoWindow)
 {
     struct Case
@@ -240,9 +368,8 @@ TEST_F(StartupRoadTest, OverdueTasksOpenTheToDoWindow)
         int dueInDays;
         bool opens;
     };
-    const Case cases[] = {{"due yesterday", -1, true},
-                          {"due today", 0, true},
-                          {"due tomorrow", 1, false}};
+    const Case cases[] = {
+        {"due yesterday", -1, true}, {"due today", 0, true}, {"due tomorrow", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().execNative("delete from todo");
@@ -262,8 +389,9 @@ TEST_F(StartupRoadTest, UnclaimedFingerprintRowsGoOnlyAfterADay)
                      QDateTime(QDate(2024, 11, 15), QTime(14, 0)),
                      QDateTime(QDate(2024, 11, 1), QTime(9, 0))});
     Routines::afterlogin();
-    EXPECT_EQ(db().scalarNative("select group_concat(k) from (select k from [other id] order by k)"),
-              "O.2,O.3");
+    EXPECT_EQ(
+        db().scalarNative("select group_concat(k) from (select k from [other id] order by k)"),
+        "O.2,O.3");
 }
 
 class FirstStartTest : public TalvoraTest

@@ -197,6 +197,14 @@ TEST_F(StockMenuTest, CategoryOfARowAndNewCategory)
     EXPECT_TRUE(callLog().contains(QStringLiteral("frmItemEdit.set_icon(,4)")));
     stock->choose(QStringLiteral("edit"));
     EXPECT_TRUE(callLog().contains(QStringLiteral("frmItemEdit.set_icon(41,)")));
+    // A fee row opens the fee dialog, a new fee goes into the selected row's category.
+    g.clearSelection();
+    g.setRowSelected(family, true);
+    callLog().clear();
+    stock->choose(QStringLiteral("edit"));
+    stock->choose(QStringLiteral("newfee"));
+    EXPECT_EQ(callLog(), (QStringList{QStringLiteral("dlgfee.set_fee(40,frmStockLibrary,)"),
+                                      QStringLiteral("dlgfee.set_fee(,frmStockLibrary,4)")}));
 
     callLog().clear();
     stock->choose(QStringLiteral("newcategory"));

@@ -4,6 +4,7 @@
 
 #include "core/DataLinks.h"
 #include "core/cComboData.h"
+#include "core/ui/DataLinksCombos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -30,13 +31,13 @@ protected:
         QPixmap pixmap(16, 16);
         pixmap.fill(Qt::green);
         m_beltIcon = QIcon(pixmap);
-        ListCode::setPictureSource([this](const QString& key) {
+        DataLinks::setIconSource([this](const QString& key) {
             return key == QLatin1String("missing") ? m_beltIcon : QIcon();
         });
     }
     void TearDown() override
     {
-        ListCode::setPictureSource({});
+        DataLinks::setIconSource({});
         DataLinks::reset();
         SchemaTest::TearDown();
     }

@@ -2,6 +2,7 @@
 // and the belt, location and grading-event drop-downs.
 #include "ui/ui/ListCodeEvents.h"
 
+#include "core/ui/DataLinksCombos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/grid/Grid.h"
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        ListCode::setPictureSource({});
+        DataLinks::setIconSource({});
         mLocale::reset();
         SchemaTest::TearDown();
     }
@@ -175,7 +176,7 @@ TEST_F(ListCodeEvents, PromotedListsTheArtsBeltsAndVenueTheLocations)
     addDojang(QStringLiteral("HQ.4"), QStringLiteral("Eastside"));
     const QIcon own = solidIcon(Qt::yellow);
     const QIcon missing = solidIcon(Qt::red);
-    ListCode::setPictureSource([&](const QString& key) {
+    DataLinks::setIconSource([&](const QString& key) {
         if (key == QLatin1String("HQ.12"))
             return own;
         return key == QLatin1String("missing") ? missing : QIcon();

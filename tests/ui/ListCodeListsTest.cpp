@@ -2,6 +2,7 @@
 // classes grouped by month.
 #include "ui/ui/ListCodeLists.h"
 
+#include "core/ui/DataLinksCombos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
@@ -23,7 +24,7 @@ class ListCodeLists : public SchemaTest
 protected:
     void TearDown() override
     {
-        ListCode::setPictureSource({});
+        DataLinks::setIconSource({});
         SchemaTest::TearDown();
     }
 
@@ -187,7 +188,7 @@ TEST_F(ListCodeLists, ClassListOffersEveryArtWithItsIconWhenItHasOne)
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::blue);
     const QIcon aikido(pixmap);
-    ListCode::setPictureSource(
+    DataLinks::setIconSource(
         [&](const QString& key) { return key == QLatin1String("art|HQ.a1") ? aikido : QIcon(); });
 
     ListCode::artList(m_grid, QStringLiteral("name"));

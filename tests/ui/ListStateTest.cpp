@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
@@ -287,6 +288,23 @@ TEST_F(ListStateTest, EnableSkipsASelectedRowRemovedMeanwhile)
     EXPECT_EQ(selected, QStringList({"a", "d"}));
     EXPECT_EQ(grid.text(grid.currentRow(), k), "d");
     EXPECT_EQ(grid.scrollPositionA(), 2);
+}
+
+TEST_F(ListStateTest, ARefillThatFailsPartWayLeavesTheListDrawingAndSorting)
+{
+    Grid grid;
+    GridLevel& top = grid.topLevel();
+    top.setSorting(GridLevel::SortingOn);
+    try {
+        cRedrawSort freeze;
+        freeze.storedisable(grid);
+        ASSERT_FALSE(grid.redraw());
+        throw std::runtime_error("the query failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(grid.redraw());
+    EXPECT_EQ(top.sorting(), GridLevel::SortingOn);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // --- ExpandedList on a list that holds all its rows ------------------------------------------

@@ -20,6 +20,7 @@
 #include "ui/ui/menusStudent.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
+        // Member windows other tests left open would count as open member windows here.
+        closeMemberWindows();
         callLog().clear();
         static const bool iconsLoaded = [] {
             cVBALImageList source;
@@ -50,7 +53,20 @@ protected:
                 delete w;
         }
         m_windows.clear();
+        closeMemberWindows();
         SchemaTest::TearDown();
+    }
+
+    static void closeMemberWindows()
+    {
+        // Guarded: deleting one window may take windows it owns with it.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            windows << w;
+        for (const QPointer<QWidget>& w : windows) {
+            if (w && WindowFactory::kindOf(w) == QLatin1String("frmStudent"))
+                delete w.data();
+        }
     }
 
     template <class Window> Window* window()
@@ -465,4 +481,70 @@ TEST_F(MemberMenusTest, ResultCommandsReachTheMemberWindow)
     menus::doResultMenu(pop.indexOfKey(QStringLiteral("delresult")), pop, member->grid());
     menus::doResultMenu(0, pop, member->grid());
     EXPECT_EQ(callLog(), QStringList({"delselectedresults"}));
+}
+
+TEST_F(MemberMenusTest, NewTransactionOpensAPaymentForTheMemberShownOrFromTheList)
+{
+    WindowFactory::registerKind(QStringLiteral("frmPayment"), [] {
+        auto* w = new frmPayment;
+        w->setProperty("menuTestWindow", true);
+        return w;
+    });
+    auto* member = window<frmStudent>();
+    member->k = QStringLiteral("HQ.7");
+    member->grid().setObjectName(QStringLiteral("orders"));
+    PopupMenu trans;
+    menus::setupTransMenu(trans, member->list);
+    EXPECT_EQ(itemsUnder(trans, 0), QStringList({"New &Transaction...|newtrans|money|on"}));
+    menus::doTransMenu(trans.indexOfKey(QStringLiteral("newtrans")), trans, member->grid());
+
+    // From a member list the window takes its payer from the list itself.
+    auto* members = window<ListWindow>();
+    members->grid().setObjectName(QStringLiteral("members"));
+    PopupMenu pop;
+    menus::setupStudentMenu(pop, members, members->list);
+    menus::doStudentMenu(pop.indexOfKey(QStringLiteral("newtrans")), pop, &members->grid(),
+                         QStringLiteral("HQ.art"), QStringLiteral("HQ.d1"));
+    EXPECT_EQ(callLog(), QStringList({"payment(HQ.7,orders,-1,)", "payment(,members,-1,)"}));
+    EXPECT_EQ(WindowFactory::loadedOfKind(QStringLiteral("frmPayment")).size(), 2);
+}
+
+TEST_F(MemberMenusTest, MandatoryAndRequestedGiveEachSelectedFieldTheOppositeOfTheirMark)
+{
+    QStringList toggles;
+    menus::setFieldHandler(
+        {[&toggles](QWidget* member, Grid&, int row, bool refresh, bool mandatory) {
+             toggles << QStringLiteral("mandatory(%1,%2,%3,%4)")
+                            .arg(WindowFactory::kindOf(member))
+                            .arg(row)
+                            .arg(int(refresh))
+                            .arg(int(mandatory));
+         },
+         [&toggles](QWidget* member, Grid&, int row, bool requested) {
+             toggles << QStringLiteral("requested(%1,%2,%3)")
+                            .arg(WindowFactory::kindOf(member))
+                            .arg(row)
+                            .arg(int(requested));
+         }});
+    auto* member = window<frmStudent>();
+    Grid& grid = member->grid();
+    const int car = grid.addRow(QStringLiteral("Car"));
+    grid.addRow(QStringLiteral("Boat"));
+    const int bike = grid.addRow(QStringLiteral("Bike"));
+    grid.setRowSelected(car, true);
+    grid.setRowSelected(bike, true);
+
+    PopupMenu pop;
+    menus::setupFieldMenu(pop, member->list);
+    const int mandatory = pop.indexOfKey(QStringLiteral("mandatory"));
+    const int requested = pop.indexOfKey(QStringLiteral("requested"));
+    ASSERT_TRUE(pop.isEnabled(mandatory));
+    ASSERT_TRUE(pop.isEnabled(requested));
+    pop.setChecked(mandatory, true); // the fields shown are mandatory now
+    menus::doFieldMenu(mandatory, pop, grid);
+    menus::doFieldMenu(requested, pop, grid);
+    EXPECT_EQ(toggles, QStringList({QStringLiteral("mandatory(frmStudent,%1,0,0)").arg(car),
+                                    QStringLiteral("mandatory(frmStudent,%1,0,0)").arg(bike),
+                                    QStringLiteral("requested(frmStudent,%1,1)").arg(car),
+                                    QStringLiteral("requested(frmStudent,%1,1)").arg(bike)}));
 }

@@ -1,6 +1,6 @@
 // The menu bars: the menus each window kind gets, commands whose windows are missing, the
 // dispatcher's answers, and the File, Windows, Settings and Help commands driven through the
-// bar's actions.
+// bar's actions and shortcut keys.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -374,6 +375,61 @@ TEST_F(MenuBarTest, FileCommandsSaveTheLayoutAndClose)
     EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savelayout(1)")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(other.isNull()) << "every window closed";
+}
+
+TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
+{
+    auto* list = open<frmStudents>();
+    auto* record = open<frmStudent>();
+    auto* library = open<frmReports>();
+    auto* stock = open<frmStockLibrary>();
+    // The keys go to the list inside the window, as they do while the user works in it.
+    auto press = [](BarWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->lastKey.clear();
+        window->lastParentKey.clear();
+        QTest::keyClick(window->findChild<QWidget*>(QStringLiteral("tlst")), key, modifiers);
+    };
+    struct Case
+    {
+        const char* name;
+        BarWindow* window;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString command;
+        QString parentKey;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"F2", list, Qt::Key_F2, {}, "browse", "mnuWindowTOP", true},
+        {"F7", record, Qt::Key_F7, {}, "account", "mnuWindowTOP", true},
+        {"Ctrl+A", list, Qt::Key_A, Qt::ControlModifier, "selectall", "mnuEditTOP", false},
+        {"Ctrl+S", record, Qt::Key_S, Qt::ControlModifier, "save", "mnuFileTOP", true},
+        {"DEL", library, Qt::Key_Delete, {}, "deletereport", "mnuReportTOP", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        press(c.window, c.key, c.modifiers);
+        EXPECT_EQ(c.window->lastKey, c.command);
+        EXPECT_EQ(c.window->lastParentKey, c.parentKey);
+        EXPECT_EQ(c.window->lastAnswer, c.answer);
+    }
+    // The commands ran: one more browser, an accounts window, the deletion was asked about.
+    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 2);
+    EXPECT_EQ(windowsOf(QStringLiteral("frmAccount")).size(), 1);
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Are you sure you wish to delete these items?")));
+
+    // A key without a command in this window does nothing, nor does the key of a disabled
+    // command (no transaction window in this program); F2 in another window works there.
+    press(library, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(library->lastKey.isEmpty());
+    ASSERT_FALSE(stock->menubar.isEnabled(stock->menubar.indexOfKey(QStringLiteral("newtrans"))));
+    press(stock, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(stock->lastKey.isEmpty());
+    press(stock, Qt::Key_F2);
+    EXPECT_EQ(stock->lastKey, QStringLiteral("browse"));
+    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 3);
 }
 
 } // namespace

@@ -252,6 +252,17 @@ frmOptions::frmOptions()
     });
 }
 
+dlgfee::dlgfee()
+{
+    QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void dlgfee::set_fee(const QString& fee, QObject* owner, const QString& category)
+{
+    callLog() << QStringLiteral("dlgfee.set_fee(%1,%2,%3)")
+                     .arg(fee, WindowFactory::kindOf(owner), category);
+}
+
 void frmPurchaseOrder::set_PO(const QString& order, const QString& supplier)
 {
     callLog() << QStringLiteral("frmPurchaseOrder.set_PO(%1,%2)").arg(order, supplier);
@@ -268,6 +279,7 @@ void registerWindows()
     WindowFactory::registerKind(QStringLiteral("frmPurchaseOrder"),
                                 [] { return new frmPurchaseOrder; });
     WindowFactory::registerKind(QStringLiteral("frmItemEdit"), [] { return new frmItemEdit; });
+    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
     WindowFactory::registerKind(QStringLiteral("frmStudents"), [] { return new frmStudents; });
     WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
     WindowFactory::registerKind(QStringLiteral("frmMonth"), [] { return new frmMonth; });

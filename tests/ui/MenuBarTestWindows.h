@@ -171,6 +171,15 @@ public:
     frmOptions();
 };
 
+// The fee dialog the stock commands open: logs what it was given and closes at once.
+class dlgfee : public QDialog
+{
+    Q_OBJECT
+public:
+    dlgfee();
+    Q_INVOKABLE void set_fee(const QString& fee, QObject* owner, const QString& category);
+};
+
 // Record windows the stock and supplier commands open.
 class frmPurchaseOrder : public QWidget
 {

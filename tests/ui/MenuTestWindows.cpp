@@ -39,4 +39,12 @@ void frmStudent::copystudentdetails(const QString& key)
     callLog() << QStringLiteral("copystudentdetails(%1)").arg(key);
 }
 
+void frmPayment::setup(const QString& payer, QObject* source, int row, const QString& fixedPayer)
+{
+    callLog() << QStringLiteral("payment(%1,%2,%3,%4)")
+                     .arg(payer, source ? source->objectName() : QStringLiteral("none"))
+                     .arg(row)
+                     .arg(fixedPayer);
+}
+
 } // namespace menutest

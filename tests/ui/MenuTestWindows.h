@@ -1,6 +1,6 @@
 // Stand-ins for the windows the member menus work with: a member window with one entry field,
-// a grading events window and a month window, each holding a grid and logging what the menus
-// call on it.
+// a grading events window and a month window, each holding a grid, and a transaction window;
+// each logs what the menus call on it.
 #pragma once
 
 #include <QDate>
@@ -44,6 +44,16 @@ public:
         callLog() << QStringLiteral("customchanged(%1)").arg(row);
     }
     Q_INVOKABLE void change(int tab) { callLog() << QStringLiteral("change(%1)").arg(tab); }
+};
+
+// Logs how a transaction window was set up: its payer and whether it got the source list.
+class frmPayment : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString reuseKey() const { return QString(); }
+    Q_INVOKABLE void setup(const QString& payer, QObject* source, int row,
+                           const QString& fixedPayer);
 };
 
 class frmEvent : public ListWindow

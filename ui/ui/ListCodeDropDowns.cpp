@@ -1,6 +1,7 @@
 #include "ui/ui/ListCodeDropDowns.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/DataLinksCombos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ValueText.h"
@@ -13,12 +14,6 @@
 
 namespace ListCode {
 namespace {
-
-PictureSource& pictureSource()
-{
-    static PictureSource source;
-    return source;
-}
 
 // Every filler starts the same way: a list no taller than the screen, emptied.
 void startList(GridDropDownList& list)
@@ -97,15 +92,9 @@ int screenHeightPixels()
     return screen ? screen->geometry().height() : 0;
 }
 
-void setPictureSource(PictureSource source)
-{
-    pictureSource() = std::move(source);
-}
-
 QIcon storedPicture(const QString& imageKey)
 {
-    const PictureSource& source = pictureSource();
-    return source ? source(imageKey) : QIcon();
+    return DataLinks::storedIcon(imageKey);
 }
 
 QIcon beltPicture(const QString& beltKey)

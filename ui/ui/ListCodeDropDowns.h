@@ -27,11 +27,8 @@ QString gradingItemText(const QDateTime& dateAndTime, const QVariant& descriptio
 // A drop-down list is never taller than the screen.
 int screenHeightPixels();
 
-// The art and belt pictures by image key (a belt's key; "art|" & an art's key), installed by
-// the window library that keeps them. Without a source the lists show no pictures.
-using PictureSource = std::function<QIcon(const QString& imageKey)>;
-void setPictureSource(PictureSource source);
-// The picture under the key; a null icon when none is kept.
+// The picture under the key (a belt's key; "art|" & an art's key) from the program's art and
+// belt icons (DataLinks::setIconSource); a null icon when none is kept.
 QIcon storedPicture(const QString& imageKey);
 // The 16-pixel picture of a belt: its own, else the "missing" picture, else none.
 QIcon beltPicture(const QString& beltKey);

@@ -19,8 +19,10 @@ int show(PopupMenu& menu, QWidget* owner, const QPoint& ownerPos);
 // Fills `into` with the items under `parent` (0: the top level).
 void fill(PopupMenu& menu, int parent, QMenu* into, bool raiseClicks);
 
-// Puts the top-level items into a menu bar; items with children become its menus. Call again
-// after the top level changes.
+// Puts the top-level items into a menu bar; items with children become its menus. An item's
+// shortcut text is also its key anywhere in the bar's window: the key raises InitPopupMenu
+// for the menus above the item, then chooses it unless it is disabled. Call once the bar is
+// in its window, and again after the top level changes.
 void fillMenuBar(PopupMenu& menu, QMenuBar* bar);
 
 } // namespace PopupMenuView

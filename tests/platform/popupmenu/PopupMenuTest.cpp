@@ -1,5 +1,6 @@
 // The popup-menu component: global indexes, keys and parents, removal, caption syntax, stored
-// trees, and its drawing as context menu and menu bar with Click and InitPopupMenu.
+// trees, and its drawing as context menu and menu bar with Click, InitPopupMenu and the bar's
+// shortcut keys.
 #include "platform/popupmenu/PopupMenu.h"
 
 #include "platform/popupmenu/MenuCaption.h"
@@ -255,6 +256,75 @@ TEST_F(PopupMenuTest, MenuBarSubmenusRaiseInitPopupMenuBeforeOpening)
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).toInt(), menu.indexOfKey(QStringLiteral("report.3")));
     printMenu->hide();
+}
+
+TEST_F(PopupMenuTest, MenuBarShortcutKeysChooseTheirItemsFromTheWindow)
+{
+    // One item the window enables as its menu opens (drawn disabled), one it disables, and one
+    // two menus deep.
+    const int later = menu.addItem(QStringLiteral("&Later\tF5"), {}, 0, file, -1, false, false,
+                                   QStringLiteral("later"));
+    const int never = menu.addItem(QStringLiteral("&Never\tCtrl+Shift+N"), {}, 0, file, -1, false,
+                                   true, QStringLiteral("never"));
+    const int remove = menu.addItem(QStringLiteral("Delete\tDEL"), {}, 0, folder, -1, false, true,
+                                    QStringLiteral("delete"));
+    // The bar is drawn before the window takes it in.
+    QWidget window;
+    QWidget builder;
+    auto* bar = new QMenuBar(&builder);
+    bar->setNativeMenuBar(false);
+    PopupMenuView::fillMenuBar(menu, bar);
+    bar->setParent(&window);
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QList<int> opened;
+    QObject::connect(&menu, &PopupMenu::initPopupMenu, [&](int index) {
+        opened << index;
+        if (index == file) {
+            menu.setEnabled(later, true);
+            menu.setEnabled(never, false);
+        }
+    });
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int chosen; // 0: none
+        QList<int> opened;
+    };
+    const Case cases[] = {
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, menu.indexOfKey(QStringLiteral("open")), {file}},
+        {"enabled as its menu opens", Qt::Key_F5, Qt::NoModifier, later, {file}},
+        {"disabled as its menu opens",
+         Qt::Key_N,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         0,
+         {file}},
+        {"two menus deep", Qt::Key_Delete, Qt::NoModifier, remove, {print, folder}},
+        {"no such key", Qt::Key_F6, Qt::NoModifier, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        clicks.clear();
+        QTest::keyClick(&window, c.key, c.modifiers);
+        EXPECT_EQ(opened, c.opened);
+        QList<int> chosen;
+        for (const QList<QVariant>& click : std::as_const(clicks))
+            chosen << click.at(0).toInt();
+        EXPECT_EQ(chosen, c.chosen == 0 ? QList<int>() : QList<int>{c.chosen});
+    }
+
+    // A context menu drawn from the same items only shows the keys.
+    QMenu context;
+    PopupMenuView::fill(menu, file, &context, true);
+    EXPECT_EQ(context.actions().first()->text(), QStringLiteral("&Open\tCtrl+O"));
+    EXPECT_TRUE(context.actions().first()->shortcut().isEmpty());
 }
 
 } // namespace
