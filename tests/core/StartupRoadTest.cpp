@@ -77,6 +77,24 @@ protected:
         for (int i = 0; i < maxTicks && w.opacity() < 255; ++i)
             w.tfade_Timer();
     }
+    // Shows the About box modally, fully faded in, does `act` in it and then runs its fade-out;
+    // true when that closed it (a guard ends the modal loop otherwise).
+    static bool closesWhileShownAsAbout(frmLoadup& about, const std::function<void()>& act)
+    {
+        QTimer::singleShot(0, [&] {
+            tickUntilStill(about);
+            act();
+            EXPECT_EQ(about.fadeStep(), -25); // it fades out, then closes
+            for (int i = 0; i < 12 && about.isVisible(); ++i)
+                about.tfade_Timer();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &about, [&] { about.done(QDialog::Rejected); });
+        guard.start(5000);
+        about.showAbout();
+        return guard.isActive();
+    }
     Trace trace;
 };
 
@@ -245,23 +263,14 @@ TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
     EXPECT_EQ(splash.fadeStep(), 25); // a click on the start-up splash does nothing
 
     frmLoadup about;
-    QTimer::singleShot(0, [&] {
+    const bool closed = closesWhileShownAsAbout(about, [&] {
         EXPECT_TRUE(about.pb()->isHidden());
         EXPECT_FALSE(about.findChild<QLabel*>("lblKVURL")->isHidden());
-        tickUntilStill(about);
         QTest::mouseClick(about.findChild<QLabel*>("lblKVURL"), Qt::LeftButton);
         EXPECT_EQ(about.fadeStep(), 25); // the link is followed, the box stays
         QTest::mouseClick(about.findChild<QLabel*>("lblProductName"), Qt::LeftButton);
-        EXPECT_EQ(about.fadeStep(), -25); // it fades out, then closes
-        for (int i = 0; i < 12 && about.isVisible(); ++i)
-            about.tfade_Timer();
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &about, [&] { about.done(QDialog::Rejected); });
-    guard.start(5000);
-    about.showAbout();
-    EXPECT_TRUE(guard.isActive()) << "the About box did not close on the click";
+    EXPECT_TRUE(closed) << "the About box did not close on the click";
     EXPECT_TRUE(trace.steps.isEmpty()); // the About box never starts the set-up
 }
 
@@ -286,19 +295,9 @@ TEST_F(StartupRoadTest, KeysCloseTheAboutBoxAndEscapeCancelsTheLogin)
         EXPECT_EQ(splash.fadeStep(), 25);
 
         frmLoadup about;
-        QTimer::singleShot(0, [&] {
-            tickUntilStill(about);
-            QTest::keyClick(&about, Qt::Key_Space);
-            EXPECT_EQ(about.fadeStep(), -25);
-            for (int i = 0; i < 12 && about.isVisible(); ++i)
-                about.tfade_Timer();
-        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &about, [&] { about.done(QDialog::Rejected); });
-        guard.start(5000);
-        about.showAbout();
-        EXPECT_TRUE(guard.isActive()) << "the About box did not close on a key";
+        const bool closed =
+            closesWhileShownAsAbout(about, [&] { QTest::keyClick(&about, Qt::Key_Space); });
+        EXPECT_TRUE(closed) << "the About box did not close on a key";
     }
     // Cancel closes every window, so the ones above are gone first.
     auto* login = new frmLoadup;
