@@ -1,6 +1,6 @@
 // The database layer's cost over the raw SQLite C API: reading 10,000 member rows into a
-// recordset through the Jet rewriter against the same rows read by hand, and 10,000 inserts in
-// one transaction through the layer and by hand.
+// recordset through the Jet rewriter against the same rows read by hand, the rewriter with and
+// without its cache, and 10,000 inserts in one transaction through the layer and by hand.
 #include "platform/db/Connection.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Recordset.h"

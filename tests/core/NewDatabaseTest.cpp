@@ -130,6 +130,42 @@ TEST_F(NewDatabaseTest, HasEveryTableAndPassesTheIntegrityCheck)
     EXPECT_EQ(lowered(present), lowered(kTables));
 }
 
+// The rules every table keeps, so that a column added later cannot quietly break them: text
+// compares without case as Jet's did, every row has a rowid for the recordsets to update it by,
+// and no foreign key refuses the working keys some columns hold.
+TEST_F(NewDatabaseTest, EveryTableKeepsTheSchemaRules)
+{
+    auto tables = db().openNative("select name, sql from sqlite_master where type='table' and "
+                                  "name not like 'sqlite_%' order by name");
+    ASSERT_EQ(tables->recordCount(), kTables.size());
+    for (; !tables->eof(); tables->moveNext()) {
+        const QString table = tables->value(0).toString();
+        const QString sql = tables->value(1).toString();
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_FALSE(sql.contains(
+            QRegularExpression("WITHOUT\\s+ROWID", QRegularExpression::CaseInsensitiveOption)));
+        EXPECT_EQ(
+            scalar(QStringLiteral("select count(*) from pragma_foreign_key_list(?1)"), {table})
+                .toInt(),
+            0);
+        auto columns = db().openNative("select name, type from pragma_table_info(?1)", {table});
+        ASSERT_GT(columns->recordCount(), 0);
+        for (; !columns->eof(); columns->moveNext()) {
+            const QString column = columns->value(0).toString();
+            const QString type = columns->value(1).toString();
+            SCOPED_TRACE(column.toStdString());
+            EXPECT_TRUE(type == "TEXT" || type == "INTEGER" || type == "REAL" || type == "BLOB")
+                << type.toStdString();
+            if (type != "TEXT")
+                continue;
+            const QRegularExpression nocase("\\[" + QRegularExpression::escape(column) +
+                                                "\\]\\s+TEXT\\s+COLLATE\\s+NOCASE",
+                                            QRegularExpression::CaseInsensitiveOption);
+            EXPECT_TRUE(nocase.match(sql).hasMatch());
+        }
+    }
+}
+
 TEST_F(NewDatabaseTest, ShipsTheRowsANewInstallationNeeds)
 {
     EXPECT_EQ(scalar("select value from [System Variables] where variable='DB Version'"), "3.3.2");
