@@ -2,40 +2,19 @@
 
 #include "core/DBCalls.h"
 #include "core/clock/Clock.h"
-#include "platform/db/DateSerial.h"
+#include "platform/grid/GridFormat.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <exception>
 
 namespace ListCode {
-namespace {
-QDate dateOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    case QMetaType::QString: {
-        const auto serial = Db::serialFromText(value.toString());
-        return serial ? Db::dateFromSerial(*serial) : QDate();
-    }
-    default:
-        break;
-    }
-    bool ok = false;
-    const double serial = value.toDouble(&ok);
-    return ok ? Db::dateFromSerial(serial) : QDate();
-}
-} // namespace
 
 bool photoexpired(const QVariant& date)
 {
     if (!date.isValid() || date.isNull())
         return false;
     try {
-        const QDate day = dateOf(date);
+        const QDate day = GridFormat::toDate(date);
         if (!day.isValid())
             return false;
         const int expires = DBCalls::settings().gPhotoExpires;

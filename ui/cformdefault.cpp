@@ -41,6 +41,21 @@ QString joined(const QStringList& parts)
     return parts.join(QLatin1Char('|'));
 }
 
+// One part of each sort key in use, "|"-joined; Null when there are none.
+template <typename Part> QVariant joinedSorts(const cformdefault& d, Part part)
+{
+    if (d.numsort < 1)
+        return QVariant();
+    QStringList parts;
+    for (int i = 0; i < d.numsort; ++i) {
+        QString name;
+        int order = 0;
+        d.getsort(i, name, order);
+        parts << part(name, order);
+    }
+    return joined(parts);
+}
+
 } // namespace
 
 cformdefault::cformdefault() : m_widths(kDefaultSlots, 0) {}
@@ -218,30 +233,12 @@ void cformdefault::setgridcolwidth(GridLevel& coldefs, int col, qint16 defaultwi
 
 QVariant cformdefault::sortnamestring() const
 {
-    if (numsort < 1)
-        return QVariant();
-    QStringList names;
-    for (int i = 0; i < numsort; ++i) {
-        QString name;
-        int order = 0;
-        getsort(i, name, order);
-        names << name;
-    }
-    return joined(names);
+    return joinedSorts(*this, [](const QString& name, int) { return name; });
 }
 
 QVariant cformdefault::sortorderstring() const
 {
-    if (numsort < 1)
-        return QVariant();
-    QStringList orders;
-    for (int i = 0; i < numsort; ++i) {
-        QString name;
-        int order = 0;
-        getsort(i, name, order);
-        orders << QString::number(order);
-    }
-    return joined(orders);
+    return joinedSorts(*this, [](const QString&, int order) { return QString::number(order); });
 }
 
 QVariant cformdefault::colwidthstring() const

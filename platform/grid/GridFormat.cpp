@@ -1,6 +1,7 @@
 #include "platform/grid/GridFormat.h"
 
 #include "platform/db/Currency.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetFormat.h"
 
@@ -95,6 +96,33 @@ bool toNumber(const QVariant& value, double* number)
         *number = value.toDouble(&ok);
         return ok;
     }
+    }
+}
+
+QDate toDate(const QVariant& value)
+{
+    double serial = 0;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    case QMetaType::QString: {
+        const auto fromText = Db::serialFromText(value.toString());
+        if (!fromText)
+            return {};
+        serial = *fromText;
+        break;
+    }
+    default:
+        if (!toNumber(value, &serial))
+            return {};
+        break;
+    }
+    try {
+        return Db::dateFromSerial(serial);
+    } catch (const Db::DbError&) {
+        return {};
     }
 }
 

@@ -2,6 +2,7 @@
 // format such as "*Currency*", "*Short Date*" or "*h:nn am/pm*".
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -12,5 +13,9 @@ QString display(const QVariant& value, const QString& format);
 
 // A number for sorting and numeric editors: numbers, money, dates (as days), numeric text.
 bool toNumber(const QVariant& value, double* number);
+
+// The calendar day of a date, a date and time, a date text or a date serial; an invalid date
+// for anything else, a serial out of range included.
+QDate toDate(const QVariant& value);
 
 } // namespace GridFormat

@@ -104,17 +104,8 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
         return QBrush(look.backColour);
     case Qt::ForegroundRole:
         return QBrush(look.textColour);
-    case Qt::FontRole: {
-        if (!look.bold && !look.italic && !look.strikeOut && look.fontSize <= 0)
-            return {};
-        QFont font;
-        font.setBold(look.bold);
-        font.setItalic(look.italic);
-        font.setStrikeOut(look.strikeOut);
-        if (look.fontSize > 0)
-            font.setPointSizeF(look.fontSize);
-        return font;
-    }
+    case Qt::FontRole:
+        return look.changesFont() ? QVariant(look.fontOver(QFont())) : QVariant();
     case Qt::TextAlignmentRole:
         return GridStyle::qtAlignment(look.textAlignment);
     case SelectedRole:

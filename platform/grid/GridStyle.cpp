@@ -82,3 +82,13 @@ void GridLook::overlay(const GridStyle* style, bool withPicture)
     if (edit.listIfAny())
         list = edit.listIfAny();
 }
+
+QFont GridLook::fontOver(QFont base) const
+{
+    base.setBold(bold);
+    base.setItalic(italic);
+    base.setStrikeOut(strikeOut);
+    if (fontSize > 0)
+        base.setPointSizeF(fontSize);
+    return base;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -124,4 +125,9 @@ struct GridLook
 
     // Takes every setting the style makes; a null style changes nothing.
     void overlay(const GridStyle* style, bool withPicture = true);
+
+    // Whether the look sets anything of the font: weight, slant, strike-out or size.
+    bool changesFont() const { return bold || italic || strikeOut || fontSize > 0; }
+    // The base font with the look's weight, slant, strike-out and size.
+    QFont fontOver(QFont base) const;
 };

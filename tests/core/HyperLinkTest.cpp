@@ -2,8 +2,9 @@
 // opens (the desktop's browser is replaced by a recording URL handler).
 #include "core/ui/HyperLink.h"
 
+#include "tests/support/UrlCatcher.h"
+
 #include <QCursor>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -11,15 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 const QStringList kSchemes = {QStringLiteral("http"),   QStringLiteral("https"),
                               QStringLiteral("file"),   QStringLiteral("ftp"),
@@ -30,8 +22,6 @@ class HyperLinkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString& scheme : kSchemes)
-            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
         window.resize(300, 200);
         label = new QLabel(QStringLiteral("Visit us"), &window);
         label->setGeometry(50, 60, 120, 20);
@@ -41,17 +31,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    void TearDown() override
-    {
-        for (const QString& scheme : kSchemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-
     QColor color() const { return label->palette().color(QPalette::WindowText); }
     void pointAt(const QPoint& inWindow) { QCursor::setPos(window.mapToGlobal(inWindow)); }
     QPoint labelCentre() const { return label->geometry().center(); }
 
-    UrlRecorder recorder;
+    UrlCatcher recorder{kSchemes};
     QWidget window;
     QLabel* label = nullptr;
     QTimer* timer = nullptr;
@@ -164,5 +148,3 @@ TEST_F(HyperLinkTest, JumpOpensOnlyWebAddresses)
 }
 
 } // namespace
-
-#include "HyperLinkTest.moc"

@@ -2,8 +2,8 @@
 #include "core/ProgramAssociation.h"
 
 #include "tests/support/TalvoraTest.h"
+#include "tests/support/UrlCatcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -12,15 +12,6 @@
 using namespace GetProgramAssociation;
 
 namespace {
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 const char* const XdgVariables[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
                                     "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"};
@@ -140,9 +131,7 @@ TEST_F(AssociationTest, BrowserFromTheWebHandler)
 
 TEST_F(AssociationTest, OpenUrlOpensOnlyWebAddresses)
 {
-    UrlCatcher catcher;
-    for (const char* scheme : {"http", "https", "file", "ftp", "javascript"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+    UrlCatcher catcher({"http", "https", "file", "ftp", "javascript"});
 
     openurl(QStringLiteral("https://example.org/update"));
     EXPECT_TRUE(catcher.opened.isEmpty());
@@ -173,9 +162,6 @@ TEST_F(AssociationTest, OpenUrlOpensOnlyWebAddresses)
                   QStringLiteral("Could not open your browser to ") + address);
     }
     EXPECT_EQ(catcher.opened.size(), 2);
-
-    for (const char* scheme : {"http", "https", "file", "ftp", "javascript"})
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
 TEST(TempPath, EndsWithASeparatorAndTrimNullCutsAtTheFirstNul)
@@ -193,5 +179,3 @@ TEST(TempPath, EndsWithASeparatorAndTrimNullCutsAtTheFirstNul)
     for (const auto& [in, out] : cases)
         EXPECT_EQ(trimnull(in), out);
 }
-
-#include "ProgramAssociationTest.moc"

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/ui/ContractQueryStandIns.h"
 #include "tests/ui/GridPoints.h"
 #include "ui/ui/BalloonTip.h"
 #include "ui/ui/CTooltipclass.h"
@@ -93,17 +94,10 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        // Stand-ins for the contract saved queries, with rows of our choosing.
+        standInContractQueries(db());
         db().execScript(QStringLiteral(
-            "DROP VIEW IF EXISTS [contract - days out];"
-            "DROP VIEW IF EXISTS [contract - nearing end];"
-            "DROP VIEW IF EXISTS [contract - needs signing];"
-            "CREATE TABLE [contract - days out] (memberk TEXT, daysout INTEGER, "
-            "Description TEXT);"
-            "CREATE TABLE [contract - nearing end] (memberk TEXT, daysleft INTEGER, "
-            "EndDate REAL, contractconfigDesc TEXT);"
-            "CREATE TABLE [contract - needs signing] (memberk TEXT, Description TEXT);"
-            "INSERT INTO [contract - days out] VALUES ('HQ.1', 2, 'Adults');"
+            "INSERT INTO [contract - days out] (memberk, daysout, Description) "
+            "VALUES ('HQ.1', 2, 'Adults');"
             "INSERT INTO datareq (student, field, fieldk, src) VALUES ('HQ.1', 'Email', "
             "'HQ.20', 1);"));
     }

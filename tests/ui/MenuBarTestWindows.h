@@ -9,7 +9,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QStringList>
-#include <QUrl>
 #include <QWidget>
 
 class Grid;
@@ -195,16 +194,6 @@ class frmItemEdit : public QWidget
 public:
     Q_INVOKABLE QString reuseKey() const { return QString(); }
     Q_INVOKABLE bool set_icon(const QString& item, const QString& category);
-};
-
-// Receives what the program hands to the desktop to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 // Registers a factory for every window above.

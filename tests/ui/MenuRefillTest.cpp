@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "tests/support/UrlCatcher.h"
 #include "tests/ui/MenuBarFixture.h"
 #include "ui/cVBALImageList.h"
 #include "ui/menusIcons.h"
@@ -12,7 +13,6 @@
 #include "ui/ui/menusWindowList.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -221,17 +221,6 @@ TEST_F(MenuBarFixture, PrintMenuWithoutTheReportListOffersNoReports)
 class ShowMeTest : public MenuBarFixture
 {
 protected:
-    void SetUp() override
-    {
-        MenuBarFixture::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        MenuBarFixture::TearDown();
-    }
-
     void write(const QString& relative, QFile::Permissions extra = {})
     {
         const QString path = menus::showMeFolder() + QLatin1Char('/') + relative;
@@ -258,7 +247,7 @@ protected:
         return items;
     }
 
-    UrlCatcher m_catcher;
+    UrlCatcher m_catcher{QStringList{QStringLiteral("file")}};
 };
 
 TEST_F(ShowMeTest, ListsTutorialsOnceWithFoldersThatHoldFiles)

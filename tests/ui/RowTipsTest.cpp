@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/ui/ContractQueryStandIns.h"
 #include "ui/ListCodePhoto.h"
 
 namespace {
@@ -17,18 +18,7 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        // The contract saved queries are the contracts' own (and tested there); stand-ins
-        // with their columns give the tips rows of our choosing.
-        db().execScript(QStringLiteral(
-            "DROP VIEW IF EXISTS [contract - days out];"
-            "DROP VIEW IF EXISTS [contract - nearing end];"
-            "DROP VIEW IF EXISTS [contract - needs signing];"
-            "CREATE TABLE [contract - days out] (memberk TEXT, daysout INTEGER, "
-            "Description TEXT, contractconfigk TEXT);"
-            "CREATE TABLE [contract - nearing end] (memberk TEXT, daysleft INTEGER, "
-            "EndDate REAL, contractconfigDesc TEXT, contractconfigk TEXT);"
-            "CREATE TABLE [contract - needs signing] (memberk TEXT, Description TEXT, "
-            "contractconfigk TEXT);"));
+        standInContractQueries(db());
     }
 
     void TearDown() override

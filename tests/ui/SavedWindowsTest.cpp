@@ -20,6 +20,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/SchemaTest.h"
 #include "tests/ui/LayoutTestWindows.h"
+#include "tests/ui/LayoutValues.h"
 #include "ui/ui/cWindowDefaults.h"
 
 #include <QApplication>
@@ -29,17 +30,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <cmath>
 
 using ListCode::gWinDefaults;
 using namespace layouttest;
 
 namespace {
-
-qint32 twips(int pixels)
-{
-    return qint32(std::lround(Twips::fromPixels(pixels)));
-}
 
 struct SavedRow
 {

@@ -15,33 +15,13 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/SchemaTest.h"
 #include "tests/ui/LayoutTestWindows.h"
+#include "tests/ui/LayoutValues.h"
 #include "ui/ui/SavedWindows.h"
-
-#include <cmath>
 
 using ListCode::gWinDefaults;
 using namespace layouttest;
 
 namespace {
-
-using Sorts = QList<std::pair<QString, int>>;
-
-Sorts sortsOf(const cformdefault& d)
-{
-    Sorts sorts;
-    for (int i = 0; i < d.numsort; ++i) {
-        QString name;
-        int order = 0;
-        d.getsort(i, name, order);
-        sorts.append({name, order});
-    }
-    return sorts;
-}
-
-qint32 twips(int pixels)
-{
-    return qint32(std::lround(Twips::fromPixels(pixels)));
-}
 
 bool hasPicture(GridLevel& level, const QString& key)
 {

@@ -10,22 +10,9 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/ui/LayoutValues.h"
 
-namespace {
-
-QList<std::pair<QString, int>> sortsOf(const cformdefault& d)
-{
-    QList<std::pair<QString, int>> sorts;
-    for (int i = 0; i < d.numsort; ++i) {
-        QString name;
-        int order = 0;
-        d.getsort(i, name, order);
-        sorts.append({name, order});
-    }
-    return sorts;
-}
-
-} // namespace
+using layouttest::sortsOf;
 
 TEST(cformdefault, ANewRecordHas21EmptySlotsAndNoSort)
 {

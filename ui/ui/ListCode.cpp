@@ -123,4 +123,33 @@ void addCol(GridLevel& level, const ColumnSpec& spec)
         style.textAlignment = spec.alignment;
 }
 
+GridColumn& defineColumn(GridLevel& level, int column, const ColumnDef& def)
+{
+    GridColumn& col = level.column(column);
+    col.setCaption(QString::fromUtf8(def.caption));
+    if (*def.key)
+        col.setKey(QString::fromLatin1(def.key));
+    if (def.width > -1)
+        col.setWidth(def.width);
+    GridStyle& style = col.style();
+    if (def.alignment != 0)
+        style.textAlignment = def.alignment;
+    if (*def.format)
+        style.format = QString::fromLatin1(def.format);
+    if (def.editStart != 0) {
+        style.edit.kind = def.editorKind;
+        style.edit.start = def.editStart;
+    }
+    return col;
+}
+
+GridLevel& startColumns(Grid& grid, int columnCount)
+{
+    listStyle(grid, true, true);
+    grid.clear();
+    GridLevel& level = grid.topLevel();
+    level.setColumnCount(columnCount);
+    return level;
+}
+
 } // namespace ListCode

@@ -7,6 +7,7 @@
 
 class Grid;
 class GridCell;
+class GridColumn;
 class GridLevel;
 
 namespace ListCode {
@@ -62,5 +63,23 @@ int nextCol(int& counter);
 void setColWidth(GridLevel& level, int storedWidth, int column, int defaultWidth);
 
 void addCol(GridLevel& level, const ColumnSpec& spec);
+
+// One row of a column set-up table. The caption is always set; an empty key or format, a width
+// below 0, an alignment of 0 and an edit start of 0 leave that setting as it is.
+struct ColumnDef
+{
+    const char* caption;
+    const char* key;
+    int width; // twips
+    const char* format;
+    int alignment;  // 2 left, 5 centred, 8 right
+    int editorKind; // a GridEditSettings kind
+    int editStart;  // a GridEditSettings start
+};
+GridColumn& defineColumn(GridLevel& level, int column, const ColumnDef& def);
+
+// The start of a column set-up on the top level: house style with the tree column's width,
+// no rows, and columnCount columns.
+GridLevel& startColumns(Grid& grid, int columnCount);
 
 } // namespace ListCode

@@ -31,24 +31,6 @@ constexpr int kGradeColour = 3;
 constexpr int kMaxPoints = 32000;
 constexpr int kMaxAge = 200;
 
-GridColumn& plainColumn(GridLevel& level, int column, const QString& caption, const QString& key,
-                        int width)
-{
-    GridColumn& col = level.column(column);
-    col.setCaption(caption);
-    if (!key.isEmpty())
-        col.setKey(key);
-    if (width > -1)
-        col.setWidth(width);
-    return col;
-}
-
-void editable(GridColumn& column, int kind, int start)
-{
-    column.style().edit.start = start;
-    column.style().edit.kind = kind;
-}
-
 void sortNumerically(Grid& grid, const QString& sortKey)
 {
     GridLevel& all = grid.allLevels();
@@ -105,44 +87,41 @@ void feeGroupCol(GridLevel& level, int column, const QString& caption, const QSt
 
 void ratingCols(Grid& grid, QString& sortKey)
 {
-    listStyle(grid, true, true);
-    grid.clear();
+    GridLevel& level = startColumns(grid, 5);
     if (sortKey.isEmpty())
         sortKey = QStringLiteral("points");
 
-    GridLevel& level = grid.topLevel();
-    level.setColumnCount(5);
     numberCol(level, 1, QStringLiteral("Min Points"), QStringLiteral("points"), 1000, 0,
               kMaxPoints);
-    editable(plainColumn(level, kRatingName, QStringLiteral("Name"), QStringLiteral("name"), -1),
-             GridEditSettings::Text, GridEditSettings::CurrentCell);
-    plainColumn(level, kRatingColour, QStringLiteral("Color"), QString(), 600);
-    GridColumn& call = plainColumn(level, kRatingCall, QStringLiteral("Call"), QString(), 600);
-    editable(call, GridEditSettings::CheckBox, GridEditSettings::SingleClick);
-    call.setVisible(false);
+    defineColumn(
+        level, kRatingName,
+        {"Name", "name", -1, "", 0, GridEditSettings::Text, GridEditSettings::CurrentCell});
+    defineColumn(level, kRatingColour, {"Color", "", 600, "", 0, 0, 0});
+    defineColumn(
+        level, kRatingCall,
+        {"Call", "", 600, "", 0, GridEditSettings::CheckBox, GridEditSettings::SingleClick})
+        .setVisible(false);
 
     sortNumerically(grid, sortKey);
 }
 
 void gradeCols(Grid& grid, QString& sortKey)
 {
-    listStyle(grid, true, true);
-    grid.clear();
+    GridLevel& level = startColumns(grid, 9);
     if (sortKey.isEmpty())
         sortKey = QStringLiteral("grade");
 
-    GridLevel& level = grid.topLevel();
-    level.setColumnCount(9);
-    plainColumn(level, kGradeIcon, QStringLiteral("Icon"), QString(), 600);
-    editable(plainColumn(level, 2, QStringLiteral("Name"), QStringLiteral("description"), 2000),
-             GridEditSettings::Text, GridEditSettings::CurrentCell);
-    plainColumn(level, kGradeColour, QStringLiteral("Color"), QStringLiteral("colordisplay"), 600);
+    defineColumn(level, kGradeIcon, {"Icon", "", 600, "", 0, 0, 0});
+    defineColumn(level, 2,
+                 {"Name", "description", 2000, "", 0, GridEditSettings::Text,
+                  GridEditSettings::CurrentCell});
+    defineColumn(level, kGradeColour, {"Color", "colordisplay", 600, "", 0, 0, 0});
     numberCol(level, 4, QStringLiteral("Min Points"), QStringLiteral("points"), 1000, 0,
               kMaxPoints);
     numberCol(level, 5, QStringLiteral("Min Months"), QStringLiteral("months"), 1000, 0,
               kMaxPoints);
     numberCol(level, 6, QStringLiteral("Min Age"), QStringLiteral("age"), 1000, 0, kMaxAge);
-    plainColumn(level, 7, QStringLiteral("GRADE"), QStringLiteral("grade"), -1).setVisible(false);
+    defineColumn(level, 7, {"GRADE", "grade", -1, "", 0, 0, 0}).setVisible(false);
     feeGroupCol(level, 8, QStringLiteral("Package"), QStringLiteral("package"),
                 QStringLiteral("[type]=2"));
     level.column(8).setVisible(false);

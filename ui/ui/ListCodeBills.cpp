@@ -89,18 +89,12 @@ void billCols(Grid& grid, QString& sortKeys)
 
 void scanCols(Grid& grid)
 {
-    listStyle(grid, true, true);
-    grid.clear();
-    GridLevel& level = grid.topLevel();
-    level.setColumnCount(2);
+    GridLevel& level = startColumns(grid, 2);
     level.column(0).setWidth(0);
-    GridColumn& name = level.column(1);
-    name.setCaption(QStringLiteral("Name"));
-    name.setKey(QStringLiteral("name"));
-    name.style().edit.start = GridEditSettings::CurrentCell;
-    name.style().edit.kind = GridEditSettings::Text;
+    GridColumn& name = defineColumn(
+        level, 1,
+        {"Name", "name", 2400, "", 0, GridEditSettings::Text, GridEditSettings::CurrentCell});
     name.style().edit.maxLength = 50;
-    name.setWidth(2400);
 
     GridLevel& all = grid.allLevels();
     all.setSortKey(0, QStringLiteral("name"));
@@ -110,25 +104,13 @@ void scanCols(Grid& grid)
 void fillSizes(Grid& grid)
 {
     GridRedrawOff redrawOff(grid);
-    grid.clear();
-    listStyle(grid, true, true);
+    GridLevel& level = startColumns(grid, 3);
     GridLevel& all = grid.allLevels();
     all.setSorting(GridLevel::SortingOff);
-
-    GridLevel& level = grid.topLevel();
-    level.setColumnCount(3);
-    GridColumn& group = level.column(1);
-    group.setCaption(QStringLiteral("Size Group"));
-    group.setKey(QStringLiteral("sizegroup"));
-    group.setWidth(2000);
-    group.style().textAlignment = 5;
-    GridColumn& size = level.column(2);
-    size.setCaption(QStringLiteral("Default for this student"));
-    size.setKey(QStringLiteral("size"));
-    size.setWidth(2000);
-    size.style().textAlignment = 5;
-    size.style().edit.start = GridEditSettings::SingleClick;
-    size.style().edit.kind = GridEditSettings::DropDown;
+    defineColumn(level, 1, {"Size Group", "sizegroup", 2000, "", 5, 0, 0});
+    GridColumn& size = defineColumn(level, 2,
+                                    {"Default for this student", "size", 2000, "", 5,
+                                     GridEditSettings::DropDown, GridEditSettings::SingleClick});
     size.style().edit.list().setHeightPixels(screenHeightPixels());
 
     cComboData& sizes = DataLinks::gSizes();

@@ -33,48 +33,6 @@ constexpr int kDropDown = GridEditSettings::DropDown;
 constexpr int kOnClick = GridEditSettings::SingleClick;
 constexpr int kOnCurrentCell = GridEditSettings::CurrentCell;
 
-// Column settings the set-ups below give by table; an empty key, format or alignment 0 is
-// not set, and an edit start of 0 leaves the editor alone.
-struct ColumnDef
-{
-    const char* caption;
-    const char* key;
-    int width;
-    const char* format;
-    int alignment;
-    int editorKind;
-    int editStart;
-};
-
-GridColumn& define(GridLevel& level, int column, const ColumnDef& def)
-{
-    GridColumn& col = level.column(column);
-    col.setCaption(QString::fromUtf8(def.caption));
-    if (*def.key)
-        col.setKey(QString::fromLatin1(def.key));
-    col.setWidth(def.width);
-    GridStyle& style = col.style();
-    if (def.alignment != 0)
-        style.textAlignment = def.alignment;
-    if (*def.format)
-        style.format = QString::fromLatin1(def.format);
-    if (def.editStart != 0) {
-        style.edit.kind = def.editorKind;
-        style.edit.start = def.editStart;
-    }
-    return col;
-}
-
-// Every column set-up starts alike: house style, no rows, the top level with its columns.
-GridLevel& startColumns(Grid& grid, int columnCount)
-{
-    listStyle(grid, true, true);
-    grid.clear();
-    GridLevel& level = grid.topLevel();
-    level.setColumnCount(columnCount);
-    return level;
-}
-
 void fillArtItems(Grid& grid, GridDropDownList& list)
 {
     list.clear();
@@ -99,11 +57,13 @@ void artList(Grid& grid, const QString& sortKey)
 {
     GridLevel& level = startColumns(grid, 5);
     level.column(0).setWidth(0);
-    GridColumn& art = define(level, 1, {"Art", "art", 1900, "", 0, kDropDown, kOnCurrentCell});
+    GridColumn& art =
+        defineColumn(level, 1, {"Art", "art", 1900, "", 0, kDropDown, kOnCurrentCell});
     fillArtItems(grid, art.style().edit.list());
-    define(level, 2, {"Class", "name", 1400, "", 0, kText, kOnCurrentCell});
-    define(level, 3, {"Color", "", 1200, "", 0, 0, 0});
-    GridColumn& active = define(level, 4, {"Active", "active", 500, "", 0, kCheckBox, kOnClick});
+    defineColumn(level, 2, {"Class", "name", 1400, "", 0, kText, kOnCurrentCell});
+    defineColumn(level, 3, {"Color", "", 1200, "", 0, 0, 0});
+    GridColumn& active =
+        defineColumn(level, 4, {"Active", "active", 500, "", 0, kCheckBox, kOnClick});
     active.style().edit.checkStyle = 0;
 
     level.setSorting(GridLevel::SortingNone);
@@ -114,9 +74,10 @@ void roomCols(Grid& grid, const QString& sortKey)
 {
     GridLevel& level = startColumns(grid, 4);
     level.column(0).setWidth(0);
-    define(level, 1, {"Room", "name", 2600, "", 0, kText, kOnCurrentCell});
-    define(level, 2, {"Color", "", 1200, "", 0, 0, 0});
-    define(level, 3, {"Rental Rate/Hr", "rent", 1600, "*Currency*", kRight, kText, kOnCurrentCell});
+    defineColumn(level, 1, {"Room", "name", 2600, "", 0, kText, kOnCurrentCell});
+    defineColumn(level, 2, {"Color", "", 1200, "", 0, 0, 0});
+    defineColumn(level, 3,
+                 {"Rental Rate/Hr", "rent", 1600, "*Currency*", kRight, kText, kOnCurrentCell});
 
     level.setSorting(GridLevel::SortingNone);
     level.setSortKey(0, sortKey);
@@ -138,7 +99,7 @@ void supplierCols(Grid& grid)
     };
     int column = 0;
     for (const auto& c : columns) {
-        define(level, ++column, c.def);
+        defineColumn(level, ++column, c.def);
         if (*c.picture)
             level.headerCell(column).style().picture =
                 IconTheme::icon(QString::fromLatin1(c.picture));
@@ -207,7 +168,7 @@ void classCols(Grid& grid)
     };
     int column = 0;
     for (const ColumnDef& def : columns)
-        define(level, ++column, def);
+        defineColumn(level, ++column, def);
 
     // No row carries this key: the stable sort keeps the rows in the order they were added
     // (months newest first, each followed by its classes).

@@ -45,6 +45,15 @@ void addShared(PopupMenu& bar, int parent, std::initializer_list<Entry> entries)
         add(bar, parent, e, commandAvailable(QString::fromUtf8(e.key)));
 }
 
+// A top-level menu with its items; returns the menu's index.
+int addMenu(PopupMenu& bar, const QString& caption, const QString& key,
+            std::initializer_list<Entry> entries)
+{
+    const int top = addTop(bar, caption, key);
+    addShared(bar, top, entries);
+    return top;
+}
+
 void addLayoutItems(PopupMenu& bar, int file)
 {
     addShared(bar, file,
@@ -62,26 +71,23 @@ void addFileMenu(PopupMenu& bar)
 
 void addMemberFileMenu(PopupMenu& bar)
 {
-    const int file = addTop(bar, QStringLiteral("&File"), QStringLiteral("mnuFileTOP"));
-    addShared(bar, file,
-              {{"&Change Membership Number", "", "memnum", "", ""},
-               {"&Save Student Details", "Ctrl+S", "save", "disk", ""},
-               {"-", "", "filesep1", "", ""}});
-    addLayoutItems(bar, file);
+    addLayoutItems(bar, addMenu(bar, QStringLiteral("&File"), QStringLiteral("mnuFileTOP"),
+                                {{"&Change Membership Number", "", "memnum", "", ""},
+                                 {"&Save Student Details", "Ctrl+S", "save", "disk", ""},
+                                 {"-", "", "filesep1", "", ""}}));
 }
 
 void addPictureMenu(PopupMenu& bar)
 {
-    const int picture = addTop(bar, QStringLiteral("Picture"), QStringLiteral("mnuPictureTOP"));
-    addShared(bar, picture,
-              {{"Cu&t", "", "cut", "cut", ""},
-               {"&Copy", "", "copy", "copy", ""},
-               {"&Paste", "", "paste", "paste", ""},
-               {"Clea&r", "", "clear", "", ""},
-               {"-", "", "picsep1", "", ""},
-               {"&Load", "", "load", "disk", ""},
-               {"&Aquire...", "", "acquire", "camera", ""},
-               {"&Edit...", "", "editing", "", ""}});
+    addMenu(bar, QStringLiteral("Picture"), QStringLiteral("mnuPictureTOP"),
+            {{"Cu&t", "", "cut", "cut", ""},
+             {"&Copy", "", "copy", "copy", ""},
+             {"&Paste", "", "paste", "paste", ""},
+             {"Clea&r", "", "clear", "", ""},
+             {"-", "", "picsep1", "", ""},
+             {"&Load", "", "load", "disk", ""},
+             {"&Aquire...", "", "acquire", "camera", ""},
+             {"&Edit...", "", "editing", "", ""}});
 }
 
 void addPrintMenu(PopupMenu& bar, bool withList)
@@ -117,44 +123,41 @@ void addScheduleMenus(PopupMenu& bar)
 
 void addSettingsMenu(PopupMenu& bar)
 {
-    const int settings = addTop(bar, QStringLiteral("Settings"), QStringLiteral("mnuSettingsTOP"));
-    addShared(bar, settings,
-              {{"&Planner (Classes, Events, and Holidays)...", "", "sched", "calendar", ""},
-               {"&Packages, Discounts && Contract Types...", "", "manfees", "toolbox", ""},
-               {"&Reports...", "", "reports", "printer", ""},
-               {"&Venues...", "", "venues", "", ""},
-               {"-", "", "settingssep1", "", ""},
-               {"&Options...", "", "options", "options", ""}});
+    addMenu(bar, QStringLiteral("Settings"), QStringLiteral("mnuSettingsTOP"),
+            {{"&Planner (Classes, Events, and Holidays)...", "", "sched", "calendar", ""},
+             {"&Packages, Discounts && Contract Types...", "", "manfees", "toolbox", ""},
+             {"&Reports...", "", "reports", "printer", ""},
+             {"&Venues...", "", "venues", "", ""},
+             {"-", "", "settingssep1", "", ""},
+             {"&Options...", "", "options", "options", ""}});
 }
 
 void addWindowsMenu(PopupMenu& bar)
 {
-    const int windows = addTop(bar, QStringLiteral("&Windows"), QStringLiteral("mnuWindowTOP"));
-    addShared(bar, windows,
-              {{"Student &Browser...", "F2", "browse", "students", ""},
-               {"&Attendance...", "F3", "attend", "attend", ""},
-               {"&Events...", "F4", "event", "event", ""},
-               {"-", "", "windowfixsep1", "", ""},
-               {"&Contracts...", "F5", "contracts", "contracts", ""},
-               {"&Items...", "F6", "stock", "crate", ""},
-               {"A&ccounts...", "F7", "account", "money", ""},
-               {"S&uppliers and Purchase Orders...", "F8", "suppliers", "truck", ""},
-               {"&Todo List...", "F9", "todo", "clock", ""}});
+    addMenu(bar, QStringLiteral("&Windows"), QStringLiteral("mnuWindowTOP"),
+            {{"Student &Browser...", "F2", "browse", "students", ""},
+             {"&Attendance...", "F3", "attend", "attend", ""},
+             {"&Events...", "F4", "event", "event", ""},
+             {"-", "", "windowfixsep1", "", ""},
+             {"&Contracts...", "F5", "contracts", "contracts", ""},
+             {"&Items...", "F6", "stock", "crate", ""},
+             {"A&ccounts...", "F7", "account", "money", ""},
+             {"S&uppliers and Purchase Orders...", "F8", "suppliers", "truck", ""},
+             {"&Todo List...", "F9", "todo", "clock", ""}});
 }
 
 void addHelpMenu(PopupMenu& bar)
 {
-    const int help = addTop(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelpTOP"));
-    addShared(bar, help,
-              {{"&Contents...", "", "hlpcontents", "help", ""},
-               {"&Index...", "", "hlpindex", "helpindex", ""},
-               {"&Search...", "", "hlpsearch", "helpsearch", ""},
-               {"Show &Me...", "", "hlpshowme", "", ""},
-               {"-", "", "hlpsep1", "", ""},
-               {"&Tip of the Day...", "", "hlptip", "", ""},
-               {"Check for &Updates...", "", "hlpupdatecheck", "", ""},
-               {"-", "", "hlpsep2", "", ""},
-               {"&About Talvora...", "", "hlpabout", "", ""}});
+    addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelpTOP"),
+            {{"&Contents...", "", "hlpcontents", "help", ""},
+             {"&Index...", "", "hlpindex", "helpindex", ""},
+             {"&Search...", "", "hlpsearch", "helpsearch", ""},
+             {"Show &Me...", "", "hlpshowme", "", ""},
+             {"-", "", "hlpsep1", "", ""},
+             {"&Tip of the Day...", "", "hlptip", "", ""},
+             {"Check for &Updates...", "", "hlpupdatecheck", "", ""},
+             {"-", "", "hlpsep2", "", ""},
+             {"&About Talvora...", "", "hlpabout", "", ""}});
     bar.setChecked(bar.indexOfKey(QStringLiteral("hlpupdatecheck")),
                    DBCalls::settings().gCheckUpdates);
 }

@@ -78,48 +78,41 @@ void addReportEditItems(PopupMenu& pop, int parent)
 
 void setupItemMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addItemMenuItems(pop, 0);
-    pop.store(QStringLiteral("itemmenu"));
+    storeMenu(pop, window, QStringLiteral("itemmenu"), addItemMenuItems);
 }
 
 void setupPaymentMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addItem(pop, QStringLiteral("&New Payment...\tCtrl+N"), 0, QStringLiteral("money"),
-            QStringLiteral("newpayment"));
-    addItem(pop, QStringLiteral("&Delete Payment...\tDel"), 0, QStringLiteral("delete"),
-            QStringLiteral("delpayment"));
-    pop.store(QStringLiteral("PaymentMenu"));
+    storeMenu(pop, window, QStringLiteral("PaymentMenu"), [](PopupMenu& menu, int parent) {
+        addItem(menu, QStringLiteral("&New Payment...\tCtrl+N"), parent, QStringLiteral("money"),
+                QStringLiteral("newpayment"));
+        addItem(menu, QStringLiteral("&Delete Payment...\tDel"), parent, QStringLiteral("delete"),
+                QStringLiteral("delpayment"));
+    });
 }
 
 void setupSupplierMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addSupplierItems(pop, 0);
-    pop.store(QStringLiteral("SupplierMenu"));
+    storeMenu(pop, window, QStringLiteral("SupplierMenu"), addSupplierItems);
 }
 
 void setupPOMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addPOItems(pop, 0);
-    pop.store(QStringLiteral("POMenu"));
+    storeMenu(pop, window, QStringLiteral("POMenu"), addPOItems);
 }
 
 void setupReportEditMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addReportEditItems(pop, 0);
-    pop.store(QStringLiteral("reporteditMenu"));
+    storeMenu(pop, window, QStringLiteral("reporteditMenu"), addReportEditItems);
 }
 
 void setupPeripheralMenu(PopupMenu& pop, QWidget* window)
 {
-    startMenu(pop, window);
-    addItem(pop, QStringLiteral("New Peripheral"), 0, QString(), QString());
-    addItem(pop, QStringLiteral("Delete Peripheral"), 0, QStringLiteral("delete"), QString());
-    pop.store(QStringLiteral("SerialMenu"));
+    storeMenu(pop, window, QStringLiteral("SerialMenu"), [](PopupMenu& menu, int parent) {
+        addItem(menu, QStringLiteral("New Peripheral"), parent, QString(), QString());
+        addItem(menu, QStringLiteral("Delete Peripheral"), parent, QStringLiteral("delete"),
+                QString());
+    });
 }
 
 } // namespace menus

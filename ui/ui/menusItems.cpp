@@ -24,4 +24,24 @@ QString chosenKey(const PopupMenu& pop, int index)
     return index == 0 ? QString() : pop.keyOfIndex(index);
 }
 
+void storeMenu(PopupMenu& pop, QObject* window, const QString& name,
+               const std::function<void(PopupMenu&, int)>& fill)
+{
+    startMenu(pop, window);
+    fill(pop, 0);
+    pop.store(name);
+}
+
+void removeItems(PopupMenu& pop, const std::function<bool(const QString&)>& matches)
+{
+    // From the end: a removal takes only the item and those under it, which come after it.
+    for (int i = pop.count(); i >= 1; --i) {
+        if (i > pop.count())
+            continue;
+        const QString key = pop.keyOfIndex(i);
+        if (matches(key))
+            pop.removeItem(key);
+    }
+}
+
 } // namespace menus

@@ -1,8 +1,10 @@
 // Building blocks of the context menus: a popup object made ready for a window with the
-// shared icons, items added with an icon by key, and the key of a chosen item.
+// shared icons, items added with an icon by key, the key of a chosen item, menus stored by
+// name and items removed by key.
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class PopupMenu;
 class QObject;
@@ -16,5 +18,12 @@ int addItem(PopupMenu& pop, const QString& caption, int parent, const QString& i
             const QString& key, bool enabled = true);
 // The key of the item chosen; "" for index 0 (nothing chosen).
 QString chosenKey(const PopupMenu& pop, int index);
+
+// Starts the menu for the window, lets fill add its items at the top level (0) and stores the
+// menu under name.
+void storeMenu(PopupMenu& pop, QObject* window, const QString& name,
+               const std::function<void(PopupMenu&, int)>& fill);
+// Removes every item whose key matches, with the items under it.
+void removeItems(PopupMenu& pop, const std::function<bool(const QString&)>& matches);
 
 } // namespace menus

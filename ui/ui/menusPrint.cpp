@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "ui/menusIcons.h"
+#include "ui/ui/menusItems.h"
 #include "ui/ui/menusServices.h"
 
 #include <QHash>
@@ -104,13 +105,10 @@ QString appliesTo(const QWidget* form)
 
 void fillPrintMenu(PopupMenu& menubar, QWidget* form)
 {
-    for (int i = menubar.count(); i >= 1; --i) {
-        if (i > menubar.count())
-            continue;
-        const QString key = menubar.keyOfIndex(i);
-        if (key.startsWith(QLatin1String("reportdir.")) || key.startsWith(QLatin1String("report.")))
-            menubar.removeItem(key);
-    }
+    removeItems(menubar, [](const QString& key) {
+        return key.startsWith(QLatin1String("reportdir.")) ||
+               key.startsWith(QLatin1String("report."));
+    });
 
     const int print = menubar.indexOfKey(QStringLiteral("mnuPrintTOP"));
     const QList<ReportMenuRow> rows = reportRows(appliesTo(form));

@@ -83,9 +83,7 @@ void deleteFields(Grid& grid)
 void setupResultMenu(PopupMenu& pop, QWidget* form, QObject* window)
 {
     Q_UNUSED(form);
-    startMenu(pop, window);
-    addResultItems(pop, 0);
-    pop.store(QStringLiteral("ResultMenu"));
+    storeMenu(pop, window, QStringLiteral("ResultMenu"), addResultItems);
 }
 
 void addResultItems(PopupMenu& pop, int parent)
@@ -107,9 +105,7 @@ void doResultMenu(int index, PopupMenu& pop, Grid& grid)
 
 void setupTransMenu(PopupMenu& pop, QObject* window)
 {
-    startMenu(pop, window);
-    addTransItems(pop, 0);
-    pop.store(QStringLiteral("TransMenu"));
+    storeMenu(pop, window, QStringLiteral("TransMenu"), addTransItems);
 }
 
 void addTransItems(PopupMenu& pop, int parent)

@@ -41,9 +41,9 @@ QStringList selectedMemberKeys(Grid& grid)
 
 void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window)
 {
-    startMenu(pop, window);
-    addStudentItems(pop, 0, WindowFactory::kindOf(form) == QLatin1String("frmEvent"));
-    pop.store(QStringLiteral("StudentMenu"));
+    const bool isEvent = WindowFactory::kindOf(form) == QLatin1String("frmEvent");
+    storeMenu(pop, window, QStringLiteral("StudentMenu"),
+              [isEvent](PopupMenu& menu, int parent) { addStudentItems(menu, parent, isEvent); });
 }
 
 void addStudentItems(PopupMenu& pop, int parent, bool isEvent)
@@ -79,17 +79,9 @@ void addContractReqMenu(PopupMenu& pop, int parent)
 void fillContractReqMenu(PopupMenu& pop, Grid* grid)
 {
     // The separator goes too: it comes back only above requirements.
-    int i = pop.count();
-    while (i >= 1) {
-        const QString key = pop.keyOfIndex(i);
-        if (key.startsWith(kRequirementPrefix) || key == kRequirementSeparator) {
-            pop.removeItem(key);
-            if (i > pop.count())
-                --i;
-        } else {
-            --i;
-        }
-    }
+    removeItems(pop, [](const QString& key) {
+        return key.startsWith(kRequirementPrefix) || key == kRequirementSeparator;
+    });
     if (!grid)
         return;
     const QStringList members = selectedMemberKeys(*grid);

@@ -5,6 +5,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "ui/cVBALImageList.h"
 #include "ui/menusIcons.h"
+#include "ui/ui/menusItems.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -80,14 +81,10 @@ QWidget* windowOfHandle(qint64 handle)
 
 void fillWindowMenu(PopupMenu& menubar, QWidget* form)
 {
-    for (int i = menubar.count(); i >= 1; --i) {
-        if (i > menubar.count())
-            continue;
-        const QString key = menubar.keyOfIndex(i);
-        if (key.startsWith(kPrefix) || key == QLatin1String("windsep1") ||
-            key == QLatin1String("windsep2"))
-            menubar.removeItem(key);
-    }
+    removeItems(menubar, [](const QString& key) {
+        return key.startsWith(kPrefix) || key == QLatin1String("windsep1") ||
+               key == QLatin1String("windsep2");
+    });
 
     cVBALImageList& icons = gIcons();
     while (icons.ImageCount() > gIconCount())

@@ -1,8 +1,6 @@
 #include "platform/grid/ui/GridDelegate.h"
 
 #include "core/clock/Clock.h"
-#include "platform/db/DateSerial.h"
-#include "platform/db/DbError.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
@@ -21,32 +19,6 @@
 namespace {
 
 const QSize kPictureSize(16, 16);
-
-QDate dateOf(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate();
-    case QMetaType::QDateTime:
-        return value.toDateTime().date();
-    case QMetaType::QString: {
-        if (const auto serial = Db::serialFromText(value.toString()))
-            return Db::dateFromSerial(*serial);
-        return {};
-    }
-    default: {
-        double serial = 0;
-        if (value.isValid() && !value.isNull() && GridFormat::toNumber(value, &serial)) {
-            try {
-                return Db::dateFromSerial(serial);
-            } catch (const Db::DbError&) {
-                return {};
-            }
-        }
-        return {};
-    }
-    }
-}
 
 } // namespace
 
@@ -109,12 +81,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                 inner.setRight(pictureRect.left() - 3);
         }
         if (!view.text.isEmpty()) {
-            QFont font = option.font;
-            font.setBold(look.bold);
-            font.setItalic(look.italic);
-            font.setStrikeOut(look.strikeOut);
-            if (look.fontSize > 0)
-                font.setPointSizeF(look.fontSize);
+            const QFont font = look.fontOver(option.font);
             painter->setFont(font);
             painter->setPen(view.selected ? look.selectedTextColour : look.textColour);
             const QString text =
@@ -203,7 +170,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         double number = 0;
         spin->setValue(GridFormat::toNumber(value, &number) ? int(number) : 0);
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        const QDate d = dateOf(value);
+        const QDate d = GridFormat::toDate(value);
         date->setDate(d.isValid() ? d : Clock::today());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(GridFormat::plainText(value));

@@ -119,6 +119,15 @@ protected:
         settle();
     }
 
+    // Replaces what an open editor holds with text and commits it with Return.
+    void typeAndCommit(QWidget* editor, const QString& text)
+    {
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
+
     QString shownText(int viewRow, int column)
     {
         GridItemModel* model = view->grid().itemModel();
@@ -319,10 +328,7 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     auto* spin = view->viewport()->findChild<QSpinBox*>();
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->maximum(), 32000);
-    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(spin, QStringLiteral("417"));
-    QTest::keyClick(spin, Qt::Key_Return);
-    settle();
+    typeAndCommit(spin, QStringLiteral("417"));
     EXPECT_EQ(g.value(row, QStringLiteral("points")).toInt(), 417);
     EXPECT_EQ(edited.count(), 4);
 
@@ -360,10 +366,7 @@ TEST_F(GridViewTest, EditsTextWithinItsLengthAndADate)
     auto* line = view->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->maxLength(), 5);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, QStringLiteral("Sparring"));
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
+    typeAndCommit(line, QStringLiteral("Sparring"));
     EXPECT_EQ(g.text(row, QStringLiteral("lastname")), QStringLiteral("Sparr"));
 
     click(row, Number);
@@ -421,10 +424,7 @@ TEST_F(GridViewTest, EditsARowTextOnRequest)
     auto* line = view->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), QStringLiteral("New Category"));
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(line, QStringLiteral("Sparring"));
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
+    typeAndCommit(line, QStringLiteral("Sparring"));
     EXPECT_EQ(g.rowText(row), QStringLiteral("Sparring"));
     EXPECT_EQ(edited.count(), 1);
     EXPECT_THROW(view->editRowText(99), GridError);
@@ -434,10 +434,7 @@ TEST_F(GridViewTest, EditsARowTextOnRequest)
     view->editCell(row, Points);
     auto* spin = view->viewport()->findChild<QSpinBox*>();
     ASSERT_NE(spin, nullptr);
-    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(spin, QStringLiteral("12"));
-    QTest::keyClick(spin, Qt::Key_Return);
-    settle();
+    typeAndCommit(spin, QStringLiteral("12"));
     EXPECT_EQ(g.value(row, QStringLiteral("points")).toInt(), 12);
     EXPECT_EQ(edited.count(), 2);
     EXPECT_THROW(view->editCell(99, Points), GridError);
