@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace Routines {
@@ -19,9 +20,8 @@ constexpr int kMaxUnloadPasses = 20;
 const QStringList& mainWindowKinds()
 {
     static const QStringList kinds = {
-        QStringLiteral("frmStudents"), QStringLiteral("frmMonth"),
-        QStringLiteral("frmContracts"), QStringLiteral("frmEvent"),
-        QStringLiteral("frmAccount"), QStringLiteral("frmSuppliers"),
+        QStringLiteral("frmStudents"), QStringLiteral("frmMonth"),   QStringLiteral("frmContracts"),
+        QStringLiteral("frmEvent"),    QStringLiteral("frmAccount"), QStringLiteral("frmSuppliers"),
         QStringLiteral("frmSupplier"),
     };
     return kinds;
@@ -71,10 +71,9 @@ void confirmexit(int& cancel, int unloadMode)
 {
     if (countmainwindows() >= 2 || unloadMode != 0)
         return;
-    const Dialogs::Button answer =
-        Dialogs::ask({QStringLiteral("Confirm Exit"),
-                      QStringLiteral("Are you sure you want to exit Talvora?"),
-                      Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes});
+    const Dialogs::Button answer = Dialogs::ask(
+        {QStringLiteral("Confirm Exit"), QStringLiteral("Are you sure you want to exit Talvora?"),
+         Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes});
     if (answer == Dialogs::No)
         cancel = 1;
 }
@@ -87,6 +86,12 @@ void endifnowindows()
 
 void closeall(bool saveWindowList)
 {
+    // The closing check ticks while the forms close (and while a form asks a question): it must
+    // not start the road again inside itself.
+    static bool closing = false;
+    if (closing)
+        return;
+    const QScopedValueRollback<bool> once(closing, true);
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
@@ -95,10 +100,14 @@ void closeall(bool saveWindowList)
     if (saveWindowList && h.savelayout)
         h.savelayout(true);
     for (int pass = 0; pass < kMaxUnloadPasses; ++pass) {
-        const auto forms = loadedForms();
+        // Guarded before the first unload: a form that closes can take others with it, and the
+        // pending deletions run while events are let through.
+        QList<QPointer<QWidget>> forms;
+        for (QWidget* form : loadedForms())
+            forms << form;
         if (forms.isEmpty())
             break;
-        for (const QPointer<QWidget> form : forms) {
+        for (const QPointer<QWidget>& form : forms) {
             if (form)
                 unloadForm(form);
             QCoreApplication::processEvents();

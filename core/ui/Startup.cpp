@@ -2,9 +2,10 @@
 
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/Dialogs.h"
 #include "core/HomeFolder.h"
-#include "core/Twips.h"
 #include "core/RoutinesFileTypes.h"
+#include "core/Twips.h"
 #include "core/clock/Clock.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"
@@ -84,23 +85,35 @@ bool startup()
             h.inithelp();
     });
     tryStep("file types", [] { Routines::registerfiletypes(); });
-    tryStep("settings key", [] { DBCalls::setRegKey(QStringLiteral("Software\\Corvessa\\Talvora")); });
+    tryStep("settings key",
+            [] { DBCalls::setRegKey(QStringLiteral("Software\\Corvessa\\Talvora")); });
 
     if (DBCalls::opendb() != DBCalls::OpenResult::Opened)
         return false;
-    if (!dlgWizard1::initialised())
+    bool wizardDone = false;
+    try {
+        wizardDone = dlgWizard1::initialised();
+    } catch (const std::exception& e) {
+        // Without the first member nothing after this can work: say why and end.
+        Dialogs::inform(QStringLiteral("FATAL DB Error"), QString::fromUtf8(e.what()),
+                        Dialogs::Icon::Critical);
+    }
+    if (!wizardDone)
         return false;
 
     auto* window = new frmLoadup;
     window->setAttribute(Qt::WA_DeleteOnClose);
     splash() = window;
     QObject::connect(window, &frmLoadup::unloaded, window, &onSplashUnloaded);
+    // A check that fails asks for a login: nobody gets in unchecked.
+    bool loginNeeded = true;
     tryStep("login check", [&] {
         auto rs = DBCalls::gConn().openRecordset(
             QStringLiteral("select k from members where canlogin=Yes"));
-        if (!rs->eof())
-            window->needlogin();
+        loginNeeded = !rs->eof();
     });
+    if (loginNeeded)
+        window->needlogin();
     tryStep("splash", [&] {
         window->pb()->setValue(0);
         window->show();

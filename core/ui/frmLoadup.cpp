@@ -192,7 +192,12 @@ void frmLoadup::tfade_Timer()
 
 void frmLoadup::cmdlogin_Click()
 {
-    EventGuard::run([this] {
+    // One set-up per run: a second Enter or click, queued while the set-up runs or arriving
+    // while the window fades out, would restore every window again.
+    if (m_setupStarted)
+        return;
+    bool setupFailed = false;
+    EventGuard::run([this, &setupFailed] {
         auto rs = DBCalls::gConn().openRecordset(
             QStringLiteral("select * from members where canlogin=Yes and username=? and "
                            "password = ?"),
@@ -209,9 +214,17 @@ void frmLoadup::cmdlogin_Click()
         const QString key = rs->text(QStringLiteral("k"));
         rs.reset();
         m_setupStarted = true;
+        for (QWidget* w : {static_cast<QWidget*>(m_txtuser), static_cast<QWidget*>(m_txtpass),
+                           static_cast<QWidget*>(m_cmdlogin), static_cast<QWidget*>(m_cmdCancel)})
+            w->setEnabled(false);
+        setupFailed = true;
         DBCalls::setinstructor(key);
         Routines::afterlogin();
+        setupFailed = false;
     });
+    // A set-up that failed half-way ends the program, as it does without a login.
+    if (setupFailed)
+        endProgram();
 }
 
 void frmLoadup::cmdCancel_Click()
@@ -224,9 +237,16 @@ void frmLoadup::cmdCancel_Click()
 
 void frmLoadup::endProgram()
 {
-    // A failure on the way out is shown, and the program still ends.
-    if (!EventGuard::run([] { mMain::shutdown(true); }))
-        QCoreApplication::quit();
+    // Closing everything deletes this window, so the program's end runs from the event loop,
+    // never inside one of this window's handlers. A failure on the way out is shown, and the
+    // program still ends.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (!EventGuard::run([] { mMain::shutdown(true); }))
+                QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void frmLoadup::unload()
@@ -274,7 +294,7 @@ void frmLoadup::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (isLoginMode())
+        if (isLoginMode() && m_cmdCancel->isEnabled())
             cmdCancel_Click();
         return; // the splash does not close on Escape
     }

@@ -1,6 +1,7 @@
 #include "core/ui/mMainWindows.h"
 
-#include <QApplication>
+#include "core/ui/WindowFactory.h"
+
 #include <QWidget>
 
 namespace mMain {
@@ -16,7 +17,8 @@ bool showsInTaskbar(const QWidget* w)
 QWidget* handlecommandline(const QString& commandLine)
 {
     Q_UNUSED(commandLine); // the hand-over only brings the running copy forward
-    const auto windows = QApplication::topLevelWidgets();
+    // The first in load order: the application's own list of windows has no order.
+    const auto windows = WindowFactory::loadedInOrder();
     for (QWidget* w : windows) {
         if (w->isVisible() && showsInTaskbar(w)) {
             restorewindow(w);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 // Asks the exit question the way the main windows do from their close handler.
@@ -115,14 +116,19 @@ TEST_F(ClosingRoadTest, ExitQuestionOnlyForTheLastWindowClosedByTheUser)
     }
 }
 
-TEST_F(ClosingRoadTest, SupplierEditorAndLedgerNeverAsk)
+TEST_F(ClosingRoadTest, SupplierEditorAndLedgerCountSoTheListClosesWithoutAsking)
 {
-    // They count as main windows but do not ask when they close.
-    auto* supplier = new frmSupplier;
-    EXPECT_TRUE(userCloses(supplier));
-    auto* account = new frmAccount;
-    EXPECT_TRUE(userCloses(account));
-    EXPECT_TRUE(dialogs().asked().isEmpty());
+    // They never ask themselves, but they keep the program alive: the member list closed
+    // beside one of them is not the last window.
+    for (const bool supplier : {true, false}) {
+        SCOPED_TRACE(supplier ? "supplier editor" : "ledger account");
+        QWidget* other = supplier ? static_cast<QWidget*>(new frmSupplier) : new frmAccount;
+        auto* list = new frmStudents;
+        EXPECT_TRUE(userCloses(list));
+        EXPECT_TRUE(dialogs().asked().isEmpty());
+        delete list;
+        delete other;
+    }
 }
 
 TEST_F(ClosingRoadTest, CloseAllUnloadsEveryFormAndSavesFirst)
@@ -162,6 +168,58 @@ TEST_F(ClosingRoadTest, CloseAllGivesUpOnAFormThatNeverCloses)
     new frmMonth;
     Routines::closeall(false); // must return
     EXPECT_EQ(Routines::loadedForms(), QList<QWidget*>{stubborn});
+}
+
+TEST_F(ClosingRoadTest, TheClosingCheckDoesNotStartTheRoadAgainWhileItRuns)
+{
+    // A form that takes its time to close: the background window's closing check ticks
+    // meanwhile and finds no main window left.
+    class SlowForm : public QWidget
+    {
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            Routines::endifnowindows();
+            event->accept();
+        }
+    };
+    int helpClosed = 0;
+    int saved = 0;
+    auto& h = StartupHooks::hooks();
+    h.closehelp = [&] { ++helpClosed; };
+    h.savedefaults = [&] { ++saved; };
+    new SlowForm;
+    Routines::closeall(false);
+    EXPECT_EQ(helpClosed, 1);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+}
+
+TEST_F(ClosingRoadTest, CloseAllCopesWithAFormThatTakesOthersWithIt)
+{
+    // A window whose tool windows go with it; they may come after it in the list of forms.
+    class Owner : public QWidget
+    {
+    public:
+        QList<QPointer<QWidget>> companions;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            for (const QPointer<QWidget>& companion : companions) {
+                if (companion)
+                    companion->deleteLater();
+            }
+            event->accept();
+        }
+    };
+    auto* owner = new Owner;
+    QList<QPointer<QWidget>> all = {owner};
+    for (int i = 0; i < 8; ++i)
+        all << (owner->companions << new QWidget).last();
+    Routines::closeall(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(std::all_of(all.cbegin(), all.cend(), [](const auto& w) { return w.isNull(); }));
 }
 
 TEST_F(ClosingRoadTest, EndIfNoWindowsClosesOnlyWhenNoneIsLeft)

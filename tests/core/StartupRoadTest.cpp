@@ -61,11 +61,18 @@ protected:
     }
     void TearDown() override
     {
+        // A program's end asked for by this test runs here at the latest, not in the next one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         for (QWidget* w : QApplication::topLevelWidgets())
             delete w;
         StartupHooks::reset();
         Routines::resetStartup();
         SchemaTest::TearDown();
+    }
+    // The program's end runs once the handler that asked for it has returned.
+    static bool programEnds()
+    {
+        return QTest::qWaitFor([] { return !DBCalls::gConn().isOpen(); }, 2000);
     }
     void allowLogin(const QString& user, const QString& password)
     {
@@ -222,10 +229,39 @@ TEST_F(StartupRoadTest, CancelEndsTheProgramWithoutSavingWindows)
     splash->needlogin();
     splash->show();
     QTest::mouseClick(splash->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    EXPECT_TRUE(programEnds());
     EXPECT_TRUE(trace.steps.contains("closehelp"));
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(DBCalls::gConn().isOpen());
     EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(StartupRoadTest, CancelEndsTheProgramOnlyAfterItsHandlerHasReturned)
+{
+    // Ending the program deletes the login window; deleted while its own key or click handler
+    // still runs, the program would crash on the way back.
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "Cancel");
+        trace.steps.clear();
+        if (!db().isOpen())
+            db().open(databasePath(), false);
+        auto* login = new frmLoadup;
+        login->setAttribute(Qt::WA_DeleteOnClose);
+        login->needlogin();
+        login->show();
+        bool handlerReturned = false;
+        bool deletedInsideHandler = false;
+        QObject::connect(login, &QObject::destroyed,
+                         [&] { deletedInsideHandler = !handlerReturned; });
+        if (byKey)
+            QTest::keyClick(login->findChild<QLineEdit*>("txtuser"), Qt::Key_Escape);
+        else
+            QTest::mouseClick(login->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        handlerReturned = true;
+        EXPECT_FALSE(deletedInsideHandler);
+        EXPECT_TRUE(programEnds());
+        EXPECT_TRUE(trace.steps.contains("closehelp"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(StartupRoadTest, ClosingTheLoginWindowEndsTheProgramAsCancelDoes)
@@ -304,8 +340,8 @@ TEST_F(StartupRoadTest, KeysCloseTheAboutBoxAndEscapeCancelsTheLogin)
     login->needlogin();
     login->show();
     QTest::keyClick(login->findChild<QLineEdit*>("txtuser"), Qt::Key_Escape);
+    EXPECT_TRUE(programEnds());
     EXPECT_TRUE(trace.steps.contains("closehelp"));
-    EXPECT_FALSE(DBCalls::gConn().isOpen());
 }
 
 TEST_F(StartupRoadTest, CancelEndsTheProgramEvenWhenAClosingStepFails)
@@ -317,6 +353,7 @@ TEST_F(StartupRoadTest, CancelEndsTheProgramEvenWhenAClosingStepFails)
     splash->show();
     // An exception leaving the click would end the test program here.
     QTest::mouseClick(splash->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs().messages().isEmpty(); }, 2000));
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages().first().title, "Error");
     EXPECT_EQ(dialogs().messages().first().text, "help would not close");
@@ -343,6 +380,61 @@ TEST_F(StartupRoadTest, TheRoadShowsTheLoginWindowWhenAMemberMayLogIn)
         splash->tfade_Timer();
     EXPECT_TRUE(splash.isNull() || !splash->isVisible());
     EXPECT_TRUE(trace.steps.contains("timers"));
+}
+
+TEST_F(StartupRoadTest, ALoginCheckThatFailsAsksForALogin)
+{
+    allowLogin("Ann", "secret");
+    // The check's query cannot run; nobody may be let in unchecked because of it.
+    db().execNative("alter table members rename column canlogin to canlogin_gone");
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isLoginMode());
+    tickUntilStill(*splash);
+    EXPECT_TRUE(trace.steps.isEmpty()) << "the set-up started without a login";
+}
+
+TEST_F(StartupRoadTest, ASecondLoginWhileTheWindowFadesOutIsIgnored)
+{
+    allowLogin("Ann", "secret");
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    tickUntilStill(*splash);
+    splash->findChild<QLineEdit*>("txtuser")->setText("Ann");
+    splash->findChild<QLineEdit*>("txtpass")->setText("secret");
+    auto* login = splash->findChild<QPushButton*>("cmdlogin");
+    QTest::mouseClick(login, Qt::LeftButton);
+    ASSERT_EQ(trace.steps.count("restore"), 1);
+    ASSERT_TRUE(splash && splash->isVisible()); // fading out
+    // A double click, Enter pressed twice, or Escape right after the login.
+    splash->cmdlogin_Click();
+    QTest::keyClick(splash->findChild<QLineEdit*>("txtpass"), Qt::Key_Return);
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // where the program's end runs
+    EXPECT_EQ(trace.steps.count("restore"), 1);
+    EXPECT_FALSE(trace.steps.contains("closehelp"));
+    EXPECT_TRUE(DBCalls::gConn().isOpen());
+}
+
+TEST_F(StartupRoadTest, ALoginWhoseSetUpFailsEndsTheProgram)
+{
+    allowLogin("Ann", "secret");
+    StartupHooks::hooks().restoreWindows = nullptr;
+    StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
+        throw std::runtime_error("no member list");
+    };
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    splash->findChild<QLineEdit*>("txtuser")->setText("Ann");
+    splash->findChild<QLineEdit*>("txtpass")->setText("secret");
+    QTest::mouseClick(splash->findChild<QPushButton*>("cmdlogin"), Qt::LeftButton);
+    EXPECT_TRUE(dialogs().wasAsked("no member list"));
+    // Left as it was, the login window would sit with nothing behind it.
+    EXPECT_TRUE(programEnds());
+    EXPECT_TRUE(trace.steps.contains("closehelp"));
 }
 
 TEST_F(StartupRoadTest, WithoutALoginTheSplashFadesInAndOutByItself)
@@ -450,6 +542,21 @@ TEST_F(FirstStartTest, CancellingTheWizardEndsTheRoadWithNothingWritten)
     EXPECT_EQ(Routines::gSplash(), nullptr);
     EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from members where k='NEWINSTALL'"),
               1);
+}
+
+TEST_F(FirstStartTest, ADatabaseThatFailsAtTheWizardCheckEndsTheRoadWithAMessage)
+{
+    ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), homeFile("data.kvd")));
+    QFile::setPermissions(homeFile("data.kvd"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Db::Connection conn;
+        conn.open(homeFile("data.kvd"), false);
+        // The version check passes, but the members cannot be read.
+        conn.execNative("alter table members rename to members_gone");
+    }
+    EXPECT_FALSE(Routines::startup());
+    EXPECT_TRUE(dialogs().wasAsked("FATAL DB Error"));
+    EXPECT_EQ(Routines::gSplash(), nullptr);
 }
 
 TEST_F(FirstStartTest, AnOldDatabaseEndsTheRoad)

@@ -2,6 +2,7 @@
 // first copy's window comes forward, and its closing check ends a program with no main window.
 #include "core/mMain.h"
 #include "core/ui/MainWindows.h"
+#include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
 #include "tests/support/TalvoraTest.h"
@@ -78,6 +79,41 @@ TEST_F(BackgroundWindowTest, ASecondCopyWithNobodyListeningEndsSilently)
     EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
 }
 
+TEST_F(BackgroundWindowTest, TwoCopiesStartedTogetherLeaveExactlyOneRunning)
+{
+    // The second round starts over the lock the killed winner of the first left behind.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString home = homeFile(QStringLiteral("race%1").arg(round));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TALVORA_HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + QStringLiteral("/config"));
+        QProcess copies[2];
+        for (QProcess& copy : copies) {
+            copy.setProgram(QStringLiteral(TALVORA_EXE));
+            copy.setProcessEnvironment(env);
+        }
+        for (QProcess& copy : copies)
+            copy.start();
+        const auto ended = [&](int i) { return copies[i].state() == QProcess::NotRunning; };
+        // One ends at once; the other opens its database and waits in the first-run wizard.
+        const bool settled = QTest::qWaitFor(
+            [&] { return (ended(0) || ended(1)) && QFile::exists(home + "/data.kvd"); }, 10000);
+        EXPECT_TRUE(settled);
+        EXPECT_NE(ended(0), ended(1)) << "both copies " << (ended(0) ? "ended" : "run");
+        for (QProcess& copy : copies) {
+            if (copy.state() != QProcess::NotRunning) {
+                copy.kill();
+                copy.waitForFinished();
+            } else {
+                EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(copy.exitCode(), 0);
+            }
+        }
+    }
+}
+
 TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
 {
     bool closed = false;
@@ -95,12 +131,20 @@ TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
 TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
 {
     frmback back;
-    int launches = 0;
-    back.launchTips = [&](QWidget*) { ++launches; };
+    QList<QWidget*> launchedOver;
+    back.launchTips = [&](QWidget* over) { launchedOver << over; };
     back.timertips()->start();
     QTest::qWait(100);
     // No main window yet: nothing to show it over.
-    EXPECT_EQ(launches, 0);
+    EXPECT_TRUE(launchedOver.isEmpty());
+    EXPECT_FALSE(back.timertips()->isActive());
+
+    frmStudents list;
+    Routines::setMainWindow(&list);
+    back.timertips()->start();
+    QTest::qWait(100);
+    Routines::setMainWindow(nullptr);
+    EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
     EXPECT_FALSE(back.timertips()->isActive());
 }
 
