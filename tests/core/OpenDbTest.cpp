@@ -3,42 +3,20 @@
 #include "core/DBCalls.h"
 #include "core/Registry.h"
 #include "platform/db/Connection.h"
-#include "tests/support/SchemaTest.h"
+#include "tests/support/NoDatabaseTest.h"
 
 #include <QDir>
 #include <QFile>
 
 using namespace DBCalls;
 
-class OpenDbTest : public TalvoraTest
+class OpenDbTest : public NoDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        TalvoraTest::SetUp();
-        SchemaTest::isolateSettings(homeFile("config"));
-        DBCalls::reset();
-    }
-    void TearDown() override
-    {
-        DBCalls::reset();
-        TalvoraTest::TearDown();
-    }
-
     static QString storedLocation()
     {
         return Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                       "DB Location", "<none>");
-    }
-    // A copy of the schema-made database at `path`, changed by `sql`.
-    static void prepare(const QString& path, const QString& sql)
-    {
-        ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        Db::Connection conn;
-        conn.open(path, false);
-        if (!sql.isEmpty())
-            conn.execScript(sql);
     }
 };
 
@@ -70,8 +48,8 @@ TEST_F(OpenDbTest, TheStoredLocationIsUsedAndTheConnectStringNamesIt)
 {
     const QString path = homeFile("school/talvora.kvd");
     QDir().mkpath(homeFile("school"));
-    prepare(path,
-            "update [System Variables] set value='Test Dojang' where variable='Organisation'");
+    prepareDatabase(
+        path, "update [System Variables] set value='Test Dojang' where variable='Organisation'");
     Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                             "DB Location", path);
     ASSERT_EQ(opendb(), OpenResult::Opened);
@@ -89,7 +67,7 @@ TEST_F(OpenDbTest, TheConnectStringNamesALocationHoldingSemicolonsAndEquals)
     const QString folder = homeFile("Smith; Lee=Partners");
     const QString path = folder + "/talvora.kvd";
     QDir().mkpath(folder);
-    prepare(path, {});
+    prepareDatabase(path, {});
     Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                             "DB Location", path);
     ASSERT_EQ(opendb(), OpenResult::Opened);
@@ -124,7 +102,7 @@ TEST_F(OpenDbTest, AnotherVersionShowsTheVersionErrorAndOpensNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = homeFile(QStringLiteral("%1.kvd").arg(c.name));
-        prepare(path, c.change);
+        prepareDatabase(path, c.change);
         Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                 "DB Location", path);
         dialogs().clear();
@@ -175,7 +153,7 @@ TEST_F(OpenDbTest, ALocationThatCannotHoldADatabaseIsAFatalError)
 TEST_F(OpenDbTest, ADatabaseWithoutASiteCodeGetsOneOnce)
 {
     const QString path = homeFile("data.kvd");
-    prepare(path, "delete from [System Variables] where variable='Site Code'");
+    prepareDatabase(path, "delete from [System Variables] where variable='Site Code'");
     ASSERT_EQ(opendb(), OpenResult::Opened);
     const QString site = gDB();
     EXPECT_FALSE(site.isEmpty());

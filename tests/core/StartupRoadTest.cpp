@@ -10,6 +10,7 @@
 #include "core/ui/dlgWizard1.h"
 #include "core/ui/frmLoadup.h"
 #include "platform/db/Connection.h"
+#include "tests/support/NoDatabaseTest.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QCheckBox>
@@ -485,23 +486,16 @@ TEST_F(StartupRoadTest, UnclaimedFingerprintRowsGoOnlyAfterADay)
         "O.2,O.3");
 }
 
-class FirstStartTest : public TalvoraTest
+class FirstStartTest : public NoDatabaseTest
 {
 protected:
-    void SetUp() override
-    {
-        TalvoraTest::SetUp();
-        SchemaTest::isolateSettings(homeFile("config"));
-        DBCalls::reset();
-    }
     void TearDown() override
     {
         for (QWidget* w : QApplication::topLevelWidgets())
             delete w;
         StartupHooks::reset();
         Routines::resetStartup();
-        DBCalls::reset();
-        TalvoraTest::TearDown();
+        NoDatabaseTest::TearDown();
     }
 };
 
@@ -546,14 +540,8 @@ TEST_F(FirstStartTest, CancellingTheWizardEndsTheRoadWithNothingWritten)
 
 TEST_F(FirstStartTest, ADatabaseThatFailsAtTheWizardCheckEndsTheRoadWithAMessage)
 {
-    ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), homeFile("data.kvd")));
-    QFile::setPermissions(homeFile("data.kvd"), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        Db::Connection conn;
-        conn.open(homeFile("data.kvd"), false);
-        // The version check passes, but the members cannot be read.
-        conn.execNative("alter table members rename to members_gone");
-    }
+    // The version check passes, but the members cannot be read.
+    prepareDatabase(homeFile("data.kvd"), "alter table members rename to members_gone");
     EXPECT_FALSE(Routines::startup());
     EXPECT_TRUE(dialogs().wasAsked("FATAL DB Error"));
     EXPECT_EQ(Routines::gSplash(), nullptr);
@@ -561,13 +549,8 @@ TEST_F(FirstStartTest, ADatabaseThatFailsAtTheWizardCheckEndsTheRoadWithAMessage
 
 TEST_F(FirstStartTest, AnOldDatabaseEndsTheRoad)
 {
-    ASSERT_TRUE(QFile::copy(SchemaTest::templatePath(), homeFile("data.kvd")));
-    QFile::setPermissions(homeFile("data.kvd"), QFile::ReadOwner | QFile::WriteOwner);
-    {
-        Db::Connection conn;
-        conn.open(homeFile("data.kvd"), false);
-        conn.execNative("update [System Variables] set value='3.3.1' where variable='DB Version'");
-    }
+    prepareDatabase(homeFile("data.kvd"),
+                    "update [System Variables] set value='3.3.1' where variable='DB Version'");
     EXPECT_FALSE(Routines::startup());
     EXPECT_TRUE(dialogs().wasAsked("DB Version Error"));
     EXPECT_EQ(Routines::gSplash(), nullptr);
