@@ -1,13 +1,13 @@
 // Talvora: the front-desk program of a martial-arts school.
-#include "core/mMain.h"
+#include "core/SingleInstance.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/Startup.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/help.h"
 #include "devices/ui/DevicesWindows.h"
-#include "core/ui/StartupHooks.h"
-#include "ui/IconTheme.h"
-#include "ui/mLocale.h"
-#include "ui/ui/SavedWindows.h"
+#include "lists/IconTheme.h"
+#include "lists/mLocale.h"
+#include "lists/ui/SavedWindows.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -2,7 +2,7 @@
 #include "core/MemberNumbers.h"
 
 #include "core/DBCalls.h"
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"

@@ -1,6 +1,6 @@
 #include "core/NewDatabase.h"
 
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"

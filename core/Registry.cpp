@@ -1,7 +1,7 @@
 #include "core/Registry.h"
 
 #include "core/ProgramAssociation.h"
-#include "core/RegistryStore.h"
+#include "core/SettingsStore.h"
 
 #include <QLoggingCategory>
 
@@ -12,13 +12,13 @@ namespace Registry {
 QString getregstring(quint32 root, const QString& keyPath, const QString& valueName,
                      const QString& defaultText)
 {
-    if (!RegistryStore::isRoot(root))
+    if (!SettingsStore::isRoot(root))
         return defaultText;
-    const auto settings = RegistryStore::open();
+    const auto settings = SettingsStore::open();
     if (settings->status() != QSettings::NoError)
         return defaultText;
-    settings->beginGroup(RegistryStore::groupOf(root, keyPath));
-    const auto value = RegistryStore::decode(settings->value(RegistryStore::keyOfValue(valueName)));
+    settings->beginGroup(SettingsStore::groupOf(root, keyPath));
+    const auto value = SettingsStore::decode(settings->value(SettingsStore::keyOfValue(valueName)));
     if (!value || value->type != 1)
         return defaultText;
     return GetProgramAssociation::trimnull(value->data.toString());
@@ -27,11 +27,11 @@ QString getregstring(quint32 root, const QString& keyPath, const QString& valueN
 void saveregstring(quint32 root, const QString& keyPath, const QString& valueName,
                    const QString& text)
 {
-    if (!RegistryStore::isRoot(root))
+    if (!SettingsStore::isRoot(root))
         return;
-    const auto settings = RegistryStore::open();
-    settings->beginGroup(RegistryStore::groupOf(root, keyPath));
-    settings->setValue(RegistryStore::keyOfValue(valueName), RegistryStore::encode({1, text}));
+    const auto settings = SettingsStore::open();
+    settings->beginGroup(SettingsStore::groupOf(root, keyPath));
+    settings->setValue(SettingsStore::keyOfValue(valueName), SettingsStore::encode({1, text}));
     settings->endGroup();
     settings->sync();
     if (settings->status() != QSettings::NoError)

@@ -1,5 +1,5 @@
-// Reading and writing one text value of the settings store by root, key path and value name,
-// as the database location is kept ("Software\Corvessa\Talvora", "DB Location").
+// Registry: the simple reader and writer of one text value of the settings store by root, key path
+// and value name, as the database location is kept ("Software\Corvessa\Talvora", "DB Location").
 #pragma once
 
 #include <QString>

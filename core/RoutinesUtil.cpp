@@ -2,7 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RunTimeError.h"
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 
 namespace Routines {

@@ -3,23 +3,19 @@
 // source that raised it.
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/base/Error.h"
 
-class RunTimeError : public std::runtime_error
+class RunTimeError : public talvora::Error
 {
 public:
     RunTimeError(int number, const QString& description, const QString& source = {})
-        : std::runtime_error(description.toStdString()), m_number(number),
-          m_description(description), m_source(source)
+        : talvora::Error(description, number), m_source(source)
     {}
 
-    int number() const { return m_number; }
-    const QString& description() const { return m_description; }
+    int number() const { return code(); }
+    const QString& description() const { return message(); }
     const QString& source() const { return m_source; }
 
 private:
-    int m_number;
-    QString m_description;
     QString m_source;
 };

@@ -1,8 +1,8 @@
 #include "core/cRegistry.h"
 
 #include "core/Registry.h"
-#include "core/RegistryStore.h"
 #include "core/RunTimeError.h"
+#include "core/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -73,8 +73,8 @@ QString cRegistry::rootText() const
 
 QString cRegistry::valuePath() const
 {
-    return RegistryStore::groupOf(m_classKey, m_sectionKey) + QLatin1Char('/') +
-           RegistryStore::keyOfValue(m_valueKey);
+    return SettingsStore::groupOf(m_classKey, m_sectionKey) + QLatin1Char('/') +
+           SettingsStore::keyOfValue(m_valueKey);
 }
 
 void cRegistry::raise(int number, const QString& description) const
@@ -84,25 +84,25 @@ void cRegistry::raise(int number, const QString& description) const
 
 bool cRegistry::KeyExists() const
 {
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         return false;
-    const QString group = RegistryStore::groupOf(m_classKey, m_sectionKey);
+    const QString group = SettingsStore::groupOf(m_classKey, m_sectionKey);
     if (isRootGroup(group))
         return true;
-    const auto settings = RegistryStore::open();
+    const auto settings = SettingsStore::open();
     return hasKey(*settings, group);
 }
 
 bool cRegistry::CreateKey()
 {
     const QString failure = QStringLiteral("Failed to create registry Key: '") + m_sectionKey;
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         raise(ErrKeyOperation, failure);
-    const QString group = RegistryStore::groupOf(m_classKey, m_sectionKey);
-    const auto settings = RegistryStore::open();
+    const QString group = SettingsStore::groupOf(m_classKey, m_sectionKey);
+    const auto settings = SettingsStore::open();
     if (isRootGroup(group) || hasKey(*settings, group))
         return true;
-    settings->setValue(group + QLatin1Char('/') + RegistryStore::keyMarker(), true);
+    settings->setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
     if (!committed(*settings))
         raise(ErrKeyOperation, failure);
     return true;
@@ -112,10 +112,10 @@ bool cRegistry::DeleteKey()
 {
     const QString failure = QStringLiteral("Failed to delete registry Key: '") + rootText() +
                             QStringLiteral("',Section: '") + m_sectionKey;
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         raise(ErrKeyOperation, failure);
-    const QString group = RegistryStore::groupOf(m_classKey, m_sectionKey);
-    const auto settings = RegistryStore::open();
+    const QString group = SettingsStore::groupOf(m_classKey, m_sectionKey);
+    const auto settings = SettingsStore::open();
     if (isRootGroup(group) || !hasKey(*settings, group))
         raise(ErrKeyOperation, failure);
     settings->beginGroup(group);
@@ -133,9 +133,9 @@ bool cRegistry::DeleteKey()
 bool cRegistry::DeleteValue()
 {
     const QString section = rootText() + QStringLiteral("',Section: '") + m_sectionKey;
-    const QString group = RegistryStore::groupOf(m_classKey, m_sectionKey);
-    const auto settings = RegistryStore::open();
-    if (!RegistryStore::isRoot(m_classKey) || (!isRootGroup(group) && !hasKey(*settings, group))) {
+    const QString group = SettingsStore::groupOf(m_classKey, m_sectionKey);
+    const auto settings = SettingsStore::open();
+    if (!SettingsStore::isRoot(m_classKey) || (!isRootGroup(group) && !hasKey(*settings, group))) {
         raise(ErrKeyOperation, QStringLiteral("Failed to open key '") + section +
                                    QStringLiteral("' for delete access"));
     }
@@ -147,7 +147,7 @@ bool cRegistry::DeleteValue()
     settings->remove(key);
     // The key itself stays, as a registry key outlives its last value.
     if (!isRootGroup(group) && !hasKey(*settings, group))
-        settings->setValue(group + QLatin1Char('/') + RegistryStore::keyMarker(), true);
+        settings->setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
     if (!committed(*settings))
         raise(ErrKeyOperation, failure);
     return true;
@@ -155,12 +155,12 @@ bool cRegistry::DeleteValue()
 
 QVariant cRegistry::value()
 {
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         return m_default;
-    const auto settings = RegistryStore::open();
+    const auto settings = SettingsStore::open();
     if (settings->status() != QSettings::NoError)
         return m_default;
-    const auto stored = RegistryStore::decode(settings->value(valuePath()));
+    const auto stored = SettingsStore::decode(settings->value(valuePath()));
     if (!stored)
         return m_default;
     m_valueType = stored->type;
@@ -185,28 +185,28 @@ void cRegistry::setValue(const QVariant& vValue)
         QStringLiteral("Failed to set registry value Key: '") + rootText() +
         QStringLiteral("',Section: '") + m_sectionKey + QStringLiteral("',Key: '") + m_valueKey +
         QStringLiteral("' to value: '") + vValue.toString() + QStringLiteral("'");
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         raise(ErrKeyOperation, failure);
 
-    std::optional<RegistryStore::Value> toWrite;
+    std::optional<SettingsStore::Value> toWrite;
     bool failed = false;
     switch (m_valueType) {
     case String:
     case ExpandString: {
         const QString text = vValue.toString();
-        toWrite = RegistryStore::Value{holdsReference(text) ? ExpandString : String, text};
+        toWrite = SettingsStore::Value{holdsReference(text) ? ExpandString : String, text};
         break;
     }
     case Binary:
         if (vValue.metaType().id() != QMetaType::QByteArray)
             raise(ErrKeyOperation, QStringLiteral("Application-defined or object-defined error"));
-        toWrite = RegistryStore::Value{Binary, vValue.toByteArray()};
+        toWrite = SettingsStore::Value{Binary, vValue.toByteArray()};
         break;
     case DWord:
     case DWordBigEndian:
         // Only whole numbers of 16 or 32 bits are written; anything else is passed over.
         if (vValue.metaType().id() == QMetaType::Int || vValue.metaType().id() == QMetaType::Short)
-            toWrite = RegistryStore::Value{DWord, vValue.toInt()};
+            toWrite = SettingsStore::Value{DWord, vValue.toInt()};
         break;
     default:
         failed = true;
@@ -214,8 +214,8 @@ void cRegistry::setValue(const QVariant& vValue)
     }
 
     if (toWrite) {
-        const auto settings = RegistryStore::open();
-        settings->setValue(valuePath(), RegistryStore::encode(*toWrite));
+        const auto settings = SettingsStore::open();
+        settings->setValue(valuePath(), SettingsStore::encode(*toWrite));
         failed = !committed(*settings);
     }
     if (failed)
@@ -226,13 +226,13 @@ bool cRegistry::EnumerateValues(QStringList& sKeyNames, int& iKeyCount)
 {
     iKeyCount = 0;
     sKeyNames.clear();
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         return true;
-    const auto settings = RegistryStore::open();
-    settings->beginGroup(RegistryStore::groupOf(m_classKey, m_sectionKey));
+    const auto settings = SettingsStore::open();
+    settings->beginGroup(SettingsStore::groupOf(m_classKey, m_sectionKey));
     const QStringList keys = settings->childKeys();
     for (const QString& key : keys) {
-        if (const auto name = RegistryStore::valueOfKey(key)) {
+        if (const auto name = SettingsStore::valueOfKey(key)) {
             sKeyNames.append(*name);
             ++iKeyCount;
         }
@@ -244,16 +244,16 @@ bool cRegistry::EnumerateSections(QStringList& sSect, int& iSectCount)
 {
     iSectCount = 0;
     sSect.clear();
-    if (!RegistryStore::isRoot(m_classKey))
+    if (!SettingsStore::isRoot(m_classKey))
         return true;
-    const auto settings = RegistryStore::open();
+    const auto settings = SettingsStore::open();
     if (settings->status() != QSettings::NoError) {
         raise(ErrEnumerateSections,
               settings->status() == QSettings::FormatError
                   ? QStringLiteral("The settings file is not in a readable format")
                   : QStringLiteral("The settings file could not be read"));
     }
-    settings->beginGroup(RegistryStore::groupOf(m_classKey, m_sectionKey));
+    settings->beginGroup(SettingsStore::groupOf(m_classKey, m_sectionKey));
     sSect = settings->childGroups();
     iSectCount = int(sSect.size());
     return true;

@@ -1,4 +1,4 @@
-// A general wrapper of the registry's keys and values on the settings store: existence,
+// cRegistry: the full wrapper of the registry's keys and values on the settings store: existence,
 // creation and deletion of keys, typed values, enumeration, and file-class registration.
 // Failures raise RunTimeError with the numbers and texts the program reports.
 #pragma once

@@ -1,9 +1,9 @@
 // The grid with a large list: 10,000 rows of 20 columns filled with redraw off and then drawn,
 // sorted by three keys, and all selected and read back.
+#include "lists/ui/ListCode.h"
 #include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
-#include "ui/ui/ListCode.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

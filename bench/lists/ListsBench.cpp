@@ -5,13 +5,13 @@
 #include "core/DataLinks.h"
 #include "core/NewDatabase.h"
 #include "core/ui/DataLinksCombos.h"
+#include "lists/cRedrawSort.h"
+#include "lists/cSelections.h"
+#include "lists/ui/ExpandedList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
-#include "ui/cRedrawSort.h"
-#include "ui/cSelections.h"
-#include "ui/ui/ExpandedList.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "core/ui/RoutinesOpeners.h"
 
 #include "core/RunTimeError.h"
-#include "core/clock/Clock.h"
 #include "core/ui/BusyPointer.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/FormCalls.h"
-#include "core/ui/MainWindows.h"
+#include "core/ui/HandoverWindow.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/WindowFactory.h"
-#include "core/ui/mMainWindows.h"
+#include "platform/base/Clock.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "core/ui/WindowFactory.h"
 
-#include "core/ui/MainWindows.h"
+#include "core/ui/ClosingRoad.h"
 
 #include <QHash>
 #include <QWidget>

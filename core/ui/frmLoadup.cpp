@@ -2,14 +2,14 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesHash.h"
-#include "core/Twips.h"
+#include "core/SingleInstance.h"
 #include "core/cmd5.h"
-#include "core/mMain.h"
 #include "core/ui/CTranslucentForm.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/HyperLink.h"
-#include "core/ui/MainWindows.h"
 #include "core/ui/Startup.h"
+#include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 

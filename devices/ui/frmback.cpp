@@ -1,14 +1,14 @@
 #include "devices/ui/frmback.h"
 
 #include "core/DBCalls.h"
-#include "core/mMain.h"
+#include "core/SingleInstance.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
-#include "core/ui/MainWindows.h"
+#include "core/ui/HandoverWindow.h"
 #include "core/ui/Startup.h"
-#include "core/ui/mMainWindows.h"
-#include "ui/IconTheme.h"
-#include "ui/menusIcons.h"
-#include "ui/ui/appIcon.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/appIcon.h"
+#include "menus/menusIcons.h"
 
 #include <QCloseEvent>
 #include <QEvent>

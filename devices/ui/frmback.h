@@ -2,8 +2,8 @@
 // hand-over, and runs the program's background timers.
 #pragma once
 
-#include "ui/DragSource.h"
-#include "ui/cVBALImageList.h"
+#include "lists/DragSource.h"
+#include "lists/cVBALImageList.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "platform/db/JetFunctions.h"
 
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"

@@ -2,18 +2,10 @@
 // such as the hover tips rely on it to stop at the first cell that is not there.
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "platform/base/Error.h"
 
-class GridError : public std::runtime_error
+class GridError : public talvora::Error
 {
 public:
-    explicit GridError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {}
-
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit GridError(const QString& message) : talvora::Error(message) {}
 };

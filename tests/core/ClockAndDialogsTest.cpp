@@ -2,9 +2,9 @@
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/RecordingDialogs.h"
-#include "core/Twips.h"
-#include "core/clock/Clock.h"
 #include "core/ui/CallByName.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Twips.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDir>

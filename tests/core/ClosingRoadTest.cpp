@@ -1,6 +1,7 @@
 // The closing road: the exit question, counting main windows and closing everything, with
 // small windows that stand in for the main window kinds.
-#include "core/ui/MainWindows.h"
+#include "core/ui/ClosingRoad.h"
+
 #include "core/ui/StartupHooks.h"
 #include "core/ui/frmProgress.h"
 #include "tests/support/TalvoraTest.h"

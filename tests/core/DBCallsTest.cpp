@@ -4,7 +4,7 @@
 
 #include "core/RoutinesUser.h"
 #include "core/cTax.h"
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"

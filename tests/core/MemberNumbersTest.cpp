@@ -2,7 +2,7 @@
 // back to [member generation].
 #include "core/MemberNumbers.h"
 
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/DateSerial.h"
 #include "tests/support/TalvoraTest.h"
 

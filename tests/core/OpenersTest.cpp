@@ -1,7 +1,7 @@
 // The window openers: reuse of the open window by its key, new windows made through the
 // factories and loaded in the right order, declined and failed loads that leave nothing behind.
 #include "core/RunTimeError.h"
-#include "core/ui/MainWindows.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "tests/core/OpenerWindows.h"

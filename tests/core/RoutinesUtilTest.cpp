@@ -2,7 +2,7 @@
 #include "core/RoutinesUtil.h"
 
 #include "core/RunTimeError.h"
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/TalvoraTest.h"
 

@@ -1,8 +1,9 @@
 // One copy per user: the lock, the hand-over over a real local socket, and the window that
 // comes forward.
-#include "core/mMain.h"
+#include "core/SingleInstance.h"
+
+#include "core/ui/HandoverWindow.h"
 #include "core/ui/WindowFactory.h"
-#include "core/ui/mMainWindows.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QCoreApplication>

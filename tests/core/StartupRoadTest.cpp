@@ -4,7 +4,7 @@
 #include "core/RoutinesHash.h"
 #include "core/RoutinesUser.h"
 #include "core/cmd5.h"
-#include "core/ui/MainWindows.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"

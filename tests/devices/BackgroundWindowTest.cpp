@@ -1,12 +1,12 @@
 // The hidden background window: a second copy of the program hands over to it and ends, the
 // first copy's window comes forward, and its closing check ends a program with no main window.
-#include "core/mMain.h"
-#include "core/ui/MainWindows.h"
+#include "core/SingleInstance.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
+#include "lists/DragSource.h"
 #include "tests/support/TalvoraTest.h"
-#include "ui/DragSource.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

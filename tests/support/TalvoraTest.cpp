@@ -1,6 +1,6 @@
 #include "tests/support/TalvoraTest.h"
 
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "platform/grid/ui/GridDelegate.h"
 
-#include "core/clock/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"

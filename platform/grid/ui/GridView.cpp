@@ -1,6 +1,6 @@
 #include "platform/grid/ui/GridView.h"
 
-#include "core/Twips.h"
+#include "platform/base/Twips.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridNode.h"
 #include "platform/grid/ui/GridDelegate.h"

@@ -3,7 +3,7 @@
 // editing, hit tests in twips, expanding on demand and drag and drop.
 #include "platform/grid/ui/GridView.h"
 
-#include "core/Twips.h"
+#include "platform/base/Twips.h"
 #include "platform/db/Currency.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridHeader.h"

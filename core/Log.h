@@ -1,0 +1,29 @@
+// The program's log: talvora.log in the home folder, one time-stamped line per message of the
+// program's logging categories (talvora.*) and every warning of Qt's, rotated at 1 MB with
+// three old files kept. It records errors, the start-up and the database path; never a
+// password, a digest or a member's personal details.
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+Q_DECLARE_LOGGING_CATEGORY(lcErrors)
+
+namespace Log {
+
+// Starts writing the log; lines still go to standard error as before. Safe to call again.
+void install();
+// Stops writing the log and closes the file.
+void uninstall();
+// Closes the file so that the next line opens it again, in the home folder of that moment.
+void reopen();
+
+QString filePath();
+// The size at which the file is rotated: talvora.log becomes talvora.log.1, .1 becomes .2,
+// .2 becomes .3 and the oldest is dropped.
+qint64 maxSize();
+// Tests: a smaller limit, so that rotation can be seen without writing a megabyte.
+void setMaxSize(qint64 bytes);
+
+} // namespace Log

@@ -1,0 +1,131 @@
+#include "core/ui/ClosingRoad.h"
+
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/SingleInstance.h"
+#include "core/ui/StartupHooks.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+namespace Routines {
+namespace {
+const char* const kUnloaded = "talvoraUnloaded";
+// Passes over the open forms before closeall gives up on forms that refuse to close.
+constexpr int kMaxUnloadPasses = 20;
+} // namespace
+
+const QStringList& mainWindowKinds()
+{
+    static const QStringList kinds = {
+        QStringLiteral("frmStudents"), QStringLiteral("frmMonth"),   QStringLiteral("frmContracts"),
+        QStringLiteral("frmEvent"),    QStringLiteral("frmAccount"), QStringLiteral("frmSuppliers"),
+        QStringLiteral("frmSupplier"),
+    };
+    return kinds;
+}
+
+bool isUnloaded(const QWidget* form)
+{
+    return form->property(kUnloaded).toBool();
+}
+
+QList<QWidget*> loadedForms()
+{
+    QList<QWidget*> forms;
+    const auto all = QApplication::topLevelWidgets();
+    for (QWidget* w : all) {
+        // Menus, tips and combo pop-ups are top-level too, but they are not forms.
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+            isUnloaded(w))
+            continue;
+        forms << w;
+    }
+    return forms;
+}
+
+bool unloadForm(QWidget* form)
+{
+    if (!form || isUnloaded(form))
+        return true;
+    if (!form->close())
+        return false;
+    form->setProperty(kUnloaded, true);
+    form->deleteLater();
+    return true;
+}
+
+int countmainwindows()
+{
+    int count = 0;
+    for (QWidget* w : loadedForms()) {
+        if (mainWindowKinds().contains(QString::fromLatin1(w->metaObject()->className())))
+            ++count;
+    }
+    return count;
+}
+
+void confirmexit(int& cancel, int unloadMode)
+{
+    if (countmainwindows() >= 2 || unloadMode != 0)
+        return;
+    const Dialogs::Button answer = Dialogs::ask(
+        {QStringLiteral("Confirm Exit"), QStringLiteral("Are you sure you want to exit Talvora?"),
+         Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes});
+    if (answer == Dialogs::No)
+        cancel = 1;
+}
+
+void endifnowindows()
+{
+    if (countmainwindows() < 1)
+        mMain::shutdown(true);
+}
+
+void closeall(bool saveWindowList)
+{
+    // The closing check ticks while the forms close (and while a form asks a question): it must
+    // not start the road again inside itself.
+    static bool closing = false;
+    if (closing)
+        return;
+    const QScopedValueRollback<bool> once(closing, true);
+    auto& h = StartupHooks::hooks();
+    if (h.closehelp)
+        h.closehelp();
+    if (h.savedefaults)
+        h.savedefaults();
+    if (saveWindowList && h.savelayout)
+        h.savelayout(true);
+    for (int pass = 0; pass < kMaxUnloadPasses; ++pass) {
+        // Guarded before the first unload: a form that closes can take others with it, and the
+        // pending deletions run while events are let through.
+        QList<QPointer<QWidget>> forms;
+        for (QWidget* form : loadedForms())
+            forms << form;
+        if (forms.isEmpty())
+            break;
+        for (const QPointer<QWidget>& form : forms) {
+            if (form)
+                unloadForm(form);
+            QCoreApplication::processEvents();
+        }
+    }
+    DBCalls::closedb();
+    QCoreApplication::quit();
+}
+
+} // namespace Routines
+
+namespace mMain {
+
+void shutdown(bool closeAll)
+{
+    releaseInstance();
+    if (closeAll)
+        Routines::closeall(false);
+}
+
+} // namespace mMain

@@ -1,0 +1,48 @@
+#include "core/ui/HandoverWindow.h"
+
+#include "core/ui/WindowFactory.h"
+
+#include <QWidget>
+
+namespace mMain {
+namespace {
+bool showsInTaskbar(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+           !w->windowFlags().testFlag(Qt::Tool) && !w->windowFlags().testFlag(Qt::SplashScreen);
+}
+} // namespace
+
+QWidget* handlecommandline(const QString& commandLine)
+{
+    Q_UNUSED(commandLine); // the hand-over only brings the running copy forward
+    // The first in load order: the application's own list of windows has no order.
+    const auto windows = WindowFactory::loadedInOrder();
+    for (QWidget* w : windows) {
+        if (w->isVisible() && showsInTaskbar(w)) {
+            restorewindow(w);
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void restorewindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    bringtofront(window);
+}
+
+void bringtofront(QWidget* window)
+{
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace mMain

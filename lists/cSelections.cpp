@@ -1,0 +1,34 @@
+#include "lists/cSelections.h"
+
+#include "platform/grid/Grid.h"
+
+void cSelections::clear()
+{
+    m_entries.clear();
+}
+
+bool cSelections::lookup(const QString& key) const
+{
+    return m_entries.contains(key);
+}
+
+QString cSelections::entryOf(const Grid& grid, int row, const QString& keyColumn)
+{
+    return grid.text(row, QStringLiteral("is")) + QLatin1Char('|') + grid.text(row, keyColumn);
+}
+
+void cSelections::record(const Grid& grid, const QString& keyColumn)
+{
+    const int n = grid.selectedCount();
+    m_entries.reserve(m_entries.size() + n);
+    for (int i = 0; i < n; ++i)
+        m_entries.insert(entryOf(grid, grid.selectedRow(i), keyColumn));
+}
+
+void cSelections::reselect(Grid& grid, const QString& keyColumn) const
+{
+    // List rows run through every row at every depth, parents before their children.
+    const int rows = grid.rowCount();
+    for (int row = 0; row < rows; ++row)
+        grid.setRowSelected(row, lookup(entryOf(grid, row, keyColumn)));
+}

@@ -1,0 +1,113 @@
+#include "lists/ui/ExpandedList.h"
+
+#include "core/ui/CallByName.h"
+#include "lists/RoutinesGrid.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+
+void ExpandedList::clear()
+{
+    m_keys.clear();
+    m_lookup.clear();
+}
+
+void ExpandedList::add(const QString& key)
+{
+    m_keys.append(key);
+    m_lookup.insert(key);
+}
+
+bool ExpandedList::lookup(const QString& key) const
+{
+    return m_lookup.contains(key);
+}
+
+void ExpandedList::recordExpanded(const Grid& grid, int row, const QString& keyColumn, bool deep)
+{
+    if (!grid.isExpanded(row))
+        return;
+    add(grid.text(row, keyColumn));
+    if (!deep)
+        return;
+    const int children = grid.childCount(row);
+    for (int i = 0; i < children; ++i)
+        recordExpanded(grid, grid.childRow(row, i), keyColumn, true);
+}
+
+void ExpandedList::recordListState(const Grid& grid, int& currentRow, const QString& keyColumn)
+{
+    clear();
+    for (int i = 0; i < grid.topRowCount(); ++i)
+        recordExpanded(grid, grid.topRow(i), keyColumn, false);
+    currentRow = Routines::anyexpanded(grid) ? grid.currentRow() : -1;
+}
+
+void ExpandedList::recordListStateDeep(const Grid& grid, int& currentRow, const QString& keyColumn)
+{
+    clear();
+    for (int i = 0; i < grid.topRowCount(); ++i)
+        recordExpanded(grid, grid.topRow(i), keyColumn, true);
+    currentRow = Routines::anyexpanded(grid) ? grid.currentRow() : -1;
+}
+
+bool ExpandedList::isLazilyFilled(const Grid& grid)
+{
+    const GridView* view = GridView::viewOf(grid);
+    const QWidget* window = view ? view->window() : nullptr;
+    if (!window)
+        return false;
+    for (const char* kind : {"frmEvent", "frmMonth", "frmStudents", "frmContracts"}) {
+        if (window->inherits(kind))
+            return true;
+    }
+    return false;
+}
+
+void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& keyColumn)
+{
+    if (isLazilyFilled(grid)) {
+        QWidget* window = GridView::viewOf(grid)->window();
+        // expandchild adds rows, so each top row's list row is taken afresh.
+        for (int i = 0; i < grid.topRowCount(); ++i) {
+            const int row = grid.topRow(i);
+            if (!lookup(grid.text(row, keyColumn)))
+                continue;
+            if (grid.childState(row) == 1 || grid.childCount(row) > 0)
+                CallByName::call(window, "expandchild", {row});
+        }
+    } else {
+        for (int i = 0; i < grid.topRowCount(); ++i) {
+            const int row = grid.topRow(i);
+            grid.setExpanded(row, lookup(grid.text(row, keyColumn)) &&
+                                      (grid.hasChildrenToShow(row) || grid.childCount(row) > 0));
+        }
+    }
+    restoreCurrentRow(grid, currentRow);
+}
+
+void ExpandedList::resetDeep(Grid& grid, int row, const QString& keyColumn)
+{
+    const int children = grid.childCount(row);
+    grid.setExpanded(row, lookup(grid.text(row, keyColumn)) &&
+                              (children > 0 || grid.hasChildrenToShow(row)));
+    for (int i = 0; i < children; ++i)
+        resetDeep(grid, grid.childRow(row, i), keyColumn);
+}
+
+void ExpandedList::resetListStateDeep(Grid& grid, int currentRow, const QString& keyColumn)
+{
+    for (int i = 0; i < grid.topRowCount(); ++i)
+        resetDeep(grid, grid.topRow(i), keyColumn);
+    restoreCurrentRow(grid, currentRow);
+}
+
+void ExpandedList::restoreCurrentRow(Grid& grid, int currentRow)
+{
+    if (currentRow <= 0)
+        return;
+    try {
+        grid.setCurrentRow(currentRow);
+    } catch (...) {
+        // The list may have fewer rows than before.
+    }
+}

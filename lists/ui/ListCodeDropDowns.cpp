@@ -1,0 +1,106 @@
+#include "lists/ui/ListCodeDropDowns.h"
+
+#include "core/DBCalls.h"
+#include "core/ui/DataLinksCombos.h"
+#include "lists/mLocale.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ValueText.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridStyle.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ListCode {
+namespace {
+
+// Every filler starts the same way: a list no taller than the screen, emptied.
+void startList(GridDropDownList& list)
+{
+    list.setHeightPixels(screenHeightPixels());
+    list.clear();
+}
+
+// Items take the list's background colour, so a drop-down reads as part of its grid.
+void addItem(Grid& grid, GridDropDownList& list, const QString& key, const QIcon& picture,
+             const QString& text)
+{
+    GridDropDownList::Item& item = list.addItem(key, picture, text);
+    item.backColour = grid.backColour();
+}
+
+// Reads the statement's rows through the program's connection, one item per row.
+template <typename AddRow>
+void fillFrom(const QString& sql, const QVariantList& params, AddRow addRow)
+{
+    std::unique_ptr<Db::Recordset> rs = DBCalls::gConn().openRecordset(sql, params);
+    for (; !rs->eof(); rs->moveNext())
+        addRow(*rs);
+}
+
+} // namespace
+
+void fillBeltList(Grid& grid, GridDropDownList& list, const QString& artKey)
+{
+    startList(list);
+    fillFrom(QStringLiteral("select * from belts where art=? order by [level]"), {artKey},
+             [&](const Db::Recordset& rs) {
+                 const QVariant key = rs.value(QStringLiteral("k"));
+                 const QIcon picture = key.isNull() ? QIcon() : beltPicture(Db::valueText(key));
+                 addItem(grid, list, Db::valueText(key), picture,
+                         Db::valueText(rs.value(QStringLiteral("Description"))));
+             });
+}
+
+void fillDojangList(Grid& grid, GridDropDownList& list)
+{
+    startList(list);
+    addItem(grid, list, QString(), QIcon(), QString());
+    fillFrom(QStringLiteral("select * from dojangs order by [dojang]"), {},
+             [&](const Db::Recordset& rs) {
+                 addItem(grid, list, Db::valueText(rs.value(QStringLiteral("k"))), QIcon(),
+                         Db::valueText(rs.value(QStringLiteral("Dojang"))));
+             });
+}
+
+void fillGradingList(Grid& grid, GridDropDownList& list)
+{
+    startList(list);
+    addItem(grid, list, QString(), QIcon(), QString());
+    fillFrom(QStringLiteral("select * from [grading calendar] order by [date and time]"), {},
+             [&](const Db::Recordset& rs) {
+                 addItem(grid, list, Db::valueText(rs.value(QStringLiteral("k"))), QIcon(),
+                         gradingItemText(rs.dateValue(QStringLiteral("date and time")),
+                                         rs.value(QStringLiteral("description")),
+                                         rs.value(QStringLiteral("venue"))));
+             });
+}
+
+QString gradingItemText(const QDateTime& dateAndTime, const QVariant& description,
+                        const QVariant& venue)
+{
+    const QString date =
+        dateAndTime.isValid() ? mLocale::formatDate(dateAndTime.date()) : QString();
+    return date + QStringLiteral(" - ") + Db::valueText(description) + QLatin1Char('@') +
+           Db::valueText(venue);
+}
+
+int screenHeightPixels()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+QIcon storedPicture(const QString& imageKey)
+{
+    return DataLinks::storedIcon(imageKey);
+}
+
+QIcon beltPicture(const QString& beltKey)
+{
+    const QIcon own = storedPicture(beltKey);
+    return own.isNull() ? storedPicture(QStringLiteral("missing")) : own;
+}
+
+} // namespace ListCode

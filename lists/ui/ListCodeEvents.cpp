@@ -1,0 +1,80 @@
+#include "lists/ui/ListCodeEvents.h"
+
+#include "lists/cformdefault.h"
+#include "lists/ui/ListCode.h"
+#include "lists/ui/ListCodeDropDowns.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/GridStyle.h"
+
+#include <array>
+
+namespace ListCode {
+namespace {
+
+enum class DropDown
+{
+    None,
+    Belts,
+    Locations
+};
+
+struct EventColumn
+{
+    const char* caption;
+    const char* key;
+    qint16 defaultWidth; // 0: only a stored width applies
+    int alignment;       // 0: left as it is
+    DropDown dropDown;
+};
+
+constexpr std::array<EventColumn, 6> kColumns{{
+    {"Member", "membernumber", 0, 5, DropDown::None},
+    {"Grd", "Grd", 600, 2, DropDown::None},
+    {"Firstname", "firstname", 800, 0, DropDown::None},
+    {"Lastname", "lastname", 0, 0, DropDown::None},
+    {"Promoted", "result", 1600, 0, DropDown::Belts},
+    {"Venue", "venue", 1600, 0, DropDown::Locations},
+}};
+
+} // namespace
+
+void eventCols(Grid& grid, const QString& artKey, cformdefault& defaults)
+{
+    listStyle(grid, false, false);
+    grid.clear();
+    if (defaults.numsort == 0) {
+        defaults.addsort(QStringLiteral("firstname"), 0);
+        defaults.addsort(QStringLiteral("lastname"), 0);
+    }
+
+    GridLevel& level = grid.allLevels();
+    level.setColumnCount(int(kColumns.size()) + 1);
+    int counter = 0;
+    for (const EventColumn& spec : kColumns) {
+        const int col = nextCol(counter);
+        GridColumn& column = level.column(col);
+        column.setCaption(QString::fromLatin1(spec.caption));
+        column.setKey(QString::fromLatin1(spec.key));
+        GridStyle& style = column.style();
+        if (spec.alignment != 0)
+            style.textAlignment = spec.alignment;
+        if (spec.dropDown != DropDown::None) {
+            style.edit.start = GridEditSettings::SingleClick;
+            style.edit.kind = GridEditSettings::DropDown;
+            style.pictureAlignment = 2;
+            style.textAlignment = 2;
+        }
+        defaults.setgridcolwidth(level, col, spec.defaultWidth);
+        if (spec.dropDown == DropDown::Belts)
+            fillBeltList(grid, style.edit.list(), artKey);
+        else if (spec.dropDown == DropDown::Locations)
+            fillDojangList(grid, style.edit.list());
+    }
+
+    defaults.setsorting(grid, level);
+    grid.setFilterHidden(1, true);
+}
+
+} // namespace ListCode

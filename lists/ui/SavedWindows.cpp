@@ -1,0 +1,336 @@
+#include "lists/ui/SavedWindows.h"
+
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/RoutinesTokens.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/FormCalls.h"
+#include "core/ui/Startup.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/frmLoadup.h"
+#include "core/ui/frmProgress.h"
+#include "lists/cformdefault.h"
+#include "lists/ui/cWindowDefaults.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSavedWindows, "talvora.layout.windows")
+
+namespace Routines {
+namespace {
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+QVariant callOn(QWidget* form, const char* method, const QVariantList& args = {})
+{
+    return FormCalls::call(form, method, args);
+}
+
+QString textOf(QWidget* form, const char* method)
+{
+    return callOn(form, method).toString();
+}
+
+cformdefault& defaultsOf(QWidget* form)
+{
+    auto* defaults = callOn(form, "defaults").value<cformdefault*>();
+    if (!defaults)
+        fail(QStringLiteral("%1 has no layout record").arg(WindowFactory::kindOf(form)));
+    return *defaults;
+}
+
+template <typename T> T& childOf(QWidget* form, const char* name)
+{
+    T* child = form->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        fail(QStringLiteral("%1 has no %2")
+                 .arg(WindowFactory::kindOf(form), QString::fromLatin1(name)));
+    return *child;
+}
+
+// Button 3 of the member list's toolbar: the toggle keyed "inactive".
+QAction& inactiveToggle(QWidget* form)
+{
+    auto& ctb = childOf<QToolBar>(form, "ctb");
+    const auto actions = ctb.actions();
+    for (QAction* action : actions) {
+        if (action->objectName() == QLatin1String("inactive"))
+            return *action;
+    }
+    fail(QStringLiteral("the toolbar ctb has no button \"inactive\""));
+}
+
+QWidget& monthPicker(QWidget* form)
+{
+    return childOf<QWidget>(form, "vmonth");
+}
+
+// Days since 30 December 1899, the picker's numeric date.
+qint64 dayNumber(const QDate& date)
+{
+    return QDate(1899, 12, 30).daysTo(date);
+}
+
+qint32 twipsOf(int pixels)
+{
+    return qint32(std::lround(Twips::fromPixels(pixels)));
+}
+
+struct SavedRow
+{
+    int kind = 0;
+    QVariantList values;
+};
+
+std::optional<SavedRow> rowOf(QWidget* form, const QString& user)
+{
+    const QString name = WindowFactory::kindOf(form);
+    SavedRow row;
+    QString key;
+    if (name == QLatin1String("frmStudents")) {
+        row.kind = MemberListWindow;
+        key = textOf(form, "selectedart") + QLatin1Char('|') + textOf(form, "selecteddojang") +
+              (inactiveToggle(form).isChecked() ? QLatin1Char('T') : QLatin1Char('F'));
+    } else if (name == QLatin1String("frmMonth")) {
+        row.kind = MonthWindow;
+        const QDate month = monthPicker(form).property("date").toDate();
+        key = textOf(form, "selectedart") + QLatin1Char('|') + textOf(form, "selecteddojang") +
+              QLatin1Char('|') + QString::number(dayNumber(month)) + QLatin1Char('|') +
+              textOf(form, "selectedclass");
+    } else {
+        return std::nullopt;
+    }
+    row.values = {user,
+                  twipsOf(form->y()),
+                  twipsOf(form->x()),
+                  twipsOf(form->height()),
+                  twipsOf(form->width()),
+                  row.kind,
+                  key};
+    row.values += defaultsOf(form).sqlvalues();
+    return row;
+}
+
+} // namespace
+
+bool savelayout(bool closeForms)
+{
+    bool saved = false;
+    QList<QPointer<QWidget>> forms;
+    for (QWidget* form : WindowFactory::loadedInOrder())
+        forms << form;
+    try {
+        const QString user = gUser();
+        std::vector<SavedRow> rows;
+        for (const QPointer<QWidget>& form : forms) {
+            if (auto row = rowOf(form, user))
+                rows.push_back(std::move(*row));
+        }
+        // The old list goes only when the new one is complete.
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction tx(conn);
+        conn.execute(QStringLiteral("Delete from windows where k=?"), {user});
+        for (const SavedRow& row : rows) {
+            conn.execute(QStringLiteral("insert into windows (k,[top],[left],[height],[width],"
+                                        "[window],[key],sortcols,sortorders,maximised,widths) "
+                                        "values (?,?,?,?,?,?,?,?,?,?,?)"),
+                         row.values);
+        }
+        tx.commit();
+        saved = true;
+    } catch (const std::exception& e) {
+        qCWarning(lcSavedWindows) << "window layout not saved:" << e.what();
+        Dialogs::inform(QStringLiteral("Save Window Layout"),
+                        QStringLiteral("The window layout could not be saved; the layout saved "
+                                       "before is kept.\n\n%1")
+                            .arg(QString::fromStdString(e.what())),
+                        Dialogs::Icon::Critical);
+    }
+    if (closeForms) {
+        for (const QPointer<QWidget>& form : forms) {
+            if (form)
+                unloadForm(form);
+        }
+    }
+    return saved;
+}
+
+void applylayout(QWidget* form, const Db::Recordset& row)
+{
+    form->move(Twips::toPixels(row.longValue(QStringLiteral("Left"))),
+               Twips::toPixels(row.longValue(QStringLiteral("Top"))));
+    form->resize(Twips::toPixels(row.longValue(QStringLiteral("Width"))),
+                 Twips::toPixels(row.longValue(QStringLiteral("Height"))));
+    cformdefault& defaults = defaultsOf(form);
+    defaults.reload(row);
+    // The level the list's header shows: where its sort keys and header pictures live.
+    Grid& grid = childOf<GridView>(form, "tlstMonth").grid();
+    defaults.setsorting(grid, grid.headerLevel());
+}
+
+int restorewindows(QProgressBar* bar, QWidget** shownLast)
+{
+    if (shownLast)
+        *shownLast = nullptr;
+    int count = 0;
+    QPointer<QWidget> lastShown;
+    QPointer<QProgressBar> pb = bar;
+    std::unique_ptr<frmProgress> progress;
+    bool passOver = false; // after the first month window, a failing step is passed over
+    // The window of the row in hand until it is shown: a restore that ends before then unloads
+    // it, or a hidden main window would keep the program from ever ending.
+    QPointer<QWidget> unshown;
+    auto step = [&](auto&& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            if (!passOver)
+                throw;
+            qCWarning(lcSavedWindows) << "restore step passed over:" << e.what();
+        }
+    };
+
+    try {
+        const auto rs = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from windows where k=?"), {gUser()});
+        if (!(rs->bof() && rs->eof())) {
+            rs->moveLast();
+            if (!pb) {
+                progress = std::make_unique<frmProgress>();
+                pb = progress->pb();
+                progress->show();
+            }
+            pb->setMaximum(rs->recordCount());
+            rs->moveFirst();
+        }
+        while (!rs->eof()) {
+            QPointer<QWidget> opened;
+            const QString key = rs->textOr(QStringLiteral("key"), QString());
+            const qint64 kind = rs->longValue(QStringLiteral("window"));
+            const QString windowKind = kind == MemberListWindow ? QStringLiteral("frmStudents")
+                                       : kind == MonthWindow    ? QStringLiteral("frmMonth")
+                                                                : QString();
+            const bool known = !windowKind.isEmpty() && WindowFactory::has(windowKind);
+            if (!windowKind.isEmpty() && !known)
+                qCWarning(lcSavedWindows) << "no window registered for" << windowKind;
+
+            if (kind == MemberListWindow && known) {
+                step([&] { opened = WindowFactory::create(windowKind); });
+                unshown = opened;
+                if (opened) {
+                    int position = 1;
+                    step([&] { callOn(opened, "setart", {nexttoken(position, key)}); });
+                    step([&] {
+                        // The location runs up to the toggle letter at the end.
+                        const qsizetype from = position - 1;
+                        const qsizetype length = key.size() - position;
+                        callOn(
+                            opened, "setdojang",
+                            {from < key.size() && length > 0 ? key.mid(from, length) : QString()});
+                    });
+                    if (pb)
+                        pb->window()->raise();
+                    step(
+                        [&] { inactiveToggle(opened).setChecked(key.endsWith(QLatin1Char('T'))); });
+                    step([&] { callOn(opened, "ShowHide"); });
+                    step([&] { applylayout(opened, *rs); });
+                }
+            } else if (kind == MonthWindow && known) {
+                step([&] { opened = WindowFactory::create(windowKind); });
+                unshown = opened;
+                if (opened) {
+                    int position = 1;
+                    const QString art = nexttoken(position, key);
+                    const QString location = nexttoken(position, key);
+                    nexttoken(position, key); // the saved month: the window opens on today's
+                    const QString classKey = nexttoken(position, key);
+                    step([&] { callOn(opened, "setart", {art}); });
+                    step([&] { callOn(opened, "setdojang", {location}); });
+                    step([&] { monthPicker(opened).setProperty("date", Clock::today()); });
+                    step([&] { callOn(opened, "newtimes"); });
+                    step([&] { callOn(opened, "setclass", {classKey}); });
+                    step([&] { applylayout(opened, *rs); });
+                }
+                passOver = true;
+            }
+
+            ++count;
+            if (opened) {
+                opened->show();
+                opened->repaint();
+                lastShown = opened;
+            }
+            unshown = nullptr;
+            if (pb && count >= pb->minimum() && count <= pb->maximum())
+                pb->setValue(count);
+            QCoreApplication::processEvents();
+            rs->moveNext();
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcSavedWindows) << "window restore ended:" << e.what();
+        if (unshown)
+            unloadForm(unshown);
+    }
+    if (shownLast && lastShown && !isUnloaded(lastShown))
+        *shownLast = lastShown;
+    return count;
+}
+
+} // namespace Routines
+
+namespace ListCode {
+namespace {
+
+// The splash window's progress bar, while the splash is up.
+QProgressBar* splashProgressBar()
+{
+    frmLoadup* splash = Routines::gSplash();
+    return splash ? splash->pb() : nullptr;
+}
+
+} // namespace
+
+void installLayoutHooks()
+{
+    auto& h = StartupHooks::hooks();
+    h.restoreWindows = [](QWidget** shownLast) {
+        return Routines::restorewindows(splashProgressBar(), shownLast);
+    };
+    // The program must still close when the layouts cannot be written: say so and go on.
+    h.savedefaults = [] {
+        try {
+            gWinDefaults().savedefaults();
+        } catch (const std::exception& e) {
+            qCWarning(lcSavedWindows) << "window sizes not saved:" << e.what();
+            Dialogs::inform(QStringLiteral("Window Layout"),
+                            QStringLiteral("The window sizes and column widths could not be "
+                                           "saved.\n\n%1")
+                                .arg(QString::fromStdString(e.what())),
+                            Dialogs::Icon::Critical);
+        }
+    };
+    h.savelayout = [](bool closeForms) { Routines::savelayout(closeForms); };
+}
+
+} // namespace ListCode

@@ -1,0 +1,256 @@
+#include "lists/ui/cDrag.h"
+
+#include "core/ChunkFile.h"
+#include "core/ui/CallByName.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "lists/DragSource.h"
+#include "lists/DragText.h"
+#include "lists/DropRules.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/WindowKind.h"
+#include "platform/base/Twips.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QDrag>
+#include <QMimeData>
+#include <QUrl>
+#include <cmath>
+
+namespace {
+
+// Twips to pixels, halves to even.
+int pixelsOf(double twips)
+{
+    return int(std::nearbyint(twips / Twips::twipsPerPixel()));
+}
+
+QString memberKeyOfForm(QObject* form)
+{
+    const QVariant property = form->property("k");
+    if (property.isValid())
+        return property.toString();
+    QVariant result;
+    if (CallByName::call(form, "k", {}, &result))
+        return result.toString();
+    return {};
+}
+} // namespace
+
+cDrag::cDrag(QObject* parent) : QObject(parent) {}
+
+void cDrag::tlist(GridView* grid)
+{
+    m_grid = grid;
+    if (grid)
+        grid->setAcceptsDrops(true);
+}
+
+void cDrag::forwardEvents(bool allowSelf)
+{
+    GridView* grid = m_grid;
+    if (!grid)
+        return;
+    connect(grid, &GridView::mouseDown, this, [this](int button, int shift, double x, double y) {
+        EventGuard::run([&] { MouseDown(button, shift, float(x), float(y)); });
+    });
+    connect(grid, &GridView::mouseUp, this, [this](int button, int shift, double x, double y) {
+        MouseUp(button, shift, float(x), float(y));
+    });
+    connect(grid, &GridView::mouseMove, this, [this](int button, int shift, double x, double y) {
+        bool dragged = false;
+        EventGuard::run([&] { dragged = startdrag(button, shift, float(x), float(y)); });
+        if (dragged)
+            OLEDrag();
+        else
+            emit hoverMove(button, shift, x, y);
+    });
+    connect(grid, &GridView::dragStarting, this, [this](QDrag* drag, Qt::DropActions* allowed) {
+        EventGuard::run([&] {
+            OLEStartDrag(drag, allowed);
+            OLEGiveFeedback(drag);
+        });
+    });
+    connect(grid, &GridView::dragCompleted, this, &cDrag::OLECompleteDrag);
+    connect(grid, &GridView::dragOver, this,
+            [this, allowSelf](const QMimeData* data, Qt::DropAction* effect, int button, int shift,
+                              double x, double y, int state) {
+                EventGuard::run(
+                    [&] { OLEDragOver(data, effect, button, shift, x, y, state, allowSelf); });
+            });
+}
+
+QString cDrag::windowKind() const
+{
+    return WindowKind::of(m_grid);
+}
+
+// --- Starting a drag -----------------------------------------------------------------------------
+
+void cDrag::MouseDown(int button, int shift, float x, float y)
+{
+    m_press.press(x, y);
+    handlerightclick(button, shift, x, y);
+}
+
+void cDrag::MouseUp(int, int, float, float)
+{
+    m_press.release();
+}
+
+bool cDrag::instart(int button, int, float, float) const
+{
+    return m_press.instart(button);
+}
+
+bool cDrag::checkdrag(int button, int, float x, float y) const
+{
+    return m_press.passed(button, x, y);
+}
+
+bool cDrag::startdrag(int button, int shift, float x, float y)
+{
+    if (!checkdrag(button, shift, x, y))
+        return false;
+    m_dragRow = finditem(m_press.x(), m_press.y());
+    if (m_dragRow < 0 || !m_grid->grid().isRowSelected(m_dragRow))
+        return false;
+    m_press.consume();
+    return true;
+}
+
+int cDrag::finditem(double x, double y) const
+{
+    return m_grid ? m_grid->rowAt(pixelsOf(x), pixelsOf(y)) : -1;
+}
+
+void cDrag::OLEDrag()
+{
+    GridView* grid = m_grid;
+    if (!grid)
+        return;
+    DragSource::set(grid);
+    try {
+        if (m_starter)
+            m_starter(*grid);
+        else
+            grid->startRowDrag();
+    } catch (...) {
+        // A drag that cannot start is no drag at all.
+    }
+    // However the drag ended, it is over: outside data must be recognised again.
+    if (DragSource::current() == grid)
+        DragSource::clear();
+}
+
+QString cDrag::dragtext() const
+{
+    // Report definitions mean nothing to other programs.
+    if (windowKind() == QLatin1String("frmReports"))
+        return {};
+    return DragText::dragtext(m_grid->grid());
+}
+
+void cDrag::OLEStartDrag(QDrag* data, Qt::DropActions* allowedEffects)
+{
+    data->mimeData()->setText(dragtext());
+    *allowedEffects = Qt::CopyAction | Qt::MoveAction;
+}
+
+void cDrag::OLEGiveFeedback(QDrag* drag)
+{
+    const QPixmap pointer = IconTheme::pixmap(QStringLiteral("students"), 32);
+    drag->setDragCursor(pointer, Qt::CopyAction);
+    drag->setDragCursor(pointer, Qt::MoveAction);
+}
+
+void cDrag::OLECompleteDrag(Qt::DropAction)
+{
+    DragSource::clear();
+}
+
+// --- Dropping ------------------------------------------------------------------------------------
+
+void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift,
+                        double x, double y, int state, bool allowSelf)
+{
+    *effect = Qt::IgnoreAction;
+    if (!DragSource::inProgress()) {
+        checkExternalSource(data, effect, button, shift, x, y, state);
+        return;
+    }
+    DropRules::DragOver drag;
+    drag.targetWindow = windowKind();
+    drag.target = m_grid;
+    drag.source = DragSource::current();
+    drag.sourceWindow = WindowKind::of(drag.source);
+    drag.allowSelf = allowSelf;
+    const DropRules::Verdict verdict = DropRules::dragOver(drag);
+    m_grid->grid().setDropHighlight(verdict.highlight);
+    *effect = verdict.effect;
+}
+
+void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, int, int, double,
+                                double, int)
+{
+    DropRules::DragOver drag;
+    drag.targetWindow = windowKind();
+    drag.target = m_grid;
+    drag.onePictureFile = chunkfile::ispicturedropobj(data, true);
+    const DropRules::Verdict verdict = DropRules::dragOver(drag);
+    m_grid->grid().setDropHighlight(verdict.highlight);
+    *effect = verdict.effect;
+}
+
+bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int, double x, double y)
+{
+    if (DragSource::inProgress())
+        return false;
+    const QString kind = windowKind();
+    if (!m_grid || !DropRules::takesOutsidePictures(kind) ||
+        !chunkfile::ispicturedropobj(data, true))
+        return true;
+    Grid& grid = m_grid->grid();
+    int row = m_grid->rowAt(pixelsOf(x), pixelsOf(y));
+    if (row < 0)
+        return true;
+    // A child row (an order, a grading) stands for the member of its parent row.
+    if (grid.rowDepth(row) >= 1)
+        row = grid.parentRow(row);
+    const QString key = grid.text(row, kind == QLatin1String("frmEvent") ? QStringLiteral("memberk")
+                                                                         : QStringLiteral("k"));
+    if (key.isEmpty())
+        return true;
+    Routines::openstudent(key, QString());
+    const QString file = data->urls().constFirst().toLocalFile();
+    for (QWidget* form : Routines::loadedForms()) {
+        if (qstrcmp(form->metaObject()->className(), "frmStudent") == 0 &&
+            memberKeyOfForm(form) == key)
+            CallByName::call(form, "DropPicture", {file});
+    }
+    return true;
+}
+
+// --- Right click ---------------------------------------------------------------------------------
+
+void cDrag::handlerightclick(int button, int shift, double x, double y)
+{
+    if (!(button & 2) || !m_grid)
+        return;
+    Grid& grid = m_grid->grid();
+    const int row = finditem(x, y);
+    // Shift or Ctrl alone adds the row; otherwise a row not yet selected becomes the only one.
+    const bool clearOthers =
+        (shift == 1 || shift == 2) ? false : !(row >= 0 && grid.isRowSelected(row));
+    if (row >= 0)
+        grid.setRowSelected(row, true);
+    if (clearOthers) {
+        for (int i = grid.selectedCount() - 1; i >= 0; --i) {
+            const int selected = grid.selectedRow(i);
+            if (selected != row)
+                grid.setRowSelected(selected, false);
+        }
+    }
+    grid.setCurrentRow(row);
+}

@@ -1,0 +1,43 @@
+#include "menus/ui/menusClass.h"
+
+#include "core/ui/FormCalls.h"
+#include "core/ui/ModalDialog.h"
+#include "core/ui/WindowFactory.h"
+#include "menus/ui/menusItems.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+
+#include <QDialog>
+
+namespace menus {
+
+void setupClassMenu(PopupMenu& pop, QObject* window)
+{
+    startMenu(pop, window);
+    addItem(pop, QStringLiteral("&Cancel this Class..."), 0, QStringLiteral("delete"),
+            QStringLiteral("cancel"), WindowFactory::has(QStringLiteral("dlgcancelclass")));
+    pop.store(QStringLiteral("running"));
+    pop.clear();
+    addItem(pop, QStringLiteral("&Run this Class"), 0, QStringLiteral("attend"),
+            QStringLiteral("run"));
+    pop.store(QStringLiteral("cancelled"));
+}
+
+void doClassMenu(int index, PopupMenu& pop, Grid& grid, int column, const QString& lessonKey,
+                 const QDate& lessonDate, const QString& title)
+{
+    const QString key = chosenKey(pop, index);
+    const GridView* view = GridView::viewOf(grid);
+    QWidget* month = view ? view->window() : nullptr;
+    if (key == QLatin1String("cancel")) {
+        ModalDialog::run(QStringLiteral("dlgcancelclass"), month, [&](QDialog* dialog) {
+            FormCalls::call(dialog, "setup",
+                            {FormCalls::object(month), title, column, lessonKey, lessonDate});
+        });
+    } else if (key == QLatin1String("run")) {
+        FormCalls::call(month, "uncancelclass", {column, lessonKey});
+    }
+}
+
+} // namespace menus

@@ -1,0 +1,323 @@
+#include "menus/ui/menusDispatch.h"
+
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/RunTimeError.h"
+#include "core/cComboData.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/FormCalls.h"
+#include "core/ui/ModalDialog.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/frmLoadup.h"
+#include "core/ui/help.h"
+#include "lists/ui/SavedWindows.h"
+#include "menus/ui/menusCommands.h"
+#include "menus/ui/menusNewStudent.h"
+#include "menus/ui/menusPrint.h"
+#include "menus/ui/menusRows.h"
+#include "menus/ui/menusServices.h"
+#include "menus/ui/menusShowMe.h"
+#include "menus/ui/menusStudent.h"
+#include "menus/ui/menusWindowList.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/popupmenu/PopupMenu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace menus {
+namespace {
+
+using FormCalls::call;
+
+const QString kFileTop = QStringLiteral("mnuFileTOP");
+const QString kStudentsTop = QStringLiteral("mnuStudentsTOP");
+const QString kPrintTop = QStringLiteral("mnuPrintTOP");
+const QString kWindowTop = QStringLiteral("mnuWindowTOP");
+const QString kSettingsTop = QStringLiteral("mnuSettingsTOP");
+const QString kHelpTop = QStringLiteral("mnuHelpTOP");
+const QString kReportTop = QStringLiteral("mnuReportTOP");
+
+// A list window made for a command: unless it is shown, it goes again when the command ends,
+// so that a failing step leaves no hidden window behind.
+class NewWindow
+{
+public:
+    explicit NewWindow(const QString& kind) : m_window(WindowFactory::create(kind)) {}
+    ~NewWindow()
+    {
+        if (m_window && !m_shown)
+            delete m_window.data();
+    }
+    NewWindow(const NewWindow&) = delete;
+    NewWindow& operator=(const NewWindow&) = delete;
+
+    explicit operator bool() const { return m_window; }
+    QWidget* get() const { return m_window; }
+    void show()
+    {
+        m_shown = true;
+        m_window->show();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_shown = false;
+};
+
+void bringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->show();
+    window->activateWindow();
+}
+
+// The one window of a kind: the loaded one, else a new one; null when the kind is missing.
+QWidget* single(const QString& kind)
+{
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(kind);
+    return open.isEmpty() ? WindowFactory::create(kind) : open.first();
+}
+
+// Shows the one window of a kind owned by the calling window.
+void showOwned(const QString& kind, QWidget* owner)
+{
+    QWidget* window = single(kind);
+    if (!window)
+        return;
+    if (owner && window->parentWidget() != owner)
+        window->setParent(owner, window->windowFlags() | Qt::Window);
+    bringForward(window);
+}
+
+void selectArt(QWidget* window, const QString& art)
+{
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("cmbArt"));
+    if (!combo)
+        throw RunTimeError(438, QStringLiteral("Object doesn't support this property or method "
+                                               "(%1.cmbArt)")
+                                    .arg(WindowFactory::kindOf(window)));
+    ComboItems::selectKey(combo, art);
+}
+
+// A new list window preset to the caller's art and location.
+void openListWindow(const QString& kind, const QString& art, const QString& location)
+{
+    NewWindow window(kind);
+    if (!window)
+        return;
+    selectArt(window.get(), art);
+    call(window.get(), "setdojang", {location});
+    window.show();
+}
+
+// The name of a location from the cached location list; none when it is not there.
+std::optional<QString> locationName(const QString& location)
+{
+    Db::Recordset& rs = DataLinks::gDojangs().Recordset();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (rs.textOr(QStringLiteral("k"), QString()) == location)
+            return rs.textOr(QStringLiteral("dojang"), QString());
+    }
+    return std::nullopt;
+}
+
+void runMemberCommand(const QString& key, Grid* grid, const QString& art, const QString& location)
+{
+    if (key == QLatin1String("newstud")) {
+        newStudent(location, art);
+    } else if (key == QLatin1String("newstudfam")) {
+        newStudentInFamily(grid, location, art);
+    } else if (key == QLatin1String("editstud")) {
+        if (!grid)
+            return;
+        for (int i = 0; i < grid->selectedCount(); ++i)
+            Routines::openstudent(rowMemberKey(*grid, grid->selectedRow(i)), art);
+    } else if (key == QLatin1String("newtrans")) {
+        Routines::openpayment(QString(), grid, -1, nullptr, QString());
+    }
+}
+
+} // namespace
+
+bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
+               Grid* grid, const QString& art, const QString& location)
+{
+    key = menubar.keyOfIndex(index);
+    const int parent = menubar.parentOf(index);
+    parentKey = parent == 0 ? QString() : menubar.keyOfIndex(parent);
+
+    if (parentKey == kFileTop) {
+        doFileMenu(menubar, key, form);
+        return true;
+    }
+    if (key.startsWith(QLatin1String("crel."))) {
+        Routines::opencontractconfig(key.mid(5), grid);
+        return false;
+    }
+    if (parentKey == kStudentsTop) {
+        runMemberCommand(key, grid, art, location);
+        return false;
+    }
+    if (key == QLatin1String("newcontractrel")) {
+        Routines::opencontractconfig(QString(), grid);
+    } else if (key.startsWith(QLatin1String("report."))) {
+        const QString report = key.mid(7);
+        if (!report.isEmpty() && services().runreport)
+            services().runreport(report, form, false);
+    } else if (parentKey == kPrintTop) {
+        if (key == QLatin1String("printlist") && services().printlist)
+            services().printlist(grid);
+    } else if (parentKey == kWindowTop) {
+        doWindowMenu(menubar, key, form, art, location);
+        return true;
+    } else if (parentKey == kSettingsTop) {
+        doSettingsMenu(menubar, key, form, location);
+        return true;
+    } else if (parentKey == kHelpTop) {
+        doHelpMenu(menubar, key, form);
+        return true;
+    } else if (parentKey == kReportTop) {
+        doReportEditMenu(index, menubar, grid);
+        return true;
+    } else if (key.startsWith(QLatin1String("showme_"))) {
+        openShowMe(key.mid(7));
+    }
+    return false;
+}
+
+QString menuInitPopup(PopupMenu& menubar, int index, QWidget* form, Grid* grid)
+{
+    const QString key = menubar.keyOfIndex(index);
+    if (key == kWindowTop) {
+        fillWindowMenu(menubar, form);
+    } else if (key == kPrintTop) {
+        fillPrintMenu(menubar, form);
+    } else if (key == kHelpTop) {
+        const int tick = menubar.indexOfKey(QStringLiteral("hlpupdatecheck"));
+        if (tick != 0)
+            menubar.setChecked(tick, DBCalls::settings().gCheckUpdates);
+        fillShowMeMenu(menubar);
+    } else if (key == QLatin1String("contractrelhead")) {
+        fillContractReqMenu(menubar, grid);
+    }
+    return key;
+}
+
+void doFileMenu(PopupMenu&, const QString& key, QWidget*)
+{
+    if (key == QLatin1String("savelayout"))
+        Routines::savelayout(false);
+    else if (key == QLatin1String("exitsave"))
+        Routines::closeall(true);
+    else if (key == QLatin1String("exit"))
+        Routines::closeall(false);
+}
+
+void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,
+                  const QString& location)
+{
+    if (key == QLatin1String("browse")) {
+        openListWindow(QStringLiteral("frmStudents"), art, location);
+    } else if (key == QLatin1String("attend")) {
+        NewWindow window(QStringLiteral("frmMonth"));
+        if (!window)
+            return;
+        selectArt(window.get(), art);
+        call(window.get(), "setdojang", {location});
+        if (QWidget* month = window.get()->findChild<QWidget*>(QStringLiteral("vmonth")))
+            month->setProperty("date", Clock::today());
+        call(window.get(), "timeclick");
+        window.show();
+    } else if (key == QLatin1String("event")) {
+        NewWindow window(QStringLiteral("frmEvent"));
+        if (!window)
+            return;
+        selectArt(window.get(), art);
+        call(window.get(), "setdojang", {location});
+        window.show();
+        call(window.get(), "inited");
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } else if (key == QLatin1String("contracts")) {
+        openListWindow(QStringLiteral("frmContracts"), art, location);
+    } else if (key == QLatin1String("account")) {
+        NewWindow window(QStringLiteral("frmAccount"));
+        if (window)
+            window.show();
+    } else if (key == QLatin1String("stock") || key == QLatin1String("suppliers") ||
+               key == QLatin1String("todo")) {
+        const QString kind = key == QLatin1String("stock")       ? QStringLiteral("frmStockLibrary")
+                             : key == QLatin1String("suppliers") ? QStringLiteral("frmSuppliers")
+                                                                 : QStringLiteral("frmtodo");
+        if (QWidget* window = single(kind))
+            bringForward(window);
+    } else if (key.startsWith(QLatin1String("wind."))) {
+        bool ok = false;
+        const qint64 handle = key.mid(5).toLongLong(&ok);
+        if (QWidget* window = ok ? windowOfHandle(handle) : nullptr)
+            bringForward(window);
+    }
+}
+
+void doSettingsMenu(PopupMenu&, const QString& key, QWidget* form, const QString& location)
+{
+    if (key == QLatin1String("options")) {
+        ModalDialog::run(QStringLiteral("frmOptions"), form, {});
+    } else if (key == QLatin1String("manfees")) {
+        showOwned(QStringLiteral("frmFees"), form);
+    } else if (key == QLatin1String("venues")) {
+        showOwned(QStringLiteral("frmDojangs"), form);
+    } else if (key == QLatin1String("sched")) {
+        QWidget* schedule = single(QStringLiteral("frmSched"));
+        if (!schedule)
+            return;
+        if (!location.isEmpty()) {
+            // A location missing from the list opens the schedule without adding it.
+            if (const auto name = locationName(location))
+                call(schedule, "add_display", {location, *name, QStringLiteral("dojang")});
+        }
+        bringForward(schedule);
+    } else if (key == QLatin1String("reports")) {
+        if (QWidget* library = single(QStringLiteral("frmReports")))
+            bringForward(library);
+    }
+}
+
+void doHelpMenu(PopupMenu&, const QString& key, QWidget* form)
+{
+    if (key == QLatin1String("hlpcontents")) {
+        help::showcontents();
+    } else if (key == QLatin1String("hlpindex")) {
+        help::showindex();
+    } else if (key == QLatin1String("hlpsearch")) {
+        help::showsearch();
+    } else if (key == QLatin1String("hlptip")) {
+        ModalDialog::run(QStringLiteral("frmTip"), form, {});
+    } else if (key == QLatin1String("hlpupdatecheck")) {
+        if (DBCalls::settings().gCheckUpdates) {
+            DBCalls::setsysvar(QStringLiteral("Check for Updates"), QStringLiteral("0"));
+            if (services().disableupdatecheck)
+                services().disableupdatecheck();
+        } else {
+            DBCalls::setsysvar(QStringLiteral("Check for Updates"), QStringLiteral("1"));
+            if (StartupHooks::hooks().enableupdatecheck)
+                StartupHooks::hooks().enableupdatecheck();
+        }
+    } else if (key == QLatin1String("hlpabout")) {
+        frmLoadup about;
+        about.showAbout();
+    }
+}
+
+} // namespace menus

@@ -1,0 +1,153 @@
+#include "menus/ui/menusStudent.h"
+
+#include "core/DBCalls.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+#include "lists/cRedrawSort.h"
+#include "menus/menusContractReq.h"
+#include "menus/ui/menusItems.h"
+#include "menus/ui/menusNewStudent.h"
+#include "menus/ui/menusRows.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/popupmenu/PopupMenu.h"
+
+#include <QWidget>
+
+namespace menus {
+namespace {
+
+bool canOpen(const char* kind)
+{
+    return WindowFactory::has(QLatin1String(kind));
+}
+
+const QString kRequirementPrefix = QStringLiteral("crel.");
+const QString kRequirementSeparator = QStringLiteral("contractrelsep1");
+
+QStringList selectedMemberKeys(Grid& grid)
+{
+    QStringList keys;
+    for (int i = 0; i < grid.selectedCount(); ++i) {
+        const QString key = rowMemberKey(grid, grid.selectedRow(i));
+        if (!key.isEmpty())
+            keys << key;
+    }
+    return keys;
+}
+
+} // namespace
+
+void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window)
+{
+    const bool isEvent = WindowFactory::kindOf(form) == QLatin1String("frmEvent");
+    storeMenu(pop, window, QStringLiteral("StudentMenu"),
+              [isEvent](PopupMenu& menu, int parent) { addStudentItems(menu, parent, isEvent); });
+}
+
+void addStudentItems(PopupMenu& pop, int parent, bool isEvent)
+{
+    const bool members = canOpen("frmStudent");
+    addItem(pop, QStringLiteral("&New Student...\tCtrl+N"), parent, QStringLiteral("newstudent"),
+            QStringLiteral("newstud"), members);
+    addItem(pop, QStringLiteral("New Student in this &Family...\tCtrl+F"), parent,
+            QStringLiteral("newinfamily"), QStringLiteral("newstudfam"), false);
+    addItem(pop, QStringLiteral("&Edit Student..."), parent, QStringLiteral("editstudent"),
+            QStringLiteral("editstud"), members);
+    addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("studsep1"));
+    addContractReqMenu(pop, parent);
+    addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("studsep2"));
+    addItem(pop, QStringLiteral("New &Transaction...\tCtrl+T"), parent, QStringLiteral("money"),
+            QStringLiteral("newtrans"), canOpen("frmPayment"));
+    if (isEvent) {
+        addItem(pop, QStringLiteral("-"), parent, QString(), QString(), false);
+        addItem(pop, QStringLiteral("&Cancel Promotion"), parent, QString(),
+                QStringLiteral("cancelpromotion"));
+    }
+}
+
+void addContractReqMenu(PopupMenu& pop, int parent)
+{
+    const int head = addItem(pop, QStringLiteral("Contract Requirements"), parent, QString(),
+                             QStringLiteral("contractrelhead"));
+    addItem(pop, QStringLiteral("New Contract &Requirement..."), head, QString(),
+            QStringLiteral("newcontractrel"), canOpen("dlgcontractconfig"));
+    addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
+}
+
+void fillContractReqMenu(PopupMenu& pop, Grid* grid)
+{
+    // The separator goes too: it comes back only above requirements.
+    removeItems(pop, [](const QString& key) {
+        return key.startsWith(kRequirementPrefix) || key == kRequirementSeparator;
+    });
+    if (!grid)
+        return;
+    const QStringList members = selectedMemberKeys(*grid);
+    const int head = pop.indexOfKey(QStringLiteral("contractrelhead"));
+    if (members.isEmpty() || head == 0)
+        return;
+    const QList<ContractRequirement> requirements = contractRequirementsFor(members);
+    if (requirements.isEmpty())
+        return;
+    const bool enabled = canOpen("dlgcontractconfig");
+    addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
+    for (const ContractRequirement& r : requirements) {
+        addItem(pop, r.description, head, r.needsAction ? QStringLiteral("contracts") : QString(),
+                kRequirementPrefix + r.key, enabled);
+    }
+}
+
+void doStudentMenu(int index, PopupMenu& pop, Grid* grid, const QString& art, const QString& venue)
+{
+    const QString key = chosenKey(pop, index);
+    if (key.startsWith(kRequirementPrefix)) {
+        Routines::opencontractconfig(key.mid(kRequirementPrefix.size()), grid);
+    } else if (key == QLatin1String("newcontractrel")) {
+        Routines::opencontractconfig(QString(), grid);
+    } else if (key == QLatin1String("newstud")) {
+        newStudent(venue, art);
+    } else if (key == QLatin1String("newstudfam")) {
+        newStudentInFamily(grid, venue, art);
+    } else if (key == QLatin1String("editstud") && grid) {
+        // A row without a member has nothing to edit (an empty key would open a new member).
+        for (const QString& member : selectedMemberKeys(*grid))
+            Routines::openstudent(member, art);
+    } else if (key == QLatin1String("newtrans")) {
+        // The window takes its payer from the list's selected member or family.
+        Routines::openpayment(QString(), grid, -1, nullptr, QString());
+    } else if (key == QLatin1String("cancelpromotion") && grid) {
+        cancelPromotion(*grid);
+    }
+}
+
+void cancelPromotion(Grid& grid)
+{
+    cRedrawSort redraw;
+    redraw.storedisable(grid);
+    try {
+        QList<int> gradings;
+        for (int i = 0; i < grid.selectedCount(); ++i) {
+            const int row = grid.selectedRow(i);
+            if (grid.text(row, QStringLiteral("is")) == QLatin1String("Student"))
+                gradings << row;
+        }
+        Db::Transaction tx(DBCalls::gConn());
+        for (int row : gradings) {
+            DBCalls::gConn().execute(QStringLiteral("update [gradings] set result=null where k=?"),
+                                     {grid.text(row, QStringLiteral("k"))});
+        }
+        tx.commit();
+        for (int row : gradings) {
+            grid.clearValue(row, QStringLiteral("result"));
+            grid.setValue(row, QStringLiteral("resultsort"), -1);
+        }
+    } catch (...) {
+        redraw.enable();
+        throw;
+    }
+    redraw.enable();
+}
+
+} // namespace menus

@@ -1,0 +1,114 @@
+// The user's date order and separator, the display formats and the date controls that take them.
+#include "lists/mLocale.h"
+#include "lists/ui/mLocaleControls.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QDateEdit>
+#include <QWidget>
+
+class DateLocaleTest : public TalvoraTest
+{
+protected:
+    void TearDown() override
+    {
+        mLocale::reset();
+        TalvoraTest::TearDown();
+    }
+};
+
+TEST_F(DateLocaleTest, OrdersSeparatorsAndDisplayFormats)
+{
+    struct Case
+    {
+        QLocale locale;
+        int order;
+        QString separator;
+        QString format;
+        QString july3; // 3 July 2009 as lists show it
+        QString entry; // as a date control shows it
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, QStringLiteral("/"),
+         QStringLiteral("mmm d yyyy"), QStringLiteral("Jul 3 2009"), QStringLiteral("07/03/2009")},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), 1, QStringLiteral("/"),
+         QStringLiteral("d mmm yyyy"), QStringLiteral("3 Jul 2009"), QStringLiteral("03/07/2009")},
+        {QLocale(QLocale::German, QLocale::Germany),
+         1,
+         QStringLiteral("."),
+         QStringLiteral("d mmm yyyy"),
+         {},
+         QStringLiteral("03.07.2009")},
+        {QLocale(QLocale::English, QLocale::Canada), 2, QStringLiteral("-"),
+         QStringLiteral("yyyy mmm d"), QStringLiteral("2009 Jul 3"), QStringLiteral("2009-07-03")},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary),
+         2,
+         QStringLiteral("."),
+         QStringLiteral("yyyy mmm d"),
+         {},
+         QStringLiteral("2009.07.03")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        mLocale::initLocale(c.locale);
+        EXPECT_EQ(mLocale::gShortDate(), c.locale.dateFormat(QLocale::ShortFormat));
+        EXPECT_EQ(mLocale::gLocaleOrder(), c.order);
+        EXPECT_EQ(mLocale::gDateOrder(), c.order);
+        EXPECT_EQ(mLocale::gDateSep(), c.separator);
+        EXPECT_EQ(mLocale::gDateFormat(), c.format);
+        if (!c.july3.isEmpty()) {
+            EXPECT_EQ(mLocale::formatDate(QDate(2009, 7, 3)), c.july3);
+        }
+
+        QDateEdit control(QDate(2009, 7, 3));
+        mLocale::applyDateLocale(&control);
+        EXPECT_EQ(control.text(), c.entry);
+        EXPECT_EQ(control.date(), QDate(2009, 7, 3));
+    }
+}
+
+TEST_F(DateLocaleTest, UserDefaultLocaleAndUnknownOrders)
+{
+    mLocale::initLocale(); // the tests' default locale is en_US
+    EXPECT_EQ(mLocale::gDateFormat(), QStringLiteral("mmm d yyyy"));
+
+    mLocale::initLocale(QLocale(QLocale::German, QLocale::Germany));
+    mLocale::setLocaleOrder(5);
+    mLocale::setDateFormat();
+    EXPECT_EQ(mLocale::gDateOrder(), 1);
+    EXPECT_EQ(mLocale::gDateFormat(), QStringLiteral("d mmm yyyy"));
+
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(mLocale::localeInfo(us, 12345), QString());
+    EXPECT_EQ(mLocale::localeInfo(us, mLocale::LOCALE_IDATE), QStringLiteral("0"));
+
+    mLocale::reset();
+    EXPECT_EQ(mLocale::gLocaleOrder(), 0);
+    EXPECT_TRUE(mLocale::gDateFormat().isEmpty());
+    EXPECT_TRUE(mLocale::gDateSep().isEmpty());
+}
+
+TEST_F(DateLocaleTest, WindowsApplyToTheirDateControls)
+{
+    mLocale::initLocale(QLocale(QLocale::German, QLocale::Germany));
+    QWidget purchaseOrder;
+    auto* ddate = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
+    ddate->setObjectName(QStringLiteral("ddate"));
+    auto* dsent = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
+    dsent->setObjectName(QStringLiteral("dsent"));
+    dsent->setCalendarPopup(true);
+    auto* other = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
+    other->setObjectName(QStringLiteral("notes"));
+    const QString otherFormat = other->displayFormat();
+
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&purchaseOrder, QStringLiteral("frmPurchaseOrder")), 2);
+    EXPECT_EQ(ddate->text(), QStringLiteral("03.07.2009"));
+    EXPECT_EQ(dsent->text(), QStringLiteral("03.07.2009"));
+    EXPECT_EQ(other->displayFormat(), otherFormat);
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&purchaseOrder, QStringLiteral("frmNothing")), 0);
+
+    QWidget todo;
+    auto* newTask = new QDateEdit(QDate(2009, 7, 3), &todo);
+    newTask->setObjectName(QStringLiteral("ctDropDateNewTask"));
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&todo, QStringLiteral("frmtodo")), 1);
+    EXPECT_EQ(newTask->text(), QStringLiteral("03.07.2009"));
+}

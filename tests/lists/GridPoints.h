@@ -1,0 +1,40 @@
+// Points of a list's cells, for driving a list with mouse and drag events in tests.
+#pragma once
+
+#include "platform/base/Twips.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace GridPoints {
+
+// The centre of a cell in the list's viewport coordinates.
+inline QPoint viewportPoint(GridView& view, int row, int column)
+{
+    view.grid().flushView();
+    const QModelIndex index = view.grid().itemModel()->indexOfRow(row, column);
+    return view.visualRect(index).center();
+}
+
+// Twips of the list's own coordinates, as its mouse and drag events give them.
+inline QPointF twipsOf(GridView& view, const QPoint& viewportPoint)
+{
+    const QPoint own = view.viewport()->mapTo(&view, viewportPoint);
+    return QPointF(Twips::fromPixels(own.x()), Twips::fromPixels(own.y()));
+}
+
+inline QPointF twips(GridView& view, int row, int column)
+{
+    return twipsOf(view, viewportPoint(view, row, column));
+}
+
+inline void mouse(GridView& view, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+                  Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, modifiers);
+    QApplication::sendEvent(view.viewport(), &event);
+}
+
+} // namespace GridPoints

@@ -1,0 +1,494 @@
+// The saved window list: writing the open member lists and month windows, keeping the old list
+// when the save fails, and opening the windows again after login.
+#include "lists/ui/SavedWindows.h"
+
+#include "core/DBCalls.h"
+#include "core/RoutinesHash.h"
+#include "core/RoutinesUser.h"
+#include "core/cmd5.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/Startup.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/frmLoadup.h"
+#include "core/ui/frmProgress.h"
+#include "lists/ui/cWindowDefaults.h"
+#include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/lists/LayoutTestWindows.h"
+#include "tests/lists/LayoutValues.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using ListCode::gWinDefaults;
+using namespace layouttest;
+
+namespace {
+
+struct SavedRow
+{
+    int top, left, height, width, kind;
+    QString key;
+    QVariant sortcols, sortorders;
+    QString maximised;
+    QVariant widths;
+};
+
+} // namespace
+
+class SavedWindowsTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        ListCode::resetWinDefaults();
+        WindowFactory::reset();
+        Routines::setUser(QStringLiteral("HQ.1"));
+        WindowFactory::registerKind(QStringLiteral("frmStudents"), [this] {
+            auto* w = new frmStudents;
+            track(w);
+            opened << w;
+            barValues << (bar ? bar->value() : -1);
+            return w;
+        });
+        WindowFactory::registerKind(QStringLiteral("frmMonth"), [this] {
+            auto* w = new frmMonth;
+            track(w);
+            opened << w;
+            barValues << (bar ? bar->value() : -1);
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        for (const QPointer<QWidget>& w : m_windows)
+            delete w.data();
+        delete Routines::gSplash();
+        QCoreApplication::processEvents();
+        WindowFactory::reset();
+        ListCode::resetWinDefaults();
+        StartupHooks::reset();
+        Routines::resetStartup();
+        SchemaTest::TearDown();
+    }
+
+    // A window loaded as the program loads them, through the window factory.
+    template <typename W> W* window(const char* kind)
+    {
+        auto* w = qobject_cast<W*>(WindowFactory::create(QString::fromLatin1(kind)));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    void track(QWidget* w) { m_windows << w; }
+
+    // Closes every window of the run, as the program's end does.
+    void closeWindows()
+    {
+        for (const QPointer<QWidget>& w : m_windows)
+            delete w.data();
+        m_windows.clear();
+        opened.clear();
+        barValues.clear();
+        QCoreApplication::processEvents();
+    }
+
+    QList<SavedRow> rowsOf(const QString& user)
+    {
+        QList<SavedRow> rows;
+        auto rs = db().openRecordset(QStringLiteral("select * from windows where k=?"), {user});
+        for (; !rs->eof(); rs->moveNext()) {
+            rows.append({int(rs->longValue(QStringLiteral("top"))),
+                         int(rs->longValue(QStringLiteral("left"))),
+                         int(rs->longValue(QStringLiteral("height"))),
+                         int(rs->longValue(QStringLiteral("width"))),
+                         int(rs->longValue(QStringLiteral("window"))),
+                         rs->textOr(QStringLiteral("key"), QString()),
+                         rs->value(QStringLiteral("sortcols")),
+                         rs->value(QStringLiteral("sortorders")),
+                         rs->textOr(QStringLiteral("maximised"), QString()),
+                         rs->value(QStringLiteral("widths"))});
+        }
+        return rows;
+    }
+    void storeRow(const QString& user, int kind, const QString& key)
+    {
+        db().execute(QStringLiteral("insert into windows (k,[top],[left],[height],[width],[window],"
+                                    "[key],maximised) values (?,150,300,3000,4500,?,?,'False')"),
+                     {user, kind, key});
+    }
+
+    // Three open windows, loaded in the order member list, month window, member list.
+    void openThreeWindows()
+    {
+        a = window<frmStudents>("frmStudents");
+        a->setart(QStringLiteral("A1"));
+        a->setdojang(QStringLiteral("L1"));
+        a->inactive()->setChecked(true);
+        a->setGeometry(40, 50, 420, 310);
+        gWinDefaults().clicksort(a, a->grid(), a->grid().topLevel(), 1, *a->defaults(), false);
+        gWinDefaults().colwidth(a, *a->defaults(), 2, 2100);
+
+        m = window<frmMonth>("frmMonth");
+        m->setart(QStringLiteral("A1"));
+        m->setdojang(QStringLiteral("L1"));
+        m->setclass(QStringLiteral("HQ.77"));
+        m->vmonth()->setDate(QDate(2024, 3, 5));
+        m->setGeometry(60, 70, 500, 330);
+        gWinDefaults().clicksort(m, m->grid(), m->grid().topLevel(), 0, *m->defaults(), false);
+
+        b = window<frmStudents>("frmStudents");
+        b->setart(QStringLiteral("A2"));
+        b->setdojang(QStringLiteral("L2"));
+        b->setGeometry(80, 90, 440, 320);
+        b->show();
+        // Shown in another order than they loaded in.
+        m->show();
+        a->show();
+
+        // A window the list leaves out.
+        auto* contracts = new frmContracts;
+        track(contracts);
+        contracts->show();
+        QCoreApplication::processEvents();
+    }
+
+    // File > "Exit and Save Window Layout" with the three windows open, then the start of the
+    // program's next run, up to its splash or login window.
+    frmLoadup* exitAndSaveThenStartAgain()
+    {
+        ListCode::installLayoutHooks();
+        openThreeWindows();
+        savedMonthGeometry = m->geometry();
+        Routines::closeall(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Routines::loadedForms().isEmpty());
+        EXPECT_FALSE(db().isOpen());
+        opened.clear();
+        barValues.clear();
+
+        ListCode::resetWinDefaults();
+        Routines::setUser(QString());
+        EXPECT_TRUE(Routines::startup());
+        frmLoadup* splash = Routines::gSplash();
+        EXPECT_NE(splash, nullptr);
+        bar = splash ? splash->pb() : nullptr;
+        return splash;
+    }
+
+    QList<QPointer<QWidget>> m_windows;
+    QList<QWidget*> opened;
+    QList<int> barValues;
+    QProgressBar* bar = nullptr;
+    QRect savedMonthGeometry;
+    frmStudents* a = nullptr;
+    frmStudents* b = nullptr;
+    frmMonth* m = nullptr;
+};
+
+TEST_F(SavedWindowsTest, SavesTheOpenListsInLoadOrderWithTheirStateTexts)
+{
+    openThreeWindows();
+    ASSERT_TRUE(Routines::savelayout(false));
+
+    const QList<SavedRow> rows = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].kind, 1);
+    EXPECT_EQ(rows[0].key, QStringLiteral("A1|L1T"));
+    EXPECT_EQ(rows[0].top, twips(a->y()));
+    EXPECT_EQ(rows[0].left, twips(a->x()));
+    EXPECT_EQ(rows[0].height, twips(310));
+    EXPECT_EQ(rows[0].width, twips(420));
+    EXPECT_EQ(rows[0].sortcols.toString(), QStringLiteral("lastname"));
+    EXPECT_EQ(rows[0].sortorders.toString(), QStringLiteral("0"));
+    EXPECT_EQ(rows[0].maximised, QStringLiteral("False"));
+    EXPECT_EQ(rows[0].widths.toString(),
+              QStringLiteral("0|0|2100|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
+
+    EXPECT_EQ(rows[1].kind, 2);
+    EXPECT_EQ(rows[1].key, QStringLiteral("A1|L1|45356|HQ.77"));
+    EXPECT_EQ(rows[1].sortcols.toString(), QStringLiteral("endoflisttag|firstname"));
+    EXPECT_EQ(rows[1].sortorders.toString(), QStringLiteral("0|0"));
+
+    EXPECT_EQ(rows[2].kind, 1);
+    EXPECT_EQ(rows[2].key, QStringLiteral("A2|L2F"));
+    EXPECT_TRUE(rows[2].sortcols.isNull());
+    EXPECT_TRUE(rows[2].sortorders.isNull());
+
+    // "Save Window Layout" leaves every window open.
+    EXPECT_TRUE(a->isVisible() && m->isVisible() && b->isVisible());
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(SavedWindowsTest, ASaveReplacesOnlyTheUsersOwnRows)
+{
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("OLD|OLDF"));
+    storeRow(QStringLiteral("HQ.1"), 2, QStringLiteral("OLD|OLD|1|X"));
+    storeRow(QStringLiteral("HQ.2"), 1, QStringLiteral("B|BF"));
+    b = window<frmStudents>("frmStudents");
+    b->setart(QStringLiteral("A2"));
+    b->show();
+    ASSERT_TRUE(Routines::savelayout(false));
+    const auto mine = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_EQ(mine.size(), 1);
+    EXPECT_EQ(mine[0].key, QStringLiteral("A2|F"));
+    const auto theirs = rowsOf(QStringLiteral("HQ.2"));
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs[0].key, QStringLiteral("B|BF"));
+}
+
+TEST_F(SavedWindowsTest, AFailedSaveKeepsTheOldRowsAndTellsTheUser)
+{
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("OLD|L1F"));
+    storeRow(QStringLiteral("HQ.1"), 2, QStringLiteral("OLD|L1|45000|C1"));
+    openThreeWindows();
+    const auto before = rowsOf(QStringLiteral("HQ.1"));
+
+    db().failStatement(3); // the delete and the first insert run; the second insert fails
+    EXPECT_FALSE(Routines::savelayout(false));
+
+    const auto after = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0].key, before[0].key);
+    EXPECT_EQ(after[1].key, before[1].key);
+    EXPECT_FALSE(db().inTransaction());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, QStringLiteral("Save Window Layout"));
+    EXPECT_TRUE(dialogs().messages()[0].text.contains(QStringLiteral("Injected failure")));
+}
+
+TEST_F(SavedWindowsTest, ExitAndSaveWritesTheRowsThenClosesEveryWindow)
+{
+    openThreeWindows();
+    Routines::savelayout(true);
+    EXPECT_EQ(rowsOf(QStringLiteral("HQ.1")).size(), 3);
+    QCoreApplication::processEvents();
+    for (const QPointer<QWidget>& w : m_windows)
+        EXPECT_TRUE(w.isNull() || Routines::isUnloaded(w));
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+}
+
+TEST_F(SavedWindowsTest, TheNextLoginReopensTheSameWindowsInTheSameOrder)
+{
+    openThreeWindows();
+    const QRect aGeometry = a->geometry();
+    const QRect mGeometry = m->geometry();
+    const QPoint bPos = b->pos();
+    ASSERT_TRUE(Routines::savelayout(false));
+    closeWindows();
+    ListCode::resetWinDefaults(); // a new run of the program
+
+    QProgressBar progress;
+    progress.setValue(0); // as the splash window shows it
+    bar = &progress;
+    QWidget* last = nullptr;
+    EXPECT_EQ(Routines::restorewindows(&progress, &last), 3);
+
+    ASSERT_EQ(opened.size(), 3);
+    auto* ra = qobject_cast<frmStudents*>(opened[0]);
+    auto* rm = qobject_cast<frmMonth*>(opened[1]);
+    auto* rb = qobject_cast<frmStudents*>(opened[2]);
+    ASSERT_TRUE(ra && rm && rb);
+    EXPECT_EQ(last, rb);
+
+    // The progress bar: 0 of 3 before the first window, then 1 of 3, 2 of 3; 3 of 3 at the end.
+    EXPECT_EQ(progress.maximum(), 3);
+    EXPECT_EQ(barValues, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(progress.value(), 3);
+
+    EXPECT_EQ(ra->calls, (QStringList{"setart:A1", "setdojang:L1", "ShowHide"}));
+    EXPECT_TRUE(ra->inactive()->isChecked());
+    EXPECT_TRUE(ra->inactiveShown);
+    EXPECT_EQ(ra->geometry(), aGeometry);
+    EXPECT_TRUE(ra->isVisible());
+    Grid& ga = ra->grid();
+    EXPECT_EQ(ga.topLevel().sortKey(0), QStringLiteral("lastname"));
+    EXPECT_EQ(ga.topLevel().sortKey(1), QStringLiteral("firstname"));
+    EXPECT_EQ(ra->defaults()->colwidth(2), 2100);
+
+    // The month window opens on today's month with its saved class.
+    EXPECT_EQ(rm->calls, (QStringList{"setart:A1", "setdojang:L1", "newtimes", "setclass:HQ.77"}));
+    EXPECT_EQ(rm->vmonth()->date(), QDate(2024, 11, 15));
+    EXPECT_EQ(rm->geometry(), mGeometry);
+    EXPECT_EQ(rm->grid().topLevel().sortKey(0), QStringLiteral("endoflisttag"));
+    EXPECT_EQ(rm->grid().topLevel().sortKey(1), QStringLiteral("firstname"));
+
+    EXPECT_EQ(rb->calls, (QStringList{"setart:A2", "setdojang:L2", "ShowHide"}));
+    EXPECT_FALSE(rb->inactive()->isChecked());
+    EXPECT_EQ(rb->pos(), bPos);
+
+    // Saving again gives back the same list.
+    const auto first = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_TRUE(Routines::savelayout(false));
+    const auto second = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_EQ(second.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(second[i].kind, first[i].kind);
+        EXPECT_EQ(second[i].top, first[i].top);
+        EXPECT_EQ(second[i].left, first[i].left);
+        EXPECT_EQ(second[i].sortcols, first[i].sortcols);
+        EXPECT_EQ(second[i].widths, first[i].widths);
+    }
+    EXPECT_EQ(second[0].key, QStringLiteral("A1|L1T"));
+    EXPECT_EQ(second[1].key, QStringLiteral("A1|L1|45611|HQ.77")); // now on today's month
+    EXPECT_EQ(second[2].key, QStringLiteral("A2|L2F"));
+}
+
+TEST_F(SavedWindowsTest, ShortStateTextsGiveEmptyKeysAndOtherKindsOpenNothing)
+{
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A1"));
+    storeRow(QStringLiteral("HQ.1"), 7, QStringLiteral("whatever"));
+    storeRow(QStringLiteral("HQ.1"), 2, QString());
+    storeRow(QStringLiteral("HQ.2"), 1, QStringLiteral("B|BF"));
+    QWidget* last = nullptr;
+    EXPECT_EQ(Routines::restorewindows(nullptr, &last), 3);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(qobject_cast<LayoutListWindow*>(opened[0])->calls,
+              (QStringList{"setart:A1", "setdojang:", "ShowHide"}));
+    EXPECT_EQ(qobject_cast<LayoutListWindow*>(opened[1])->calls,
+              (QStringList{"setart:", "setdojang:", "newtimes", "setclass:"}));
+    EXPECT_EQ(last, opened[1]);
+    EXPECT_EQ(opened[0]->geometry().size(), QSize(Twips::toPixels(4500), Twips::toPixels(3000)));
+}
+
+TEST_F(SavedWindowsTest, WithoutASplashASmallProgressWindowShowsTheProgress)
+{
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
+    QList<int> seen;
+    WindowFactory::registerKind(QStringLiteral("frmStudents"), [&] {
+        frmProgress* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<frmProgress*>(w); p && p->isVisible())
+                progress = p;
+        }
+        seen << (progress ? progress->pb()->maximum() * 10 + progress->pb()->value() : -1);
+        auto* w = new frmStudents;
+        track(w);
+        return w;
+    });
+    EXPECT_EQ(Routines::restorewindows(nullptr, nullptr), 2);
+    EXPECT_EQ(seen, (QList<int>{20, 21}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<frmProgress*>(w), nullptr);
+}
+
+TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplash)
+{
+    // A school past its first run, where nobody logs in: the instructor is the user.
+    db().execNative("update members set k='HQ.1' where k='NEWINSTALL'");
+    DBCalls::setsysvar(QStringLiteral("Instructor"), QStringLiteral("HQ.1"));
+    QPointer<frmLoadup> splash = exitAndSaveThenStartAgain();
+    ASSERT_NE(splash, nullptr);
+    // Faded in fully, the splash starts the set-up by itself.
+    for (int tick = 0; tick < 20 && splash && opened.isEmpty(); ++tick)
+        splash->tfade_Timer();
+
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(WindowFactory::kindOf(opened[0]), QStringLiteral("frmStudents"));
+    EXPECT_EQ(WindowFactory::kindOf(opened[1]), QStringLiteral("frmMonth"));
+    EXPECT_EQ(WindowFactory::kindOf(opened[2]), QStringLiteral("frmStudents"));
+    EXPECT_EQ(qobject_cast<frmStudents*>(opened[0])->selectedart(), QStringLiteral("A1"));
+    EXPECT_EQ(qobject_cast<frmStudents*>(opened[2])->selectedart(), QStringLiteral("A2"));
+    EXPECT_EQ(opened[1]->geometry(), savedMonthGeometry);
+    EXPECT_EQ(barValues, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(Routines::gMainWindow(), opened[2]);
+    // The window sizes were kept at the close too.
+    EXPECT_EQ(db().scalarNative("select count(*) from windowdefaults where userk='HQ.1'").toInt(),
+              2);
+}
+
+TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextLoginReopensTheWindowsOfWhoLogsIn)
+{
+    // Members log in here; the instructor has a saved list of their own.
+    db().execNative("update members set k='HQ.1', canlogin=1, username='Ann', password=? "
+                    "where k='NEWINSTALL'",
+                    {Routines::gHash().SHA256(QStringLiteral("secret"))});
+    DBCalls::setsysvar(QStringLiteral("Instructor"), QStringLiteral("HQ.2"));
+    storeRow(QStringLiteral("HQ.2"), 2, QStringLiteral("B|L|45000|C"));
+    QPointer<frmLoadup> splash = exitAndSaveThenStartAgain();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(splash->isLoginMode());
+    for (int tick = 0; tick < 20 && splash->opacity() < 255; ++tick)
+        splash->tfade_Timer();
+    EXPECT_TRUE(opened.isEmpty()); // the login window waits for the user
+
+    splash->findChild<QLineEdit*>(QStringLiteral("txtuser"))->setText(QStringLiteral("Ann"));
+    splash->findChild<QLineEdit*>(QStringLiteral("txtpass"))->setText(QStringLiteral("secret"));
+    QTest::mouseClick(splash->findChild<QPushButton*>(QStringLiteral("cmdlogin")), Qt::LeftButton);
+
+    EXPECT_EQ(Routines::gUser(), QStringLiteral("HQ.1"));
+    ASSERT_EQ(opened.size(), 3);
+    auto* ra = qobject_cast<frmStudents*>(opened[0]);
+    auto* rm = qobject_cast<frmMonth*>(opened[1]);
+    auto* rb = qobject_cast<frmStudents*>(opened[2]);
+    ASSERT_TRUE(ra && rm && rb);
+    EXPECT_EQ(ra->calls, (QStringList{"setart:A1", "setdojang:L1", "ShowHide"}));
+    EXPECT_TRUE(ra->inactive()->isChecked());
+    EXPECT_EQ(rm->selectedclass(), QStringLiteral("HQ.77"));
+    EXPECT_EQ(rm->geometry(), savedMonthGeometry);
+    EXPECT_EQ(rb->selectedart(), QStringLiteral("A2"));
+    EXPECT_EQ(barValues, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(Routines::gMainWindow(), rb);
+    // The instructor's saved list is neither opened nor touched.
+    const auto theirs = rowsOf(QStringLiteral("HQ.2"));
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs[0].key, QStringLiteral("B|L|45000|C"));
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(SavedWindowsTest, AnErrorBeforeTheFirstMonthWindowEndsTheRestore)
+{
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
+    // A member list window without the members the restore calls.
+    WindowFactory::registerKind(QStringLiteral("frmStudents"), [this] {
+        auto* w = new frmContracts;
+        track(w);
+        opened << w;
+        return w;
+    });
+    QWidget* last = nullptr;
+    EXPECT_EQ(Routines::restorewindows(nullptr, &last), 0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(last, nullptr);
+    // The window of the failing row is not left behind hidden, where it would keep the program
+    // from ending.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_windows.last().isNull() || Routines::isUnloaded(m_windows.last()));
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+}
+
+TEST_F(SavedWindowsTest, AfterTheFirstMonthWindowFailingStepsArePassedOver)
+{
+    storeRow(QStringLiteral("HQ.1"), 2, QStringLiteral("A|L|45000|C"));
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
+    storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
+    int made = 0;
+    WindowFactory::registerKind(QStringLiteral("frmStudents"), [&]() -> QWidget* {
+        QWidget* w = ++made == 1 ? static_cast<QWidget*>(new frmContracts)
+                                 : static_cast<QWidget*>(new frmStudents);
+        track(w);
+        opened << w;
+        return w;
+    });
+    QWidget* last = nullptr;
+    EXPECT_EQ(Routines::restorewindows(nullptr, &last), 3);
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_TRUE(opened[1]->isVisible()); // shown though its steps failed
+    EXPECT_EQ(qobject_cast<frmStudents*>(opened[2])->calls,
+              (QStringList{"setart:B", "setdojang:L", "ShowHide"}));
+    EXPECT_EQ(last, opened[2]);
+}

@@ -1,0 +1,299 @@
+#include "tests/menus/MenuBarTestWindows.h"
+
+#include "core/ui/ComboItems.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/WindowFactory.h"
+#include "lists/IconTheme.h"
+#include "menus/ui/menusBar.h"
+#include "menus/ui/menusCommands.h"
+#include "menus/ui/menusDispatch.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/MenuCaption.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace bartest {
+
+QStringList& callLog()
+{
+    static QStringList log;
+    return log;
+}
+
+void BarWindow::build(int kind)
+{
+    setWindowIcon(IconTheme::icon(kind == menus::MemberRecordBar ? QStringLiteral("students")
+                                                                 : QStringLiteral("fist")));
+    m_bar = new QMenuBar(this);
+    m_bar->setObjectName(QStringLiteral("ctbmenu"));
+    m_bar->setNativeMenuBar(false);
+    m_view = new GridView(this);
+    m_view->setObjectName(QStringLiteral("tlst"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_bar);
+    layout->addWidget(m_view);
+    connect(&menubar, &PopupMenu::click, this, &BarWindow::menubar_Click);
+    connect(&menubar, &PopupMenu::initPopupMenu, this, &BarWindow::menubar_InitPopupMenu);
+    menus::buildMenuBar(kind, menubar, this);
+    PopupMenuView::fillMenuBar(menubar, m_bar);
+}
+
+Grid& BarWindow::grid()
+{
+    return m_view->grid();
+}
+
+void BarWindow::log(const QString& call) const
+{
+    callLog() << WindowFactory::kindOf(this) + QLatin1Char('.') + call;
+}
+
+void BarWindow::menubar_Click(int index)
+{
+    EventGuard::run([&] {
+        lastAnswer =
+            menus::menuClick(menubar, index, lastParentKey, lastKey, this, &grid(), art, location);
+        if (!lastAnswer)
+            ownCommand(index);
+    });
+}
+
+void BarWindow::menubar_InitPopupMenu(int index)
+{
+    EventGuard::run([&] { menus::menuInitPopup(menubar, index, this, &grid()); });
+}
+
+QMenu* BarWindow::openMenu(const QString& key)
+{
+    const QString caption = menubar.caption(menubar.indexOfKey(key));
+    for (QAction* action : m_bar->actions()) {
+        if (action->text() == MenuCaption::parse(caption).label && action->menu()) {
+            QMenu* menu = action->menu();
+            menu->popup(QPoint(0, 0));
+            menu->hide();
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QStringList BarWindow::captions(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            texts << (action->text().isEmpty() ? QStringLiteral("-")
+                                               : QLatin1Char('-') + action->text());
+        else
+            texts << action->text();
+    }
+    return texts;
+}
+
+void BarWindow::choose(const QString& key)
+{
+    // The item's action, found in the menu that holds it after that menu has opened.
+    const int index = menubar.indexOfKey(key);
+    QList<int> chain;
+    for (int at = menubar.parentOf(index); at != 0; at = menubar.parentOf(at))
+        chain.prepend(at);
+    QMenu* menu = openMenu(menubar.keyOfIndex(chain.first()));
+    for (qsizetype i = 1; i < chain.size() && menu; ++i) {
+        const QString label = MenuCaption::parse(menubar.caption(chain.at(i))).label;
+        QMenu* next = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->menu() && action->text() == label)
+                next = action->menu();
+        }
+        if (next) {
+            next->popup(QPoint(0, 0));
+            next->hide();
+        }
+        menu = next;
+    }
+    if (!menu)
+        return;
+    const MenuCaption caption = MenuCaption::parse(menubar.caption(menubar.indexOfKey(key)));
+    QString text = caption.label;
+    if (!caption.shortcut.isEmpty())
+        text += QLatin1Char('\t') + caption.shortcut;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+}
+
+PresetWindow::PresetWindow(int kind)
+{
+    cmbArt = new QComboBox(this);
+    cmbArt->setObjectName(QStringLiteral("cmbArt"));
+    ComboItems::addItem(cmbArt, QStringLiteral("Taekwondo"), QStringLiteral("HQ.1"));
+    ComboItems::addItem(cmbArt, QStringLiteral("Hapkido"), QStringLiteral("HQ.2"));
+    cmbArt->setCurrentIndex(-1);
+    Q_UNUSED(kind);
+}
+
+void PresetWindow::setdojang(const QString& key)
+{
+    location = key;
+    log(QStringLiteral("setdojang(%1)").arg(key));
+}
+
+frmStudents::frmStudents() : PresetWindow(menus::MemberListBar)
+{
+    build(menus::MemberListBar);
+}
+
+frmContracts::frmContracts() : PresetWindow(menus::MemberListBar)
+{
+    build(menus::MemberListBar);
+}
+
+frmMonth::frmMonth() : PresetWindow(menus::MonthBar)
+{
+    vmonth = new QDateEdit(this);
+    vmonth->setObjectName(QStringLiteral("vmonth"));
+    build(menus::MonthBar);
+}
+
+void frmMonth::timeclick()
+{
+    log(QStringLiteral("timeclick(%1)").arg(vmonth->date().toString(Qt::ISODate)));
+}
+
+frmEvent::frmEvent() : PresetWindow(menus::EventsBar)
+{
+    build(menus::EventsBar);
+}
+
+void frmEvent::inited()
+{
+    log(QStringLiteral("inited(%1)").arg(isVisible() ? "shown" : "hidden"));
+}
+
+frmStudent::frmStudent()
+{
+    build(menus::MemberRecordBar);
+}
+
+frmReports::frmReports()
+{
+    build(menus::ReportLibraryBar);
+}
+
+frmSched::frmSched()
+{
+    build(menus::ScheduleBar);
+}
+
+void frmSched::add_display(const QString& key, const QString& name, const QString& kind)
+{
+    log(QStringLiteral("add_display(%1,%2,%3)").arg(key, name, kind));
+}
+
+frmStockLibrary::frmStockLibrary()
+{
+    build(menus::StockLibraryBar);
+    grid().allLevels().setColumnCount(5);
+}
+
+int frmStockLibrary::newfolder(int id, const QString& name)
+{
+    log(QStringLiteral("newfolder(%1,%2)").arg(id).arg(name));
+    return grid().addRow(name);
+}
+
+void frmStockLibrary::ownCommand(int index)
+{
+    if (lastParentKey == QLatin1String("mnuItemTOP"))
+        menus::doItemMenu(index, menubar, &grid(), this);
+}
+
+void frmSuppliers::ownCommand(int index)
+{
+    if (lastParentKey == QLatin1String("mnuSupplierTOP"))
+        menus::doSupplierMenu(index, menubar, &grid());
+}
+
+void frmStockLibrary::delete_selected()
+{
+    log(QStringLiteral("delete_selected()"));
+}
+
+frmSuppliers::frmSuppliers()
+{
+    build(menus::SuppliersBar);
+}
+
+frmAccount::frmAccount()
+{
+    build(menus::AccountsBar);
+}
+
+frmFees::frmFees()
+{
+    build(menus::FeesBar);
+}
+
+frmOptions::frmOptions()
+{
+    // Modal: closes itself once the dialog loop runs.
+    QTimer::singleShot(0, this, [this] {
+        callLog() << QStringLiteral("frmOptions.shown(owner %1)")
+                         .arg(parentWidget() ? WindowFactory::kindOf(parentWidget()) : "none");
+        reject();
+    });
+}
+
+dlgfee::dlgfee()
+{
+    QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void dlgfee::set_fee(const QString& fee, QObject* owner, const QString& category)
+{
+    callLog() << QStringLiteral("dlgfee.set_fee(%1,%2,%3)")
+                     .arg(fee, WindowFactory::kindOf(owner), category);
+}
+
+void frmPurchaseOrder::set_PO(const QString& order, const QString& supplier)
+{
+    callLog() << QStringLiteral("frmPurchaseOrder.set_PO(%1,%2)").arg(order, supplier);
+}
+
+bool frmItemEdit::set_icon(const QString& item, const QString& category)
+{
+    callLog() << QStringLiteral("frmItemEdit.set_icon(%1,%2)").arg(item, category);
+    return true;
+}
+
+void registerWindows()
+{
+    WindowFactory::registerKind(QStringLiteral("frmPurchaseOrder"),
+                                [] { return new frmPurchaseOrder; });
+    WindowFactory::registerKind(QStringLiteral("frmItemEdit"), [] { return new frmItemEdit; });
+    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
+    WindowFactory::registerKind(QStringLiteral("frmStudents"), [] { return new frmStudents; });
+    WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
+    WindowFactory::registerKind(QStringLiteral("frmMonth"), [] { return new frmMonth; });
+    WindowFactory::registerKind(QStringLiteral("frmEvent"), [] { return new frmEvent; });
+    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
+    WindowFactory::registerKind(QStringLiteral("frmReports"), [] { return new frmReports; });
+    WindowFactory::registerKind(QStringLiteral("frmSched"), [] { return new frmSched; });
+    WindowFactory::registerKind(QStringLiteral("frmStockLibrary"),
+                                [] { return new frmStockLibrary; });
+    WindowFactory::registerKind(QStringLiteral("frmSuppliers"), [] { return new frmSuppliers; });
+    WindowFactory::registerKind(QStringLiteral("frmAccount"), [] { return new frmAccount; });
+    WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
+    WindowFactory::registerKind(QStringLiteral("frmtodo"), [] { return new frmtodo; });
+    WindowFactory::registerKind(QStringLiteral("frmOptions"), [] { return new frmOptions; });
+}
+
+} // namespace bartest
