@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QDir>
@@ -26,6 +27,41 @@ QString readScript(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         throw Db::DbError(QStringLiteral("The database schema '%1' is missing").arg(name));
     return QString::fromUtf8(file.readAll());
+}
+
+QString quoted(const QString& identifier)
+{
+    return QLatin1Char('"') +
+           QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// A row inserted without its key gets "<site code>.<id>" at once, as insertkeyed and the bulk
+// fills would give it; rows inserted with a key, and rows without a site code, are left alone.
+// Every table with a site code and an id is keyed: by its column k, else by the one column of
+// its own unique key index (metak, linkk, ...). Names come from the schema just created.
+void addKeyFillTriggers(Db::Connection& conn)
+{
+    auto tables = conn.openNative(QStringLiteral(
+        "select t.name, coalesce("
+        " (select c.name from pragma_table_info(t.name) c where lower(c.name) = 'k'),"
+        " (select i.name from pragma_index_list(t.name) l join pragma_index_info(l.name) i"
+        "  where l.[unique] and not l.partial and lower(i.name) like '%k'"
+        "  and (select count(*) from pragma_index_info(l.name)) = 1)) "
+        "from sqlite_master t where t.type = 'table' and t.name not like 'sqlite%' "
+        "and exists (select 1 from pragma_table_info(t.name) c where lower(c.name) = 'db') "
+        "and exists (select 1 from pragma_table_info(t.name) c where lower(c.name) = 'id')"));
+    for (; !tables->eof(); tables->moveNext()) {
+        if (tables->value(1).isNull())
+            continue;
+        const QString name = tables->value(0).toString();
+        const QString table = quoted(name);
+        const QString key = quoted(tables->value(1).toString());
+        conn.execNative(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 "
+                                       "WHEN NEW.%3 IS NULL AND NEW.\"db\" IS NOT NULL BEGIN "
+                                       "UPDATE %2 SET %3 = NEW.\"db\" || '.' || NEW.\"id\" "
+                                       "WHERE \"id\" = NEW.\"id\"; END")
+                            .arg(quoted(name + QStringLiteral("_keyfill")), table, key));
+    }
 }
 
 void removeDatabaseFiles(const QString& path)
@@ -52,8 +88,7 @@ void create(const QString& path, const QString& siteCode)
     if (QFileInfo::exists(path))
         throw Db::DbError(QStringLiteral("The database file '%1' already exists").arg(path));
     initSchemaResource();
-    QStringList schema{readScript(QStringLiteral("tables.sql")),
-                       readScript(QStringLiteral("keyfill.sql"))};
+    QStringList schema{readScript(QStringLiteral("tables.sql"))};
     // Saved queries come in files of their own ("views*.sql"), run in name order.
     const QStringList viewFiles =
         QDir(QStringLiteral(":/schema"))
@@ -68,6 +103,7 @@ void create(const QString& path, const QString& siteCode)
         Db::Transaction tx(conn);
         for (const QString& script : schema)
             conn.execScript(script);
+        addKeyFillTriggers(conn);
         // The seed's keyed rows read the site code from here.
         conn.execNative(QStringLiteral("INSERT INTO [System Variables] ([Variable], [Value]) "
                                        "VALUES ('Site Code', ?1)"),

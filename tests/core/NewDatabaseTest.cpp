@@ -119,7 +119,6 @@ protected:
 
 TEST_F(NewDatabaseTest, HasEveryTableAndPassesTheIntegrityCheck)
 {
-    ASSERT_EQ(kTables.size(), 82);
     EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
 
     QStringList present;
@@ -128,10 +127,11 @@ TEST_F(NewDatabaseTest, HasEveryTableAndPassesTheIntegrityCheck)
     for (; !tables->eof(); tables->moveNext())
         present << tables->value(0).toString();
     EXPECT_EQ(lowered(present), lowered(kTables));
+    EXPECT_EQ(present.size(), kTables.size()); // no two tables differing only in case
 }
 
 // The rules every table keeps, so that a column added later cannot quietly break them: text
-// compares without case as Jet's did, every row has a rowid for the recordsets to update it by,
+// compares without regard to case, every row has a rowid for the recordsets to update it by,
 // and no foreign key refuses the working keys some columns hold.
 TEST_F(NewDatabaseTest, EveryTableKeepsTheSchemaRules)
 {
@@ -211,31 +211,52 @@ TEST_F(NewDatabaseTest, ShipsTheRowsANewInstallationNeeds)
               0);
 }
 
-TEST_F(NewDatabaseTest, InsertedRowsWithoutAKeyGetSiteCodeDotId)
+// Every table with a site code column fills its key: a row inserted with a site code and no
+// key gets "<site code>.<id>" in exactly one column, a row without a site code keeps no key, and
+// a key given with the row stays.
+TEST_F(NewDatabaseTest, EveryTableWithASiteCodeFillsItsKey)
 {
-    struct Case
-    {
-        const char* insert;
-        const char* keyOf; // the key column of the last row
-        QVariant expected; // Null: no key
-    };
-    const Case cases[] = {
-        {"insert into family (db, fname) values ('HQ', 'Smith')", "select k from family", "HQ.1"},
-        {"insert into [meta-field] (db, name) values ('HQ', 'Belt size')",
-         "select metak from [meta-field]", "HQ.1"},
-        {"insert into [Fee Group Link] (db, groupk) values ('XY', 'g')",
-         "select linkk from [Fee Group Link]", "XY.1"},
-        // A key given with the row stays.
-        {"insert into [purch order] (db, k) values ('HQ', 'c.HQ.1')", "select k from [purch order]",
-         "c.HQ.1"},
-        // A fingerprint row of the scan server has no site code and keeps no key.
-        {"insert into [other id] (id, description) values (17, 'Finger ID')",
-         "select k from [other id]", QVariant()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.insert);
-        EXPECT_EQ(db().execNative(c.insert), 1);
-        EXPECT_EQ(scalar(c.keyOf), c.expected);
+    auto tables = db().openNative(
+        "select t.name from sqlite_master t where t.type = 'table' and exists (select 1 from "
+        "pragma_table_info(t.name) c where lower(c.name) = 'db') order by t.name");
+    ASSERT_GT(tables->recordCount(), 0);
+    for (; !tables->eof(); tables->moveNext()) {
+        const QString table = tables->value(0).toString();
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(scalar("select count(*) from sqlite_master where type = 'trigger' and "
+                         "tbl_name = ?1 and name = ?1 || '_keyfill'",
+                         {table})
+                      .toInt(),
+                  1);
+        // Columns that must hold something get a filler, so every table takes a bare row.
+        QStringList fillers;
+        auto required = db().openNative("select name from pragma_table_info(?1) where \"notnull\" "
+                                        "and dflt_value is null and lower(name) <> 'db'",
+                                        {table});
+        for (; !required->eof(); required->moveNext())
+            fillers << required->value(0).toString();
+        auto insert = [&](QStringList columns, QVariantList values) {
+            columns += fillers;
+            values += QVariantList(fillers.size(), "x");
+            db().execNative(
+                QStringLiteral("insert into [%1] ([%2]) values (%3)")
+                    .arg(table, columns.join("], ["), QStringList(values.size(), "?").join(", ")),
+                values);
+            return db().openNative(QStringLiteral("select * from [%1] where id = ?1").arg(table),
+                                   {db().lastIdentity()});
+        };
+
+        auto keyed = insert({"db"}, {"XY"});
+        const QString expected = "XY." + keyed->value("id").toString();
+        QStringList filled;
+        for (int i = 0; i < keyed->fieldCount(); ++i)
+            if (keyed->value(i).toString() == expected)
+                filled << keyed->field(i).name;
+        ASSERT_EQ(filled.size(), 1) << filled.join(", ").toStdString();
+        const QString key = filled.first();
+
+        EXPECT_TRUE(insert({"db"}, {QVariant()})->isNull(key));
+        EXPECT_EQ(insert({"db", key}, {"XY", "given"})->value(key), "given");
     }
 }
 
@@ -250,7 +271,7 @@ TEST_F(NewDatabaseTest, DefaultsFollowTheProgramsExpectations)
     // "Filled by the database": a date serial of today, whatever the clock of the test says.
     EXPECT_NEAR(scalar("select created from [Contract Type]").toDouble(),
                 Db::toSerial(QDateTime::currentDateTime()), 1.0);
-    // Text compares without regard to case, as Jet's did.
+    // Text compares without regard to case.
     EXPECT_EQ(scalar("select value from [system variables] where variable='db version'"), "3.3.2");
     EXPECT_EQ(scalar("select count(*) from Members where k='newinstall'").toInt(), 1);
 }
