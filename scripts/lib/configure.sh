@@ -1,0 +1,31 @@
+# Configuring and building a CMake project, sourced by build.sh and by its test.
+# A build folder counts as configured only when its build file exists: a configure that failed
+# leaves a cache behind but no build file, and it is started afresh, not trusted.
+
+# build_file <build folder>: the build file the folder's generator writes.
+build_file() {
+    if [ -f "$1/build.ninja" ]; then
+        echo "$1/build.ninja"
+    else
+        echo "$1/Makefile"
+    fi
+}
+
+# configure_and_build <source> <build> [cmake arguments...]
+# Configures when the folder is not configured yet, or with the arguments given, then builds.
+configure_and_build() {
+    local source="$1" build="$2"
+    shift 2
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$source" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    elif [ ! -f "$(build_file "$build")" ]; then
+        # What an unfinished configure cached (a missing package, a broken cache) is dropped.
+        cmake --fresh -S "$source" -B "$build" "${generator[@]}" \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    elif (($#)); then
+        cmake -S "$source" -B "$build" "$@"
+    fi
+    cmake --build "$build" --parallel "$(nproc)"
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The build script configures again after a configure that failed or a broken cache, and passes
+# its arguments on every run. Runs the script's own functions on a project without a compiler.
+set -euo pipefail
+source "$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+source_dir="$work/project" build="$work/build"
+mkdir "$source_dir"
+# The project fails to configure until the file "ready" exists, and writes GREETING to a file.
+cat >"$source_dir/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(tiny NONE)
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/ready)
+    message(FATAL_ERROR "not ready")
+endif()
+set(GREETING "hello" CACHE STRING "")
+add_custom_target(greeting ALL COMMAND ${CMAKE_COMMAND} -E echo ${GREETING} > greeting.txt)
+CMAKE
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+run() { configure_and_build "$source_dir" "$build" "$@" >"$work/log" 2>&1; }
+
+# A first configure that fails leaves a cache without a build file.
+run && fail "the unready project configured"
+[ -f "$build/CMakeCache.txt" ] || fail "the failed configure left no cache"
+[ ! -f "$(build_file "$build")" ] || fail "the failed configure left a build file"
+
+# The next run configures again instead of building a folder that was never configured.
+touch "$source_dir/ready"
+run || fail "no configure after a failed one: $(cat "$work/log")"
+[ "$(cat "$build/greeting.txt")" = hello ] || fail "not built"
+
+# A broken cache without a build file is started afresh.
+echo "not a cache" >"$build/CMakeCache.txt"
+rm "$(build_file "$build")"
+run || fail "a broken cache stopped the build: $(cat "$work/log")"
+
+# Arguments reach the configure on a run after the first.
+run -DGREETING=again || fail "configure with arguments: $(cat "$work/log")"
+[ "$(cat "$build/greeting.txt")" = again ] || fail "the arguments of a later run were dropped"
+echo "build script: ok"
