@@ -1,5 +1,7 @@
 #include "core/SettingsStore.h"
 
+#include "core/HomeFolder.h"
+
 #include <QStringList>
 #include <QVariantMap>
 
@@ -7,13 +9,17 @@ namespace SettingsStore {
 namespace {
 const QString kTypeField = QStringLiteral("type");
 const QString kDataField = QStringLiteral("data");
+const QString kFileName = QStringLiteral("Talvora.conf");
 } // namespace
 
 std::unique_ptr<QSettings> open()
 {
+    // A second home folder must not open the database its neighbour's settings point at.
     auto settings =
-        std::make_unique<QSettings>(QStringLiteral("Corvessa"), QStringLiteral("Talvora"));
-    // The registry has no system-wide fallback for a value of the program's own key.
+        HomeFolder::isNamed()
+            ? std::make_unique<QSettings>(HomeFolder::filePath(kFileName), QSettings::IniFormat)
+            : std::make_unique<QSettings>(QStringLiteral("Corvessa"), QStringLiteral("Talvora"));
+    // A value of the program's own key never falls back to a system-wide one.
     settings->setFallbacksEnabled(false);
     return settings;
 }

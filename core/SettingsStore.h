@@ -1,6 +1,7 @@
-// The settings file behind the registry functions (Registry, cRegistry): QSettings("Corvessa",
-// "Talvora"). A root and its key path become groups ("HKEY_LOCAL_MACHINE/Software/Corvessa/
-// Talvora"), a value name a key in the group, and values keep their type.
+// The settings file behind the registry functions (Registry, cRegistry): Talvora.conf in a home
+// folder named by TALVORA_HOME, else the user's own (~/.config/Corvessa/Talvora.conf). A root
+// and its key path become groups ("HKEY_LOCAL_MACHINE/Software/Corvessa/Talvora"), a value name
+// a key in the group, and values keep their type.
 #pragma once
 
 #include <QSettings>

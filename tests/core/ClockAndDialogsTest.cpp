@@ -98,4 +98,18 @@ TEST_F(CoreTest, HomeFolderFollowsTheEnvironment)
               QDir(homePath()).filePath(QStringLiteral("data.kvd")));
 }
 
+// The start-up moves into the home folder; a relative home must not move along with it.
+TEST_F(CoreTest, ARelativeHomeFolderIsTakenFromTheFolderAtItsFirstUse)
+{
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(homePath()));
+    qputenv("TALVORA_HOME", "school");
+    const QString home = QDir(homePath()).filePath(QStringLiteral("school"));
+    EXPECT_EQ(HomeFolder::path(), home);
+    EXPECT_EQ(qEnvironmentVariable("TALVORA_HOME"), home);
+    ASSERT_TRUE(QDir::setCurrent(HomeFolder::path()));
+    EXPECT_EQ(HomeFolder::filePath(QStringLiteral("data.kvd")), home + QStringLiteral("/data.kvd"));
+    QDir::setCurrent(started);
+}
+
 #include "ClockAndDialogsTest.moc"

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 using namespace DBCalls;
 
@@ -75,6 +76,28 @@ TEST_F(OpenDbTest, TheConnectStringNamesALocationHoldingSemicolonsAndEquals)
     Db::Connection second;
     second.open(connectstring(), false);
     EXPECT_EQ(second.path(), path);
+}
+
+// A home folder is a whole installation: a second one of the same user gets a database of its
+// own, not the one the first one's settings point at.
+TEST_F(OpenDbTest, EachHomeFolderKeepsItsOwnSettingsAndDatabase)
+{
+    const QStringList homes{homeFile("first"), homeFile("second")};
+    for (const QString& home : homes) {
+        SCOPED_TRACE(home.toStdString());
+        qputenv("TALVORA_HOME", home.toUtf8());
+        DBCalls::reset();
+        ASSERT_EQ(opendb(), OpenResult::Opened);
+        const QString database = home + "/data.kvd";
+        EXPECT_EQ(gDBPath(), database);
+        EXPECT_TRUE(QFile::exists(database));
+        QSettings settings(home + "/Talvora.conf", QSettings::IniFormat);
+        EXPECT_EQ(settings.value("HKEY_LOCAL_MACHINE/Software/Corvessa/Talvora/DB Location"),
+                  database);
+    }
+    // The first one's settings still point at its own database.
+    qputenv("TALVORA_HOME", homes.first().toUtf8());
+    EXPECT_EQ(storedLocation(), homes.first() + "/data.kvd");
 }
 
 TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)

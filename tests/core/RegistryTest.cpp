@@ -78,10 +78,21 @@ TEST_F(RegistryTest, GetregstringReadsStringsAndOtherwiseGivesTheDefault)
     reg.setValue("%HOME%\\data.kvd");
     EXPECT_EQ(Registry::getregstring(HKeyLocalMachine, kKey, "Expandable", "dflt"), "dflt");
 
-    // Written through the program's own settings file, under the key path.
-    QSettings settings("Corvessa", "Talvora");
+    // Written to the home folder's settings file, under the key path.
+    QSettings settings(homeFile("Talvora.conf"), QSettings::IniFormat);
     EXPECT_EQ(settings.value("HKEY_LOCAL_MACHINE/Software/Corvessa/Talvora/DB Location"),
               "/srv/school/data.kvd");
+}
+
+// Without a home folder of its own the program keeps the user's settings file.
+TEST_F(RegistryTest, WithoutANamedHomeFolderTheSettingsAreTheUsers)
+{
+    qunsetenv("TALVORA_HOME");
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/srv/school/data.kvd");
+    QSettings settings(homeFile("config/Corvessa/Talvora.conf"), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("HKEY_LOCAL_MACHINE/Software/Corvessa/Talvora/DB Location"),
+              "/srv/school/data.kvd");
+    EXPECT_FALSE(QFile::exists(homeFile("Talvora.conf")));
 }
 
 TEST_F(RegistryTest, TextsWithAReferenceAreStoredExpandable)
@@ -172,7 +183,7 @@ TEST_F(RegistryTest, FailedWritesRaiseTheirNumbersAndTexts)
 TEST_F(RegistryTest, AStoreThatCannotBeWrittenFailsTheWrite)
 {
     // The settings file's place is taken by a folder.
-    ASSERT_TRUE(QDir().mkpath(homeFile("config/Corvessa/Talvora.conf")));
+    ASSERT_TRUE(QDir().mkpath(homeFile("Talvora.conf")));
     Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/x"); // unreported
     cRegistry reg = at(HKeyLocalMachine, kKey, "v");
     reg.setValueType(cRegistry::String);

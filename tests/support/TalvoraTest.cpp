@@ -11,7 +11,8 @@ void TalvoraTest::SetUp()
     ASSERT_TRUE(m_home->isValid());
     m_previousHome = qgetenv("TALVORA_HOME");
     qputenv("TALVORA_HOME", m_home->path().toUtf8());
-    // Each test keeps its settings (the database location among them) to itself.
+    // The settings file lives in the home folder; a test that clears TALVORA_HOME still keeps
+    // the user's settings to itself.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, homeFile("config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, homeFile("config"));
     Clock::setFixed(fixedNow());
