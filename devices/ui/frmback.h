@@ -46,13 +46,16 @@ public:
     // End-of-day jobs, run on each endapp tick after the closing check; errors are passed over.
     std::function<void()> dayChangeJobs;
 
+public slots:
+    // The ticks of endapp and timertips, which a test drives without waiting for the timers.
+    void endapp_Timer();
+    void timertips_Timer();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void endapp_Timer();
-    void timertips_Timer();
     void timerhide_Timer();
     void onCommandLine(const QString& commandLine);
 

@@ -121,11 +121,13 @@ TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
     auto* back = new frmback;
     auto* list = new frmStudents;
     back->startTimers();
-    QTest::qWait(1100);
-    EXPECT_FALSE(closed);
+    EXPECT_TRUE(back->endapp()->isActive());
+    EXPECT_EQ(back->endapp()->interval(), 1000);
+    back->endapp_Timer();
+    EXPECT_FALSE(closed) << "a main window is still open";
     delete list;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 3000));
-    Q_UNUSED(back);
+    back->endapp_Timer();
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
@@ -134,7 +136,7 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     QList<QWidget*> launchedOver;
     back.launchTips = [&](QWidget* over) { launchedOver << over; };
     back.timertips()->start();
-    QTest::qWait(100);
+    back.timertips_Timer();
     // No main window yet: nothing to show it over.
     EXPECT_TRUE(launchedOver.isEmpty());
     EXPECT_FALSE(back.timertips()->isActive());
@@ -142,7 +144,7 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     frmStudents list;
     Routines::setMainWindow(&list);
     back.timertips()->start();
-    QTest::qWait(100);
+    back.timertips_Timer();
     Routines::setMainWindow(nullptr);
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
     EXPECT_FALSE(back.timertips()->isActive());

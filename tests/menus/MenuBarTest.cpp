@@ -57,25 +57,29 @@ TEST_F(MenuBarTest, EachKindGetsItsMenusInOrder)
 {
     struct Case
     {
-        int kind;
+        menus::MenuBarKind kind;
         QStringList tops;
     };
     const QString file = QStringLiteral("&File"), edit = QStringLiteral("&Edit"),
                   print = QStringLiteral("&Print"), settings = QStringLiteral("Settings"),
                   windows = QStringLiteral("&Windows"), help = QStringLiteral("&Help");
     const Case cases[] = {
-        {0, {file, edit, print, QStringLiteral("&Student"), settings, windows, help}},
-        {1, {file, edit, print, QStringLiteral("&Student"), settings, windows, help}},
-        {3, {file, QStringLiteral("Picture"), print, settings, windows, help}},
-        {4, {file, edit, QStringLiteral("&Reports"), settings, windows, help}},
-        {5,
+        {menus::MemberListBar,
+         {file, edit, print, QStringLiteral("&Student"), settings, windows, help}},
+        {menus::MonthBar, {file, edit, print, QStringLiteral("&Student"), settings, windows, help}},
+        {menus::MemberRecordBar, {file, QStringLiteral("Picture"), print, settings, windows, help}},
+        {menus::ReportLibraryBar,
+         {file, edit, QStringLiteral("&Reports"), settings, windows, help}},
+        {menus::ScheduleBar,
          {file, print, QStringLiteral("&Schedule"), QStringLiteral("&Views"), settings, windows,
           help}},
-        {6, {file, edit, print, QStringLiteral("&Supplier"), settings, windows, help}},
-        {7, {file, edit, print, QStringLiteral("&Supplier"), settings, windows, help}},
-        {8, {file, print, QStringLiteral("&Item"), settings, windows, help}},
-        {9, {file, settings, windows, help}},
-        {10, {file, print, settings, windows, help}},
+        {menus::SuppliersBar,
+         {file, edit, print, QStringLiteral("&Supplier"), settings, windows, help}},
+        {menus::PurchaseOrderBar,
+         {file, edit, print, QStringLiteral("&Supplier"), settings, windows, help}},
+        {menus::StockLibraryBar, {file, print, QStringLiteral("&Item"), settings, windows, help}},
+        {menus::FeesBar, {file, settings, windows, help}},
+        {menus::AccountsBar, {file, print, settings, windows, help}},
     };
     QWidget form;
     for (const Case& c : cases) {
