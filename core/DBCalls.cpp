@@ -66,7 +66,7 @@ std::optional<double> numberOf(const QString& text)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-// A whole number as VB converts one: rounded half to even, within the type's range.
+// A whole number, rounded half to even, within the type's range.
 template <typename Int> std::optional<Int> wholeNumberOf(const QString& text)
 {
     const auto value = numberOf(text);

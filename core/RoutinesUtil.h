@@ -25,7 +25,7 @@ void savepostcode(const QVariant& suburb, const QVariant& state, const QVariant&
 // length. A birth date after now leaves the outputs as they are; a Null one raises error 94.
 void agefrom(const QVariant& birthDate, int& years, int& months, int& days);
 
-// VB's Trim: leading and trailing blanks go, other white space stays.
+// Leading and trailing blanks go; other white space (tabs, line breaks) stays.
 QString trimBlanks(const QString& text);
 
 // Apostrophes become grave accents and carriage returns go; the argument is changed too.

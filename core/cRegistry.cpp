@@ -121,7 +121,7 @@ bool cRegistry::DeleteKey()
     settings->beginGroup(group);
     const bool hasSubkeys = !settings->childGroups().isEmpty();
     settings->endGroup();
-    // As the registry does: a key with subkeys is not deleted.
+    // A key that still has subkeys is not deleted.
     if (hasSubkeys)
         raise(ErrKeyOperation, failure);
     settings->remove(group);
@@ -145,7 +145,7 @@ bool cRegistry::DeleteValue()
     if (!settings->contains(key))
         raise(ErrKeyOperation, failure);
     settings->remove(key);
-    // The key itself stays, as a registry key outlives its last value.
+    // The key itself stays when its last value goes.
     if (!isRootGroup(group) && !hasKey(*settings, group))
         settings->setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
     if (!committed(*settings))

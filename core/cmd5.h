@@ -11,7 +11,7 @@ public:
     // UTF-16 unit (U+20AC and U+00AC give the same byte), no code page, no UTF-8.
     QString SHA256(const QString& sMessage) const;
 
-    // True when the digest of strToCompare is strOriginal. Digests written by older copies of
-    // the program are upper case, so the comparison ignores letter case.
+    // True when the digest of strToCompare is strOriginal. A stored digest may be in upper
+    // case, so the comparison ignores letter case.
     bool compareStrings(const QString& strToCompare, const QString& strOriginal) const;
 };

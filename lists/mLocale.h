@@ -10,7 +10,7 @@
 
 namespace mLocale {
 
-// Locale items, by their Windows numbers.
+// The locale items localeInfo reads, by number.
 inline constexpr int LOCALE_SDATE = 29;      // date separator
 inline constexpr int LOCALE_SSHORTDATE = 31; // short date format
 inline constexpr int LOCALE_IDATE = 33;      // 0 month-day-year, 1 day-month-year, 2 year-month-day

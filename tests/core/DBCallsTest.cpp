@@ -163,7 +163,7 @@ TEST_F(DBCallsTest, SqltextTrimsBlanksQuotesAndMakesBlankNull)
         {"", false, "null"},
         {"Kim", true, ",'Kim'"},
         {"'", false, "''''"},
-        {"\tKim", false, "'\tKim'"}, // blanks only, as VB trims
+        {"\tKim", false, "'\tKim'"}, // only blanks are trimmed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -191,7 +191,7 @@ TEST_F(StartupRoadTest, StoredDigestsCompareWithoutRegardToCase)
     };
     const QString digest = Routines::gHash().SHA256("secret");
     const Case cases[] = {
-        {"an upper-case digest of an older copy", digest.toUpper(), "secret", true},
+        {"an upper-case digest", digest.toUpper(), "secret", true},
         {"no digest stored, nothing typed", QVariant(), "", false},
         {"no digest stored, a password typed", QVariant(), "secret", false},
         {"blanks are part of the password", digest, " secret", false},

@@ -1,5 +1,5 @@
-// ADO Filter/Find/Sort strings evaluated on values: the comparison rules and the grammar's
-// errors, as a table.
+// The recordsets' Filter/Find/Sort strings evaluated on values: the comparison rules and the
+// grammar's errors, as a table.
 #include "platform/db/AdoExpression.h"
 
 #include "platform/db/DbError.h"

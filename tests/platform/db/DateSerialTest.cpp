@@ -18,7 +18,7 @@ struct BasisCase
     QDate date;
 };
 
-TEST(DateSerialTest, BasisMatchesJetCalendarBothWays)
+TEST(DateSerialTest, SerialsCountDaysFrom30December1899BothWays)
 {
     const BasisCase cases[] = {
         {0, {1899, 12, 30}},    {1, {1899, 12, 31}},       {2, {1900, 1, 1}},

@@ -165,7 +165,7 @@ TEST(JetFormatTest, WithoutPatternNumbersReadAsCStrAndDatesAsGeneralDate)
 TEST(JetFormatTest, NullAndPlainText)
 {
     EXPECT_TRUE(jetFormat(QVariant(), QStringLiteral("mmdd"), kUs).isNull());
-    // Text that is neither a number nor a date comes back unchanged, as VB's Format does.
+    // Text that is neither a number nor a date comes back unchanged.
     EXPECT_EQ(jetFormat(QStringLiteral("hello"), QStringLiteral("mmdd"), kUs),
               QVariant(QStringLiteral("hello")));
     EXPECT_EQ(jetFormat(QStringLiteral("hello"), QStringLiteral("0.00"), kUs),

@@ -1,5 +1,5 @@
-// Jet's functions as SQLite sees them, called by name in native SQL on a real connection with the
-// clock fixed at 2024-11-15 14:30 (Now = 45611.6041667, Date = 45611).
+// Jet SQL's functions as SQLite sees them, called by name in native SQL on a real connection
+// with the clock fixed at 2024-11-15 14:30 (Now = 45611.6041667, Date = 45611).
 #include "platform/base/Clock.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DbError.h"

@@ -1,5 +1,5 @@
 // The rewriter's output run on a real SQLite connection: the statements SQLite would get
-// silently wrong as written, then those it would refuse, each giving Jet's result.
+// silently wrong as written, then those it would refuse, each giving Jet SQL's result.
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Statement.h"
 #include "tests/support/TalvoraTest.h"
@@ -157,7 +157,7 @@ TEST_F(JetRewriterExecTest, TextComparedWithAnExpressionIgnoresCase)
     const QString jet = QStringLiteral("select k from members where trim(username)='ANN'");
     EXPECT_EQ(nativeRows(jet), Rows{});
     EXPECT_EQ(rows(jet), (Rows{"S.1"}));
-    // Binary order puts 's' after 'S.1'; Jet's does not.
+    // Binary order puts 's' after 'S.1'; Jet SQL's text order does not.
     EXPECT_EQ(rows(QStringLiteral("select count(*) from members where 's' > trim(k)")),
               (Rows{"0"}));
 }

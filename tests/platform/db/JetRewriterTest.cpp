@@ -26,7 +26,7 @@ struct TextCase
 
 // Input as the program's modules and stored reports write it -> what SQLite gets.
 const TextCase kTextCases[] = {
-    // & with Jet's precedence: arithmetic inside an operand, comparisons outside.
+    // & with Jet SQL's precedence: arithmetic inside an operand, comparisons outside.
     {"update rooms set k=db & '.' & id where k is null",
      "update rooms set k=jetcat(db, '.', id) where k is null"},
     {"update [cancelled classes] set k=[db]&'.'&[id] where k is null",
@@ -353,7 +353,7 @@ TEST(JetRewriterTest, NamesQualifiedColumnsByTheirSource)
                  {K::QualifiedStar, "Item Types", "", "", ""}});
 }
 
-TEST(JetRewriterTest, NamesUnaliasedExpressionsAsJetDoes)
+TEST(JetRewriterTest, NamesUnaliasedExpressionsByAggregateOrNumber)
 {
     expectItems(QStringLiteral("select year([date and time]), year([date and time]) from "
                                "[grading calendar] where year([date and time]) > 1810 GROUP BY "

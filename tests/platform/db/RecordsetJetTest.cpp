@@ -58,7 +58,7 @@ TEST_F(RecordsetJetTest, UnnamedExpressionIsExpr1000AndTheFilterCanUseIt)
     EXPECT_EQ(rs->recordCount(), 2);
 }
 
-TEST_F(RecordsetJetTest, AggregatesAndAliasesKeepJetNames)
+TEST_F(RecordsetJetTest, AggregatesAndAliasesKeepJetSqlNames)
 {
     auto rs = jet(QStringLiteral("select Sum([amount]), count(amount) as oldorderspaid "
                                  "from [contract schedule]"));

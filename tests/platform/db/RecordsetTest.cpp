@@ -1,5 +1,5 @@
-// Recordsets read into memory: navigation, Jet's naming of fields, and values read as VB reads
-// them.
+// Recordsets read into memory: navigation, the names of result fields, and typed reads of
+// values.
 #include "platform/db/Currency.h"
 #include "tests/platform/db/RecordsetFixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(RecordsetTest, ReadsValuesAsVisualBasicDoes)
     EXPECT_TRUE(rs->boolValue(QStringLiteral("id")));
     EXPECT_EQ(rs->value(QStringLiteral("GIVEN NAMES")).toString(), QStringLiteral("ann"));
     rs->moveNext();
-    // S.2: Null surname; a tiny Double in VB's exponent form; a time of day in the serial.
+    // S.2: Null surname; a tiny Double in exponent form; a time of day in the serial.
     EXPECT_TRUE(rs->isNull(QStringLiteral("surname")));
     EXPECT_EQ(raised([&] { rs->text(QStringLiteral("Surname")); }),
               QStringLiteral("Invalid use of Null"));
@@ -152,7 +152,7 @@ TEST_F(RecordsetTest, FailureHookCountsTheQuery)
     EXPECT_EQ(open(QStringLiteral("select k from members"))->recordCount(), 3);
 }
 
-// --- Jet's naming of result columns ------------------------------------------------------------
+// --- The names of result columns ----------------------------------------------------------------
 
 class RecordsetNamingTest : public RecordsetFixture
 {
