@@ -2,10 +2,8 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-
-#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcGuard, "talvora.ui")
 
@@ -22,28 +20,47 @@ void rollBackOpenWork()
     }
 }
 
-void report(const QString& text)
+// The error's text for the user; empty when `work` ran through.
+QString failureOf(const std::function<void()>& work)
 {
-    qCWarning(lcGuard) << "error in an event handler:" << text;
-    Dialogs::inform(QStringLiteral("Error"), text, Dialogs::Icon::Critical);
+    try {
+        work();
+        return {};
+    } catch (const talvora::Error& e) {
+        return e.message().isEmpty() ? QStringLiteral("Unexpected error") : e.message();
+    } catch (const std::exception& e) {
+        // A last resort: every error the program raises is a talvora::Error.
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? QStringLiteral("Unexpected error") : text;
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
 }
 } // namespace
 
 bool run(const std::function<void()>& work)
 {
-    try {
-        work();
+    return run(lcGuard(), work);
+}
+
+bool run(const QLoggingCategory& category, const std::function<void()>& work)
+{
+    const QString failure = failureOf(work);
+    if (failure.isNull())
         return true;
-    } catch (const Db::DbError& e) {
-        rollBackOpenWork();
-        report(e.message());
-    } catch (const std::exception& e) {
-        rollBackOpenWork();
-        report(QString::fromUtf8(e.what()));
-    } catch (...) {
-        rollBackOpenWork();
-        report(QStringLiteral("Unexpected error"));
-    }
+    rollBackOpenWork();
+    qCWarning(category) << "error in an event handler:" << failure;
+    Dialogs::inform(QStringLiteral("Error"), failure, Dialogs::Icon::Critical);
+    return false;
+}
+
+bool runLogged(const QLoggingCategory& category, const QString& where,
+               const std::function<void()>& work)
+{
+    const QString failure = failureOf(work);
+    if (failure.isNull())
+        return true;
+    qCWarning(category) << "passed over an error of" << where << ":" << failure;
     return false;
 }
 

@@ -2,13 +2,22 @@
 // handler; an open transaction is rolled back first, then the error is shown and logged.
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <functional>
 
 namespace EventGuard {
 
 // Runs `work`; on an exception rolls back the program connection's open transaction, shows
-// the error (title "Error") and returns false.
+// the error (title "Error") once and writes it to the log in `category` (talvora.ui without
+// one); returns false then.
 bool run(const std::function<void()>& work);
+bool run(const QLoggingCategory& category, const std::function<void()>& work);
+
+// For work that is passed over on purpose when it fails: runs it and, on an exception, only
+// writes one line to the log in `category` naming `where`; returns false then. Nothing is
+// rolled back and nothing is shown.
+bool runLogged(const QLoggingCategory& category, const QString& where,
+               const std::function<void()>& work);
 
 } // namespace EventGuard

@@ -1,8 +1,8 @@
 #include "core/ui/RoutinesBroadcasts.h"
 
-#include "core/ui/CallByName.h"
+#include "core/Log.h"
 #include "core/ui/DataLinksCombos.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 
 #include <QAbstractScrollArea>
@@ -16,15 +16,21 @@ namespace {
 struct ListWindow
 {
     const char* kind;
-    const char* reload;
+    void (*reload)(QWidget* window);
     const char* grid;
 };
 
+template <class Interface, void (Interface::*Reload)()> void reloadThrough(QWidget* window)
+{
+    (WindowFactory::require<Interface>(window).*Reload)();
+}
+
 constexpr ListWindow kListWindows[] = {
-    {"frmStudents", "repopulate", "tlstMonth"},
-    {"frmMonth", "reloadstudents", "tlstMonth"},
-    {"frmEvent", "reloadevent", "tlstEvent"},
-    {"frmContracts", "repopulate", "tlstContracts"},
+    {"frmStudents", reloadThrough<RepopulatingList, &RepopulatingList::repopulate>, "tlstMonth"},
+    {"frmMonth", reloadThrough<MonthList, &MonthList::reloadstudents>, "tlstMonth"},
+    {"frmEvent", reloadThrough<EventList, &EventList::reloadevent>, "tlstEvent"},
+    {"frmContracts", reloadThrough<RepopulatingList, &RepopulatingList::repopulate>,
+     "tlstContracts"},
 };
 
 // Windows may close while others are called: each is held by a guarded pointer.
@@ -47,27 +53,6 @@ void repaint(QWidget* window, const char* gridName)
         grid->repaint();
 }
 
-void callEachOfKind(const QString& kind, const char* method, const QVariantList& args)
-{
-    for (const QPointer<QWidget>& w : guarded(WindowFactory::loadedOfKind(kind))) {
-        if (w)
-            FormCalls::call(w, method, args);
-    }
-}
-
-void updateartEverywhere(const QVariantList& args)
-{
-    for (const QPointer<QWidget>& w : guarded(WindowFactory::loadedInOrder())) {
-        if (!w)
-            continue;
-        try {
-            CallByName::call(w, "updateart", args);
-        } catch (...) {
-            // Art refreshes are best effort: one window's failure must not stop the others.
-        }
-    }
-}
-
 } // namespace
 
 void reloadwindow(QWidget* window)
@@ -77,7 +62,7 @@ void reloadwindow(QWidget* window)
     const QString kind = WindowFactory::kindOf(window);
     for (const ListWindow& list : kListWindows) {
         if (kind == QLatin1String(list.kind)) {
-            FormCalls::call(window, list.reload);
+            list.reload(window);
             repaint(window, list.grid);
             return;
         }
@@ -101,14 +86,18 @@ void reloadall()
     }
 }
 
+// Art refreshes are best effort: one window's failure must not stop the others.
 void updateartall()
 {
-    updateartEverywhere({});
+    WindowFactory::broadcastPastErrors<ArtListener>(lcErrors(), "the art broadcast",
+                                                    [](ArtListener& w) { w.updateart(); });
 }
 
 void updateartfor(const QString& artKey, const QString& artName)
 {
-    updateartEverywhere({artKey, artName});
+    WindowFactory::broadcastPastErrors<ArtDetailListener>(
+        lcErrors(), "the art broadcast",
+        [&](ArtDetailListener& w) { w.updateart(artKey, artName); });
 }
 
 void refilldojangcombo(QWidget* window)
@@ -133,18 +122,19 @@ void refilldojangsall()
 
 void reloadaccountsfor(const QString& accountKey)
 {
-    callEachOfKind(QStringLiteral("frmAccount"), "reload_for", {accountKey});
+    WindowFactory::broadcast<AccountListener>(
+        [&](AccountListener& w) { w.reload_for(accountKey); });
 }
 
 void updateratingsall(const QString& memberKey, const QString& ratingText, qint32 colour)
 {
-    callEachOfKind(QStringLiteral("frmStudents"), "update_my_rating",
-                   {memberKey, ratingText, colour});
+    WindowFactory::broadcast<RatingListener>(
+        [&](RatingListener& w) { w.update_my_rating(memberKey, ratingText, colour); });
 }
 
 void reloadeventsfor(const QString& eventKey)
 {
-    callEachOfKind(QStringLiteral("frmEvent"), "reload_for", {eventKey});
+    WindowFactory::broadcast<EventListener>([&](EventListener& w) { w.reload_for(eventKey); });
 }
 
 } // namespace Routines

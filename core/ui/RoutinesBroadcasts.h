@@ -1,7 +1,7 @@
 // Making open windows refresh one another after a change: refills of the main list windows
-// by their kind, and calls by name on every loaded window that answers them. Only the
-// "updateart" calls pass over windows that lack the procedure or fail in it; every other
-// error reaches the caller.
+// by their kind, and broadcasts to every loaded window that offers the listener interface
+// (core/ui/RefreshListeners.h), in load order. Only the art broadcasts go on past a window
+// that fails, writing a line to the log; every other error reaches the caller.
 #pragma once
 
 #include <QString>
@@ -11,12 +11,14 @@ class QWidget;
 namespace Routines {
 
 // frmStudents: repopulate; frmMonth: reloadstudents; frmEvent: reloadevent; frmContracts:
-// repopulate; then the window's grid is repainted. Other windows are left alone.
+// repopulate (RepopulatingList, MonthList, EventList); then the window's grid is repainted. Other
+// windows are left alone.
 void reloadwindow(QWidget* window);
 void reloadmonths();
 void reloadall();
 
-// "updateart" on every loaded window, without arguments or with the art's key and name.
+// updateart on every loaded ArtListener, or with the art's key and name on every loaded
+// ArtDetailListener.
 void updateartall();
 void updateartfor(const QString& artKey, const QString& artName);
 
@@ -25,12 +27,12 @@ void updateartfor(const QString& artKey, const QString& artName);
 void refilldojangcombo(QWidget* window);
 void refilldojangsall();
 
-// "reload_for"(key) on every loaded frmAccount.
+// reload_for(key) on every loaded AccountListener (the ledger account windows).
 void reloadaccountsfor(const QString& accountKey);
-// "update_my_rating"(member key, rating text, colour) on every loaded frmStudents; the colour
-// is a stored colour value (0x00BBGGRR).
+// update_my_rating(member key, rating text, colour) on every loaded RatingListener (the
+// member lists); the colour is a stored colour value (0x00BBGGRR).
 void updateratingsall(const QString& memberKey, const QString& ratingText, qint32 colour);
-// "reload_for"(key) on every loaded frmEvent.
+// reload_for(key) on every loaded EventListener (the grading event windows).
 void reloadeventsfor(const QString& eventKey);
 
 } // namespace Routines

@@ -4,9 +4,10 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
-#include "core/ui/FormCalls.h"
 #include "core/ui/HandoverWindow.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/ModalDialog.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/base/Clock.h"
 
@@ -15,55 +16,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <type_traits>
 
 namespace Routines {
 namespace {
 
-using FormCalls::call;
-using FormCalls::object;
-
-// A window made by an opener: unless it is shown (or kept), it goes again when the opener
-// leaves, so that a declined or failed load leaves no hidden window behind for later reuse
-// tests to find.
-class NewWindow
-{
-public:
-    explicit NewWindow(const QString& kind) : m_window(WindowFactory::create(kind))
-    {
-        if (!m_window)
-            throw RunTimeError(91, QStringLiteral("Object variable not set (%1)").arg(kind));
-    }
-    ~NewWindow()
-    {
-        if (!m_kept && m_window && !isUnloaded(m_window))
-            delete m_window.data();
-    }
-    NewWindow(const NewWindow&) = delete;
-    NewWindow& operator=(const NewWindow&) = delete;
-
-    QWidget* get() const { return m_window; }
-    void keep() { m_kept = true; }
-    void show()
-    {
-        keep();
-        m_window->show();
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    bool m_kept = false;
-};
-
-QWidget* findByKey(const QString& kind, const QString& key)
-{
-    if (key.isEmpty())
-        return nullptr;
-    for (QWidget* w : WindowFactory::loadedOfKind(kind)) {
-        if (call(w, "reuseKey").toString() == key)
-            return w;
-    }
-    return nullptr;
-}
+using WindowFactory::NewWindow;
 
 void bringForward(QWidget* window)
 {
@@ -71,13 +29,28 @@ void bringForward(QWidget* window)
     mMain::restorewindow(window);
 }
 
-// Brings forward the loaded window of the kind that shows the record; false when none does.
-bool broughtForward(const QString& kind, const QString& key)
+// The common road of a record opener: nothing without a factory; the loaded window of the
+// kind that shows the record (its reuse key is `key`) comes forward; else a new one gets
+// `load` and is shown, unless `load` returns false.
+template <class Interface, class Load>
+void openRecord(const QString& kind, const QString& key, Load load)
 {
-    QWidget* open = findByKey(kind, key);
-    if (open)
+    if (!WindowFactory::has(kind))
+        return;
+    BusyPointer busy;
+    if (QWidget* open = WindowFactory::findByReuseKey(kind, key)) {
         bringForward(open);
-    return open != nullptr;
+        return;
+    }
+    NewWindow window(kind);
+    Interface& record = window.as<Interface>();
+    if constexpr (std::is_same_v<std::invoke_result_t<Load, Interface&>, bool>) {
+        if (!load(record))
+            return;
+    } else {
+        load(record);
+    }
+    window.show();
 }
 
 QWidget* requireChild(QWidget* window, const char* name)
@@ -100,61 +73,41 @@ QString paymentReuseKey(const QString& payerKey, const QString& fixedPayerKey)
 
 void openreport(const QString& reportKey, bool makeCopy, const QString& folderKey)
 {
-    const QString kind = QStringLiteral("frmReport");
-    if (!WindowFactory::has(kind))
-        return;
-    BusyPointer busy;
-    if (!makeCopy && broughtForward(kind, reportKey))
-        return;
-    NewWindow window(kind);
-    if (!call(window.get(), "setreport", {reportKey}).toBool())
-        return;
-    if (makeCopy && !reportKey.isEmpty())
-        call(window.get(), "duplicate");
-    FormCalls::setMember(window.get(), "parentk", folderKey);
-    window.show();
+    // A copy is never a reused window: it is looked up by no key.
+    openRecord<ReportWindow>(QStringLiteral("frmReport"), makeCopy ? QString() : reportKey,
+                             [&](ReportWindow& report) {
+                                 if (!report.setreport(reportKey))
+                                     return false;
+                                 if (makeCopy && !reportKey.isEmpty())
+                                     report.duplicate();
+                                 report.setparentk(folderKey);
+                                 return true;
+                             });
 }
 
 void opensupplier(const QString& supplierKey)
 {
-    const QString kind = QStringLiteral("frmSupplier");
-    if (!WindowFactory::has(kind))
-        return;
-    BusyPointer busy;
-    if (broughtForward(kind, supplierKey))
-        return;
-    NewWindow window(kind);
-    call(window.get(), "set_supplier", {supplierKey});
-    window.show();
+    openRecord<SupplierWindow>(
+        QStringLiteral("frmSupplier"), supplierKey,
+        [&](SupplierWindow& supplier) { supplier.set_supplier(supplierKey); });
 }
 
 void openpurchaseorder(const QString& orderKey, const QString& supplierKey, QObject* droppedFrom)
 {
-    const QString kind = QStringLiteral("frmPurchaseOrder");
-    if (!WindowFactory::has(kind))
-        return;
-    BusyPointer busy;
-    if (broughtForward(kind, orderKey))
-        return;
-    NewWindow window(kind);
-    call(window.get(), "set_PO", {orderKey, supplierKey});
-    if (droppedFrom)
-        call(window.get(), "addDropItems", {object(droppedFrom)});
-    window.show();
+    openRecord<PurchaseOrderWindow>(QStringLiteral("frmPurchaseOrder"), orderKey,
+                                    [&](PurchaseOrderWindow& order) {
+                                        order.set_PO(orderKey, supplierKey);
+                                        if (droppedFrom)
+                                            order.addDropItems(droppedFrom);
+                                    });
 }
 
 void openstudent(const QString& memberKey, const QString& artKey)
 {
-    const QString kind = QStringLiteral("frmStudent");
-    if (!WindowFactory::has(kind))
-        return;
-    BusyPointer busy;
-    if (broughtForward(kind, memberKey))
-        return;
-    NewWindow window(kind);
     // No preset location; tab 0 is the window's default tab.
-    call(window.get(), "set_student", {memberKey, QString(), 0, artKey});
-    window.show();
+    openRecord<StudentWindow>(QStringLiteral("frmStudent"), memberKey, [&](StudentWindow& member) {
+        member.set_student(memberKey, QString(), 0, artKey);
+    });
 }
 
 void opendojang(const QString& locationKey, QWidget* caller)
@@ -169,21 +122,15 @@ void opendojang(const QString& locationKey, QWidget* caller)
         window.keep();
         shared = window.get();
     }
-    call(shared, "set_dojang", {locationKey, object(caller), object(nullptr)});
+    WindowFactory::require<DojangWindow>(shared).set_dojang(locationKey, caller, nullptr);
     shared->show();
 }
 
 void openeventdialog(const QString& eventKey, QWidget* caller)
 {
-    const QString kind = QStringLiteral("dlgevent");
-    if (!WindowFactory::has(kind))
-        return;
-    BusyPointer busy;
-    if (broughtForward(kind, eventKey))
-        return;
-    NewWindow window(kind);
-    call(window.get(), "set_event", {eventKey, object(caller), 0, 0});
-    window.show();
+    openRecord<EventDialog>(QStringLiteral("dlgevent"), eventKey, [&](EventDialog& event) {
+        event.set_event(eventKey, caller, QDateTime(), 0);
+    });
 }
 
 void openevent(const QString& eventKey, int year, const QString& memberKey)
@@ -192,7 +139,7 @@ void openevent(const QString& eventKey, int year, const QString& memberKey)
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    QWidget* shown = findByKey(kind, eventKey);
+    QWidget* shown = WindowFactory::findByReuseKey(kind, eventKey);
     if (shown) {
         bringForward(shown);
     } else {
@@ -203,17 +150,17 @@ void openevent(const QString& eventKey, int year, const QString& memberKey)
             ComboItems::selectKey(years, QString::number(year));
         window.show();
         shown = window.get();
-        call(shown, "setevent", {eventKey});
-        call(shown, "inited");
+        WindowFactory::require<EventWindow>(shown).setevent(eventKey);
+        WindowFactory::require<DeferredList>(shown).inited();
     }
-    call(shown, "highlightstudent", {memberKey});
+    WindowFactory::require<EventWindow>(shown).highlightstudent(memberKey);
 }
 
 void openfee(const QString& feeKey, QWidget* owner, const QString& categoryKey)
 {
     BusyPointer busy;
     ModalDialog::run(QStringLiteral("dlgfee"), owner, [&](QDialog* dialog) {
-        call(dialog, "set_fee", {feeKey, object(owner), categoryKey});
+        WindowFactory::require<FeeDialog>(dialog).set_fee(feeKey, owner, categoryKey);
         busy.release(); // the modal dialog takes input from here
     });
 }
@@ -224,14 +171,14 @@ void openstockitem(const QString& itemKey, const QString& categoryKey)
     if (!WindowFactory::has(kind))
         return;
     BusyPointer busy;
-    if (QWidget* open = findByKey(kind, itemKey)) {
+    if (QWidget* open = WindowFactory::findByReuseKey(kind, itemKey)) {
         bringForward(open);
-        call(open, "selectSize", {itemKey});
+        WindowFactory::require<StockItemWindow>(open).selectSize(itemKey);
         return;
     }
     NewWindow window(kind);
     // False when another editor already shows the item's family; that one came forward.
-    if (call(window.get(), "set_icon", {itemKey, categoryKey}).toBool())
+    if (window.as<StockItemWindow>().set_icon(itemKey, categoryKey))
         window.show();
 }
 
@@ -243,18 +190,20 @@ void openpayment(const QString& payerKey, QObject* sourceList, int sourceRow, QO
         return;
     BusyPointer busy;
     QWidget* target =
-        payerKey.isEmpty() ? nullptr : findByKey(kind, paymentReuseKey(payerKey, fixedPayerKey));
+        payerKey.isEmpty()
+            ? nullptr
+            : WindowFactory::findByReuseKey(kind, paymentReuseKey(payerKey, fixedPayerKey));
     std::optional<NewWindow> created;
     if (target) {
         bringForward(target);
     } else {
         created.emplace(kind);
         target = created->get();
-        call(target, "setup", {payerKey, object(sourceList), sourceRow, fixedPayerKey});
+        created->as<PaymentWindow>().setup(payerKey, sourceList, sourceRow, fixedPayerKey);
         created->show();
     }
     if (droppedFrom)
-        call(target, "MY_tlstBills_DragDrop", {object(droppedFrom)});
+        WindowFactory::require<PaymentWindow>(target).MY_tlstBills_DragDrop(droppedFrom);
 }
 
 void opencontractconfig(const QString& requirementKey, QObject* sourceList)
@@ -263,17 +212,15 @@ void opencontractconfig(const QString& requirementKey, QObject* sourceList)
     if (!WindowFactory::has(kind))
         return;
     if (!requirementKey.isEmpty()) {
-        BusyPointer busy;
-        if (broughtForward(kind, requirementKey))
-            return;
-        NewWindow window(kind);
-        call(window.get(), "setcontractrel", {requirementKey});
-        window.show();
+        openRecord<ContractConfigDialog>(kind, requirementKey, [&](ContractConfigDialog& config) {
+            config.setcontractrel(requirementKey);
+        });
         return;
     }
     NewWindow window(kind);
-    call(window.get(), "addStudents", {object(sourceList)});
-    call(window.get(), "setpayer", {object(sourceList)});
+    auto& config = window.as<ContractConfigDialog>();
+    config.addStudents(sourceList);
+    config.setpayer(sourceList);
     QWidget* from = requireChild(window.get(), "vfrom");
     if (!from->setProperty("date", Clock::today()))
         throw RunTimeError(438, QStringLiteral("Object doesn't support this property or method "

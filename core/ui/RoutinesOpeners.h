@@ -1,12 +1,8 @@
 // Opening record windows: each opener brings forward the loaded window that already shows the
-// record, or makes a new one through the window factories, loads the record into it and
-// shows it. An opener whose window kind has no factory does nothing.
-//
-// The windows answer to these members, called by name:
-//   reuseKey()  the key the reuse test compares (frmPayment: paymentReuseKey of its payer and
-//               fixed payer), on every kind reused by key;
-//   the load procedures named with each opener below.
-// Errors of the windows' procedures reach the caller.
+// record, found through its reuse key (ReusableWindow), or makes a new one through the window
+// factories, loads the record into it and shows it. An opener whose window kind has no
+// factory does nothing. What each kind must offer is in core/ui/RecordWindows.h; errors of
+// the windows' procedures reach the caller.
 #pragma once
 
 #include <QString>
@@ -20,36 +16,37 @@ namespace Routines {
 // must both match.
 QString paymentReuseKey(const QString& payerKey, const QString& fixedPayerKey);
 
-// frmReport: setreport(key) -> bool, duplicate() for a copy, property parentk := folderKey.
+// frmReport (ReportWindow): setreport(key) -> bool, duplicate() for a copy, setparentk(folderKey).
 // A copy is never a reused window.
 void openreport(const QString& reportKey, bool makeCopy, const QString& folderKey);
-// frmSupplier: set_supplier(key).
+// frmSupplier (SupplierWindow): set_supplier(key).
 void opensupplier(const QString& supplierKey);
-// frmPurchaseOrder: set_PO(key, supplierKey), then addDropItems(grid) on a new window when
-// rows were dropped from a grid.
+// frmPurchaseOrder (PurchaseOrderWindow): set_PO(key, supplierKey), then addDropItems(grid) on a
+// new window when rows were dropped from a grid.
 void openpurchaseorder(const QString& orderKey, const QString& supplierKey, QObject* droppedFrom);
-// frmStudent: set_student(key, "", 0, artKey); an empty key always makes a new window.
+// frmStudent (StudentWindow): set_student(key, "", 0, artKey); an empty key always makes a new
+// window.
 void openstudent(const QString& memberKey, const QString& artKey);
-// frmDojang, one shared window: set_dojang(key, caller, no combo).
+// frmDojang (DojangWindow), one shared window: set_dojang(key, caller, no combo).
 void opendojang(const QString& locationKey, QWidget* caller);
-// dlgevent: set_event(key, caller, 0, 0).
+// dlgevent (EventDialog): set_event(key, caller, no start, 0).
 void openeventdialog(const QString& eventKey, QWidget* caller);
-// frmEvent: a new window gets the year chosen in its combo cmbyear, is shown, then
-// setevent(key) and inited(); either window then highlightstudent(memberKey).
+// frmEvent (EventWindow, DeferredList): a new window gets the year chosen in its combo cmbyear, is
+// shown, then setevent(key) and inited(); either window then highlightstudent(memberKey).
 void openevent(const QString& eventKey, int year, const QString& memberKey);
-// dlgfee (a QDialog), always new: set_fee(key, owner, categoryKey), then shown modally over
-// the owner; returns when it has closed.
+// dlgfee (a QDialog and FeeDialog), always new: set_fee(key, owner, categoryKey), then shown
+// modally over the owner; returns when it has closed.
 void openfee(const QString& feeKey, QWidget* owner, const QString& categoryKey);
-// frmItemEdit: set_icon(key, categoryKey) -> bool on a new window; selectSize(key) on a
-// reused one.
+// frmItemEdit (StockItemWindow): set_icon(key, categoryKey) -> bool on a new window;
+// selectSize(key) on a reused one.
 void openstockitem(const QString& itemKey, const QString& categoryKey);
-// frmPayment, reused when payer and fixed payer both match: setup(payerKey, sourceList,
-// sourceRow, fixedPayerKey) on a new window; on either, MY_tlstBills_DragDrop(grid) when rows
-// were dropped from a grid. sourceRow -1: no row.
+// frmPayment (PaymentWindow), reused when payer and fixed payer both match: setup(payerKey,
+// sourceList, sourceRow, fixedPayerKey) on a new window; on either, MY_tlstBills_DragDrop(grid)
+// when rows were dropped from a grid. sourceRow -1: no row.
 void openpayment(const QString& payerKey, QObject* sourceList, int sourceRow, QObject* droppedFrom,
                  const QString& fixedPayerKey);
-// dlgcontractconfig: setcontractrel(key); for a new requirement addStudents(sourceList),
-// setpayer(sourceList) and today's date in its date control vfrom.
+// dlgcontractconfig (ContractConfigDialog): setcontractrel(key); for a new requirement
+// addStudents(sourceList), setpayer(sourceList) and today's date in its date control vfrom.
 void opencontractconfig(const QString& requirementKey, QObject* sourceList);
 
 } // namespace Routines

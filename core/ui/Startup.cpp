@@ -4,6 +4,7 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
+#include "core/Log.h"
 #include "core/RoutinesFileTypes.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QProgressBar>
-
-Q_LOGGING_CATEGORY(lcStartup, "talvora.startup")
 
 namespace Routines {
 namespace {

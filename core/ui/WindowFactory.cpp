@@ -1,9 +1,11 @@
 #include "core/ui/WindowFactory.h"
 
+#include "core/RunTimeError.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RecordWindows.h"
 
 #include <QHash>
-#include <QWidget>
 #include <algorithm>
 
 namespace WindowFactory {
@@ -85,5 +87,62 @@ QList<QWidget*> loadedOfKind(const QString& kind)
     }
     return windows;
 }
+
+void raiseMissing(const QObject* window, const char* interfaceId)
+{
+    if (!window)
+        throw RunTimeError(91, QStringLiteral("Object variable not set"));
+    // The id's last part is the interface's class name.
+    const QString id = QString::fromLatin1(interfaceId);
+    throw RunTimeError(438,
+                       QStringLiteral("Object doesn't support this property or method (%1 "
+                                      "offers no %2)")
+                           .arg(kindOf(window), id.section(QLatin1Char('.'), -1)),
+                       kindOf(window));
+}
+
+QWidget* findByReuseKey(const QString& kind, const QString& key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QWidget* w : loadedOfKind(kind)) {
+        if (require<ReusableWindow>(w).reuseKey() == key)
+            return w;
+    }
+    return nullptr;
+}
+
+NewWindow::NewWindow(const QString& kind) : m_window(create(kind)) {}
+
+NewWindow::~NewWindow()
+{
+    if (!m_kept && m_window && !Routines::isUnloaded(m_window))
+        delete m_window.data();
+}
+
+void NewWindow::show()
+{
+    keep();
+    m_window->show();
+}
+
+namespace detail {
+
+QList<QPointer<QWidget>> loadedGuarded()
+{
+    QList<QPointer<QWidget>> list;
+    for (QWidget* w : loadedInOrder())
+        list << QPointer<QWidget>(w);
+    return list;
+}
+
+bool runLogged(const QLoggingCategory& category, const char* what, const QWidget* window,
+               const std::function<void()>& call)
+{
+    const QString where = QStringLiteral("%1 in %2").arg(QLatin1String(what), kindOf(window));
+    return EventGuard::runLogged(category, where, call);
+}
+
+} // namespace detail
 
 } // namespace WindowFactory

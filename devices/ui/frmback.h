@@ -27,11 +27,11 @@ public:
     QTimer* endapp() { return &m_endapp; }
     QTimer* timertips() { return &m_timertips; }
 
-    Q_INVOKABLE void checkupdates(bool flag);
-    Q_INVOKABLE void autocheckupdates();
+    void checkupdates(bool flag);
+    void autocheckupdates();
     bool updateCheckFlag() const { return m_checkUpdates; }
     // Scheduled reports run with this window as their caller: every criterion holds.
-    Q_INVOKABLE QString makesqlparam(const QString& kind, const QString& field) const;
+    QString makesqlparam(const QString& kind, const QString& field) const;
 
     // Starts the closing check and the tip of the day (when the splash window has gone).
     void startTimers();

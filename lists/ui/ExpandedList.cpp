@@ -1,6 +1,6 @@
 #include "lists/ui/ExpandedList.h"
 
-#include "core/ui/CallByName.h"
+#include "core/ui/ListWindows.h"
 #include "lists/RoutinesGrid.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -66,14 +66,14 @@ bool ExpandedList::isLazilyFilled(const Grid& grid)
 void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& keyColumn)
 {
     if (isLazilyFilled(grid)) {
-        QWidget* window = GridView::viewOf(grid)->window();
+        auto* window = qobject_cast<ExpandingList*>(GridView::viewOf(grid)->window());
         // expandchild adds rows, so each top row's list row is taken afresh.
         for (int i = 0; i < grid.topRowCount(); ++i) {
             const int row = grid.topRow(i);
             if (!lookup(grid.text(row, keyColumn)))
                 continue;
-            if (grid.childState(row) == 1 || grid.childCount(row) > 0)
-                CallByName::call(window, "expandchild", {row});
+            if (window && (grid.childState(row) == 1 || grid.childCount(row) > 0))
+                window->expandchild(row);
         }
     } else {
         for (int i = 0; i < grid.topRowCount(); ++i) {

@@ -5,13 +5,14 @@
 #include "core/RoutinesTokens.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/frmProgress.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/RestorableWindows.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
@@ -42,19 +43,24 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
-QVariant callOn(QWidget* form, const char* method, const QVariantList& args = {})
+RestorableList& listOf(QWidget* form)
 {
-    return FormCalls::call(form, method, args);
+    return WindowFactory::require<RestorableList>(form);
 }
 
-QString textOf(QWidget* form, const char* method)
+RestorableMonth& monthOf(QWidget* form)
 {
-    return callOn(form, method).toString();
+    return WindowFactory::require<RestorableMonth>(form);
+}
+
+void setLocation(QWidget* form, const QString& location)
+{
+    WindowFactory::require<LocationFilter>(form).setdojang(location);
 }
 
 cformdefault& defaultsOf(QWidget* form)
 {
-    auto* defaults = callOn(form, "defaults").value<cformdefault*>();
+    cformdefault* defaults = listOf(form).defaults();
     if (!defaults)
         fail(QStringLiteral("%1 has no layout record").arg(WindowFactory::kindOf(form)));
     return *defaults;
@@ -110,14 +116,14 @@ std::optional<SavedRow> rowOf(QWidget* form, const QString& user)
     QString key;
     if (name == QLatin1String("frmStudents")) {
         row.kind = MemberListWindow;
-        key = textOf(form, "selectedart") + QLatin1Char('|') + textOf(form, "selecteddojang") +
+        key = listOf(form).selectedart() + QLatin1Char('|') + listOf(form).selecteddojang() +
               (inactiveToggle(form).isChecked() ? QLatin1Char('T') : QLatin1Char('F'));
     } else if (name == QLatin1String("frmMonth")) {
         row.kind = MonthWindow;
         const QDate month = monthPicker(form).property("date").toDate();
-        key = textOf(form, "selectedart") + QLatin1Char('|') + textOf(form, "selecteddojang") +
+        key = listOf(form).selectedart() + QLatin1Char('|') + listOf(form).selecteddojang() +
               QLatin1Char('|') + QString::number(dayNumber(month)) + QLatin1Char('|') +
-              textOf(form, "selectedclass");
+              monthOf(form).selectedclass();
     } else {
         return std::nullopt;
     }
@@ -240,20 +246,19 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                 unshown = opened;
                 if (opened) {
                     int position = 1;
-                    step([&] { callOn(opened, "setart", {nexttoken(position, key)}); });
+                    step([&] { listOf(opened).setart(nexttoken(position, key)); });
                     step([&] {
                         // The location runs up to the toggle letter at the end.
                         const qsizetype from = position - 1;
                         const qsizetype length = key.size() - position;
-                        callOn(
-                            opened, "setdojang",
-                            {from < key.size() && length > 0 ? key.mid(from, length) : QString()});
+                        setLocation(opened, from < key.size() && length > 0 ? key.mid(from, length)
+                                                                            : QString());
                     });
                     if (pb)
                         pb->window()->raise();
                     step(
                         [&] { inactiveToggle(opened).setChecked(key.endsWith(QLatin1Char('T'))); });
-                    step([&] { callOn(opened, "ShowHide"); });
+                    step([&] { WindowFactory::require<RestorableMemberList>(opened).ShowHide(); });
                     step([&] { applylayout(opened, *rs); });
                 }
             } else if (kind == MonthWindow && known) {
@@ -265,11 +270,11 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     const QString location = nexttoken(position, key);
                     nexttoken(position, key); // the saved month: the window opens on today's
                     const QString classKey = nexttoken(position, key);
-                    step([&] { callOn(opened, "setart", {art}); });
-                    step([&] { callOn(opened, "setdojang", {location}); });
+                    step([&] { listOf(opened).setart(art); });
+                    step([&] { setLocation(opened, location); });
                     step([&] { monthPicker(opened).setProperty("date", Clock::today()); });
-                    step([&] { callOn(opened, "newtimes"); });
-                    step([&] { callOn(opened, "setclass", {classKey}); });
+                    step([&] { monthOf(opened).newtimes(); });
+                    step([&] { monthOf(opened).setclass(classKey); });
                     step([&] { applylayout(opened, *rs); });
                 }
                 passOver = true;

@@ -2,9 +2,8 @@
 // to table windows on request and opened again after the next login, each with its place, its
 // art, location and class and its list layout.
 //
-// What a saved window offers, by name: selectedart(), selecteddojang(), setart(key),
-// setdojang(key) (both kinds); selectedclass(), setclass(key), newtimes() (month window);
-// ShowHide() (member list); defaults() returning its cformdefault*; the grid view "tlstMonth";
+// What a saved window offers: RestorableList and LocationFilter (both kinds), RestorableMonth
+// (month window), RestorableMemberList (member list); the grid view "tlstMonth";
 // the toolbar "ctb" whose action "inactive" is its toggle button 3 (member list); the month
 // picker "vmonth" with a "date" property (month window).
 #pragma once

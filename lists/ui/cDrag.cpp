@@ -1,10 +1,11 @@
 #include "lists/ui/cDrag.h"
 
 #include "core/ChunkFile.h"
-#include "core/ui/CallByName.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "lists/DragText.h"
 #include "lists/DropRules.h"
@@ -26,16 +27,6 @@ int pixelsOf(double twips)
     return int(std::nearbyint(twips / Twips::twipsPerPixel()));
 }
 
-QString memberKeyOfForm(QObject* form)
-{
-    const QVariant property = form->property("k");
-    if (property.isValid())
-        return property.toString();
-    QVariant result;
-    if (CallByName::call(form, "k", {}, &result))
-        return result.toString();
-    return {};
-}
 } // namespace
 
 cDrag::cDrag(QObject* parent) : QObject(parent) {}
@@ -224,11 +215,10 @@ bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int,
         return true;
     Routines::openstudent(key, QString());
     const QString file = data->urls().constFirst().toLocalFile();
-    for (QWidget* form : Routines::loadedForms()) {
-        if (qstrcmp(form->metaObject()->className(), "frmStudent") == 0 &&
-            memberKeyOfForm(form) == key)
-            CallByName::call(form, "DropPicture", {file});
-    }
+    WindowFactory::broadcast<PictureDropTarget>([&](PictureDropTarget& member) {
+        if (member.k() == key)
+            member.DropPicture(file);
+    });
     return true;
 }
 

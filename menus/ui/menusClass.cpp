@@ -1,6 +1,7 @@
 #include "menus/ui/menusClass.h"
 
-#include "core/ui/FormCalls.h"
+#include "core/ui/ListWindows.h"
+#include "core/ui/MenuTargets.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/WindowFactory.h"
 #include "menus/ui/menusItems.h"
@@ -32,11 +33,11 @@ void doClassMenu(int index, PopupMenu& pop, Grid& grid, int column, const QStrin
     QWidget* month = view ? view->window() : nullptr;
     if (key == QLatin1String("cancel")) {
         ModalDialog::run(QStringLiteral("dlgcancelclass"), month, [&](QDialog* dialog) {
-            FormCalls::call(dialog, "setup",
-                            {FormCalls::object(month), title, column, lessonKey, lessonDate});
+            WindowFactory::require<CancelClassDialog>(dialog).setup(month, title, column, lessonKey,
+                                                                    lessonDate);
         });
     } else if (key == QLatin1String("run")) {
-        FormCalls::call(month, "uncancelclass", {column, lessonKey});
+        WindowFactory::require<ClassRunning>(month).uncancelclass(column, lessonKey);
     }
 }
 

@@ -3,8 +3,9 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/MenuTargets.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/cVBALImageList.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -107,8 +108,8 @@ void doItemMenu(int index, PopupMenu& pop, Grid* grid, QWidget* form)
                                         "('New Category')")) != 1)
             return;
         const int id = DBCalls::lastidentity().toInt();
-        const int row =
-            FormCalls::call(form, "newfolder", {id, QStringLiteral("New Category")}).toInt();
+        const int row = WindowFactory::require<CategoryTree>(form).newfolder(
+            id, QStringLiteral("New Category"));
         if (GridView* view = grid ? GridView::viewOf(*grid) : nullptr)
             view->editCell(row, 1);
     } else if (key == QLatin1String("adjuststock")) {
@@ -118,7 +119,7 @@ void doItemMenu(int index, PopupMenu& pop, Grid* grid, QWidget* form)
         if (GridView* view = GridView::viewOf(*grid))
             view->editCell(first, 4);
     } else if (key == QLatin1String("delitem")) {
-        FormCalls::call(form, "delete_selected");
+        WindowFactory::require<CategoryTree>(form).delete_selected();
     }
 }
 
@@ -126,9 +127,9 @@ void doPaymentMenu(int index, PopupMenu& pop, Grid*, QWidget* form)
 {
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("newpayment"))
-        FormCalls::call(form, "addPayment", {Routines::gUser()});
+        WindowFactory::require<PaymentsList>(form).addPayment(Routines::gUser());
     else if (key == QLatin1String("delpayment"))
-        FormCalls::call(form, "delSelectedPayments");
+        WindowFactory::require<PaymentsList>(form).delSelectedPayments();
 }
 
 void doSupplierMenu(int index, PopupMenu& pop, Grid* grid)

@@ -6,7 +6,8 @@
 #include "core/cComboData.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/StartupHooks.h"
@@ -29,14 +30,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
+Q_LOGGING_CATEGORY(lcMenus, "talvora.menus")
+
 namespace menus {
 namespace {
 
-using FormCalls::call;
+using WindowFactory::NewWindow;
 
 const QString kFileTop = QStringLiteral("mnuFileTOP");
 const QString kStudentsTop = QStringLiteral("mnuStudentsTOP");
@@ -45,33 +49,6 @@ const QString kWindowTop = QStringLiteral("mnuWindowTOP");
 const QString kSettingsTop = QStringLiteral("mnuSettingsTOP");
 const QString kHelpTop = QStringLiteral("mnuHelpTOP");
 const QString kReportTop = QStringLiteral("mnuReportTOP");
-
-// A list window made for a command: unless it is shown, it goes again when the command ends,
-// so that a failing step leaves no hidden window behind.
-class NewWindow
-{
-public:
-    explicit NewWindow(const QString& kind) : m_window(WindowFactory::create(kind)) {}
-    ~NewWindow()
-    {
-        if (m_window && !m_shown)
-            delete m_window.data();
-    }
-    NewWindow(const NewWindow&) = delete;
-    NewWindow& operator=(const NewWindow&) = delete;
-
-    explicit operator bool() const { return m_window; }
-    QWidget* get() const { return m_window; }
-    void show()
-    {
-        m_shown = true;
-        m_window->show();
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    bool m_shown = false;
-};
 
 void bringForward(QWidget* window)
 {
@@ -117,7 +94,7 @@ void openListWindow(const QString& kind, const QString& art, const QString& loca
     if (!window)
         return;
     selectArt(window.get(), art);
-    call(window.get(), "setdojang", {location});
+    window.as<LocationFilter>().setdojang(location);
     window.show();
 }
 
@@ -148,10 +125,10 @@ void runMemberCommand(const QString& key, Grid* grid, const QString& art, const 
     }
 }
 
-} // namespace
+void refillOpening(PopupMenu& menubar, const QString& key, QWidget* form, Grid* grid);
 
-bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
-               Grid* grid, const QString& art, const QString& location)
+bool dispatchClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
+                   Grid* grid, const QString& art, const QString& location)
 {
     key = menubar.keyOfIndex(index);
     const int parent = menubar.parentOf(index);
@@ -196,9 +173,34 @@ bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, 
     return false;
 }
 
+} // namespace
+
+bool runCommand(const std::function<void()>& command)
+{
+    return EventGuard::run(lcMenus(), command);
+}
+
+bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
+               Grid* grid, const QString& art, const QString& location)
+{
+    bool dispatched = true;
+    // A failed command has been handled: the window does not go on to its own commands.
+    runCommand([&] {
+        dispatched = dispatchClick(menubar, index, parentKey, key, form, grid, art, location);
+    });
+    return dispatched;
+}
+
 QString menuInitPopup(PopupMenu& menubar, int index, QWidget* form, Grid* grid)
 {
     const QString key = menubar.keyOfIndex(index);
+    runCommand([&] { refillOpening(menubar, key, form, grid); });
+    return key;
+}
+
+namespace {
+void refillOpening(PopupMenu& menubar, const QString& key, QWidget* form, Grid* grid)
+{
     if (key == kWindowTop) {
         fillWindowMenu(menubar, form);
     } else if (key == kPrintTop) {
@@ -211,8 +213,8 @@ QString menuInitPopup(PopupMenu& menubar, int index, QWidget* form, Grid* grid)
     } else if (key == QLatin1String("contractrelhead")) {
         fillContractReqMenu(menubar, grid);
     }
-    return key;
 }
+} // namespace
 
 void doFileMenu(PopupMenu&, const QString& key, QWidget*)
 {
@@ -234,19 +236,19 @@ void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,
         if (!window)
             return;
         selectArt(window.get(), art);
-        call(window.get(), "setdojang", {location});
+        window.as<LocationFilter>().setdojang(location);
         if (QWidget* month = window.get()->findChild<QWidget*>(QStringLiteral("vmonth")))
             month->setProperty("date", Clock::today());
-        call(window.get(), "timeclick");
+        window.as<AttendanceTimes>().timeclick();
         window.show();
     } else if (key == QLatin1String("event")) {
         NewWindow window(QStringLiteral("frmEvent"));
         if (!window)
             return;
         selectArt(window.get(), art);
-        call(window.get(), "setdojang", {location});
+        window.as<LocationFilter>().setdojang(location);
         window.show();
-        call(window.get(), "inited");
+        window.as<DeferredList>().inited();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     } else if (key == QLatin1String("contracts")) {
@@ -285,7 +287,8 @@ void doSettingsMenu(PopupMenu&, const QString& key, QWidget* form, const QString
         if (!location.isEmpty()) {
             // A location missing from the list opens the schedule without adding it.
             if (const auto name = locationName(location))
-                call(schedule, "add_display", {location, *name, QStringLiteral("dojang")});
+                WindowFactory::require<ScheduleWindow>(schedule).add_display(
+                    location, *name, QStringLiteral("dojang"));
         }
         bringForward(schedule);
     } else if (key == QLatin1String("reports")) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Grid;
 class PopupMenu;
@@ -12,15 +13,21 @@ class QWidget;
 
 namespace menus {
 
+// The one guard of every menu command: runs it; an error it raises is shown to the user once
+// and written to the log (talvora.menus), an open transaction rolled back, and the program
+// goes on. False when the command failed. The windows run their own commands through it.
+bool runCommand(const std::function<void()>& command);
+
 // Runs the chosen item. parentKey and key give the window the keys for its own commands.
-// True for the items of the File, Windows, Settings, Help and &Reports menus; False for
-// everything else, which the window then tests against its own commands. Errors reach the
-// window's handler.
+// True for the items of the File, Windows, Settings, Help and &Reports menus, and for an item
+// whose command failed (shown and logged through runCommand); False for everything else,
+// which the window then tests against its own commands.
 bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
                Grid* grid, const QString& art, const QString& location);
 
 // Refills what opens: the Windows menu, the Print menu, the Help menu (update-check tick and
-// tutorials) and the contract requirements. Returns the opening item's key.
+// tutorials) and the contract requirements, guarded as runCommand. Returns the opening item's
+// key.
 QString menuInitPopup(PopupMenu& menubar, int index, QWidget* form, Grid* grid);
 
 void doFileMenu(PopupMenu& menubar, const QString& key, QWidget* form);

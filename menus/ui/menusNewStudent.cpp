@@ -1,8 +1,11 @@
 #include "menus/ui/menusNewStudent.h"
 
 #include "core/Dialogs.h"
+#include "core/Log.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/MenuTargets.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "menus/ui/menusRows.h"
 #include "platform/grid/Grid.h"
@@ -49,20 +52,20 @@ QWidget* gNewStudent()
 
 void loadBlankStudent(const QString& venue, const QString& art)
 {
-    const QVariantList blank{QString(), venue, 0, art};
+    const auto loadBlank = [&](QWidget* window) {
+        WindowFactory::require<StudentWindow>(window).set_student(QString(), venue, 0, art);
+    };
     QPointer<QWidget>& window = newStudentWindow();
     if (isLoaded(window)) {
-        FormCalls::call(window, "set_student", blank);
+        loadBlank(window);
         return;
     }
     window = WindowFactory::create(QStringLiteral("frmStudent"));
     if (!window)
         return;
-    try {
-        FormCalls::call(window, "set_student", blank);
-    } catch (...) {
-        // The new window shows what it could load; the user fills in the rest.
-    }
+    // The new window shows what it could load; the user fills in the rest.
+    EventGuard::runLogged(lcErrors(), QStringLiteral("loading a new member"),
+                          [&] { loadBlank(window); });
 }
 
 void newStudent(const QString& venue, const QString& art)
@@ -85,7 +88,7 @@ void newStudentInFamily(Grid* grid, const QString& venue, const QString& art)
     if (grid && grid->selectedCount() > 0 && isLoaded(newStudentWindow())) {
         const QString member = rowMemberKey(*grid, grid->selectedRow(0));
         if (!member.isEmpty())
-            FormCalls::call(newStudentWindow(), "copystudentdetails", {member});
+            WindowFactory::require<NewStudentWindow>(newStudentWindow()).copystudentdetails(member);
     }
     showNewStudent();
 }

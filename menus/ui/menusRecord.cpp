@@ -2,8 +2,9 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
-#include "core/ui/FormCalls.h"
+#include "core/ui/MenuTargets.h"
 #include "core/ui/ModalDialog.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "menus/ui/menusItems.h"
@@ -42,7 +43,7 @@ QList<int> selectedRows(const Grid& grid)
 
 void clearFields(Grid& grid)
 {
-    QWidget* member = windowOf(grid);
+    auto& member = WindowFactory::require<CustomFieldsWindow>(windowOf(grid));
     for (int row : selectedRows(grid)) {
         GridCell value = grid.cell(row, 2);
         if (grid.cellView(row, 2).look.editKind == GridEditSettings::CheckBox)
@@ -50,9 +51,9 @@ void clearFields(Grid& grid)
         else
             value.setValue(QVariant());
         // A cleared field is an edited field: the member window must save it.
-        FormCalls::call(member, "customchanged", {row});
+        member.customchanged(row);
     }
-    FormCalls::call(member, "change", {8});
+    member.change(8);
 }
 
 void deleteFields(Grid& grid)
@@ -98,9 +99,9 @@ void doResultMenu(int index, PopupMenu& pop, Grid& grid)
 {
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("addresult"))
-        FormCalls::call(windowOf(grid), "newresults");
+        WindowFactory::require<ResultsList>(windowOf(grid)).newresults();
     else if (key == QLatin1String("delresult"))
-        FormCalls::call(windowOf(grid), "delselectedresults");
+        WindowFactory::require<ResultsList>(windowOf(grid)).delselectedresults();
 }
 
 void setupTransMenu(PopupMenu& pop, QObject* window)
@@ -119,7 +120,7 @@ void doTransMenu(int index, PopupMenu& pop, Grid& grid)
     if (chosenKey(pop, index) != QLatin1String("newtrans"))
         return;
     // The member window's key is the member it shows.
-    const QString payer = FormCalls::call(windowOf(grid), "reuseKey").toString();
+    const QString payer = WindowFactory::require<ReusableWindow>(windowOf(grid)).reuseKey();
     Routines::openpayment(payer, &grid, -1, nullptr, QString());
 }
 
@@ -149,7 +150,7 @@ void doFieldMenu(int index, PopupMenu& pop, Grid& grid)
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("newfield")) {
         ModalDialog::run(QStringLiteral("dlgAddCustomField"), windowOf(grid), [&](QDialog* dialog) {
-            FormCalls::call(dialog, "setList", {FormCalls::object(&grid)});
+            WindowFactory::require<CustomFieldDialog>(dialog).setList(&grid);
         });
     } else if (key == QLatin1String("clearfield")) {
         clearFields(grid);

@@ -1,11 +1,15 @@
-// The refresh broadcasts: list windows refilled by kind, and calls by name where only the
-// "updateart" calls pass over windows that lack the procedure or fail in it.
+// The refresh broadcasts: list windows refilled by kind, and broadcasts through interfaces to
+// the loaded windows in load order, where only the art broadcasts go on past a failing window
+// and log it.
 #include "core/DataLinks.h"
+#include "core/Log.h"
 #include "core/RunTimeError.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/WindowFactory.h"
 #include "tests/core/OpenerWindows.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QFile>
 #include <memory>
 #include <vector>
 
@@ -19,6 +23,30 @@ protected:
         TalvoraTest::SetUp();
         callLog().clear();
         frmAccount::fail = false;
+    }
+
+    void TearDown() override
+    {
+        WindowFactory::reset();
+        Log::uninstall();
+        TalvoraTest::TearDown();
+    }
+
+    // A window made through its factory, so that it takes its place in the load order.
+    template <class Window> Window* load()
+    {
+        WindowFactory::registerKind(QStringLiteral("broadcastTestWindow"),
+                                    [] { return new Window; });
+        auto* window =
+            qobject_cast<Window*>(WindowFactory::create(QStringLiteral("broadcastTestWindow")));
+        m_windows.emplace_back(window);
+        return window;
+    }
+
+    static QString logText()
+    {
+        QFile file(Log::filePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     template <class Window> Window* make()
@@ -58,16 +86,42 @@ TEST_F(BroadcastsTest, ReloadAccountsForPassesErrorsOn)
     EXPECT_THROW(Routines::reloadaccountsfor(QStringLiteral("HQ.acc1")), std::runtime_error);
 }
 
-TEST_F(BroadcastsTest, ACalledWindowOfTheKindWithoutTheProcedureIsAnError)
+TEST_F(BroadcastsTest, ABroadcastCallsTheWindowsOfferingItsInterfaceInLoadOrder)
 {
-    // frmEvent windows must answer reload_for; this one (a record stand-in) does not.
+    load<frmStudents>();
+    load<frmSched>(); // offers no RepopulatingList
+    load<frmContracts>();
+    const int called = WindowFactory::broadcast<RepopulatingList>(
+        [](RepopulatingList& list) { list.repopulate(); });
+    EXPECT_EQ(called, 2);
+    EXPECT_EQ(callLog(), QStringList({"frmStudents.repopulate", "frmContracts.repopulate"}));
+}
+
+TEST_F(BroadcastsTest, TheArtBroadcastGoesOnPastAFailingWindowAndLogsIt)
+{
+    Log::install();
+    Log::reopen(); // into this test's home folder
+    load<frmOptions>();
+    load<frmMonth>(); // its updateart fails
+    load<frmSched>(); // offers no ArtListener
+    load<frmStudents>();
+    EXPECT_NO_THROW(Routines::updateartall());
+    EXPECT_EQ(callLog(), QStringList({"frmOptions.updateart", "frmStudents.updateart(,)"}));
+    const QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList failures = lines.filter(QStringLiteral("art combo gone"));
+    ASSERT_EQ(failures.size(), 1) << logText().toStdString();
+    EXPECT_TRUE(failures.first().contains(QLatin1String("frmMonth")));
+    EXPECT_TRUE(failures.first().contains(QLatin1String("talvora.errors")));
+}
+
+TEST_F(BroadcastsTest, TheOtherBroadcastsPassOverWindowsWithoutTheirInterface)
+{
+    // A grading event window that is no EventListener is not called, and nothing fails.
     make<frmEvent>();
-    try {
-        Routines::reloadeventsfor(QStringLiteral("HQ.e1"));
-        FAIL() << "no error";
-    } catch (const RunTimeError& e) {
-        EXPECT_EQ(e.number(), 438);
-    }
+    make<frmAccount>();
+    EXPECT_NO_THROW(Routines::reloadeventsfor(QStringLiteral("HQ.e1")));
+    EXPECT_NO_THROW(Routines::updateratingsall(QStringLiteral("HQ.7"), QStringLiteral("A"), 0));
+    EXPECT_TRUE(callLog().isEmpty());
 }
 
 TEST_F(BroadcastsTest, ReloadAllRefillsEachMainListWindowByItsKindAndLeavesOthersAlone)

@@ -2,13 +2,11 @@
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/RecordingDialogs.h"
-#include "core/ui/CallByName.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDir>
-#include <QWidget>
 
 using namespace Dialogs;
 
@@ -54,35 +52,6 @@ TEST_F(CoreTest, RecorderRestoresThePreviousProvider)
     EXPECT_EQ(&provider(), outer);
 }
 
-namespace {
-class Listener : public QWidget
-{
-    Q_OBJECT
-public:
-    QStringList calls;
-    Q_INVOKABLE void updateart(const QString& key) { calls << key; }
-    Q_INVOKABLE int twice(int n) { return n * 2; }
-};
-} // namespace
-
-TEST_F(CoreTest, BroadcastReachesOnlyWindowsWithTheMethod)
-{
-    Listener a, b;
-    QWidget bystander;
-    EXPECT_EQ(CallByName::broadcast("updateart", {QStringLiteral("A.1")}), 2);
-    EXPECT_EQ(a.calls, QStringList{QStringLiteral("A.1")});
-    EXPECT_EQ(b.calls, QStringList{QStringLiteral("A.1")});
-    EXPECT_EQ(CallByName::broadcast("nosuchmethod"), 0);
-
-    QVariant result;
-    EXPECT_TRUE(CallByName::call(&a, "twice", {21}, &result));
-    EXPECT_EQ(result.toInt(), 42);
-    EXPECT_FALSE(CallByName::call(&bystander, "twice", {21}));
-    // A value that cannot become an int is refused, not passed on as garbage.
-    EXPECT_THROW(CallByName::call(&a, "twice", {QVariant::fromValue(QSize(1, 1))}),
-                 std::runtime_error);
-}
-
 TEST_F(CoreTest, TwipsFollowTheScreenResolution)
 {
     const double tpp = Twips::twipsPerPixel();
@@ -111,5 +80,3 @@ TEST_F(CoreTest, ARelativeHomeFolderIsTakenFromTheFolderAtItsFirstUse)
     EXPECT_EQ(HomeFolder::filePath(QStringLiteral("data.kvd")), home + QStringLiteral("/data.kvd"));
     QDir::setCurrent(started);
 }
-
-#include "ClockAndDialogsTest.moc"

@@ -54,7 +54,7 @@ QString frmPayment::reuseKey() const
     return Routines::paymentReuseKey(payerk, fixedpayerk);
 }
 
-void frmPayment::setup(const QString& payer, FakeList* source, int row, const QString& fixedPayer)
+void frmPayment::setup(const QString& payer, QObject* source, int row, const QString& fixedPayer)
 {
     payerk = payer;
     fixedpayerk = fixedPayer;
@@ -64,7 +64,7 @@ void frmPayment::setup(const QString& payer, FakeList* source, int row, const QS
             .arg(fixedPayer));
 }
 
-void frmPayment::MY_tlstBills_DragDrop(FakeList* source)
+void frmPayment::MY_tlstBills_DragDrop(QObject* source)
 {
     log(QStringLiteral("drop(%1)").arg(source->objectName()));
 }
@@ -105,7 +105,7 @@ void frmPurchaseOrder::set_PO(const QString& key, const QString& supplierKey)
     log(QStringLiteral("set_PO(%1,%2)").arg(key, supplierKey));
 }
 
-void frmPurchaseOrder::addDropItems(FakeList* source)
+void frmPurchaseOrder::addDropItems(QObject* source)
 {
     log(QStringLiteral("addDropItems(%1)").arg(source->objectName()));
 }
@@ -140,12 +140,12 @@ void dlgcontractconfig::setcontractrel(const QString& key)
     log(QStringLiteral("setcontractrel(%1)").arg(key));
 }
 
-void dlgcontractconfig::addStudents(FakeList* list)
+void dlgcontractconfig::addStudents(QObject* list)
 {
     log(QStringLiteral("addStudents(%1)").arg(list->objectName()));
 }
 
-void dlgcontractconfig::setpayer(FakeList* list)
+void dlgcontractconfig::setpayer(QObject* list)
 {
     log(QStringLiteral("setpayer(%1)").arg(list->objectName()));
 }

@@ -2,12 +2,16 @@
 // a key, log every call the openers and broadcasts make, and can be told to decline or fail.
 #pragma once
 
+#include "core/ui/ListWindows.h"
+#include "core/ui/RecordWindows.h"
+#include "core/ui/RefreshListeners.h"
+#include "platform/base/Error.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QStringList>
 #include <QWidget>
-#include <stdexcept>
 
 namespace openertest {
 
@@ -29,111 +33,125 @@ protected:
 };
 
 // Reused by its key k.
-class KeyedWindow : public RecordWindow
+class KeyedWindow : public RecordWindow, public ReusableWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow)
 public:
     QString k;
-    Q_INVOKABLE QString reuseKey() const { return k; }
+    QString reuseKey() const override { return k; }
 };
 
-class frmStudent : public KeyedWindow
+class frmStudent : public KeyedWindow, public StudentWindow
 {
     Q_OBJECT
+    Q_INTERFACES(StudentWindow)
 public:
     static inline bool failLoad = false;
-    Q_INVOKABLE void set_student(const QString& key, const QString& location, int tab,
-                                 const QString& art);
+    void set_student(const QString& key, const QString& location, int tab,
+                     const QString& art) override;
 };
 
-class frmReport : public KeyedWindow
+class frmReport : public KeyedWindow, public ReportWindow
 {
     Q_OBJECT
-    Q_PROPERTY(QString parentk MEMBER parentk)
+    Q_INTERFACES(ReportWindow)
 public:
     static inline bool accept = true;
     QString parentk;
-    Q_INVOKABLE bool setreport(const QString& key);
-    Q_INVOKABLE void duplicate();
+    bool setreport(const QString& key) override;
+    void duplicate() override;
+    void setparentk(const QString& folderKey) override { parentk = folderKey; }
 };
 
-class frmPayment : public RecordWindow
+class frmPayment : public RecordWindow, public ReusableWindow, public PaymentWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow PaymentWindow)
 public:
     QString payerk;
     QString fixedpayerk;
-    Q_INVOKABLE QString reuseKey() const;
-    Q_INVOKABLE void setup(const QString& payer, openertest::FakeList* source, int row,
-                           const QString& fixedPayer);
-    Q_INVOKABLE void MY_tlstBills_DragDrop(openertest::FakeList* source);
+    QString reuseKey() const override;
+    void setup(const QString& payer, QObject* source, int row, const QString& fixedPayer) override;
+    void MY_tlstBills_DragDrop(QObject* source) override;
 };
 
-class frmEvent : public KeyedWindow
+class frmEvent : public KeyedWindow, public EventWindow, public DeferredList, public EventList
 {
     Q_OBJECT
+    Q_INTERFACES(EventWindow DeferredList EventList)
 public:
     frmEvent();
-    Q_INVOKABLE void setevent(const QString& key);
-    Q_INVOKABLE void inited();
-    Q_INVOKABLE void highlightstudent(const QString& memberKey);
-    Q_INVOKABLE void reloadevent();
+    void setevent(const QString& key) override;
+    void inited() override;
+    void highlightstudent(const QString& memberKey) override;
+    void reloadevent() override;
 };
 
-class dlgcontractconfig : public KeyedWindow
+class dlgcontractconfig : public KeyedWindow, public ContractConfigDialog
 {
     Q_OBJECT
+    Q_INTERFACES(ContractConfigDialog)
 public:
     dlgcontractconfig();
     QDateEdit* vfrom;
-    Q_INVOKABLE void setcontractrel(const QString& key);
-    Q_INVOKABLE void addStudents(openertest::FakeList* list);
-    Q_INVOKABLE void setpayer(openertest::FakeList* list);
+    void setcontractrel(const QString& key) override;
+    void addStudents(QObject* list) override;
+    void setpayer(QObject* list) override;
 };
 
-class frmPurchaseOrder : public KeyedWindow
+class frmPurchaseOrder : public KeyedWindow, public PurchaseOrderWindow
 {
     Q_OBJECT
+    Q_INTERFACES(PurchaseOrderWindow)
 public:
-    Q_INVOKABLE void set_PO(const QString& key, const QString& supplierKey);
-    Q_INVOKABLE void addDropItems(openertest::FakeList* source);
+    void set_PO(const QString& key, const QString& supplierKey) override;
+    void addDropItems(QObject* source) override;
 };
 
-class frmItemEdit : public KeyedWindow
+class frmItemEdit : public KeyedWindow, public StockItemWindow
 {
     Q_OBJECT
+    Q_INTERFACES(StockItemWindow)
 public:
     // False: the item's family is open in another editor.
     static inline bool accept = true;
-    Q_INVOKABLE bool set_icon(const QString& key, const QString& categoryKey);
-    Q_INVOKABLE void selectSize(const QString& key);
+    bool set_icon(const QString& key, const QString& categoryKey) override;
+    void selectSize(const QString& key) override;
 };
 
 // One shared location editor, loaded with each location in turn.
-class frmDojang : public RecordWindow
+class frmDojang : public RecordWindow, public DojangWindow
 {
     Q_OBJECT
+    Q_INTERFACES(DojangWindow)
 public:
-    Q_INVOKABLE void set_dojang(const QString& key, QWidget* caller, QComboBox* combo);
+    void set_dojang(const QString& key, QWidget* caller, QComboBox* combo) override;
 };
 
-class dlgfee : public QDialog
+class dlgfee : public QDialog, public FeeDialog
 {
     Q_OBJECT
+    Q_INTERFACES(FeeDialog)
 public:
     static inline QWidget* parentAtExec = nullptr;
     static inline bool modalAtExec = false;
-    Q_INVOKABLE void set_fee(const QString& key, QWidget* owner, const QString& category);
+    void set_fee(const QString& key, QWidget* owner, const QString& category) override;
     int exec() override;
 };
 
 // List windows for the broadcasts.
-class frmStudents : public QWidget
+class frmStudents : public QWidget,
+                    public RepopulatingList,
+                    public ArtListener,
+                    public ArtDetailListener
 {
     Q_OBJECT
+    Q_INTERFACES(RepopulatingList ArtListener ArtDetailListener)
 public:
-    Q_INVOKABLE void repopulate() { callLog() << "frmStudents.repopulate"; }
-    Q_INVOKABLE void updateart(const QString& key = {}, const QString& name = {})
+    void repopulate() override { callLog() << "frmStudents.repopulate"; }
+    void updateart() override { updateart({}, {}); }
+    void updateart(const QString& key, const QString& name) override
     {
         callLog() << QStringLiteral("frmStudents.updateart(%1,%2)").arg(key, name);
     }
@@ -148,39 +166,43 @@ public:
     QComboBox* locations;
 };
 
-class frmMonth : public LocationWindow
+class frmMonth : public LocationWindow, public MonthList, public ArtListener
 {
     Q_OBJECT
+    Q_INTERFACES(MonthList ArtListener)
 public:
-    Q_INVOKABLE void reloadstudents() { callLog() << "frmMonth.reloadstudents"; }
+    void reloadstudents() override { callLog() << "frmMonth.reloadstudents"; }
     // Fails: the others must still be called.
-    Q_INVOKABLE void updateart() { throw std::runtime_error("art combo gone"); }
+    void updateart() override { throw talvora::Error(QStringLiteral("art combo gone")); }
 };
 
-class frmContracts : public QWidget
+class frmContracts : public QWidget, public RepopulatingList
 {
     Q_OBJECT
+    Q_INTERFACES(RepopulatingList)
 public:
-    Q_INVOKABLE void repopulate() { callLog() << "frmContracts.repopulate"; }
+    void repopulate() override { callLog() << "frmContracts.repopulate"; }
 };
 
-// Takes no arguments only: updateartfor passes it over.
-class frmOptions : public QWidget
+// Without arguments only: updateartfor passes it over.
+class frmOptions : public QWidget, public ArtListener
 {
     Q_OBJECT
+    Q_INTERFACES(ArtListener)
 public:
-    Q_INVOKABLE void updateart() { callLog() << "frmOptions.updateart"; }
+    void updateart() override { callLog() << "frmOptions.updateart"; }
 };
 
-class frmAccount : public QWidget
+class frmAccount : public QWidget, public AccountListener
 {
     Q_OBJECT
+    Q_INTERFACES(AccountListener)
 public:
     static inline bool fail = false;
-    Q_INVOKABLE void reload_for(const QString& key)
+    void reload_for(const QString& key) override
     {
         if (fail)
-            throw std::runtime_error("ledger unreadable");
+            throw talvora::Error(QStringLiteral("ledger unreadable"));
         callLog() << QStringLiteral("frmAccount.reload_for(%1)").arg(key);
     }
 };

@@ -1,5 +1,7 @@
 // Drags between lists: when a press becomes a drag, the text the rows travel as, the drop rules,
 // photos dropped from other programs onto member rows, and the right-click selection.
+#include "core/ui/ListWindows.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "lists/DragText.h"
@@ -51,22 +53,26 @@ class frmStockLibrary : public QWidget
 };
 
 // A member window: takes the photos dropped for its member.
-class frmStudent : public QWidget
+class frmStudent : public QWidget,
+                   public ReusableWindow,
+                   public StudentWindow,
+                   public PictureDropTarget
 {
     Q_OBJECT
-    Q_PROPERTY(QString k MEMBER k)
+    Q_INTERFACES(ReusableWindow StudentWindow PictureDropTarget)
 
 public:
-    QString k;
+    QString memberKey;
     QStringList pictures;
     static inline QStringList loaded; // keys the window opener loaded new windows with
-    Q_INVOKABLE QString reuseKey() const { return k; }
-    Q_INVOKABLE void set_student(const QString& key, const QString&, int, const QString& art)
+    QString reuseKey() const override { return memberKey; }
+    QString k() const override { return memberKey; }
+    void set_student(const QString& key, const QString&, int, const QString& art) override
     {
-        k = key;
+        memberKey = key;
         loaded << key + QLatin1Char('|') + art;
     }
-    Q_INVOKABLE void DropPicture(const QString& file) { pictures << file; }
+    void DropPicture(const QString& file) override { pictures << file; }
 };
 
 // Columns: the tree column, the first name, a check box, and a hidden key.
@@ -483,10 +489,10 @@ TEST_F(DragDropTest, APhotoDroppedOnAMemberRowGoesToThatMembersWindow)
             double y) { members.drag->processexternaldrop(data, effect, button, shift, x, y); });
     WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
     frmStudent anna;
-    anna.k = QStringLiteral("HQ.1");
+    anna.memberKey = QStringLiteral("HQ.1");
     anna.show();
     frmStudent ben;
-    ben.k = QStringLiteral("HQ.2");
+    ben.memberKey = QStringLiteral("HQ.2");
     ben.show();
 
     const auto photo = files({QStringLiteral("anna.png")});

@@ -2,7 +2,9 @@
 // and the saved window list call on those windows, and record the calls.
 #pragma once
 
+#include "core/ui/ListWindows.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/RestorableWindows.h"
 
 #include <QDateEdit>
 #include <QStringList>
@@ -16,17 +18,18 @@ class GridView;
 // In a namespace of their own: other tests of this folder have windows of the same class names.
 namespace layouttest {
 
-class LayoutListWindow : public QWidget
+class LayoutListWindow : public QWidget, public RestorableList, public LocationFilter
 {
     Q_OBJECT
+    Q_INTERFACES(RestorableList LocationFilter)
 public:
     explicit LayoutListWindow(QWidget* parent = nullptr);
 
-    Q_INVOKABLE QString selectedart() const { return m_art; }
-    Q_INVOKABLE QString selecteddojang() const { return m_dojang; }
-    Q_INVOKABLE void setart(const QString& key);
-    Q_INVOKABLE void setdojang(const QString& key);
-    Q_INVOKABLE cformdefault* defaults() const { return m_defaults.get(); }
+    QString selectedart() const override { return m_art; }
+    QString selecteddojang() const override { return m_dojang; }
+    void setart(const QString& key) override;
+    void setdojang(const QString& key) override;
+    cformdefault* defaults() const override { return m_defaults.get(); }
 
     GridView* tlstMonth() const { return m_list; }
     Grid& grid() const;
@@ -50,13 +53,14 @@ private:
     QString m_dojang;
 };
 
-class frmStudents : public LayoutListWindow
+class frmStudents : public LayoutListWindow, public RestorableMemberList
 {
     Q_OBJECT
+    Q_INTERFACES(RestorableMemberList)
 public:
     explicit frmStudents(QWidget* parent = nullptr);
 
-    Q_INVOKABLE void ShowHide();
+    void ShowHide() override;
     QAction* inactive() const { return m_inactive; }
     bool inactiveShown = false; // what the last ShowHide applied
 
@@ -65,15 +69,16 @@ private:
     QAction* m_inactive;
 };
 
-class frmMonth : public LayoutListWindow
+class frmMonth : public LayoutListWindow, public RestorableMonth
 {
     Q_OBJECT
+    Q_INTERFACES(RestorableMonth)
 public:
     explicit frmMonth(QWidget* parent = nullptr);
 
-    Q_INVOKABLE QString selectedclass() const { return m_class; }
-    Q_INVOKABLE void setclass(const QString& key);
-    Q_INVOKABLE void newtimes();
+    QString selectedclass() const override { return m_class; }
+    void setclass(const QString& key) override;
+    void newtimes() override;
     QDateEdit* vmonth() const { return m_vmonth; }
 
 private:

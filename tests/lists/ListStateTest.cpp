@@ -1,6 +1,7 @@
 // Lists kept steady across refills: expanded rows (one level, every level, and the member
 // lists that fill a member's rows on expanding), selections by kind and key, and the frozen
 // grid's sorting, selection, current row and scroll positions.
+#include "core/ui/ListWindows.h"
 #include "lists/cRedrawSort.h"
 #include "lists/cSelections.h"
 #include "lists/ui/ExpandedList.h"
@@ -77,9 +78,10 @@ void addOrders(Grid& grid, int row, const QStringList& orders)
 } // namespace
 
 // The member browser: a member's order rows are filled only when the member is expanded.
-class frmStudents : public QWidget
+class frmStudents : public QWidget, public ExpandingList
 {
     Q_OBJECT
+    Q_INTERFACES(ExpandingList)
 
 public:
     frmStudents()
@@ -98,7 +100,7 @@ public:
 
     Grid& grid() const { return view->grid(); }
 
-    Q_INVOKABLE void expandchild(int row)
+    void expandchild(int row) override
     {
         const QString key = grid().text(row, k);
         expandchildCalls << key;

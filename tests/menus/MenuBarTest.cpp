@@ -3,6 +3,7 @@
 // bar's actions and shortcut keys.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/Log.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -12,15 +13,18 @@
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusServices.h"
+#include "platform/base/Error.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/menus/MenuBarFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -284,6 +288,48 @@ TEST_F(MenuBarTest, PlannerAddsTheCallersLocationOnlyWhenItIsKnown)
     }
 }
 
+// A planner whose display cannot be added.
+class FailingSched : public frmSched
+{
+    Q_OBJECT
+public:
+    void add_display(const QString&, const QString& name, const QString&) override
+    {
+        throw talvora::Error(QStringLiteral("The planner cannot show %1.").arg(name));
+    }
+};
+
+TEST_F(MenuBarTest, AFailingCommandIsShownOnceAndLoggedAndTheWindowGoesOn)
+{
+    Log::install();
+    Log::reopen(); // into this test's home folder
+    const auto stopLog = qScopeGuard([] { Log::uninstall(); });
+    db().execute(
+        QStringLiteral("insert into dojangs (db, k, dojang) values ('HQ','HQ.5','Northside')"));
+    DataLinks::reloadlists();
+    WindowFactory::registerKind(QStringLiteral("frmSched"), [] { return new FailingSched; });
+    auto* list = open<frmStudents>();
+    list->location = QStringLiteral("HQ.5");
+    list->choose(QStringLiteral("sched"));
+
+    const QList<Dialogs::Message> shown = dialogs().messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("The planner cannot show Northside."));
+    EXPECT_TRUE(list->lastAnswer) << "the failed command is not run again as the window's own";
+
+    QFile log(Log::filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll())
+                                  .split(QLatin1Char('\n'))
+                                  .filter(QStringLiteral("Northside"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains(QLatin1String("talvora.menus")));
+
+    list->choose(QStringLiteral("browse"));
+    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 2) << "the program goes on";
+    EXPECT_EQ(dialogs().messages().size(), 1);
+}
+
 TEST_F(MenuBarTest, SettingsWindowsAreOwnedByTheCaller)
 {
     auto* list = open<frmStudents>();
@@ -437,3 +483,5 @@ TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
 }
 
 } // namespace
+
+#include "MenuBarTest.moc"

@@ -1,7 +1,6 @@
 #include "tests/menus/MenuBarTestWindows.h"
 
 #include "core/ui/ComboItems.h"
-#include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/IconTheme.h"
 #include "menus/ui/menusBar.h"
@@ -55,17 +54,15 @@ void BarWindow::log(const QString& call) const
 
 void BarWindow::menubar_Click(int index)
 {
-    EventGuard::run([&] {
-        lastAnswer =
-            menus::menuClick(menubar, index, lastParentKey, lastKey, this, &grid(), art, location);
-        if (!lastAnswer)
-            ownCommand(index);
-    });
+    lastAnswer =
+        menus::menuClick(menubar, index, lastParentKey, lastKey, this, &grid(), art, location);
+    if (!lastAnswer)
+        menus::runCommand([&] { ownCommand(index); });
 }
 
 void BarWindow::menubar_InitPopupMenu(int index)
 {
-    EventGuard::run([&] { menus::menuInitPopup(menubar, index, this, &grid()); });
+    menus::menuInitPopup(menubar, index, this, &grid());
 }
 
 QMenu* BarWindow::openMenu(const QString& key)
@@ -257,7 +254,7 @@ dlgfee::dlgfee()
     QTimer::singleShot(0, this, &QDialog::reject);
 }
 
-void dlgfee::set_fee(const QString& fee, QObject* owner, const QString& category)
+void dlgfee::set_fee(const QString& fee, QWidget* owner, const QString& category)
 {
     callLog() << QStringLiteral("dlgfee.set_fee(%1,%2,%3)")
                      .arg(fee, WindowFactory::kindOf(owner), category);
@@ -268,10 +265,20 @@ void frmPurchaseOrder::set_PO(const QString& order, const QString& supplier)
     callLog() << QStringLiteral("frmPurchaseOrder.set_PO(%1,%2)").arg(order, supplier);
 }
 
+void frmPurchaseOrder::addDropItems(QObject* source)
+{
+    callLog() << QStringLiteral("frmPurchaseOrder.addDropItems(%1)").arg(source->objectName());
+}
+
 bool frmItemEdit::set_icon(const QString& item, const QString& category)
 {
     callLog() << QStringLiteral("frmItemEdit.set_icon(%1,%2)").arg(item, category);
     return true;
+}
+
+void frmItemEdit::selectSize(const QString& item)
+{
+    callLog() << QStringLiteral("frmItemEdit.selectSize(%1)").arg(item);
 }
 
 void registerWindows()

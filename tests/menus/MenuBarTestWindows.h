@@ -3,6 +3,9 @@
 // windows do, and logs the calls the dispatcher makes into it.
 #pragma once
 
+#include "core/ui/ListWindows.h"
+#include "core/ui/MenuTargets.h"
+#include "core/ui/RecordWindows.h"
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QComboBox>
@@ -60,13 +63,14 @@ private:
 };
 
 // List windows preset by the Windows menu.
-class PresetWindow : public BarWindow
+class PresetWindow : public BarWindow, public LocationFilter
 {
     Q_OBJECT
+    Q_INTERFACES(LocationFilter)
 public:
     QComboBox* cmbArt;
     explicit PresetWindow(int kind);
-    Q_INVOKABLE void setdojang(const QString& key);
+    void setdojang(const QString& key) override;
 };
 
 class frmStudents : public PresetWindow
@@ -83,21 +87,23 @@ public:
     frmContracts();
 };
 
-class frmMonth : public PresetWindow
+class frmMonth : public PresetWindow, public AttendanceTimes
 {
     Q_OBJECT
+    Q_INTERFACES(AttendanceTimes)
 public:
     QDateEdit* vmonth;
     frmMonth();
-    Q_INVOKABLE void timeclick();
+    void timeclick() override;
 };
 
-class frmEvent : public PresetWindow
+class frmEvent : public PresetWindow, public DeferredList
 {
     Q_OBJECT
+    Q_INTERFACES(DeferredList)
 public:
     frmEvent();
-    Q_INVOKABLE void inited();
+    void inited() override;
 };
 
 class frmStudent : public BarWindow
@@ -114,21 +120,23 @@ public:
     frmReports();
 };
 
-class frmSched : public BarWindow
+class frmSched : public BarWindow, public ScheduleWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ScheduleWindow)
 public:
     frmSched();
-    Q_INVOKABLE void add_display(const QString& key, const QString& name, const QString& kind);
+    void add_display(const QString& key, const QString& name, const QString& kind) override;
 };
 
-class frmStockLibrary : public BarWindow
+class frmStockLibrary : public BarWindow, public CategoryTree
 {
     Q_OBJECT
+    Q_INTERFACES(CategoryTree)
 public:
     frmStockLibrary();
-    Q_INVOKABLE int newfolder(int id, const QString& name);
-    Q_INVOKABLE void delete_selected();
+    int newfolder(int id, const QString& name) override;
+    void delete_selected() override;
 
 protected:
     void ownCommand(int index) override;
@@ -171,29 +179,34 @@ public:
 };
 
 // The fee dialog the stock commands open: logs what it was given and closes at once.
-class dlgfee : public QDialog
+class dlgfee : public QDialog, public FeeDialog
 {
     Q_OBJECT
+    Q_INTERFACES(FeeDialog)
 public:
     dlgfee();
-    Q_INVOKABLE void set_fee(const QString& fee, QObject* owner, const QString& category);
+    void set_fee(const QString& fee, QWidget* owner, const QString& category) override;
 };
 
 // Record windows the stock and supplier commands open.
-class frmPurchaseOrder : public QWidget
+class frmPurchaseOrder : public QWidget, public ReusableWindow, public PurchaseOrderWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow PurchaseOrderWindow)
 public:
-    Q_INVOKABLE QString reuseKey() const { return QString(); }
-    Q_INVOKABLE void set_PO(const QString& order, const QString& supplier);
+    QString reuseKey() const override { return QString(); }
+    void set_PO(const QString& order, const QString& supplier) override;
+    void addDropItems(QObject* source) override;
 };
 
-class frmItemEdit : public QWidget
+class frmItemEdit : public QWidget, public ReusableWindow, public StockItemWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow StockItemWindow)
 public:
-    Q_INVOKABLE QString reuseKey() const { return QString(); }
-    Q_INVOKABLE bool set_icon(const QString& item, const QString& category);
+    QString reuseKey() const override { return QString(); }
+    bool set_icon(const QString& item, const QString& category) override;
+    void selectSize(const QString& item) override;
 };
 
 // Registers a factory for every window above.

@@ -47,4 +47,9 @@ void frmPayment::setup(const QString& payer, QObject* source, int row, const QSt
                      .arg(fixedPayer);
 }
 
+void frmPayment::MY_tlstBills_DragDrop(QObject* source)
+{
+    callLog() << QStringLiteral("payment drop(%1)").arg(source->objectName());
+}
+
 } // namespace menutest

@@ -3,6 +3,10 @@
 // each logs what the menus call on it.
 #pragma once
 
+#include "core/ui/ListWindows.h"
+#include "core/ui/MenuTargets.h"
+#include "core/ui/RecordWindows.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QStringList>
@@ -26,34 +30,41 @@ public:
     Grid& grid() const;
 };
 
-class frmStudent : public ListWindow
+class frmStudent : public ListWindow,
+                   public ReusableWindow,
+                   public StudentWindow,
+                   public NewStudentWindow,
+                   public ResultsList,
+                   public CustomFieldsWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow StudentWindow NewStudentWindow ResultsList CustomFieldsWindow)
 public:
     frmStudent();
     QString k;
     QLineEdit* surname; // txtSurname
-    Q_INVOKABLE QString reuseKey() const { return k; }
-    Q_INVOKABLE void set_student(const QString& key, const QString& venue, int tab,
-                                 const QString& art);
-    Q_INVOKABLE void copystudentdetails(const QString& key);
-    Q_INVOKABLE void newresults() { callLog() << "newresults"; }
-    Q_INVOKABLE void delselectedresults() { callLog() << "delselectedresults"; }
-    Q_INVOKABLE void customchanged(int row)
+    QString reuseKey() const override { return k; }
+    void set_student(const QString& key, const QString& venue, int tab,
+                     const QString& art) override;
+    void copystudentdetails(const QString& key) override;
+    void newresults() override { callLog() << "newresults"; }
+    void delselectedresults() override { callLog() << "delselectedresults"; }
+    void customchanged(int row) override
     {
         callLog() << QStringLiteral("customchanged(%1)").arg(row);
     }
-    Q_INVOKABLE void change(int tab) { callLog() << QStringLiteral("change(%1)").arg(tab); }
+    void change(int tab) override { callLog() << QStringLiteral("change(%1)").arg(tab); }
 };
 
 // Logs how a transaction window was set up: its payer and whether it got the source list.
-class frmPayment : public QWidget
+class frmPayment : public QWidget, public ReusableWindow, public PaymentWindow
 {
     Q_OBJECT
+    Q_INTERFACES(ReusableWindow PaymentWindow)
 public:
-    Q_INVOKABLE QString reuseKey() const { return QString(); }
-    Q_INVOKABLE void setup(const QString& payer, QObject* source, int row,
-                           const QString& fixedPayer);
+    QString reuseKey() const override { return QString(); }
+    void setup(const QString& payer, QObject* source, int row, const QString& fixedPayer) override;
+    void MY_tlstBills_DragDrop(QObject* source) override;
 };
 
 class frmEvent : public ListWindow
@@ -61,11 +72,12 @@ class frmEvent : public ListWindow
     Q_OBJECT
 };
 
-class frmMonth : public ListWindow
+class frmMonth : public ListWindow, public ClassRunning
 {
     Q_OBJECT
+    Q_INTERFACES(ClassRunning)
 public:
-    Q_INVOKABLE void uncancelclass(int column, const QString& lessonKey)
+    void uncancelclass(int column, const QString& lessonKey) override
     {
         callLog() << QStringLiteral("uncancelclass(%1,%2)").arg(column).arg(lessonKey);
     }

@@ -1,0 +1,78 @@
+// What the refresh broadcasts call on the loaded windows: every loaded window that offers the
+// interface is called, in load order; the others are passed over.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The arts changed (updateartall).
+class ArtListener
+{
+public:
+    virtual ~ArtListener() = default;
+    virtual void updateart() = 0;
+};
+
+// One art was saved (updateartfor).
+class ArtDetailListener
+{
+public:
+    virtual ~ArtDetailListener() = default;
+    virtual void updateart(const QString& artKey, const QString& artName) = 0;
+};
+
+// A ledger account's postings changed.
+class AccountListener
+{
+public:
+    virtual ~AccountListener() = default;
+    virtual void reload_for(const QString& accountKey) = 0;
+};
+
+// A grading event changed.
+class EventListener
+{
+public:
+    virtual ~EventListener() = default;
+    virtual void reload_for(const QString& eventKey) = 0;
+};
+
+class RatingListener
+{
+public:
+    virtual ~RatingListener() = default;
+    // colour: a stored colour value (0x00BBGGRR).
+    virtual void update_my_rating(const QString& memberKey, const QString& ratingText,
+                                  qint32 colour) = 0;
+};
+
+// The main lists' refills, which reloadwindow and reloadall call.
+class RepopulatingList
+{
+public:
+    virtual ~RepopulatingList() = default;
+    virtual void repopulate() = 0;
+};
+
+class MonthList
+{
+public:
+    virtual ~MonthList() = default;
+    virtual void reloadstudents() = 0;
+};
+
+class EventList
+{
+public:
+    virtual ~EventList() = default;
+    virtual void reloadevent() = 0;
+};
+
+Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
+Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
+Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
+Q_DECLARE_INTERFACE(EventListener, "org.talvora.EventListener")
+Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
+Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
+Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
+Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
