@@ -152,6 +152,12 @@ int Recordset::View::previousAlive(int from) const
 
 int Recordset::View::indexOf(qint64 bookmark)
 {
+    if (sortKeys.isEmpty()) {
+        // Unsorted, the rows stand in the order they were read or added, so ids ascend.
+        const auto it = std::lower_bound(visible.cbegin(), visible.cend(), bookmark,
+                                         [](const RowPtr& row, qint64 id) { return row->id < id; });
+        return it != visible.cend() && (*it)->id == bookmark ? int(it - visible.cbegin()) : -1;
+    }
     if (!bookmarkIndex) {
         bookmarkIndex.emplace();
         bookmarkIndex->reserve(qsizetype(visible.size()));

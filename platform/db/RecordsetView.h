@@ -35,7 +35,8 @@ struct Recordset::View
     quint64 seenGeneration = 0;
     quint64 seenVersion = 0;
     qint64 seenMaxId = 0;
-    // Bookmark -> index into visible; built by the first setBookmark, dropped when rows move.
+    // Bookmark -> index into a sorted visible; built by the first setBookmark there, dropped
+    // when rows move.
     std::optional<QHash<qint64, int>> bookmarkIndex;
 
     QString filterText;
