@@ -1,6 +1,8 @@
-// The database layer's cost over the raw SQLite C API: reading 10,000 member rows into a
-// recordset through the Jet rewriter against the same rows read by hand, the rewriter with and
-// without its cache, and 10,000 inserts in one transaction through the layer and by hand.
+// The database layer's cost over the raw SQLite C API: reading 5,000, 10,000 and 40,000 member
+// rows into a recordset through the Jet rewriter against the same rows read by hand, the
+// rewriter with and without its cache, 10,000 inserts in one transaction through the layer and
+// by hand, and edits of an open recordset (AddNew; update, delete and a bookmark back in the
+// middle) whose cost per row must not grow with the size of the set.
 #include "platform/db/Connection.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Recordset.h"
@@ -10,12 +12,16 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
 constexpr int kMembers = 10000;
+// Edits timed per round of a recordset edit benchmark.
+constexpr int kEdits = 1000;
 
 const char* kSchema = R"SQL(
 CREATE TABLE members (id INTEGER PRIMARY KEY AUTOINCREMENT, db TEXT COLLATE NOCASE,
@@ -49,12 +55,12 @@ QVariantList memberValues(int i)
 class School
 {
 public:
-    School()
+    explicit School(int members)
     {
         m_conn.open(QDir(m_dir.path()).filePath(QStringLiteral("bench.kvd")));
         m_conn.execScript(QString::fromLatin1(kSchema));
         Db::Transaction tx(m_conn);
-        for (int i = 0; i < kMembers; ++i)
+        for (int i = 0; i < members; ++i)
             m_conn.execute(kJetInsert, memberValues(i));
         m_conn.execNative(QStringLiteral("update members set k = db || '.' || id"));
         tx.commit();
@@ -66,10 +72,19 @@ private:
     Db::Connection m_conn;
 };
 
-School& school()
+// One database per size, built the first time a benchmark asks for it.
+School& school(int members = kMembers)
 {
-    static School s;
-    return s;
+    static std::map<int, std::unique_ptr<School>> schools;
+    std::unique_ptr<School>& s = schools[members];
+    if (!s)
+        s = std::make_unique<School>(members);
+    return *s;
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -90,7 +105,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
 // The same SQLite text the layer runs, prepared, stepped and copied into rows by hand.
 void BM_ReadRawCApi(benchmark::State& state)
 {
-    Db::Connection& conn = school().conn();
+    const int members = int(state.range(0));
+    Db::Connection& conn = school(members).conn();
     const QByteArray sql = Db::JetRewriter::rewrite(kJetRead)->sql.toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
@@ -106,18 +122,19 @@ void BM_ReadRawCApi(benchmark::State& state)
         }
         sqlite3_finalize(stmt);
         benchmark::DoNotOptimize(rows.data());
-        if (rows.size() != kMembers)
+        if (rows.size() != std::size_t(members))
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kMembers);
+    state.SetItemsProcessed(state.iterations() * members);
 }
-BENCHMARK(BM_ReadRawCApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawCApi)->Apply(sizes);
 
 // Jet text through the rewriter (cached after the first run) into a materialised recordset,
 // then every field of every row read once.
 void BM_ReadRecordset(benchmark::State& state)
 {
-    Db::Connection& conn = school().conn();
+    const int members = int(state.range(0));
+    Db::Connection& conn = school(members).conn();
     for (auto _ : state) {
         auto rs = conn.openRecordset(kJetRead);
         const int columns = rs->fieldCount();
@@ -125,24 +142,102 @@ void BM_ReadRecordset(benchmark::State& state)
             for (int i = 0; i < columns; ++i)
                 benchmark::DoNotOptimize(rs->value(i));
         }
-        if (rs->recordCount() != kMembers)
+        if (rs->recordCount() != members)
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kMembers);
+    state.SetItemsProcessed(state.iterations() * members);
 }
-BENCHMARK(BM_ReadRecordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordset)->Apply(sizes);
 
 // Only the open: the rows read into memory, nothing looked at.
 void BM_OpenRecordset(benchmark::State& state)
 {
-    Db::Connection& conn = school().conn();
+    const int members = int(state.range(0));
+    Db::Connection& conn = school(members).conn();
     for (auto _ : state) {
         auto rs = conn.openRecordset(kJetRead);
         benchmark::DoNotOptimize(rs.get());
     }
-    state.SetItemsProcessed(state.iterations() * kMembers);
+    state.SetItemsProcessed(state.iterations() * members);
 }
-BENCHMARK(BM_OpenRecordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRecordset)->Apply(sizes);
+
+// An updatable recordset over every member, opened inside a transaction that is rolled back
+// after the round, so that each round starts from the same table. Opening is not timed.
+class EditRound
+{
+public:
+    EditRound(benchmark::State& state, int members) : m_state(state), m_conn(school(members).conn())
+    {
+        m_state.PauseTiming();
+        m_tx = std::make_unique<Db::Transaction>(m_conn);
+        rs = m_conn.openRecordset(QStringLiteral("select * from members order by id"), {},
+                                  Db::CursorMode::Immediate);
+        for (int i = 0; i < members / 2; ++i)
+            rs->moveNext();
+        m_state.ResumeTiming();
+    }
+    ~EditRound()
+    {
+        m_state.PauseTiming();
+        rs.reset();
+        m_tx.reset();
+        m_state.ResumeTiming();
+    }
+    EditRound(const EditRound&) = delete;
+    EditRound& operator=(const EditRound&) = delete;
+
+    std::unique_ptr<Db::Recordset> rs;
+
+private:
+    benchmark::State& m_state;
+    Db::Connection& m_conn;
+    std::unique_ptr<Db::Transaction> m_tx;
+};
+
+// New members added one by one to an open set, each written at once.
+void BM_RecordsetAddNew(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    for (auto _ : state) {
+        EditRound round(state, members);
+        for (int i = 0; i < kEdits; ++i) {
+            const QVariantList values = memberValues(i);
+            round.rs->addNew();
+            round.rs->setValue(QStringLiteral("Given Names"), values[1]);
+            round.rs->setValue(QStringLiteral("Surname"), values[2]);
+            round.rs->setValue(QStringLiteral("Email"), values[6]);
+            round.rs->update();
+        }
+        if (round.rs->recordCount() != members + kEdits)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(BM_RecordsetAddNew)->Apply(sizes);
+
+// In the middle of the set: a row updated, the next one deleted, and back to the first by its
+// bookmark, as an edit window does.
+void BM_RecordsetEditMiddle(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    for (auto _ : state) {
+        EditRound round(state, members);
+        for (int i = 0; i < kEdits; ++i) {
+            const qint64 mark = round.rs->bookmark();
+            round.rs->setValue(QStringLiteral("Phone"), QStringLiteral("0411 %1").arg(i));
+            round.rs->update();
+            round.rs->moveNext();
+            round.rs->deleteCurrent();
+            round.rs->setBookmark(mark);
+            round.rs->moveNext();
+        }
+        if (round.rs->recordCount() != members - kEdits)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kEdits);
+}
+BENCHMARK(BM_RecordsetEditMiddle)->Apply(sizes);
 
 // The rewriter's cost for one statement text: the first time (cache emptied each round) and
 // every later time (found in the cache).

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
@@ -78,7 +79,7 @@ bool inTransaction()
     return openTransactions() > 0;
 }
 
-Connection::Connection() = default;
+Connection::Connection() : m_statements(64) {}
 
 Connection::~Connection()
 {
@@ -220,25 +221,20 @@ void Connection::syncTransactionState()
 
 std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 {
-    for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
-        if (it->first == sqliteText) {
-            std::unique_ptr<Statement> statement = std::move(it->second);
-            m_statements.erase(it);
-            return statement;
-        }
-    }
+    if (std::optional<std::unique_ptr<Statement>> kept = m_statements.take(sqliteText))
+        return std::move(*kept);
     requireOpen(sqliteText);
     return std::make_unique<Statement>(m_db, sqliteText);
 }
 
-void Connection::keepStatement(const QString& sqliteText, std::unique_ptr<Statement> statement)
+void Connection::keepStatement(std::unique_ptr<Statement> statement)
 {
-    constexpr std::size_t kKept = 16;
+    if (!m_db) // closed meanwhile
+        return;
     // A reset statement holds no lock and no bound value.
     statement->reset();
-    if (m_statements.size() >= kKept)
-        m_statements.erase(m_statements.begin());
-    m_statements.emplace_back(sqliteText, std::move(statement));
+    const QString text = statement->sql();
+    m_statements.insert(text, std::move(statement));
 }
 
 qint64 Connection::createTableAs(const QString& target, const QString& select,
@@ -270,17 +266,14 @@ qint64 Connection::createTableAsWith(const QString& file, const QString& alias,
 qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& params)
 {
     try {
-        std::unique_ptr<Statement> stmt = takeStatement(sqliteText);
+        CachedStatement stmt(*this, sqliteText);
         stmt->bindAll(params);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
         while (stmt->step()) {
         }
         // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
         // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
-        const qint64 changed =
-            sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
-        keepStatement(sqliteText, std::move(stmt));
-        return changed;
+        return sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
     } catch (const DbError&) {
         syncTransactionState();
         throw;
@@ -326,7 +319,7 @@ qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatemen
         throw DbError(QStringLiteral("Another database cannot be read while a transaction is "
                                      "open"),
                       SQLITE_MISUSE, jetSql);
-    // ATTACH would create a missing file; Jet reports it.
+    // ATTACH would create a missing file; reading one that is not there is an error.
     if (attaching && !QFileInfo::exists(statement.sourceFile))
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(statement.sourceFile),
                       SQLITE_CANTOPEN, jetSql);

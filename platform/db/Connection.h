@@ -1,7 +1,9 @@
-// The database connection that stands in for ADO over Jet: one SQLite file, the Jet dialect
-// rewritten on the way in, nested transactions through savepoints, and a test hook that makes
-// a chosen statement fail. No SQLite type leaks out of this header.
+// The database connection: one SQLite file, Jet SQL rewritten on the way in, nested transactions
+// through savepoints, and a test hook that makes a chosen statement fail. No SQLite type leaks out
+// of this header.
 #pragma once
+
+#include "platform/db/LruCache.h"
 
 #include <QHash>
 #include <QString>
@@ -15,6 +17,7 @@ struct sqlite3;
 
 namespace Db {
 
+class CachedStatement;
 class Recordset;
 class Statement;
 struct RewrittenStatement;
@@ -36,9 +39,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens a file by path, or by a Jet connection string "Provider=...;Data Source=<path>;...".
-    // WAL, synchronous=FULL, foreign keys off (as Jet), busy timeout 5000 ms, Jet functions
-    // registered. createIfMissing=false raises when the file does not exist.
+    // Opens a file by path, or by a connection string "Provider=...;Data Source=<path>;...".
+    // WAL, synchronous=FULL, foreign keys off (the schema declares none that hold), busy timeout
+    // 5000 ms, Jet functions registered. createIfMissing=false raises when the file does not exist.
     void open(const QString& pathOrConnectionString, bool createIfMissing = true);
     void close();
     bool isOpen() const;
@@ -48,8 +51,8 @@ public:
     QString connectionString() const;
 
     // --- Jet path: text as the program's modules write it, rewritten before it runs. -------
-    // Returns the rows affected (matched rows for UPDATE, as Jet; 0 for statements that change
-    // nothing). SELECT ... INTO ... IN '<file>' and SELECT ... INTO t FROM [<file>].[table]
+    // Returns the rows affected (matched rows for UPDATE, changed or not; 0 for statements that
+    // change nothing). SELECT ... INTO ... IN '<file>' and SELECT ... INTO t FROM [<file>].[table]
     // refuse to run inside a transaction, because the file could not be detached again; their
     // result is the number of rows copied.
     qint64 execute(const QString& jetSql, const QVariantList& params = {});
@@ -72,7 +75,7 @@ public:
     int transactionLevel() const { return m_level; }
     bool inTransaction() const { return m_level > 0; }
 
-    // The id of the last row inserted on this connection (Jet's @@IDENTITY).
+    // The id of the last row inserted on this connection (@@IDENTITY in Jet SQL).
     qint64 lastIdentity() const;
 
     // --- Parameters of saved parameter queries, read by jetparam('<name>') in views. -------
@@ -91,6 +94,10 @@ public:
     // For the database layer only.
     sqlite3* handle() const { return m_db; }
     Statement prepare(const QString& sqliteText);
+    // The same text is prepared once and kept for the next time it runs (recordsets reopened,
+    // rows written one by one); the least recently used statement goes when the cache is full.
+    std::unique_ptr<Statement> takeStatement(const QString& sqliteText);
+    void keepStatement(std::unique_ptr<Statement> statement);
     // Counts a statement against the failure hook; raises when it is the one to fail.
     void checkFailureHook(const QString& sql);
     // Call after any failed statement: SQLite ends the whole transaction itself after some
@@ -115,9 +122,6 @@ private:
                           const QVariantList& params);
     qint64 selectIntoFormat(const QString& jetSql, const RewrittenStatement& statement,
                             const QVariantList& params);
-    // Bulk writes run the same text many times: prepared statements are kept for reuse.
-    std::unique_ptr<Statement> takeStatement(const QString& sqliteText);
-    void keepStatement(const QString& sqliteText, std::unique_ptr<Statement> statement);
     void attachUnchecked(const QString& path, const QString& alias);
     void detachQuietly(const QString& alias);
 
@@ -125,8 +129,8 @@ private:
     QString m_path;
     int m_level = 0;
     int m_failCountdown = 0;
-    QHash<QString, QVariant> m_parameters;                                    // keys lower-cased
-    std::vector<std::pair<QString, std::unique_ptr<Statement>>> m_statements; // most recent last
+    QHash<QString, QVariant> m_parameters;             // keys lower-cased
+    LruCache<std::unique_ptr<Statement>> m_statements; // sized in the constructor
 };
 
 // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='), which

@@ -1,4 +1,4 @@
-// Money as Jet's currency holds it: a signed 64-bit count of ten-thousandths, so every cent is
+// Money as a signed 64-bit count of ten-thousandths, so every cent is
 // exact. The database stores money as REAL; it becomes a Currency on the way out, rounded half
 // to even to four decimals, and never travels through C++ as a double.
 #pragma once

@@ -147,7 +147,7 @@ std::optional<double> serialFromText(const QString& text)
         const int first = m.captured(1).toInt();
         const int second = m.captured(2).toInt();
         date = QDate(year, first, second);
-        // Jet reads a day that cannot be a month as day/month: 25/3/2005 is 25 March.
+        // A day that cannot be a month reads as day/month: 25/3/2005 is 25 March.
         if (!date.isValid())
             date = QDate(year, second, first);
         timeGroup = 4;

@@ -44,7 +44,7 @@ int FieldList::indexOf(const QString& name) const
         if (found < 0)
             found = i;
         else if (!sameName(m_fields[i].qualifier, m_fields[found].qualifier))
-            return -1; // the same name from two sources: Jet cannot tell which
+            return -1; // the same name from two sources: ambiguous
     }
     return found;
 }

@@ -1,4 +1,4 @@
-// The fields of a recordset and Jet's lookup of a field by name: case-insensitive, "q.name" for
+// The fields of a recordset and the lookup of a field by name: case-insensitive, "q.name" for
 // the column of qualifier q, and duplicates from different sources treated as ambiguous.
 #pragma once
 
@@ -27,7 +27,7 @@ private:
     QList<FieldInfo> m_fields;
 };
 
-// ADO's text for a field name or ordinal that does not exist (or is ambiguous).
+// Raised for a field name or ordinal that does not exist (or is ambiguous).
 [[noreturn]] void raiseItemNotFound(const QString& name);
 
 } // namespace Db

@@ -1,5 +1,5 @@
-// Writers for SELECT ... INTO [table] IN '<file>' '<format>': the installable formats of Jet
-// (spreadsheet, text, HTML) become writers that the export code registers by format string.
+// Writers for SELECT ... INTO [table] IN '<file>' '<format>': the formats a statement may
+// name (spreadsheet, text, HTML) become writers that the export code registers by format string.
 #pragma once
 
 #include <QString>

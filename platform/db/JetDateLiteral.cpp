@@ -39,7 +39,7 @@ std::optional<int> monthFromName(const QString& word)
     return std::nullopt;
 }
 
-// Seconds since midnight, or nothing when `text` is not a time Jet reads.
+// Seconds since midnight, or nothing when `text` is not a time a literal may hold.
 std::optional<int> parseTime(const QString& text)
 {
     static const QRegularExpression re(

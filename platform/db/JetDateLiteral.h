@@ -1,4 +1,4 @@
-// Reads the text of a Jet #date# literal as Jet does (US month/day order whatever the locale)
+// Reads the text of a #date# literal (US month/day order whatever the locale)
 // and gives its date serial.
 #pragma once
 

@@ -1,5 +1,5 @@
-// Rewrites of expressions on the nested token tree: IsNull(x), & chains with Jet's precedence,
-// and the NOCASE collation Jet's text comparisons and sorting have.
+// Rewrites of expressions on the nested token tree: IsNull(x), & chains with the precedence
+// Jet SQL gives them, and the NOCASE collation text compares and sorts with.
 #pragma once
 
 #include "platform/db/JetSyntaxTree.h"

@@ -58,7 +58,7 @@ struct Decimal
         d.negative = v < 0;
         if (v == 0 || !std::isfinite(v))
             return d;
-        // Fifteen significant digits, as VB reads a Double before it formats it.
+        // A Double is rounded to fifteen significant digits before it is formatted.
         const QString e = QString::asprintf("%.14e", std::fabs(v));
         const int ePos = e.indexOf(QLatin1Char('e'));
         d.digits = e.left(1) + e.mid(2, ePos - 2);

@@ -1,4 +1,4 @@
-// VB's Format function, one engine for SQL's format() and for what windows display: date tokens,
+// The Format function, one engine for SQL's format() and for what windows display: date tokens,
 // number patterns with sections, and the named formats, in the locale's words and separators.
 #pragma once
 
@@ -17,7 +17,7 @@ namespace Db {
 QVariant jetFormat(const QVariant& value, const QString& pattern,
                    const QLocale& locale = QLocale());
 
-// VB's CStr of a Double, with '.' whatever the locale: integral values without ".0", others
+// The text of a Double, with '.' whatever the locale: integral values without ".0", others
 // with at most 15 significant digits, tiny and huge ones as "1E-05" and "1E+20".
 QString jetNumberText(double value);
 

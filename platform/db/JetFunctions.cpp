@@ -77,7 +77,7 @@ QString rawText(sqlite3_value* v)
     return QString::fromUtf8(text, sqlite3_value_bytes(v));
 }
 
-// The text Jet gives a value where text is wanted, as the & operator does.
+// The text of a value where text is wanted, as the & operator makes it.
 QByteArray textFormUtf8(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) == SQLITE_FLOAT)
@@ -118,7 +118,7 @@ double numberArg(sqlite3_value* v)
     mismatch();
 }
 
-// A whole-number argument; fractions round half to even, as VB's conversion to Long does.
+// A whole-number argument; fractions round half to even.
 qint64 integerArg(sqlite3_value* v)
 {
     const double d = std::nearbyint(numberArg(v));

@@ -1,4 +1,4 @@
-// Jet's functions as SQLite functions, registered on every connection the layer opens:
+// The functions of Jet SQL as SQLite functions, registered on every connection the layer opens:
 // jetcat (the & operator), jetparam (saved parameter queries), dates read from the program's
 // clock, the date parts and intervals, Format, the text functions, Like and First/Last.
 #pragma once

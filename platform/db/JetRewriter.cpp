@@ -1,20 +1,20 @@
 #include "platform/db/JetRewriter.h"
 
 #include "platform/db/JetStatementRewriter.h"
-
-#include <QHash>
+#include "platform/db/LruCache.h"
 
 namespace Db {
 namespace {
 
-using Cache = QHash<QString, std::shared_ptr<const RewrittenStatement>>;
+using Cache = LruCache<std::shared_ptr<const RewrittenStatement>>;
 
-// Statements built with spliced values never repeat; the bound keeps them from piling up.
-constexpr qsizetype kCacheLimit = 4096;
+// Statements built with spliced values never repeat; the bound keeps them from piling up
+// while the texts in daily use stay.
+constexpr std::size_t kCacheLimit = 4096;
 
 Cache& cache()
 {
-    static Cache entries;
+    static Cache entries(kCacheLimit);
     return entries;
 }
 
@@ -32,12 +32,10 @@ std::shared_ptr<const RewrittenStatement> JetRewriter::rewrite(const QString& je
 {
     const QString key = cacheKey(jetSql, options);
     Cache& entries = cache();
-    if (const auto it = entries.constFind(key); it != entries.constEnd())
-        return *it;
+    if (const auto* found = entries.find(key))
+        return *found;
     auto result =
         std::make_shared<const RewrittenStatement>(Jet::StatementRewriter(jetSql, options).run());
-    if (entries.size() >= kCacheLimit)
-        entries.clear();
     entries.insert(key, result);
     return result;
 }

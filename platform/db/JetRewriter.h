@@ -26,7 +26,7 @@ struct SelectItem
     QString qualifier; // QualifiedStar and Column: the qualifier as written, unbracketed
     QString column;    // Column: the column name, unbracketed
     QString alias;     // AS alias, unbracketed; empty when none
-    QString jetName;   // the name Jet gives the result column (alias, column, SumOfx, Expr1000)
+    QString jetName;   // the name of the result column (alias, column, SumOfx, Expr1000)
 };
 
 // One source of the top-level FROM clause.

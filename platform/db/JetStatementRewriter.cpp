@@ -67,7 +67,7 @@ QString columnReference(const Nodes& level, size_t begin, size_t end, QString* q
     return {};
 }
 
-// Jet names Sum([amount]) "SumOfamount".
+// Sum([amount]) is named "SumOfamount".
 QString aggregateName(const Nodes& level, size_t begin, size_t end)
 {
     static const char* const aggregates[] = {"Sum",  "Avg",   "Count",  "Min", "Max", "First",

@@ -132,7 +132,7 @@ void rewriteTokens(QList<Token>& tokens, const QSet<QString>& parameterNames, co
             if (t.text == QLatin1String("\\") || t.text == QLatin1String("^"))
                 notSupported(t.text, sql);
             if (t.text == QLatin1String("/")) {
-                // Jet's / always divides as floating point.
+                // '/' always divides as floating point.
                 out.append(generated(Token::op(QStringLiteral("*"), true)));
                 out.append(generated(Token::number(QStringLiteral("1.0"), true)));
                 out.append(generated(Token::op(QStringLiteral("/"), true)));

@@ -1,4 +1,4 @@
-// Splits Jet SQL into tokens by Jet's lexical rules: '...' and "..." literals, [names], #dates#,
+// Splits Jet SQL into tokens by its lexical rules: '...' and "..." literals, [names], #dates#,
 // numbers (leading zeros allowed), words, operators and the ? / :name placeholders.
 #pragma once
 
@@ -47,7 +47,7 @@ inline Token generated(Token t)
     return t;
 }
 
-// Raises DbError on an unterminated literal, name or date, or on a date Jet cannot read.
+// Raises DbError on an unterminated literal, name or date, or on a date that is no date.
 QList<Token> tokenize(const QString& jetSql);
 
 // The text a serial takes as a REAL literal: "38436.0", "38536.583333333336".

@@ -1,11 +1,12 @@
 #include "platform/db/Recordset.h"
 
-#include "platform/db/AdoExpression.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FilterExpression.h"
 #include "platform/db/RecordsetData.h"
 #include "platform/db/RecordsetOpener.h"
+#include "platform/db/RecordsetView.h"
 #include "platform/db/RowWriter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/ValueText.h"
@@ -16,21 +17,15 @@
 
 namespace Db {
 namespace {
-[[noreturn]] void raiseNoCurrentRecord()
-{
-    throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                 "deleted. Requested operation requires a current record."),
-                  3021);
-}
-
 [[noreturn]] void raiseTypeMismatch(const QString& name)
 {
-    throw DbError(QStringLiteral("Type mismatch"), 13, name);
+    throw DbError(QStringLiteral("Type mismatch"), 0, name);
 }
 
-bool alive(const RecordsetRow& row)
+// A new row deleted before updateBatch is gone without ever having been written.
+bool waitsForBatch(const RecordsetRow& row)
 {
-    return !row.gone && row.status != RowStatus::Deleted;
+    return !row.gone && row.status != RowStatus::Unchanged;
 }
 } // namespace
 
@@ -38,137 +33,10 @@ void Recordset::Data::dropGoneRows()
 {
     const auto before = rows.size();
     std::erase_if(rows, [](const RowPtr& row) { return row->gone; });
+    leftSinceDrop = 0;
     if (rows.size() != before)
         ++version;
 }
-
-// One recordset object's own state over the shared rows: its visible rows (after its Filter and
-// Sort), its position, and an AddNew or edit in progress.
-struct Recordset::View
-{
-    enum class Edit
-    {
-        None,
-        Editing,
-        Adding
-    };
-
-    Data* data = nullptr;
-    std::vector<RowPtr> visible;
-    int pos = 0; // index into visible: -1 is BOF, visible.size() is EOF
-    // The current row left the set (deleted here or through a clone): the position already
-    // stands on the row after it, which MoveNext then reaches without skipping one.
-    bool onRemoved = false;
-    quint64 seenGeneration = 0;
-    quint64 seenVersion = 0;
-    qint64 seenMaxId = 0;
-
-    QString filterText;
-    std::optional<AdoFilter> filter;
-    QString sortText;
-    QList<AdoSortKey> sortKeys;
-
-    Edit edit = Edit::None;
-    QVariantList buffer;
-    QSet<int> assigned;
-
-    bool passes(const RecordsetRow& row) const
-    {
-        return alive(row) && (!filter || filter->matches(row.values));
-    }
-
-    void sortVisible()
-    {
-        if (sortKeys.isEmpty())
-            return;
-        std::stable_sort(visible.begin(), visible.end(), [&](const RowPtr& a, const RowPtr& b) {
-            for (const AdoSortKey& key : sortKeys) {
-                const int c =
-                    compareAdoValues(a->values.value(key.ordinal), b->values.value(key.ordinal));
-                if (c != 0)
-                    return key.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
-
-    void markSeen()
-    {
-        seenGeneration = data->generation;
-        seenVersion = data->version;
-        seenMaxId = data->nextId - 1;
-    }
-
-    // Applies the Filter and Sort afresh and moves to the first row.
-    void rebuild()
-    {
-        visible.clear();
-        for (const RowPtr& row : data->rows) {
-            if (passes(*row))
-                visible.push_back(row);
-        }
-        sortVisible();
-        pos = 0;
-        onRemoved = false;
-        markSeen();
-    }
-
-    // Follows changes made through another object sharing the rows: rows that left the set
-    // disappear, rows added elsewhere are appended when they pass the Filter.
-    void sync()
-    {
-        if (seenGeneration != data->generation) {
-            rebuild();
-            return;
-        }
-        if (seenVersion == data->version && seenMaxId == data->nextId - 1)
-            return;
-        const int size = int(visible.size());
-        const bool hadCurrent = !onRemoved && pos >= 0 && pos < size;
-        std::vector<RowPtr> kept;
-        int newPos = pos < 0 ? -1 : -2;
-        for (int i = 0; i < size; ++i) {
-            const RowPtr& row = visible[i];
-            if (i == pos) {
-                // Where the current row, or the one after it when it went, now stands.
-                newPos = int(kept.size());
-                if (hadCurrent && !alive(*row))
-                    onRemoved = true;
-            }
-            if (alive(*row))
-                kept.push_back(row);
-        }
-        for (const RowPtr& row : data->rows) {
-            if (row->id > seenMaxId && passes(*row))
-                kept.push_back(row);
-        }
-        if (newPos == -2) // at EOF: stay there
-            newPos = int(kept.size());
-        visible = std::move(kept);
-        pos = newPos;
-        markSeen();
-    }
-
-    bool hasCurrent() const
-    {
-        return edit == Edit::Adding || (!onRemoved && pos >= 0 && pos < int(visible.size()));
-    }
-
-    const RowPtr& currentRow()
-    {
-        sync();
-        if (onRemoved || pos < 0 || pos >= int(visible.size()))
-            raiseNoCurrentRecord();
-        return visible[pos];
-    }
-
-    const QVariantList& currentValues()
-    {
-        if (edit != Edit::None)
-            return buffer;
-        return currentRow()->values;
-    }
-};
 
 Recordset::Recordset(Connection& conn, const OpenRequest& request)
     : m_data(std::make_shared<Data>()), m_view(std::make_unique<View>())
@@ -194,33 +62,34 @@ Recordset::~Recordset() = default;
 bool Recordset::eof() const
 {
     m_view->sync();
-    if (m_view->edit == View::Edit::Adding || m_view->onRemoved)
+    if (m_view->edit == View::Edit::Adding || m_view->onLeftRow())
         return false;
-    return m_view->visible.empty() || m_view->pos >= int(m_view->visible.size());
+    return m_view->rowCount() == 0 || m_view->pos >= int(m_view->visible.size());
 }
 
 bool Recordset::bof() const
 {
     m_view->sync();
-    if (m_view->edit == View::Edit::Adding || m_view->onRemoved)
+    if (m_view->edit == View::Edit::Adding || m_view->onLeftRow())
         return false;
-    return m_view->visible.empty() || m_view->pos < 0;
+    return m_view->rowCount() == 0 || m_view->pos < 0;
 }
 
 void Recordset::moveFirst()
 {
-    update(); // moving off an edited row saves it, as ADO does
+    update(); // moving off an edited row saves it
     m_view->sync();
-    m_view->pos = 0;
-    m_view->onRemoved = false;
+    m_view->pos = m_view->nextAlive(0);
 }
 
 void Recordset::moveLast()
 {
     update();
-    m_view->sync();
-    m_view->pos = std::max(0, int(m_view->visible.size()) - 1);
-    m_view->onRemoved = false;
+    View& v = *m_view;
+    v.sync();
+    v.pos = v.previousAlive(int(v.visible.size()) - 1);
+    if (v.pos < 0)
+        v.pos = int(v.visible.size());
 }
 
 void Recordset::moveNext()
@@ -228,13 +97,10 @@ void Recordset::moveNext()
     update();
     View& v = *m_view;
     v.sync();
-    if (v.onRemoved) {
-        v.onRemoved = false;
-        return;
-    }
-    if (v.pos >= int(v.visible.size()))
+    // From a deleted row, the next live row is the one that followed it.
+    if (!v.onLeftRow() && v.pos >= int(v.visible.size()))
         raiseNoCurrentRecord();
-    ++v.pos;
+    v.pos = v.nextAlive(v.pos + 1);
 }
 
 void Recordset::movePrevious()
@@ -242,20 +108,15 @@ void Recordset::movePrevious()
     update();
     View& v = *m_view;
     v.sync();
-    if (v.onRemoved) {
-        v.onRemoved = false;
-        --v.pos;
-        return;
-    }
-    if (v.pos < 0 || v.visible.empty())
+    if (!v.onLeftRow() && (v.pos < 0 || v.rowCount() == 0))
         raiseNoCurrentRecord();
-    --v.pos;
+    v.pos = v.previousAlive(v.pos - 1);
 }
 
 int Recordset::recordCount() const
 {
     m_view->sync();
-    return int(m_view->visible.size());
+    return m_view->rowCount();
 }
 
 int Recordset::absolutePosition() const
@@ -263,7 +124,7 @@ int Recordset::absolutePosition() const
     m_view->sync();
     if (m_view->edit == View::Edit::Adding || !m_view->hasCurrent())
         return 0;
-    return m_view->pos + 1;
+    return m_view->ordinalOfCurrent();
 }
 
 // --- Fields ----------------------------------------------------------------------------------
@@ -303,7 +164,7 @@ QString Recordset::text(const QString& name) const
 {
     const QVariant v = value(name);
     if (!v.isValid())
-        throw DbError(QStringLiteral("Invalid use of Null"), 94, name);
+        throw DbError(QStringLiteral("Invalid use of Null"), 0, name);
     return valueText(v);
 }
 
@@ -350,7 +211,7 @@ qint64 Recordset::longValue(const QString& name) const
         raiseTypeMismatch(name);
     const double rounded = std::nearbyint(*n); // the default rounding is half to even
     if (!(rounded >= -9.2e18 && rounded <= 9.2e18))
-        throw DbError(QStringLiteral("Overflow"), 6, name);
+        throw DbError(QStringLiteral("Overflow"), 0, name);
     return qint64(rounded);
 }
 
@@ -387,7 +248,7 @@ void Recordset::setFilter(const QString& expression)
         m_view->filter.reset();
         m_view->filterText.clear();
     } else {
-        AdoFilter parsed = AdoFilter::parse(trimmed);
+        FilterExpression parsed = FilterExpression::parse(trimmed);
         parsed.resolve([this](const QString& name) { return m_data->fields.require(name); });
         m_view->filter = std::move(parsed);
         m_view->filterText = expression;
@@ -405,18 +266,16 @@ bool Recordset::find(const QString& criterion)
     update();
     View& v = *m_view;
     v.sync();
-    AdoComparison c = AdoFilter::parseCriterion(criterion.trimmed());
+    FilterComparison c = FilterExpression::parseCriterion(criterion.trimmed());
     c.ordinal = m_data->fields.require(c.field);
     const int size = int(v.visible.size());
     for (int i = std::max(0, v.pos); i < size; ++i) {
-        if (c.matches(v.visible[i]->values.value(c.ordinal))) {
+        if (alive(*v.visible[i]) && c.matches(v.visible[i]->values.value(c.ordinal))) {
             v.pos = i;
-            v.onRemoved = false;
             return true;
         }
     }
     v.pos = size;
-    v.onRemoved = false;
     return false;
 }
 
@@ -424,8 +283,8 @@ void Recordset::setSort(const QString& keys)
 {
     update();
     m_view->sync();
-    QList<AdoSortKey> parsed = parseAdoSort(keys);
-    for (AdoSortKey& key : parsed)
+    QList<SortKey> parsed = parseSortKeys(keys);
+    for (SortKey& key : parsed)
         key.ordinal = m_data->fields.require(key.field);
     m_view->sortKeys = parsed;
     m_view->sortText = keys.trimmed();
@@ -451,14 +310,12 @@ void Recordset::setBookmark(qint64 bookmark)
     update();
     View& v = *m_view;
     v.sync();
-    for (int i = 0; i < int(v.visible.size()); ++i) {
-        if (v.visible[i]->id == bookmark) {
-            v.pos = i;
-            v.onRemoved = false;
-            return;
-        }
+    const int i = v.indexOf(bookmark);
+    if (i >= 0 && alive(*v.visible[i])) {
+        v.pos = i;
+        return;
     }
-    throw DbError(QStringLiteral("The bookmark is not in the recordset."), 3001,
+    throw DbError(QStringLiteral("The bookmark is not in the recordset."), 0,
                   QString::number(bookmark));
 }
 
@@ -470,12 +327,11 @@ std::unique_ptr<Recordset> Recordset::clone() const
 void Recordset::requery()
 {
     update();
-    const bool pending =
-        std::any_of(m_data->rows.cbegin(), m_data->rows.cend(),
-                    [](const RowPtr& r) { return r->status != RowStatus::Unchanged; });
+    const bool pending = std::any_of(m_data->rows.cbegin(), m_data->rows.cend(),
+                                     [](const RowPtr& r) { return waitsForBatch(*r); });
     if (pending)
         throw DbError(QStringLiteral("The recordset has changes not yet written by updateBatch."),
-                      3219, m_data->sql);
+                      0, m_data->sql);
     RecordsetOpener(*m_data).reload();
     ++m_data->generation;
     m_view->rebuild();
@@ -493,7 +349,7 @@ void Recordset::requireUpdatable() const
     if (m_data->request.mode == CursorMode::ReadOnly)
         throw DbError(QStringLiteral("Current Recordset does not support updating. This may be a "
                                      "limitation of the provider, or of the selected locktype."),
-                      3251, m_data->sql);
+                      0, m_data->sql);
 }
 
 void Recordset::addNew()
@@ -534,19 +390,18 @@ void Recordset::update()
     requireUpdatable();
     const bool batch = m_data->request.mode == CursorMode::Batch;
     if (v.edit == View::Edit::Adding) {
+        v.sync();
         RowPtr row = m_data->newRow(v.buffer);
         row->original = QVariantList(m_data->columnCount);
         row->status = RowStatus::New;
         row->dirty = v.assigned;
         if (!batch)
             RowWriter(*m_data).write({row});
-        v.sync();
         m_data->rows.push_back(row);
         // The new row stays visible here, Filter or not, until the Filter or Sort is set again.
-        v.visible.push_back(row);
+        v.append(row);
         v.pos = int(v.visible.size()) - 1;
-        v.onRemoved = false;
-        v.markSeen();
+        v.seenMaxId = row->id;
     } else {
         const RowPtr& row = v.currentRow();
         if (batch) {
@@ -598,9 +453,7 @@ void Recordset::deleteCurrent()
         writer.write({deleted});
         row->gone = true;
     }
-    m_data->dropGoneRows();
-    ++m_data->version;
-    v.sync();
+    v.currentLeft();
 }
 
 void Recordset::updateBatch()
@@ -609,7 +462,7 @@ void Recordset::updateBatch()
     update();
     std::vector<RowPtr> pending;
     for (const RowPtr& row : m_data->rows) {
-        if (row->status != RowStatus::Unchanged)
+        if (waitsForBatch(*row))
             pending.push_back(row);
     }
     RowWriter(*m_data).write(pending);

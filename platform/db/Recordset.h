@@ -1,6 +1,6 @@
-// A recordset as the program's modules use ADO's: every row of a query read into memory at
-// open (no statement stays open), navigation, fields by name (Jet's naming of duplicate and
-// qualified columns) or by ordinal, Filter/Find/Sort on the cached rows, clones and bookmarks,
+// A recordset as the program's modules use it: every row of a query read into memory at open
+// (no statement stays open), navigation, fields by name (duplicate and qualified columns named
+// by the Jet SQL rules) or by ordinal, Filter/Find/Sort on the cached rows, clones and bookmarks,
 // and, for updatable sets, AddNew/Update/Delete written at once or held for updateBatch().
 #pragma once
 
@@ -18,7 +18,7 @@ class Currency;
 
 struct FieldInfo
 {
-    QString name;         // as Jet names it: column, alias, "SumOfamount", "Expr1000"
+    QString name;         // column, alias, or a made-up name: "SumOfamount", "Expr1000"
     QString qualifier;    // FROM alias or table/view name as written; empty when unknown
     QString originTable;  // base table, empty for expressions and view columns
     QString originColumn; // base column
@@ -52,18 +52,19 @@ public:
     QVariant value(int ordinal) const;         // QVariant() for Null; raises at BOF/EOF
     QVariant value(const QString& name) const;
     bool isNull(const QString& name) const;
-    // As VB's CStr of the value; raises on Null ("Invalid use of Null") as VB does.
+    // The value as text (numbers with up to 15 significant digits, "1E-05" for tiny ones);
+    // raises on Null ("Invalid use of Null"), which has no text.
     QString text(const QString& name) const;
     QString textOr(const QString& name, const QString& fallback) const; // Null -> fallback
     // Numbers and numeric text convert (anything else raises "Type mismatch"); Null reads as
     // false, 0 or an invalid date.
     bool boolValue(const QString& name) const; // non-zero is true; Null is false
     double doubleValue(const QString& name) const;
-    qint64 longValue(const QString& name) const;       // half-even, as VB's CLng
+    qint64 longValue(const QString& name) const;       // rounded half to even
     Currency currencyValue(const QString& name) const; // half-even to 4 decimals
     QDateTime dateValue(const QString& name) const;    // from a date serial; invalid on Null
 
-    // --- Filter / Find / Sort (ADO expression grammar). -------------------------------------
+    // --- Filter / Find / Sort (the grammar of FilterExpression). ------------------------------
     // Setting a filter moves to the first visible row; "" clears it.
     void setFilter(const QString& expression);
     QString filter() const;
@@ -89,7 +90,7 @@ public:
     void setValue(int ordinal, const QVariant& value);
     // Immediate: INSERT (assigned columns only, so defaults apply, then the row is read back)
     // or UPDATE by rowid. Batch: marks the row for updateBatch(). Moving, filtering, sorting or
-    // finding while an edit is pending updates first, as ADO does.
+    // finding while an edit is pending updates first, so that no edit is lost by moving on.
     void update();
     void cancelUpdate();
     // The row leaves the set at once; there is no current row until the next move, and

@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QSet>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -49,10 +50,13 @@ struct Recordset::Data
     QList<RecordsetSource> sources;
     int columnCount = 0; // fields and hidden columns
 
-    std::vector<RowPtr> rows; // in set order: query order, then added rows
+    // In set order: query order, then added rows, so ids ascend. Rows that left the set are
+    // dropped once enough of them gather, so that a delete costs no walk of the rows.
+    std::vector<RowPtr> rows;
     qint64 nextId = 1;
     quint64 generation = 0; // bumped by a requery
     quint64 version = 0;    // bumped when rows leave the set
+    std::size_t leftSinceDrop = 0;
 
     RowPtr newRow(QVariantList values)
     {
@@ -62,6 +66,19 @@ struct Recordset::Data
         return row;
     }
     void dropGoneRows();
+    // A row left the set (deleted, or marked for deletion by updateBatch).
+    void rowLeft()
+    {
+        ++version;
+        if (++leftSinceDrop * 2 > rows.size() + 64)
+            dropGoneRows();
+    }
+    // The first row added after the row with this id.
+    std::vector<RowPtr>::const_iterator rowsAfter(qint64 id) const
+    {
+        return std::upper_bound(rows.cbegin(), rows.cend(), id,
+                                [](qint64 key, const RowPtr& row) { return key < row->id; });
+    }
 };
 
 } // namespace Db

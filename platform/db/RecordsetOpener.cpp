@@ -1,5 +1,6 @@
 #include "platform/db/RecordsetOpener.h"
 
+#include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/NativeSelect.h"
@@ -68,25 +69,29 @@ void RecordsetOpener::open()
 
     m_data.sql = sql;
     m_data.conn->checkFailureHook(sql);
-    Statement stmt = m_data.conn->prepare(sql);
-    stmt.bindAll(request.params);
-    nameFields(stmt, shape, jetNames);
-    readRows(stmt);
+    CachedStatement stmt(*m_data.conn, sql);
+    stmt->bindAll(request.params);
+    readRows(*stmt, [&] { nameFields(*stmt, shape, jetNames); });
 }
 
 void RecordsetOpener::reload()
 {
     m_data.conn->checkFailureHook(m_data.sql);
-    Statement stmt = m_data.conn->prepare(m_data.sql);
-    stmt.bindAll(m_data.request.params);
-    readRows(stmt);
+    CachedStatement stmt(*m_data.conn, m_data.sql);
+    stmt->bindAll(m_data.request.params);
+    readRows(*stmt, {});
 }
 
-void RecordsetOpener::readRows(Statement& stmt)
+void RecordsetOpener::readRows(Statement& stmt, const std::function<void()>& beforeRows)
 {
     std::vector<RowPtr> rows;
     try {
-        while (stmt.step()) {
+        // A kept statement whose tables changed since is prepared again by its first step;
+        // only then do its columns tell the truth.
+        bool more = stmt.step();
+        if (beforeRows)
+            beforeRows();
+        for (; more; more = stmt.step()) {
             QVariantList values;
             values.reserve(m_data.columnCount);
             for (int i = 0; i < m_data.columnCount; ++i)
@@ -111,8 +116,9 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
     if (!plainSelect || shape.sources.isEmpty())
         return qualifiers;
     // Only base tables carry a rowid; views and subqueries are read-only.
-    Statement lookup = m_data.conn->prepare(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"));
+    CachedStatement lookup(*m_data.conn,
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name = ?1 COLLATE NOCASE"));
     QList<int> candidates;
     for (int i = 0; i < shape.sources.size(); ++i) {
         const FromSource& s = shape.sources[i];
@@ -120,11 +126,11 @@ QStringList RecordsetOpener::writableSources(const SelectShape& shape, const QSt
         const QString schema = schemas.value(i);
         if (s.name.isEmpty() || !(schema.isEmpty() || sameName(schema, QStringLiteral("main"))))
             continue;
-        lookup.reset();
-        lookup.bind(1, s.name);
-        if (!lookup.step())
+        lookup->reset();
+        lookup->bind(1, s.name);
+        if (!lookup->step())
             continue;
-        m_tables.insert(i, lookup.columnValue(0).toString());
+        m_tables.insert(i, lookup->columnValue(0).toString());
         candidates.append(i);
     }
     // In a join, a source the select list takes whole (* or q.*) is the one being edited;
@@ -182,12 +188,13 @@ std::optional<QStringList> RecordsetOpener::sourceColumns(const SelectShape& sha
     if (!qualifier.isEmpty() && !shape.fromClause.isEmpty()) {
         // Preparing is enough: the column list is known without running anything.
         try {
-            const Statement probe =
-                m_data.conn->prepare(QStringLiteral("SELECT %1.* FROM %2 LIMIT 0")
-                                         .arg(quoteIdentifier(qualifier), shape.fromClause));
+            CachedStatement probe(*m_data.conn,
+                                  QStringLiteral("SELECT %1.* FROM %2 LIMIT 0")
+                                      .arg(quoteIdentifier(qualifier), shape.fromClause));
+            probe->step(); // brings a kept statement up to the present schema
             QStringList list;
-            for (int i = 0; i < probe.columnCount(); ++i)
-                list << probe.columnName(i);
+            for (int i = 0; i < probe->columnCount(); ++i)
+                list << probe->columnName(i);
             names = list;
         } catch (const DbError&) {
             names.reset();

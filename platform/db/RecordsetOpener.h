@@ -1,11 +1,12 @@
 // Opens a recordset's query: decides which sources an updatable set may write (and adds their
-// hidden rowids), names the fields as Jet names them, and reads every row into memory.
+// hidden rowids), names the fields by the Jet SQL rules, and reads every row into memory.
 #pragma once
 
 #include "platform/db/RecordsetData.h"
 
 #include <QHash>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace Db {
@@ -31,7 +32,8 @@ private:
     void nameFields(const Statement& stmt, const SelectShape* shape, bool jetNames);
     std::optional<QStringList> sourceColumns(const SelectShape& shape, const QString& qualifier);
     int sourceOfQualifier(const QString& qualifier) const;
-    void readRows(Statement& stmt);
+    // Reads every row; beforeRows runs once the statement has taken its first step.
+    void readRows(Statement& stmt, const std::function<void()>& beforeRows);
 
     Recordset::Data& m_data;
     QHash<QString, std::optional<QStringList>> m_probes; // by lower-cased qualifier

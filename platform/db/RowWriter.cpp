@@ -1,5 +1,6 @@
 #include "platform/db/RowWriter.h"
 
+#include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
@@ -219,14 +220,14 @@ void RowWriter::reread(int source, QVariantList& values)
     if (columns.isEmpty())
         return;
     // Defaults, the key a trigger fills and the stored types become visible at once.
-    Statement stmt =
-        m_data.conn->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                 .arg(names.join(QStringLiteral(", ")), quoteIdentifier(s.table)));
-    stmt.bind(1, values[s.rowidColumn]);
-    if (!stmt.step())
+    CachedStatement stmt(*m_data.conn,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                             .arg(names.join(QStringLiteral(", ")), quoteIdentifier(s.table)));
+    stmt->bind(1, values[s.rowidColumn]);
+    if (!stmt->step())
         return;
     for (int i = 0; i < columns.size(); ++i)
-        values[columns[i]] = stmt.columnValue(i);
+        values[columns[i]] = stmt->columnValue(i);
 }
 
 } // namespace Db

@@ -33,7 +33,7 @@ private:
     Recordset::Data& m_data;
 };
 
-// ADO's text when an UPDATE or DELETE finds its row no longer there.
+// Raised when an UPDATE or DELETE finds its row no longer there.
 [[noreturn]] void raiseRowNotFound(const QString& sql);
 
 } // namespace Db

@@ -1,4 +1,4 @@
-// Names in SQL text: quoting an identifier and comparing names as Jet does (ignoring case).
+// Names in SQL text: quoting an identifier and comparing names (ignoring case).
 #pragma once
 
 #include <QString>

@@ -25,7 +25,7 @@ QString valueText(const QVariant& value)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray: {
-        // VB's CStr of a byte array reads it as UTF-16LE.
+        // Bytes read as text are UTF-16LE, the way stored text fields hold them.
         const QByteArray bytes = value.toByteArray();
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
                                   bytes.size() / 2);

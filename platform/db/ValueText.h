@@ -1,4 +1,4 @@
-// VB's CStr of a value read from the database, shared by Recordset::text() and the Filter/Find
+// The text of a value read from the database, shared by Recordset::text() and the Filter/Find
 // evaluator so that both see a number the same way ("45000", not "45000.0").
 #pragma once
 
@@ -9,7 +9,7 @@
 namespace Db {
 
 // Null gives an empty string; callers that must refuse Null check it first. Doubles use 15
-// significant digits and VB's exponent form ("1E-05", "1E+16").
+// significant digits and an exponent form without padding ("1E-05", "1E+16").
 QString valueText(const QVariant& value);
 
 // A number read from a value: numbers as they are, text when it is a plain number in C-locale

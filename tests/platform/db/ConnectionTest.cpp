@@ -289,7 +289,7 @@ TEST_F(ConnectionTest, FailedCopyIntoAnotherFileDetachesIt)
         target.execNative(QStringLiteral("CREATE TABLE ext (v)"));
         target.execNative(QStringLiteral("INSERT INTO ext VALUES (42)"));
     }
-    // The table exists already, so the copy fails, as in Jet.
+    // The table exists already, so the copy fails.
     EXPECT_THROW(db().execute(QStringLiteral("SELECT * INTO [ext] IN '%1' from (select name from "
                                              "t)")
                                   .arg(other)),

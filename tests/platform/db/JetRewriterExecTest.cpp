@@ -141,7 +141,7 @@ TEST_F(JetRewriterExecTest, SortingAndGroupingIgnoreCase)
     EXPECT_EQ(rows(QStringLiteral("select k, [Given Names] & ' ' & [Surname] from [members] "
                                   "order by [Given Names] & ' ' & [Surname]")),
               (Rows{"S.1|ann Lee", "S.2|Bob ", "S.3|Émile Roux"}));
-    // studenttype has no NOCASE of its own: 'Adult' and 'adult' are one group, as in Jet.
+    // studenttype has no NOCASE of its own: 'Adult' and 'adult' are one group.
     EXPECT_EQ(rows(QStringLiteral("select count(*) from members group by studenttype order by 1")),
               (Rows{"1", "2"}));
     EXPECT_EQ(rows(QStringLiteral("select studenttype from members order by studenttype desc, 1")),

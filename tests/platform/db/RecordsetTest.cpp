@@ -86,7 +86,7 @@ TEST_F(RecordsetTest, FieldsKnowTheirOrigin)
     EXPECT_EQ(raised([&] { rs->value(-1); }), itemNotFound());
 }
 
-TEST_F(RecordsetTest, ReadsValuesAsVisualBasicDoes)
+TEST_F(RecordsetTest, ReadsValuesThroughTheConversionRules)
 {
     auto rs = open(QStringLiteral("select * from members order by k"));
     // S.1: a whole-number REAL reads as "32000", a money residue rounds half-even to 60.

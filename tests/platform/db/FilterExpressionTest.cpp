@@ -1,12 +1,12 @@
 // The recordsets' Filter/Find/Sort strings evaluated on values: the comparison rules and the
 // grammar's errors, as a table.
-#include "platform/db/AdoExpression.h"
+#include "platform/db/FilterExpression.h"
 
 #include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
-using Db::AdoFilter;
+using Db::FilterExpression;
 
 namespace {
 // One row of the fields name, n, t, parentk, when.
@@ -24,7 +24,7 @@ int ordinalOf(const QString& name)
 
 bool filterMatches(const QString& expression, const QVariantList& row)
 {
-    AdoFilter f = AdoFilter::parse(expression);
+    FilterExpression f = FilterExpression::parse(expression);
     f.resolve(ordinalOf);
     return f.matches(row);
 }
@@ -36,7 +36,7 @@ struct FilterCase
 };
 } // namespace
 
-TEST(AdoExpressionTest, ComparisonRules)
+TEST(FilterExpressionTest, ComparisonRules)
 {
     // name 'Ann', n 5, t '10' (text), parentk Null, when 2024-11-15 14:30.
     const QVariantList row = {QStringLiteral("Ann"), qlonglong(5), QStringLiteral("10"), QVariant(),
@@ -81,7 +81,7 @@ TEST(AdoExpressionTest, ComparisonRules)
     EXPECT_TRUE(filterMatches(QStringLiteral("name = 'O''Connor'"), quoted));
 }
 
-TEST(AdoExpressionTest, MalformedExpressionsRaise)
+TEST(FilterExpressionTest, MalformedExpressionsRaise)
 {
     const char* bad[] = {
         "name LIKE 'a*b'", // wildcards only at the ends
@@ -91,28 +91,28 @@ TEST(AdoExpressionTest, MalformedExpressionsRaise)
     };
     for (const char* expression : bad) {
         SCOPED_TRACE(expression);
-        EXPECT_THROW(AdoFilter::parse(QString::fromUtf8(expression)), Db::DbError);
+        EXPECT_THROW(FilterExpression::parse(QString::fromUtf8(expression)), Db::DbError);
     }
-    EXPECT_THROW(AdoFilter::parseCriterion(QStringLiteral("n = 1 and n = 2")), Db::DbError);
-    AdoFilter unknown = AdoFilter::parse(QStringLiteral("nosuch = 1"));
+    EXPECT_THROW(FilterExpression::parseCriterion(QStringLiteral("n = 1 and n = 2")), Db::DbError);
+    FilterExpression unknown = FilterExpression::parse(QStringLiteral("nosuch = 1"));
     EXPECT_THROW(unknown.resolve(ordinalOf), Db::DbError);
 }
 
-TEST(AdoExpressionTest, SortKeys)
+TEST(FilterExpressionTest, SortKeys)
 {
-    const auto keys = Db::parseAdoSort(QStringLiteral(" [when] desc, name ASC , n"));
+    const auto keys = Db::parseSortKeys(QStringLiteral(" [when] desc, name ASC , n"));
     ASSERT_EQ(keys.size(), 3);
     EXPECT_EQ(keys[0].field, QStringLiteral("when"));
     EXPECT_TRUE(keys[0].descending);
     EXPECT_FALSE(keys[1].descending);
     EXPECT_EQ(keys[2].field, QStringLiteral("n"));
-    EXPECT_TRUE(Db::parseAdoSort(QStringLiteral("  ")).isEmpty());
-    EXPECT_THROW(Db::parseAdoSort(QStringLiteral("name desc n")), Db::DbError);
+    EXPECT_TRUE(Db::parseSortKeys(QStringLiteral("  ")).isEmpty());
+    EXPECT_THROW(Db::parseSortKeys(QStringLiteral("name desc n")), Db::DbError);
 
     // Null first, then numbers, then text without regard to case.
-    EXPECT_LT(Db::compareAdoValues(QVariant(), qlonglong(-5)), 0);
-    EXPECT_LT(Db::compareAdoValues(qlonglong(2), 10.5), 0);
-    EXPECT_LT(Db::compareAdoValues(99.0, QStringLiteral("a")), 0);
-    EXPECT_EQ(Db::compareAdoValues(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
-    EXPECT_LT(Db::compareAdoValues(QStringLiteral("a"), QStringLiteral("B")), 0);
+    EXPECT_LT(Db::compareSortValues(QVariant(), qlonglong(-5)), 0);
+    EXPECT_LT(Db::compareSortValues(qlonglong(2), 10.5), 0);
+    EXPECT_LT(Db::compareSortValues(99.0, QStringLiteral("a")), 0);
+    EXPECT_EQ(Db::compareSortValues(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+    EXPECT_LT(Db::compareSortValues(QStringLiteral("a"), QStringLiteral("B")), 0);
 }

@@ -1,5 +1,5 @@
-// ADO's Filter, Find and Sort strings ("field='x' and n>=2", "[when] desc"), parsed once and
-// evaluated in C++ on a recordset's cached rows.
+// Filter, Find and Sort strings of a recordset ("field='x' and n>=2", "[when] desc"), parsed once
+// and evaluated in C++ on a recordset's cached rows.
 #pragma once
 
 #include <QList>
@@ -12,7 +12,7 @@ namespace Db {
 // Resolves a field name to its ordinal; raises when the name is unknown or ambiguous.
 using FieldResolver = std::function<int(const QString&)>;
 
-struct AdoComparison
+struct FilterComparison
 {
     enum class Op
     {
@@ -35,22 +35,22 @@ struct AdoComparison
     bool matches(const QVariant& fieldValue) const;
 };
 
-class AdoFilter
+class FilterExpression
 {
 public:
     // term { AND|OR term }, AND binding tighter. Raises DbError on a malformed expression.
-    static AdoFilter parse(const QString& text);
+    static FilterExpression parse(const QString& text);
     // Exactly one comparison, as Find takes it.
-    static AdoComparison parseCriterion(const QString& text);
+    static FilterComparison parseCriterion(const QString& text);
 
     void resolve(const FieldResolver& ordinalOf);
     bool matches(const QVariantList& row) const;
 
 private:
-    QList<QList<AdoComparison>> m_anyOf; // OR of AND-groups
+    QList<QList<FilterComparison>> m_anyOf; // OR of AND-groups
 };
 
-struct AdoSortKey
+struct SortKey
 {
     QString field;
     int ordinal = -1;
@@ -58,10 +58,10 @@ struct AdoSortKey
 };
 
 // "field [ASC|DESC] {, field [ASC|DESC]}"; empty text gives no keys.
-QList<AdoSortKey> parseAdoSort(const QString& text);
+QList<SortKey> parseSortKeys(const QString& text);
 
 // Order of two values in a sort: Null first, then numbers, then text without regard to case,
 // then bytes.
-int compareAdoValues(const QVariant& a, const QVariant& b);
+int compareSortValues(const QVariant& a, const QVariant& b);
 
 } // namespace Db

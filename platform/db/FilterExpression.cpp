@@ -1,4 +1,4 @@
-#include "platform/db/AdoExpression.h"
+#include "platform/db/FilterExpression.h"
 
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
@@ -11,11 +11,10 @@ namespace {
 const QString kBadArguments = QStringLiteral(
     "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one "
     "another.");
-constexpr int kBadArgumentsCode = 3001;
 
 [[noreturn]] void fail(const QString& text, const QString& why)
 {
-    throw DbError(QStringLiteral("%1 (%2)").arg(kBadArguments, why), kBadArgumentsCode, text);
+    throw DbError(QStringLiteral("%1 (%2)").arg(kBadArguments, why), 0, text);
 }
 
 struct Token
@@ -180,12 +179,12 @@ public:
         fail(m_text, QStringLiteral("a field name was expected"));
     }
 
-    AdoComparison comparison()
+    FilterComparison comparison()
     {
-        AdoComparison c;
+        FilterComparison c;
         c.field = fieldName();
         const Token op = take();
-        using Op = AdoComparison::Op;
+        using Op = FilterComparison::Op;
         if (op.isWord("LIKE"))
             c.op = Op::Like;
         else if (op.kind != Token::Kind::Op)
@@ -240,7 +239,8 @@ private:
 
     void checkLikePattern(const QString& pattern) const
     {
-        // ADO allows wildcards only at the start and the end of the pattern.
+        // Wildcards stand only at the start and the end of a pattern; elsewhere they are refused
+        // rather than read as characters.
         for (qsizetype i = 1; i + 1 < pattern.size(); ++i) {
             if (isWildcard(pattern.at(i)))
                 fail(m_text, QStringLiteral("a wildcard inside a LIKE pattern"));
@@ -310,7 +310,7 @@ int rank(const QVariant& v)
 }
 } // namespace
 
-bool AdoComparison::matches(const QVariant& fieldValue) const
+bool FilterComparison::matches(const QVariant& fieldValue) const
 {
     const bool fieldNull = !fieldValue.isValid();
     if (!value.isValid())
@@ -339,10 +339,10 @@ bool AdoComparison::matches(const QVariant& fieldValue) const
     return false;
 }
 
-AdoFilter AdoFilter::parse(const QString& text)
+FilterExpression FilterExpression::parse(const QString& text)
 {
     Parser p(text);
-    AdoFilter filter;
+    FilterExpression filter;
     filter.m_anyOf.append({p.comparison()});
     while (!p.atEnd()) {
         const Token joiner = p.take();
@@ -356,16 +356,16 @@ AdoFilter AdoFilter::parse(const QString& text)
     return filter;
 }
 
-AdoComparison AdoFilter::parseCriterion(const QString& text)
+FilterComparison FilterExpression::parseCriterion(const QString& text)
 {
     Parser p(text);
-    AdoComparison c = p.comparison();
+    FilterComparison c = p.comparison();
     if (!p.atEnd())
         p.error(QStringLiteral("Find takes one comparison"));
     return c;
 }
 
-void AdoFilter::resolve(const FieldResolver& ordinalOf)
+void FilterExpression::resolve(const FieldResolver& ordinalOf)
 {
     for (auto& group : m_anyOf) {
         for (auto& c : group)
@@ -373,7 +373,7 @@ void AdoFilter::resolve(const FieldResolver& ordinalOf)
     }
 }
 
-bool AdoFilter::matches(const QVariantList& row) const
+bool FilterExpression::matches(const QVariantList& row) const
 {
     for (const auto& group : m_anyOf) {
         bool all = true;
@@ -389,14 +389,14 @@ bool AdoFilter::matches(const QVariantList& row) const
     return false;
 }
 
-QList<AdoSortKey> parseAdoSort(const QString& text)
+QList<SortKey> parseSortKeys(const QString& text)
 {
-    QList<AdoSortKey> keys;
+    QList<SortKey> keys;
     if (text.trimmed().isEmpty())
         return keys;
     Parser p(text);
     for (;;) {
-        AdoSortKey key;
+        SortKey key;
         key.field = p.fieldName();
         if (p.peek().isWord("ASC")) {
             p.take();
@@ -412,7 +412,7 @@ QList<AdoSortKey> parseAdoSort(const QString& text)
     }
 }
 
-int compareAdoValues(const QVariant& a, const QVariant& b)
+int compareSortValues(const QVariant& a, const QVariant& b)
 {
     const int ra = rank(a);
     const int rb = rank(b);
