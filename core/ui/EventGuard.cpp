@@ -31,6 +31,11 @@ void report(const QString& text)
 
 bool run(const std::function<void()>& work)
 {
+    return run(work, report);
+}
+
+bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report)
+{
     try {
         work();
         return true;

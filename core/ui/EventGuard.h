@@ -10,5 +10,7 @@ namespace EventGuard {
 // Runs `work`; on an exception rolls back the program connection's open transaction, shows
 // the error (title "Error") and returns false.
 bool run(const std::function<void()>& work);
+// The same with the error's text handed to `report` instead of being shown.
+bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report);
 
 } // namespace EventGuard
