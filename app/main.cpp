@@ -1,5 +1,8 @@
 // Talvora: the front-desk program of a martial-arts school.
+#include "core/Log.h"
 #include "core/SingleInstance.h"
+#include "core/StartupFailure.h"
+#include "core/ui/HandoverWindow.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 namespace {
 QString commandLine()
@@ -42,19 +46,32 @@ int main(int argc, char* argv[])
 
     if (!mMain::firstinstance(mMain::mutexName())) {
         // Another copy runs: hand the command line over and end without opening anything.
-        mMain::handover(commandLine());
-        return 0;
+        if (mMain::handover(commandLine(), mMain::listenerName(), 5000, true) ==
+            mMain::HandOver::Sent)
+            return 0;
+        std::fputs("Talvora is already running for this user but did not answer within 5 "
+                   "seconds, so this start was not handed over to it. If no Talvora window is "
+                   "open, end the other copy, then start Talvora again.\n",
+                   stderr);
+        return 1;
     }
+    // From the moment the lock is ours, a second copy finds this one, wizard or not.
+    mMain::CopyDataListener listener;
+    QObject::connect(&listener, &mMain::CopyDataListener::commandLineReceived, &listener,
+                     [](const QString& line) { mMain::handlecommandline(line); });
+    listener.hookcopydata();
+    Log::install();
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
     registerWindows();
 
-    if (!Routines::startup()) {
+    int code = 0;
+    if (Routines::startup())
+        code = QApplication::exec();
+    else
         mMain::releaseInstance();
-        return 0;
-    }
-    const int code = QApplication::exec();
     Dialogs::install(nullptr);
-    return code;
+    // A fatal error of the start-up road ends the program as failed, whichever way it ended.
+    return code != 0 ? code : StartupFailure::exitStatus();
 }

@@ -1,12 +1,15 @@
 #include "core/DBCalls.h"
 
+#include "core/DatabaseFile.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
+#include "core/Log.h"
 #include "core/NewDatabase.h"
 #include "core/Registry.h"
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
 #include "core/RoutinesUtil.h"
+#include "core/StartupFailure.h"
 #include "core/cTax.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
@@ -15,8 +18,11 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -164,6 +170,40 @@ void reset()
 
 // --- The database -----------------------------------------------------------------------
 
+namespace {
+// The verdict on a database's "DB Version": empty when this program can use it, else the
+// message that says what to do.
+QString versionProblem(const QVariant& version, const QString& path)
+{
+    const QString text = version.isNull() ? QString() : version.toString();
+    if (text == kDbVersion)
+        return {};
+    const QList<int> known{3, 3, 2};
+    QList<int> found;
+    for (const QString& part : text.split(QLatin1Char('.')))
+        found << part.toInt();
+    if (std::lexicographical_compare(known.begin(), known.end(), found.begin(), found.end())) {
+        return QStringLiteral("The database '%1' was made by a newer version of Talvora (its "
+                              "version is %2; this program reads %3). Open it with that newer "
+                              "version of Talvora.")
+            .arg(QDir::toNativeSeparators(path), text, kDbVersion);
+    }
+    return QStringLiteral("I'm sorry, it appears that the version of the database '%1' is not "
+                          "3.3.2, please run the data upgrader to bring your database file up "
+                          "to date, then restart Talvora.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool acceptVersion(const QVariant& version, const QString& path)
+{
+    const QString problem = versionProblem(version, path);
+    if (problem.isEmpty())
+        return true;
+    StartupFailure::report(QStringLiteral("DB Version Error"), problem);
+    return false;
+}
+} // namespace
+
 OpenResult opendb()
 {
     State& s = state();
@@ -173,28 +213,34 @@ OpenResult opendb()
     // An empty location would open a private temporary database and lose every write.
     if (s.gDBPath.trimmed().isEmpty())
         s.gDBPath = defaultPath;
-    Registry::saveregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
-                            s.gDBPath);
+    const QString& path = s.gDBPath;
+    qCInfo(lcStartup).noquote() << "Talvora" << QCoreApplication::applicationVersion()
+                                << "opens the database" << path;
     try {
-        if (!QFileInfo::exists(s.gDBPath))
-            NewDatabase::create(s.gDBPath);
-        gConn().open(s.gDBPath, false);
-        if (!checkdbversion()) {
-            gConn().close();
+        // Nothing is written to a file before it is known to be the school's database.
+        DatabaseFile::prepare(path);
+        if (!acceptVersion(DatabaseFile::recognise(path), path))
             return OpenResult::WrongVersion;
+        try {
+            gConn().open(path, false);
+        } catch (const Db::DbError& e) {
+            throw talvora::Error(DatabaseFile::describe(e, path));
         }
+        DatabaseFile::requireWritable(gConn(), path);
         s.gDB = getsysvar(QStringLiteral("Site Code"), QString());
         if (s.gDB.isEmpty()) {
             // A database made elsewhere: give it its site code now, once.
             s.gDB = NewDatabase::generateSiteCode();
             setsysvar(QStringLiteral("Site Code"), s.gDB);
         }
-    } catch (const Db::DbError& e) {
+    } catch (const talvora::Error& e) {
         gConn().close();
-        Dialogs::ask(
-            {QStringLiteral("FATAL DB Error"), e.message(), Dialogs::Icon::Critical, Dialogs::Ok});
+        StartupFailure::report(QStringLiteral("FATAL DB Error"), e.message());
         return OpenResult::Failed;
     }
+    // Only a location that opened is remembered.
+    Registry::saveregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
+                            path);
     return OpenResult::Opened;
 }
 
@@ -203,14 +249,7 @@ bool checkdbversion()
     const auto version =
         firstValue(QStringLiteral("select * from [System Variables] where [Variable]=?"),
                    {QStringLiteral("DB Version")}, QStringLiteral("Value"));
-    if (version && version->toString() == kDbVersion)
-        return true;
-    Dialogs::ask({QStringLiteral("DB Version Error"),
-                  QStringLiteral("I'm sorry, it appears that the version of the data.kvd file is "
-                                 "not 3.3.2, please run the data upgrader to bring your database "
-                                 "file up to date, then restart Talvora."),
-                  Dialogs::Icon::Critical, Dialogs::Ok});
-    return false;
+    return acceptVersion(version.value_or(QVariant()), state().gDBPath);
 }
 
 QString connectstring()

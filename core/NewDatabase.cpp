@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 // The resources of a static library must be pulled in by name.
 static void initSchemaResource()
@@ -70,6 +74,17 @@ void removeDatabaseFiles(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// A new empty file of its own beside `path`; its name, or empty when the folder refuses it.
+QString reserveTemporaryFile(const QString& path)
+{
+    QTemporaryFile file(path + QStringLiteral(".new-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw Db::DbError(
+            QStringLiteral("Could not create the database '%1': %2").arg(path, file.errorString()));
+    return file.fileName();
+}
+
 } // namespace
 
 QString generateSiteCode()
@@ -85,8 +100,14 @@ QString generateSiteCode()
 
 void create(const QString& path, const QString& siteCode)
 {
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || !createUnlessExists(path, siteCode))
         throw Db::DbError(QStringLiteral("The database file '%1' already exists").arg(path));
+}
+
+bool createUnlessExists(const QString& path, const QString& siteCode)
+{
+    if (QFileInfo::exists(path))
+        return false;
     initSchemaResource();
     QStringList schema{readScript(QStringLiteral("tables.sql"))};
     // Saved queries come in files of their own ("views*.sql"), run in name order.
@@ -97,9 +118,12 @@ void create(const QString& path, const QString& siteCode)
         schema << readScript(name);
     const QString seed = readScript(QStringLiteral("seed.sql"));
     const QString site = siteCode.isEmpty() ? generateSiteCode() : siteCode;
+    // Another copy may be creating the same file at this moment: each builds its own and only
+    // a finished file is moved into place, so nobody ever opens or removes a half-made one.
+    const QString building = reserveTemporaryFile(path);
     try {
         Db::Connection conn;
-        conn.open(path);
+        conn.open(building);
         Db::Transaction tx(conn);
         for (const QString& script : schema)
             conn.execScript(script);
@@ -114,9 +138,22 @@ void create(const QString& path, const QString& siteCode)
         tx.commit();
         conn.close();
     } catch (...) {
-        removeDatabaseFiles(path);
+        removeDatabaseFiles(building);
         throw;
     }
+    // link() fails when the name is taken, where a rename would replace the other's file.
+    const int linked =
+        ::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData());
+    const int linkError = errno;
+    if (linked != 0 && linkError != EEXIST && QFile::rename(building, path))
+        return true; // a disk without hard links; Qt's rename never replaces a file
+    removeDatabaseFiles(building);
+    if (linked == 0)
+        return true;
+    if (linkError == EEXIST || QFileInfo::exists(path))
+        return false;
+    throw Db::DbError(QStringLiteral("Could not create the database '%1': %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(linkError))));
 }
 
 } // namespace NewDatabase

@@ -8,13 +8,22 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace mMain {
 namespace {
+constexpr qint64 kRetryMs = 50;
+
 std::unique_ptr<QLockFile>& lockFile()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+CopyDataListener*& processListener()
+{
+    static CopyDataListener* listener = nullptr;
+    return listener;
 }
 
 QString runtimeFolder()
@@ -70,7 +79,11 @@ bool holdsInstance()
 
 CopyDataListener::CopyDataListener(QObject* parent) : QObject(parent) {}
 
-CopyDataListener::~CopyDataListener() = default;
+CopyDataListener::~CopyDataListener()
+{
+    if (processListener() == this)
+        processListener() = nullptr;
+}
 
 bool CopyDataListener::hookcopydata(const QString& name)
 {
@@ -80,11 +93,20 @@ bool CopyDataListener::hookcopydata(const QString& name)
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &CopyDataListener::onNewConnection);
     const QString path = socketPath(name);
-    if (m_server->listen(path))
-        return true;
-    // A socket file left by a copy that crashed: we hold the lock, so it is ours to remove.
-    QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    bool listening = m_server->listen(path);
+    if (!listening) {
+        // A socket file left by a copy that crashed: we hold the lock, so it is ours to remove.
+        QLocalServer::removeServer(path);
+        listening = m_server->listen(path);
+    }
+    if (listening && !processListener())
+        processListener() = this;
+    return listening;
+}
+
+CopyDataListener* instanceListener()
+{
+    return processListener();
 }
 
 bool CopyDataListener::isListening() const
@@ -123,13 +145,20 @@ QByteArray handoverBytes(const QString& commandLine)
     return commandLine.toLocal8Bit();
 }
 
-HandOver handover(const QString& commandLine, const QString& name, int timeoutMs)
+HandOver handover(const QString& commandLine, const QString& name, int timeoutMs,
+                  bool waitForListener)
 {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(socketPath(name));
-    if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
-        return HandOver::NoInstance;
+    for (;;) {
+        socket.connectToServer(socketPath(name));
+        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+        if (!waitForListener || deadline.hasExpired())
+            return HandOver::NoInstance;
+        // The running copy is between taking its lock and listening.
+        QThread::msleep(quint32(qMin<qint64>(kRetryMs, deadline.remainingTime())));
+    }
     socket.write(handoverBytes(commandLine));
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired()) {
         if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))

@@ -51,10 +51,14 @@ enum class HandOver
     Sent,       // the command line went to the running copy (or the wait timed out)
 };
 
+// The listener of this process that hand-overs reach (the first to listen), or null.
+CopyDataListener* instanceListener();
+
 // The second copy's side: connects to the running copy and sends the command line (one zero
-// byte when empty), waiting at most timeoutMs in all.
+// byte when empty), waiting at most timeoutMs in all. With waitForListener, a copy that holds
+// the lock but does not listen yet is given until then to start listening.
 HandOver handover(const QString& commandLine, const QString& name = listenerName(),
-                  int timeoutMs = 5000);
+                  int timeoutMs = 5000, bool waitForListener = false);
 
 // The bytes a hand-over carries for a command line.
 QByteArray handoverBytes(const QString& commandLine);

@@ -110,7 +110,7 @@ void closeall(bool saveWindowList)
         for (const QPointer<QWidget>& form : forms) {
             if (form)
                 unloadForm(form);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
     DBCalls::closedb();

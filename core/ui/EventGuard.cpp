@@ -54,6 +54,16 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work)
     return false;
 }
 
+bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report)
+{
+    const QString failure = failureOf(work);
+    if (failure.isNull())
+        return true;
+    rollBackOpenWork();
+    report(failure);
+    return false;
+}
+
 bool runLogged(const QLoggingCategory& category, const QString& where,
                const std::function<void()>& work)
 {

@@ -20,4 +20,7 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work);
 bool runLogged(const QLoggingCategory& category, const QString& where,
                const std::function<void()>& work);
 
+// As run, with the error's text handed to `report` instead of being shown.
+bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report);
+
 } // namespace EventGuard

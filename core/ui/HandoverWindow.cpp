@@ -1,7 +1,10 @@
 #include "core/ui/HandoverWindow.h"
 
+#include "core/ui/Startup.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/frmLoadup.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace mMain {
@@ -25,7 +28,12 @@ QWidget* handlecommandline(const QString& commandLine)
             return w;
         }
     }
-    return nullptr;
+    // Still starting: the first-run wizard or the start-up window is what there is to see.
+    QWidget* starting = QApplication::activeModalWidget();
+    if (!starting)
+        starting = Routines::gSplash();
+    restorewindow(starting);
+    return starting;
 }
 
 void restorewindow(QWidget* window)

@@ -36,6 +36,12 @@ Button fromQt(int b)
 }
 } // namespace
 
+bool QtDialogs::showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 QWidget* QtDialogs::parentWindow()
 {
     return QApplication::activeWindow();
@@ -43,6 +49,10 @@ QWidget* QtDialogs::parentWindow()
 
 Button QtDialogs::message(const Message& m)
 {
+    // On a platform that shows nothing a box would wait forever for an answer nobody can give,
+    // keeping the program alive unseen: the default answer is taken at once.
+    if (!showsWindows())
+        return defaultAnswer(m);
     QMessageBox box(parentWindow());
     box.setWindowTitle(m.title);
     box.setText(m.text);

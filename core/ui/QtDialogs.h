@@ -19,6 +19,7 @@ public:
 
 private:
     static QWidget* parentWindow();
+    static bool showsWindows();
 };
 
 } // namespace Dialogs

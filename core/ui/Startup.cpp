@@ -6,6 +6,8 @@
 #include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesFileTypes.h"
+#include "core/StartupFailure.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"
 #include "core/ui/frmLoadup.h"
@@ -18,7 +20,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QProgressBar>
 
 namespace Routines {
@@ -94,8 +95,7 @@ bool startup()
         wizardDone = dlgWizard1::initialised();
     } catch (const std::exception& e) {
         // Without the first member nothing after this can work: say why and end.
-        Dialogs::inform(QStringLiteral("FATAL DB Error"), QString::fromUtf8(e.what()),
-                        Dialogs::Icon::Critical);
+        StartupFailure::report(QStringLiteral("FATAL DB Error"), QString::fromUtf8(e.what()));
     }
     if (!wizardDone)
         return false;
@@ -120,7 +120,7 @@ bool startup()
             user && !user->isHidden())
             user->setFocus();
         window->repaint();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     tryStep("background window", [&] {
         if (h.createBackgroundWindow) {
@@ -130,9 +130,15 @@ bool startup()
                 back->setWindowTitle(QStringLiteral("no"));
             }
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     return true;
+}
+
+bool runSetup(const std::function<void()>& step)
+{
+    return EventGuard::run(
+        step, [](const QString& text) { StartupFailure::report(QStringLiteral("Error"), text); });
 }
 
 void startnologin()
@@ -173,7 +179,7 @@ void afterlogin()
 
     if (frmLoadup* window = splash())
         window->unload();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     if (h.loadCashDrawer)
         h.loadCashDrawer();

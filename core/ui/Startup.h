@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 class frmLoadup;
@@ -10,7 +11,8 @@ class frmLoadup;
 namespace Routines {
 
 // Runs the road up to the splash or login window; false when the program must end (the
-// database could not be opened or the first-run wizard was not completed).
+// database could not be opened or the first-run wizard was not completed). A failure has then
+// been reported and StartupFailure::exitStatus() is not 0; a cancelled wizard leaves it 0.
 bool startup();
 // Without a login: the "Instructor" becomes the current user, then the set-up.
 void startnologin();
@@ -22,6 +24,10 @@ QWidget* gMainWindow();
 void setMainWindow(QWidget* window);
 // The start-up window while it is open.
 frmLoadup* gSplash();
+
+// Runs a step of the set-up; a failure is reported as fatal (shown, logged, on standard
+// error, a failing exit status) and gives false: the caller ends the program.
+bool runSetup(const std::function<void()>& step);
 
 // Tests: forget the windows of a previous road.
 void resetStartup();

@@ -74,9 +74,9 @@ frmLoadup::frmLoadup(QWidget* parent)
     place(m_lblPlatform, 960, 1620, 3360, 300);
     // The platform the program runs on.
     m_lblPlatform->setText(QStringLiteral("Linux"));
-    place(m_lbluser, 120, 2460, 1100, 300);
+    place(m_lbluser, 120, 2430, 1100, 330);
     place(m_txtuser, 1260, 2430, 1900, 330);
-    place(m_lblpass, 120, 2850, 1100, 300);
+    place(m_lblpass, 120, 2820, 1100, 330);
     place(m_txtpass, 1260, 2820, 1900, 330);
     m_txtpass->setEchoMode(QLineEdit::Password);
     place(m_cmdlogin, 3240, 2430, 1100, 330);
@@ -138,9 +138,10 @@ void frmLoadup::needlogin()
                        static_cast<QWidget*>(m_cmdlogin), static_cast<QWidget*>(m_cmdCancel)})
         w->setVisible(true);
     setWindowTitle(QStringLiteral("Login"));
+    // The version and platform move up beside the picture, the school's name below it.
     place(m_lblProductName, 120, 1200, 4170, 1170);
-    place(m_lblVersion, 120, 120, 4170, 300);
-    place(m_lblPlatform, 120, 420, 4170, 300);
+    place(m_lblVersion, 960, 120, 3360, 330);
+    place(m_lblPlatform, 960, 480, 3360, 330);
 }
 
 void frmLoadup::showAbout()
@@ -185,7 +186,7 @@ void frmLoadup::tfade_Timer()
     m_tfade.stop();
     if (!m_pb->isHidden() && m_txtuser->isHidden() && !m_about && !m_setupStarted) {
         m_setupStarted = true;
-        if (!EventGuard::run([] { Routines::startnologin(); }))
+        if (!Routines::runSetup([] { Routines::startnologin(); }))
             endProgram();
     }
 }
@@ -217,10 +218,10 @@ void frmLoadup::cmdlogin_Click()
         for (QWidget* w : {static_cast<QWidget*>(m_txtuser), static_cast<QWidget*>(m_txtpass),
                            static_cast<QWidget*>(m_cmdlogin), static_cast<QWidget*>(m_cmdCancel)})
             w->setEnabled(false);
-        setupFailed = true;
-        DBCalls::setinstructor(key);
-        Routines::afterlogin();
-        setupFailed = false;
+        setupFailed = !Routines::runSetup([&key] {
+            DBCalls::setinstructor(key);
+            Routines::afterlogin();
+        });
     });
     // A set-up that failed half-way ends the program, as it does without a login.
     if (setupFailed)

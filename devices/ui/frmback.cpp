@@ -13,7 +13,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 
-frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(new mMain::CopyDataListener(this))
+frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceListener())
 {
     setObjectName(QStringLiteral("frmback"));
     setWindowFlag(Qt::Tool);
@@ -27,10 +27,14 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(new mMain::CopyD
     connect(&m_endapp, &QTimer::timeout, this, &frmback::endapp_Timer);
     connect(&m_timertips, &QTimer::timeout, this, &frmback::timertips_Timer);
     connect(&m_timerhide, &QTimer::timeout, this, &frmback::timerhide_Timer);
-    connect(m_listener, &mMain::CopyDataListener::commandLineReceived, this,
-            &frmback::onCommandLine);
-    // From now on a second copy finds this one.
-    m_listener->hookcopydata();
+    // The program listens from the moment it holds its lock; otherwise from now on a second
+    // copy finds this one.
+    if (!m_listener) {
+        m_listener = new mMain::CopyDataListener(this);
+        connect(m_listener, &mMain::CopyDataListener::commandLineReceived, this,
+                &frmback::onCommandLine);
+        m_listener->hookcopydata();
+    }
     IconTheme::fillStandardIcons(ilstd, 16);
     menus::loadMenuIcons(menus::gIcons(), ilstd, menus::gIconCount());
     hide();

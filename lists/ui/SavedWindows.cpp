@@ -289,7 +289,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             unshown = nullptr;
             if (pb && count >= pb->minimum() && count <= pb->maximum())
                 pb->setValue(count);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             rs->moveNext();
         }
     } catch (const std::exception& e) {

@@ -92,12 +92,22 @@ Connection::~Connection()
 
 void Connection::open(const QString& pathOrConnectionString, bool createIfMissing)
 {
+    openWith(pathOrConnectionString, createIfMissing ? OpenFlags::Create : OpenFlags::Existing);
+}
+
+void Connection::openToLook(const QString& path)
+{
+    openWith(path, OpenFlags::Look);
+}
+
+void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
+{
     close();
     const QString path = pathFromConnectionString(pathOrConnectionString);
-    if (!createIfMissing && !QFileInfo::exists(path))
+    if (how != OpenFlags::Create && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (createIfMissing)
+    if (how == OpenFlags::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -112,7 +122,9 @@ void Connection::open(const QString& pathOrConnectionString, bool createIfMissin
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 5000);
-        applyPragmas();
+        // A look changes nothing, not even the journal mode.
+        if (how != OpenFlags::Look)
+            applyPragmas();
         registerJetFunctions(m_db, this);
     } catch (...) {
         sqlite3_close(m_db);

@@ -43,6 +43,10 @@ public:
     // WAL, synchronous=FULL, foreign keys off (the schema declares none that hold), busy timeout
     // 5000 ms, Jet functions registered. createIfMissing=false raises when the file does not exist.
     void open(const QString& pathOrConnectionString, bool createIfMissing = true);
+    // An existing file opened with its journal mode left as it is and nothing written: a look
+    // at what a file is before anything changes it. (Read-only opening is avoided on purpose:
+    // it would leave the journal files of a WAL database behind.)
+    void openToLook(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const;
@@ -106,6 +110,13 @@ public:
     void syncTransactionState();
 
 private:
+    enum class OpenFlags
+    {
+        Create,
+        Existing,
+        Look
+    };
+    void openWith(const QString& pathOrConnectionString, OpenFlags how);
     void requireOpen(const QString& sql = {}) const;
     void applyPragmas();
     void runSimple(const char* sql);

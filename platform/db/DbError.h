@@ -14,8 +14,14 @@ public:
     {}
 
     const QString& sql() const { return m_sql; }
+    // Another connection held its lock past the busy timeout (SQLITE_BUSY, SQLITE_LOCKED).
+    bool isBusy() const { return primaryCode() == 5 || primaryCode() == 6; }
+    // The file is not an SQLite database (SQLITE_NOTADB).
+    bool isNotADatabase() const { return primaryCode() == 26; }
 
 private:
+    int primaryCode() const { return code() & 0xff; }
+
     QString m_sql;
 };
 

@@ -7,10 +7,14 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <cstdio>
 
 namespace {
 
@@ -345,5 +349,62 @@ TEST_F(NewDatabaseTest, RunsEveryViewFileOfTheSchema)
                              {viewName}),
                       1);
         }
+    }
+}
+
+// The far end of the race below, run as a child process: creates or opens the database named
+// by TALVORA_RACE_DATABASE and prints which it did and the site code it found.
+TEST(NewDatabaseRaceChild, CreatesOrOpens)
+{
+    const QString path = qEnvironmentVariable("TALVORA_RACE_DATABASE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TwoCopiesCreatingAtOnceShareOneDatabase";
+    const bool created = NewDatabase::createUnlessExists(path);
+    Db::Connection conn;
+    conn.open(path, false);
+    const QString site =
+        conn.scalarNative("select value from [system variables] where variable='Site Code'")
+            .toString();
+    std::printf("RACE %s %s\n", created ? "created" : "opened", qPrintable(site));
+    std::fflush(stdout);
+}
+
+TEST_F(NewDatabaseTest, TwoCopiesCreatingAtOnceShareOneDatabase)
+{
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("data.kvd");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TALVORA_RACE_DATABASE", path);
+        QProcess copies[2];
+        for (QProcess& copy : copies) {
+            copy.setProcessEnvironment(env);
+            copy.start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=NewDatabaseRaceChild.*"});
+        }
+        QStringList created;
+        QStringList sites;
+        for (QProcess& copy : copies) {
+            ASSERT_TRUE(copy.waitForFinished(30000));
+            EXPECT_EQ(copy.exitCode(), 0);
+            const QRegularExpression line("^RACE (created|opened) (\\w+)$",
+                                          QRegularExpression::MultilineOption);
+            const auto match = line.match(QString::fromLocal8Bit(copy.readAllStandardOutput()));
+            ASSERT_TRUE(match.hasMatch());
+            if (match.captured(1) == "created")
+                created << match.captured(2);
+            sites << match.captured(2);
+        }
+        EXPECT_EQ(created.size(), 1);
+        EXPECT_EQ(sites[0], sites[1]);
+        Db::Connection conn;
+        conn.open(path, false);
+        EXPECT_EQ(conn.scalarNative("select value from [system variables] where "
+                                    "variable='Site Code'"),
+                  sites[0]);
+        conn.close();
+        // Nothing half-made is left beside it.
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"data.kvd"});
     }
 }

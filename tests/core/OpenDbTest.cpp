@@ -135,9 +135,10 @@ TEST_F(OpenDbTest, AnotherVersionShowsTheVersionErrorAndOpensNothing)
         const Dialogs::Message shown = dialogs().messages()[0];
         EXPECT_EQ(shown.title, "DB Version Error");
         EXPECT_EQ(shown.text,
-                  "I'm sorry, it appears that the version of the data.kvd file is not 3.3.2, "
-                  "please run the data upgrader to bring your database file up to date, then "
-                  "restart Talvora.");
+                  QStringLiteral("I'm sorry, it appears that the version of the database '%1' "
+                                 "is not 3.3.2, please run the data upgrader to bring your "
+                                 "database file up to date, then restart Talvora.")
+                      .arg(path));
         EXPECT_EQ(shown.icon, Dialogs::Icon::Critical);
     }
 }
@@ -155,7 +156,8 @@ TEST_F(OpenDbTest, AFileThatIsNotADatabaseIsAFatalError)
     EXPECT_FALSE(gConn().isOpen());
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
-    EXPECT_EQ(dialogs().messages()[0].text, "file is not a database");
+    EXPECT_TRUE(dialogs().messages()[0].text.startsWith(
+        QStringLiteral("The file '%1' is not a Talvora database").arg(path)));
     EXPECT_EQ(dialogs().messages()[0].icon, Dialogs::Icon::Critical);
     // The file is left as it was.
     EXPECT_EQ(QFileInfo(path).size(), size);
@@ -169,7 +171,8 @@ TEST_F(OpenDbTest, ALocationThatCannotHoldADatabaseIsAFatalError)
     EXPECT_EQ(opendb(), OpenResult::Failed);
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
-    EXPECT_FALSE(dialogs().messages()[0].text.isEmpty());
+    EXPECT_TRUE(dialogs().messages()[0].text.contains("does not exist"));
+    EXPECT_TRUE(dialogs().messages()[0].text.contains(path));
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -1,8 +1,11 @@
 // The start-up road: the splash that fades in and starts the set-up by itself, the login
-// window, the post-login set-up and a first start on an empty home folder.
+// window, the post-login set-up, a first start on an empty home folder and the homes a start-up
+// must refuse.
 #include "core/DBCalls.h"
+#include "core/Registry.h"
 #include "core/RoutinesHash.h"
 #include "core/RoutinesUser.h"
+#include "core/StartupFailure.h"
 #include "core/cmd5.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/Startup.h"
@@ -10,10 +13,12 @@
 #include "core/ui/dlgWizard1.h"
 #include "core/ui/frmLoadup.h"
 #include "platform/db/Connection.h"
+#include "tests/support/BrokenDatabases.h"
 #include "tests/support/NoDatabaseTest.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,6 +441,37 @@ TEST_F(StartupRoadTest, ALoginWhoseSetUpFailsEndsTheProgram)
     // Left as it was, the login window would sit with nothing behind it.
     EXPECT_TRUE(programEnds());
     EXPECT_TRUE(trace.steps.contains("closehelp"));
+    EXPECT_EQ(StartupFailure::exitStatus(), 1);
+}
+
+TEST_F(StartupRoadTest, NothingInTheLoginWindowOverlapsAtTheDefaultOrALargerFont)
+{
+    const QFont original = QApplication::font();
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QFont font = original;
+        font.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(font);
+        frmLoadup window;
+        window.needlogin();
+        QList<QWidget*> shown;
+        for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isHidden() && w->objectName() != "Frame1")
+                shown << w;
+        }
+        ASSERT_TRUE(shown.contains(window.findChild<QLabel*>("lblVersion")));
+        for (int i = 0; i < shown.size(); ++i) {
+            for (int j = i + 1; j < shown.size(); ++j) {
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " and "
+                    << shown[j]->objectName().toStdString();
+            }
+            if (auto* label = qobject_cast<QLabel*>(shown[i]); label && !label->text().isEmpty())
+                EXPECT_LE(label->fontMetrics().height(), label->height())
+                    << label->objectName().toStdString();
+        }
+    }
+    QApplication::setFont(original);
 }
 
 TEST_F(StartupRoadTest, WithoutALoginTheSplashFadesInAndOutByItself)
@@ -554,4 +590,42 @@ TEST_F(FirstStartTest, AnOldDatabaseEndsTheRoad)
     EXPECT_FALSE(Routines::startup());
     EXPECT_TRUE(dialogs().wasAsked("DB Version Error"));
     EXPECT_EQ(Routines::gSplash(), nullptr);
+}
+
+// Each refused database ends the road with one critical message naming the file, a failing
+// exit status, the file as it was and no location stored.
+TEST_F(FirstStartTest, EachRefusedDatabaseEndsTheRoadWithAMessageNamingIt)
+{
+    int index = 0;
+    for (const BrokenDatabase& c : brokenDatabases()) {
+        SCOPED_TRACE(c.name);
+        const QString root = homeFile(QStringLiteral("case%1").arg(index++));
+        QDir().mkpath(root);
+        const PreparedHome prepared = c.prepare(root);
+        qputenv("TALVORA_HOME", prepared.home.toUtf8());
+        const QByteArray before = bytesOf(prepared.watched);
+        DBCalls::reset();
+        StartupFailure::reset();
+        dialogs().clear();
+
+        EXPECT_FALSE(Routines::startup());
+        EXPECT_EQ(StartupFailure::exitStatus(), 1);
+        EXPECT_FALSE(DBCalls::gConn().isOpen());
+        EXPECT_EQ(Routines::gSplash(), nullptr);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const Dialogs::Message shown = dialogs().messages()[0];
+        EXPECT_EQ(shown.icon, Dialogs::Icon::Critical);
+        EXPECT_TRUE(shown.text.contains(QLatin1String(c.says))) << shown.text.toStdString();
+        const QString database = QDir(prepared.home).filePath("data.kvd");
+        EXPECT_TRUE(shown.text.contains(database)) << shown.text.toStdString();
+
+        EXPECT_EQ(bytesOf(prepared.watched), before);
+        // Journal files are left only by the other program that holds the lock.
+        EXPECT_EQ(QFile::exists(database + "-wal"), prepared.holder != nullptr);
+        EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                         "DB Location", "<none>"),
+                  "<none>");
+        QFile::setPermissions(prepared.home,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }

@@ -30,7 +30,7 @@ protected:
     }
 
     // Starts the program as a second copy would start; its exit code, or -1 when it hangs.
-    int runSecondCopy(const QStringList& args, qint64* elapsedMs)
+    int runSecondCopy(const QStringList& args, qint64* elapsedMs, QByteArray* errors = nullptr)
     {
         QProcess copy;
         copy.setProgram(QStringLiteral(TALVORA_EXE));
@@ -49,6 +49,8 @@ protected:
             return -1;
         }
         *elapsedMs = clock.elapsed();
+        if (errors)
+            *errors = copy.readAllStandardError();
         return copy.exitCode();
     }
 };
@@ -69,13 +71,16 @@ TEST_F(BackgroundWindowTest, ASecondCopyHandsOverAndTheFirstComesForward)
     EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
 }
 
-TEST_F(BackgroundWindowTest, ASecondCopyWithNobodyListeningEndsSilently)
+TEST_F(BackgroundWindowTest, ASecondCopyThatCannotHandOverSaysWhyAndFails)
 {
-    // The first copy holds the lock but is still in its wizard: no background window yet.
+    // The lock is held by a copy that never listens (hung): the second copy waits its five
+    // seconds, says why on standard error and ends as failed.
     ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
     qint64 ms = 0;
-    EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms), 0);
-    EXPECT_LT(ms, 5000);
+    QByteArray errors;
+    EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms, &errors), 1);
+    EXPECT_GE(ms, 5000);
+    EXPECT_TRUE(errors.contains("did not answer within 5 seconds")) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/TalvoraTest.h"
 
+#include "core/StartupFailure.h"
 #include "platform/base/Clock.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ void TalvoraTest::SetUp()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, homeFile("config"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, homeFile("config"));
     Clock::setFixed(fixedNow());
+    StartupFailure::reset();
     m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
 }
 

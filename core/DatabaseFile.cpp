@@ -1,0 +1,158 @@
+#include "core/DatabaseFile.h"
+
+#include "core/NewDatabase.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DatabaseFile {
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw talvora::Error(message);
+}
+
+[[noreturn]] void notTalvora(const QString& path, const QString& why)
+{
+    fail(QStringLiteral("The file '%1' is not a Talvora database: %2. It was left as it is. "
+                        "Choose the school's database, or start Talvora with a new home folder "
+                        "to create a new one.")
+             .arg(QDir::toNativeSeparators(path), why));
+}
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i) {
+        if (groups[i] == group)
+            return true;
+    }
+    return false;
+}
+
+void requireWritableFolder(const QString& path, const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        fail(QStringLiteral("The database '%1' cannot be found: its folder '%2' does not exist. "
+                            "Check that the disk holding it is connected, then start Talvora "
+                            "again.")
+                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+    }
+    if (!info.isDir()) {
+        fail(QStringLiteral("Talvora cannot keep its database '%1': '%2' is a file, not a "
+                            "folder. Start Talvora with a home folder that is a folder.")
+                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+    }
+    // The journal files live beside the database, so the folder must be writable too.
+    if (!writableByMode(folder)) {
+        fail(QStringLiteral("The folder '%1' is read-only, so Talvora cannot use its database "
+                            "'%2' there. Make the folder writable for you, or start Talvora "
+                            "with another home folder.")
+                 .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path)));
+    }
+}
+
+} // namespace
+
+bool writableByMode(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    bool allowed = false;
+    if (st.st_uid == ::geteuid())
+        allowed = st.st_mode & S_IWUSR;
+    else if (inGroup(st.st_gid))
+        allowed = st.st_mode & S_IWGRP;
+    else
+        allowed = st.st_mode & S_IWOTH;
+    // The kernel still has its say: a read-only mount or an access list.
+    return allowed && ::access(name.constData(), W_OK) == 0;
+}
+
+void prepare(const QString& path)
+{
+    const QFileInfo info(path);
+    requireWritableFolder(path, info.absolutePath());
+    if (!info.exists()) {
+        NewDatabase::createUnlessExists(path);
+        return;
+    }
+    if (!info.isFile())
+        notTalvora(path, QStringLiteral("it is not a file"));
+    if (!writableByMode(path)) {
+        fail(QStringLiteral("The database '%1' is read-only. Talvora needs to write to it: make "
+                            "the file writable for you, then start Talvora again.")
+                 .arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+QVariant recognise(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Talvora cannot read the database '%1': %2.")
+                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    const QByteArray header = file.read(16);
+    file.close();
+    if (header.isEmpty())
+        notTalvora(path, QStringLiteral("it is empty"));
+    if (header != QByteArray("SQLite format 3\0", 16))
+        notTalvora(path, QStringLiteral("it is not a database file"));
+    try {
+        Db::Connection look;
+        look.openToLook(path);
+        const qint64 tables =
+            look.scalarNative(QStringLiteral("select count(*) from sqlite_master where "
+                                             "type='table' and lower(name) in "
+                                             "('system variables','members')"))
+                .toLongLong();
+        if (tables < 2)
+            notTalvora(path, QStringLiteral("it holds none of Talvora's tables"));
+        return look.scalarNative(QStringLiteral("select [Value] from [System Variables] where "
+                                                "[Variable]='DB Version' collate nocase"));
+    } catch (const Db::DbError& e) {
+        if (e.isNotADatabase())
+            notTalvora(path, QStringLiteral("it is not a database file"));
+        fail(describe(e, path));
+    }
+}
+
+void requireWritable(Db::Connection& conn, const QString& path)
+{
+    try {
+        conn.beginTrans();
+        conn.rollbackTrans();
+    } catch (const Db::DbError& e) {
+        fail(describe(e, path));
+    }
+}
+
+QString describe(const Db::DbError& error, const QString& path)
+{
+    if (error.isBusy()) {
+        return QStringLiteral("The database '%1' is in use by another program, which has held "
+                              "it for more than 5 seconds. Close that program or wait until it "
+                              "has finished, then start Talvora again.")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    return QStringLiteral("Talvora could not open the database '%1': %2.")
+        .arg(QDir::toNativeSeparators(path), error.message());
+}
+
+} // namespace DatabaseFile

@@ -1,0 +1,119 @@
+#include "tests/support/BrokenDatabases.h"
+
+#include "platform/db/Connection.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace {
+QString databaseIn(const QString& home)
+{
+    return QDir(home).filePath(QStringLiteral("data.kvd"));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+PreparedHome homeWith(const QString& root, const std::function<void(const QString&)>& make)
+{
+    const QString home = QDir(root).filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    make(databaseIn(home));
+    return {home, databaseIn(home), nullptr};
+}
+
+PreparedHome withVersion(const QString& root, const char* version)
+{
+    return homeWith(root, [version](const QString& path) {
+        copySchemaDatabase(path, QStringLiteral("update [System Variables] set value='%1' where "
+                                                "variable='DB Version'")
+                                     .arg(QLatin1String(version)));
+    });
+}
+} // namespace
+
+void copySchemaDatabase(const QString& path, const QString& sql)
+{
+    QFile::copy(SchemaTest::templatePath(), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    Db::Connection conn;
+    conn.open(path, false);
+    if (!sql.isEmpty())
+        conn.execScript(sql);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+const std::vector<BrokenDatabase>& brokenDatabases()
+{
+    static const std::vector<BrokenDatabase> cases = {
+        {"an empty file", "is not a Talvora database: it is empty", false,
+         [](const QString& root) {
+             return homeWith(root, [](const QString& path) { writeFile(path, {}); });
+         }},
+        {"random bytes", "is not a Talvora database: it is not a database file", false,
+         [](const QString& root) {
+             return homeWith(root, [](const QString& path) {
+                 QRandomGenerator random(14);
+                 QByteArray bytes(8192, '\0');
+                 for (char& b : bytes)
+                     b = char(random.bounded(256));
+                 writeFile(path, bytes);
+             });
+         }},
+        {"SQLite with no tables", "holds none of Talvora's tables", false,
+         [](const QString& root) {
+             return homeWith(root, [](const QString& path) {
+                 Db::Connection conn;
+                 conn.open(path);
+                 conn.execNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                 conn.execNative(QStringLiteral("PRAGMA user_version=7"));
+             });
+         }},
+        {"DB Version 9.9.9", "was made by a newer version of Talvora", false,
+         [](const QString& root) { return withVersion(root, "9.9.9"); }},
+        {"DB Version 3.3.1", "please run the data upgrader", false,
+         [](const QString& root) { return withVersion(root, "3.3.1"); }},
+        {"a home that is a file", "is a file, not a folder", false,
+         [](const QString& root) {
+             const QString home = QDir(root).filePath(QStringLiteral("home"));
+             writeFile(home, "notes\n");
+             return PreparedHome{home, home, nullptr};
+         }},
+        // Checked by the permission bits, so that a test run as root sees it too.
+        {"a read-only home folder", "is read-only, so Talvora cannot use its database", false,
+         [](const QString& root) {
+             const QString home = QDir(root).filePath(QStringLiteral("home"));
+             QDir().mkpath(home);
+             QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
+             return PreparedHome{home, databaseIn(home), nullptr};
+         }},
+        {"a read-only data.kvd", "is read-only. Talvora needs to write to it", false,
+         [](const QString& root) {
+             PreparedHome prepared =
+                 homeWith(root, [](const QString& path) { copySchemaDatabase(path, QString()); });
+             QFile::setPermissions(prepared.watched, QFile::ReadOwner | QFile::ReadGroup);
+             return prepared;
+         }},
+        {"a database locked by another program", "is in use by another program", true,
+         [](const QString& root) {
+             PreparedHome prepared =
+                 homeWith(root, [](const QString& path) { copySchemaDatabase(path, QString()); });
+             prepared.holder = std::make_shared<Db::Connection>();
+             prepared.holder->open(prepared.watched, false);
+             prepared.holder->execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+             return prepared;
+         }},
+    };
+    return cases;
+}
