@@ -20,4 +20,12 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work);
 bool runLogged(const QLoggingCategory& category, const QString& where,
                const std::function<void()>& work);
 
+// A handler to connect in place of `handler`: it runs the handler in run(). The guard sits at
+// the connection, so a handler that is also called directly keeps raising to its caller.
+template <typename Object, typename... Args>
+auto guarded(Object* object, void (Object::*handler)(Args...))
+{
+    return [object, handler](Args... args) { run([&] { (object->*handler)(args...); }); };
+}
+
 } // namespace EventGuard

@@ -1,6 +1,7 @@
 #include "devices/ui/frmback.h"
 
 #include "core/DBCalls.h"
+#include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
@@ -28,7 +29,7 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(new mMain::CopyD
     connect(&m_timertips, &QTimer::timeout, this, &frmback::timertips_Timer);
     connect(&m_timerhide, &QTimer::timeout, this, &frmback::timerhide_Timer);
     connect(m_listener, &mMain::CopyDataListener::commandLineReceived, this,
-            &frmback::onCommandLine);
+            EventGuard::guarded(this, &frmback::onCommandLine));
     // From now on a second copy finds this one.
     m_listener->hookcopydata();
     IconTheme::fillStandardIcons(ilstd, 16);
@@ -66,13 +67,9 @@ void frmback::startTimers()
 void frmback::endapp_Timer()
 {
     EventGuard::run([] { Routines::endifnowindows(); });
-    if (dayChangeJobs) {
-        try {
-            dayChangeJobs();
-        } catch (const std::exception&) {
-            // Tried again on the next tick.
-        }
-    }
+    // Tried again on the next tick.
+    if (dayChangeJobs)
+        EventGuard::runLogged(lcErrors, QStringLiteral("the end-of-day jobs"), dayChangeJobs);
 }
 
 void frmback::timertips_Timer()
@@ -100,7 +97,7 @@ void frmback::changeEvent(QEvent* event)
         // Never shown: whoever switches to it gets the first real window instead.
         hide();
         m_timerhide.start();
-        mMain::handlecommandline(QString());
+        EventGuard::run([] { mMain::handlecommandline(QString()); });
     }
 }
 
