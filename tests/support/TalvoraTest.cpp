@@ -1,5 +1,6 @@
 #include "tests/support/TalvoraTest.h"
 
+#include "core/Session.h"
 #include "platform/base/Clock.h"
 
 #include <QDir>
@@ -17,10 +18,13 @@ void TalvoraTest::SetUp()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, homeFile("config"));
     Clock::setFixed(fixedNow());
     m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
+    // Nothing of an earlier test's login reaches this one.
+    Session::reset();
 }
 
 void TalvoraTest::TearDown()
 {
+    Session::reset();
     m_db.reset();
     m_dialogs.reset();
     Clock::clearFixed();
