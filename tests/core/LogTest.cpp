@@ -33,7 +33,8 @@ TEST_F(LogTest, RotatesAtItsLimitKeepingThreeOldFiles)
     // The newest line is in the current file, the lines before it in .1.
     EXPECT_TRUE(contentsOf(path).contains("line 059"));
     EXPECT_FALSE(contentsOf(path + ".1").contains("line 059"));
-    EXPECT_TRUE(contentsOf(path + ".1").contains("line 0"));
+    EXPECT_TRUE(contentsOf(path + ".1").contains("line 05"));
+    EXPECT_FALSE(contentsOf(path + ".3").contains("line 000")) << "the oldest file was dropped";
 }
 
 TEST_F(LogTest, ALoginNeverWritesTheTypedPassword)
@@ -52,7 +53,7 @@ TEST_F(LogTest, ALoginNeverWritesTheTypedPassword)
     // logged once, and the window stays for another try.
     QTest::keyClicks(pass, password);
     DBCalls::gConn().failStatement(1);
-    QTest::mouseClick(button, Qt::LeftButton);
+    button->click();
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages().first().text, "Injected failure");
     EXPECT_EQ(logText().count("Injected failure"), 1);
@@ -61,7 +62,7 @@ TEST_F(LogTest, ALoginNeverWritesTheTypedPassword)
     // A wrong password: refused, nothing said.
     pass->clear();
     QTest::keyClicks(pass, password);
-    QTest::mouseClick(button, Qt::LeftButton);
+    button->click();
     EXPECT_TRUE(pass->text().isEmpty());
     EXPECT_EQ(dialogs().messages().size(), 1);
 

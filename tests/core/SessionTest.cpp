@@ -25,9 +25,6 @@ protected:
     {
         NoDatabaseTest::SetUp();
         prepareDatabase(homeFile("data.kvd"),
-                        "update members set k='HQ.1' where k='NEWINSTALL';"
-                        "insert into [system variables] (variable, value) values ('Instructor', "
-                        "'HQ.1'), ('Location', 'North');"
                         "insert into views (db, k, [type], memberk, name) values "
                         "('HQ','V.1',1,'HQ.1','Ann''s view'), ('HQ','V.2',1,'HQ.2','Bo''s view');");
     }
@@ -55,6 +52,9 @@ TEST_F(SessionTest, ClosedbLeavesNothingOfTheLogin)
 {
     logIn("HQ.1");
     EXPECT_EQ(viewNames(), QStringList{"Ann's view"});
+    setsysvar("Location", "North");
+    loadsettings();
+    ASSERT_EQ(settings().gLocation, "North");
     Session::current().part<Marker>().text = "layout of the first login";
     DataLinks::LoadingListsGuard lookupRunning;
 
