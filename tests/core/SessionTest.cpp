@@ -5,6 +5,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/NoDatabaseTest.h"
