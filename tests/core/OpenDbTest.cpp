@@ -86,7 +86,7 @@ TEST_F(OpenDbTest, EachHomeFolderKeepsItsOwnSettingsAndDatabase)
     for (const QString& home : homes) {
         SCOPED_TRACE(home.toStdString());
         qputenv("TALVORA_HOME", home.toUtf8());
-        DBCalls::reset();
+        closedb();
         ASSERT_EQ(opendb(), OpenResult::Opened);
         const QString database = home + "/data.kvd";
         EXPECT_EQ(gDBPath(), database);
