@@ -69,7 +69,7 @@ void frmback::endapp_Timer()
     EventGuard::run([] { Routines::endifnowindows(); });
     // Tried again on the next tick.
     if (dayChangeJobs)
-        EventGuard::runLogged(lcErrors, QStringLiteral("the end-of-day jobs"), dayChangeJobs);
+        EventGuard::runLogged(lcErrors(), QStringLiteral("the end-of-day jobs"), dayChangeJobs);
 }
 
 void frmback::timertips_Timer()

@@ -124,7 +124,7 @@ void cDrag::OLEDrag()
         return;
     DragSource::set(grid);
     // A drag that cannot start is no drag at all.
-    EventGuard::runLogged(lcErrors, QStringLiteral("starting a drag"), [&] {
+    EventGuard::runLogged(lcErrors(), QStringLiteral("starting a drag"), [&] {
         if (m_starter)
             m_starter(*grid);
         else

@@ -56,7 +56,7 @@ TEST_F(EventGuardTest, AnErrorIsRolledBackShownOnceAndLoggedOnce)
 
 TEST_F(EventGuardTest, AnErrorPassedOverOnPurposeIsLoggedButNotShown)
 {
-    EXPECT_FALSE(EventGuard::runLogged(lcErrors, "the end-of-day jobs",
+    EXPECT_FALSE(EventGuard::runLogged(lcErrors(), "the end-of-day jobs",
                                        [] { throw talvora::Error("The ratings are locked."); }));
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_EQ(logText().count("the end-of-day jobs"), 1);
@@ -66,7 +66,7 @@ TEST_F(EventGuardTest, AnErrorPassedOverOnPurposeIsLoggedButNotShown)
 TEST_F(EventGuardTest, WorkThatRunsThroughSaysNothing)
 {
     EXPECT_TRUE(EventGuard::run([] {}));
-    EXPECT_TRUE(EventGuard::runLogged(lcErrors, "nothing", [] {}));
+    EXPECT_TRUE(EventGuard::runLogged(lcErrors(), "nothing", [] {}));
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_TRUE(logText().isEmpty());
 }
