@@ -9,6 +9,7 @@
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
 #include "core/RoutinesUtil.h"
+#include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "core/cTax.h"
 #include "platform/base/Clock.h"
@@ -43,8 +44,7 @@ struct State
 
 State& state()
 {
-    static State s;
-    return s;
+    return Session::current().part<State>();
 }
 
 // Statements in the Jet dialect, as the modules write them; every value is bound.
@@ -128,8 +128,7 @@ Db::Currency defaultBuy(const QString& itemTypeKey)
 
 Db::Connection& gConn()
 {
-    static Db::Connection connection;
-    return connection;
+    return Session::current().connection();
 }
 
 const QString& gDB()
@@ -160,12 +159,6 @@ void setRegKey(const QString& keyPath)
 SettingsCache& settings()
 {
     return state().settings;
-}
-
-void reset()
-{
-    gConn().close();
-    state() = State();
 }
 
 // --- The database -----------------------------------------------------------------------
@@ -259,7 +252,7 @@ QString connectstring()
 
 void closedb()
 {
-    gConn().close();
+    Session::reset();
 }
 
 // --- System variables -------------------------------------------------------------------

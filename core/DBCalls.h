@@ -21,7 +21,7 @@ namespace DBCalls {
 
 // --- Global state ---------------------------------------------------------------------------
 
-// The one connection; open between opendb and closedb.
+// The session's connection; open between opendb and closedb.
 Db::Connection& gConn();
 // The installation's site code: the db of every inserted row, the prefix of every record key.
 const QString& gDB();
@@ -44,9 +44,6 @@ struct SettingsCache
 };
 SettingsCache& settings();
 
-// Tests: closes the connection and puts every value above back as it starts.
-void reset();
-
 // --- The database -----------------------------------------------------------------------
 
 enum class OpenResult
@@ -64,6 +61,8 @@ OpenResult opendb();
 bool checkdbversion();
 // A connection string naming the database file, which Db::Connection::open accepts.
 QString connectstring();
+// Ends the session (Session::reset): the connection, the site code, the user and every cache
+// of the login go, so that the next login starts from nothing.
 void closedb();
 
 // --- System variables -------------------------------------------------------------------

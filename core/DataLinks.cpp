@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
+#include "core/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -100,15 +101,21 @@ const std::array<const char*, ListCount> queries{
     "select * from [fee groups] order by description",
 };
 
-std::array<std::unique_ptr<cComboData>, ListCount>& lists()
+// The lists and the guard of one login; closedb drops them with their recordsets.
+struct Lists
 {
-    static std::array<std::unique_ptr<cComboData>, ListCount> all;
-    return all;
+    std::array<std::unique_ptr<cComboData>, ListCount> all;
+    bool loading = false;
+};
+
+Lists& session()
+{
+    return Session::current().part<Lists>();
 }
 
 cComboData& list(List which)
 {
-    auto& slot = lists()[which];
+    auto& slot = session().all[which];
     if (!slot)
         slot = std::make_unique<cComboData>();
     return *slot;
@@ -116,8 +123,7 @@ cComboData& list(List which)
 
 bool& guard()
 {
-    static bool loading = false;
-    return loading;
+    return session().loading;
 }
 
 } // namespace
@@ -312,13 +318,6 @@ std::optional<PostcodeRow> firstPostcodeRow(const QString& suburb, const QString
     return PostcodeRow{rs->textOr(QStringLiteral("state"), {}),
                        rs->textOr(QStringLiteral("country"), {}),
                        rs->textOr(QStringLiteral("postcode"), {})};
-}
-
-void reset()
-{
-    for (auto& slot : lists())
-        slot.reset();
-    guard() = false;
 }
 
 } // namespace DataLinks

@@ -1,6 +1,6 @@
-// The program-wide lookup lists behind combo boxes (accounts, arts, locations, sizes,
-// suburbs, ...): each is a cComboData whose query runs at its first use after reloadlists,
-// and stays open until a window asks it to re-query. Also the postcode lookup's query.
+// The login's lookup lists behind combo boxes (accounts, arts, locations, sizes, suburbs, ...):
+// each is a cComboData whose query runs at its first use after reloadlists, and stays open until
+// a window asks it to re-query or closedb ends the session. Also the postcode lookup's query.
 #pragma once
 
 #include "core/cComboData.h"
@@ -75,8 +75,5 @@ struct PostcodeRow
 };
 std::optional<PostcodeRow> firstPostcodeRow(const QString& suburb, const QString& state,
                                             const QString& country);
-
-// Tests: forgets every list and clears the guard.
-void reset();
 
 } // namespace DataLinks

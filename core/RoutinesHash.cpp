@@ -1,11 +1,10 @@
-// The shared digest object.
 #include "core/RoutinesHash.h"
 
 namespace Routines {
 
-cmd5& gHash()
+const cmd5& gHash()
 {
-    static cmd5 hash;
+    static const cmd5 hash;
     return hash;
 }
 

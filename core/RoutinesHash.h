@@ -1,11 +1,11 @@
-// The one digest object the whole program shares.
+// The shared digest object. It holds nothing, so sharing one costs nothing; new code calls
+// Sha256::digest directly.
 #pragma once
 
 #include "core/cmd5.h"
 
 namespace Routines {
 
-// Created on first use and kept until the program ends.
-cmd5& gHash();
+const cmd5& gHash();
 
 } // namespace Routines

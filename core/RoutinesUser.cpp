@@ -1,22 +1,17 @@
 #include "core/RoutinesUser.h"
 
+#include "core/Session.h"
+
 namespace Routines {
-namespace {
-QString& currentUser()
-{
-    static QString user;
-    return user;
-}
-} // namespace
 
 const QString& gUser()
 {
-    return currentUser();
+    return Session::current().user();
 }
 
 void setUser(const QString& memberKey)
 {
-    currentUser() = memberKey;
+    Session::current().setUser(memberKey);
 }
 
 } // namespace Routines

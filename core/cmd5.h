@@ -1,5 +1,5 @@
-// The text digest the program stores in place of passwords and typed member codes: SHA-256 of
-// the low byte of each UTF-16 unit, as 64 lower-case hexadecimal digits.
+// The digest object of the login window and the member windows: a stateless front for
+// Sha256::digest, kept so that those callers read as they always have.
 #pragma once
 
 #include <QString>
@@ -7,11 +7,8 @@
 class cmd5
 {
 public:
-    // Stored digests depend on this exact byte formation, so it never changes: one byte per
-    // UTF-16 unit (U+20AC and U+00AC give the same byte), no code page, no UTF-8.
+    // Sha256::digest.
     QString SHA256(const QString& sMessage) const;
-
-    // True when the digest of strToCompare is strOriginal. A stored digest may be in upper
-    // case, so the comparison ignores letter case.
+    // Sha256::matches.
     bool compareStrings(const QString& strToCompare, const QString& strOriginal) const;
 };

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/grid/GridFormat.h"
 
 #include <QDate>
@@ -19,7 +20,8 @@ bool photoexpired(const QVariant& date)
             return false;
         const int expires = DBCalls::settings().gPhotoExpires;
         return expires >= 1 && day.daysTo(Clock::today()) > expires;
-    } catch (const std::exception&) {
+    } catch (const talvora::Error&) {
+        // Asked at every repaint of a row: a date that is no date is simply not expired.
         return false;
     }
 }

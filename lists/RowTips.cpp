@@ -1,12 +1,11 @@
 #include "lists/RowTips.h"
 
 #include "core/DBCalls.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
-
-#include <stdexcept>
 
 namespace RowTips {
 namespace {
@@ -144,7 +143,7 @@ QString priceText(const QVariant& taxes, const QVariant& price)
         return taxPopup()(taxes, *amount);
     if (!taxes.isValid() || taxes.isNull())
         return QStringLiteral("(No applicable taxes)");
-    throw std::runtime_error("No tax text is available for this line");
+    throw talvora::Error(QStringLiteral("No tax text is available for this line"));
 }
 
 } // namespace RowTips

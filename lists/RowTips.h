@@ -35,7 +35,7 @@ using TaxPopup = std::function<QString(const QVariant& taxes, Db::Currency price
 void setTaxPopup(TaxPopup popup); // an empty function removes it
 
 QString priceTitle(const QVariant& price);
-// A line without a tax object reads "(No applicable taxes)". Raises std::runtime_error for a
+// A line without a tax object reads "(No applicable taxes)". Raises talvora::Error for a
 // tax object when no one provides its text, and Db::DbError for a price that is no amount.
 QString priceText(const QVariant& taxes, const QVariant& price);
 

@@ -1,5 +1,7 @@
 #include "lists/cRedrawSort.h"
 
+#include "core/Log.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 
 #include <QCursor>
@@ -9,9 +11,13 @@ namespace {
 
 template <typename Step> void ignoringErrors(Step step)
 {
+    // Runs from the destructor too, so nothing may leave it.
     try {
         step();
+    } catch (const talvora::Error& e) {
+        qCInfo(lcErrors).noquote() << "list redraw not restored:" << e.message();
     } catch (...) {
+        qCWarning(lcErrors) << "list redraw not restored: unexpected error";
     }
 }
 

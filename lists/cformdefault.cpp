@@ -1,6 +1,7 @@
 #include "lists/cformdefault.h"
 
 #include "lists/ListCodeSorting.h"
+#include "platform/base/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -31,8 +32,8 @@ template <typename Step> void skipFailure(Step&& step)
 {
     try {
         step();
-    } catch (const std::exception& e) {
-        qCDebug(lcLayout) << "sorting step skipped:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCDebug(lcLayout).noquote() << "sorting step skipped:" << e.message();
     }
 }
 
@@ -226,8 +227,8 @@ void cformdefault::setgridcolwidth(GridLevel& coldefs, int col, qint16 defaultwi
             coldefs.column(col).setWidth(stored);
         else if (defaultwidth >= 1)
             coldefs.column(col).setWidth(defaultwidth);
-    } catch (const std::exception& e) {
-        qCDebug(lcLayout) << "column width not set:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCDebug(lcLayout).noquote() << "column width not set:" << e.message();
     }
 }
 

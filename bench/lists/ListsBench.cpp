@@ -46,7 +46,7 @@ public:
         tx.commit();
         DataLinks::reloadlists();
     }
-    ~School() { DBCalls::reset(); }
+    ~School() { DBCalls::closedb(); }
 
 private:
     QTemporaryDir m_dir;

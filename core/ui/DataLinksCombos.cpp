@@ -3,6 +3,7 @@
 #include "core/DataLinks.h"
 #include "core/cComboData.h"
 #include "core/ui/ComboItems.h"
+#include "platform/base/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ValueText.h"
 
@@ -131,8 +132,9 @@ bool refillFromList(QComboBox* combo, cComboData& list, const QString& keyField,
                    withIcons);
         recordset.moveFirst();
         return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcDataLinks) << "A lookup list could not fill its combo:" << error.what();
+    } catch (const talvora::Error& error) {
+        qCWarning(lcDataLinks).noquote()
+            << "A lookup list could not fill its combo:" << error.message();
         return false;
     }
 }
@@ -194,8 +196,8 @@ void lookuppostcode(QComboBox* state, QComboBox* country, QLineEdit* postcode,
             ComboItems::setText(country, row->country);
         if (postcode)
             postcode->setText(row->postcode);
-    } catch (const std::exception& error) {
-        qCWarning(lcDataLinks) << "The postcode lookup failed:" << error.what();
+    } catch (const talvora::Error& error) {
+        qCWarning(lcDataLinks).noquote() << "The postcode lookup failed:" << error.message();
     }
 }
 

@@ -49,7 +49,7 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work)
     if (failure.isNull())
         return true;
     rollBackOpenWork();
-    qCWarning(category) << "error in an event handler:" << failure;
+    qCWarning(category).noquote() << "error in an event handler:" << failure;
     Dialogs::inform(QStringLiteral("Error"), failure, Dialogs::Icon::Critical);
     return false;
 }
@@ -70,7 +70,7 @@ bool runLogged(const QLoggingCategory& category, const QString& where,
     const QString failure = failureOf(work);
     if (failure.isNull())
         return true;
-    qCWarning(category) << "passed over an error of" << where << ":" << failure;
+    qCWarning(category).noquote() << "passed over an error of" << where << ":" << failure;
     return false;
 }
 

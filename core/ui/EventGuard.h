@@ -23,4 +23,12 @@ bool runLogged(const QLoggingCategory& category, const QString& where,
 // As run, with the error's text handed to `report` instead of being shown.
 bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report);
 
+// A handler to connect in place of `handler`: it runs the handler in run(). The guard sits at
+// the connection, so a handler that is also called directly keeps raising to its caller.
+template <typename Object, typename... Args>
+auto guarded(Object* object, void (Object::*handler)(Args...))
+{
+    return [object, handler](Args... args) { run([&] { (object->*handler)(args...); }); };
+}
+
 } // namespace EventGuard

@@ -1,5 +1,7 @@
 #include "core/ui/HelpWindow.h"
 
+#include "core/ui/EventGuard.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,15 +88,23 @@ HelpWindow::HelpWindow(const QString& helpFile, const QString& windowType, QWidg
     layout->addWidget(splitter);
 
     connect(m_tvwContents, &QTreeWidget::itemActivated, this,
-            &HelpWindow::tvwContents_itemActivated);
-    connect(m_tvwContents, &QTreeWidget::itemClicked, this, &HelpWindow::tvwContents_itemActivated);
-    connect(m_txtIndex, &QLineEdit::textChanged, this, &HelpWindow::txtIndex_textChanged);
-    connect(m_txtIndex, &QLineEdit::returnPressed, this, &HelpWindow::cmdDisplay_Click);
-    connect(m_lstIndex, &QListWidget::itemActivated, this, &HelpWindow::lstIndex_itemActivated);
-    connect(m_cmdDisplay, &QPushButton::clicked, this, &HelpWindow::cmdDisplay_Click);
-    connect(m_txtSearch, &QLineEdit::returnPressed, this, &HelpWindow::cmdListTopics_Click);
-    connect(m_cmdListTopics, &QPushButton::clicked, this, &HelpWindow::cmdListTopics_Click);
-    connect(m_lstTopics, &QListWidget::itemActivated, this, &HelpWindow::lstTopics_itemActivated);
+            EventGuard::guarded(this, &HelpWindow::tvwContents_itemActivated));
+    connect(m_tvwContents, &QTreeWidget::itemClicked, this,
+            EventGuard::guarded(this, &HelpWindow::tvwContents_itemActivated));
+    connect(m_txtIndex, &QLineEdit::textChanged, this,
+            EventGuard::guarded(this, &HelpWindow::txtIndex_textChanged));
+    connect(m_txtIndex, &QLineEdit::returnPressed, this,
+            EventGuard::guarded(this, &HelpWindow::cmdDisplay_Click));
+    connect(m_lstIndex, &QListWidget::itemActivated, this,
+            EventGuard::guarded(this, &HelpWindow::lstIndex_itemActivated));
+    connect(m_cmdDisplay, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &HelpWindow::cmdDisplay_Click));
+    connect(m_txtSearch, &QLineEdit::returnPressed, this,
+            EventGuard::guarded(this, &HelpWindow::cmdListTopics_Click));
+    connect(m_cmdListTopics, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &HelpWindow::cmdListTopics_Click));
+    connect(m_lstTopics, &QListWidget::itemActivated, this,
+            EventGuard::guarded(this, &HelpWindow::lstTopics_itemActivated));
 
     m_book.load(helpFile);
     buildContents();

@@ -2,6 +2,7 @@
 #include "core/ui/HyperLink.h"
 
 #include "core/ProgramAssociation.h"
+#include "core/ui/EventGuard.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -28,7 +29,7 @@ void HyperLink::init(QLabel* label, QTimer* timer, const QString& address)
     }
     if (m_timer) {
         m_timer->stop();
-        connect(m_timer, &QTimer::timeout, this, &HyperLink::Timer);
+        connect(m_timer, &QTimer::timeout, this, EventGuard::guarded(this, &HyperLink::Timer));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/EventGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -88,8 +89,10 @@ dlgWizard1::dlgWizard1(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdCancel);
     layout->addLayout(buttons, 8, 0, 1, 2);
-    connect(m_cmdOK, &QPushButton::clicked, this, &dlgWizard1::cmdOK_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &dlgWizard1::cmdCancel_Click);
+    connect(m_cmdOK, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &dlgWizard1::cmdOK_Click));
+    connect(m_cmdCancel, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &dlgWizard1::cmdCancel_Click));
 
     // Form_Load: the placeholders are what the boxes show at first.
     for (QLineEdit* box : m_txt)
@@ -145,8 +148,8 @@ void dlgWizard1::txt_GotFocus(int index)
 void dlgWizard1::txt_Change(int index)
 {
     QLineEdit* box = m_txt[index];
-    box->setProperty("tag", box->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                            : QStringLiteral("1"));
+    box->setProperty("tag",
+                     box->text().trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
     setOkState();
 }
 
@@ -185,12 +188,12 @@ bool dlgWizard1::save()
     const QString memberKey = site + QStringLiteral(".1");
     try {
         Db::Transaction tx(conn);
-        const QString familyKey = DBCalls::insertkeyed(
-            QStringLiteral("insert into family (db, fname) values (?, ?)"), {site, m_txt[2]->text()},
-            QStringLiteral("[family]"), true);
-        const QString locationKey = DBCalls::insertkeyed(
-            QStringLiteral("insert into dojangs (db, dojang) values (?, ?)"),
-            {site, m_txt[3]->text()}, QStringLiteral("[dojangs]"), true);
+        const QString familyKey =
+            DBCalls::insertkeyed(QStringLiteral("insert into family (db, fname) values (?, ?)"),
+                                 {site, m_txt[2]->text()}, QStringLiteral("[family]"), true);
+        const QString locationKey =
+            DBCalls::insertkeyed(QStringLiteral("insert into dojangs (db, dojang) values (?, ?)"),
+                                 {site, m_txt[3]->text()}, QStringLiteral("[dojangs]"), true);
         if (familyKey.isEmpty() || locationKey.isEmpty())
             throw Db::DbError(QStringLiteral("The family or the training venue was not stored."));
         const qint64 changed = conn.execute(
@@ -206,11 +209,11 @@ bool dlgWizard1::save()
         conn.execute(QStringLiteral("Insert into [Instructor Display] values(?,?)"),
                      {memberKey, locationKey});
         tx.commit();
-    } catch (const std::exception& e) {
-        qCWarning(lcWizard) << "the first-run set-up failed:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcWizard).noquote() << "the first-run set-up failed:" << e.message();
         Dialogs::inform(QStringLiteral("Talvora Basic Setup Wizard"),
                         QStringLiteral("The set-up could not be saved, and nothing was stored:\n") +
-                            QString::fromUtf8(e.what()),
+                            e.message(),
                         Dialogs::Icon::Critical);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "core/ui/frmLoadup.h"
 
 #include "core/DBCalls.h"
+#include "core/Log.h"
 #include "core/RoutinesHash.h"
 #include "core/SingleInstance.h"
 #include "core/cmd5.h"
@@ -9,6 +10,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/HyperLink.h"
 #include "core/ui/Startup.h"
+#include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -98,8 +100,9 @@ frmLoadup::frmLoadup(QWidget* parent)
     m_lblVersion->setText(QStringLiteral("Version ") + QCoreApplication::applicationVersion());
     try {
         m_lblProductName->setText(DBCalls::getsysvar(QStringLiteral("Organisation"), QString()));
-    } catch (const std::exception&) {
+    } catch (const talvora::Error& e) {
         // No database yet (the About box of a broken start) leaves the name blank.
+        qCInfo(lcErrors).noquote() << "the school's name is not shown:" << e.message();
     }
     m_translucent = std::make_unique<CTranslucentForm>();
     m_translucent->setHWnd(this);
@@ -115,7 +118,7 @@ frmLoadup::frmLoadup(QWidget* parent)
 
     m_tfade.setInterval(100);
     m_tlink.setInterval(100);
-    connect(&m_tfade, &QTimer::timeout, this, &frmLoadup::tfade_Timer);
+    connect(&m_tfade, &QTimer::timeout, this, EventGuard::guarded(this, &frmLoadup::tfade_Timer));
     connect(m_cmdlogin, &QPushButton::clicked, this, &frmLoadup::cmdlogin_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmLoadup::cmdCancel_Click);
     for (QWidget* w : {static_cast<QWidget*>(m_frame), static_cast<QWidget*>(m_imgLogo),
@@ -167,7 +170,7 @@ void frmLoadup::startFade()
     else if (m_opacity >= 251 && m_fadeStep > 0 && !m_translucent && !isLoginMode() && !m_about &&
              !m_setupStarted) {
         // No fading at all: the set-up starts at once.
-        tfade_Timer();
+        EventGuard::run([this] { tfade_Timer(); });
     }
 }
 

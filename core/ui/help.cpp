@@ -2,6 +2,7 @@
 
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/StartupHooks.h"
+#include "platform/base/Error.h"
 
 #include <QLoggingCategory>
 #include <memory>
@@ -52,8 +53,8 @@ void closehelp()
     try {
         if (HTMLHelp* h = gHelp())
             h->HHClose();
-    } catch (const std::exception& e) {
-        qCWarning(lcHelp) << "Closing the help windows failed:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcHelp).noquote() << "Closing the help windows failed:" << e.message();
     }
     helpObject().reset();
 }

@@ -1,6 +1,7 @@
 #include "devices/ui/frmback.h"
 
 #include "core/DBCalls.h"
+#include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
@@ -32,7 +33,7 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     if (!m_listener) {
         m_listener = new mMain::CopyDataListener(this);
         connect(m_listener, &mMain::CopyDataListener::commandLineReceived, this,
-                &frmback::onCommandLine);
+                EventGuard::guarded(this, &frmback::onCommandLine));
         m_listener->hookcopydata();
     }
     IconTheme::fillStandardIcons(ilstd, 16);
@@ -70,13 +71,9 @@ void frmback::startTimers()
 void frmback::endapp_Timer()
 {
     EventGuard::run([] { Routines::endifnowindows(); });
-    if (dayChangeJobs) {
-        try {
-            dayChangeJobs();
-        } catch (const std::exception&) {
-            // Tried again on the next tick.
-        }
-    }
+    // Tried again on the next tick.
+    if (dayChangeJobs)
+        EventGuard::runLogged(lcErrors(), QStringLiteral("the end-of-day jobs"), dayChangeJobs);
 }
 
 void frmback::timertips_Timer()
@@ -104,7 +101,7 @@ void frmback::changeEvent(QEvent* event)
         // Never shown: whoever switches to it gets the first real window instead.
         hide();
         m_timerhide.start();
-        mMain::handlecommandline(QString());
+        EventGuard::run([] { mMain::handlecommandline(QString()); });
     }
 }
 

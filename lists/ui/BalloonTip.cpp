@@ -1,5 +1,7 @@
 #include "lists/ui/BalloonTip.h"
 
+#include "core/ui/EventGuard.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
@@ -53,8 +55,8 @@ BalloonTip::BalloonTip(QWidget* tool, bool balloon, bool centered)
 
     m_initial.setSingleShot(true);
     m_visible.setSingleShot(true);
-    connect(&m_initial, &QTimer::timeout, this, &BalloonTip::popUp);
-    connect(&m_visible, &QTimer::timeout, this, &BalloonTip::popDown);
+    connect(&m_initial, &QTimer::timeout, this, EventGuard::guarded(this, &BalloonTip::popUp));
+    connect(&m_visible, &QTimer::timeout, this, EventGuard::guarded(this, &BalloonTip::popDown));
     setTimes(-1, 100);
     applyPalette();
 

@@ -1,7 +1,9 @@
 #include "lists/ui/ExpandedList.h"
 
+#include "core/Log.h"
 #include "core/ui/ListWindows.h"
 #include "lists/RoutinesGrid.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -107,7 +109,8 @@ void ExpandedList::restoreCurrentRow(Grid& grid, int currentRow)
         return;
     try {
         grid.setCurrentRow(currentRow);
-    } catch (...) {
+    } catch (const talvora::Error& e) {
         // The list may have fewer rows than before.
+        qCInfo(lcErrors).noquote() << "current row not restored:" << e.message();
     }
 }

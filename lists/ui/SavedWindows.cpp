@@ -15,6 +15,7 @@
 #include "lists/ui/RestorableWindows.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -31,7 +32,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSavedWindows, "talvora.layout.windows")
 
@@ -40,7 +40,7 @@ namespace {
 
 [[noreturn]] void fail(const QString& text)
 {
-    throw std::runtime_error(text.toStdString());
+    throw talvora::Error(text);
 }
 
 RestorableList& listOf(QWidget* form)
@@ -165,12 +165,12 @@ bool savelayout(bool closeForms)
         }
         tx.commit();
         saved = true;
-    } catch (const std::exception& e) {
-        qCWarning(lcSavedWindows) << "window layout not saved:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcSavedWindows).noquote() << "window layout not saved:" << e.message();
         Dialogs::inform(QStringLiteral("Save Window Layout"),
                         QStringLiteral("The window layout could not be saved; the layout saved "
                                        "before is kept.\n\n%1")
-                            .arg(QString::fromStdString(e.what())),
+                            .arg(e.message()),
                         Dialogs::Icon::Critical);
     }
     if (closeForms) {
@@ -210,10 +210,10 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     auto step = [&](auto&& action) {
         try {
             action();
-        } catch (const std::exception& e) {
+        } catch (const talvora::Error& e) {
             if (!passOver)
                 throw;
-            qCWarning(lcSavedWindows) << "restore step passed over:" << e.what();
+            qCWarning(lcSavedWindows).noquote() << "restore step passed over:" << e.message();
         }
     };
 
@@ -292,8 +292,8 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             rs->moveNext();
         }
-    } catch (const std::exception& e) {
-        qCWarning(lcSavedWindows) << "window restore ended:" << e.what();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcSavedWindows).noquote() << "window restore ended:" << e.message();
         if (unshown)
             unloadForm(unshown);
     }
@@ -326,12 +326,12 @@ void installLayoutHooks()
     h.savedefaults = [] {
         try {
             gWinDefaults().savedefaults();
-        } catch (const std::exception& e) {
-            qCWarning(lcSavedWindows) << "window sizes not saved:" << e.what();
+        } catch (const talvora::Error& e) {
+            qCWarning(lcSavedWindows).noquote() << "window sizes not saved:" << e.message();
             Dialogs::inform(QStringLiteral("Window Layout"),
                             QStringLiteral("The window sizes and column widths could not be "
                                            "saved.\n\n%1")
-                                .arg(QString::fromStdString(e.what())),
+                                .arg(e.message()),
                             Dialogs::Icon::Critical);
         }
     };

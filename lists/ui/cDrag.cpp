@@ -1,6 +1,7 @@
 #include "lists/ui/cDrag.h"
 
 #include "core/ChunkFile.h"
+#include "core/Log.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
@@ -122,14 +123,13 @@ void cDrag::OLEDrag()
     if (!grid)
         return;
     DragSource::set(grid);
-    try {
+    // A drag that cannot start is no drag at all.
+    EventGuard::runLogged(lcErrors(), QStringLiteral("starting a drag"), [&] {
         if (m_starter)
             m_starter(*grid);
         else
             grid->startRowDrag();
-    } catch (...) {
-        // A drag that cannot start is no drag at all.
-    }
+    });
     // However the drag ended, it is over: outside data must be recognised again.
     if (DragSource::current() == grid)
         DragSource::clear();

@@ -1,13 +1,13 @@
 #include "lists/ui/cToolTip.h"
 
+#include "core/Log.h"
 #include "lists/ListCodePhoto.h"
 #include "lists/RowTips.h"
 #include "lists/ui/BalloonTip.h"
 #include "lists/ui/CTooltipclass.h"
 #include "lists/ui/WindowKind.h"
+#include "platform/base/Error.h"
 #include "platform/grid/ui/GridView.h"
-
-#include <exception>
 
 namespace {
 // A cell value read as a number; false for no value or text that is no number.
@@ -153,7 +153,8 @@ void cToolTip::mouseover(GridView& view, double x, double y, const QString& keyC
             }
         }
         destroy();
-    } catch (const std::exception&) {
+    } catch (const talvora::Error& e) {
         // A missing cell or a failed query leaves things as they are.
+        qCInfo(lcErrors).noquote() << "row tip not shown:" << e.message();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
+#include "core/Session.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/ListCodeSorting.h"
 #include "platform/base/Twips.h"
@@ -265,25 +266,10 @@ bool cWindowDefaults::headerclicked(QWidget* form, cformdefault& defaults, Grid&
 }
 
 namespace ListCode {
-namespace {
-std::unique_ptr<cWindowDefaults>& holder()
-{
-    static std::unique_ptr<cWindowDefaults> instance;
-    return instance;
-}
-} // namespace
 
 cWindowDefaults& gWinDefaults()
 {
-    auto& instance = holder();
-    if (!instance)
-        instance = std::make_unique<cWindowDefaults>();
-    return *instance;
-}
-
-void resetWinDefaults()
-{
-    holder().reset();
+    return Session::current().part<cWindowDefaults>();
 }
 
 } // namespace ListCode

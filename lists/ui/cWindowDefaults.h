@@ -1,4 +1,4 @@
-// The run's cache of window layouts for the current user: loaded from windowdefaults when a
+// The login's cache of window layouts for the current user: loaded from windowdefaults when a
 // window of a kind first asks, kept up to date by the windows' resize and column handlers, and
 // written back when the program closes. Also the header-click sorting every list window shares.
 #pragma once
@@ -65,8 +65,7 @@ private:
 
 namespace ListCode {
 
-// The program's one layout cache, made on first use.
+// The login's layout cache, made on first use; closedb forgets it.
 cWindowDefaults& gWinDefaults();
-void resetWinDefaults(); // tests: a new, empty cache
 
 } // namespace ListCode

@@ -1,5 +1,6 @@
 #include "menus/ui/menusWindowList.h"
 
+#include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/cVBALImageList.h"
@@ -43,18 +44,23 @@ void addGroup(PopupMenu& menubar, int parent, QList<WindowRecord>& records, cons
     }
 }
 
+// The login's latest refill; closedb forgets it with the windows it named.
+struct WindowRecords
+{
+    QList<WindowRecord> students;
+    QList<WindowRecord> others;
+};
+
 } // namespace
 
 QList<WindowRecord>& gStudentWindows()
 {
-    static QList<WindowRecord> records;
-    return records;
+    return Session::current().part<WindowRecords>().students;
 }
 
 QList<WindowRecord>& gOtherWindows()
 {
-    static QList<WindowRecord> records;
-    return records;
+    return Session::current().part<WindowRecords>().others;
 }
 
 qint64 windowHandle(QWidget* window)

@@ -1,15 +1,15 @@
 #include "platform/popupmenu/PopupMenu.h"
 
+#include "platform/base/Error.h"
+
 #include <QSet>
-#include <stdexcept>
 
 PopupMenu::PopupMenu(QObject* parent) : QObject(parent) {}
 
 const PopupMenu::Item& PopupMenu::at(int index) const
 {
     if (index < 1 || index > m_items.size())
-        throw std::out_of_range(
-            QStringLiteral("Invalid menu item index %1").arg(index).toStdString());
+        throw talvora::Error(QStringLiteral("Invalid menu item index %1").arg(index));
     return m_items.at(index - 1);
 }
 

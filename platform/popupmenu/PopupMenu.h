@@ -30,7 +30,7 @@ public:
     void clear(); // removes every item ("clear all", and "clear -1" before a menu is rebuilt)
 
     int indexOfKey(const QString& key) const; // 0 when no item has the key
-    QString keyOfIndex(int index) const;      // indexes outside 1..count raise out_of_range
+    QString keyOfIndex(int index) const;      // indexes outside 1..count raise talvora::Error
     int parentOf(int index) const;            // 0 for a top-level item
     QList<int> children(int parent) const;    // the items under parent (0: the top level)
 

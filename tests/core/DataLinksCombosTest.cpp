@@ -19,13 +19,11 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        DataLinks::reset();
         DataLinks::reloadlists();
     }
     void TearDown() override
     {
         DataLinks::setIconSource({});
-        DataLinks::reset();
         SchemaTest::TearDown();
     }
 

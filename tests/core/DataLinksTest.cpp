@@ -69,17 +69,6 @@ const std::vector<NamedList>& allLists()
 class DataLinksTest : public SchemaTest
 {
 protected:
-    void SetUp() override
-    {
-        SchemaTest::SetUp();
-        DataLinks::reset();
-    }
-    void TearDown() override
-    {
-        DataLinks::reset();
-        SchemaTest::TearDown();
-    }
-
     void exec(const QString& sql, const QVariantList& params = {}) { db().execNative(sql, params); }
 
     // Column `column` of every row, in the list's order.

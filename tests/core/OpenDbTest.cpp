@@ -40,7 +40,7 @@ TEST_F(OpenDbTest, AnEmptyHomeGetsANewDatabaseWithItsOwnSiteCode)
     EXPECT_EQ(getsysvar("Site Code", ""), site);
     closedb();
     EXPECT_FALSE(gConn().isOpen());
-    DBCalls::reset();
+    EXPECT_TRUE(gDB().isEmpty()) << "closedb ends the session";
     EXPECT_EQ(opendb(), OpenResult::Opened);
     EXPECT_EQ(gDB(), site);
 }
@@ -86,7 +86,7 @@ TEST_F(OpenDbTest, EachHomeFolderKeepsItsOwnSettingsAndDatabase)
     for (const QString& home : homes) {
         SCOPED_TRACE(home.toStdString());
         qputenv("TALVORA_HOME", home.toUtf8());
-        DBCalls::reset();
+        closedb();
         ASSERT_EQ(opendb(), OpenResult::Opened);
         const QString database = home + "/data.kvd";
         EXPECT_EQ(gDBPath(), database);
@@ -185,7 +185,7 @@ TEST_F(OpenDbTest, ADatabaseWithoutASiteCodeGetsOneOnce)
     EXPECT_FALSE(site.isEmpty());
     EXPECT_FALSE(site.contains('.'));
     EXPECT_EQ(getsysvar("Site Code", ""), site);
-    DBCalls::reset();
+    closedb();
     ASSERT_EQ(opendb(), OpenResult::Opened);
     EXPECT_EQ(gDB(), site);
 }

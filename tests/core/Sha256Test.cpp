@@ -1,7 +1,8 @@
 // The digest text: known vectors, the byte formation of characters above U+00FF and U+0000, and
 // agreement with the system's sha256sum.
+#include "core/Sha256.h"
+
 #include "core/RoutinesHash.h"
-#include "core/cmd5.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -52,41 +53,44 @@ TEST(Sha256Test, KnownVectors)
         {"surrogate pair", QString::fromUcs4(U"\U0001F600", 1),
          "e7dac261e841e53eb65ac8c2a0e56544df49c46d71e8002d7764f92c66c4c868"},
     };
-    cmd5 hash;
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.name);
-        EXPECT_EQ(hash.SHA256(v.text), QLatin1String(v.digest));
+        EXPECT_EQ(Sha256::digest(v.text), QLatin1String(v.digest));
     }
 }
 
 TEST(Sha256Test, CharactersWithTheSameLowByteCollide)
 {
-    cmd5 hash;
-    EXPECT_EQ(hash.SHA256(QStringLiteral("\u20ac")), hash.SHA256(QStringLiteral("\u00ac")));
-    EXPECT_EQ(hash.SHA256(QStringLiteral("p\u0141ss")), hash.SHA256(QStringLiteral("pAss")));
-    EXPECT_NE(hash.SHA256(QStringLiteral("a")), hash.SHA256(QString::fromUtf16(u"a\u0000", 2)));
+    using Sha256::digest;
+    EXPECT_EQ(digest(QStringLiteral("\u20ac")), digest(QStringLiteral("\u00ac")));
+    EXPECT_EQ(digest(QStringLiteral("p\u0141ss")), digest(QStringLiteral("pAss")));
+    EXPECT_NE(digest(QStringLiteral("a")), digest(QString::fromUtf16(u"a\u0000", 2)));
 }
 
 TEST(Sha256Test, DigestIsSixtyFourLowerCaseHexDigits)
 {
     const QRegularExpression form(QStringLiteral("^[0-9a-f]{64}$"));
     for (const QString& text : {QString(), QStringLiteral("Password1"), QString(200, u'\u00ff')})
-        EXPECT_TRUE(form.match(Routines::gHash().SHA256(text)).hasMatch()) << text.size();
+        EXPECT_TRUE(form.match(Sha256::digest(text)).hasMatch()) << text.size();
 }
 
-TEST(Sha256Test, CompareStringsAcceptsEitherLetterCase)
+TEST(Sha256Test, MatchesAcceptsEitherLetterCase)
 {
-    cmd5 hash;
-    const QString digest = hash.SHA256(QStringLiteral("secret"));
-    EXPECT_TRUE(hash.compareStrings(QStringLiteral("secret"), digest));
-    EXPECT_TRUE(hash.compareStrings(QStringLiteral("secret"), digest.toUpper()));
-    EXPECT_FALSE(hash.compareStrings(QStringLiteral("Secret"), digest));
-    EXPECT_FALSE(hash.compareStrings(QStringLiteral("secret"), digest.left(63)));
+    const QString digest = Sha256::digest(QStringLiteral("secret"));
+    EXPECT_TRUE(Sha256::matches(QStringLiteral("secret"), digest));
+    EXPECT_TRUE(Sha256::matches(QStringLiteral("secret"), digest.toUpper()));
+    EXPECT_FALSE(Sha256::matches(QStringLiteral("Secret"), digest));
+    EXPECT_FALSE(Sha256::matches(QStringLiteral("secret"), digest.left(63)));
 }
 
-TEST(Sha256Test, SharedInstanceIsOne)
+// The shared object the login and member windows call gives the very digests stored there.
+TEST(Sha256Test, SharedObjectGivesTheStoredDigests)
 {
-    EXPECT_EQ(&Routines::gHash(), &Routines::gHash());
+    const QString abc =
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Routines::gHash().SHA256(QStringLiteral("abc")), abc);
+    EXPECT_TRUE(Routines::gHash().compareStrings(QStringLiteral("abc"), abc.toUpper()));
+    EXPECT_FALSE(Routines::gHash().compareStrings(QStringLiteral("abd"), abc));
 }
 
 TEST(Sha256Test, AgreesWithSystemSha256sumForAscii)
@@ -109,6 +113,6 @@ TEST(Sha256Test, AgreesWithSystemSha256sumForAscii)
         process.closeWriteChannel();
         ASSERT_TRUE(process.waitForFinished(5000));
         const QString expected = QString::fromLatin1(process.readAllStandardOutput()).left(64);
-        EXPECT_EQ(Routines::gHash().SHA256(text), expected);
+        EXPECT_EQ(Sha256::digest(text), expected);
     }
 }

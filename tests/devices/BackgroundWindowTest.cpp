@@ -1,14 +1,18 @@
 // The hidden background window: a second copy of the program hands over to it and ends, the
-// first copy's window comes forward, and its closing check ends a program with no main window.
+// first copy's window comes forward, its closing check ends a program with no main window, and
+// a timer that fails is shown once, logged once and the program goes on.
+#include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
 #include "lists/DragSource.h"
+#include "platform/base/Error.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -153,6 +157,39 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     Routines::setMainWindow(nullptr);
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
     EXPECT_FALSE(back.timertips()->isActive());
+}
+
+TEST_F(BackgroundWindowTest, AFailingTipOfTheDayIsShownOnceLoggedOnceAndTheProgramGoesOn)
+{
+    Log::install();
+    Log::reopen();
+    frmback back;
+    int launches = 0;
+    back.launchTips = [&](QWidget*) {
+        ++launches;
+        throw talvora::Error("The tips file could not be read.");
+    };
+    frmStudents list;
+    Routines::setMainWindow(&list);
+    back.timertips()->start();
+    back.timertips_Timer();
+    const QByteArray log = [] {
+        QFile file(Log::filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Log::uninstall();
+    EXPECT_EQ(launches, 1);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().text, "The tips file could not be read.");
+    EXPECT_EQ(log.count("The tips file could not be read."), 1);
+
+    // The program goes on: the background window still answers its timers.
+    back.launchTips = [&](QWidget*) { ++launches; };
+    back.timertips()->start();
+    back.timertips_Timer();
+    EXPECT_EQ(launches, 2);
+    Routines::setMainWindow(nullptr);
+    EXPECT_EQ(dialogs().messages().size(), 1);
 }
 
 TEST_F(BackgroundWindowTest, ScheduledReportsSeeEveryCriterionHold)

@@ -38,7 +38,6 @@ protected:
     void TearDown() override
     {
         DataLinks::setIconSource({});
-        DataLinks::reset();
         SchemaTest::TearDown();
     }
 

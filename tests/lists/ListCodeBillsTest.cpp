@@ -146,12 +146,6 @@ protected:
         addSize(QStringLiteral("HQ.s5"), QStringLiteral("HQ.g3"), QStringLiteral("3"), 2, 45000.0);
         DataLinks::reloadlists();
     }
-    void TearDown() override
-    {
-        DataLinks::reset();
-        SchemaTest::TearDown();
-    }
-
     void addGroup(const QString& key, const QString& description)
     {
         db().execNative(

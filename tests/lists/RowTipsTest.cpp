@@ -5,6 +5,7 @@
 #include "core/DBCalls.h"
 #include "lists/ListCodePhoto.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "tests/lists/ContractQueryStandIns.h"
@@ -150,9 +151,9 @@ TEST_F(RowTipsTest, ExtendedPriceWithItsTaxes)
     EXPECT_EQ(RowTips::priceTitle(price), QStringLiteral("Extended price: $12.50"));
     EXPECT_EQ(RowTips::priceTitle(QVariant(45.5)), QStringLiteral("Extended price: $45.50"));
     EXPECT_EQ(RowTips::priceText(QVariant(), price), QStringLiteral("(No applicable taxes)"));
-    EXPECT_THROW(RowTips::priceText(QStringLiteral("GST"), price), std::runtime_error)
+    EXPECT_THROW(RowTips::priceText(QStringLiteral("GST"), price), talvora::Error)
         << "a tax object nobody can describe";
-    EXPECT_THROW(RowTips::priceText(QVariant(), QVariant()), std::runtime_error) << "no price";
+    EXPECT_THROW(RowTips::priceText(QVariant(), QVariant()), talvora::Error) << "no price";
 
     QVariant seenTaxes;
     Db::Currency seenPrice;

@@ -53,7 +53,6 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        ListCode::resetWinDefaults();
         WindowFactory::reset();
         Routines::setUser(QStringLiteral("HQ.1"));
         WindowFactory::registerKind(QStringLiteral("frmStudents"), [this] {
@@ -78,7 +77,6 @@ protected:
         delete Routines::gSplash();
         QCoreApplication::processEvents();
         WindowFactory::reset();
-        ListCode::resetWinDefaults();
         StartupHooks::reset();
         Routines::resetStartup();
         SchemaTest::TearDown();
@@ -178,8 +176,9 @@ protected:
         opened.clear();
         barValues.clear();
 
-        ListCode::resetWinDefaults();
-        Routines::setUser(QString());
+        // closeall ended the session: no user, no layouts, no connection.
+        EXPECT_TRUE(Routines::gUser().isEmpty());
+        EXPECT_EQ(gWinDefaults().count(), 0);
         EXPECT_TRUE(Routines::startup());
         frmLoadup* splash = Routines::gSplash();
         EXPECT_NE(splash, nullptr);
@@ -287,7 +286,7 @@ TEST_F(SavedWindowsTest, TheNextLoginReopensTheSameWindowsInTheSameOrder)
     const QPoint bPos = b->pos();
     ASSERT_TRUE(Routines::savelayout(false));
     closeWindows();
-    ListCode::resetWinDefaults(); // a new run of the program
+    newSession(QStringLiteral("HQ.1")); // a new run of the program
 
     QProgressBar progress;
     progress.setValue(0); // as the splash window shows it

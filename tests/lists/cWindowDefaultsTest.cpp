@@ -4,6 +4,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
+#include "core/Session.h"
 #include "core/ui/StartupHooks.h"
 #include "lists/ui/SavedWindows.h"
 #include "platform/base/Twips.h"
@@ -36,12 +37,10 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        ListCode::resetWinDefaults();
         Routines::setUser(QStringLiteral("HQ.1"));
     }
     void TearDown() override
     {
-        ListCode::resetWinDefaults();
         StartupHooks::reset();
         SchemaTest::TearDown();
     }
@@ -105,7 +104,7 @@ TEST_F(WindowDefaultsTest, AWindowReopensAtItsStoredSizeMaximisedWithItsWidths)
     const int width = int(rs->longValue(QStringLiteral("width")));
     const int height = int(rs->longValue(QStringLiteral("height")));
 
-    ListCode::resetWinDefaults(); // the next run of the program
+    newSession(QStringLiteral("HQ.1")); // the next run of the program
     frmStudents again;
     EXPECT_EQ(again.size(), QSize(Twips::toPixels(width), Twips::toPixels(height)));
     EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
@@ -155,6 +154,23 @@ TEST_F(WindowDefaultsTest, AnEmptyUserKeyReadsAndWritesNothing)
     EXPECT_EQ(rowCount(), 1);
     auto rs = stored(QString(), QStringLiteral("frmStudents"));
     EXPECT_EQ(rs->longValue(QStringLiteral("width")), 6000);
+}
+
+TEST_F(WindowDefaultsTest, ANewLoginForgetsTheLayoutsOfTheLast)
+{
+    storeRow(QStringLiteral("HQ.1"), QStringLiteral("frmStudents"), 4500, 6000,
+             QStringLiteral("False"), QStringLiteral("0|3000"));
+    {
+        frmStudents first;
+        EXPECT_EQ(first.size(), QSize(Twips::toPixels(6000), Twips::toPixels(4500)));
+    }
+    EXPECT_EQ(gWinDefaults().count(), 1);
+
+    newSession(QStringLiteral("HQ.2"));
+    EXPECT_EQ(gWinDefaults().count(), 0);
+    frmStudents second;
+    EXPECT_EQ(second.size(), QSize(400, 300)) << "HQ.2 has no layout of its own";
+    EXPECT_EQ(second.grid().topLevel().column(1).width(), 1200);
 }
 
 TEST_F(WindowDefaultsTest, TwoWindowsOfAKindShareOneRecordAndTheLastResizeWins)
@@ -405,8 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClickSort, RowsFollowTheClicksWithFirstAndLastNameTieBreaks)
 {
-    Routines::setUser(QString()); // no stored layout to read
-    ListCode::resetWinDefaults();
+    Session::reset(); // no user, so no stored layout to read
     frmStudents w;
     w.addMember(QStringLiteral("Ann"), QStringLiteral("Smith"), QStringLiteral("2"));
     w.addMember(QStringLiteral("Bob"), QStringLiteral("Adams"), QStringLiteral("1"));

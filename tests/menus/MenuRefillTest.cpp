@@ -59,6 +59,19 @@ TEST_F(WindowsMenuTest, ListsOtherWindowsByGroupSortedWithoutCaseAndNeverTwice)
     EXPECT_GE(caller->menubar.iconIndex(item), menus::gIconCount());
 }
 
+TEST_F(WindowsMenuTest, ANewLoginForgetsTheLastWindowList)
+{
+    auto* caller = open<frmStudents>(QStringLiteral("Student Browser"));
+    open<frmStudent>(QStringLiteral("Alice Jones (7)"));
+    open<frmMonth>(QStringLiteral("Attendance - Tuesday"));
+    openWindowItems(caller);
+    ASSERT_EQ(menus::gStudentWindows().size(), 1);
+    ASSERT_EQ(menus::gOtherWindows().size(), 1);
+    DBCalls::closedb();
+    EXPECT_TRUE(menus::gStudentWindows().isEmpty());
+    EXPECT_TRUE(menus::gOtherWindows().isEmpty());
+}
+
 TEST_F(WindowsMenuTest, HeadingsOnlyForGroupsWithWindows)
 {
     auto* caller = open<frmStudents>(QStringLiteral("Student Browser"));

@@ -1,22 +1,9 @@
 #include "tests/support/NoDatabaseTest.h"
 
-#include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QFile>
-
-void NoDatabaseTest::SetUp()
-{
-    TalvoraTest::SetUp();
-    DBCalls::reset();
-}
-
-void NoDatabaseTest::TearDown()
-{
-    DBCalls::reset();
-    TalvoraTest::TearDown();
-}
 
 void NoDatabaseTest::prepareDatabase(const QString& path, const QString& sql)
 {

@@ -1,5 +1,6 @@
 // A test in which the program opens the school database itself (start-up, opendb): no
-// connection is open at the start, and none is left open at the end.
+// connection is open at the start, and none is left open at the end (the base fixture ends
+// the session on both sides).
 #pragma once
 
 #include "tests/support/TalvoraTest.h"
@@ -7,9 +8,6 @@
 class NoDatabaseTest : public TalvoraTest
 {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // Puts a copy of the schema-made database at `path`, changed by `sql` (several statements).
     static void prepareDatabase(const QString& path, const QString& sql);
 };

@@ -1,7 +1,6 @@
 #include "tests/support/SchemaTest.h"
 
 #include "core/DBCalls.h"
-#include "core/DataLinks.h"
 #include "core/NewDatabase.h"
 #include "core/RoutinesUser.h"
 #include "platform/db/Connection.h"
@@ -31,21 +30,22 @@ void SchemaTest::SetUp()
 {
     TalvoraTest::SetUp();
     isolateSettings(homeFile(QStringLiteral("config")));
-    DBCalls::reset();
-    DataLinks::reset();
-    Routines::setUser(QString());
     ASSERT_TRUE(QFile::copy(templatePath(), databasePath()));
     QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    openSession();
+}
+
+void SchemaTest::openSession()
+{
     DBCalls::gConn().open(databasePath(), false);
     DBCalls::setDB(siteCode());
 }
 
-void SchemaTest::TearDown()
+void SchemaTest::newSession(const QString& user)
 {
-    DataLinks::reset();
-    DBCalls::reset();
-    Routines::setUser(QString());
-    TalvoraTest::TearDown();
+    DBCalls::closedb();
+    openSession();
+    Routines::setUser(user);
 }
 
 Db::Connection& SchemaTest::db()

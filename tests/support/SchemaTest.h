@@ -19,10 +19,16 @@ public:
 
 protected:
     void SetUp() override;
-    void TearDown() override;
+
+    // What the next login of the program starts from: closedb, then this test's database opened
+    // again with the site code, and the user logged in.
+    void newSession(const QString& user);
 
     // The program's connection on this test's database (hides TalvoraTest::db).
     Db::Connection& db();
     static QString siteCode() { return QStringLiteral("HQ"); }
     QString databasePath() const { return homeFile(QStringLiteral("data.kvd")); }
+
+private:
+    void openSession();
 };

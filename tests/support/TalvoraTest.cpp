@@ -1,5 +1,6 @@
 #include "tests/support/TalvoraTest.h"
 
+#include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "platform/base/Clock.h"
 
@@ -19,10 +20,13 @@ void TalvoraTest::SetUp()
     Clock::setFixed(fixedNow());
     StartupFailure::reset();
     m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
+    // Nothing of an earlier test's login reaches this one.
+    Session::reset();
 }
 
 void TalvoraTest::TearDown()
 {
+    Session::reset();
     m_db.reset();
     m_dialogs.reset();
     Clock::clearFixed();

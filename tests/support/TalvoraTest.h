@@ -1,5 +1,6 @@
 // The base fixture: each test gets a fresh home folder, the clock fixed at
-// 2024-11-15 14:30:00 and a dialog recorder that answers instead of the user.
+// 2024-11-15 14:30:00, a dialog recorder that answers instead of the user, and a session ended
+// before and after it.
 #pragma once
 
 #include "core/RecordingDialogs.h"

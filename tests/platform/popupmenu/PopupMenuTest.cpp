@@ -3,6 +3,7 @@
 // shortcut keys.
 #include "platform/popupmenu/PopupMenu.h"
 
+#include "platform/base/Error.h"
 #include "platform/popupmenu/MenuCaption.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
@@ -13,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace {
 
@@ -64,8 +64,8 @@ TEST_F(PopupMenuTest, IndexesRunAcrossLevelsInTheOrderOfAdding)
     EXPECT_EQ(menu.parentOf(file), 0);
     EXPECT_EQ(menu.children(0), QList<int>({file, print}));
     EXPECT_EQ(menu.children(print), QList<int>({5, 7}));
-    EXPECT_THROW(menu.keyOfIndex(8), std::out_of_range);
-    EXPECT_THROW(menu.keyOfIndex(0), std::out_of_range);
+    EXPECT_THROW(menu.keyOfIndex(8), talvora::Error);
+    EXPECT_THROW(menu.keyOfIndex(0), talvora::Error);
 }
 
 TEST_F(PopupMenuTest, RemovingAnItemMovesTheLaterOnesDown)
