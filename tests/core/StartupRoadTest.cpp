@@ -5,6 +5,7 @@
 #include "core/Registry.h"
 #include "core/RoutinesHash.h"
 #include "core/RoutinesUser.h"
+#include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "core/cmd5.h"
 #include "core/ui/ClosingRoad.h"
@@ -604,7 +605,7 @@ TEST_F(FirstStartTest, EachRefusedDatabaseEndsTheRoadWithAMessageNamingIt)
         const PreparedHome prepared = c.prepare(root);
         qputenv("TALVORA_HOME", prepared.home.toUtf8());
         const QByteArray before = bytesOf(prepared.watched);
-        DBCalls::reset();
+        Session::reset();
         StartupFailure::reset();
         dialogs().clear();
 
