@@ -30,6 +30,26 @@ protected:
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return runtime;
     }
+    // Another program holding the database in a write transaction: the sqlite3 shell. A lock
+    // held by this test process would not do, because closing any of this process's handles on
+    // the file (reading its bytes) drops the process's locks on it.
+    static bool holdLock(QProcess& holder, const QString& database)
+    {
+        holder.start(QStringLiteral("sqlite3"), {database});
+        holder.write("begin exclusive;\nselect 'held';\n");
+        return QTest::qWaitFor(
+            [&] {
+                holder.waitForReadyRead(100);
+                return holder.readAllStandardOutput().contains("held");
+            },
+            10000);
+    }
+    static void release(QProcess& holder)
+    {
+        holder.write("rollback;\n");
+        holder.closeWriteChannel();
+        holder.waitForFinished(10000);
+    }
     static void start(QProcess& copy, const QProcessEnvironment& env, const QStringList& args = {})
     {
         copy.setProgram(QStringLiteral(TALVORA_EXE));
@@ -62,14 +82,15 @@ TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFi
 {
     int index = 0;
     for (const BrokenDatabase& c : brokenDatabases()) {
-        // The lock is held by this process, which the child's wait does not get past here;
-        // the start-up road's own test covers it.
-        if (c.waitsForLock)
-            continue;
         SCOPED_TRACE(c.name);
         const QString root = homeFile(QStringLiteral("case%1").arg(index++));
         QDir().mkpath(root);
-        const PreparedHome prepared = c.prepare(root);
+        PreparedHome prepared = c.prepare(root);
+        QProcess holder;
+        if (c.waitsForLock) {
+            prepared.holder.reset();
+            ASSERT_TRUE(holdLock(holder, prepared.watched));
+        }
         const QByteArray before = bytesOf(prepared.watched);
 
         QProcess copy;
@@ -77,6 +98,8 @@ TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFi
         // No process is left behind: it ends by itself, after the busy timeout at the latest.
         const bool ended = copy.waitForFinished(20000);
         stop(copy);
+        if (c.waitsForLock)
+            release(holder);
         EXPECT_TRUE(ended);
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(copy.exitCode(), 0);
