@@ -17,9 +17,9 @@ QString dragtext(Grid& grid)
         for (int column = 1; column < columns; ++column) {
             const Grid::CellView view = grid.cellView(row, column);
             if (view.look.editKind == GridEditSettings::CheckBox) {
-                if (view.check == 1)
+                if (view.check == Qt::Checked)
                     text += QLatin1Char('Y');
-                else if (view.check == 2)
+                else if (view.check == Qt::PartiallyChecked)
                     text += QLatin1Char('-');
             } else {
                 text += grid.cell(row, column).text();

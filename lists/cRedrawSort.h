@@ -2,11 +2,12 @@
 // afterwards the same sorting, scroll positions, selected rows and current row.
 #pragma once
 
+#include "platform/grid/GridLevel.h"
+
 #include <QPointer>
 #include <vector>
 
 class Grid;
-class GridLevel;
 
 class cRedrawSort
 {
@@ -28,7 +29,7 @@ private:
     QPointer<Grid> m_grid;
     GridLevel* m_level = nullptr;
     bool m_cursorSet = false;
-    int m_sorting = 0;
+    GridLevel::Sorting m_sorting = GridLevel::SortingNone;
     std::vector<int> m_selectedIds;
     int m_currentId = 0;
     int m_scrollA = 0;

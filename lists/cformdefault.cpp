@@ -193,7 +193,9 @@ void cformdefault::setsorting(Grid& grid, GridLevel& level) const
         QString name;
         int order = 0;
         getsort(i, name, order);
-        skipFailure([&] { level.setSortOrder(i, order); });
+        skipFailure([&] {
+            level.setSortOrder(i, order == 1 ? GridLevel::Descending : GridLevel::Ascending);
+        });
         skipFailure([&] { level.setSortKey(i, name); });
         if (name == QLatin1String("endoflisttag"))
             continue;

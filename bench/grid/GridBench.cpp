@@ -1,12 +1,14 @@
 // The grid with a large list: 10,000 rows of 20 columns filled with redraw off and then drawn,
-// sorted by three keys, and all selected and read back.
-#include "lists/ui/ListCode.h"
+// sorted by three keys, and all selected and read back; and lists of 5,000 to 40,000 rows
+// edited in the middle and refilled over and over with redraw off.
 #include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -81,7 +83,7 @@ void fill(Grid& grid)
         const int row = grid.addRow(QString());
         for (int c = 1; c < kColumns; ++c) {
             if (c == 4)
-                grid.cell(row, 4).setCheck(values.cells[4].toInt());
+                grid.cell(row, 4).setCheck(values.cells[4].toInt() ? Qt::Checked : Qt::Unchecked);
             else
                 grid.setValue(row, keyOf(c), values.cells[c]);
         }
@@ -146,7 +148,8 @@ void BM_SortByThreeKeys(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         // Each round reverses every key, so every round really moves the rows.
-        const int order = (round++ % 2) ? GridLevel::Descending : GridLevel::Ascending;
+        const GridLevel::SortOrder order =
+            (round++ % 2) ? GridLevel::Descending : GridLevel::Ascending;
         all.setSorting(GridLevel::SortingOff);
         for (int position = 0; position < 3; ++position) {
             all.setSortKey(position, keyOf(position == 2 ? 5 : position + 1));
@@ -158,6 +161,21 @@ void BM_SortByThreeKeys(benchmark::State& state)
 }
 BENCHMARK(BM_SortByThreeKeys)->Unit(benchmark::kMillisecond);
 
+// What a list's Select All does: every shown top row, the first one current, drawn once.
+void selectAll(Grid& grid)
+{
+    grid.setRedraw(false);
+    const int count = grid.topRowCount();
+    for (int i = 0; i < count; ++i) {
+        const int row = grid.topRow(i);
+        if (i == 0)
+            grid.setCurrentRow(row);
+        if (grid.isRowShown(row))
+            grid.setRowSelected(row, true);
+    }
+    grid.setRedraw(true);
+}
+
 void BM_SelectAllAndReadBack(benchmark::State& state)
 {
     auto view = makeView();
@@ -167,7 +185,7 @@ void BM_SelectAllAndReadBack(benchmark::State& state)
         state.PauseTiming();
         grid.clearSelection();
         state.ResumeTiming();
-        ListCode::selectAllRows(grid); // Edit > Select All
+        selectAll(grid);
         qint64 sum = 0;
         const int count = grid.selectedCount();
         for (int i = 0; i < count; ++i)
@@ -180,6 +198,108 @@ void BM_SelectAllAndReadBack(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectAllAndReadBack)->Unit(benchmark::kMillisecond);
+
+// --- Edits anywhere in long lists ------------------------------------------------------------
+
+// A plain list of `rows` top rows with a few values each, as a list window fills it.
+void fillPlain(Grid& grid, int rows)
+{
+    const QString name = QStringLiteral("name");
+    const QString number = QStringLiteral("number");
+    grid.setRedraw(false);
+    grid.clear();
+    for (int i = 0; i < rows; ++i) {
+        const int row = grid.addRow(QStringLiteral("Row %1").arg(i));
+        grid.setValue(row, name, QStringLiteral("N%1").arg(i % 97));
+        grid.setValue(row, number, i);
+    }
+}
+
+// The list sizes the edit figures compare: per row, 40,000 should cost what 5,000 does.
+void listSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+}
+
+// The time per edited row: the counter inverts the rate, so it reads as seconds per row.
+benchmark::Counter perRow(double rows)
+{
+    return benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate |
+                                        benchmark::Counter::kInvert);
+}
+
+void BM_RemoveEveryOtherRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    Grid grid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillPlain(grid, rows);
+        state.ResumeTiming();
+        for (int row = 0; row < grid.rowCount(); ++row)
+            grid.removeRow(row);
+        benchmark::DoNotOptimize(grid.rowCount());
+    }
+    state.counters["per_row"] = perRow(rows / 2);
+}
+BENCHMARK(BM_RemoveEveryOtherRow)->Apply(listSizes)->Iterations(2);
+
+// A child under each top row in turn, so that every edit but the last lands before other
+// rows; after each edit the new row's and its parent's indexes are read.
+void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    Grid grid;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillPlain(grid, rows);
+        state.ResumeTiming();
+        qint64 sum = 0;
+        for (int i = 0; i < rows; ++i) {
+            const int parent = grid.topRow(i);
+            const int parentId = grid.rowId(parent);
+            sum += grid.addChildRow(parent, QStringLiteral("child"));
+            sum += grid.rowOfId(parentId);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["per_row"] = perRow(rows);
+}
+BENCHMARK(BM_AddChildUnderEachEarlierRow)->Apply(listSizes)->Iterations(2);
+
+double heapBytesInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+// A list shown once and then cleared and refilled 20 times with redraw off, as a window does
+// when it reloads while hidden. The counters give the heap's peak above what the first fill
+// took, and what the last round left beyond the first.
+void BM_RefillRedrawOffMemory(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        Grid grid;
+        fillPlain(grid, rows);
+        grid.setRedraw(true);
+        QCoreApplication::processEvents(); // the rows are shown
+        grid.setRedraw(false);
+        const double shown = heapBytesInUse();
+        double peak = shown;
+        double afterFirst = shown;
+        for (int round = 0; round < 20; ++round) {
+            fillPlain(grid, rows);
+            peak = std::max(peak, heapBytesInUse());
+            if (round == 0)
+                afterFirst = heapBytesInUse();
+        }
+        state.counters["peak_above_shown_MB"] = (peak - shown) / 1e6;
+        state.counters["growth_after_first_round_MB"] = (heapBytesInUse() - afterFirst) / 1e6;
+        grid.setRedraw(true);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefillRedrawOffMemory)->Apply(listSizes)->Iterations(1);
 
 } // namespace
 

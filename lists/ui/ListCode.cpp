@@ -17,7 +17,7 @@ void listStyle(Grid& grid, bool useTopLevel, bool setTreeColumnWidth)
     grid.setBackColour(kWhite);
     grid.setAccentColour(kLavender);
     grid.defaultStyle().selectedTextColour = QColor(Qt::black);
-    grid.setDropHighlight(2);
+    grid.setDropHighlight(Grid::HighlightDropRow);
     GridStyle& header = grid.headerDefaultStyle();
     header.backColour = kHeaderGrey;
     header.textColour = kWhite;
@@ -45,14 +45,21 @@ void selectAllRows(Grid& grid)
     grid.setRedraw(true);
 }
 
+Qt::Alignment alignmentOf(int code)
+{
+    const Qt::Alignment horizontal = code == 5   ? Qt::AlignHCenter
+                                     : code == 8 ? Qt::AlignRight
+                                                 : Qt::AlignLeft;
+    return horizontal | Qt::AlignVCenter;
+}
+
 void setTreeStyle(GridCell cell)
 {
     GridEditSettings& edit = cell.style().edit;
     edit.kind = GridEditSettings::CheckBox;
-    edit.checkStyle = 1;
     edit.start = GridEditSettings::Never;
     edit.checkPicture = QIcon(); // the empty picture: nothing is drawn
-    cell.setCheck(2);
+    cell.setCheck(Qt::PartiallyChecked);
 }
 
 void setHeadColours(GridLevel& level, int column)
@@ -78,14 +85,14 @@ void addKeyCol(GridLevel& level, int column, const QString& caption, const QStri
 {
     GridCell header = level.headerCell(column);
     header.setText(caption);
-    header.style().textAlignment = alignment;
+    header.style().textAlignment = alignmentOf(alignment);
     GridColumn& col = level.column(column);
     if (column != 1)
         col.setKey(key);
     col.style().backColour = kWhite;
     if (width > 0)
         col.setWidth(width);
-    col.style().textAlignment = alignment;
+    col.style().textAlignment = alignmentOf(alignment);
 }
 
 int nextCol(int& counter)
@@ -116,11 +123,11 @@ void addCol(GridLevel& level, const ColumnSpec& spec)
     if (spec.format != kNo)
         style.format = spec.format;
     if (spec.editStart != 0) {
-        style.edit.start = spec.editStart;
-        style.edit.kind = spec.editorKind;
+        style.edit.start = GridEditSettings::Start(spec.editStart);
+        style.edit.kind = GridEditSettings::Kind(spec.editorKind);
     }
     if (spec.alignment != 0)
-        style.textAlignment = spec.alignment;
+        style.textAlignment = alignmentOf(spec.alignment);
 }
 
 GridColumn& defineColumn(GridLevel& level, int column, const ColumnDef& def)
@@ -133,12 +140,12 @@ GridColumn& defineColumn(GridLevel& level, int column, const ColumnDef& def)
         col.setWidth(def.width);
     GridStyle& style = col.style();
     if (def.alignment != 0)
-        style.textAlignment = def.alignment;
+        style.textAlignment = alignmentOf(def.alignment);
     if (*def.format)
         style.format = QString::fromLatin1(def.format);
     if (def.editStart != 0) {
-        style.edit.kind = def.editorKind;
-        style.edit.start = def.editStart;
+        style.edit.kind = GridEditSettings::Kind(def.editorKind);
+        style.edit.start = GridEditSettings::Start(def.editStart);
     }
     return col;
 }

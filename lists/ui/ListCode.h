@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class Grid;
 class GridCell;
@@ -39,6 +40,10 @@ void listStyle(Grid& grid, bool useTopLevel, bool setTreeColumnWidth);
 // Selects every shown top row and makes the first row current (shown or not); redraw is off
 // for the walk, so a long list is drawn once.
 void selectAllRows(Grid& grid);
+
+// The grid alignment of a set-up table's code: 2 left, 5 centred, 8 right, each centred
+// vertically.
+Qt::Alignment alignmentOf(int code);
 
 // Turns a check-box cell into a blank cell that cannot be edited.
 void setTreeStyle(GridCell cell);

@@ -71,8 +71,8 @@ void feeGroupCol(GridLevel& level, int column, const QString& caption, const QSt
     style.edit.start = GridEditSettings::SingleClick;
     style.edit.kind = GridEditSettings::DropDown;
     col.setWidth(1600);
-    style.pictureAlignment = 2;
-    style.textAlignment = 2;
+    style.pictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    style.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     style.selectedBackColour = colourFromNumber(0xFF0000);
     style.selectedTextColour = colourFromNumber(0);
 
@@ -146,7 +146,7 @@ void fillRatings(Grid& grid, Db::Recordset& ratings)
         const qint64 colour =
             ratings.isNull(QStringLiteral("font")) ? 0 : ratings.longValue(QStringLiteral("font"));
         if (ratings.boolValue(QStringLiteral("call")))
-            grid.cell(row, kRatingCall).setCheck(1);
+            grid.cell(row, kRatingCall).setCheck(Qt::Checked);
         grid.setValue(row, QStringLiteral("color"), colour);
         grid.cell(row, kRatingName).style().textColour = colourFromNumber(colour);
         GridStyle& colourCell = grid.cell(row, kRatingColour).style();

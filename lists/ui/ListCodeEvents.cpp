@@ -59,12 +59,12 @@ void eventCols(Grid& grid, const QString& artKey, cformdefault& defaults)
         column.setKey(QString::fromLatin1(spec.key));
         GridStyle& style = column.style();
         if (spec.alignment != 0)
-            style.textAlignment = spec.alignment;
+            style.textAlignment = ListCode::alignmentOf(spec.alignment);
         if (spec.dropDown != DropDown::None) {
             style.edit.start = GridEditSettings::SingleClick;
             style.edit.kind = GridEditSettings::DropDown;
-            style.pictureAlignment = 2;
-            style.textAlignment = 2;
+            style.pictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            style.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
         }
         defaults.setgridcolwidth(level, col, spec.defaultWidth);
         if (spec.dropDown == DropDown::Belts)

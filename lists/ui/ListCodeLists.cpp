@@ -64,7 +64,6 @@ void artList(Grid& grid, const QString& sortKey)
     defineColumn(level, 3, {"Color", "", 1200, "", 0, 0, 0});
     GridColumn& active =
         defineColumn(level, 4, {"Active", "active", 500, "", 0, kCheckBox, kOnClick});
-    active.style().edit.checkStyle = 0;
 
     level.setSorting(GridLevel::SortingNone);
     level.setSortKey(0, sortKey);
@@ -125,7 +124,7 @@ void fillSuppliers(Grid& grid, Db::Recordset& suppliers)
         grid.setValue(row, QStringLiteral("name"), suppliers.value(QStringLiteral("name")));
 
         const bool active = suppliers.boolValue(QStringLiteral("Active"));
-        grid.cell(row, kSupplierActive).setCheck(active ? 1 : 0);
+        grid.cell(row, kSupplierActive).setCheck(active ? Qt::Checked : Qt::Unchecked);
         if (!active)
             grid.setFilterValue(row, 1);
 

@@ -178,7 +178,8 @@ void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int butto
     drag.sourceWindow = WindowKind::of(drag.source);
     drag.allowSelf = allowSelf;
     const DropRules::Verdict verdict = DropRules::dragOver(drag);
-    m_grid->grid().setDropHighlight(verdict.highlight);
+    m_grid->grid().setDropHighlight(verdict.highlight == 2 ? Grid::HighlightDropRow
+                                                           : Grid::NoDropHighlight);
     *effect = verdict.effect;
 }
 
@@ -190,7 +191,8 @@ void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, i
     drag.target = m_grid;
     drag.onePictureFile = chunkfile::ispicturedropobj(data, true);
     const DropRules::Verdict verdict = DropRules::dragOver(drag);
-    m_grid->grid().setDropHighlight(verdict.highlight);
+    m_grid->grid().setDropHighlight(verdict.highlight == 2 ? Grid::HighlightDropRow
+                                                           : Grid::NoDropHighlight);
     *effect = verdict.effect;
 }
 

@@ -225,7 +225,7 @@ void cWindowDefaults::clicksort(QWidget* form, Grid& grid, GridLevel& level, int
     }
 
     level.setSortKey(p, key);
-    level.setSortOrder(p, o);
+    level.setSortOrder(p, o == 1 ? GridLevel::Descending : GridLevel::Ascending);
     sortIcon(level, key, sortIconOf(o));
 
     const int m = defaults.numsort;
@@ -253,15 +253,15 @@ void cWindowDefaults::columnresized(QWidget* form, cformdefault& defaults, Grid&
 }
 
 bool cWindowDefaults::headerclicked(QWidget* form, cformdefault& defaults, Grid& grid,
-                                    GridLevel& level, int column, int kind)
+                                    GridLevel& level, int column, GridHeaderClick kind)
 {
     if (grid.property(kResizeClickPending).toBool()) {
         grid.setProperty(kResizeClickPending, false);
         return false;
     }
-    if (level.number() >= 1 || (kind != 1 && kind != 5))
+    if (level.number() >= 1 || (kind != GridHeaderClick::Plain && kind != GridHeaderClick::Adding))
         return false;
-    clicksort(form, grid, level, column, defaults, kind == 5);
+    clicksort(form, grid, level, column, defaults, kind == GridHeaderClick::Adding);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lists/cformdefault.h"
+#include "platform/grid/ui/GridHeaderClick.h"
 
 #include <QList>
 #include <QString>
@@ -42,12 +43,12 @@ public:
     // The list windows' grid handlers, in one place. A column resize stores the width in slot
     // c (top level) or c + 10 (child levels, which also flow to every row's level) and marks
     // the header click that ends the resize to be ignored. A header click on the top level of
-    // kind 1 (plain) or 5 (add) sorts; other kinds and child levels are ignored. Returns
+    // A plain or an adding left click sorts; other kinds and child levels are ignored. Returns
     // whether it sorted.
     void columnresized(QWidget* form, cformdefault& defaults, Grid& grid, const GridLevel& level,
                        int column, int widthPixels);
     bool headerclicked(QWidget* form, cformdefault& defaults, Grid& grid, GridLevel& level,
-                       int column, int kind);
+                       int column, GridHeaderClick kind);
 
     int count() const { return int(m_cache.size()); }
     // The cached record of a form name; nullptr when none.

@@ -47,7 +47,7 @@ void clearFields(Grid& grid)
     for (int row : selectedRows(grid)) {
         GridCell value = grid.cell(row, 2);
         if (grid.cellView(row, 2).look.editKind == GridEditSettings::CheckBox)
-            value.setCheck(0);
+            value.setCheck(Qt::Unchecked);
         else
             value.setValue(QVariant());
         // A cleared field is an edited field: the member window must save it.

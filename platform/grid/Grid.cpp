@@ -24,10 +24,32 @@ QString keylessSlotName(int column)
 // Visits a node's descendants depth first.
 void forEachDescendant(GridNode* node, const std::function<void(GridNode*)>& visit)
 {
-    for (auto& child : node->children) {
-        visit(child.get());
-        forEachDescendant(child.get(), visit);
+    for (GridNode* child : node->children) {
+        visit(child);
+        forEachDescendant(child, visit);
     }
+}
+
+// The rows under a node changed by delta: its count and those of its parents follow.
+void addRows(GridNode* node, int delta)
+{
+    for (GridNode* n = node; n; n = n->parent) {
+        n->rows += delta;
+        if (n->parent)
+            n->parent->children.rowsChanged(n, delta);
+    }
+}
+
+// The row after a node in list order; null after the last.
+GridNode* nextInList(const GridNode* node)
+{
+    if (!node->children.empty())
+        return node->children.first();
+    for (const GridNode* n = node; n->parent; n = n->parent) {
+        if (GridNode* sibling = GridChildList::nextSibling(n))
+            return sibling;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -54,46 +76,64 @@ Grid::~Grid()
 
 // --- Rows --------------------------------------------------------------------------------------
 
-void Grid::rebuildFlat() const
-{
-    m_flat.clear();
-    std::vector<GridNode*> stack;
-    for (auto it = m_root->children.rbegin(); it != m_root->children.rend(); ++it)
-        stack.push_back(it->get());
-    while (!stack.empty()) {
-        GridNode* node = stack.back();
-        stack.pop_back();
-        node->flatIndex = int(m_flat.size());
-        m_flat.push_back(node);
-        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
-            stack.push_back(it->get());
-    }
-    m_flatValid = true;
-}
-
 int Grid::rowCount() const
 {
-    if (!m_flatValid)
-        rebuildFlat();
-    return int(m_flat.size());
+    return m_root->children.totalRows();
 }
 
 GridNode* Grid::nodeAt(int row) const
 {
-    if (!m_flatValid)
-        rebuildFlat();
-    if (row < 0 || row >= int(m_flat.size()))
+    if (row < 0 || row >= rowCount())
         throw GridError(QStringLiteral("Invalid row index %1").arg(row));
-    return m_flat[size_t(row)];
+    // Callers mostly read the rows one after another: the next one is a step away.
+    if (m_hintNode && row == m_hintRow)
+        return m_hintNode;
+    if (m_hintNode && row == m_hintRow + 1) {
+        m_hintNode = nextInList(m_hintNode);
+        m_hintRow = row;
+        return m_hintNode;
+    }
+    GridNode* node = m_root.get();
+    int offset = row;
+    for (;;) {
+        int within = 0;
+        node = node->children.childAtRow(offset, &within);
+        if (within == 0)
+            break;
+        offset = within - 1;
+    }
+    m_hintNode = node;
+    m_hintRow = row;
+    return node;
 }
 
 int Grid::rowOfNode(const GridNode* node) const
 {
-    if (!node || node->flatIndex < 0)
+    if (!node || node->removed || node->headerOf || node == m_root.get())
         return -1;
-    if (!m_flatValid)
-        rebuildFlat();
-    return node->flatIndex;
+    if (node == m_hintNode)
+        return m_hintRow;
+    int row = 0;
+    if (m_hintNode && nextInList(m_hintNode) == node) {
+        row = m_hintRow + 1;
+        m_hintNode = const_cast<GridNode*>(node);
+        m_hintRow = row;
+        return row;
+    }
+    for (const GridNode* n = node; n->parent; n = n->parent) {
+        row += n->parent->children.rowsBefore(n);
+        if (n->parent != m_root.get())
+            ++row; // the parent row itself
+    }
+    m_hintNode = const_cast<GridNode*>(node);
+    m_hintRow = row;
+    return row;
+}
+
+void Grid::rowsMoved()
+{
+    m_hintNode = nullptr;
+    m_selectedCacheValid = false;
 }
 
 GridNode* Grid::insertNode(GridNode* parent, const QString& text)
@@ -102,28 +142,10 @@ GridNode* Grid::insertNode(GridNode* parent, const QString& text)
     GridNode* node = owned.get();
     node->parent = parent;
     node->id = m_nextId++;
-    node->indexInParent = int(parent->children.size());
-    parent->children.push_back(std::move(owned));
+    parent->children.append(std::move(owned));
+    addRows(parent, 1);
+    rowsMoved();
     m_byId.insert(node->id, node);
-
-    // Appending at the end of the list keeps the row indexes as they are.
-    bool atEnd = false;
-    if (m_flatValid) {
-        if (m_flat.empty()) {
-            atEnd = parent == m_root.get();
-        } else {
-            for (GridNode* n = m_flat.back(); n && !atEnd; n = n->parent)
-                atEnd = n == parent;
-            atEnd = atEnd || parent == m_root.get();
-        }
-    }
-    if (atEnd) {
-        node->flatIndex = int(m_flat.size());
-        m_flat.push_back(node);
-    } else {
-        node->flatIndex = 0;
-        m_flatValid = false;
-    }
     if (!text.isEmpty())
         node->cellFor(textSlotOf(node)).value = text;
     m_lastAdded = node;
@@ -163,41 +185,46 @@ void Grid::forgetNode(GridNode* node)
         }
         if (m_lastAdded == n)
             m_lastAdded = nullptr;
-        n->flatIndex = -1;
+        n->removed = true;
     };
     forget(node);
     forEachDescendant(node, forget);
 }
 
-void Grid::detach(GridNode* node, std::vector<std::unique_ptr<GridNode>>& into)
+std::unique_ptr<GridNode> Grid::detach(GridNode* node)
 {
     GridNode* parent = node->parent;
-    auto& siblings = parent->children;
-    const int at = node->indexInParent;
-    into.push_back(std::move(siblings[size_t(at)]));
-    siblings.erase(siblings.begin() + at);
-    for (size_t i = size_t(at); i < siblings.size(); ++i)
-        siblings[i]->indexInParent = int(i);
+    auto owned = parent->children.take(node);
+    addRows(parent, -node->rows);
+    rowsMoved();
+    return owned;
+}
+
+void Grid::discard(std::unique_ptr<GridNode> node)
+{
+    // The widget keeps what it showed until its next rebuild and may paint it once more; rows
+    // it never showed go at once.
+    if (node->viewParent)
+        m_graveyard.push_back(std::move(node));
 }
 
 void Grid::removeRow(int row)
 {
     GridNode* node = nodeAt(row);
     forgetNode(node);
-    detach(node, m_graveyard);
-    m_flatValid = false;
+    discard(detach(node));
     structureChanged();
 }
 
 void Grid::clear()
 {
-    for (auto& child : m_root->children) {
+    auto rows = m_root->children.takeAll();
+    m_root->rows = 1;
+    rowsMoved();
+    for (auto& child : rows) {
         forgetNode(child.get());
-        m_graveyard.push_back(std::move(child));
+        discard(std::move(child));
     }
-    m_root->children.clear();
-    m_flat.clear();
-    m_flatValid = true;
     m_selectedCount = 0;
     m_lastAdded = nullptr;
     structureChanged();
@@ -222,39 +249,39 @@ void Grid::moveRow(int row, int newParentRow)
         if (n == node)
             throw GridError(QStringLiteral("A row cannot move under itself"));
     }
-    std::vector<std::unique_ptr<GridNode>> moving;
-    detach(node, moving);
+    auto moving = detach(node);
     node->parent = newParent;
-    node->indexInParent = int(newParent->children.size());
-    newParent->children.push_back(std::move(moving.front()));
-    m_flatValid = false;
+    newParent->children.append(std::move(moving));
+    addRows(newParent, node->rows);
+    rowsMoved();
     m_sortPending = true;
     structureChanged();
 }
 
 int Grid::childCount(int row) const
 {
-    return int(nodeAt(row)->children.size());
+    return nodeAt(row)->children.size();
 }
 
 int Grid::childRow(int row, int index) const
 {
-    GridNode* node = nodeAt(row);
-    if (index < 0 || index >= int(node->children.size()))
+    const GridNode* child = nodeAt(row)->children.at(index);
+    if (!child)
         throw GridError(QStringLiteral("Invalid child index %1").arg(index));
-    return rowOfNode(node->children[size_t(index)].get());
+    return rowOfNode(child);
 }
 
 int Grid::topRowCount() const
 {
-    return int(m_root->children.size());
+    return m_root->children.size();
 }
 
 int Grid::topRow(int index) const
 {
-    if (index < 0 || index >= int(m_root->children.size()))
+    const GridNode* child = m_root->children.at(index);
+    if (!child)
         throw GridError(QStringLiteral("Invalid node index %1").arg(index));
-    return rowOfNode(m_root->children[size_t(index)].get());
+    return rowOfNode(child);
 }
 
 int Grid::rowId(int row) const
@@ -349,10 +376,10 @@ void Grid::setValueOf(GridNode* node, int slot, const QVariant& value)
     touchStyles();
 }
 
-void Grid::setCheckOf(GridNode* node, int slot, int check)
+void Grid::setCheckOf(GridNode* node, int slot, Qt::CheckState check)
 {
     GridCellData& cell = node->cellFor(slot);
-    cell.check = qint8(check);
+    cell.check = check;
     cell.checkSet = true;
     touchStyles();
 }
@@ -527,20 +554,21 @@ int Grid::selectedCount() const
 
 int Grid::selectedRow(int index) const
 {
-    if (!m_selectedCacheValid || !m_flatValid) {
-        if (!m_flatValid)
-            rebuildFlat();
+    if (!m_selectedCacheValid) {
         m_selectedCache.clear();
         m_selectedCache.reserve(size_t(m_selectedCount));
-        for (GridNode* node : m_flat) {
+        int row = 0;
+        for (GridNode* node = m_root->children.first();
+             node && int(m_selectedCache.size()) < m_selectedCount;
+             node = nextInList(node), ++row) {
             if (node->selected)
-                m_selectedCache.push_back(node);
+                m_selectedCache.push_back(row);
         }
         m_selectedCacheValid = true;
     }
     if (index < 0 || index >= int(m_selectedCache.size()))
         throw GridError(QStringLiteral("Invalid selection index %1").arg(index));
-    return m_selectedCache[size_t(index)]->flatIndex;
+    return m_selectedCache[size_t(index)];
 }
 
 bool Grid::isRowSelected(int row) const
@@ -576,7 +604,7 @@ void Grid::selectionSetByView(const std::vector<GridNode*>& select, bool clearOt
         m_selectedCount = 0;
     }
     for (GridNode* node : select) {
-        if (!node->selected && node->flatIndex >= 0) {
+        if (!node->selected && !node->removed) {
             node->selected = true;
             ++m_selectedCount;
         }
@@ -706,22 +734,22 @@ void Grid::rebuildViewSnapshot()
                 ? node->childLevel.get()
                 : nullptr;
         if (own && std::any_of(node->children.begin(), node->children.end(),
-                               [this](const auto& c) { return shownByFilter(c.get()); })) {
+                               [this](const GridNode* c) { return shownByFilter(c); })) {
             GridNode* header = own->headerNode();
             header->viewParent = node;
             header->viewRow = 0;
             node->viewChildren.push_back(header);
         }
-        for (auto& child : node->children) {
-            if (!shownByFilter(child.get())) {
+        for (GridNode* child : node->children) {
+            if (!shownByFilter(child)) {
                 child->viewRow = -1;
                 child->viewParent = nullptr;
                 continue;
             }
             child->viewParent = node;
             child->viewRow = int(node->viewChildren.size());
-            node->viewChildren.push_back(child.get());
-            stack.push_back(child.get());
+            node->viewChildren.push_back(child);
+            stack.push_back(child);
         }
     }
 }
@@ -776,20 +804,18 @@ void Grid::applySorting()
                     key.numeric = k.compare == GridLevel::CompareNumeric;
                     keys.push_back(std::move(key));
                 }
-                if (sortGridNodes(node->children, keys)) {
-                    changed = true;
-                    for (size_t i = 0; i < node->children.size(); ++i)
-                        node->children[i]->indexInParent = int(i);
-                }
+                auto nodes = node->children.takeAll();
+                changed = sortGridNodes(nodes, keys) || changed;
+                node->children.assign(std::move(nodes));
             }
         }
-        for (auto& child : node->children) {
+        for (GridNode* child : node->children) {
             if (!child->children.empty())
-                stack.push_back(child.get());
+                stack.push_back(child);
         }
     }
     if (changed) {
-        m_flatValid = false;
+        rowsMoved();
         structureChanged();
     }
 }
@@ -900,30 +926,42 @@ QString Grid::displayTextOf(const GridNode* node, int slot, const GridLook& look
     return GridFormat::display(cell->value, look.format);
 }
 
+GridLook Grid::lookOf(const GridNode* node, int column, int* slot) const
+{
+    if (node->headerOf)
+        return headerViewOf(*node->headerOf, column).look;
+    GridLook look;
+    const GridLevel& level = columnLevelOf(node);
+    const GridLevel* holder = levelHolding(node);
+    look.overlay(&m_defaultStyle);
+    look.overlay(&m_allLevels->style());
+    if (holder && holder != m_allLevels.get())
+        look.overlay(&holder->style());
+    int cellSlot = -1;
+    if (column >= 0 && column < level.columnCount()) {
+        look.overlay(&level.column(column).style());
+        cellSlot = level.columnSlot(column);
+    }
+    // A row's picture stands in its first column only.
+    look.overlay(node->rowStyle.get(), column == 0);
+    if (const GridCellData* cell = node->cellAt(cellSlot))
+        look.overlay(cell->style.get());
+    if (slot)
+        *slot = cellSlot;
+    return look;
+}
+
 Grid::CellView Grid::cellViewOf(const GridNode* node, int column) const
 {
     if (node->headerOf)
         return headerViewOf(*node->headerOf, column);
     CellView view;
-    const GridLevel& level = columnLevelOf(node);
-    const GridLevel* holder = levelHolding(node);
-    GridLook& look = view.look;
-    look.overlay(&m_defaultStyle);
-    look.overlay(&m_allLevels->style());
-    if (holder && holder != m_allLevels.get())
-        look.overlay(&holder->style());
     int slot = -1;
-    if (column >= 0 && column < level.columnCount()) {
-        look.overlay(&level.column(column).style());
-        slot = level.columnSlot(column);
-    }
-    // A row's picture stands in its first column only.
-    look.overlay(node->rowStyle.get(), column == 0);
+    view.look = lookOf(node, column, &slot);
+    const GridLook& look = view.look;
     const GridCellData* cell = node->cellAt(slot);
-    if (cell) {
-        look.overlay(cell->style.get());
+    if (cell)
         view.check = cell->check;
-    }
     view.selected = node->selected;
     view.picture = look.picture;
     if (look.editKind == GridEditSettings::CheckBox)
@@ -972,7 +1010,7 @@ void Grid::editorWrote(GridNode* node, int column, const QVariant& value, bool i
         return;
     const int slot = level.columnSlot(column);
     if (isCheck)
-        setCheckOf(node, slot, value.toInt());
+        setCheckOf(node, slot, value.value<Qt::CheckState>());
     else
         setValueOf(node, slot, value);
     emit cellEdited(rowOfNode(node), column);

@@ -2,8 +2,7 @@
 // depth, levels with their own columns, cells with values, styles and check values, values
 // under keys no column shows, row ids, filter values, sorting, the current row and the
 // selection. The widget (GridView) draws it through GridItemModel; this class holds the truth
-// and never includes a widget. Numbers in the comments are the member numbers callers know
-// the members by.
+// and never includes a widget.
 #pragma once
 
 #include "platform/grid/GridCell.h"
@@ -32,92 +31,98 @@ public:
 
     // --- Rows. A list row index counts every row, child rows included, in tree order
     // (a row, then its children, then the next row), 0 first. -------------------------------
-    int rowCount() const;                                // 65
-    int addRow(const QString& text);                     // 72: a new top row; returns its list row
-    int addChildRow(int parentRow, const QString& text); // node 19(text, 4)
-    int lastAddedRow() const;                            // 67 and node 226(-3); -1 when none
-    void removeRow(int row);                             // 83: with its children
-    void clear();                                        // 77
-    int rowDepth(int row) const;                         // 101, node 20: 0 for a top row
-    int parentRow(int row) const;                        // node 14: -1 for a top row
-    void moveRow(int row, int newParentRow);             // node 14 := ...: -1 makes it a top row
-    int childCount(int row) const;                       // node 12
-    int childRow(int row, int index) const;              // node 13 → (index)
-    int topRowCount() const;                             // 225 → 1
-    int topRow(int index) const;                         // 225 → 0(i), 2(i)
-    int rowId(int row) const;                            // 105: stays with the row through sorting
-    int rowOfId(int id) const;                           // 82: -1 when no row has the id
+    int rowCount() const;
+    int addRow(const QString& text); // a new top row; returns its list row
+    int addChildRow(int parentRow, const QString& text);
+    int lastAddedRow() const; // -1 when none
+    void removeRow(int row);  // with its children
+    void clear();
+    int rowDepth(int row) const;             // 0 for a top row
+    int parentRow(int row) const;            // -1 for a top row
+    void moveRow(int row, int newParentRow); // -1 makes it a top row
+    int childCount(int row) const;
+    int childRow(int row, int index) const;
+    int topRowCount() const;
+    int topRow(int index) const;
+    int rowId(int row) const;  // stays with the row through sorting
+    int rowOfId(int id) const; // -1 when no row has the id
 
     // --- Texts and values. A value lives under a key, shown in a column or not. -------------
     QString rowText(int row) const; // the text of column 0, given when the row was added
     void setRowText(int row, const QString& text);
-    QVariant value(int row, const QString& key) const; // 165(row, key).value; invalid if none
+    QVariant value(int row, const QString& key) const; // invalid if none
     void setValue(int row, const QString& key, const QVariant& value);
-    QString text(int row, const QString& key) const;  // the value as text, "" when none
-    bool hasValue(int row, const QString& key) const; // 197(row, key)
-    void clearValue(int row, const QString& key);     // 197(row, key) := False
-    GridCell cell(int row, int column);               // 19: a missing column raises GridError
-    GridCell cell(int row, const QString& key);       // node 8 → 0(key): any key
-    GridCell headerCell(int column);                  // 19(0, column) of the header's level
+    QString text(int row, const QString& key) const; // the value as text, "" when none
+    bool hasValue(int row, const QString& key) const;
+    void clearValue(int row, const QString& key);
+    GridCell cell(int row, int column);         // a missing column raises GridError
+    GridCell cell(int row, const QString& key); // any key
+    GridCell headerCell(int column);            // of the header's level
 
     // --- Marks of a row. ---------------------------------------------------------------------
-    int filterValue(int row) const; // 117
+    int filterValue(int row) const;
     void setFilterValue(int row, int value);
-    bool isFilterHidden(int filterValue) const; // 193(value)
+    bool isFilterHidden(int filterValue) const;
     // Top rows of that filter value hide; child rows show and hide with their parent.
     void setFilterHidden(int filterValue, bool hidden);
-    bool isRowShown(int row) const; // node 21: neither it nor a parent is hidden
-    int childState(int row) const;  // 138: 1 = can expand, its children are not loaded yet
+    bool isRowShown(int row) const; // neither it nor a parent is hidden
+    int childState(int row) const;  // 1 = can expand, its children are not loaded yet
     void setChildState(int row, int state);
-    bool hasChildrenToShow(int row) const; // node 26: children, loaded or not
-    bool hasChildLevel(int row) const;     // 186: its children have a level of their own
-    bool isExpanded(int row) const;        // node 7
+    bool hasChildrenToShow(int row) const; // children, loaded or not
+    bool hasChildLevel(int row) const;     // its children have a level of their own
+    bool isExpanded(int row) const;
     void setExpanded(int row, bool expanded);
-    void collapseAll();           // 218 := 0: every row at every depth
-    GridStyle& rowStyle(int row); // 34(row), node 10: the look of the whole row
+    void collapseAll();           // every row at every depth
+    GridStyle& rowStyle(int row); // the look of the whole row
 
     // --- Current row and selection. The selected rows come in list order. -------------------
-    int currentRow() const;                      // 66, 68: -1 when none
-    void setCurrentRow(int row);                 // -1 clears
-    int selectedCount() const;                   // 69 (SelItemCount)
-    int selectedRow(int index) const;            // 132 (SelItemIndex)
-    bool isRowSelected(int row) const;           // 134, node 6
-    void setRowSelected(int row, bool selected); // 134, 133(row), node 6
-    void clearSelection();                       // 133(-1) := False
+    int currentRow() const;      // -1 when none
+    void setCurrentRow(int row); // -1 clears
+    int selectedCount() const;
+    int selectedRow(int index) const;
+    bool isRowSelected(int row) const;
+    void setRowSelected(int row, bool selected);
+    void clearSelection();
 
     // --- Drawing. ------------------------------------------------------------------------------
-    bool redraw() const { return m_redraw; } // 12
+    bool redraw() const { return m_redraw; }
     // Off: nothing is drawn and the widget keeps what it showed until redraw is on again;
     // pending sorting runs when it is turned on.
     void setRedraw(bool redraw);
-    void refresh();                                   // Refresh: draw now
-    int scrollPositionA() const { return m_scrollA; } // 242: vertical, in rows
+    void refresh();                                   // draws now
+    int scrollPositionA() const { return m_scrollA; } // vertical, in rows
     void setScrollPositionA(int position);
-    int scrollPositionB() const { return m_scrollB; } // 244: horizontal, in pixels
+    int scrollPositionB() const { return m_scrollB; } // horizontal, in pixels
     void setScrollPositionB(int position);
 
     // --- Levels. -------------------------------------------------------------------------------
-    GridLevel& allLevels() { return *m_allLevels; } // 164(-1)
+    GridLevel& allLevels() { return *m_allLevels; }
     const GridLevel& allLevels() const { return *m_allLevels; }
-    GridLevel& topLevel();                // 163
-    GridLevel& childLevel(int row);       // node 11 (the level of its children), 164(row)
-    GridLevel& levelOfRow(int row);       // the level the row belongs to (its parent's node 11)
+    GridLevel& topLevel();
+    GridLevel& childLevel(int row);
+    GridLevel& levelOfRow(int row);       // the level the row belongs to (its parent's child level)
     GridLevel& columnLevelOfRow(int row); // the level whose columns the row shows
     GridLevel& headerLevel();             // the level whose columns the header shows
-    bool sortingKeptOnTopLevel() const;   // 185
-    void sortNow();                       // applies every level's sorting now
+    bool sortingKeptOnTopLevel() const;
+    void sortNow(); // applies every level's sorting now
 
     // --- Look. ---------------------------------------------------------------------------------
-    GridStyle& defaultStyle(); // the grid's own: 46 back colour, 20 accent (selection) colour
+    GridStyle& defaultStyle(); // the grid's own: back colour and accent (selection) colour
     const GridStyle& defaultStyle() const { return m_defaultStyle; }
     GridStyle& headerDefaultStyle(); // header cells without colours of their own
     const GridStyle& headerDefaultStyle() const { return m_headerDefaultStyle; }
-    QColor backColour() const; // 46
+    QColor backColour() const;
     void setBackColour(const QColor& colour);
-    QColor accentColour() const; // 20
+    QColor accentColour() const;
     void setAccentColour(const QColor& colour);
-    int dropHighlight() const { return m_dropHighlight; } // 48: 2 on, 0 off
-    void setDropHighlight(int mode) { m_dropHighlight = mode; }
+    // Whether the row under a drag that the grid would take is highlighted.
+    enum DropHighlight
+    {
+        NoDropHighlight,
+        HighlightDropRow
+    };
+    DropHighlight dropHighlight() const { return m_dropHighlight; }
+    void setDropHighlight(DropHighlight mode) { m_dropHighlight = mode; }
 
     // The cell as it is to be shown: its style resolved and its text formatted.
     struct CellView
@@ -125,7 +130,7 @@ public:
         GridLook look;
         QString text;
         QIcon picture;
-        int check = 0;
+        Qt::CheckState check = Qt::Unchecked;
         bool selected = false;
         bool header = false;
     };
@@ -158,9 +163,11 @@ public:
     const GridLevel& columnLevelOf(const GridNode* node) const;
     GridLevel& columnLevelOf(const GridNode* node);
     GridLevel* levelHolding(const GridNode* node) const; // parent's child level, may be null
-    void setCheckOf(GridNode* node, int slot, int check);
+    void setCheckOf(GridNode* node, int slot, Qt::CheckState check);
     void setValueOf(GridNode* node, int slot, const QVariant& value);
     CellView cellViewOf(const GridNode* node, int column) const;
+    // The look alone, without formatting the text; slot receives the cell's key slot.
+    GridLook lookOf(const GridNode* node, int column, int* slot = nullptr) const;
     QString displayTextOf(const GridNode* node, int slot, const GridLook& look) const;
     void editorWrote(GridNode* node, int column, const QVariant& value, bool isCheck);
     void expandedByView(GridNode* node, bool expanded);
@@ -199,11 +206,12 @@ private:
     };
 
     GridNode* insertNode(GridNode* parent, const QString& text);
-    void rebuildFlat() const;
+    void rowsMoved(); // row indexes after some point changed
     void postFlush();
     void applySorting();
     void sortChildren(GridNode* parent);
-    void detach(GridNode* node, std::vector<std::unique_ptr<GridNode>>& into);
+    std::unique_ptr<GridNode> detach(GridNode* node);
+    void discard(std::unique_ptr<GridNode> node);
     void forgetNode(GridNode* node);
     void rebuildViewSnapshot();
     bool shownByFilter(const GridNode* node) const;
@@ -216,18 +224,19 @@ private:
     QHash<CiKey, int> m_slots;
     QStringList m_slotKeys;
 
-    mutable std::vector<GridNode*> m_flat;
-    mutable bool m_flatValid = true;
+    // The row last found by index, so that reading rows in order needs no search.
+    mutable GridNode* m_hintNode = nullptr;
+    mutable int m_hintRow = -1;
     QHash<int, GridNode*> m_byId;
     int m_nextId = 1;
     GridNode* m_lastAdded = nullptr;
     GridNode* m_current = nullptr;
     int m_selectedCount = 0;
-    mutable std::vector<GridNode*> m_selectedCache;
+    mutable std::vector<int> m_selectedCache; // the selected rows' list indexes
     mutable bool m_selectedCacheValid = false;
     QSet<int> m_hiddenFilterValues;
 
-    // Removed rows stay alive until the widget has let go of them.
+    // Removed rows the widget showed stay alive until it has let go of them.
     std::vector<std::unique_ptr<GridNode>> m_graveyard;
 
     bool m_redraw = true;
@@ -239,7 +248,7 @@ private:
     bool m_sortPending = false;
     int m_scrollA = 0;
     int m_scrollB = 0;
-    int m_dropHighlight = 0;
+    DropHighlight m_dropHighlight = NoDropHighlight;
     GridStyle m_defaultStyle;
     GridStyle m_headerDefaultStyle;
 };

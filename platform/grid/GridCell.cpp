@@ -61,15 +61,15 @@ QString GridCell::displayText() const
     return GridFormat::plainText(value());
 }
 
-int GridCell::check() const
+Qt::CheckState GridCell::check() const
 {
     if (isHeader())
-        return 0;
+        return Qt::Unchecked;
     const GridCellData* cell = m_node->cellAt(m_slot);
-    return cell ? cell->check : 0;
+    return cell ? cell->check : Qt::Unchecked;
 }
 
-void GridCell::setCheck(int check)
+void GridCell::setCheck(Qt::CheckState check)
 {
     if (!isHeader())
         m_grid->setCheckOf(m_node, m_slot, check);

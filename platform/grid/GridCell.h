@@ -14,23 +14,24 @@ class GridCell
 {
 public:
     bool isHeader() const { return m_node == nullptr; }
-    int row() const;                              // list row; -1 for a header cell
-    int column() const { return m_column; }       // cell 4; -1 for a value kept under a key only
-    GridLevel& level() const { return *m_level; } // cell 2
+    int row() const;                        // list row; -1 for a header cell
+    int column() const { return m_column; } // -1 for a value kept under a key only
+    GridLevel& level() const { return *m_level; }
 
-    // cell 5: the value as text ("" when there is none); a header cell's text is the caption.
+    // The value as text ("" when there is none); a header cell's text is the caption.
     QString text() const;
     void setText(const QString& text);
-    QVariant value() const; // node cells 0(key) → 1
+    QVariant value() const;
     void setValue(const QVariant& value);
     bool hasValue() const;
     void clearValue();
     QString displayText() const; // as the cell shows it, through its display format
 
-    int check() const; // cell 10: 0 unticked, 1 ticked, 2 blank
-    void setCheck(int check);
+    // A cell with a check box; partly checked shows it blank.
+    Qt::CheckState check() const;
+    void setCheck(Qt::CheckState check);
 
-    GridStyle& style(); // cell 1: the cell's own style
+    GridStyle& style(); // the cell's own style
 
 private:
     friend class Grid;

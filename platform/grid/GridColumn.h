@@ -12,23 +12,23 @@ class GridColumn
 public:
     GridColumn(GridLevel* level, int index) : m_level(level), m_index(index) {}
 
-    int index() const { return m_index; } // cell 4 of its cells
+    int index() const { return m_index; }
 
-    QString key() const { return m_key; } // column 3
+    QString key() const { return m_key; }
     void setKey(const QString& key);
 
-    double width() const { return m_width; } // column 7, twips
+    double width() const { return m_width; } // twips
     void setWidth(double twips);
 
-    bool isVisible() const { return m_visible; } // column 2
+    bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
 
-    QString caption() const { return m_caption; } // column 5: the header cell's text
+    QString caption() const { return m_caption; } // the header cell's text
     void setCaption(const QString& caption);
 
-    GridStyle& style(); // column 1: the look of the column's cells
+    GridStyle& style(); // the look of the column's cells
     const GridStyle& style() const { return m_style; }
-    GridStyle& headerStyle(); // the header cell's own style (level 19(0, column) → 1)
+    GridStyle& headerStyle(); // the header cell's own style
     const GridStyle& headerStyle() const { return m_headerStyle; }
 
     static constexpr double kDefaultWidth = 1000;

@@ -87,19 +87,24 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
     }
     if (role == ListRowRole)
         return m_grid->rowOfNode(node);
-    const Grid::CellView view = m_grid->cellViewOf(node, index.column());
-    const GridLook& look = view.look;
+    // The text and picture need the value formatted; the other roles need the look alone.
+    if (role == Qt::DisplayRole)
+        return m_grid->cellViewOf(node, index.column()).text;
+    if (role == Qt::DecorationRole) {
+        const QIcon picture = m_grid->cellViewOf(node, index.column()).picture;
+        return picture.isNull() ? QVariant() : QVariant(picture);
+    }
+    if (role == SelectedRole)
+        return node->selected;
+    int slot = -1;
+    const GridLook look = m_grid->lookOf(node, index.column(), &slot);
     switch (role) {
-    case Qt::DisplayRole:
-        return view.text;
-    case Qt::DecorationRole:
-        return view.picture.isNull() ? QVariant() : QVariant(view.picture);
-    case Qt::CheckStateRole:
+    case Qt::CheckStateRole: {
         if (look.editKind != GridEditSettings::CheckBox)
             return {};
-        return view.check == 1   ? Qt::Checked
-               : view.check == 2 ? Qt::PartiallyChecked
-                                 : Qt::Unchecked;
+        const GridCellData* cell = node->cellAt(slot);
+        return cell ? cell->check : Qt::Unchecked;
+    }
     case Qt::BackgroundRole:
         return QBrush(look.backColour);
     case Qt::ForegroundRole:
@@ -107,9 +112,7 @@ QVariant GridItemModel::data(const QModelIndex& index, int role) const
     case Qt::FontRole:
         return look.changesFont() ? QVariant(look.fontOver(QFont())) : QVariant();
     case Qt::TextAlignmentRole:
-        return GridStyle::qtAlignment(look.textAlignment);
-    case SelectedRole:
-        return view.selected;
+        return int(look.textAlignment);
     case SelectedBackRole:
         return look.selectedBackColour;
     case SelectedTextRole:
@@ -132,9 +135,8 @@ bool GridItemModel::setData(const QModelIndex& index, const QVariant& value, int
     m_grid->holdFlush(true);
     const auto release = qScopeGuard([this] { m_grid->holdFlush(false); });
     if (role == Qt::CheckStateRole) {
-        const int state = value.toInt();
-        const int check = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
-        m_grid->editorWrote(nodeOf(index), index.column(), check, true);
+        const auto check = Qt::CheckState(value.toInt());
+        m_grid->editorWrote(nodeOf(index), index.column(), QVariant::fromValue(check), true);
     } else if (role == Qt::EditRole) {
         m_grid->editorWrote(nodeOf(index), index.column(), value, false);
     } else {
@@ -155,7 +157,7 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation orientation, int
     case Qt::DecorationRole:
         return view.picture.isNull() ? QVariant() : QVariant(view.picture);
     case Qt::TextAlignmentRole:
-        return GridStyle::qtAlignment(view.look.textAlignment);
+        return int(view.look.textAlignment);
     case Qt::BackgroundRole:
         return QBrush(view.look.backColour);
     case Qt::ForegroundRole:
@@ -172,9 +174,9 @@ Qt::ItemFlags GridItemModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index == m_editOverride)
         return flags | Qt::ItemIsEditable;
-    const Grid::CellView view = m_grid->cellViewOf(nodeOf(index), index.column());
-    if (view.look.editStart != GridEditSettings::Never) {
-        if (view.look.editKind == GridEditSettings::CheckBox)
+    const GridLook look = m_grid->lookOf(nodeOf(index), index.column());
+    if (look.editStart != GridEditSettings::Never) {
+        if (look.editKind == GridEditSettings::CheckBox)
             flags |= Qt::ItemIsUserCheckable;
         else
             flags |= Qt::ItemIsEditable;

@@ -121,9 +121,10 @@ GridNode* GridLevel::nodeOfItem(int item) const
 {
     if (!m_owner)
         return m_grid->nodeAt(item - 1);
-    if (item < 1 || item > int(m_owner->children.size()))
+    GridNode* node = m_owner->children.at(item - 1);
+    if (!node)
         throw GridError(QStringLiteral("Invalid item index %1").arg(item));
-    return m_owner->children[size_t(item - 1)].get();
+    return node;
 }
 
 GridCell GridLevel::headerCell(int column)
@@ -160,7 +161,7 @@ int GridLevel::itemOfRow(int row) const
         return row + 1;
     if (node->parent != m_owner)
         throw GridError(QStringLiteral("Row %1 is not on this level").arg(row));
-    return node->indexInParent + 1;
+    return m_owner->children.indexOf(node) + 1;
 }
 
 int GridLevel::rowOfItem(int item) const
@@ -170,7 +171,7 @@ int GridLevel::rowOfItem(int item) const
 
 int GridLevel::itemCount() const
 {
-    return m_owner ? int(m_owner->children.size()) : m_grid->rowCount();
+    return m_owner ? m_owner->children.size() : m_grid->rowCount();
 }
 
 int GridLevel::addRow(const QString& text)
@@ -180,14 +181,14 @@ int GridLevel::addRow(const QString& text)
 
 // --- Sorting -------------------------------------------------------------------------------------
 
-int GridLevel::sorting() const
+GridLevel::Sorting GridLevel::sorting() const
 {
     if (m_sorting || !m_owner)
         return m_sorting.value_or(SortingNone);
     return std::as_const(*m_grid).allLevels().m_sorting.value_or(SortingNone);
 }
 
-void GridLevel::setSorting(int sorting)
+void GridLevel::setSorting(Sorting sorting)
 {
     m_sorting = sorting;
     if (sorting == SortingOn)
@@ -212,18 +213,17 @@ QString GridLevel::sortKey(int position) const
     return position >= 0 && position < int(keys.size()) ? keys[size_t(position)].key : QString();
 }
 
-int GridLevel::sortOrder(int position) const
+GridLevel::SortOrder GridLevel::sortOrder(int position) const
 {
     const auto& keys = sortOwner().m_sortKeys;
-    return position >= 0 && position < int(keys.size()) ? keys[size_t(position)].order
-                                                        : int(Ascending);
+    return position >= 0 && position < int(keys.size()) ? keys[size_t(position)].order : Ascending;
 }
 
-int GridLevel::sortCompare(int position) const
+GridLevel::Compare GridLevel::sortCompare(int position) const
 {
     const auto& keys = sortOwner().m_sortKeys;
     return position >= 0 && position < int(keys.size()) ? keys[size_t(position)].compare
-                                                        : int(CompareByValue);
+                                                        : CompareByValue;
 }
 
 GridLevel::SortKey& GridLevel::sortKeyAt(int position)
@@ -241,13 +241,13 @@ void GridLevel::setSortKey(int position, const QString& key)
     sortingChanged();
 }
 
-void GridLevel::setSortOrder(int position, int order)
+void GridLevel::setSortOrder(int position, SortOrder order)
 {
-    sortKeyAt(position).order = order == Descending ? Descending : Ascending;
+    sortKeyAt(position).order = order;
     sortingChanged();
 }
 
-void GridLevel::setSortCompare(int position, int compare)
+void GridLevel::setSortCompare(int position, Compare compare)
 {
     sortKeyAt(position).compare = compare;
     sortingChanged();

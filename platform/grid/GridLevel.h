@@ -18,21 +18,22 @@ struct GridNode;
 class GridLevel
 {
 public:
+    // None: no sorting set here; Off: rows stay as they stand; On: rows keep sorted.
     enum Sorting
     {
-        SortingNone = 0,
-        SortingOn = 1,
-        SortingOff = 2
+        SortingNone,
+        SortingOn,
+        SortingOff
     };
     enum Compare
     {
-        CompareByValue = 0,
-        CompareNumeric = 2
+        CompareByValue, // numbers and dates as numbers, text without regard to case
+        CompareNumeric
     };
-    enum Order
+    enum SortOrder
     {
-        Ascending = 0,
-        Descending = 1
+        Ascending,
+        Descending
     };
 
     GridLevel(Grid* grid, GridNode* owner);
@@ -41,50 +42,50 @@ public:
     ~GridLevel();
 
     Grid& grid() const { return *m_grid; }
-    // level 16: -1 for the settings of all levels, 0 for the top rows, d + 1 for the children
+    // -1 for the settings of all levels, 0 for the top rows, d + 1 for the children
     // of a row at depth d.
     int number() const;
     bool isAllLevels() const { return m_owner == nullptr; }
 
     // --- Columns. Column 0 is the leading column that holds a row's text. -------------------
-    int columnCount() const;        // level 4
-    void setColumnCount(int count); // level 4: gives the level columns of its own
+    int columnCount() const;
+    void setColumnCount(int count); // gives the level columns of its own
     bool hasOwnColumns() const { return m_ownColumns; }
-    // level 6 → 0(index) and 0(key); a missing column raises GridError. A level without
-    // columns of its own answers with the columns it shows.
+    // A missing column raises GridError. A level without columns of its own answers with the
+    // columns it shows.
     GridColumn& column(int index);
     GridColumn& column(const QString& key);
     const GridColumn& column(int index) const;
-    int columnIndex(const QString& key) const;     // -1 when no column has the key
-    void setColumnWidth(int column, double twips); // level 32(column)
+    int columnIndex(const QString& key) const; // -1 when no column has the key
+    void setColumnWidth(int column, double twips);
 
     // --- Cells: item 0 is the header row, items 1.. the rows of this level in order. --------
-    GridCell cell(int item, int column); // level 19(item, column)
+    GridCell cell(int item, int column);
     GridCell cell(int item, const QString& key);
     GridCell headerCell(int column);
-    int itemOfRow(int row) const;  // level 28: the row's item number here; raises when not here
+    int itemOfRow(int row) const;  // the row's item number here; raises when not here
     int rowOfItem(int item) const; // the list row of an item (1..itemCount)
     int itemCount() const;
-    int addRow(const QString& text); // level 23(text): a new row at the end of this level
+    int addRow(const QString& text); // a new row at the end of this level
 
     // --- Sorting. Positions count from 0; settings not made here come from all levels. ------
-    int sorting() const; // level 29 / grid 121(level)
+    Sorting sorting() const;
     // Turning sorting on sorts the rows at once; off keeps them as they stand.
-    void setSorting(int sorting);
+    void setSorting(Sorting sorting);
     int sortKeyCount() const;
-    QString sortKey(int position) const; // level 30(i) / grid 198(level, i)
+    QString sortKey(int position) const;
     void setSortKey(int position, const QString& key);
-    int sortOrder(int position) const; // level 31(i) / grid 246(level, i): 0 up, 1 down
-    void setSortOrder(int position, int order);
-    int sortCompare(int position) const; // level 35(i) / grid 220(level, i): 2 numeric
-    void setSortCompare(int position, int compare);
+    SortOrder sortOrder(int position) const;
+    void setSortOrder(int position, SortOrder order);
+    Compare sortCompare(int position) const;
+    void setSortCompare(int position, Compare compare);
     void clearSortKeys();
     bool hasOwnSorting() const { return m_sorting.has_value() || !m_sortKeys.empty(); }
 
     // --- Look. -----------------------------------------------------------------------------
-    GridStyle& style(); // the level's rows; level 27 is its back colour
+    GridStyle& style(); // the level's rows
     const GridStyle& style() const { return m_style; }
-    GridStyle& headerRowStyle(); // grid 34(0): the header row
+    GridStyle& headerRowStyle(); // the header row
     const GridStyle& headerRowStyle() const { return m_headerRowStyle; }
 
     // Internal: the level whose columns this level shows, and change notices from columns.
@@ -100,8 +101,8 @@ private:
     struct SortKey
     {
         QString key;
-        int order = Ascending;
-        int compare = CompareByValue;
+        SortOrder order = Ascending;
+        Compare compare = CompareByValue;
     };
     const GridLevel& sortOwner() const; // the level whose keys apply here
     SortKey& sortKeyAt(int position);
@@ -112,7 +113,7 @@ private:
     GridNode* m_owner; // null for the settings of all levels
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     bool m_ownColumns = false;
-    std::optional<int> m_sorting;
+    std::optional<Sorting> m_sorting;
     std::vector<SortKey> m_sortKeys;
     GridStyle m_style;
     GridStyle m_headerRowStyle;

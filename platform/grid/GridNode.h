@@ -2,10 +2,12 @@
 // Internal to the grid and its widget; callers address rows by list index or row id.
 #pragma once
 
+#include "platform/grid/GridChildList.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 
 #include <QVariant>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,22 +15,22 @@ struct GridCellData
 {
     QVariant value; // invalid: the row has no value under this key
     std::unique_ptr<GridStyle> style;
-    qint8 check = 0;
+    Qt::CheckState check = Qt::Unchecked;
     bool checkSet = false;
 };
 
 struct GridNode
 {
     GridNode* parent = nullptr;
-    std::vector<std::unique_ptr<GridNode>> children;
+    GridChildList children;
     std::vector<GridCellData> cells; // by key slot
     std::unique_ptr<GridStyle> rowStyle;
     std::unique_ptr<GridLevel> childLevel; // made on first use
     int id = 0;
     int filterValue = 0;
     int childState = 0;
-    int indexInParent = 0;
-    int flatIndex = -1; // list row index; -1 once removed
+    int rows = 1;         // this row and every row under it
+    bool removed = false; // out of the grid, kept only while the widget may still draw it
     bool expanded = false;
     bool selected = false;
     // Set on the header row the widget shows above the rows of a child level with columns of
@@ -40,6 +42,14 @@ struct GridNode
     std::vector<GridNode*> viewChildren;
     GridNode* viewParent = nullptr;
     int viewRow = -1;
+
+    // Links of the balanced tree the parent's child list keeps; only GridChildList uses them.
+    GridNode* treeLeft = nullptr;
+    GridNode* treeRight = nullptr;
+    GridNode* treeUp = nullptr;
+    std::uint32_t treePriority = 0;
+    int treeCount = 1;
+    int treeRows = 1;
 
     GridCellData* cellAt(int slot)
     {

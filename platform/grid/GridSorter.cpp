@@ -42,7 +42,8 @@ SortValue valueOf(const GridNode& node, const GridSortKey& key)
     if (!present) {
         if (cell && cell->checkSet) {
             v.kind = SortValue::Number;
-            v.number = cell->check;
+            // Ticked rows sort after unticked ones and blank ones after both.
+            v.number = cell->check == Qt::Checked ? 1 : cell->check == Qt::PartiallyChecked ? 2 : 0;
             return v;
         }
         if (!key.partSlots.empty()) {

@@ -3,22 +3,22 @@
 void GridDropDownList::clear()
 {
     m_items.clear();
+    m_indexOfKey.clear();
 }
 
 GridDropDownList::Item& GridDropDownList::addItem(const QString& key, const QIcon& picture,
                                                   const QString& text)
 {
+    // Of items with the same key, the first is the one a cell finds.
+    if (!m_indexOfKey.contains(key))
+        m_indexOfKey.insert(key, int(m_items.size()));
     m_items.append(Item{key, picture, text, std::nullopt});
     return m_items.last();
 }
 
 int GridDropDownList::indexOfKey(const QString& key) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).key == key)
-            return i;
-    }
-    return -1;
+    return m_indexOfKey.value(key, -1);
 }
 
 GridDropDownList& GridEditSettings::list()
@@ -26,17 +26,6 @@ GridDropDownList& GridEditSettings::list()
     if (!m_list)
         m_list = std::make_shared<GridDropDownList>();
     return *m_list;
-}
-
-int GridStyle::qtAlignment(int code)
-{
-    if (code < 1 || code > 9)
-        code = 2;
-    const int column = (code - 1) / 3;
-    const int line = (code - 1) % 3;
-    int flags = column == 0 ? Qt::AlignLeft : column == 1 ? Qt::AlignHCenter : Qt::AlignRight;
-    flags |= line == 0 ? Qt::AlignTop : line == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
-    return flags;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -21,24 +22,25 @@ public:
         QString key;
         QIcon picture;
         QString text;
-        std::optional<QColor> backColour; // item 5
+        std::optional<QColor> backColour;
     };
 
-    void clear();                                                                 // items 4()
-    Item& addItem(const QString& key, const QIcon& picture, const QString& text); // items 2(...)
+    void clear();
+    Item& addItem(const QString& key, const QIcon& picture, const QString& text);
     int count() const { return int(m_items.size()); }
     const Item& item(int index) const { return m_items.at(index); }
     int indexOfKey(const QString& key) const; // -1 when no item has the key
 
-    int heightPixels() const { return m_heightPixels; } // list 5; 0 = the editor's own
+    int heightPixels() const { return m_heightPixels; } // 0 = the editor's own
     void setHeightPixels(int pixels) { m_heightPixels = pixels; }
 
 private:
     QList<Item> m_items;
+    QHash<QString, int> m_indexOfKey;
     int m_heightPixels = 0;
 };
 
-// How a cell is edited in place (style 24).
+// How a cell is edited in place.
 class GridEditSettings
 {
 public:
@@ -50,6 +52,8 @@ public:
         WholeNumber = 3,
         Date = 4
     };
+    // When an editor opens: never by itself, on a single click, or on a click in the current
+    // cell.
     enum Start
     {
         Never = 1,
@@ -57,17 +61,16 @@ public:
         CurrentCell = 3
     };
 
-    std::optional<int> kind;       // edit 1
-    std::optional<int> start;      // edit 7
-    std::optional<int> maxLength;  // edit 5 → 1
-    std::optional<int> minimum;    // edit 4 → 2
-    std::optional<int> maximum;    // edit 4 → 1
-    std::optional<int> checkStyle; // edit 3 → 1
-    // edit 3 → 4: a picture drawn in place of the check box; a null icon draws nothing, which
-    // leaves a blank cell.
+    std::optional<Kind> kind;
+    std::optional<Start> start;
+    std::optional<int> maxLength;
+    std::optional<int> minimum;
+    std::optional<int> maximum;
+    // A picture drawn in place of the check box; a null icon draws nothing, which leaves a
+    // blank cell.
     std::optional<QIcon> checkPicture;
 
-    GridDropDownList& list(); // edit 2, made on first use
+    GridDropDownList& list(); // made on first use
     const GridDropDownList* listIfAny() const { return m_list.get(); }
 
 private:
@@ -77,25 +80,21 @@ private:
 class GridStyle
 {
 public:
-    std::optional<QIcon> picture;             // style 1; a null icon means "no picture"
-    std::optional<QColor> backColour;         // style 4
-    std::optional<QColor> textColour;         // style 5
-    std::optional<QColor> selectedBackColour; // style 6
-    std::optional<QColor> selectedTextColour; // style 7
-    std::optional<double> fontSize;           // style 8 → 2 (points)
-    std::optional<bool> bold;                 // style 8 → 3
-    std::optional<bool> italic;               // style 8 → 4
-    std::optional<bool> strikeOut;            // style 8 → 6
-    std::optional<int> pictureAlignment;      // style 9: 2 left, 5 centred, 8 right
-    std::optional<int> textAlignment;         // style 10: 2 left, 5 centred, 8 right
-    std::optional<QString> tag;               // style 11
-    std::optional<QString> format;            // style 14: "*Currency*", "*Short Date*", "" none
-    std::optional<bool> focusable;            // style 28: the cell cursor may enter
-    GridEditSettings edit;                    // style 24
-
-    // Alignment codes lay out a 3 x 3 grid: 1-3 left, 4-6 centred, 7-9 right, each top, middle,
-    // bottom. Returns Qt::Alignment flags.
-    static int qtAlignment(int code);
+    std::optional<QIcon> picture; // a null icon means "no picture"
+    std::optional<QColor> backColour;
+    std::optional<QColor> textColour;
+    std::optional<QColor> selectedBackColour;
+    std::optional<QColor> selectedTextColour;
+    std::optional<double> fontSize; // points
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> strikeOut;
+    std::optional<Qt::Alignment> pictureAlignment;
+    std::optional<Qt::Alignment> textAlignment;
+    std::optional<QString> tag;
+    std::optional<QString> format; // "*Currency*", "*Short Date*", "" none
+    std::optional<bool> focusable; // the cell cursor may enter
+    GridEditSettings edit;
 };
 
 // A style with every setting decided: what a cell finally shows.
@@ -110,13 +109,13 @@ struct GridLook
     bool bold = false;
     bool italic = false;
     bool strikeOut = false;
-    int pictureAlignment = 2;
-    int textAlignment = 2;
+    Qt::Alignment pictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     QString tag;
     QString format;
     bool focusable = true;
-    int editKind = GridEditSettings::Text;
-    int editStart = GridEditSettings::Never;
+    GridEditSettings::Kind editKind = GridEditSettings::Text;
+    GridEditSettings::Start editStart = GridEditSettings::Never;
     std::optional<int> maxLength;
     std::optional<int> minimum;
     std::optional<int> maximum;

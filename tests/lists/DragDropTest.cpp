@@ -89,7 +89,7 @@ void memberColumns(Grid& grid)
         level.column(c).setWidth(1500);
 }
 
-int addMember(Grid& grid, const QString& name, int check, const QString& key)
+int addMember(Grid& grid, const QString& name, Qt::CheckState check, const QString& key)
 {
     const int row = grid.addRow(name);
     grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
@@ -119,9 +119,9 @@ template <class Window> ListWindow listWindow(bool allowSelf = false)
     layout->addWidget(list.view);
     Grid& grid = list.view->grid();
     memberColumns(grid);
-    addMember(grid, QStringLiteral("Anna"), 1, QStringLiteral("HQ.1"));
-    addMember(grid, QStringLiteral("Ben"), 2, QStringLiteral("HQ.2"));
-    addMember(grid, QStringLiteral("Cleo"), 0, QStringLiteral("HQ.3"));
+    addMember(grid, QStringLiteral("Anna"), Qt::Checked, QStringLiteral("HQ.1"));
+    addMember(grid, QStringLiteral("Ben"), Qt::PartiallyChecked, QStringLiteral("HQ.2"));
+    addMember(grid, QStringLiteral("Cleo"), Qt::Unchecked, QStringLiteral("HQ.3"));
     list.drag = new cDrag(list.window.get());
     list.drag->tlist(list.view);
     list.drag->forwardEvents(allowSelf);
@@ -246,9 +246,10 @@ TEST_F(DragDropTest, TheDragTextHasTabsBetweenCellsAndCrLfBetweenRows)
 {
     Grid grid;
     memberColumns(grid);
-    const int anna = addMember(grid, QStringLiteral("Anna"), 1, QStringLiteral("HQ.1"));
-    const int ben = addMember(grid, QStringLiteral("Ben"), 2, QStringLiteral("HQ.2"));
-    const int cleo = addMember(grid, QStringLiteral("Cleo"), 0, QStringLiteral("HQ.3"));
+    const int anna = addMember(grid, QStringLiteral("Anna"), Qt::Checked, QStringLiteral("HQ.1"));
+    const int ben =
+        addMember(grid, QStringLiteral("Ben"), Qt::PartiallyChecked, QStringLiteral("HQ.2"));
+    const int cleo = addMember(grid, QStringLiteral("Cleo"), Qt::Unchecked, QStringLiteral("HQ.3"));
 
     struct Case
     {
@@ -274,7 +275,7 @@ TEST_F(DragDropTest, AChildRowWritesTheCellsOfItsOwnLevel)
 {
     Grid grid;
     memberColumns(grid);
-    const int anna = addMember(grid, QStringLiteral("Anna"), 1, QStringLiteral("HQ.1"));
+    const int anna = addMember(grid, QStringLiteral("Anna"), Qt::Checked, QStringLiteral("HQ.1"));
     const int order = grid.addChildRow(anna, QStringLiteral("Gi"));
     GridLevel& orders = grid.childLevel(anna);
     orders.setColumnCount(3);
@@ -543,7 +544,7 @@ TEST_F(DragDropTest, ARightClickSelectsTheRowUnderThePointer)
 {
     ListWindow list = listWindow<frmStudents>();
     Grid& grid = list.view->grid();
-    const int extra = addMember(grid, QStringLiteral("Dan"), 0, QStringLiteral("HQ.4"));
+    const int extra = addMember(grid, QStringLiteral("Dan"), Qt::Unchecked, QStringLiteral("HQ.4"));
     auto selection = [&] {
         std::vector<int> rows;
         for (int i = 0; i < grid.selectedCount(); ++i)

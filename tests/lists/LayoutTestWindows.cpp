@@ -35,9 +35,11 @@ LayoutListWindow::LayoutListWindow(QWidget* parent)
     connect(m_list, &GridView::columnResized, this, [this](GridLevel* level, int column, int px) {
         ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level, column, px);
     });
-    connect(m_list, &GridView::headerClicked, this, [this](GridLevel* level, int column, int kind) {
-        ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), *level, column, kind);
-    });
+    connect(m_list, &GridView::headerClicked, this,
+            [this](GridLevel* level, int column, GridHeaderClick kind) {
+                ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), *level, column,
+                                                       kind);
+            });
 }
 
 Grid& LayoutListWindow::grid() const

@@ -115,7 +115,7 @@ TEST_F(ListCodeArtEditor, GradeColumnsAndTheDefaultSortKey)
         EXPECT_EQ(column.key(), QString::fromLatin1(c.key));
         EXPECT_EQ(column.width(), c.width);
         EXPECT_EQ(column.isVisible(), c.visible);
-        EXPECT_EQ(edit.kind.value_or(-1), c.editKind);
+        EXPECT_EQ(std::optional<int>(edit.kind).value_or(-1), c.editKind);
         if (c.editKind == GridEditSettings::WholeNumber) {
             EXPECT_EQ(edit.start, GridEditSettings::CurrentCell);
             EXPECT_EQ(edit.minimum, c.minimum);
@@ -260,7 +260,7 @@ TEST_F(ListCodeArtEditor, RatingsTakeTheirOwnColourAndSortByPointsAsNumbers)
         EXPECT_EQ(m_grid.cellView(row, 2).look.textColour, r.shown);
         EXPECT_EQ(m_grid.cellView(row, 3).look.backColour, r.shown);
         EXPECT_EQ(m_grid.cellView(row, 3).look.selectedBackColour, r.shown);
-        EXPECT_EQ(m_grid.cellView(row, 4).check, r.call);
+        EXPECT_EQ(m_grid.cellView(row, 4).check, r.call ? Qt::Checked : Qt::Unchecked);
     }
 }
 

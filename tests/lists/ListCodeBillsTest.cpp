@@ -3,6 +3,7 @@
 #include "lists/ui/ListCodeBills.h"
 
 #include "core/DataLinks.h"
+#include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -64,7 +65,9 @@ TEST(ListCodeBills, BillColumnsVisibilityFocusAndEditors)
         } else {
             EXPECT_FALSE(style.edit.start.has_value());
         }
-        EXPECT_EQ(style.textAlignment.value_or(0), c.alignment);
+        EXPECT_EQ(style.textAlignment.has_value(), c.alignment != 0);
+        if (c.alignment != 0)
+            EXPECT_EQ(*style.textAlignment, ListCode::alignmentOf(c.alignment));
     }
 }
 
@@ -205,7 +208,7 @@ TEST_F(ListCodeSizes, GroupsWithEqualDescriptionsStayApart)
     EXPECT_EQ(level.column(2).key(), QStringLiteral("size"));
     EXPECT_EQ(level.column(2).style().edit.kind, GridEditSettings::DropDown);
     EXPECT_EQ(level.column(2).style().edit.start, GridEditSettings::SingleClick);
-    EXPECT_EQ(level.column(1).style().textAlignment, 5);
+    EXPECT_EQ(level.column(1).style().textAlignment, ListCode::alignmentOf(5));
 }
 
 TEST_F(ListCodeSizes, MemberSizesFillSizeAndOldSizeOfTheirGroupOnly)

@@ -5,6 +5,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "lists/cformdefault.h"
 #include "lists/mLocale.h"
+#include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
@@ -156,14 +157,14 @@ TEST_F(ListCodeEvents, WidthsComeFromTheLayoutElseTheDefaults)
         EXPECT_EQ(stored.allLevels().column(c.column).width(), c.stored);
     }
     const GridStyle& member = plain.allLevels().column(1).style();
-    EXPECT_EQ(member.textAlignment, 5);
-    EXPECT_EQ(plain.allLevels().column(2).style().textAlignment, 2);
+    EXPECT_EQ(member.textAlignment, ListCode::alignmentOf(5));
+    EXPECT_EQ(plain.allLevels().column(2).style().textAlignment, ListCode::alignmentOf(2));
     for (int col : {5, 6}) {
         const GridStyle& style = plain.allLevels().column(col).style();
         EXPECT_EQ(style.edit.kind, GridEditSettings::DropDown);
         EXPECT_EQ(style.edit.start, GridEditSettings::SingleClick);
-        EXPECT_EQ(style.textAlignment, 2);
-        EXPECT_EQ(style.pictureAlignment, 2);
+        EXPECT_EQ(style.textAlignment, ListCode::alignmentOf(2));
+        EXPECT_EQ(style.pictureAlignment, ListCode::alignmentOf(2));
     }
 }
 

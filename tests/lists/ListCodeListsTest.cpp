@@ -3,6 +3,7 @@
 #include "lists/ui/ListCodeLists.h"
 
 #include "core/ui/DataLinksCombos.h"
+#include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
@@ -102,7 +103,7 @@ TEST_F(ListCodeLists, SuppliersSkipAdjustmentWithBoldCountsAndOwedInRed)
         }
         const Grid::CellView owe = m_grid.cellView(row, 4);
         EXPECT_EQ(owe.look.textColour, *r.owe ? QColor(Qt::red) : QColor(Qt::black));
-        EXPECT_EQ(m_grid.cellView(row, 5).check, r.active);
+        EXPECT_EQ(m_grid.cellView(row, 5).check, r.active ? Qt::Checked : Qt::Unchecked);
         EXPECT_EQ(m_grid.filterValue(row), r.active ? 0 : 1);
         EXPECT_EQ(m_grid.isRowShown(row), r.active == 1);
     }
@@ -224,8 +225,8 @@ TEST_F(ListCodeLists, ClassListOffersEveryArtWithItsIconWhenItHasOne)
         EXPECT_EQ(column.caption(), QString::fromLatin1(c.caption));
         EXPECT_EQ(column.key(), QString::fromLatin1(c.key));
         EXPECT_EQ(column.width(), c.width);
-        EXPECT_EQ(column.style().edit.kind.value_or(-1), c.editKind);
-        EXPECT_EQ(column.style().edit.start.value_or(-1), c.editStart);
+        EXPECT_EQ(std::optional<int>(column.style().edit.kind).value_or(-1), c.editKind);
+        EXPECT_EQ(std::optional<int>(column.style().edit.start).value_or(-1), c.editStart);
     }
     EXPECT_EQ(level.sortKey(0), QStringLiteral("name"));
 }
@@ -242,7 +243,7 @@ TEST_F(ListCodeLists, RoomsShowTheirRentAsMoney)
     EXPECT_EQ(rent.caption(), QStringLiteral("Rental Rate/Hr"));
     EXPECT_EQ(rent.key(), QStringLiteral("rent"));
     EXPECT_EQ(rent.width(), 1600);
-    EXPECT_EQ(rent.style().textAlignment, 8);
+    EXPECT_EQ(rent.style().textAlignment, ListCode::alignmentOf(8));
 
     const int row = m_grid.addRow(QString());
     m_grid.setValue(row, QStringLiteral("rent"),

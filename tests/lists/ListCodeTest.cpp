@@ -17,7 +17,8 @@ protected:
         double width;
         bool visible;
         std::optional<bool> focusable;
-        std::optional<int> editKind, editStart, alignment;
+        std::optional<int> editKind, editStart;
+        std::optional<Qt::Alignment> alignment;
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot(int column)
@@ -58,7 +59,7 @@ TEST_F(ListCodeTest, AddColWithNoAndMinusOneChangesOnlyVisibilityAndFocus)
     EXPECT_EQ(before.format, QStringLiteral("*Currency*"));
     EXPECT_EQ(before.editStart, 3);
     EXPECT_EQ(before.editKind, 0);
-    EXPECT_EQ(before.alignment, 8);
+    EXPECT_EQ(before.alignment, ListCode::alignmentOf(8));
 
     ListCode::addCol(level, {.column = 1, .visible = false, .focusable = 0});
     Snapshot expected = before;
@@ -71,7 +72,7 @@ TEST_F(ListCodeTest, AddColWithNoAndMinusOneChangesOnlyVisibilityAndFocus)
     ListCode::addCol(level, {.column = 1, .format = QString(), .editorKind = 1, .editStart = 2});
     EXPECT_EQ(snapshot(1).format, QString());
     EXPECT_EQ(snapshot(1).editKind, 1);
-    EXPECT_EQ(snapshot(1).alignment, 8);
+    EXPECT_EQ(snapshot(1).alignment, ListCode::alignmentOf(8));
     EXPECT_THROW(ListCode::addCol(level, {.column = 3}), GridError); // count first
 }
 
@@ -86,8 +87,8 @@ TEST_F(ListCodeTest, AddKeyColKeepsColumnOneWithoutAKey)
     EXPECT_EQ(level.column(1).caption(), QStringLiteral("Qty"));
     EXPECT_EQ(level.column(1).width(), 600);
     EXPECT_EQ(level.column(2).width(), GridColumn::kDefaultWidth); // 0 keeps the width
-    EXPECT_EQ(level.column(1).style().textAlignment, 8);
-    EXPECT_EQ(level.column(1).headerStyle().textAlignment, 8);
+    EXPECT_EQ(level.column(1).style().textAlignment, ListCode::alignmentOf(8));
+    EXPECT_EQ(level.column(1).headerStyle().textAlignment, ListCode::alignmentOf(8));
     EXPECT_EQ(level.column(2).style().backColour, QColor(255, 255, 255));
 }
 
@@ -176,7 +177,7 @@ TEST_F(ListCodeTest, SetTreeStyleMakesABlankLockedCell)
     ListCode::setTreeStyle(grid.cell(row, 2));
 
     const Grid::CellView view = grid.cellView(row, 2);
-    EXPECT_EQ(view.check, 2);
+    EXPECT_EQ(view.check, Qt::PartiallyChecked);
     EXPECT_EQ(view.look.editKind, GridEditSettings::CheckBox);
     EXPECT_EQ(view.look.editStart, GridEditSettings::Never);
     ASSERT_TRUE(view.look.checkPicture.has_value());

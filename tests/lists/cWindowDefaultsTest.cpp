@@ -235,11 +235,15 @@ TEST_F(WindowDefaultsTest, ColumnResizesGoToTheirSlotsAndFlowToChildLevels)
     EXPECT_EQ(grid.childLevel(bob).column(2).width(), twips(60));
 
     // The click that ends the resize is not a sort; the next one is.
-    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1, 1));
+    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1,
+                                              GridHeaderClick::Plain));
     EXPECT_EQ(w.defaults()->numsort, 0);
-    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1, 2));
-    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.childLevel(ann), 1, 1));
-    EXPECT_TRUE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1, 1));
+    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1,
+                                              GridHeaderClick::Right));
+    EXPECT_FALSE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.childLevel(ann), 1,
+                                              GridHeaderClick::Plain));
+    EXPECT_TRUE(gWinDefaults().headerclicked(&w, *w.defaults(), grid, grid.topLevel(), 1,
+                                             GridHeaderClick::Plain));
     EXPECT_EQ(sortsOf(*w.defaults()), (Sorts{{"lastname", 0}}));
 }
 

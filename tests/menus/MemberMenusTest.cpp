@@ -399,7 +399,7 @@ TEST_F(MemberMenusTest, ClearFieldEmptiesTheSelectedFieldsAndMarksThemChanged)
     const int text = grid.addRow(QStringLiteral("Car"));
     const int other = grid.addRow(QStringLiteral("Bike"));
     grid.cell(yesNo, 2).style().edit.kind = GridEditSettings::CheckBox;
-    grid.cell(yesNo, 2).setCheck(1);
+    grid.cell(yesNo, 2).setCheck(Qt::Checked);
     grid.cell(text, 2).setValue(QStringLiteral("Volvo"));
     grid.cell(other, 2).setValue(QStringLiteral("BMX"));
     grid.setRowSelected(yesNo, true);
@@ -412,7 +412,7 @@ TEST_F(MemberMenusTest, ClearFieldEmptiesTheSelectedFieldsAndMarksThemChanged)
                            "-|||off", "&Mandatory|mandatory||off", "&Requested|requested||off",
                            "&Delete Field|delfield|delete|on"}));
     menus::doFieldMenu(pop.indexOfKey(QStringLiteral("clearfield")), pop, grid);
-    EXPECT_EQ(grid.cell(yesNo, 2).check(), 0);
+    EXPECT_EQ(grid.cell(yesNo, 2).check(), Qt::Unchecked);
     EXPECT_EQ(grid.cell(text, 2).text(), "");
     EXPECT_EQ(grid.cell(other, 2).text(), "BMX");
     EXPECT_EQ(callLog(), QStringList({QStringLiteral("customchanged(%1)").arg(yesNo),

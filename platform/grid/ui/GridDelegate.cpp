@@ -24,11 +24,11 @@ const QSize kPictureSize(16, 16);
 
 GridDelegate::GridDelegate(GridView* view) : QStyledItemDelegate(view), m_view(view) {}
 
-QRect GridDelegate::checkBoxRect(const QRect& cell, int textAlignment)
+QRect GridDelegate::checkBoxRect(const QRect& cell, Qt::Alignment textAlignment)
 {
     const QSize box(13, 13);
-    const int horizontal = GridStyle::qtAlignment(textAlignment) & Qt::AlignHorizontal_Mask;
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(horizontal) | Qt::AlignVCenter, box,
+    const Qt::Alignment horizontal = textAlignment & Qt::AlignHorizontal_Mask;
+    return QStyle::alignedRect(Qt::LeftToRight, horizontal | Qt::AlignVCenter, box,
                                cell.adjusted(3, 0, -3, 0));
 }
 
@@ -63,17 +63,17 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             QStyleOptionButton check;
             check.rect = box;
             check.state = QStyle::State_Enabled;
-            check.state |= view.check == 1   ? QStyle::State_On
-                           : view.check == 2 ? QStyle::State_NoChange
-                                             : QStyle::State_Off;
+            check.state |= view.check == Qt::Checked            ? QStyle::State_On
+                           : view.check == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                : QStyle::State_Off;
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter,
                                                  m_view);
         }
     } else {
         if (!view.picture.isNull()) {
-            const int align = GridStyle::qtAlignment(look.pictureAlignment);
-            const QRect pictureRect = QStyle::alignedRect(
-                Qt::LeftToRight, Qt::Alignment(align) | Qt::AlignVCenter, kPictureSize, inner);
+            const Qt::Alignment align = look.pictureAlignment;
+            const QRect pictureRect =
+                QStyle::alignedRect(Qt::LeftToRight, align | Qt::AlignVCenter, kPictureSize, inner);
             view.picture.paint(painter, pictureRect);
             if ((align & Qt::AlignLeft) && !view.text.isEmpty())
                 inner.setLeft(pictureRect.right() + 3);
@@ -86,7 +86,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->setPen(view.selected ? look.selectedTextColour : look.textColour);
             const QString text =
                 QFontMetrics(font).elidedText(view.text, Qt::ElideRight, inner.width());
-            painter->drawText(inner, GridStyle::qtAlignment(look.textAlignment), text);
+            painter->drawText(inner, int(look.textAlignment), text);
         }
     }
 
@@ -109,7 +109,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     const GridItemModel* model = m_view->grid().itemModel();
-    const GridLook look = m_view->grid().cellViewOf(model->nodeOf(index), index.column()).look;
+    const GridLook look = m_view->grid().lookOf(model->nodeOf(index), index.column());
     const int kind = m_forceText ? int(GridEditSettings::Text) : look.editKind;
     switch (kind) {
     case GridEditSettings::CheckBox:

@@ -29,7 +29,7 @@ public:
     // request).
     void forceTextEditor(bool force) { m_forceText = force; }
 
-    static QRect checkBoxRect(const QRect& cell, int textAlignment);
+    static QRect checkBoxRect(const QRect& cell, Qt::Alignment textAlignment);
 
 private:
     GridView* m_view;

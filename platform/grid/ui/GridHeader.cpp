@@ -32,9 +32,8 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     QRect inner = rect.adjusted(3, 0, -3, 0);
     if (!view.picture.isNull()) {
         const QSize size(16, 16);
-        const int align = GridStyle::qtAlignment(look.pictureAlignment);
-        QRect pictureRect =
-            QStyle::alignedRect(layoutDirection(), Qt::Alignment(align), size, inner);
+        const Qt::Alignment align = look.pictureAlignment;
+        QRect pictureRect = QStyle::alignedRect(layoutDirection(), align, size, inner);
         view.picture.paint(painter, pictureRect);
         if ((align & Qt::AlignLeft) && !view.text.isEmpty())
             inner.setLeft(pictureRect.right() + 3);
@@ -48,7 +47,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->setPen(look.textColour);
     const QString text =
         painter->fontMetrics().elidedText(view.text, Qt::ElideRight, inner.width());
-    painter->drawText(inner, GridStyle::qtAlignment(look.textAlignment), text);
+    painter->drawText(inner, int(look.textAlignment), text);
     painter->restore();
 }
 
@@ -73,8 +72,5 @@ void GridHeader::mouseReleaseEvent(QMouseEvent* event)
     m_resizedSection = -1;
     if (section < 0)
         return;
-    int kind = m_pressedButton == Qt::RightButton ? RightClick : PlainClick;
-    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
-        kind |= AddFlag;
-    emit sectionClickedWithKind(section, kind);
+    emit sectionClickedWithKind(section, gridHeaderClick(m_pressedButton, event->modifiers()));
 }

@@ -2,6 +2,8 @@
 // alignment) and reports clicks with their kind and the end of a column resize.
 #pragma once
 
+#include "platform/grid/ui/GridHeaderClick.h"
+
 #include <QHeaderView>
 
 class Grid;
@@ -11,21 +13,12 @@ class GridHeader : public QHeaderView
     Q_OBJECT
 
 public:
-    // Click kinds: 1 a plain left click, 5 a left click with Ctrl or Shift (add to the sort),
-    // 2 and 6 the same with the right button.
-    enum ClickKind
-    {
-        PlainClick = 1,
-        RightClick = 2,
-        AddFlag = 4
-    };
-
     GridHeader(Grid& grid, QWidget* parent);
 
 signals:
     // A click on a section; it also comes at the end of a resize, after resizeFinished, as
     // callers expect and ignore.
-    void sectionClickedWithKind(int section, int kind);
+    void sectionClickedWithKind(int section, GridHeaderClick kind);
     void resizeFinished(int section, int widthPixels);
 
 protected:

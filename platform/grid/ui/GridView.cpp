@@ -57,9 +57,10 @@ GridView::GridView(QWidget* parent) : QTreeView(parent), m_grid(new Grid(this))
     connect(m_grid->itemModel(), &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_syncing = true; });
 
-    connect(m_header, &GridHeader::sectionClickedWithKind, this, [this](int section, int kind) {
-        emit headerClicked(&m_grid->headerLevel(), section, kind);
-    });
+    connect(m_header, &GridHeader::sectionClickedWithKind, this,
+            [this](int section, GridHeaderClick kind) {
+                emit headerClicked(&m_grid->headerLevel(), section, kind);
+            });
     connect(m_header, &GridHeader::resizeFinished, this, [this](int section, int pixels) {
         GridLevel& level = m_grid->headerLevel();
         if (section < level.columnCount())
@@ -371,9 +372,9 @@ GridHit GridView::hitTest(double xTwips, double yTwips)
     QRect inner = cell.adjusted(3, 0, -3, 0);
     hit.code = GridHit::Cell;
     if (!view.picture.isNull()) {
-        const int align = GridStyle::qtAlignment(view.look.pictureAlignment);
-        const QRect picture = QStyle::alignedRect(
-            Qt::LeftToRight, Qt::Alignment(align) | Qt::AlignVCenter, QSize(16, 16), inner);
+        const Qt::Alignment align = view.look.pictureAlignment;
+        const QRect picture =
+            QStyle::alignedRect(Qt::LeftToRight, align | Qt::AlignVCenter, QSize(16, 16), inner);
         if (picture.contains(vp)) {
             hit.code = GridHit::CellPicture;
             return hit;
@@ -383,10 +384,9 @@ GridHit GridView::hitTest(double xTwips, double yTwips)
     }
     if (!view.text.isEmpty()) {
         const int width = std::min(fontMetrics().horizontalAdvance(view.text), inner.width());
-        const QRect text = QStyle::alignedRect(
-            Qt::LeftToRight,
-            Qt::Alignment(GridStyle::qtAlignment(view.look.textAlignment)) | Qt::AlignVCenter,
-            QSize(width, inner.height()), inner);
+        const QRect text =
+            QStyle::alignedRect(Qt::LeftToRight, view.look.textAlignment | Qt::AlignVCenter,
+                                QSize(width, inner.height()), inner);
         if (text.contains(vp))
             hit.code = GridHit::CellText;
     }
@@ -487,7 +487,8 @@ void GridView::toggleCheck(const QModelIndex& index)
 {
     const Grid::CellView view =
         m_grid->cellViewOf(m_grid->itemModel()->nodeOf(index), index.column());
-    model()->setData(index, view.check == 1 ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    model()->setData(index, view.check == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                     Qt::CheckStateRole);
 }
 
 bool GridView::beginEdit(const QModelIndex& index, bool forceText)
@@ -533,11 +534,8 @@ void GridView::mousePressEvent(QMouseEvent* event)
     } else if (GridNode* header = index.isValid() ? m_grid->itemModel()->nodeOf(index) : nullptr;
                header && header->headerOf) {
         // The header row of a child level: a click on its column, as on the grid's header.
-        int kind =
-            event->button() == Qt::RightButton ? GridHeader::RightClick : GridHeader::PlainClick;
-        if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
-            kind |= GridHeader::AddFlag;
-        emit headerClicked(const_cast<GridLevel*>(header->headerOf), index.column(), kind);
+        emit headerClicked(const_cast<GridLevel*>(header->headerOf), index.column(),
+                           gridHeaderClick(event->button(), event->modifiers()));
     } else if (event->button() == Qt::LeftButton && index.isValid()) {
         setFocus(Qt::MouseFocusReason);
         GridNode* node = m_grid->itemModel()->nodeOf(index);
@@ -665,7 +663,7 @@ void GridView::handleDrag(QDropEvent* event, int state)
     emit dragOver(event->mimeData(), &effect, buttonMask(event->buttons()),
                   shiftMask(event->modifiers()), twips.x(), twips.y(), state);
     m_dropRowId = 0;
-    if (effect != Qt::IgnoreAction && m_grid->dropHighlight() == 2) {
+    if (effect != Qt::IgnoreAction && m_grid->dropHighlight() == Grid::HighlightDropRow) {
         const QModelIndex index = indexAt(pos);
         if (index.isValid())
             m_dropRowId = m_grid->itemModel()->nodeOf(index)->id;

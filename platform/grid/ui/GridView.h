@@ -1,11 +1,11 @@
 // The tree-list grid widget: a QTreeView that shows a Grid through its item model, keeps the
 // grid's current row, selection, expanded rows and scroll positions, edits cells in place, and
 // raises the grid's events (mouse in twips, header clicks with their kind, column resize,
-// expanding, drag and drop). Numbers in the comments are the member numbers callers know the
-// members by.
+// expanding, drag and drop).
 #pragma once
 
 #include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridHeaderClick.h"
 
 #include <QTreeView>
 
@@ -14,20 +14,20 @@ class GridHeader;
 class QDrag;
 class QMimeData;
 
-// What lies under a point (182): codes 7 to 10 are over a cell of a row.
+// What lies under a point.
 struct GridHit
 {
     enum Code
     {
-        Nowhere = 0,
-        Header = 2,
-        ExpandButton = 6,
-        Cell = 7, // over the cell, away from its picture and text
-        CellPicture = 8,
-        CellCheckBox = 9,
-        CellText = 10,
+        Nowhere,
+        Header,
+        ExpandButton,
+        Cell, // over the cell, away from its picture and text
+        CellPicture,
+        CellCheckBox,
+        CellText,
     };
-    int code = Nowhere;
+    Code code = Nowhere;
     int row = -1; // the list row
     int column = -1;
 };
@@ -44,12 +44,12 @@ public:
     static GridView* viewOf(const Grid& grid); // the widget showing a grid, or null
 
     // Points are in the widget's own coordinates, as its mouse events give them.
-    int rowAt(int x, int y);                       // 80(x, y, 1): pixels; -1 when no row is there
-    GridHit hitTest(double xTwips, double yTwips); // 182
-    void editRowText(int row);                     // 107(row) := 2
-    void editCell(int row, int column);            // level 38(item, column) := 2
-    void startRowDrag();                           // 239: drags start only on request (238 := 0)
-    void setAcceptsDrops(bool accept); // 202 := 1: drags over the grid reach dragOver/dropped
+    int rowAt(int x, int y); // pixels; -1 when no row is there
+    GridHit hitTest(double xTwips, double yTwips);
+    void editRowText(int row);
+    void editCell(int row, int column);
+    void startRowDrag();               // drags start only on request
+    void setAcceptsDrops(bool accept); // drags over the grid reach dragOver/dropped
 
     int currentColumn() const { return m_currentColumn; } // the column of the cell cursor
 
@@ -68,9 +68,9 @@ signals:
     void mouseUp(int button, int shift, double x, double y);
     void mouseMove(int button, int shift, double x, double y);
     void rowDoubleClicked(int row, int column);
-    // 65: kind 1 plain, 5 with Ctrl or Shift (add); a resize ends with a click too.
-    void headerClicked(GridLevel* level, int column, int kind);
-    void columnResized(GridLevel* level, int column, int widthPixels); // 44
+    // A resize ends with a click too.
+    void headerClicked(GridLevel* level, int column, GridHeaderClick kind);
+    void columnResized(GridLevel* level, int column, int widthPixels);
     void rowExpanded(int row); // the expand event: fill children marked by childState 1 here
     void rowCollapsed(int row);
     void userSelectionChanged(); // the user changed the selection or the current row
@@ -79,7 +79,7 @@ signals:
     void dragStarting(QDrag* drag, Qt::DropActions* allowed);
     void dragCompleted(Qt::DropAction effect);
     // Something is dragged over the grid (state 0 enter, 1 leave, 2 over); set effect to
-    // accept it. The row under the pointer is highlighted while dropHighlight() is 2.
+    // accept it. The row under the pointer is highlighted while dropHighlight() asks for it.
     void dragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift, double x,
                   double y, int state);
     void dropped(const QMimeData* data, Qt::DropAction effect, int button, int shift, double x,

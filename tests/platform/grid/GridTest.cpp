@@ -42,7 +42,8 @@ protected:
         return out;
     }
 
-    void sortBy(const QList<QPair<QString, int>>& keys, int compare = GridLevel::CompareByValue)
+    void sortBy(const QList<QPair<QString, GridLevel::SortOrder>>& keys,
+                GridLevel::Compare compare = GridLevel::CompareByValue)
     {
         GridLevel& all = grid.allLevels();
         all.setSorting(GridLevel::SortingOff);
@@ -189,7 +190,7 @@ TEST_F(GridTest, SortComparesByKindOrAsNumbers)
     {
         const char* name;
         QVariantList values;
-        int compare;
+        GridLevel::Compare compare;
         QStringList expected; // the rows' texts, in sorted order
     };
     const QList<Case> cases = {
@@ -376,13 +377,13 @@ TEST_F(GridTest, CellsResolveTheirLookFromCellRowColumnAndGrid)
 {
     const int row = member(QStringLiteral("Al"), QStringLiteral("A"), 7);
     grid.allLevels().column(3).style().format = QStringLiteral("*Currency*");
-    grid.allLevels().column(3).style().textAlignment = 8;
+    grid.allLevels().column(3).style().textAlignment = Qt::AlignRight | Qt::AlignVCenter;
     grid.rowStyle(row).bold = true;
     grid.cell(row, 3).style().textColour = QColor(255, 0, 0);
 
     const Grid::CellView view = grid.cellView(row, 3);
     EXPECT_EQ(view.text, QStringLiteral("$7.00"));
-    EXPECT_EQ(view.look.textAlignment, 8);
+    EXPECT_EQ(view.look.textAlignment, Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(view.look.bold);
     EXPECT_EQ(view.look.textColour, QColor(255, 0, 0));
     EXPECT_EQ(view.look.backColour, QColor(255, 255, 255));

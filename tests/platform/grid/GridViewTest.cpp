@@ -95,7 +95,7 @@ protected:
                        QStringLiteral("L%1").arg(n % 37, 2, 10, QLatin1Char('0')));
             g.setValue(row, QStringLiteral("balance"),
                        QVariant::fromValue(Db::Currency::fromRaw(qint64(n) * 2500)));
-            g.cell(row, Active).setCheck(n % 3 ? 1 : 0);
+            g.cell(row, Active).setCheck(n % 3 ? Qt::Checked : Qt::Unchecked);
             g.setValue(row, QStringLiteral("belt"), QStringLiteral("white"));
             if (n % 500 == 0) {
                 const int order = g.addChildRow(row, QStringLiteral("Gi"));
@@ -150,11 +150,11 @@ TEST_F(GridViewTest, ShowsTenThousandMembersAndSortsByTwoHeaderClicks)
     EXPECT_EQ(view->header()->sectionSize(First), Twips::toPixels(1200));
 
     // The window sorts on the header's clicks: plain makes the only key, add appends one.
-    QList<std::pair<int, int>> clicks;
+    QList<std::pair<int, GridHeaderClick>> clicks;
     QObject::connect(view.get(), &GridView::headerClicked,
-                     [&](GridLevel* level, int column, int kind) {
+                     [&](GridLevel* level, int column, GridHeaderClick kind) {
                          clicks.append({column, kind});
-                         if (kind == 1) {
+                         if (kind == GridHeaderClick::Plain) {
                              level->setSorting(GridLevel::SortingOff);
                              level->clearSortKeys();
                          }
@@ -172,7 +172,8 @@ TEST_F(GridViewTest, ShowsTenThousandMembersAndSortsByTwoHeaderClicks)
     QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       sectionCentre(First));
     settle();
-    EXPECT_EQ(clicks, (QList<std::pair<int, int>>{{Last, 1}, {First, 5}}));
+    EXPECT_EQ(clicks, (QList<std::pair<int, GridHeaderClick>>{{Last, GridHeaderClick::Plain},
+                                                              {First, GridHeaderClick::Adding}}));
     EXPECT_EQ(g.allLevels().sortKey(0), QStringLiteral("lastname"));
     EXPECT_EQ(g.allLevels().sortKey(1), QStringLiteral("firstname"));
     for (int i = 1; i < g.topRowCount(); ++i) {
@@ -298,9 +299,9 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     const int row = g.topRow(2);
 
     // A single click toggles the check box.
-    const int before = g.cell(row, Active).check();
+    const Qt::CheckState before = g.cell(row, Active).check();
     click(row, Active);
-    EXPECT_EQ(g.cell(row, Active).check(), before == 1 ? 0 : 1);
+    EXPECT_EQ(g.cell(row, Active).check(), before == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     click(row, Active);
     EXPECT_EQ(g.cell(row, Active).check(), before);
     ASSERT_EQ(edited.count(), 2);
@@ -515,9 +516,10 @@ TEST_F(GridViewTest, ResizeReportsTheWidthThenTheClickThatEndsIt)
     QObject::connect(view.get(), &GridView::columnResized, [&](GridLevel*, int column, int px) {
         events << QStringLiteral("resize %1 %2").arg(column).arg(px);
     });
-    QObject::connect(view.get(), &GridView::headerClicked, [&](GridLevel* level, int column, int) {
-        events << QStringLiteral("click %1 %2").arg(column).arg(level->number());
-    });
+    QObject::connect(view.get(), &GridView::headerClicked,
+                     [&](GridLevel* level, int column, GridHeaderClick) {
+                         events << QStringLiteral("click %1 %2").arg(column).arg(level->number());
+                     });
     QHeaderView* header = view->header();
     const int edge = header->sectionViewportPosition(First) + header->sectionSize(First) - 1;
     const int y = header->height() / 2;
@@ -615,9 +617,10 @@ TEST_F(GridViewTest, ChildLevelRowsShowTheirOwnColumnsUnderTheirOwnHeader)
     EXPECT_FALSE(view->grab().isNull()); // draws the level's rows without trouble
 
     QList<std::pair<GridLevel*, int>> clicks;
-    QObject::connect(view.get(), &GridView::headerClicked, [&](GridLevel* level, int column, int) {
-        clicks.append({level, column});
-    });
+    QObject::connect(view.get(), &GridView::headerClicked,
+                     [&](GridLevel* level, int column, GridHeaderClick) {
+                         clicks.append({level, column});
+                     });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(header).center());
     ASSERT_EQ(clicks.size(), 1);
     EXPECT_EQ(clicks[0].first, &orders);
@@ -642,7 +645,7 @@ TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     settle();
     Grid& g = view->grid();
-    g.setDropHighlight(2);
+    g.setDropHighlight(Grid::HighlightDropRow);
     QList<int> states;
     QObject::connect(
         view.get(), &GridView::dragOver,
