@@ -130,9 +130,22 @@ int Grid::rowOfNode(const GridNode* node) const
     return row;
 }
 
+GridNode* Grid::childAt(const GridNode* parent, int index) const
+{
+    // Walking a row's children in order steps from the child found last.
+    if (m_childHintNode && parent == m_childHintParent && index == m_childHintIndex + 1)
+        m_childHintNode = GridChildList::nextSibling(m_childHintNode);
+    else if (!m_childHintNode || parent != m_childHintParent || index != m_childHintIndex)
+        m_childHintNode = parent->children.at(index);
+    m_childHintParent = parent;
+    m_childHintIndex = m_childHintNode ? index : -1;
+    return m_childHintNode;
+}
+
 void Grid::rowsMoved()
 {
     m_hintNode = nullptr;
+    m_childHintNode = nullptr;
     m_selectedCacheValid = false;
 }
 
@@ -265,7 +278,7 @@ int Grid::childCount(int row) const
 
 int Grid::childRow(int row, int index) const
 {
-    const GridNode* child = nodeAt(row)->children.at(index);
+    const GridNode* child = index < 0 ? nullptr : childAt(nodeAt(row), index);
     if (!child)
         throw GridError(QStringLiteral("Invalid child index %1").arg(index));
     return rowOfNode(child);
@@ -278,7 +291,7 @@ int Grid::topRowCount() const
 
 int Grid::topRow(int index) const
 {
-    const GridNode* child = m_root->children.at(index);
+    const GridNode* child = index < 0 ? nullptr : childAt(m_root.get(), index);
     if (!child)
         throw GridError(QStringLiteral("Invalid node index %1").arg(index));
     return rowOfNode(child);

@@ -156,6 +156,7 @@ public:
     // --- Internal: for GridLevel, GridCell, GridItemModel and the widget. --------------------
     GridNode* nodeAt(int row) const;           // raises GridError for a missing row
     int rowOfNode(const GridNode* node) const; // -1 for a removed node
+    GridNode* childAt(const GridNode* parent, int index) const; // null outside the children
     GridNode* root() const { return m_root.get(); }
     int slotOf(const QString& key) const; // -1 when no row ever had the key
     int slotFor(const QString& key);      // makes a slot
@@ -227,6 +228,10 @@ private:
     // The row last found by index, so that reading rows in order needs no search.
     mutable GridNode* m_hintNode = nullptr;
     mutable int m_hintRow = -1;
+    // The child last found by its place under its parent, for walks through the children.
+    mutable const GridNode* m_childHintParent = nullptr;
+    mutable GridNode* m_childHintNode = nullptr;
+    mutable int m_childHintIndex = -1;
     QHash<int, GridNode*> m_byId;
     int m_nextId = 1;
     GridNode* m_lastAdded = nullptr;

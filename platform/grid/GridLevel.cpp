@@ -121,7 +121,7 @@ GridNode* GridLevel::nodeOfItem(int item) const
 {
     if (!m_owner)
         return m_grid->nodeAt(item - 1);
-    GridNode* node = m_owner->children.at(item - 1);
+    GridNode* node = item < 1 ? nullptr : m_grid->childAt(m_owner, item - 1);
     if (!node)
         throw GridError(QStringLiteral("Invalid item index %1").arg(item));
     return node;
