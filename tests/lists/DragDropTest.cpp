@@ -396,7 +396,8 @@ TEST_F(DragDropTest, OnlyOnePictureFileFromOutsideIsTakenByAMemberList)
         GridView& view = *c.list->view;
         EXPECT_EQ(dragOver(view, *c.data, viewportPoint(view, 0, 1)),
                   c.accepted ? Qt::CopyAction : Qt::IgnoreAction);
-        EXPECT_EQ(view.grid().dropHighlight(), c.accepted ? 2 : 0);
+        EXPECT_EQ(view.grid().dropHighlight(),
+                  c.accepted ? Grid::HighlightDropRow : Grid::NoDropHighlight);
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ListCodeTest, ListStyleStylesTheChosenLevel)
     EXPECT_FALSE(grid.topLevel().hasOwnColumns());
     EXPECT_EQ(grid.accentColour(), QColor(220, 220, 255));
     EXPECT_EQ(grid.backColour(), QColor(255, 255, 255));
-    EXPECT_EQ(grid.dropHighlight(), 2);
+    EXPECT_EQ(grid.dropHighlight(), Grid::HighlightDropRow);
 
     // Defined on all levels, columns keep column 0's width.
     grid.allLevels().setColumnCount(10);
