@@ -156,6 +156,7 @@ public:
     // --- Internal: for GridLevel, GridCell, GridItemModel and the widget. --------------------
     GridNode* nodeAt(int row) const;           // raises GridError for a missing row
     int rowOfNode(const GridNode* node) const; // -1 for a removed node
+    GridNode* nodeOfId(int id) const { return m_byId.value(id, nullptr); } // null when gone
     GridNode* childAt(const GridNode* parent, int index) const; // null outside the children
     GridNode* root() const { return m_root.get(); }
     int slotOf(const QString& key) const; // -1 when no row ever had the key

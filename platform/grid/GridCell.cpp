@@ -1,12 +1,35 @@
 #include "platform/grid/GridCell.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridError.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridNode.h"
 
+GridCell::GridCell(Grid* grid, const GridNode* node, GridLevel* level, int column, int slot)
+    : m_grid(grid), m_rowId(node ? node->id : 0), m_level(level), m_column(column), m_slot(slot)
+{}
+
+GridNode* GridCell::node() const
+{
+    return m_grid->nodeOfId(m_rowId);
+}
+
+GridNode* GridCell::liveNode() const
+{
+    GridNode* n = node();
+    if (!n)
+        throw GridError(QStringLiteral("The row of this cell was removed"));
+    return n;
+}
+
 int GridCell::row() const
 {
-    return m_node ? m_grid->rowOfNode(m_node) : -1;
+    return isHeader() ? -1 : m_grid->rowOfNode(node());
+}
+
+GridLevel& GridCell::level() const
+{
+    return isHeader() ? *m_level : m_grid->columnLevelOf(liveNode());
 }
 
 QString GridCell::text() const
@@ -28,7 +51,8 @@ QVariant GridCell::value() const
 {
     if (isHeader())
         return m_level->column(m_column).caption();
-    const GridCellData* cell = m_node->cellAt(m_slot);
+    const GridNode* n = node();
+    const GridCellData* cell = n ? n->cellAt(m_slot) : nullptr;
     return cell ? cell->value : QVariant();
 }
 
@@ -36,8 +60,8 @@ void GridCell::setValue(const QVariant& value)
 {
     if (isHeader())
         m_level->column(m_column).setCaption(value.toString());
-    else
-        m_grid->setValueOf(m_node, m_slot, value);
+    else if (GridNode* n = node())
+        m_grid->setValueOf(n, m_slot, value);
 }
 
 bool GridCell::hasValue() const
@@ -48,16 +72,17 @@ bool GridCell::hasValue() const
 
 void GridCell::clearValue()
 {
-    if (!isHeader())
-        m_grid->setValueOf(m_node, m_slot, QVariant());
+    if (GridNode* n = isHeader() ? nullptr : node())
+        m_grid->setValueOf(n, m_slot, QVariant());
 }
 
 QString GridCell::displayText() const
 {
     if (isHeader())
         return text();
-    if (m_column >= 0)
-        return m_grid->cellViewOf(m_node, m_column).text;
+    const GridNode* n = node();
+    if (n && m_column >= 0)
+        return m_grid->cellViewOf(n, m_column).text;
     return GridFormat::plainText(value());
 }
 
@@ -65,21 +90,22 @@ Qt::CheckState GridCell::check() const
 {
     if (isHeader())
         return Qt::Unchecked;
-    const GridCellData* cell = m_node->cellAt(m_slot);
+    const GridNode* n = node();
+    const GridCellData* cell = n ? n->cellAt(m_slot) : nullptr;
     return cell ? cell->check : Qt::Unchecked;
 }
 
 void GridCell::setCheck(Qt::CheckState check)
 {
-    if (!isHeader())
-        m_grid->setCheckOf(m_node, m_slot, check);
+    if (GridNode* n = isHeader() ? nullptr : node())
+        m_grid->setCheckOf(n, m_slot, check);
 }
 
 GridStyle& GridCell::style()
 {
     if (isHeader())
         return m_level->column(m_column).headerStyle();
-    GridCellData& cell = m_node->cellFor(m_slot);
+    GridCellData& cell = liveNode()->cellFor(m_slot);
     if (!cell.style)
         cell.style = std::make_unique<GridStyle>();
     m_grid->touchStyles();

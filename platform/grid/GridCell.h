@@ -1,5 +1,7 @@
-// A cell of the grid addressed by row and column (or key), or a header cell. A handle: use it
-// at once, since adding or removing rows does not move it along.
+// A cell of the grid addressed by row and column (or key), or a header cell. The handle follows
+// its row by the row's id, so it stays with the row through sorting and edits elsewhere; once
+// the row is removed it reads as empty, ignores writes and raises GridError for its style or
+// level, and never reaches freed memory.
 #pragma once
 
 #include <QString>
@@ -13,10 +15,10 @@ struct GridNode;
 class GridCell
 {
 public:
-    bool isHeader() const { return m_node == nullptr; }
+    bool isHeader() const { return m_rowId == 0; }
     int row() const;                        // list row; -1 for a header cell
     int column() const { return m_column; } // -1 for a value kept under a key only
-    GridLevel& level() const { return *m_level; }
+    GridLevel& level() const;
 
     // The value as text ("" when there is none); a header cell's text is the caption.
     QString text() const;
@@ -36,13 +38,13 @@ public:
 private:
     friend class Grid;
     friend class GridLevel;
-    GridCell(Grid* grid, GridNode* node, GridLevel* level, int column, int slot)
-        : m_grid(grid), m_node(node), m_level(level), m_column(column), m_slot(slot)
-    {}
+    GridCell(Grid* grid, const GridNode* node, GridLevel* level, int column, int slot);
+    GridNode* node() const;     // null once the row is removed
+    GridNode* liveNode() const; // raises GridError once the row is removed
 
     Grid* m_grid;
-    GridNode* m_node;
-    GridLevel* m_level; // the level whose columns the cell belongs to
+    int m_rowId;        // 0 for a header cell
+    GridLevel* m_level; // a header cell's level; rows find theirs afresh
     int m_column;
     int m_slot;
 };

@@ -96,6 +96,61 @@ TEST_F(GridTest, MissingRowsAndColumnsRaise)
     EXPECT_EQ(grid.rowOfId(9999), -1);
 }
 
+// A cell handle kept across edits follows its own row; once the row is gone (removed, cleared,
+// or under a removed parent) it reads empty and writes nowhere, even when new rows take the
+// place the old ones held.
+TEST_F(GridTest, CellHandlesFollowTheirRowAndGoQuietWhenItIsRemoved)
+{
+    const struct
+    {
+        const char* name;
+        void (*remove)(Grid&, int row);
+        bool otherRowStays;
+    } cases[] = {
+        {"removed", [](Grid& g, int row) { g.removeRow(row); }, true},
+        {"cleared", [](Grid& g, int) { g.clear(); }, false},
+        {"parent removed", [](Grid& g, int row) { g.removeRow(g.parentRow(row)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clear();
+        const int kept = member(QStringLiteral("Kim"), QStringLiteral("Ko"));
+        const int parent = member(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        const int row = grid.addChildRow(parent, QStringLiteral("child"));
+        grid.setValue(row, QStringLiteral("points"), 7);
+        GridCell gone = grid.cell(row, 3);
+        GridCell keptCell = grid.cell(kept, QStringLiteral("lastname"));
+
+        c.remove(grid, row);
+        for (int i = 0; i < 4; ++i) // new rows may be made where the old ones lay
+            grid.setValue(member(QStringLiteral("New"), QStringLiteral("Row"), 99),
+                          QStringLiteral("k"), i);
+
+        EXPECT_EQ(gone.row(), -1);
+        EXPECT_FALSE(gone.hasValue());
+        EXPECT_EQ(gone.check(), Qt::Unchecked);
+        gone.setValue(5);
+        gone.setCheck(Qt::Checked);
+        EXPECT_FALSE(gone.hasValue());
+        EXPECT_THROW(gone.style(), GridError);
+        EXPECT_THROW(gone.level(), GridError);
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_NE(grid.value(r, QStringLiteral("points")), QVariant(5));
+            EXPECT_NE(grid.cell(r, 3).check(), Qt::Checked);
+        }
+
+        if (c.otherRowStays) {
+            ASSERT_EQ(keptCell.row(), 0);
+            EXPECT_EQ(keptCell.text(), QStringLiteral("Ko"));
+            EXPECT_EQ(&keptCell.level(), &grid.allLevels());
+        } else {
+            EXPECT_EQ(keptCell.row(), -1);
+            EXPECT_EQ(keptCell.text(), QString());
+        }
+    }
+}
+
 TEST_F(GridTest, RowIndexesCountChildRowsInTreeOrder)
 {
     const int ann = member(QStringLiteral("Ann"), QStringLiteral("Lee"));
