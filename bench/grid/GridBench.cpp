@@ -161,21 +161,6 @@ void BM_SortByThreeKeys(benchmark::State& state)
 }
 BENCHMARK(BM_SortByThreeKeys)->Unit(benchmark::kMillisecond);
 
-// What a list's Select All does: every shown top row, the first one current, drawn once.
-void selectAll(Grid& grid)
-{
-    grid.setRedraw(false);
-    const int count = grid.topRowCount();
-    for (int i = 0; i < count; ++i) {
-        const int row = grid.topRow(i);
-        if (i == 0)
-            grid.setCurrentRow(row);
-        if (grid.isRowShown(row))
-            grid.setRowSelected(row, true);
-    }
-    grid.setRedraw(true);
-}
-
 void BM_SelectAllAndReadBack(benchmark::State& state)
 {
     auto view = makeView();
@@ -185,7 +170,8 @@ void BM_SelectAllAndReadBack(benchmark::State& state)
         state.PauseTiming();
         grid.clearSelection();
         state.ResumeTiming();
-        selectAll(grid);
+        grid.selectAllShownTopRows();
+        grid.setRedraw(true);
         qint64 sum = 0;
         const int count = grid.selectedCount();
         for (int i = 0; i < count; ++i)

@@ -2,7 +2,6 @@
 
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
-#include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesFileTypes.h"

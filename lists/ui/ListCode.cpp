@@ -33,15 +33,7 @@ void listStyle(Grid& grid, bool useTopLevel, bool setTreeColumnWidth)
 
 void selectAllRows(Grid& grid)
 {
-    grid.setRedraw(false);
-    const int count = grid.topRowCount();
-    for (int i = 0; i < count; ++i) {
-        const int row = grid.topRow(i);
-        if (i == 0)
-            grid.setCurrentRow(row);
-        if (grid.isRowShown(row))
-            grid.setRowSelected(row, true);
-    }
+    grid.selectAllShownTopRows();
     grid.setRedraw(true);
 }
 

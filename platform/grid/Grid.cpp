@@ -589,6 +589,21 @@ bool Grid::isRowSelected(int row) const
     return nodeAt(row)->selected;
 }
 
+void Grid::selectAllShownTopRows()
+{
+    const bool wasDrawing = m_redraw;
+    setRedraw(false);
+    const int count = topRowCount();
+    for (int i = 0; i < count; ++i) {
+        const int row = topRow(i);
+        if (i == 0)
+            setCurrentRow(row);
+        if (isRowShown(row))
+            setRowSelected(row, true);
+    }
+    setRedraw(wasDrawing);
+}
+
 void Grid::setRowSelected(int row, bool selected)
 {
     GridNode* node = nodeAt(row);

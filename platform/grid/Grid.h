@@ -83,6 +83,9 @@ public:
     bool isRowSelected(int row) const;
     void setRowSelected(int row, bool selected);
     void clearSelection();
+    // Selects every shown top row and makes the first top row current (shown or not), with
+    // drawing off for the walk so that a long list is drawn once.
+    void selectAllShownTopRows();
 
     // --- Drawing. ------------------------------------------------------------------------------
     bool redraw() const { return m_redraw; }
