@@ -1,0 +1,24 @@
+// Reading a stored row into a record field by field.
+#include "billing/LoadedColumn.h"
+
+#include "platform/base/Error.h"
+#include "platform/db/Recordset.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBillingLoad, "talvora.billing")
+
+namespace LoadedColumn {
+
+void apply(const Db::Recordset& row, const QString& column, const std::function<void()>& assign)
+{
+    try {
+        if (!row.isNull(column))
+            assign();
+    } catch (const talvora::Error& error) {
+        // One unreadable column must not keep the rest of the record from loading.
+        qCWarning(lcBillingLoad) << "column" << column << "left as it was:" << error.message();
+    }
+}
+
+} // namespace LoadedColumn

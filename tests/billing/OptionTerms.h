@@ -1,0 +1,29 @@
+// The money terms of a payment option as the tests write them, in plain decimal text.
+#pragma once
+
+#include "billing/cBillOption.h"
+
+inline Db::Currency money(const char* text)
+{
+    return *Db::Currency::fromString(QString::fromLatin1(text));
+}
+
+struct OptionTerms
+{
+    const char* price;
+    const char* down;
+    bool byCount;
+    qint32 count;
+    const char* amount;
+
+    cBillOption option() const
+    {
+        cBillOption option;
+        option.price = money(price);
+        option.downpayment = money(down);
+        option.bynuminstallments = byCount;
+        option.installments = count;
+        option.perinstallment = money(amount);
+        return option;
+    }
+};
