@@ -2,6 +2,7 @@
 #pragma once
 
 #include "billing/cBillOption.h"
+#include "tests/billing/BillingPrinters.h"
 
 inline Db::Currency money(const char* text)
 {

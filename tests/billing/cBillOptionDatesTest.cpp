@@ -1,6 +1,7 @@
 // Payment options: the pay dates of a schedule by each pay-day rule, with and without a lock.
 #include "billing/cBillOption.h"
 #include "platform/base/Clock.h"
+#include "tests/billing/BillingPrinters.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "tests/billing/BillingPrinters.h"
 #include "tests/support/SchemaTest.h"
 
 #include <gtest/gtest.h>
