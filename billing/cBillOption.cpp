@@ -34,7 +34,7 @@ QString dateText(const QDate& date, const QString& pattern)
     return Db::jetFormat(date, pattern).toString();
 }
 
-// " " after an interval of 2 or more ("every 3rd month"); nothing for every one.
+// "3rd " for an interval of 2 or more ("every 3rd month"); nothing for an interval of one.
 QString intervalText(int interval)
 {
     return interval >= 2 ? Scheduling::ordinalText(interval) + QLatin1Char(' ') : QString();
