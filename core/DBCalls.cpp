@@ -115,13 +115,6 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-Db::Currency defaultBuy(const QString& itemTypeKey)
-{
-    const auto value = firstValue(QStringLiteral("select * from [item types] where k=?"),
-                                  {itemTypeKey}, QStringLiteral("default buy"));
-    return value ? Db::Currency::fromVariant(*value).value_or(Db::Currency()) : Db::Currency();
-}
-
 } // namespace
 
 // --- Global state ---------------------------------------------------------------------------
@@ -386,7 +379,7 @@ QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Cu
 {
     const QVariant taxText = tax ? QVariant(tax->taxString()) : QVariant();
     // Money travels as Currency; the binder stores it as the database's REAL.
-    const QVariant cost = QVariant::fromValue(defaultBuy(itemTypeKey));
+    const QVariant cost = QVariant::fromValue(getdefaultbuy(itemTypeKey));
     const QVariant buy = QVariant::fromValue(price);
     const QString& db = state().gDB;
     const bool supplied = !supplyTo.isEmpty();
@@ -443,6 +436,13 @@ QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Cu
             {supplyTo, key});
     }
     return key;
+}
+
+Db::Currency getdefaultbuy(const QString& itemTypeKey)
+{
+    const auto value = firstValue(QStringLiteral("select * from [item types] where k=?"),
+                                  {itemTypeKey}, QStringLiteral("default buy"));
+    return value ? Db::Currency::fromVariant(*value).value_or(Db::Currency()) : Db::Currency();
 }
 
 qint32 countunsupplied(const QString& itemTypeKey, const QString& memberKey)

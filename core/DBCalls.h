@@ -111,6 +111,8 @@ QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Cu
                      const cTax* tax, const QString& supplyTo, QDateTime& date,
                      const QString& linkKey, const QString& locationKey,
                      const QString& supplierCode, const QString& description);
+// The item type's [default buy] price: what a unit of stock costs; 0 when missing.
+Db::Currency getdefaultbuy(const QString& itemTypeKey);
 // Order items of that type for that member, neither supplied nor cancelled.
 qint32 countunsupplied(const QString& itemTypeKey, const QString& memberKey);
 // The quantity on hand of a stock item type ([stock - available]); 0 when it has no row.
