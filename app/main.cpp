@@ -1,4 +1,5 @@
 // Talvora: the front-desk program of a martial-arts school.
+#include "billing/ui/BillingWindows.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
@@ -30,6 +31,7 @@ void registerWindows()
     StartupHooks::hooks().initLocale = [] { mLocale::initLocale(); };
     ListCode::installLayoutHooks();
     help::installHooks();
+    Billing::registerWindows();
     Devices::registerWindows();
 }
 } // namespace

@@ -1,0 +1,170 @@
+#include "billing/cLedgerBlock.h"
+
+#include "billing/Financials.h"
+#include "billing/cTax.h"
+#include "core/DBCalls.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+
+namespace Billing {
+namespace {
+
+const QString kMemberOrder = QStringLiteral("Member Order");
+
+bool isZeroDate(const QDateTime& date)
+{
+    return !date.isValid() || Db::toSerial(date) == 0.0;
+}
+
+void requireAccount(const QString& account, const QString& description)
+{
+    if (account.isEmpty()) {
+        throw talvora::Error(
+            QStringLiteral("\"%1\" cannot be booked: it has no ledger account to go to. Nothing "
+                           "was saved; set the account up, then try again.")
+                .arg(description));
+    }
+}
+
+} // namespace
+
+void cLedgerBlock::addLedger(const QString& account1, const QString& account2, Db::Currency amount,
+                             const QDateTime& date, const QString& description)
+{
+    if (amount.isZero())
+        return;
+    requireAccount(account1, description);
+    requireAccount(account2, description);
+    add(account1, -amount, date, description);
+    add(account2, amount, date, description);
+}
+
+void cLedgerBlock::add(const QString& account, Db::Currency amount, const QDateTime& date,
+                       const QString& description)
+{
+    // A line already written takes no more: what is added after a post is a line of its own.
+    auto line = std::find_if(m_lines.begin(), m_lines.end(), [&](const Line& l) {
+        return !l.posted && l.account == account && l.date == date && l.description == description;
+    });
+    if (line == m_lines.end()) {
+        m_lines.push_back({account, {}, {}, description, date});
+        line = std::prev(m_lines.end());
+    }
+    if (amount > Db::Currency())
+        line->positive += amount;
+    else
+        line->negative += amount;
+}
+
+void cLedgerBlock::post()
+{
+    Db::Transaction transaction(DBCalls::gConn());
+    for (const Line& line : m_lines) {
+        if (line.posted)
+            continue;
+        for (const Db::Currency amount : {line.positive, line.negative}) {
+            if (!amount.isZero()) {
+                Financials::addledgerrow(line.account, m_srctype, m_src, amount, line.description,
+                                         line.date);
+            }
+        }
+    }
+    transaction.commit();
+    for (Line& line : m_lines)
+        line.posted = true;
+}
+
+void cLedgerBlock::reloadaccounts()
+{
+    for (auto line = m_lines.begin(); line != m_lines.end(); ++line) {
+        if (line->reloaded)
+            continue;
+        Financials::reloadaccountsfor(line->account);
+        for (auto same = line; same != m_lines.end(); ++same) {
+            if (same->account == line->account)
+                same->reloaded = true;
+        }
+    }
+}
+
+// --- Sales and stock ---------------------------------------------------------------------------
+
+void cLedgerBlock::newOrdrItem(Db::Currency inclusive, const cTax* tax, const QDateTime& date,
+                               const QString& description)
+{
+    using namespace Financials;
+    Undo undo(*this);
+    const Db::Currency exclusive = tax ? tax->saleExclusive(inclusive) : inclusive;
+    addLedger(sysAccount(Sales), sysAccount(SalesOwed), exclusive, date, description);
+    if (tax)
+        tax->taxOnOrder(inclusive, *this, date);
+    undo.keep();
+}
+
+QString cLedgerBlock::newOrderItemFull(const QString& orderKey, const QString& itemTypeKey,
+                                       std::optional<bool> incTax, Db::Currency price,
+                                       cLedgerBlock& supplyBlock, std::unique_ptr<cTax>& tax,
+                                       const QString& supplyTo, QDateTime supplyDate,
+                                       const QString& linkKey, const QString& locationKey,
+                                       const QString& supplierCode, const QString& description,
+                                       QDateTime& orderDate)
+{
+    // The price is always taken as tax-inclusive, so the override changes nothing on the books.
+    Q_UNUSED(incTax);
+    if (isZeroDate(orderDate))
+        orderDate = Clock::now();
+    if (!tax) {
+        tax = std::make_unique<cTax>();
+        tax->setItemk(itemTypeKey);
+    }
+    // A sale that cannot be booked leaves no item behind and nothing booked.
+    Db::Transaction transaction(DBCalls::gConn());
+    Undo undoSale(*this);
+    Undo undoSupply(supplyBlock);
+    // A row the insert writes as supplied comes back with its supply date, and is booked so.
+    const QString key =
+        DBCalls::neworderitem(orderKey, itemTypeKey, price, tax.get(), supplyTo, supplyDate,
+                              linkKey, locationKey, supplierCode, description);
+    if (key.isEmpty())
+        return key;
+    newOrdrItem(price, tax.get(), orderDate, kMemberOrder);
+    if (!isZeroDate(supplyDate))
+        supplyBlock.supplyOrderItem(itemTypeKey, Clock::now(), kMemberOrder);
+    transaction.commit();
+    undoSale.keep();
+    undoSupply.keep();
+    return key;
+}
+
+QString cLedgerBlock::newOrderItemFull(const QString& orderKey, const QString& itemTypeKey,
+                                       std::optional<bool> incTax, Db::Currency price,
+                                       const QString& supplyTo, const QDateTime& supplyDate,
+                                       const QString& linkKey, const QString& locationKey,
+                                       const QString& supplierCode, const QString& description,
+                                       QDateTime& orderDate)
+{
+    std::unique_ptr<cTax> tax;
+    return newOrderItemFull(orderKey, itemTypeKey, incTax, price, *this, tax, supplyTo, supplyDate,
+                            linkKey, locationKey, supplierCode, description, orderDate);
+}
+
+void cLedgerBlock::supplyOrderItem(const QString& itemTypeKey, const QDateTime& date,
+                                   const QString& description)
+{
+    using namespace Financials;
+    addLedger(sysAccount(StockOnHand), sysAccount(GoodsHandedOver),
+              DBCalls::getdefaultbuy(itemTypeKey), date, description);
+}
+
+void cLedgerBlock::restock(Db::Currency amount, const QDateTime& date)
+{
+    using namespace Financials;
+    addLedger(sysAccount(GoodsHandedOver), sysAccount(StockOnHand), amount, date,
+              QStringLiteral("Cancelled/Returned Goods"));
+}
+
+} // namespace Billing
