@@ -68,6 +68,15 @@ public:
     virtual void reloadevent() = 0;
 };
 
+// Members changed (the member-change broadcast): the window refreshes the members whose keys
+// the broadcast's keylist holds, reading it during the call.
+class MemberListener
+{
+public:
+    virtual ~MemberListener() = default;
+    virtual void updateMembers() = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -76,3 +85,4 @@ Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
 Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
 Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
+Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")

@@ -1,0 +1,194 @@
+#include "members/ui/StudentUpdater.h"
+
+#include "core/DBCalls.h"
+#include "core/RatingHook.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/frmProgress.h"
+#include "platform/db/Connection.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcUpdater, "talvora.members")
+
+namespace {
+
+class QtWaitTimer final : public StudentUpdaterTimer
+{
+public:
+    QtWaitTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (timeout)
+                timeout();
+        });
+    }
+    void start(int ms) override { m_timer.start(ms); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+// Windows are called with pending events let run in between, so a scan or a timer tick may
+// come in mid-broadcast; while a transaction is open only painting and timers run (no input).
+void letEventsRun()
+{
+    QCoreApplication::processEvents(Db::inTransaction() ? QEventLoop::ExcludeUserInputEvents
+                                                        : QEventLoop::AllEvents);
+}
+
+QString inList(const QStringList& keys)
+{
+    QStringList quoted;
+    quoted.reserve(keys.size());
+    for (const QString& k : keys)
+        quoted << QLatin1Char('\'') + DBCalls::sqlquote(k) + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+QPointer<cStudentUpdater>& held()
+{
+    static QPointer<cStudentUpdater> updater;
+    return updater;
+}
+
+cStudentUpdater& replaceHeld(cStudentUpdater* updater)
+{
+    delete held().data();
+    held() = updater;
+    return *updater;
+}
+
+} // namespace
+
+cStudentUpdater::cStudentUpdater(QObject* parent) : cStudentUpdater(nullptr, parent) {}
+
+cStudentUpdater::cStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer, QObject* parent)
+    : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtWaitTimer>())
+{
+    // The tick is an event of its own: its errors stop here.
+    m_timer->timeout = [this] { EventGuard::run(lcUpdater(), [this] { tmrAttendance_Timer(); }); };
+}
+
+cStudentUpdater::~cStudentUpdater()
+{
+    m_timer->timeout = nullptr;
+}
+
+void cStudentUpdater::add(const QString& k, bool hold, bool now, const QString& art)
+{
+    m_timer->stop();
+    // Keys queued before this one must not be stranded by a failing recompute.
+    std::exception_ptr ratingFailure;
+    if (!art.isEmpty()) {
+        try {
+            RatingHook::updateMemberRatings(art, k, false);
+        } catch (...) {
+            ratingFailure = std::current_exception();
+        }
+    }
+    m_queue << k;
+    if (!hold) {
+        if (now)
+            doUpdates();
+        else
+            m_timer->start(kWaitMs);
+    }
+    if (ratingFailure)
+        std::rethrow_exception(ratingFailure);
+}
+
+void cStudentUpdater::doUpdates()
+{
+    if (m_queue.isEmpty())
+        return;
+    if (m_broadcasting) {
+        m_goAgain = true;
+        return;
+    }
+    m_broadcasting = true;
+    const auto done = qScopeGuard([this] { m_broadcasting = false; });
+    do {
+        m_goAgain = false;
+        broadcastQueue();
+    } while (m_goAgain && !m_queue.isEmpty());
+}
+
+void cStudentUpdater::broadcastQueue()
+{
+    std::unique_ptr<frmProgress> progress;
+    if (m_queue.size() >= kProgressFrom) {
+        const int windows = int(Routines::loadedForms().size());
+        progress = std::make_unique<frmProgress>();
+        progress->setWindowTitle(QStringLiteral("Updating Windows"));
+        progress->pb()->setRange(0, windows);
+        progress->pb()->setValue(0);
+        progress->show();
+        letEventsRun();
+    }
+
+    m_batch = std::exchange(m_queue, {});
+    m_keylist = inList(m_batch);
+
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : WindowFactory::loadedInOrder())
+        windows << w;
+    for (const QPointer<QWidget>& window : windows) {
+        // Closed while earlier windows were called.
+        if (!window || Routines::isUnloaded(window))
+            continue;
+        if (auto* listener = qobject_cast<MemberListener*>(window.data())) {
+            EventGuard::runLogged(
+                lcUpdater(),
+                QStringLiteral("the member broadcast in %1").arg(WindowFactory::kindOf(window)),
+                [listener] { listener->updateMembers(); });
+        }
+        if (progress && progress->pb()->maximum() > progress->pb()->value())
+            progress->pb()->setValue(progress->pb()->value() + 1);
+        letEventsRun();
+    }
+}
+
+void cStudentUpdater::refillRemoved()
+{
+    m_removed = m_batch;
+}
+
+void cStudentUpdater::dropRemoved(const QString& k)
+{
+    m_removed.removeAll(k);
+}
+
+void cStudentUpdater::tmrAttendance_Timer()
+{
+    m_timer->stop();
+    doUpdates();
+}
+
+namespace Members {
+
+cStudentUpdater& studentUpdater()
+{
+    if (cStudentUpdater* updater = held())
+        return *updater;
+    // Owned by the application, so its timer never outlives the event loop.
+    return replaceHeld(new cStudentUpdater(QCoreApplication::instance()));
+}
+
+cStudentUpdater& renewStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer)
+{
+    return replaceHeld(new cStudentUpdater(std::move(timer), QCoreApplication::instance()));
+}
+
+} // namespace Members
