@@ -1,0 +1,50 @@
+// A large school written into a new database file through the program's schema, for the
+// benchmarks: several locations and arts with classes, rooms, belts and ratings; members in
+// families with grades and ratings; a national list of postcodes; attendance over some years;
+// and for each member fee orders with their payments, allocations and ledger lines. The same
+// seed and size give the same file.
+#pragma once
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+struct LargeSchoolSize
+{
+    int members = 10000;
+    int families = 3000; // each of two to four members; the members left over have none
+    int locations = 3;
+    int arts = 3;
+    int postcodes = 16000;
+    int years = 5; // of attendance, orders and payments, ending on lastDay
+    int classesPerLocationArt = 2;
+    int classTimesPerClass = 2;  // weekly lessons of each class
+    double lessonsPerWeek = 0.5; // what an ordinary member attends on average
+    int ordersPerYear = 4;       // fee orders of a member per year of membership
+    QDate lastDay = QDate(2026, 6, 30);
+
+    // The full school scaled to a number of members (families, postcodes and the rest follow).
+    static LargeSchoolSize forMembers(int members);
+};
+
+struct LargeSchoolKeys
+{
+    QString siteCode;
+    QStringList locations;      // dojangs.k
+    QStringList arts;           // art.k
+    QStringList classTimes;     // ClassTimes.k
+    QStringList instructors;    // Members.k of the staff who take orders
+    QStringList busiestMembers; // the ten members with the most attendances, most first
+    QDate firstDay;             // of attendance and money
+    QDate lastDay;
+    QMap<QString, qint64> rows; // rows written per table
+};
+
+namespace LargeSchool {
+
+// Writes the school into `file`, which must not exist, in one transaction; raises Db::DbError
+// when the database cannot be made.
+LargeSchoolKeys write(const QString& file, const LargeSchoolSize& size, quint32 seed);
+
+} // namespace LargeSchool
