@@ -74,7 +74,8 @@ void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& key
             const int row = grid.topRow(i);
             if (!lookup(grid.text(row, keyColumn)))
                 continue;
-            if (window && (grid.childState(row) == 1 || grid.childCount(row) > 0))
+            if (window &&
+                (grid.childState(row) == Grid::ChildrenToLoad || grid.childCount(row) > 0))
                 window->expandchild(row);
         }
     } else {

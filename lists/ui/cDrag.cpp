@@ -44,20 +44,27 @@ void cDrag::forwardEvents(bool allowSelf)
     GridView* grid = m_grid;
     if (!grid)
         return;
-    connect(grid, &GridView::mouseDown, this, [this](int button, int shift, double x, double y) {
-        EventGuard::run([&] { MouseDown(button, shift, float(x), float(y)); });
-    });
-    connect(grid, &GridView::mouseUp, this, [this](int button, int shift, double x, double y) {
-        MouseUp(button, shift, float(x), float(y));
-    });
-    connect(grid, &GridView::mouseMove, this, [this](int button, int shift, double x, double y) {
-        bool dragged = false;
-        EventGuard::run([&] { dragged = startdrag(button, shift, float(x), float(y)); });
-        if (dragged)
-            OLEDrag();
-        else
-            emit hoverMove(button, shift, x, y);
-    });
+    connect(grid, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run([&] {
+                    MouseDown(buttonCode(buttons), shiftCode(modifiers), float(x), float(y));
+                });
+            });
+    connect(grid, &GridView::mouseUp, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                MouseUp(buttonCode(buttons), shiftCode(modifiers), float(x), float(y));
+            });
+    connect(grid, &GridView::mouseMove, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                const int button = buttonCode(buttons);
+                const int shift = shiftCode(modifiers);
+                bool dragged = false;
+                EventGuard::run([&] { dragged = startdrag(button, shift, float(x), float(y)); });
+                if (dragged)
+                    OLEDrag();
+                else
+                    emit hoverMove(button, shift, x, y);
+            });
     connect(grid, &GridView::dragStarting, this, [this](QDrag* drag, Qt::DropActions* allowed) {
         EventGuard::run([&] {
             OLEStartDrag(drag, allowed);
@@ -66,10 +73,13 @@ void cDrag::forwardEvents(bool allowSelf)
     });
     connect(grid, &GridView::dragCompleted, this, &cDrag::OLECompleteDrag);
     connect(grid, &GridView::dragOver, this,
-            [this, allowSelf](const QMimeData* data, Qt::DropAction* effect, int button, int shift,
-                              double x, double y, int state) {
-                EventGuard::run(
-                    [&] { OLEDragOver(data, effect, button, shift, x, y, state, allowSelf); });
+            [this, allowSelf](const QMimeData* data, Qt::DropAction* effect,
+                              Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                              double y, int state) {
+                EventGuard::run([&] {
+                    OLEDragOver(data, effect, buttonCode(buttons), shiftCode(modifiers), x, y,
+                                state, allowSelf);
+                });
             });
 }
 
@@ -110,6 +120,18 @@ bool cDrag::startdrag(int button, int shift, float x, float y)
         return false;
     m_press.consume();
     return true;
+}
+
+int cDrag::buttonCode(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int cDrag::shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 int cDrag::finditem(double x, double y) const

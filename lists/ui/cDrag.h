@@ -45,6 +45,9 @@ public:
     bool startdrag(int button, int shift, float x, float y);
     // The list row under a point, -1 for none.
     int finditem(double x, double y) const;
+    // The codes the handlers here take for the list's buttons and keys.
+    static int buttonCode(Qt::MouseButtons buttons);
+    static int shiftCode(Qt::KeyboardModifiers modifiers);
 
     // The drag is starting: the drag text, copy and move allowed.
     void OLEStartDrag(QDrag* data, Qt::DropActions* allowedEffects);

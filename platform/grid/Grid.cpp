@@ -154,11 +154,10 @@ GridNode* Grid::insertNode(GridNode* parent, const QString& text)
     auto owned = std::make_unique<GridNode>();
     GridNode* node = owned.get();
     node->parent = parent;
-    node->id = m_nextId++;
+    node->id = m_byId.add(node);
     parent->children.append(std::move(owned));
     addRows(parent, 1);
     rowsMoved();
-    m_byId.insert(node->id, node);
     if (!text.isEmpty())
         node->cellFor(textSlotOf(node)).value = text;
     m_lastAdded = node;
@@ -304,7 +303,7 @@ int Grid::rowId(int row) const
 
 int Grid::rowOfId(int id) const
 {
-    return rowOfNode(m_byId.value(id, nullptr));
+    return rowOfNode(m_byId.find(id));
 }
 
 // --- Texts and values ----------------------------------------------------------------------------
@@ -469,12 +468,12 @@ bool Grid::isRowShown(int row) const
     return true;
 }
 
-int Grid::childState(int row) const
+Grid::ChildState Grid::childState(int row) const
 {
     return nodeAt(row)->childState;
 }
 
-void Grid::setChildState(int row, int state)
+void Grid::setChildState(int row, ChildState state)
 {
     GridNode* node = nodeAt(row);
     if (node->childState == state)
@@ -486,7 +485,7 @@ void Grid::setChildState(int row, int state)
 bool Grid::hasChildrenToShow(int row) const
 {
     const GridNode* node = nodeAt(row);
-    return !node->children.empty() || node->childState == 1;
+    return !node->children.empty() || node->childState == ChildrenToLoad;
 }
 
 bool Grid::hasChildLevel(int row) const

@@ -8,6 +8,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridError.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/GridRowIds.h"
 #include "platform/grid/GridStyle.h"
 
 #include <QHash>
@@ -66,8 +67,15 @@ public:
     // Top rows of that filter value hide; child rows show and hide with their parent.
     void setFilterHidden(int filterValue, bool hidden);
     bool isRowShown(int row) const; // neither it nor a parent is hidden
-    int childState(int row) const;  // 1 = can expand, its children are not loaded yet
-    void setChildState(int row, int state);
+    // Whether a row shows an expand button for children it has not loaded yet; the widget's
+    // expand signal is the time to load them.
+    enum ChildState
+    {
+        NoChildrenToLoad,
+        ChildrenToLoad
+    };
+    ChildState childState(int row) const;
+    void setChildState(int row, ChildState state);
     bool hasChildrenToShow(int row) const; // children, loaded or not
     bool hasChildLevel(int row) const;     // its children have a level of their own
     bool isExpanded(int row) const;
@@ -159,8 +167,8 @@ public:
     // --- Internal: for GridLevel, GridCell, GridItemModel and the widget. --------------------
     GridNode* nodeAt(int row) const;           // raises GridError for a missing row
     int rowOfNode(const GridNode* node) const; // -1 for a removed node
-    GridNode* nodeOfId(int id) const { return m_byId.value(id, nullptr); } // null when gone
-    GridNode* childAt(const GridNode* parent, int index) const; // null outside the children
+    GridNode* nodeOfId(int id) const { return m_byId.find(id); } // null when gone
+    GridNode* childAt(const GridNode* parent, int index) const;  // null outside the children
     GridNode* root() const { return m_root.get(); }
     int slotOf(const QString& key) const; // -1 when no row ever had the key
     int slotFor(const QString& key);      // makes a slot
@@ -236,8 +244,7 @@ private:
     mutable const GridNode* m_childHintParent = nullptr;
     mutable GridNode* m_childHintNode = nullptr;
     mutable int m_childHintIndex = -1;
-    QHash<int, GridNode*> m_byId;
-    int m_nextId = 1;
+    GridRowIds m_byId;
     GridNode* m_lastAdded = nullptr;
     GridNode* m_current = nullptr;
     int m_selectedCount = 0;

@@ -52,19 +52,19 @@ GridNode* merge(GridNode* a, GridNode* b)
     return b;
 }
 
-void deleteTree(GridNode* n)
+void deleteFrom(GridNode* n)
 {
     while (n) {
-        deleteTree(n->treeLeft);
-        GridNode* right = n->treeRight;
+        GridNode* next = n->nextSibling;
         std::unique_ptr<GridNode> owned(n);
-        n = right;
+        n = next;
     }
 }
 
 GridNode* detachLinks(GridNode* n)
 {
     n->treeLeft = n->treeRight = n->treeUp = nullptr;
+    n->nextSibling = n->previousSibling = nullptr;
     n->treeCount = 1;
     n->treeRows = n->rows;
     return n;
@@ -74,7 +74,7 @@ GridNode* detachLinks(GridNode* n)
 
 GridChildList::~GridChildList()
 {
-    deleteTree(m_top);
+    deleteFrom(m_first);
 }
 
 int GridChildList::size() const
@@ -164,6 +164,17 @@ void GridChildList::append(std::unique_ptr<GridNode> child)
         p->treeCount += 1;
         p->treeRows += n->rows;
     }
+    link(n);
+}
+
+void GridChildList::link(GridNode* child)
+{
+    child->previousSibling = m_last;
+    if (m_last)
+        m_last->nextSibling = child;
+    else
+        m_first = child;
+    m_last = child;
 }
 
 std::unique_ptr<GridNode> GridChildList::take(GridNode* child)
@@ -182,6 +193,8 @@ std::unique_ptr<GridNode> GridChildList::take(GridNode* child)
         p->treeCount -= 1;
         p->treeRows -= child->rows;
     }
+    (child->previousSibling ? child->previousSibling->nextSibling : m_first) = child->nextSibling;
+    (child->nextSibling ? child->nextSibling->previousSibling : m_last) = child->previousSibling;
     return std::unique_ptr<GridNode>(detachLinks(child));
 }
 
@@ -196,14 +209,14 @@ std::vector<std::unique_ptr<GridNode>> GridChildList::takeAll()
     }
     for (auto& n : out)
         detachLinks(n.get());
-    m_top = nullptr;
+    m_top = m_first = m_last = nullptr;
     return out;
 }
 
 void GridChildList::assign(std::vector<std::unique_ptr<GridNode>> children)
 {
-    deleteTree(m_top);
-    m_top = nullptr;
+    deleteFrom(m_first);
+    m_top = m_first = m_last = nullptr;
     // Builds the tree in one pass: the right spine is the stack of nodes still open.
     std::vector<GridNode*> spine;
     for (auto& owned : children) {
@@ -218,6 +231,7 @@ void GridChildList::assign(std::vector<std::unique_ptr<GridNode>> children)
         if (!spine.empty())
             spine.back()->treeRight = n;
         spine.push_back(n);
+        link(n);
     }
     if (spine.empty())
         return;
@@ -241,26 +255,9 @@ void GridChildList::rowsChanged(GridNode* child, int delta)
         p->treeRows += delta;
 }
 
-GridChildList::Iterator GridChildList::begin() const
-{
-    GridNode* n = m_top;
-    while (n && n->treeLeft)
-        n = n->treeLeft;
-    return Iterator(n);
-}
-
 GridNode* GridChildList::nextSibling(const GridNode* child)
 {
-    if (child->treeRight) {
-        GridNode* n = child->treeRight;
-        while (n->treeLeft)
-            n = n->treeLeft;
-        return n;
-    }
-    const GridNode* n = child;
-    while (n->treeUp && n == n->treeUp->treeRight)
-        n = n->treeUp;
-    return n->treeUp;
+    return child->nextSibling;
 }
 
 GridChildList::Iterator& GridChildList::Iterator::operator++()

@@ -1,7 +1,8 @@
 // The children of a grid row, in order, kept as a balanced tree that also sums the rows under
 // each child. Inserting, removing, finding a child by position and turning a list row into a
 // child and back take time in the logarithm of the number of children, so edits in the middle
-// of a long list cost as little as edits at its end.
+// of a long list cost as little as edits at its end. The children are also linked in order, so
+// that a walk from one child to the next is one step.
 #pragma once
 
 #include <cstddef>
@@ -59,11 +60,15 @@ public:
     private:
         GridNode* m_node;
     };
-    Iterator begin() const;
+    Iterator begin() const { return Iterator(m_first); }
     Iterator end() const { return Iterator(); }
-    GridNode* first() const { return *begin(); }
+    GridNode* first() const { return m_first; }
     static GridNode* nextSibling(const GridNode* child);
 
 private:
+    void link(GridNode* child); // after the last child
+
     GridNode* m_top = nullptr;
+    GridNode* m_first = nullptr;
+    GridNode* m_last = nullptr;
 };

@@ -70,7 +70,8 @@ bool GridItemModel::hasChildren(const QModelIndex& parent) const
         return false;
     const GridNode* node = nodeOf(parent);
     // A row whose children are filled on expanding shows its expand button before they exist.
-    return !node->viewChildren.empty() || (parent.isValid() && node->childState == 1);
+    return !node->viewChildren.empty() ||
+           (parent.isValid() && node->childState == Grid::ChildrenToLoad);
 }
 
 QVariant GridItemModel::data(const QModelIndex& index, int role) const

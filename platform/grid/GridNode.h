@@ -2,8 +2,10 @@
 // Internal to the grid and its widget; callers address rows by list index or row id.
 #pragma once
 
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridChildList.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/GridNodePool.h"
 #include "platform/grid/GridStyle.h"
 
 #include <QVariant>
@@ -19,20 +21,39 @@ struct GridCellData
     bool checkSet = false;
 };
 
-struct GridNode
+struct alignas(64) GridNode
 {
+    static void* operator new(std::size_t size) { return GridNodePool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        GridNodePool::release(block, size);
+    }
+
+    // What every walk of the rows reads comes first, so that a step of a walk touches one
+    // cache line of the row.
     GridNode* parent = nullptr;
+    // Links the parent's child list keeps: the children in order, and its balanced tree; only
+    // GridChildList sets them.
+    GridNode* nextSibling = nullptr;
+    GridNode* previousSibling = nullptr;
+    GridNode* treeLeft = nullptr;
+    GridNode* treeRight = nullptr;
+    GridNode* treeUp = nullptr;
+    int treeCount = 1;
+    int treeRows = 1;
+    int rows = 1; // this row and every row under it
+    std::uint32_t treePriority = 0;
+    int id = 0;
+    bool removed = false; // out of the grid, kept only while the widget may still draw it
+    bool expanded = false;
+    bool selected = false;
+    Grid::ChildState childState = Grid::NoChildrenToLoad;
+    int filterValue = 0;
+
     GridChildList children;
     std::vector<GridCellData> cells; // by key slot
     std::unique_ptr<GridStyle> rowStyle;
     std::unique_ptr<GridLevel> childLevel; // made on first use
-    int id = 0;
-    int filterValue = 0;
-    int childState = 0;
-    int rows = 1;         // this row and every row under it
-    bool removed = false; // out of the grid, kept only while the widget may still draw it
-    bool expanded = false;
-    bool selected = false;
     // Set on the header row the widget shows above the rows of a child level with columns of
     // its own; such a node is no row of the grid.
     const GridLevel* headerOf = nullptr;
@@ -42,14 +63,6 @@ struct GridNode
     std::vector<GridNode*> viewChildren;
     GridNode* viewParent = nullptr;
     int viewRow = -1;
-
-    // Links of the balanced tree the parent's child list keeps; only GridChildList uses them.
-    GridNode* treeLeft = nullptr;
-    GridNode* treeRight = nullptr;
-    GridNode* treeUp = nullptr;
-    std::uint32_t treePriority = 0;
-    int treeCount = 1;
-    int treeRows = 1;
 
     GridCellData* cellAt(int slot)
     {

@@ -485,10 +485,12 @@ TEST_F(DragDropTest, APhotoDroppedOnAMemberRowGoesToThatMembersWindow)
     Grid& grid = members.view->grid();
     const int order = grid.addChildRow(0, QStringLiteral("Gi"));
     grid.setExpanded(0, true);
-    QObject::connect(
-        members.view, &GridView::dropped, members.drag,
-        [&](const QMimeData* data, Qt::DropAction effect, int button, int shift, double x,
-            double y) { members.drag->processexternaldrop(data, effect, button, shift, x, y); });
+    QObject::connect(members.view, &GridView::dropped, members.drag,
+                     [&](const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                         Qt::KeyboardModifiers modifiers, double x, double y) {
+                         members.drag->processexternaldrop(data, effect, cDrag::buttonCode(buttons),
+                                                           cDrag::shiftCode(modifiers), x, y);
+                     });
     WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
     frmStudent anna;
     anna.memberKey = QStringLiteral("HQ.1");

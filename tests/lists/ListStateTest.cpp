@@ -104,9 +104,9 @@ public:
     {
         const QString key = grid().text(row, k);
         expandchildCalls << key;
-        if (grid().childState(row) == 1) {
+        if (grid().childState(row) == Grid::ChildrenToLoad) {
             addOrders(grid(), row, m_orders.value(key));
-            grid().setChildState(row, 0);
+            grid().setChildState(row, Grid::NoChildrenToLoad);
         }
         grid().setExpanded(row, true);
     }
@@ -124,7 +124,7 @@ public:
             if (eager.contains(member.key))
                 addOrders(g, row, member.orders);
             else if (!member.orders.isEmpty())
-                g.setChildState(row, 1);
+                g.setChildState(row, Grid::ChildrenToLoad);
         }
     }
 
@@ -324,7 +324,7 @@ protected:
             if (key[0] == 'A' || key[0] == 'B')
                 addOrders(grid, row, {QStringLiteral("%1.1").arg(key)});
             if (key[0] == 'C')
-                grid.setChildState(row, 1);
+                grid.setChildState(row, Grid::ChildrenToLoad);
         }
     }
 };

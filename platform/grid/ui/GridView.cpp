@@ -118,7 +118,8 @@ void GridView::afterRebuild()
         const GridNode* node = stack.back();
         stack.pop_back();
         for (const GridNode* child : node->viewChildren) {
-            if (child->expanded && (!child->viewChildren.empty() || child->childState == 1))
+            if (child->expanded &&
+                (!child->viewChildren.empty() || child->childState == Grid::ChildrenToLoad))
                 setExpanded(m_grid->itemModel()->indexOfNode(child), true);
             if (!child->viewChildren.empty())
                 stack.push_back(child);
@@ -291,30 +292,6 @@ QPointF GridView::twipsOf(const QPoint& viewportPos) const
 {
     const QPoint own = viewport()->mapTo(this, viewportPos);
     return QPointF(Twips::fromPixels(own.x()), Twips::fromPixels(own.y()));
-}
-
-int GridView::buttonMask(Qt::MouseButtons buttons)
-{
-    int mask = 0;
-    if (buttons & Qt::LeftButton)
-        mask |= 1;
-    if (buttons & Qt::RightButton)
-        mask |= 2;
-    if (buttons & Qt::MiddleButton)
-        mask |= 4;
-    return mask;
-}
-
-int GridView::shiftMask(Qt::KeyboardModifiers modifiers)
-{
-    int mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= 1;
-    if (modifiers & Qt::ControlModifier)
-        mask |= 2;
-    if (modifiers & Qt::AltModifier)
-        mask |= 4;
-    return mask;
 }
 
 bool GridView::overExpandButton(const QModelIndex& index, const QPoint& viewportPos) const
@@ -559,8 +536,7 @@ void GridView::mousePressEvent(QMouseEvent* event)
                 beginEdit(index, false);
         }
     }
-    emit mouseDown(buttonMask(event->button()), shiftMask(event->modifiers()), twips.x(),
-                   twips.y());
+    emit mouseDown(event->button(), event->modifiers(), twips.x(), twips.y());
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* event)
@@ -577,14 +553,13 @@ void GridView::mouseReleaseEvent(QMouseEvent* event)
     if (overExpandButton(indexAt(pos), pos))
         QTreeView::mouseReleaseEvent(event);
     const QPointF twips = twipsOf(pos);
-    emit mouseUp(buttonMask(event->button()), shiftMask(event->modifiers()), twips.x(), twips.y());
+    emit mouseUp(event->button(), event->modifiers(), twips.x(), twips.y());
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF twips = twipsOf(event->position().toPoint());
-    emit mouseMove(buttonMask(event->buttons()), shiftMask(event->modifiers()), twips.x(),
-                   twips.y());
+    emit mouseMove(event->buttons(), event->modifiers(), twips.x(), twips.y());
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -660,8 +635,8 @@ void GridView::handleDrag(QDropEvent* event, int state)
     const QPoint pos = event->position().toPoint();
     const QPointF twips = twipsOf(pos);
     Qt::DropAction effect = Qt::IgnoreAction;
-    emit dragOver(event->mimeData(), &effect, buttonMask(event->buttons()),
-                  shiftMask(event->modifiers()), twips.x(), twips.y(), state);
+    emit dragOver(event->mimeData(), &effect, event->buttons(), event->modifiers(), twips.x(),
+                  twips.y(), state);
     m_dropRowId = 0;
     if (effect != Qt::IgnoreAction && m_grid->dropHighlight() == Grid::HighlightDropRow) {
         const QModelIndex index = indexAt(pos);
@@ -691,7 +666,7 @@ void GridView::dragMoveEvent(QDragMoveEvent* event)
 void GridView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     Qt::DropAction effect = Qt::IgnoreAction;
-    emit dragOver(nullptr, &effect, 0, 0, -1, -1, 1);
+    emit dragOver(nullptr, &effect, Qt::NoButton, Qt::NoModifier, -1, -1, 1);
     m_dropRowId = 0;
     viewport()->update();
     event->accept();
@@ -702,7 +677,7 @@ void GridView::dropEvent(QDropEvent* event)
     const QPointF twips = twipsOf(event->position().toPoint());
     m_dropRowId = 0;
     viewport()->update();
-    emit dropped(event->mimeData(), event->dropAction(), buttonMask(event->buttons()),
-                 shiftMask(event->modifiers()), twips.x(), twips.y());
+    emit dropped(event->mimeData(), event->dropAction(), event->buttons(), event->modifiers(),
+                 twips.x(), twips.y());
     event->accept();
 }

@@ -63,15 +63,17 @@ public:
     QModelIndex indexAt(const QPoint& point) const override;
 
 signals:
-    // Button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; x and y in twips.
-    void mouseDown(int button, int shift, double x, double y);
-    void mouseUp(int button, int shift, double x, double y);
-    void mouseMove(int button, int shift, double x, double y);
+    // x and y in twips. A press or release names the one button that changed; a move names
+    // the buttons held down.
+    void mouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
+    void mouseUp(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
     void rowDoubleClicked(int row, int column);
     // A resize ends with a click too.
     void headerClicked(GridLevel* level, int column, GridHeaderClick kind);
     void columnResized(GridLevel* level, int column, int widthPixels);
-    void rowExpanded(int row); // the expand event: fill children marked by childState 1 here
+    void
+    rowExpanded(int row); // the expand event: load the children of a row marked ChildrenToLoad here
     void rowCollapsed(int row);
     void userSelectionChanged(); // the user changed the selection or the current row
     // The drag that startRowDrag begins: put the data into drag's mime data, choose the
@@ -80,10 +82,10 @@ signals:
     void dragCompleted(Qt::DropAction effect);
     // Something is dragged over the grid (state 0 enter, 1 leave, 2 over); set effect to
     // accept it. The row under the pointer is highlighted while dropHighlight() asks for it.
-    void dragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift, double x,
-                  double y, int state);
-    void dropped(const QMimeData* data, Qt::DropAction effect, int button, int shift, double x,
-                 double y);
+    void dragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                  Qt::KeyboardModifiers modifiers, double x, double y, int state);
+    void dropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                 Qt::KeyboardModifiers modifiers, double x, double y);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -112,8 +114,6 @@ private:
     void selectRange(GridNode* from, GridNode* to, bool clearOthers);
     bool overExpandButton(const QModelIndex& index, const QPoint& viewportPos) const;
     QPointF twipsOf(const QPoint& viewportPos) const;
-    static int buttonMask(Qt::MouseButtons buttons);
-    static int shiftMask(Qt::KeyboardModifiers modifiers);
     void handleDrag(QDropEvent* event, int state);
     void moveCellCursor(int step);
     const GridLevel* ownLevelOf(const QModelIndex& index) const;

@@ -121,7 +121,7 @@ protected:
         case Step::AddTop: {
             const int row = grid.addRow(QStringLiteral("top"));
             grid.setValue(row, kNumber, value);
-            ref.add(0, grid.rowId(row), value);
+            ref.add(0, newId(grid.rowId(row)), value);
             break;
         }
         case Step::AddChild: {
@@ -130,7 +130,7 @@ protected:
             const int parentId = grid.rowId(a);
             const int row = grid.addChildRow(a, QStringLiteral("child"));
             grid.setValue(row, kNumber, value);
-            ref.add(parentId, grid.rowId(row), value);
+            ref.add(parentId, newId(grid.rowId(row)), value);
             break;
         }
         case Step::Remove: {
@@ -184,6 +184,14 @@ protected:
         }
     }
 
+    // A new row's id is one no row had before.
+    int newId(int id)
+    {
+        EXPECT_GT(id, lastId);
+        lastId = id;
+        return id;
+    }
+
     void expectAgrees(int step)
     {
         SCOPED_TRACE(::testing::Message() << "after step " << step);
@@ -192,6 +200,10 @@ protected:
         std::map<int, int> rowOf;
         for (size_t row = 0; row < ids.size(); ++row)
             rowOf[ids[row]] = int(row);
+        for (int id = 0; id <= lastId + 1; ++id) {
+            if (!rowOf.count(id))
+                ASSERT_EQ(grid.rowOfId(id), -1) << "id " << id << " of no row";
+        }
         // Backwards first, so that no row is found by stepping on from the one before.
         for (int row = int(ids.size()) - 1; row >= 0; --row) {
             const int id = ids[size_t(row)];
@@ -234,6 +246,7 @@ protected:
     std::set<int> selected;
     int current = 0;
     int nextValue = 1;
+    int lastId = 0;
 };
 
 TEST_F(GridRowIndexTest, TableOfMixedEditsKeepsIndexesIdsAndMarks)
@@ -268,6 +281,17 @@ TEST_F(GridRowIndexTest, LongRunOfEditsAnywhereKeepsIndexesIdsAndMarks)
                                       : (i % 7 == 0 ? Step::Sort : Step::Select);
         edits.push_back({step, next(), next()});
     }
+    run(edits);
+}
+
+TEST_F(GridRowIndexTest, RowsRemovedFromTheFrontAndMiddleLeaveTheirIdsFindingNothing)
+{
+    std::vector<Edit> edits(40, {Step::AddTop});
+    edits.insert(edits.end(), 30, {Step::Remove, 0});
+    edits.insert(edits.end(), 10, {Step::AddChild, 3});
+    for (int i = 0; i < 12; ++i)
+        edits.push_back({Step::Remove, 2 * i + 1});
+    edits.insert(edits.end(), 5, {Step::AddTop});
     run(edits);
 }
 

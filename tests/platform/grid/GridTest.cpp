@@ -497,7 +497,7 @@ TEST_F(GridTest, ItemModelPassesQtsModelTester)
             grid.childLevel(row).column(1).setCaption(QStringLiteral("Date"));
         }
         if (i % 5 == 0)
-            grid.setChildState(row, 1);
+            grid.setChildState(row, Grid::ChildrenToLoad);
         grid.setFilterValue(row, i % 4);
     }
     grid.setExpanded(0, true);

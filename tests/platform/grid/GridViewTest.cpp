@@ -491,8 +491,8 @@ TEST_F(GridViewTest, MouseEventsComeInTwipsAndRightClicksLeaveTheSelection)
     QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::ShiftModifier, p);
     ASSERT_EQ(down.count(), 2);
     const QList<QVariant> args = down.at(1);
-    EXPECT_EQ(args.at(0).toInt(), 2);
-    EXPECT_EQ(args.at(1).toInt(), 1);
+    EXPECT_EQ(args.at(0).value<Qt::MouseButtons>(), Qt::MouseButtons(Qt::RightButton));
+    EXPECT_EQ(args.at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
     const QPoint own = view->viewport()->mapTo(view.get(), p);
     EXPECT_DOUBLE_EQ(args.at(2).toDouble(), Twips::fromPixels(own.x()));
     EXPECT_DOUBLE_EQ(args.at(3).toDouble(), Twips::fromPixels(own.y()));
@@ -543,16 +543,16 @@ TEST_F(GridViewTest, ExpandingARowMarkedCanExpandAsksForItsChildren)
     fill(5);
     Grid& g = view->grid();
     const int row = g.topRow(1);
-    g.setChildState(row, 1);
+    g.setChildState(row, Grid::ChildrenToLoad);
     const int id = g.rowId(row);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     settle();
     QObject::connect(view.get(), &GridView::rowExpanded, [&](int r) {
-        if (g.childState(r) != 1)
+        if (g.childState(r) != Grid::ChildrenToLoad)
             return;
         g.setRedraw(false);
-        g.setChildState(r, 0);
+        g.setChildState(r, Grid::NoChildrenToLoad);
         for (const char* text : {"Gi", "Belt"})
             g.addChildRow(r, QString::fromLatin1(text));
         g.setRedraw(true);
@@ -647,13 +647,13 @@ TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
     Grid& g = view->grid();
     g.setDropHighlight(Grid::HighlightDropRow);
     QList<int> states;
-    QObject::connect(
-        view.get(), &GridView::dragOver,
-        [&](const QMimeData* data, Qt::DropAction* effect, int, int, double, double, int state) {
-            states << state;
-            if (data && data->hasText())
-                *effect = Qt::CopyAction;
-        });
+    QObject::connect(view.get(), &GridView::dragOver,
+                     [&](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons,
+                         Qt::KeyboardModifiers, double, double, int state) {
+                         states << state;
+                         if (data && data->hasText())
+                             *effect = Qt::CopyAction;
+                     });
     qRegisterMetaType<const QMimeData*>();
     QSignalSpy dropped(view.get(), &GridView::dropped);
     QMimeData data;
@@ -668,6 +668,7 @@ TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
     QApplication::sendEvent(view->viewport(), &drop);
     EXPECT_EQ(view->dropHighlightId(), 0);
     ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.at(0).at(2).value<Qt::MouseButtons>(), Qt::MouseButtons(Qt::LeftButton));
     const QPoint own = view->viewport()->mapTo(view.get(), at);
     EXPECT_EQ(view->rowAt(own.x(), own.y()), row);
     EXPECT_DOUBLE_EQ(dropped.at(0).at(4).toDouble(), Twips::fromPixels(own.x()));
