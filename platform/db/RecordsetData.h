@@ -57,6 +57,8 @@ struct Recordset::Data
     quint64 generation = 0; // bumped by a requery
     quint64 version = 0;    // bumped when rows leave the set
     std::size_t leftSinceDrop = 0;
+    std::shared_ptr<RecordsetRow[]> readBlock; // the block rows being read go into
+    std::size_t readBlockUsed = 0;
 
     RowPtr newRow(QVariantList values)
     {
@@ -64,6 +66,26 @@ struct Recordset::Data
         row->id = nextId++;
         row->values = std::move(values);
         return row;
+    }
+    // A row read from the database. Reads are long: their rows come in blocks, one allocation
+    // for many rows, and each row keeps its block alive for as long as anything holds it.
+    RowPtr newReadRow(QVariantList values)
+    {
+        constexpr std::size_t kBlockRows = 512;
+        if (!readBlock || readBlockUsed == kBlockRows) {
+            readBlock = std::make_shared<RecordsetRow[]>(kBlockRows);
+            readBlockUsed = 0;
+        }
+        RowPtr row(readBlock, &readBlock[readBlockUsed++]);
+        row->id = nextId++;
+        row->original = values;
+        row->values = std::move(values);
+        return row;
+    }
+    void endRead()
+    {
+        readBlock.reset();
+        readBlockUsed = 0;
     }
     void dropGoneRows();
     // A row left the set (deleted, or marked for deletion by updateBatch).

@@ -96,14 +96,14 @@ void RecordsetOpener::readRows(Statement& stmt, const std::function<void()>& bef
             values.reserve(m_data.columnCount);
             for (int i = 0; i < m_data.columnCount; ++i)
                 values.append(stmt.columnValue(i));
-            RowPtr row = m_data.newRow(values);
-            row->original = row->values;
-            rows.push_back(std::move(row));
+            rows.push_back(m_data.newReadRow(std::move(values)));
         }
     } catch (const DbError&) {
+        m_data.endRead();
         m_data.conn->syncTransactionState();
         throw;
     }
+    m_data.endRead();
     for (const RowPtr& old : m_data.rows)
         old->gone = true;
     m_data.rows = std::move(rows);

@@ -47,6 +47,7 @@ void Recordset::View::markSeen()
 void Recordset::View::rebuild()
 {
     visible.clear();
+    visible.reserve(data->rows.size());
     for (const RowPtr& row : data->rows) {
         if (passes(*row))
             visible.push_back(row);
