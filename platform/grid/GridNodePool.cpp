@@ -21,6 +21,7 @@ struct Pool
     std::vector<std::unique_ptr<Block[]>> slabs;
     Block* freeList = nullptr;
     std::size_t unused = 0; // blocks at the end of the newest slab never handed out
+    std::size_t live = 0;
 };
 
 Pool& pool()
@@ -50,6 +51,7 @@ void* allocate(std::size_t size)
         }
         block = &p.slabs.back()[kBlocksPerSlab - p.unused--];
     }
+    ++p.live;
     return block;
 }
 
@@ -63,6 +65,12 @@ void release(void* memory, std::size_t size) noexcept
     auto* block = static_cast<Block*>(memory);
     block->next = p.freeList;
     p.freeList = block;
+    // With the last row gone, so are the lists: the memory goes back to the heap.
+    if (--p.live == 0) {
+        p.slabs.clear();
+        p.freeList = nullptr;
+        p.unused = 0;
+    }
 }
 
 } // namespace GridNodePool
