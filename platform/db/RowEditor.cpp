@@ -1,0 +1,124 @@
+#include "platform/db/RowEditor.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+namespace Db {
+namespace {
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+} // namespace
+
+RowEditor::RowEditor(Connection& conn, const QString& table, const QString& key,
+                     const QString& keyColumn)
+    : m_conn(conn), m_table(table), m_keyColumn(keyColumn), m_key(key)
+{
+    open();
+}
+
+RowEditor::~RowEditor() = default;
+
+void RowEditor::open()
+{
+    m_row = m_conn.openNative(
+        QStringLiteral("select * from %1 where %2=?").arg(quoted(m_table), quoted(m_keyColumn)),
+        {m_key}, CursorMode::Immediate);
+    m_new = false;
+}
+
+bool RowEditor::found() const
+{
+    return !m_new && !m_row->eof() && !m_row->bof();
+}
+
+bool RowEditor::isNew() const
+{
+    return m_new;
+}
+
+void RowEditor::addNew()
+{
+    m_row->cancelUpdate();
+    m_row->addNew();
+    m_new = true;
+}
+
+QVariant RowEditor::value(const QString& column) const
+{
+    return m_row->value(column);
+}
+
+bool RowEditor::isNull(const QString& column) const
+{
+    return m_row->isNull(column);
+}
+
+QDateTime RowEditor::dateValue(const QString& column) const
+{
+    return m_row->dateValue(column);
+}
+
+bool RowEditor::boolValue(const QString& column) const
+{
+    return m_row->boolValue(column);
+}
+
+void RowEditor::setValue(const QString& column, const QVariant& value)
+{
+    m_row->setValue(column, value);
+}
+
+bool RowEditor::pending() const
+{
+    return m_row->editing();
+}
+
+void RowEditor::cancel()
+{
+    m_row->cancelUpdate();
+    if (m_new) {
+        // The new row is dropped with its pending values; a later setValue needs addNew again.
+        m_new = false;
+    }
+}
+
+QString RowEditor::save()
+{
+    const bool adding = m_new;
+    const QString keyBefore = m_key;
+    QVariantList pendingValues;
+    for (int i = 0; i < m_row->fieldCount(); ++i)
+        pendingValues << m_row->value(i);
+    try {
+        Transaction tx(m_conn);
+        m_row->update();
+        if (adding) {
+            const qint64 id = m_row->value(QStringLiteral("id")).toLongLong();
+            m_key = m_row->value(QStringLiteral("db")).toString() + QLatin1Char('.') +
+                    QString::number(id);
+            m_conn.execNative(QStringLiteral("update %1 set %2=? where id=?")
+                                  .arg(quoted(m_table), quoted(m_keyColumn)),
+                              {m_key, id});
+        }
+        // Read back before the commit: what the editor shows is then what was committed.
+        open();
+        tx.commit();
+        return m_key;
+    } catch (...) {
+        // Rolled back: the row as stored again, with the edits pending on it as before.
+        m_key = keyBefore;
+        open();
+        if (adding)
+            addNew();
+        for (int i = 0; i < int(pendingValues.size()); ++i) {
+            if (m_row->value(i) != pendingValues.at(i))
+                m_row->setValue(i, pendingValues.at(i));
+        }
+        throw;
+    }
+}
+
+} // namespace Db

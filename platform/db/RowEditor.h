@@ -1,0 +1,62 @@
+// One row of a keyed table, held for editing: loaded by its key, or started as a new row;
+// changes stay pending until save(), which updates the stored row or inserts the new one and
+// gives it its key (site code & "." & id). cancel() drops what is pending.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace Db {
+
+class Connection;
+class Recordset;
+
+class RowEditor
+{
+public:
+    // Reads the row of `table` whose key column holds `key` (bound, so any text is safe);
+    // found() tells whether there was one. The names are the program's own, never typed in.
+    RowEditor(Connection& conn, const QString& table, const QString& key,
+              const QString& keyColumn = QStringLiteral("k"));
+    ~RowEditor();
+    RowEditor(const RowEditor&) = delete;
+    RowEditor& operator=(const RowEditor&) = delete;
+
+    bool found() const; // the key named a stored row
+    bool isNew() const; // a row started by addNew and not yet saved
+    // Starts a new row; what was pending is dropped.
+    void addNew();
+
+    // The value as it stands with the pending changes; a null QVariant for Null. Raises at no
+    // row (neither found nor new) or for a column the table does not have.
+    QVariant value(const QString& column) const;
+    bool isNull(const QString& column) const;
+    // As the recordset reads them: a date column as a date (invalid on Null), a Boolean as
+    // non-zero (Null is false).
+    QDateTime dateValue(const QString& column) const;
+    bool boolValue(const QString& column) const;
+    void setValue(const QString& column, const QVariant& value);
+    bool pending() const;
+    // Drops every pending change; a new row is never written.
+    void cancel();
+
+    // Writes the pending changes in one transaction; a new row gets its key from its "db"
+    // column and its id. Returns the row's key. On failure nothing is written, the changes stay
+    // pending and the error is raised.
+    QString save();
+    QString key() const { return m_key; }
+
+private:
+    void open();
+
+    Connection& m_conn;
+    QString m_table;
+    QString m_keyColumn;
+    QString m_key;
+    std::unique_ptr<Recordset> m_row;
+    bool m_new = false;
+};
+
+} // namespace Db

@@ -1,0 +1,109 @@
+// One keyed row held for editing: loaded by key, started new, edits pending until save, the key
+// of a new row, cancelling, and a failed save that writes nothing and keeps the edits.
+#include "platform/db/RowEditor.h"
+
+#include "tests/platform/db/RecordsetFixture.h"
+
+class RowEditorTest : public RecordsetFixture
+{
+protected:
+    void SetUp() override
+    {
+        RecordsetFixture::SetUp();
+        script("CREATE TABLE people (db TEXT, id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT,"
+               " name TEXT, born REAL, active INTEGER DEFAULT 1);"
+               "INSERT INTO people (db, k, name, born) VALUES ('HQ', 'HQ.1', 'Ann', 45000);");
+    }
+    QStringList names()
+    {
+        return column(*open(QStringLiteral("SELECT name FROM people ORDER BY id")),
+                      QStringLiteral("name"));
+    }
+};
+
+TEST_F(RowEditorTest, LoadsARowByItsKeyAndSavesEditsOnlyWhenAsked)
+{
+    Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
+    ASSERT_TRUE(row.found());
+    EXPECT_FALSE(row.isNew());
+    EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(row.dateValue(QStringLiteral("born")).date(), QDate(2023, 3, 15));
+    EXPECT_TRUE(row.boolValue(QStringLiteral("active")));
+
+    row.setValue(QStringLiteral("name"), QStringLiteral("Anne"));
+    EXPECT_TRUE(row.pending());
+    EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Anne"));
+    EXPECT_EQ(names(), QStringList({"Ann"}));
+    EXPECT_EQ(row.save(), QStringLiteral("HQ.1"));
+    EXPECT_FALSE(row.pending());
+    EXPECT_EQ(names(), QStringList({"Anne"}));
+
+    row.setValue(QStringLiteral("name"), QStringLiteral("Annie"));
+    row.cancel();
+    EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Anne"));
+    EXPECT_EQ(names(), QStringList({"Anne"}));
+}
+
+TEST_F(RowEditorTest, KeysNamingNoRowFindNothingWhateverTheyHold)
+{
+    for (const QString& key : {QStringLiteral("HQ.9"), QString(), QStringLiteral("x' OR '1'='1")}) {
+        SCOPED_TRACE(key.toStdString());
+        Db::RowEditor row(db(), QStringLiteral("people"), key);
+        EXPECT_FALSE(row.found());
+        EXPECT_THROW(row.value(QStringLiteral("name")), Db::DbError);
+    }
+}
+
+TEST_F(RowEditorTest, ANewRowIsWrittenOnlyBySaveAndGetsItsKey)
+{
+    Db::RowEditor row(db(), QStringLiteral("people"), QString());
+    row.addNew();
+    EXPECT_TRUE(row.isNew());
+    row.setValue(QStringLiteral("db"), QStringLiteral("HQ"));
+    row.setValue(QStringLiteral("name"), QStringLiteral("Bo"));
+    EXPECT_EQ(names(), QStringList({"Ann"}));
+    const QString key = row.save();
+    EXPECT_EQ(key, QStringLiteral("HQ.2"));
+    EXPECT_TRUE(row.found());
+    EXPECT_FALSE(row.isNew());
+    EXPECT_EQ(row.value(QStringLiteral("k")).toString(), key);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT k FROM people WHERE name='Bo'")).toString(), key);
+
+    Db::RowEditor dropped(db(), QStringLiteral("people"), QString());
+    dropped.addNew();
+    dropped.setValue(QStringLiteral("name"), QStringLiteral("Cy"));
+    dropped.cancel();
+    EXPECT_FALSE(dropped.isNew());
+    EXPECT_EQ(names(), QStringList({"Ann", "Bo"}));
+}
+
+TEST_F(RowEditorTest, AFailedSaveWritesNothingAndKeepsTheEdits)
+{
+    // Each statement of the save fails in turn, until the save has no statement left to fail.
+    int failed = 0;
+    for (int failing = 1; failing < 20; ++failing) {
+        SCOPED_TRACE(failing);
+        Db::RowEditor row(db(), QStringLiteral("people"), QString());
+        row.addNew();
+        row.setValue(QStringLiteral("db"), QStringLiteral("HQ"));
+        row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
+        db().failStatement(failing);
+        try {
+            row.save();
+            db().clearFailure();
+            break;
+        } catch (const Db::DbError&) {
+            ++failed;
+        }
+        db().clearFailure();
+        EXPECT_EQ(names(), QStringList({"Ann"}));
+        EXPECT_TRUE(row.isNew());
+        EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Di"));
+        const QString key = row.save();
+        EXPECT_EQ(key, QStringLiteral("HQ.") +
+                           scalar(QStringLiteral("SELECT max(id) FROM people")).toString());
+        EXPECT_EQ(names(), QStringList({"Ann", "Di"}));
+        script("DELETE FROM people WHERE name='Di'");
+    }
+    EXPECT_GE(failed, 3); // the insert, the key and the commit at least
+}
