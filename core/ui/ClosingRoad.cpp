@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SingleInstance.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/UnsavedWork.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -46,13 +47,31 @@ QList<QWidget*> loadedForms()
     return forms;
 }
 
+void markUnloaded(QWidget* form)
+{
+    form->setProperty(kUnloaded, true);
+}
+
+bool formsMayClose()
+{
+    QList<QPointer<QWidget>> forms;
+    for (QWidget* form : loadedForms())
+        forms << form;
+    for (const QPointer<QWidget>& form : forms) {
+        auto* unsaved = qobject_cast<UnsavedWork*>(form.data());
+        if (unsaved && !unsaved->mayclose())
+            return false;
+    }
+    return true;
+}
+
 bool unloadForm(QWidget* form)
 {
     if (!form || isUnloaded(form))
         return true;
     if (!form->close())
         return false;
-    form->setProperty(kUnloaded, true);
+    markUnloaded(form);
     form->deleteLater();
     return true;
 }
@@ -84,14 +103,18 @@ void endifnowindows()
         mMain::shutdown(true);
 }
 
-void closeall(bool saveWindowList)
+bool closeall(bool saveWindowList)
 {
     // The closing check ticks while the forms close (and while a form asks a question): it must
     // not start the road again inside itself.
     static bool closing = false;
     if (closing)
-        return;
+        return false;
     const QScopedValueRollback<bool> once(closing, true);
+    // Every question first: a Cancel must find the window list, the layouts and the database
+    // as they were.
+    if (!formsMayClose())
+        return false;
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
@@ -115,6 +138,7 @@ void closeall(bool saveWindowList)
     }
     DBCalls::closedb();
     QCoreApplication::quit();
+    return true;
 }
 
 } // namespace Routines
@@ -123,6 +147,8 @@ namespace mMain {
 
 void shutdown(bool closeAll)
 {
+    if (closeAll && !Routines::formsMayClose())
+        return;
     releaseInstance();
     if (closeAll)
         Routines::closeall(false);

@@ -17,16 +17,25 @@ QList<QWidget*> loadedForms();
 // Closes a form from code and schedules its deletion; false when it refused to close.
 bool unloadForm(QWidget* form);
 bool isUnloaded(const QWidget* form);
+// For a form that closed itself (its close box, its own buttons) and goes with deleteLater: from
+// now on no opener or list of loaded forms finds it.
+void markUnloaded(QWidget* form);
+// Asks every loaded form that may hold unsaved edits (UnsavedWork) in turn; false at the first
+// that the user cancelled or that could not save, the later forms not asked.
+bool formsMayClose();
 
 int countmainwindows();
 // Unload mode 0: the user closed the window from its close box or control menu.
 void confirmexit(int& cancel, int unloadMode);
 void endifnowindows();
-void closeall(bool saveWindowList);
+// Closes everything when every form may close (formsMayClose); otherwise nothing is saved,
+// closed or ended and false is returned.
+bool closeall(bool saveWindowList);
 
 } // namespace Routines
 
 namespace mMain {
-// Releases the single-instance lock; with the flag, closes everything.
+// Releases the single-instance lock; with the flag, closes everything first, and keeps the lock
+// and everything else when a form refuses to close.
 void shutdown(bool closeAll);
 } // namespace mMain

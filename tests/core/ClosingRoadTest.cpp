@@ -3,6 +3,7 @@
 #include "core/ui/ClosingRoad.h"
 
 #include "core/ui/StartupHooks.h"
+#include "core/ui/UnsavedWork.h"
 #include "core/ui/frmProgress.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -41,6 +42,20 @@ class frmStudents : public ClosingWindow
 class frmMonth : public ClosingWindow
 {
     Q_OBJECT
+};
+// A record window with edits: answers the closing road's question as the test tells it.
+class frmRecord : public QWidget, public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(UnsavedWork)
+public:
+    bool agrees = true;
+    int asked = 0;
+    bool mayclose() override
+    {
+        ++asked;
+        return agrees;
+    }
 };
 class frmSupplier : public QWidget
 {
@@ -250,3 +265,30 @@ TEST_F(ClosingRoadTest, ProgressWindowShowsTheStep)
 }
 
 #include "ClosingRoadTest.moc"
+
+TEST_F(ClosingRoadTest, AFormKeepingItsEditsStopsTheRoadBeforeAnythingIsSavedOrClosed)
+{
+    QStringList steps;
+    auto& h = StartupHooks::hooks();
+    h.closehelp = [&] { steps << QStringLiteral("closehelp"); };
+    h.savedefaults = [&] { steps << QStringLiteral("savedefaults"); };
+    h.savelayout = [&](bool) { steps << QStringLiteral("savelayout"); };
+    auto* first = new frmRecord;
+    auto* keeping = new frmRecord;
+    keeping->agrees = false;
+    auto* list = new frmStudents;
+
+    EXPECT_FALSE(Routines::closeall(true));
+    mMain::shutdown(true);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(Routines::loadedForms().size(), 3); // the one that agreed stays too
+    EXPECT_EQ(keeping->asked, 2);
+
+    keeping->agrees = true;
+    EXPECT_TRUE(Routines::closeall(true));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savedefaults"),
+                                  QStringLiteral("savelayout")}));
+    EXPECT_TRUE(Routines::loadedForms().isEmpty());
+    Q_UNUSED(first);
+    Q_UNUSED(list);
+}

@@ -1,0 +1,16 @@
+// Windows that may hold unsaved edits: the closing road asks each of them before it saves the
+// window list or closes anything, so that one answer of Cancel leaves the program as it was.
+#pragma once
+
+#include <QObject>
+
+class UnsavedWork
+{
+public:
+    virtual ~UnsavedWork() = default;
+    // Asks the user about unsaved edits and saves or drops them as answered; false when the
+    // user cancelled or the save failed, and the window keeps its edits.
+    virtual bool mayclose() = 0;
+};
+
+Q_DECLARE_INTERFACE(UnsavedWork, "org.talvora.UnsavedWork")
