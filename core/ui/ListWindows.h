@@ -55,8 +55,6 @@ class PictureDropTarget
 {
 public:
     virtual ~PictureDropTarget() = default;
-    // The member the window shows.
-    virtual QString k() const = 0;
     virtual void DropPicture(const QString& file) = 0;
 };
 

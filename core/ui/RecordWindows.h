@@ -51,8 +51,9 @@ class StudentWindow
 {
 public:
     virtual ~StudentWindow() = default;
-    // An empty key loads a blank new member.
-    virtual void set_student(const QString& memberKey, const QString& locationKey, int tab,
+    // An empty key loads a blank new member. tab: the page to open on, 0 for the member
+    // windows' default page; receives the page opened.
+    virtual void set_student(const QString& memberKey, const QString& locationKey, int& tab,
                              const QString& artKey) = 0;
 };
 

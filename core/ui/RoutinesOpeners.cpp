@@ -106,7 +106,8 @@ void openstudent(const QString& memberKey, const QString& artKey)
 {
     // No preset location; tab 0 is the window's default tab.
     openRecord<StudentWindow>(QStringLiteral("frmStudent"), memberKey, [&](StudentWindow& member) {
-        member.set_student(memberKey, QString(), 0, artKey);
+        int tab = 0;
+        member.set_student(memberKey, QString(), tab, artKey);
     });
 }
 

@@ -238,11 +238,11 @@ bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int,
     if (key.isEmpty())
         return true;
     Routines::openstudent(key, QString());
-    const QString file = data->urls().constFirst().toLocalFile();
-    WindowFactory::broadcast<PictureDropTarget>([&](PictureDropTarget& member) {
-        if (member.k() == key)
-            member.DropPicture(file);
-    });
+    // The member's window is found as the opener found it, by its reuse key.
+    auto* member = qobject_cast<PictureDropTarget*>(
+        WindowFactory::findByReuseKey(QStringLiteral("frmStudent"), key));
+    if (member)
+        member->DropPicture(data->urls().constFirst().toLocalFile());
     return true;
 }
 

@@ -53,7 +53,8 @@ QWidget* gNewStudent()
 void loadBlankStudent(const QString& venue, const QString& art)
 {
     const auto loadBlank = [&](QWidget* window) {
-        WindowFactory::require<StudentWindow>(window).set_student(QString(), venue, 0, art);
+        int tab = 0;
+        WindowFactory::require<StudentWindow>(window).set_student(QString(), venue, tab, art);
     };
     QPointer<QWidget>& window = newStudentWindow();
     if (isLoaded(window)) {

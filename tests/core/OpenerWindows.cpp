@@ -26,7 +26,7 @@ void RecordWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void frmStudent::set_student(const QString& key, const QString& location, int tab,
+void frmStudent::set_student(const QString& key, const QString& location, int& tab,
                              const QString& art)
 {
     if (failLoad)

@@ -48,7 +48,7 @@ class frmStudent : public KeyedWindow, public StudentWindow
     Q_INTERFACES(StudentWindow)
 public:
     static inline bool failLoad = false;
-    void set_student(const QString& key, const QString& location, int tab,
+    void set_student(const QString& key, const QString& location, int& tab,
                      const QString& art) override;
 };
 

@@ -66,8 +66,7 @@ public:
     QStringList pictures;
     static inline QStringList loaded; // keys the window opener loaded new windows with
     QString reuseKey() const override { return memberKey; }
-    QString k() const override { return memberKey; }
-    void set_student(const QString& key, const QString&, int, const QString& art) override
+    void set_student(const QString& key, const QString&, int&, const QString& art) override
     {
         memberKey = key;
         loaded << key + QLatin1Char('|') + art;

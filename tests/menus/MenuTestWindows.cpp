@@ -26,7 +26,7 @@ frmStudent::frmStudent() : surname(new QLineEdit(this))
     surname->setObjectName(QStringLiteral("txtSurname"));
 }
 
-void frmStudent::set_student(const QString& key, const QString& venue, int tab, const QString& art)
+void frmStudent::set_student(const QString& key, const QString& venue, int& tab, const QString& art)
 {
     k = key;
     surname->clear();

@@ -44,7 +44,7 @@ public:
     QString k;
     QLineEdit* surname; // txtSurname
     QString reuseKey() const override { return k; }
-    void set_student(const QString& key, const QString& venue, int tab,
+    void set_student(const QString& key, const QString& venue, int& tab,
                      const QString& art) override;
     void copystudentdetails(const QString& key) override;
     void newresults() override { callLog() << "newresults"; }

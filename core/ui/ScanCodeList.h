@@ -1,0 +1,38 @@
+// The scan-code list of a record window (a member's or an item's other scannable ids), which the
+// scan-device windows provide: a record window places the list the devices registered, or a
+// disabled stand-in until they have.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class ScanCodeList : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // Refills the scanner list and keeps the kind of record ("Student", ...).
+    virtual void setup(const QString& kind) = 0;
+    // Claims the scanner chosen in the list, so that its scans reach this list.
+    virtual void aquire() = 0;
+    // Drops every scanner claim of this list.
+    virtual void releaseDevices() = 0;
+
+signals:
+    // The user changed the listed codes.
+    void codeschanged();
+};
+
+namespace ScanCodeLists {
+
+using Factory = std::function<ScanCodeList*(QWidget* parent)>;
+
+// Replaces the factory registered before; an empty one removes it.
+void registerFactory(Factory factory);
+bool available();
+// A new list owned by `parent`; nullptr when none is registered.
+ScanCodeList* create(QWidget* parent);
+
+} // namespace ScanCodeLists
