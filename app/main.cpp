@@ -12,6 +12,7 @@
 #include "lists/IconTheme.h"
 #include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
+#include "members/ui/MembersWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,6 +32,7 @@ void registerWindows()
     StartupHooks::hooks().initLocale = [] { mLocale::initLocale(); };
     ListCode::installLayoutHooks();
     help::installHooks();
+    Members::registerWindows();
     Billing::registerWindows();
     Devices::registerWindows();
 }

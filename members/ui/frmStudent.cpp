@@ -1,0 +1,605 @@
+#include "members/ui/frmStudent.h"
+
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/Dialogs.h"
+#include "core/MemberNumbers.h"
+#include "core/RunTimeError.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/ScanCodeList.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/cDrag.h"
+#include "members/StudentKeys.h"
+#include "members/fieldhandler.h"
+#include "menus/ui/menusBar.h"
+#include "menus/ui/menusDispatch.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/RowEditor.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+Q_LOGGING_CATEGORY(lcMembers, "talvora.members")
+
+struct PageInfo
+{
+    const char* key;
+    const char* caption;
+    const char* panel;
+};
+
+// In tab order: a page's number is its place here, counted from 1.
+constexpr PageInfo kPages[frmStudent::PageCount] = {
+    {"Personal", "&Personal", "ppersonal"}, {"Contact", "&Contact", "pcontact"},
+    {"Grades", "&Grades", "pgrade"},        {"Results", "&Results", "presults"},
+    {"Orders", "&Transactions", "porders"}, {"Other", "&Other", "pother"},
+    {"Sizes", "&Sizes", "psizes"},          {"Custom", "Custom &Fields", "pcustom"},
+    {"Login", "&Privileges", "plogin"},     {"Lessons", "&Lessons", "pLessons"},
+};
+
+template <class Widget> Widget* named(QWidget* parent, const char* name)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Loading goes on past a column it cannot show; the log says which.
+void skipping(const char* step, const std::function<void()>& work)
+{
+    EventGuard::runLogged(lcMembers(), QLatin1String(step), work);
+}
+} // namespace
+
+frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmStudent"));
+    setWindowTitle(QStringLiteral("New Student"));
+    setWindowIcon(IconTheme::icon(QStringLiteral("students")));
+    ctbmenu = named<QMenuBar>(this, "ctbmenu");
+    ctbmenu->setNativeMenuBar(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(ctbmenu);
+    buildHeader();
+    buildPages();
+    buildButtons();
+    connect(&menubar, &PopupMenu::click, this, &frmStudent::menubar_Click);
+    connect(&menubar, &PopupMenu::initPopupMenu, this, &frmStudent::menubar_InitPopupMenu);
+    Form_Load();
+}
+
+frmStudent::~frmStudent() = default;
+
+void frmStudent::buildHeader()
+{
+    auto* header = new QGridLayout;
+    const auto caption = [&](const QString& text, QWidget* buddy, int row, int column) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("lbl_") + buddy->objectName());
+        label->setBuddy(buddy);
+        header->addWidget(label, row, column);
+    };
+    // A captioned control: the caption, then the control in the next column.
+    const auto field = [&](const QString& text, QWidget* control, int row, int column) {
+        caption(text, control, row, column);
+        header->addWidget(control, row, column + 1);
+    };
+    txtmember = named<QLineEdit>(this, "txtmember");
+    txtmember->setToolTip(QStringLiteral(
+        "Change this by using the File->Change Membership Number menu item. Set automatic "
+        "numbers under Settings->Options."));
+    cmdNewNum = named<QPushButton>(this, "cmdNewNum");
+    cmdNewNum->setText(QStringLiteral("!"));
+    cmdNewNum->setToolTip(
+        QStringLiteral("This button will auto-assign the next available membership number."));
+    txtgiven = named<QLineEdit>(this, "txtgiven");
+    txtsurname = named<QLineEdit>(this, "txtsurname");
+    txtothernames = named<QLineEdit>(this, "txtothernames");
+    ddob = named<DatePicker>(this, "ddob");
+    lblage = named<QLabel>(this, "lblage");
+    cmbfamily = named<QComboBox>(this, "cmbfamily");
+    chkactive = named<QCheckBox>(this, "chkactive");
+    chkactive->setText(QStringLiteral("Active"));
+    pic = named<QLabel>(this, "pic");
+    pic->setFixedSize(100, 120);
+    pic->setFrameShape(QFrame::Box);
+    pic->setAlignment(Qt::AlignCenter);
+
+    auto* number = new QHBoxLayout;
+    number->addWidget(txtmember, 1);
+    number->addWidget(cmdNewNum);
+    caption(QStringLiteral("Member #:"), txtmember, 0, 0);
+    header->addLayout(number, 0, 1);
+    field(QStringLiteral("Given Name:"), txtgiven, 1, 0);
+    field(QStringLiteral("Surname:"), txtsurname, 2, 0);
+    field(QStringLiteral("Other Names:"), txtothernames, 3, 0);
+    field(QStringLiteral("Date of Birth:"), ddob, 0, 2);
+    field(QStringLiteral("Age:"), lblage, 1, 2);
+    field(QStringLiteral("Family:"), cmbfamily, 2, 2);
+    header->addWidget(chkactive, 3, 3);
+    caption(QStringLiteral("Picture:"), pic, 0, 4);
+    header->addWidget(pic, 1, 4, 3, 1);
+    static_cast<QVBoxLayout*>(layout())->addLayout(header);
+
+    connect(txtmember, &QLineEdit::textChanged, this,
+            [this] { EventGuard::run([&] { change(0); }); });
+    connect(txtmember, &QLineEdit::editingFinished, this,
+            EventGuard::guarded(this, &frmStudent::txtmember_LostFocus));
+    connect(chkactive, &QCheckBox::clicked, this, [this] { EventGuard::run([&] { change(0); }); });
+    connect(cmdNewNum, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmStudent::cmdNewNum_Click));
+}
+
+void frmStudent::buildPages()
+{
+    tabs = named<QTabBar>(this, "tabs");
+    panels = named<QStackedWidget>(this, "panels");
+    for (const PageInfo& page : kPages)
+        panels->addWidget(named<QWidget>(panels, page.panel));
+    layout()->addWidget(tabs);
+    layout()->addWidget(panels);
+
+    // What the frame itself reads and sets on the pages; the pages add the rest.
+    auto* personal = new QFormLayout(panels->widget(Personal - 1));
+    auto* gender = named<QGroupBox>(panels->widget(Personal - 1), "fraGender");
+    gender->setTitle(QStringLiteral("Gender:"));
+    optMale = named<QRadioButton>(gender, "optMale");
+    optMale->setText(QStringLiteral("Male"));
+    optFemale = named<QRadioButton>(gender, "optFemale");
+    optFemale->setText(QStringLiteral("Female"));
+    auto* genders = new QHBoxLayout(gender);
+    genders->addWidget(optMale);
+    genders->addWidget(optFemale);
+    personal->addRow(gender);
+    cmbdojang = named<QComboBox>(gender->parentWidget(), "cmbdojang");
+    personal->addRow(QStringLiteral("Enrolment Location:"), cmbdojang);
+    cmbcurdojang = named<QComboBox>(gender->parentWidget(), "cmbcurdojang");
+    personal->addRow(QStringLiteral("Current Location:"), cmbcurdojang);
+    dissued = named<DatePicker>(gender->parentWidget(), "dissued");
+    personal->addRow(QStringLiteral("Membership Issued:"), dissued);
+
+    auto* grades = new QFormLayout(panels->widget(Grades - 1));
+    cmbArt = named<QComboBox>(panels->widget(Grades - 1), "cmbArt");
+    grades->addRow(QStringLiteral("Art:"), cmbArt);
+
+    auto* orders = new QVBoxLayout(panels->widget(Orders - 1));
+    tlstOrders = named<GridView>(panels->widget(Orders - 1), "tlstOrders");
+    orders->addWidget(tlstOrders);
+
+    QWidget* other = panels->widget(Other - 1);
+    auto* others = new QVBoxLayout(other);
+    scanlist = ScanCodeLists::create(other);
+    if (scanlist) {
+        scancodes = scanlist;
+    } else {
+        // Without the scan devices there is nothing to list or scan with.
+        auto* box = new QGroupBox(QStringLiteral("Other Scannable Items:"), other);
+        box->setEnabled(false);
+        scancodes = box;
+    }
+    scancodes->setObjectName(QStringLiteral("scancodes"));
+    others->addWidget(scancodes);
+
+    const auto header = [this] { EventGuard::run([&] { change(0); }); };
+    connect(optMale, &QRadioButton::clicked, this, header);
+    connect(optFemale, &QRadioButton::clicked, this, header);
+    connect(dissued, &DatePicker::changed, this, [this] { EventGuard::run([&] { change(1); }); });
+    if (scanlist)
+        connect(scanlist, &ScanCodeList::codeschanged, this,
+                EventGuard::guarded(this, &frmStudent::scancodes_codeschanged));
+    connect(tabs, &QTabBar::currentChanged, this,
+            EventGuard::guarded(this, &frmStudent::tabs_Click));
+}
+
+void frmStudent::buildButtons()
+{
+    Command1 = named<QPushButton>(this, "Command1");
+    Command1->setText(QStringLiteral("OK"));
+    Command1->setDefault(true);
+    Command2 = named<QPushButton>(this, "Command2");
+    Command2->setText(QStringLiteral("Cancel"));
+    cmdwrong = named<QPushButton>(this, "cmdwrong");
+    cmdwrong->setText(QStringLiteral("What's Wrong?"));
+    cmdwrong->setToolTip(QStringLiteral("Use this button if you are not sure why you are not able "
+                                        "to save the changes you have made."));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdwrong);
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    connect(Command1, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmStudent::Command1_Click));
+    connect(Command2, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmStudent::Command2_Click));
+    connect(cmdwrong, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmStudent::cmdwrong_Click));
+}
+
+void frmStudent::Form_Load()
+{
+    orderdrag = new cDrag(this);
+    orderdrag->tlist(tlstOrders);
+    if (scanlist)
+        scanlist->setup(QStringLiteral("Student"));
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+Db::RowEditor& frmStudent::dbmember()
+{
+    if (!m_dbmember)
+        throw RunTimeError(91, QStringLiteral("Object variable not set (dbmember)"),
+                           QStringLiteral("frmStudent"));
+    return *m_dbmember;
+}
+
+void frmStudent::set_student(const QString& key, const QString& venue, int& tab, const QString& art)
+{
+    preparewindow();
+    if (tab == 0)
+        tab = fieldhandler::gDefaultTab() != 0 ? fieldhandler::gDefaultTab() : 1;
+    m_startart = art;
+    DataLinks::fillartcombo(cmbArt);
+    m_k = key;
+    m_dbmember = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("members"), key);
+    // A stale list row or a member removed meanwhile: no window to edit a row that is not there.
+    if (!key.isEmpty() && !m_dbmember->found())
+        throw talvora::Error(QStringLiteral("No member with the key %1 was found; the member may "
+                                            "have been removed. Refresh the list and try again.")
+                                 .arg(key));
+    setuptabs();
+    if (key.isEmpty())
+        startmember(venue);
+    else
+        loadmember();
+
+    skipping("selecting the first page", [&] {
+        selecttab(Personal);
+        if (currentTab() != tab)
+            selecttab(tab);
+    });
+    skipping("reading the member's sex", [&] {
+        if (m_dbmember->isNull(QStringLiteral("Sex")))
+            m_dbmember->setValue(QStringLiteral("Sex"), QStringLiteral("M"));
+        optMale->setChecked(m_dbmember->value(QStringLiteral("Sex")).toString() ==
+                            QLatin1String("M"));
+        optFemale->setChecked(!optMale->isChecked());
+    });
+    updatebuttons();
+}
+
+void frmStudent::preparewindow()
+{
+    DataLinks::fillcombodata(cmbfamily, DataLinks::gFamilies(), QStringLiteral("k"),
+                             QStringLiteral("fName"), false);
+    for (QComboBox* location : {cmbdojang, cmbcurdojang})
+        DataLinks::fillcombodata(location, DataLinks::gDojangs(), QStringLiteral("k"),
+                                 QStringLiteral("dojang"), false);
+    m_dirty = false;
+    m_activated = false;
+    menus::buildMenuBar(menus::MemberRecordBar, menubar, this);
+    PopupMenuView::fillMenuBar(menubar, ctbmenu);
+}
+
+void frmStudent::setuptabs()
+{
+    m_tabinfo = ctabinfo();
+    const QSignalBlocker quiet(tabs);
+    while (tabs->count() > 0)
+        tabs->removeTab(0);
+    for (const PageInfo& page : kPages) {
+        const int index = tabs->addTab(QString::fromLatin1(page.caption));
+        tabs->setTabData(index, QString::fromLatin1(page.key));
+    }
+    tabs->setCurrentIndex(Personal - 1);
+    panels->setCurrentIndex(Personal - 1);
+}
+
+void frmStudent::loadmember()
+{
+    Db::RowEditor& row = *m_dbmember;
+    const auto text = [&](QLineEdit* box, const char* column) {
+        skipping(column, [&] {
+            const QVariant value = row.value(QLatin1String(column));
+            if (!value.isNull())
+                box->setText(value.toString());
+        });
+    };
+    skipping("the photo", [&] {
+        if (!row.isNull(QStringLiteral("Picture"))) {
+            dbpic.importBytes(row.value(QStringLiteral("Picture")).toByteArray(),
+                              ImageBox::StoredFormat);
+            showphoto();
+        }
+    });
+    text(txtmember, "Membership Number");
+    text(txtgiven, "Given Names");
+    text(txtsurname, "Surname");
+    skipping("Other Names",
+             [&] { txtothernames->setText(row.value(QStringLiteral("Other Names")).toString()); });
+    skipping("DOB", [&] {
+        const QDateTime born = row.dateValue(QStringLiteral("DOB"));
+        if (born.isValid())
+            ddob->setDate(born.date());
+    });
+    skipping("Family", [&] {
+        if (!row.isNull(QStringLiteral("Family")))
+            ComboItems::selectKey(cmbfamily, row.value(QStringLiteral("Family")).toString());
+    });
+    skipping("active", [&] { chkactive->setChecked(row.boolValue(QStringLiteral("active"))); });
+    retitle();
+    m_kreq = m_k;
+}
+
+void frmStudent::startmember(const QString& venue)
+{
+    m_dbmember->addNew();
+    skipping("proposing a membership number",
+             [&] { txtmember->setText(Routines::nextmembernumber()); });
+    m_dbmember->setValue(QStringLiteral("db"), DBCalls::gDB());
+    setWindowTitle(QStringLiteral("New Student"));
+    // Nothing to read from an empty row; the page counts as edited, as do the grades.
+    m_tabinfo.setInited(Personal, true);
+    m_tabinfo.setChanged(Personal, true);
+    ComboItems::selectKey(cmbdojang, venue);
+    ComboItems::selectKey(cmbcurdojang, venue);
+    chkactive->setChecked(true);
+    m_tabinfo.setChanged(Grades, true);
+    txtmember->setEnabled(true);
+    m_kreq = StudentKeys::temporaryRequestKey();
+}
+
+void frmStudent::showphoto()
+{
+    pic->setPixmap(
+        QPixmap::fromImage(dbpic.picture())
+            .scaled(pic->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pic->update();
+}
+
+// --- Pages and edits -----------------------------------------------------------------------
+
+int frmStudent::currentTab() const
+{
+    return tabs->currentIndex() + 1;
+}
+
+void frmStudent::selecttab(int tab)
+{
+    skipping("selecting a page", [&] {
+        if (tab < 1 || tab > PageCount)
+            throw RunTimeError(380, QStringLiteral("Invalid property value (page %1)").arg(tab));
+        if (currentTab() != tab) {
+            // The tab strip's change runs the filler.
+            tabs->setCurrentIndex(tab - 1);
+            return;
+        }
+        pagefiller(tab);
+    });
+}
+
+void frmStudent::tabs_Click(int index)
+{
+    if (index >= 0)
+        pagefiller(index + 1);
+}
+
+void frmStudent::pagefiller(int tab)
+{
+    // The pages fill their controls here from the member's row, once per window.
+    if (!m_tabinfo.inited(tab))
+        m_tabinfo.setInited(tab, true);
+    fieldhandler::setDefaultTab(tab);
+    panels->setCurrentIndex(tab - 1);
+}
+
+void frmStudent::change(int tab)
+{
+    if (!isVisible())
+        return;
+    if (tab != 0 && !m_tabinfo.inited(tab))
+        return;
+    if (tab != 0)
+        m_tabinfo.setChanged(tab, true);
+    m_dirty = true;
+    updatebuttons();
+}
+
+void frmStudent::retitle()
+{
+    QString caption = txtgiven->text() + QLatin1Char(' ') + txtsurname->text() + QLatin1Char(' ') +
+                      txtmember->text();
+    if (m_dirty)
+        caption += QLatin1Char('*');
+    setWindowTitle(caption);
+}
+
+void frmStudent::updatebuttons()
+{
+    retitle();
+    const bool ok = cansave(false);
+    Command1->setEnabled(m_dirty && ok);
+    cmdwrong->setEnabled(!ok);
+}
+
+bool frmStudent::cansave(bool messages)
+{
+    // Nothing to check until the member's fields are checked here.
+    Q_UNUSED(messages);
+    return true;
+}
+
+bool frmStudent::dosave()
+{
+    Dialogs::inform(QStringLiteral("Save Student"),
+                    QStringLiteral("Saving member details is not available in this version. "
+                                   "Your changes are still in the window."),
+                    Dialogs::Icon::Warning);
+    return false;
+}
+
+void frmStudent::saved()
+{
+    m_dirty = false;
+    m_tabinfo.setAnychanged(false);
+    txtmember->setEnabled(false);
+    updatebuttons();
+}
+
+void frmStudent::txtmember_LostFocus()
+{
+    if (!txtmember->text().trimmed().isEmpty())
+        txtmember->setEnabled(false);
+}
+
+void frmStudent::scancodes_codeschanged()
+{
+    selecttab(Other);
+    change(Other);
+}
+
+void frmStudent::cmdNewNum_Click()
+{
+    const QString proposal = Routines::nextmembernumber();
+    if (proposal != txtmember->text() && !txtmember->text().trimmed().isEmpty()) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {QStringLiteral("Confirm"),
+             QStringLiteral("Are you sure you want to change this person's membership number?"),
+             Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel});
+        if (answer == Dialogs::Cancel)
+            return;
+    }
+    // Asked again: the question may have let another window take the proposal.
+    txtmember->setText(Routines::nextmembernumber());
+}
+
+void frmStudent::cmdwrong_Click()
+{
+    cansave(true);
+}
+
+// --- What other windows ask ----------------------------------------------------------------
+
+QString frmStudent::makesqlparam(const QString& name, const QString& field) const
+{
+    return StudentKeys::sqlParam(name, field, m_k, ComboItems::currentKey(cmbfamily),
+                                 ComboItems::currentKey(cmbArt));
+}
+
+void frmStudent::updateart()
+{
+    // The grading history follows the art chosen here once the Grades page lists it.
+    DataLinks::fillartcombo(cmbArt);
+}
+
+void frmStudent::menubar_Click(int index)
+{
+    QString parentKey;
+    QString key;
+    menus::menuClick(menubar, index, parentKey, key, this, nullptr, QString(), QString());
+}
+
+void frmStudent::menubar_InitPopupMenu(int index)
+{
+    menus::menuInitPopup(menubar, index, this, nullptr);
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
+void frmStudent::discardEdits()
+{
+    m_dirty = false;
+    m_tabinfo.setAnychanged(false);
+    if (m_dbmember)
+        m_dbmember->cancel();
+}
+
+void frmStudent::Command1_Click()
+{
+    if ((m_tabinfo.anychanged() || m_dirty) && !dosave())
+        return;
+    close();
+}
+
+void frmStudent::Command2_Click()
+{
+    discardEdits();
+    close();
+}
+
+bool frmStudent::mayclose()
+{
+    if (!m_dirty)
+        return true;
+    const Dialogs::Button answer =
+        Dialogs::ask({QStringLiteral("Save Changes"),
+                      QStringLiteral("Save changes to ") + txtgiven->text() + QLatin1Char(' ') +
+                          txtsurname->text() + QStringLiteral(" ?"),
+                      Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
+    if (answer == Dialogs::Cancel)
+        return false;
+    if (answer == Dialogs::No) {
+        discardEdits();
+        return true;
+    }
+    bool saved = false;
+    // A save that raises is shown, and the window stays with its edits.
+    EventGuard::run([&] { saved = dosave(); });
+    return saved;
+}
+
+void frmStudent::closeEvent(QCloseEvent* event)
+{
+    bool closing = false;
+    EventGuard::run([&] { closing = mayclose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    if (scanlist)
+        EventGuard::runLogged(lcMembers(), QStringLiteral("releasing the scanners"),
+                              [&] { scanlist->releaseDevices(); });
+    // Unsaved edits go with the window; the openers make a new one next time.
+    Routines::markUnloaded(this);
+    deleteLater();
+    event->accept();
+}
+
+void frmStudent::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void frmStudent::Form_Activate()
+{
+    skipping("activating the member window", [&] {
+        if (scanlist)
+            scanlist->aquire();
+        // The first activation after a load is where the pages point out missing fields.
+        if (!m_activated)
+            m_activated = true;
+    });
+}

@@ -1,0 +1,182 @@
+// The member window: one member's header, ten pages on a tab strip, the menu bar and the OK,
+// Cancel, "What's Wrong?" and "!" buttons. Every open member has a window of its own; the
+// menus keep one more for entering new members. This is the frame every page builds on:
+// loading, the per-page state, change tracking, the caption and closing.
+#pragma once
+
+#include "core/ui/RecordWindows.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/ReportParameters.h"
+#include "core/ui/UnsavedWork.h"
+#include "members/ctabinfo.h"
+#include "platform/imagebox/ImageBox.h"
+#include "platform/popupmenu/PopupMenu.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class DatePicker;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTabBar;
+class ScanCodeList;
+class cDrag;
+
+namespace Db {
+class RowEditor;
+}
+
+class frmStudent : public QWidget,
+                   public ReusableWindow,
+                   public StudentWindow,
+                   public ArtListener,
+                   public ReportParameterSource,
+                   public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow StudentWindow ArtListener ReportParameterSource UnsavedWork)
+
+public:
+    // The pages, numbered as the tab strip shows them; 0 stands for the header.
+    enum Page
+    {
+        Header = 0,
+        Personal = 1,
+        Contact,
+        Grades,
+        Results,
+        Orders,
+        Other,
+        Sizes,
+        Custom,
+        Login,
+        Lessons,
+        PageCount = Lessons
+    };
+
+    explicit frmStudent(QWidget* parent = nullptr);
+    ~frmStudent() override;
+
+    // Loads the member with the key (an empty key starts a new member at the venue) while the
+    // window is hidden; the caller shows it. tab 0 opens on the default page and receives the
+    // page opened. A key that names no member raises, and nothing of it is shown.
+    void set_student(const QString& key, const QString& venue, int& tab,
+                     const QString& art) override;
+
+    // The member's row; raises before the first set_student.
+    Db::RowEditor& dbmember();
+    // The member's key; empty for a new member until its first save.
+    const QString& k() const { return m_k; }
+    // The key the member's requested-field rows are filed under: k, or a temporary key that
+    // is never used again for a new member.
+    const QString& kreq() const { return m_kreq; }
+    bool dirty() const { return m_dirty; }
+    ctabinfo& tabinfo() { return m_tabinfo; }
+    const QString& startart() const { return m_startart; }
+    bool activated() const { return m_activated; }
+
+    QString reuseKey() const override { return m_k; }
+
+    void retitle();
+    // Records an edit on a page (0: the header). Only edits on a shown window and a filled
+    // page count: what loading sets is no edit.
+    void change(int tab);
+    void updatebuttons();
+    // Selects the page and runs its filler; a failure is logged and passed over.
+    void selecttab(int tab);
+    // The tab strip's current page.
+    int currentTab() const;
+
+    QString makesqlparam(const QString& name, const QString& field) const override;
+    void updateart() override;
+    bool mayclose() override;
+
+    // Whether the member may be saved as it stands; with messages, the user is told what
+    // stands in the way.
+    virtual bool cansave(bool messages);
+    // Saves the member; false when nothing was saved, the edits kept.
+    virtual bool dosave();
+
+protected:
+    // What a save that worked leaves: no edits, the number box locked, OK disabled.
+    void saved();
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void Command1_Click();
+    void Command2_Click();
+    void cmdwrong_Click();
+    void cmdNewNum_Click();
+    void txtmember_LostFocus();
+    void scancodes_codeschanged();
+    void tabs_Click(int index);
+    void menubar_Click(int index);
+    void menubar_InitPopupMenu(int index);
+
+private:
+    void buildHeader();
+    void buildPages();
+    void buildButtons();
+    void Form_Load();
+    void Form_Activate();
+
+    void preparewindow();
+    void setuptabs();
+    void loadmember();
+    void startmember(const QString& venue);
+    // Fills a page on its first showing, then shows it and makes it the default page.
+    void pagefiller(int tab);
+    void showphoto();
+    void discardEdits();
+
+    // Header.
+    QLineEdit* txtmember = nullptr;
+    QPushButton* cmdNewNum = nullptr;
+    QLineEdit* txtgiven = nullptr;
+    QLineEdit* txtsurname = nullptr;
+    QLineEdit* txtothernames = nullptr;
+    DatePicker* ddob = nullptr;
+    QLabel* lblage = nullptr;
+    QComboBox* cmbfamily = nullptr;
+    QCheckBox* chkactive = nullptr;
+    QLabel* pic = nullptr;
+    ImageBox dbpic;
+
+    // Pages and what the frame itself touches on them.
+    QTabBar* tabs = nullptr;
+    QStackedWidget* panels = nullptr;
+    QRadioButton* optMale = nullptr;
+    QRadioButton* optFemale = nullptr;
+    QComboBox* cmbdojang = nullptr;
+    QComboBox* cmbcurdojang = nullptr;
+    DatePicker* dissued = nullptr;
+    QComboBox* cmbArt = nullptr;
+    GridView* tlstOrders = nullptr;
+    cDrag* orderdrag = nullptr;
+    QWidget* scancodes = nullptr;
+    ScanCodeList* scanlist = nullptr; // the devices' list, when they registered one
+
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* cmdwrong = nullptr;
+
+    QMenuBar* ctbmenu = nullptr;
+    PopupMenu menubar;
+
+    std::unique_ptr<Db::RowEditor> m_dbmember;
+    QString m_k;
+    QString m_kreq;
+    QString m_startart;
+    bool m_dirty = false;
+    bool m_activated = false;
+    ctabinfo m_tabinfo;
+};
