@@ -8,6 +8,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "members/fieldhandler.h"
+#include "members/ui/MembersWindows.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusNewStudent.h"
 #include "platform/base/Error.h"
@@ -464,4 +465,18 @@ TEST_F(StudentWindowTest, AStoredPhotoIsShownAndADamagedOneIsPassedOver)
         EXPECT_EQ(!shown.isNull(), c.shown);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Ann Lee 1042")); // loading went on
     }
+}
+
+TEST_F(StudentWindowTest, TheRegisteredWindowKeepsEditsItCannotSaveYet)
+{
+    Members::registerWindows();
+    frmStudent* ann = open(annKey());
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(dynamic_cast<SavingStudent*>(ann), nullptr); // the program's own window
+    ann->change(0);
+    dialogs().answer(Dialogs::Yes);
+    EXPECT_FALSE(ann->close());
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Your changes are still in the window.")));
+    EXPECT_TRUE(ann->dirty());
+    EXPECT_EQ(SavingStudent::saves, 0);
 }
