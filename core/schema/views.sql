@@ -7,7 +7,69 @@ FROM [dojangs] d
 WHERE EXISTS (SELECT 1 FROM [Instructor Display] i WHERE i.[dojang] = d.[k])
 ORDER BY d.[Dojang];
 
--- Contract alerts, read by the members' context menus, hover tips and the contract lists.
+
+-- Gradings ---------------------------------------------------------------------------------
+
+-- A member's grade in each art: the result of their live gradings that stands highest on the
+-- art's belt ladder.
+CREATE VIEW [Member - Current Grade] AS
+SELECT g.[membership number] AS [k], b.[k] AS [MaxOfResult], MAX(b.[level]) AS [Level],
+       g.[artk] AS [artk]
+FROM [gradings] g
+INNER JOIN [belts] b ON b.[k] = g.[result]
+WHERE g.[deleted] IS NULL
+GROUP BY g.[membership number], g.[artk];
+
+-- Contracts --------------------------------------------------------------------------------
+--
+-- Two rules decide everything below, each kept in one helper view as a set of periods:
+-- a requirement R demands a contract of member M on day d when d lies in a period of
+-- [zz_contract_demand] for (R, M), and a contract covers d when d lies in a period of
+-- [zz_contract_cover] for (R, M). Both ends of a period are inclusive; open-ended requirements
+-- run to the last day a date can name.
+
+-- Live requirements with their live covered members, from effectivefrom to effectiveto.
+CREATE VIEW [zz_contract_demand] AS
+SELECT cc.[contractconfigk] AS [contractconfigk], ccm.[memberk] AS [memberk],
+       cc.[effectivefrom] AS [firstday], COALESCE(cc.[effectiveto], 2958465) AS [lastday]
+FROM [Contract Config] cc
+INNER JOIN [Contract Config Members] ccm ON ccm.[contractconfigk] = cc.[contractconfigk]
+WHERE cc.[deleted] IS NULL AND ccm.[deleted] IS NULL;
+
+-- Coverage periods of live contracts, per requirement and live contract member.
+CREATE VIEW [zz_contract_cover] AS
+SELECT c.[contractconfigk] AS [contractconfigk], cm.[memberk] AS [memberk],
+       c.[k] AS [contractk], cv.[StartDate] AS [firstday], cv.[EndDate] AS [lastday]
+FROM [Contract] c
+INNER JOIN [Contract Members] cm ON cm.[contractk] = c.[k]
+INNER JOIN [Contract Coverage] cv ON cv.[contractk] = c.[k]
+WHERE c.[deleted] IS NULL AND cm.[deleted] IS NULL;
+
+-- Every live attendance that a requirement demands a contract for.
+CREATE VIEW [Contract Update - All Days in Requirement] AS
+SELECT a.[member] AS [Member], a.[when] AS [When], a.[class] AS [Class],
+       d.[contractconfigk] AS [contractconfigk]
+FROM [zz_contract_demand] d
+INNER JOIN [Attendance] a ON a.[member] = d.[memberk]
+WHERE a.[when] BETWEEN d.[firstday] AND d.[lastday] AND a.[deleted] IS NULL;
+
+-- Those that a contract of the requirement covers.
+CREATE VIEW [Contract Update - all covered days] AS
+SELECT r.[Member] AS [Member], r.[When] AS [When], r.[Class] AS [Class],
+       r.[contractconfigk] AS [contractconfigk]
+FROM [Contract Update - All Days in Requirement] r
+WHERE EXISTS (SELECT 1 FROM [zz_contract_cover] v
+              WHERE v.[contractconfigk] = r.[contractconfigk] AND v.[memberk] = r.[Member]
+                AND r.[When] BETWEEN v.[firstday] AND v.[lastday]);
+
+-- Those that no contract covers: the days out of contract.
+CREATE VIEW [Contract Update - all uncovered days] AS
+SELECT r.[contractconfigk] AS [contractconfigk], r.[Member] AS [Member], r.[When] AS [When],
+       r.[Class] AS [Class]
+FROM [Contract Update - All Days in Requirement] r
+WHERE NOT EXISTS (SELECT 1 FROM [zz_contract_cover] v
+                  WHERE v.[contractconfigk] = r.[contractconfigk] AND v.[memberk] = r.[Member]
+                    AND r.[When] BETWEEN v.[firstday] AND v.[lastday]);
 
 -- Days a member trained without a contract covering a live requirement.
 CREATE VIEW [Contract - Days Out] AS
@@ -24,19 +86,14 @@ CREATE VIEW [Contract - needs signing] AS
 SELECT cc.[Description] AS [Description], cc.[deleted] AS [deleted],
        cc.[effectivefrom] AS [effectivefrom], cc.[effectiveto] AS [effectiveto],
        cc.[billtok] AS [billtok], cc.[contractconfigk] AS [contractconfigk],
-       COALESCE(cc.[contracttypek], '') AS [contracttypek], ccm.[memberk] AS [memberk],
+       COALESCE(cc.[contracttypek], '') AS [contracttypek], d.[memberk] AS [memberk],
        cc.[created] AS [created]
-FROM [Contract Config] cc
-INNER JOIN [Contract Config Members] ccm ON ccm.[contractconfigk] = cc.[contractconfigk]
-WHERE cc.[deleted] IS NULL AND ccm.[deleted] IS NULL
-  AND cc.[effectivefrom] <= date() AND (cc.[effectiveto] IS NULL OR date() <= cc.[effectiveto])
-  AND NOT EXISTS (
-      SELECT 1 FROM [Contract] c
-      INNER JOIN [Contract Members] cm ON cm.[contractk] = c.[k]
-      INNER JOIN [Contract Coverage] cv ON cv.[contractk] = c.[k]
-      WHERE c.[contractconfigk] = cc.[contractconfigk] AND c.[deleted] IS NULL
-        AND cm.[memberk] = ccm.[memberk] AND cm.[deleted] IS NULL
-        AND cv.[StartDate] <= date() AND date() <= cv.[EndDate]);
+FROM [zz_contract_demand] d
+INNER JOIN [Contract Config] cc ON cc.[contractconfigk] = d.[contractconfigk]
+WHERE date() BETWEEN d.[firstday] AND d.[lastday]
+  AND NOT EXISTS (SELECT 1 FROM [zz_contract_cover] v
+                  WHERE v.[contractconfigk] = d.[contractconfigk] AND v.[memberk] = d.[memberk]
+                    AND date() BETWEEN v.[firstday] AND v.[lastday]);
 
 -- Live contracts of a member that end within their warning period and have not been renewed:
 -- the day after their last covered day is not covered by another live contract of the same
@@ -50,21 +107,69 @@ SELECT e.[WarnBeforeEnd] AS [WarnBeforeEnd], e.[EndDate] AS [EndDate],
        e.[memberk] AS [memberk], e.[contracttypeDesc] AS [contracttypeDesc],
        e.[deleted] AS [deleted]
 FROM (
-    SELECT c.[warnbeforeend] AS [WarnBeforeEnd], MAX(cv.[EndDate]) AS [EndDate],
+    SELECT c.[warnbeforeend] AS [WarnBeforeEnd], MAX(v.[lastday]) AS [EndDate],
            c.[contractconfigdesc] AS [contractconfigDesc], c.[contractconfigk] AS [contractconfigk],
-           c.[k] AS [contractk], c.[contracttypek] AS [contracttypek], cm.[memberk] AS [memberk],
+           c.[k] AS [contractk], c.[contracttypek] AS [contracttypek], v.[memberk] AS [memberk],
            c.[contracttypedesc] AS [contracttypeDesc], c.[deleted] AS [deleted]
-    FROM [Contract] c
-    INNER JOIN [Contract Members] cm ON cm.[contractk] = c.[k]
-    INNER JOIN [Contract Coverage] cv ON cv.[contractk] = c.[k]
-    WHERE c.[deleted] IS NULL AND cm.[deleted] IS NULL AND c.[warnbeforeend] IS NOT NULL
-    GROUP BY c.[k], cm.[memberk]
+    FROM [zz_contract_cover] v
+    INNER JOIN [Contract] c ON c.[k] = v.[contractk]
+    WHERE c.[warnbeforeend] IS NOT NULL
+    GROUP BY c.[k], v.[memberk]
 ) e
 WHERE e.[EndDate] - date() BETWEEN 0 AND e.[WarnBeforeEnd]
-  AND NOT EXISTS (
-      SELECT 1 FROM [Contract] c2
-      INNER JOIN [Contract Members] cm2 ON cm2.[contractk] = c2.[k]
-      INNER JOIN [Contract Coverage] cv2 ON cv2.[contractk] = c2.[k]
-      WHERE c2.[contractconfigk] = e.[contractconfigk] AND c2.[deleted] IS NULL
-        AND cm2.[memberk] = e.[memberk] AND cm2.[deleted] IS NULL
-        AND cv2.[StartDate] <= e.[EndDate] + 1 AND e.[EndDate] + 1 <= cv2.[EndDate]);
+  AND NOT EXISTS (SELECT 1 FROM [zz_contract_cover] v
+                  WHERE v.[contractconfigk] = e.[contractconfigk] AND v.[memberk] = e.[memberk]
+                    AND e.[EndDate] + 1 BETWEEN v.[firstday] AND v.[lastday]);
+
+-- The contracts window: every member, once per art graded (artk Null without grades), each
+-- member's rows together, with the member's alerts summed over all requirements.
+CREATE VIEW [Contracts View] AS
+SELECT m.[k] AS [memberk],
+       (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLATE NOCASE
+           AS [Member Name],
+       m.[dojang] AS [Dojang], g.[artk] AS [artk], m.[Membership Number] AS [Membership Number],
+       m.[Given Names] AS [Given Names], m.[Surname] AS [Surname], m.[DOB] AS [DOB],
+       m.[active] AS [Active],
+       (SELECT COUNT(*) FROM [datareq] r WHERE r.[student] = m.[k]) AS [req],
+       m.[last photo] AS [last photo], g.[MaxOfResult] AS [Grade], g.[Level] AS [Level],
+       (SELECT SUM(o.[daysout]) FROM [Contract - Days Out] o WHERE o.[memberk] = m.[k])
+           AS [daysout],
+       (SELECT NULLIF(COUNT(*), 0) FROM [Contract - needs signing] s WHERE s.[memberk] = m.[k])
+           AS [needs signing],
+       (SELECT MIN(n.[daysleft]) FROM [Contract - nearing end] n WHERE n.[memberk] = m.[k])
+           AS [daysleft]
+FROM [Members] m
+LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k]
+ORDER BY m.[k];
+
+-- A member's requirements, removed ones included, each with the member's contracts of it
+-- (one row with Null contractk when there are none). A member removed and added again is one
+-- requirement row, live.
+CREATE VIEW [Contracts - Complete History] AS
+SELECT cc.[Description] AS [Requirement Name], cc.[contractconfigk] AS [contractconfigk],
+       cc.[Description] AS [description], cc.[effectivefrom] AS [effectivefrom],
+       cc.[effectiveto] AS [effectiveto], h.[removed] AS [config member deleted],
+       (SELECT o.[daysout] FROM [Contract - Days Out] o
+        WHERE o.[contractconfigk] = cc.[contractconfigk] AND o.[memberk] = h.[memberk])
+           AS [daysout],
+       (SELECT NULLIF(COUNT(*), 0) FROM [Contract - needs signing] s
+        WHERE s.[contractconfigk] = cc.[contractconfigk] AND s.[memberk] = h.[memberk])
+           AS [needs signing],
+       (SELECT MIN(n.[daysleft]) FROM [Contract - nearing end] n
+        WHERE n.[contractk] = c.[k] AND n.[memberk] = h.[memberk]) AS [daysleft],
+       c.[k] AS [contractk], c.[contracttypedesc] AS [typedesc], c.[price] AS [price],
+       h.[memberk] AS [memberk]
+FROM (
+    SELECT ccm.[contractconfigk] AS [contractconfigk], ccm.[memberk] AS [memberk],
+           CASE WHEN SUM(ccm.[deleted] IS NULL) > 0 THEN NULL ELSE MAX(ccm.[deleted]) END
+               AS [removed]
+    FROM [Contract Config Members] ccm
+    GROUP BY ccm.[contractconfigk], ccm.[memberk]
+) h
+INNER JOIN [Contract Config] cc ON cc.[contractconfigk] = h.[contractconfigk]
+LEFT JOIN [Contract] c ON c.[contractconfigk] = cc.[contractconfigk] AND c.[deleted] IS NULL
+    AND EXISTS (SELECT 1 FROM [Contract Members] cm
+                WHERE cm.[contractk] = c.[k] AND cm.[memberk] = h.[memberk]
+                  AND cm.[deleted] IS NULL)
+WHERE cc.[deleted] IS NULL
+ORDER BY cc.[contractconfigk], c.[k];
