@@ -13,6 +13,7 @@
 #include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
+#include "scheduling/DaysOutOfContract.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,6 +36,12 @@ void registerWindows()
     Members::registerWindows();
     Billing::registerWindows();
     Devices::registerWindows();
+}
+
+// Saved parameter queries that the subsystems open by name.
+void registerQueries()
+{
+    Attendance::registerContractQueries();
 }
 } // namespace
 
@@ -69,6 +76,7 @@ int main(int argc, char* argv[])
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
     registerWindows();
+    registerQueries();
 
     int code = 0;
     if (Routines::startup())
