@@ -17,6 +17,18 @@ const QString sameDay =
                    "AND v.[When] = [days out of contract].[training date] "
                    "AND v.[Class] = [days out of contract].[classtimek]");
 
+// The rows of one requirement only, when a key is given.
+QString ofRequirement(const QString& alias, const QString& requirement)
+{
+    return requirement.isEmpty() ? QString()
+                                 : QStringLiteral(" AND %1.[contractconfigk] = ?").arg(alias);
+}
+
+QVariantList keyOf(const QString& requirement)
+{
+    return requirement.isEmpty() ? QVariantList() : QVariantList{requirement};
+}
+
 // Runs the statements inside a transaction of its own when asked; a failure rolls back only
 // what this call wrote and reaches the caller.
 template <typename Work> void within(bool useTransaction, Work work)
@@ -48,30 +60,34 @@ void registerContractQueries()
         {QStringLiteral("themember"), QStringLiteral("thedate")});
 }
 
-void addDaysOutOfContract(bool useTransaction)
+void addDaysOutOfContract(bool useTransaction, const QString& requirement)
 {
-    within(useTransaction, [](Db::Connection& conn) {
+    within(useTransaction, [&](Db::Connection& conn) {
         conn.execNative(
             QStringLiteral("INSERT INTO [days out of contract] "
                            "([contractconfigk], [classtimek], [training date], [memberk]) "
                            "SELECT v.[contractconfigk], v.[Class], v.[When], v.[Member] "
                            "FROM [Contract Update - all uncovered days] v "
                            "WHERE NOT EXISTS (SELECT 1 FROM [days out of contract] WHERE ") +
-            sameDay + QStringLiteral(")"));
+                sameDay + QStringLiteral(")") + ofRequirement(QStringLiteral("v"), requirement),
+            keyOf(requirement));
     });
 }
 
-void purgeDaysOutOfContract(bool useTransaction)
+void purgeDaysOutOfContract(bool useTransaction, const QString& requirement)
 {
-    within(useTransaction, [](Db::Connection& conn) {
+    const QString rows = ofRequirement(QStringLiteral("[days out of contract]"), requirement);
+    within(useTransaction, [&](Db::Connection& conn) {
         conn.execNative(QStringLiteral("DELETE FROM [days out of contract] WHERE EXISTS "
                                        "(SELECT 1 FROM [Contract Update - all covered days] v "
                                        "WHERE ") +
-                        sameDay + QStringLiteral(")"));
+                            sameDay + QStringLiteral(")") + rows,
+                        keyOf(requirement));
         conn.execNative(QStringLiteral("DELETE FROM [days out of contract] WHERE NOT EXISTS "
                                        "(SELECT 1 FROM [Contract Update - All Days in Requirement] "
                                        "v WHERE ") +
-                        sameDay + QStringLiteral(")"));
+                            sameDay + QStringLiteral(")") + rows,
+                        keyOf(requirement));
     });
 }
 

@@ -16,12 +16,15 @@ inline const QString requiredButUnsignedQuery =
 void registerContractQueries();
 
 // Adds the uncovered days that the table lacks.
-void addDaysOutOfContract(bool useTransaction);
+void addDaysOutOfContract(bool useTransaction, const QString& requirement = {});
 // Removes the rows that a contract covers now or that no requirement demands any more (the
 // member or the day left the requirement, or the attendance is gone).
-void purgeDaysOutOfContract(bool useTransaction);
+void purgeDaysOutOfContract(bool useTransaction, const QString& requirement = {});
 
 // Callers that hold a transaction of their own pass false; purge then add leaves the table
 // equal to the uncovered days, whatever it held before. Database errors reach the caller.
+// With a requirement key both touch only that requirement's rows: a save that changed one
+// requirement or the coverage of one of its contracts gets the same table as from the whole
+// upkeep, when the table was in line before, in a fraction of the time.
 
 } // namespace Attendance

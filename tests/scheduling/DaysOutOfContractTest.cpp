@@ -111,6 +111,29 @@ TEST_F(DaysOutOfContractTest, FollowsCoverageAddedShortenedAndRequirementsLeft)
         << "rows of a member taken off and of an attendance gone are purged";
 }
 
+TEST_F(DaysOutOfContractTest, NarrowedToOneRequirementTouchesOnlyItsRows)
+{
+    const School& s = school();
+    upkeep();
+    contract(s.adults, {s.ben}, "Monthly", {2024, 9, 1}, {2024, 9, 3});
+    // Out of line under the other requirement: Anna's summer day is now covered.
+    contract(s.summer, {s.anna}, "Summer", {2024, 7, 1}, {2024, 8, 31});
+    const QString stale = row(s.adults, s.anna, "2024-11-13", s.monday);
+    db().execNative("INSERT INTO [days out of contract] (contractconfigk, memberk, classtimek, "
+                    "[training date]) VALUES (?, ?, ?, 45609)",
+                    {s.adults, s.anna, s.monday});
+
+    Attendance::purgeDaysOutOfContract(true, s.adults);
+    Attendance::addDaysOutOfContract(true, s.adults);
+    EXPECT_EQ(daysOut(), QStringList({row(s.adults, s.ben, "2024-09-04", s.wednesday),
+                                      row(s.summer, s.anna, "2024-08-26", s.monday)}))
+        << "the adult program is in line; the summer row waits for its own save";
+    EXPECT_FALSE(daysOut().contains(stale));
+
+    upkeep();
+    EXPECT_EQ(daysOut(), QStringList({row(s.adults, s.ben, "2024-09-04", s.wednesday)}));
+}
+
 TEST_F(DaysOutOfContractTest, AFailureInsideTheCallersTransactionLeavesTheTableAsItWas)
 {
     const School& s = school();
@@ -126,9 +149,9 @@ TEST_F(DaysOutOfContractTest, AFailureInsideTheCallersTransactionLeavesTheTableA
         int failingStatement;
     };
     const Case cases[] = {
-        {"purge, first delete", Attendance::purgeDaysOutOfContract, 1},
-        {"purge, second delete", Attendance::purgeDaysOutOfContract, 2},
-        {"add", Attendance::addDaysOutOfContract, 1},
+        {"purge, first delete", [](bool own) { Attendance::purgeDaysOutOfContract(own); }, 1},
+        {"purge, second delete", [](bool own) { Attendance::purgeDaysOutOfContract(own); }, 2},
+        {"add", [](bool own) { Attendance::addDaysOutOfContract(own); }, 1},
         {"add after a purge that worked",
          [](bool own) {
              Attendance::purgeDaysOutOfContract(own);
