@@ -7,6 +7,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "scheduling/Scheduling.h"
 
 #include <QFile>
 #include <QList>
@@ -98,6 +99,7 @@ public:
         writeGrades();
         writeAttendance();
         writeMoney();
+        writeContracts();
     }
 
     LargeSchoolKeys keys() { return std::move(m_keys); }
@@ -444,6 +446,83 @@ private:
         count(payments);
         count(links);
         count(ledger);
+    }
+
+    // Each requirement binds one or two members from the day the first of them enrolled; its
+    // contracts follow one another from that day, some with a gap between them, which leaves
+    // the attendance of the gap out of contract. The days out of contract are left to the
+    // program's upkeep.
+    void writeContracts()
+    {
+        if (m_size.requirements < 1 || m_members.isEmpty())
+            return;
+        SchoolTableWriter types =
+            table("Contract Type", "contracttypek, description, warnbeforeend", false);
+        const QString type = kSiteCode + QStringLiteral(".1");
+        types.add({type, QStringLiteral("Six months"), 30});
+        SchoolTableWriter requirements = table(
+            "Contract Config",
+            "db, contractconfigk, contracttypek, Description, billtok, effectivefrom, effectiveto",
+            false);
+        SchoolTableWriter covered =
+            table("Contract Config Members", "contractconfigk, memberk", false);
+        SchoolTableWriter contracts =
+            table("Contract", "billtok, contractconfigk, contractconfigdesc, contracttypek, "
+                              "contracttypedesc, billitemk, price, startdate, enddate, active, "
+                              "downpayment, installments, perinstallment, warnbeforeend");
+        SchoolTableWriter signedFor = table("Contract Members", "contractk, memberk", false);
+        SchoolTableWriter coverage =
+            table("Contract Coverage", "db, coveragek, contractk, StartDate, EndDate", false);
+        SchoolTableWriter charges =
+            table("contract schedule",
+                  "contractk, ChargeOn, Description, recordAs, Amount, Charged", false);
+        // Charges up to the school's last day have been raised.
+        const QDate raisedTo = m_keys.lastDay;
+        int coverageCount = 0;
+        for (int r = 0; r < m_size.requirements; ++r) {
+            const Member& first = m_members.at(m_dice.below(int(m_members.size())));
+            const Member& second = m_members.at(m_dice.below(int(m_members.size())));
+            QStringList members{first.k};
+            if (second.k != first.k && m_dice.chance(0.4))
+                members << second.k;
+            const QDate from = std::max(first.enrolled, m_keys.firstDay);
+            const QString key = kSiteCode + QLatin1Char('.') + QString::number(r + 1);
+            const QString description = QStringLiteral("Agreement %1").arg(r + 1);
+            requirements.add(
+                {kSiteCode, key, type, description, first.k, serial(from),
+                 first.left < m_keys.lastDay ? QVariant(serial(first.left)) : QVariant()});
+            m_keys.requirements << key;
+            for (const QString& m : members)
+                covered.add({key, m});
+            // The contracts of the requirement: their share of the total, one after another.
+            const int count = m_size.contracts / m_size.requirements +
+                              (r < m_size.contracts % m_size.requirements ? 1 : 0);
+            QDate start = from;
+            for (int c = 0; c < count; ++c) {
+                const QDate end = start.addMonths(m_dice.between(3, 12)).addDays(-1);
+                const QString contract = contracts.add(
+                    {first.k, key, description, type, QStringLiteral("Six months"), m_feeItem,
+                     600.0, serial(start), serial(end), 1, 100.0, 4, 125.0, 30});
+                for (const QString& m : members)
+                    signedFor.add({contract, m});
+                coverage.add({kSiteCode,
+                              kSiteCode + QLatin1Char('.') + QString::number(++coverageCount),
+                              contract, serial(start), serial(end)});
+                charges.add({contract, serial(start), QStringLiteral("Down Payment"), m_feeItem,
+                             100.0, start <= raisedTo ? QVariant(serial(start)) : QVariant()});
+                for (int i = 1; i <= 4; ++i) {
+                    const QDate on = start.addMonths(i);
+                    charges.add({contract, serial(on),
+                                 Scheduling::ordinalText(i) + QStringLiteral(" Instalment"),
+                                 m_feeItem, 125.0,
+                                 on <= raisedTo ? QVariant(serial(on)) : QVariant()});
+                }
+                start = end.addDays(m_dice.chance(0.2) ? m_dice.between(2, 30) : 1);
+            }
+        }
+        for (const SchoolTableWriter* writer :
+             {&types, &requirements, &covered, &contracts, &signedFor, &coverage, &charges})
+            count(*writer);
     }
 
     QString systemAccount(int system)

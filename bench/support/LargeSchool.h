@@ -1,6 +1,7 @@
 // A large school written into a new database file through the program's schema, for the
 // benchmarks: several locations and arts with classes, rooms, belts and ratings; members in
 // families with grades and ratings; a national list of postcodes; attendance over some years;
+// contract requirements with their contracts, coverage and charges;
 // and for each member fee orders with their payments, allocations and ledger lines. The same
 // seed and size give the same file.
 #pragma once
@@ -23,6 +24,10 @@ struct LargeSchoolSize
     double lessonsPerWeek = 0.5; // what an ordinary member attends on average
     int ordersPerYear = 4;       // fee orders of a member per year of membership
     QDate lastDay = QDate(2026, 6, 30);
+    // Contract requirements, each over a member or two of one family or location, and the
+    // contracts signed for them one after another, with their coverage and charges.
+    int requirements = 500;
+    int contracts = 2000;
 
     // The full school scaled to a number of members (families, postcodes and the rest follow).
     static LargeSchoolSize forMembers(int members);
@@ -36,6 +41,7 @@ struct LargeSchoolKeys
     QStringList classTimes;     // ClassTimes.k
     QStringList instructors;    // Members.k of the staff who take orders
     QStringList busiestMembers; // the ten members with the most attendances, most first
+    QStringList requirements;   // [Contract Config].contractconfigk
     QDate firstDay;             // of attendance and money
     QDate lastDay;
     QMap<QString, qint64> rows; // rows written per table
