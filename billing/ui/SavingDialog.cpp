@@ -1,0 +1,44 @@
+#include "billing/ui/SavingDialog.h"
+
+#include "core/Dialogs.h"
+#include "core/ui/EventGuard.h"
+
+#include <QCloseEvent>
+
+SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+}
+
+void SavingDialog::cmdCancel_Click()
+{
+    m_changed = false;
+    m_closing = true;
+    QDialog::done(QDialog::Rejected);
+}
+
+void SavingDialog::reject()
+{
+    cmdCancel_Click();
+}
+
+void SavingDialog::closeEvent(QCloseEvent* event)
+{
+    int code = QDialog::Rejected;
+    if (!m_closing && asksOnClose()) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {QStringLiteral("Save Changes"), QStringLiteral("Do you wish to save changes?"),
+             Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes});
+        // A failed save keeps the dialog open with what the user typed.
+        if (answer == Dialogs::Cancel ||
+            (answer == Dialogs::Yes && !EventGuard::run([&] { save(); }))) {
+            event->ignore();
+            return;
+        }
+        if (answer == Dialogs::Yes)
+            code = QDialog::Accepted;
+    }
+    event->accept();
+    m_closing = true;
+    QDialog::done(code);
+}

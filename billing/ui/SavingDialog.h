@@ -1,0 +1,32 @@
+// The closing road of the price book's editors: every edit marks the dialog changed; OK saves
+// and closes, Cancel (and Escape) closes without saving or asking, and any other way of
+// closing asks whether to save what is changed.
+#pragma once
+
+#include <QDialog>
+
+class SavingDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SavingDialog(QWidget* parent = nullptr);
+
+    bool changed() const { return m_changed; }
+
+public slots:
+    void cmdCancel_Click();
+
+protected:
+    void setChanged(bool changed) { m_changed = changed; }
+    // Whether closing should ask first; by default whenever something changed.
+    virtual bool asksOnClose() const { return m_changed; }
+    // Saves the record and clears the changed flag; errors reach the caller.
+    virtual void save() = 0;
+
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_changed = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,348 @@
+// The payment option editor, shown for real: what enables OK, the lock date and the pay-day
+// rule, the boxes, the test schedule, and saving or not on closing.
+#include "billing/ui/dlgschedpay.h"
+
+#include "billing/cContract.h"
+#include "platform/db/Connection.h"
+#include "tests/billing/EditorDialogs.h"
+#include "tests/billing/OptionTerms.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+
+class dlgschedpayTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        for (const char* fee : {"Monthly dues", "Yearly dues"})
+            db().execute(QStringLiteral("insert into [item types] (db, k, name, isstock) "
+                                        "values ('HQ', ?, ?, False)"),
+                         {QStringLiteral("HQ.") + QLatin1String(fee), QLatin1String(fee)});
+        db().execute(QStringLiteral("insert into [item types] (db, k, name) "
+                                    "values ('HQ', 'HQ.Gi', 'Gi')"));
+    }
+
+    // A new option of type "HQ.1", shown.
+    dlgschedpay& newOption()
+    {
+        dialog = std::make_unique<dlgschedpay>();
+        dialog->newitem(QStringLiteral("HQ.1"), contractType);
+        dialog->show();
+        return *dialog;
+    }
+
+    // Price, down payment and a count of instalments, recorded as the monthly dues.
+    void enterTerms(const char* price, const char* down, const char* count)
+    {
+        pick(*dialog, "cmbRecordAs", QStringLiteral("HQ.Monthly dues"));
+        type(*dialog, "txtfee", QString::fromLatin1(price));
+        type(*dialog, "txtdownpayment", QString::fromLatin1(down));
+        click(*dialog, "OptInstallments1");
+        type(*dialog, "txtnuminstallments", QString::fromLatin1(count));
+    }
+
+    bool okEnabled() const { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
+    QDateEdit* lock() const { return control<QDateEdit>(*dialog, "dlock"); }
+    QVariant stored(const QString& column)
+    {
+        return db().scalarNative(
+            QStringLiteral("select %1 from [contract type bill options]").arg(column));
+    }
+    int storedCount()
+    {
+        return db().scalarNative("select count(*) from [contract type bill options]").toInt();
+    }
+
+    cContract contractType;
+    std::unique_ptr<dlgschedpay> dialog;
+};
+
+TEST_F(dlgschedpayTest, OkIsAllowedOnlyForACompleteOptionThatAddsUp)
+{
+    struct Case
+    {
+        const char* name;
+        const char* price;
+        const char* down;
+        const char* count;
+        bool fee;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"paid in full by the down payment", "500", "500", "7", true, true},
+        {"paid in full, no instalments", "500", "500", "0", true, true},
+        {"down payment above the price", "500", "600", "3", true, false},
+        {"negative price", "-5", "0", "3", true, false},
+        {"negative down payment", "500", "-1", "3", true, false},
+        {"no record-as fee", "500", "500", "1", false, false},
+        {"instalments in odd cents", "549.40", "100.00", "12", true, true},
+        {"no instalments left to pay", "500", "100", "0", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newOption();
+        enterTerms(c.price, c.down, c.count);
+        if (!c.fee)
+            control<QComboBox>(*dialog, "cmbRecordAs")->setCurrentIndex(-1);
+        EXPECT_EQ(okEnabled(), c.ok);
+    }
+    // The odd cents: the last instalment takes what the others leave.
+    newOption();
+    enterTerms("549.40", "100.00", "12");
+    EXPECT_EQ(control<QLabel>(*dialog, "lblinstallmentamount")->text(), "$37.46");
+    EXPECT_EQ(control<QLabel>(*dialog, "lbllastpayamount")->text(), "$37.34");
+    EXPECT_EQ(dialog->windowTitle(), "$549.40 : $100.00 down, 12 x $37.46 on 1st of every month");
+}
+
+TEST_F(dlgschedpayTest, ALockDateChosenAlignsTheWeekdayDayAndWeekOfTheMonth)
+{
+    struct Case
+    {
+        const char* name;
+        QDate lock;
+        const char* chosenWeek;
+        const char* expectedWeek;
+    };
+    const Case cases[] = {
+        {"28th of a 31-day month keeps 4th", {2024, 3, 28}, "-4", "-4"},
+        {"28th of a 31-day month otherwise Last", {2024, 3, 28}, "-2", "-5"},
+        {"29th is always Last", {2024, 3, 29}, "-4", "-5"},
+        {"31st is always Last", {2024, 3, 31}, "-4", "-5"},
+        {"24th of a 31-day month is the 4th week", {2024, 3, 24}, "-1", "-4"},
+        {"15th is the 3rd week", {2024, 3, 15}, "-5", "-3"},
+        {"21st of a common February", {2023, 2, 21}, "-1", "-3"},
+        {"22nd of a common February is Last", {2023, 2, 22}, "-1", "-5"},
+        {"22nd of a common February keeps 4th", {2023, 2, 22}, "-4", "-4"},
+        {"22nd of a leap February is the 4th week", {2024, 2, 22}, "-1", "-4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newOption();
+        click(*dialog, "chklock");
+        pick(*dialog, "cmbfreq", QString::fromLatin1(c.chosenWeek));
+        lock()->setDate(c.lock);
+        EXPECT_EQ(keyOf(*dialog, "cmbfreq"), c.expectedWeek);
+        EXPECT_EQ(dialog->billoption().weekofmonth, QString::fromLatin1(c.expectedWeek).toInt());
+        EXPECT_EQ(dialog->billoption().paydayofmonth, c.lock.day());
+        EXPECT_EQ(dialog->billoption().payweekday, c.lock.dayOfWeek() % 7);
+        EXPECT_EQ(dialog->billoption().dateLock, c.lock);
+        EXPECT_TRUE(dialog->billoption().locked);
+    }
+}
+
+TEST_F(dlgschedpayTest, AWeekdayChosenMovesTheLockDateWithinItsWeek)
+{
+    struct Case
+    {
+        QDate lock;
+        const char* weekday;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {{2024, 3, 16}, "optdow3", {2024, 3, 13}}, // We on a Saturday: three days back
+        {{2024, 3, 17}, "optdow6", {2024, 3, 23}}, // Sa on a Sunday: six forward
+        {{2024, 3, 1}, "optdow0", {2024, 2, 25}},  // into the month before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weekday);
+        newOption();
+        click(*dialog, "chklock");
+        lock()->setDate(c.lock);
+        click(*dialog, c.weekday);
+        EXPECT_EQ(lock()->date(), c.expected);
+        EXPECT_EQ(dialog->billoption().dateLock, c.expected);
+        EXPECT_EQ(control<QAbstractButton>(*dialog, "optweek")->text(),
+                  control<QLabel>(*dialog, "lblofmonth")->text());
+    }
+    EXPECT_EQ(control<QLabel>(*dialog, "lblofmonth")->text(), "Sun of every");
+}
+
+TEST_F(dlgschedpayTest, BoxesReadTheNumbersTheirTextsBeginWith)
+{
+    struct Case
+    {
+        const char* box;
+        const char* text;
+        qint32 cBillOption::*field;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"txtbeginyr", "12abc", &cBillOption::startyears, 12},
+        {"txtbeginmon", "2.5", &cBillOption::startmonths, 2},
+        {"txtbeginday", "3.5", &cBillOption::startdays, 4},
+        {"txtbeginday", "abc", &cBillOption::startdays, 0},
+        {"txtweekcount", "3 weeks", &cBillOption::everyweeks, 3},
+        {"txtmonthcount", "6", &cBillOption::everymonths, 6},
+        {"txtnuminstallments", "abc", &cBillOption::installments, 0},
+        {"txtnuminstallments", "12abc", &cBillOption::installments, 0},
+        {"txtnuminstallments", "4.5", &cBillOption::installments, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.text);
+        newOption();
+        enterTerms("1000", "100", "5");
+        type(*dialog, c.box, QString::fromLatin1(c.text));
+        EXPECT_EQ(dialog->billoption().*c.field, c.expected);
+    }
+    // Amounts are read in the currency format, or by their leading number.
+    const std::pair<const char*, const char*> amounts[] = {
+        {"$1,200.50", "1200.50"}, {"1200", "1200"}, {"75abc", "75"}, {"abc", "0"}};
+    for (const auto& [text, expected] : amounts) {
+        SCOPED_TRACE(text);
+        type(*dialog, "txtfee", QString::fromLatin1(text));
+        EXPECT_EQ(dialog->billoption().price, money(expected));
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txtfee")->text(), text);
+    }
+}
+
+TEST_F(dlgschedpayTest, ANewOptionShowsItsOwnPayDayRuleAndSavesIt)
+{
+    newOption();
+    EXPECT_TRUE(dialog->changed());
+    EXPECT_TRUE(control<QAbstractButton>(*dialog, "optmonth")->isChecked());
+    EXPECT_TRUE(control<QAbstractButton>(*dialog, "optdow1")->isChecked());
+    EXPECT_EQ(keyOf(*dialog, "cmbdom"), "1");
+    EXPECT_EQ(keyOf(*dialog, "cmbfreq"), "-1");
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txtweekcount")->text(), "2");
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txtmonthcount")->text(), "1");
+    EXPECT_FALSE(lock()->isEnabled());
+    EXPECT_EQ(lock()->displayFormat(), "MMM yyyy");
+    EXPECT_EQ(control<QComboBox>(*dialog, "cmbRecordAs")->count(), 2); // fees, no stock item
+
+    pick(*dialog, "cmbRecordAs", QStringLiteral("HQ.Monthly dues"));
+    type(*dialog, "txtfee", "120");
+    type(*dialog, "txtinstallmentvalue", "10");
+    EXPECT_EQ(dialog->billoption().installments, 12);
+    click(*dialog, "OKButton");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(stored("paymentday").toString(), "1|2|-1|2|1|1");
+    EXPECT_EQ(stored("contracttypek").toString(), "HQ.1");
+    EXPECT_EQ(stored("itemk").toString(), "HQ.Monthly dues");
+    EXPECT_TRUE(stored("datelock").isNull());
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+}
+
+TEST_F(dlgschedpayTest, TestShowsTheDownPaymentAndEachInstalmentOnItsDay)
+{
+    contractType.startdirection = cContract::kStartForward; // forward to Monday
+    contractType.startweekday = 1;
+    newOption();
+    enterTerms("350.00", "50.00", "3");
+    click(*dialog, "optweek");
+    click(*dialog, "optdow1");
+    type(*dialog, "txtweekcount", "2");
+    click(*dialog, "cmdtest");
+    emit control<QCalendarWidget>(*dialog, "dtest")->clicked(QDate(2024, 3, 13));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().last().text, "Test for date : Wednesday 3/13/2024\n"
+                                                "Initial Payment : $50.00\n"
+                                                "\n    $100.00 on Monday 3/18/2024"
+                                                "\n    $100.00 on Monday 4/1/2024"
+                                                "\n    $100.00 on Monday 4/15/2024");
+    EXPECT_EQ(contractType.startdate, QDate(2024, 3, 18));
+    EXPECT_EQ(storedCount(), 0);
+
+    // Paid in full: the date and the down payment only; the last instalment takes the rest.
+    type(*dialog, "txtfee", "100");
+    type(*dialog, "txtdownpayment", "100");
+    emit control<QCalendarWidget>(*dialog, "dtest")->clicked(QDate(2024, 3, 13));
+    EXPECT_EQ(dialogs().messages().last().text,
+              "Test for date : Wednesday 3/13/2024\nInitial Payment : $100.00\n");
+    type(*dialog, "txtdownpayment", "0");
+    type(*dialog, "txtnuminstallments", "3");
+    emit control<QCalendarWidget>(*dialog, "dtest")->clicked(QDate(2024, 3, 13));
+    EXPECT_EQ(dialogs().messages().last().text,
+              "Test for date : Wednesday 3/13/2024\n(No Initial Payment)\n"
+              "\n    $33.34 on Monday 3/18/2024"
+              "\n    $33.34 on Monday 4/1/2024"
+              "\n    $33.32 on Monday 4/15/2024");
+}
+
+TEST_F(dlgschedpayTest, AStoredOptionLoadsUnchangedAndClosingAsksOnlyAboutChanges)
+{
+    cBillOption stored;
+    stored.contracttypek = "HQ.1";
+    stored.itemk = "HQ.Yearly dues";
+    stored.price = money("1200");
+    stored.downpayment = money("200");
+    stored.installments = 10;
+    stored.perinstallment = money("100");
+    stored.fromcontractstart = 1;
+    ASSERT_TRUE(stored.setDB_paydaystr("5|0|-2|3|15|1"));
+    stored.locked = true;
+    stored.dateLock = QDate(2024, 3, 2); // a Saturday: the Friday rule leaves it as it is
+    stored.save();
+
+    struct Case
+    {
+        const char* name;
+        Dialogs::Button answer; // NoButton: no question is expected
+        bool edit;
+        bool staysOpen;
+        const char* storedPrice;
+    };
+    const Case cases[] = {
+        {"untouched", Dialogs::NoButton, false, false, "1200"},
+        {"Cancel keeps it open", Dialogs::Cancel, true, true, "1200"},
+        {"No discards", Dialogs::No, true, false, "1200"},
+        {"Yes saves", Dialogs::Yes, true, false, "1300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        dialog = std::make_unique<dlgschedpay>();
+        dialog->setbilloption(stored.billoptionk(), contractType);
+        dialog->show();
+        EXPECT_FALSE(dialog->changed());
+        EXPECT_TRUE(okEnabled());
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txtfee")->text(), "1200");
+        EXPECT_EQ(keyOf(*dialog, "cmbRecordAs"), "HQ.Yearly dues");
+        EXPECT_TRUE(control<QAbstractButton>(*dialog, "optweek")->isChecked());
+        EXPECT_TRUE(control<QAbstractButton>(*dialog, "OptSchedBegin1")->isChecked());
+        EXPECT_EQ(lock()->date(), QDate(2024, 3, 2));
+        EXPECT_TRUE(lock()->isEnabled());
+        EXPECT_EQ(dialog->billoption().DB_paydaystr(), "5|0|-2|3|15|1");
+        EXPECT_EQ(dialog->windowTitle(),
+                  "$1,200.00 : $200.00 down, 10 x $100.00 on Every 3rd Friday (locked to "
+                  "3/2/2024)");
+        if (c.edit)
+            type(*dialog, "txtfee", "1300");
+        if (c.answer != Dialogs::NoButton)
+            dialogs().answer(c.answer);
+        dialog->close();
+        EXPECT_EQ(dialog->isVisible(), c.staysOpen);
+        EXPECT_EQ(dialogs().wasAsked("Do you wish to save changes?"),
+                  c.answer != Dialogs::NoButton);
+        EXPECT_EQ(this->stored("price").toString(), c.storedPrice);
+        EXPECT_EQ(storedCount(), 1);
+    }
+    // Another fee alone leaves the dialog unchanged, but OK saves it.
+    dialog = std::make_unique<dlgschedpay>();
+    dialog->setbilloption(stored.billoptionk(), contractType);
+    dialog->show();
+    pick(*dialog, "cmbRecordAs", QStringLiteral("HQ.Monthly dues"));
+    EXPECT_FALSE(dialog->changed());
+    click(*dialog, "OKButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(this->stored("itemk").toString(), "HQ.Monthly dues");
+    cBillOption reloaded;
+    reloaded.setBilloptionk(stored.billoptionk());
+    EXPECT_TRUE(reloaded.locked);
+    EXPECT_EQ(reloaded.dateLock, QDate(2024, 3, 2));
+    // Cancel closes without asking or saving.
+    dialogs().clear();
+    dialog = std::make_unique<dlgschedpay>();
+    dialog->setbilloption(stored.billoptionk(), contractType);
+    dialog->show();
+    type(*dialog, "txtfee", "999");
+    click(*dialog, "CancelButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+    EXPECT_EQ(this->stored("price").toString(), "1300");
+}
