@@ -4,10 +4,29 @@
 #include "core/ui/EventGuard.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent)
 {
     setModal(true);
+}
+
+QHBoxLayout* SavingDialog::buttonBar(QWidget* leading, QPushButton*& ok)
+{
+    ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    connect(cancel, &QPushButton::clicked, this, &SavingDialog::cmdCancel_Click);
+    auto* bar = new QHBoxLayout;
+    if (leading)
+        bar->addWidget(leading);
+    bar->addStretch();
+    bar->addWidget(ok);
+    bar->addWidget(cancel);
+    return bar;
 }
 
 void SavingDialog::cmdCancel_Click()

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
+
 class SavingDialog : public QDialog
 {
     Q_OBJECT
@@ -17,6 +20,9 @@ public slots:
     void cmdCancel_Click();
 
 protected:
+    // The bottom bar: `leading` (if any) on the left, OK (the default) and Cancel on the right;
+    // Cancel is connected here, OK is the dialog's own.
+    QHBoxLayout* buttonBar(QWidget* leading, QPushButton*& ok);
     void setChanged(bool changed) { m_changed = changed; }
     // Whether closing should ask first; by default whenever something changed.
     virtual bool asksOnClose() const { return m_changed; }

@@ -155,15 +155,7 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
     optionButtons->addWidget(cmdaddoption);
     optionButtons->addWidget(cmddeloption);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(OKButton);
-    bar->addWidget(CancelButton);
+    QHBoxLayout* bar = buttonBar(nullptr, OKButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(description);
@@ -225,7 +217,6 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
             EventGuard::guarded(this, &dlgcontracttype::cmdaddoption_Click));
     connect(OKButton, &QPushButton::clicked, this,
             EventGuard::guarded(this, &dlgcontracttype::cmdOK_Click));
-    connect(CancelButton, &QPushButton::clicked, this, &SavingDialog::cmdCancel_Click);
 
     // Loading.
     ComboItems::addItem(cmbwhichmonth, QStringLiteral("Any Month"), QStringLiteral("0"));

@@ -65,5 +65,4 @@ private:
     QPushButton* cmdaddoption;
     QPushButton* cmddeloption;
     QPushButton* OKButton;
-    QPushButton* CancelButton;
 };

@@ -246,16 +246,7 @@ void dlgschedpay::build()
     dtest = new QCalendarWidget(dtestPopup);
     dtest->setObjectName(QStringLiteral("dtest"));
     (new QVBoxLayout(dtestPopup))->addWidget(dtest);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(cmdtest);
-    bar->addStretch();
-    bar->addWidget(OKButton);
-    bar->addWidget(CancelButton);
+    QHBoxLayout* bar = buttonBar(cmdtest, OKButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -317,7 +308,6 @@ void dlgschedpay::build()
             EventGuard::guarded(this, &dlgschedpay::dtest_Picked));
     connect(OKButton, &QPushButton::clicked, this,
             EventGuard::guarded(this, &dlgschedpay::cmdOK_Click));
-    connect(CancelButton, &QPushButton::clicked, this, &SavingDialog::cmdCancel_Click);
 }
 
 void dlgschedpay::fillcombos()

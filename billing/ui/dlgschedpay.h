@@ -112,5 +112,4 @@ private:
     QFrame* dtestPopup;
     QCalendarWidget* dtest;
     QPushButton* OKButton;
-    QPushButton* CancelButton;
 };
