@@ -102,7 +102,8 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
-// The same SQLite text the layer runs, prepared, stepped and copied into rows by hand.
+// The same SQLite text the layer runs, prepared, stepped and copied into rows by hand, then
+// every field of every row read back once.
 void BM_ReadRawCApi(benchmark::State& state)
 {
     const int members = int(state.range(0));
@@ -121,7 +122,14 @@ void BM_ReadRawCApi(benchmark::State& state)
             rows.push_back(std::move(row));
         }
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(rows.data());
+        // As the recordset's side does: every field of every row read once, as a copy the
+        // caller owns.
+        for (const std::vector<QVariant>& row : rows) {
+            for (const QVariant& value : row) {
+                QVariant copy = value;
+                benchmark::DoNotOptimize(copy);
+            }
+        }
         if (rows.size() != std::size_t(members))
             state.SkipWithError("wrong row count");
     }

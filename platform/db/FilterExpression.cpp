@@ -373,12 +373,13 @@ void FilterExpression::resolve(const FieldResolver& ordinalOf)
     }
 }
 
-bool FilterExpression::matches(const QVariantList& row) const
+bool FilterExpression::matches(std::span<const QVariant> row) const
 {
     for (const auto& group : m_anyOf) {
         bool all = true;
         for (const auto& c : group) {
-            if (!c.matches(row.value(c.ordinal))) {
+            const bool inRow = c.ordinal >= 0 && std::size_t(c.ordinal) < row.size();
+            if (!c.matches(inRow ? row[std::size_t(c.ordinal)] : QVariant())) {
                 all = false;
                 break;
             }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <span>
 
 namespace Db {
 
@@ -44,7 +45,11 @@ public:
     static FilterComparison parseCriterion(const QString& text);
 
     void resolve(const FieldResolver& ordinalOf);
-    bool matches(const QVariantList& row) const;
+    bool matches(std::span<const QVariant> row) const;
+    bool matches(const QVariantList& row) const
+    {
+        return matches(std::span<const QVariant>(row.constData(), std::size_t(row.size())));
+    }
 
 private:
     QList<QList<FilterComparison>> m_anyOf; // OR of AND-groups

@@ -12,6 +12,7 @@
 #include "platform/db/ValueText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -28,6 +29,31 @@ bool waitsForBatch(const RecordsetRow& row)
     return !row.gone && row.status != RowStatus::Unchanged;
 }
 } // namespace
+
+struct Recordset::Data::ReadBlock
+{
+    static constexpr std::size_t kRows = 512;
+    std::array<RecordsetRow, kRows> rows;
+    std::vector<QVariant> values; // reserved whole, so that rows may point into it
+};
+
+RowPtr Recordset::Data::newReadRow(const Statement& stmt)
+{
+    const auto count = std::size_t(columnCount);
+    if (!readBlock || readBlockUsed == ReadBlock::kRows) {
+        readBlock = std::make_shared<ReadBlock>();
+        readBlock->values.reserve(ReadBlock::kRows * count);
+        readBlockUsed = 0;
+    }
+    std::vector<QVariant>& store = readBlock->values;
+    const std::size_t first = store.size();
+    for (int i = 0; i < columnCount; ++i)
+        store.push_back(stmt.columnValue(i));
+    RecordsetRow& row = readBlock->rows[readBlockUsed++];
+    row.id = nextId++;
+    row.setRead(RowValues(store.data() + first, count));
+    return RowPtr(readBlock, &row);
+}
 
 void Recordset::Data::dropGoneRows()
 {
@@ -147,7 +173,7 @@ int Recordset::fieldIndex(const QString& name) const
 QVariant Recordset::value(int ordinal) const
 {
     m_data->fields.requireOrdinal(ordinal);
-    return m_view->currentValues().value(ordinal);
+    return m_view->currentValue(ordinal);
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -270,7 +296,7 @@ bool Recordset::find(const QString& criterion)
     c.ordinal = m_data->fields.require(c.field);
     const int size = int(v.visible.size());
     for (int i = std::max(0, v.pos); i < size; ++i) {
-        if (alive(*v.visible[i]) && c.matches(v.visible[i]->values.value(c.ordinal))) {
+        if (alive(*v.visible[i]) && c.matches(v.visible[i]->value(c.ordinal))) {
             v.pos = i;
             return true;
         }
@@ -374,7 +400,7 @@ void Recordset::setValue(int ordinal, const QVariant& value)
     RowWriter(*m_data).targetOf(ordinal);
     View& v = *m_view;
     if (v.edit == View::Edit::None) {
-        v.buffer = v.currentRow()->values;
+        v.buffer = v.currentRow()->valueList();
         v.assigned.clear();
         v.edit = View::Edit::Editing;
     }
@@ -392,9 +418,9 @@ void Recordset::update()
     if (v.edit == View::Edit::Adding) {
         v.sync();
         RowPtr row = m_data->newRow(v.buffer);
-        row->original = QVariantList(m_data->columnCount);
+        row->clearOriginal();
         row->status = RowStatus::New;
-        row->dirty = v.assigned;
+        row->dirty() = v.assigned;
         if (!batch)
             RowWriter(*m_data).write({row});
         m_data->rows.push_back(row);
@@ -405,14 +431,14 @@ void Recordset::update()
     } else {
         const RowPtr& row = v.currentRow();
         if (batch) {
-            row->values = v.buffer;
-            row->dirty.unite(v.assigned);
+            row->setValues(v.buffer);
+            row->dirty().unite(v.assigned);
             if (row->status == RowStatus::Unchanged)
                 row->status = RowStatus::Modified;
         } else {
             auto edited = std::make_shared<RecordsetRow>(*row);
-            edited->values = v.buffer;
-            edited->dirty = v.assigned;
+            edited->setValues(v.buffer);
+            edited->dirty() = v.assigned;
             edited->status = RowStatus::Modified;
             RowWriter(*m_data).write({edited});
             *row = *edited;

@@ -4,32 +4,15 @@
 
 #include "platform/db/FieldList.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RecordsetRow.h"
 
-#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace Db {
 
-enum class RowStatus
-{
-    Unchanged,
-    Modified,
-    New,
-    Deleted
-};
-
-struct RecordsetRow
-{
-    qint64 id = 0;         // the bookmark: stable whatever the Filter or Sort
-    QVariantList values;   // the fields, then the hidden rowid columns
-    QVariantList original; // as last read from or written to the database
-    RowStatus status = RowStatus::Unchanged;
-    QSet<int> dirty;   // columns assigned since the last write
-    bool gone = false; // deleted in the database, or replaced by a requery
-};
-using RowPtr = std::shared_ptr<RecordsetRow>;
+class Statement;
 
 struct RecordsetSource
 {
@@ -57,31 +40,21 @@ struct Recordset::Data
     quint64 generation = 0; // bumped by a requery
     quint64 version = 0;    // bumped when rows leave the set
     std::size_t leftSinceDrop = 0;
-    std::shared_ptr<RecordsetRow[]> readBlock; // the block rows being read go into
+    struct ReadBlock;
+    std::shared_ptr<ReadBlock> readBlock; // the block rows being read go into
     std::size_t readBlockUsed = 0;
 
     RowPtr newRow(QVariantList values)
     {
         auto row = std::make_shared<RecordsetRow>();
         row->id = nextId++;
-        row->values = std::move(values);
+        row->setValues(std::move(values));
         return row;
     }
-    // A row read from the database. Reads are long: their rows come in blocks, one allocation
-    // for many rows, and each row keeps its block alive for as long as anything holds it.
-    RowPtr newReadRow(QVariantList values)
-    {
-        constexpr std::size_t kBlockRows = 512;
-        if (!readBlock || readBlockUsed == kBlockRows) {
-            readBlock = std::make_shared<RecordsetRow[]>(kBlockRows);
-            readBlockUsed = 0;
-        }
-        RowPtr row(readBlock, &readBlock[readBlockUsed++]);
-        row->id = nextId++;
-        row->original = values;
-        row->values = std::move(values);
-        return row;
-    }
+    // A row read from the statement's current step. Reads are long: their rows and values come
+    // in blocks, one allocation of each for many rows, and each row keeps its block alive for as
+    // long as anything holds it.
+    RowPtr newReadRow(const Statement& stmt);
     void endRead()
     {
         readBlock.reset();

@@ -91,13 +91,8 @@ void RecordsetOpener::readRows(Statement& stmt, const std::function<void()>& bef
         bool more = stmt.step();
         if (beforeRows)
             beforeRows();
-        for (; more; more = stmt.step()) {
-            QVariantList values;
-            values.reserve(m_data.columnCount);
-            for (int i = 0; i < m_data.columnCount; ++i)
-                values.append(stmt.columnValue(i));
-            rows.push_back(m_data.newReadRow(std::move(values)));
-        }
+        for (; more; more = stmt.step())
+            rows.push_back(m_data.newReadRow(stmt));
     } catch (const DbError&) {
         m_data.endRead();
         m_data.conn->syncTransactionState();

@@ -19,7 +19,7 @@ bool alive(const RecordsetRow& row)
 
 bool Recordset::View::passes(const RecordsetRow& row) const
 {
-    return alive(row) && (!filter || filter->matches(row.values));
+    return alive(row) && (!filter || filter->matches(row.values()));
 }
 
 void Recordset::View::sortVisible()
@@ -28,8 +28,7 @@ void Recordset::View::sortVisible()
         return;
     std::stable_sort(visible.begin(), visible.end(), [&](const RowPtr& a, const RowPtr& b) {
         for (const SortKey& key : sortKeys) {
-            const int c =
-                compareSortValues(a->values.value(key.ordinal), b->values.value(key.ordinal));
+            const int c = compareSortValues(a->value(key.ordinal), b->value(key.ordinal));
             if (c != 0)
                 return key.descending ? c > 0 : c < 0;
         }
@@ -184,11 +183,11 @@ const RowPtr& Recordset::View::currentRow()
     return visible[pos];
 }
 
-const QVariantList& Recordset::View::currentValues()
+QVariant Recordset::View::currentValue(int ordinal)
 {
     if (edit != Edit::None)
-        return buffer;
-    return currentRow()->values;
+        return buffer.value(ordinal);
+    return currentRow()->value(ordinal);
 }
 
 } // namespace Db

@@ -66,7 +66,7 @@ struct Recordset::View
     int indexOf(qint64 bookmark);      // -1 when not visible
     int ordinalOfCurrent() const;      // 1-based among the live rows
     const RowPtr& currentRow();
-    const QVariantList& currentValues();
+    QVariant currentValue(int ordinal);
 
 private:
     void sortVisible();

@@ -64,13 +64,13 @@ int RowWriter::deleteTarget() const
 
 QMap<int, QList<int>> RowWriter::columnsBySource(const RecordsetRow& row, bool changedOnly) const
 {
-    QList<int> dirty(row.dirty.cbegin(), row.dirty.cend());
+    QList<int> dirty(row.dirty().cbegin(), row.dirty().cend());
     std::sort(dirty.begin(), dirty.end());
     QMap<int, QList<int>> bySource;
     for (int c : dirty) {
         if (c >= m_data.fields.size())
             continue;
-        if (changedOnly && sameValue(row.values.value(c), row.original.value(c)))
+        if (changedOnly && sameValue(row.value(c), valueAt(row.original(), c)))
             continue;
         QList<int>& columns = bySource[targetOf(c)];
         // A column the select list holds twice is written once, with the last value set.
@@ -100,10 +100,10 @@ void RowWriter::write(const std::vector<RowPtr>& rows)
                 break;
             case RowStatus::Deleted:
                 deleteRow(*row);
-                results.append(row->values);
+                results.append(row->valueList());
                 break;
             case RowStatus::Unchanged:
-                results.append(row->values);
+                results.append(row->valueList());
                 break;
             }
         }
@@ -120,9 +120,7 @@ void RowWriter::write(const std::vector<RowPtr>& rows)
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         RecordsetRow& row = *rows[i];
-        row.values = results[qsizetype(i)];
-        row.original = row.values;
-        row.dirty.clear();
+        row.setWritten(results[qsizetype(i)]);
         if (row.status == RowStatus::Deleted)
             row.gone = true;
         else
@@ -132,7 +130,7 @@ void RowWriter::write(const std::vector<RowPtr>& rows)
 
 QVariantList RowWriter::insertRow(const RecordsetRow& row)
 {
-    QVariantList values = row.values;
+    QVariantList values = row.valueList();
     QMap<int, QList<int>> bySource = columnsBySource(row, false);
     if (bySource.isEmpty()) {
         // Nothing assigned: a row of defaults, when there is one table to put it in.
@@ -170,7 +168,7 @@ QVariantList RowWriter::insertRow(const RecordsetRow& row)
 
 QVariantList RowWriter::updateRow(const RecordsetRow& row)
 {
-    QVariantList values = row.values;
+    QVariantList values = row.valueList();
     const QMap<int, QList<int>> bySource = columnsBySource(row, true);
     for (auto it = bySource.cbegin(); it != bySource.cend(); ++it) {
         const RecordsetSource& source = m_data.sources[it.key()];
@@ -199,7 +197,7 @@ void RowWriter::deleteRow(const RecordsetRow& row)
     const RecordsetSource& source = m_data.sources[deleteTarget()];
     const QString sql =
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(source.table));
-    const QVariant rowid = row.values.value(source.rowidColumn);
+    const QVariant rowid = row.value(source.rowidColumn);
     if (!rowid.isValid() || m_data.conn->execNative(sql, {rowid}) == 0)
         raiseRowNotFound(sql);
 }
