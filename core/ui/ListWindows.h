@@ -2,6 +2,7 @@
 // lazily filled child rows and a picture dropped on a member's row.
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -43,6 +44,15 @@ public:
     virtual void add_display(const QString& key, const QString& name, const QString& kind) = 0;
 };
 
+// A window whose chosen item is a class on a day: what a drop from it books.
+class ClassSource
+{
+public:
+    virtual ~ClassSource() = default;
+    // The class time key and the day of the chosen item; false when nothing is chosen.
+    virtual bool extractClassDetails(QString& classTimeKey, QDate& day) const = 0;
+};
+
 // A list whose child rows are filled when a row is expanded.
 class ExpandingList
 {
@@ -63,5 +73,6 @@ Q_DECLARE_INTERFACE(DeferredList, "org.talvora.DeferredList")
 Q_DECLARE_INTERFACE(AttendanceTimes, "org.talvora.AttendanceTimes")
 Q_DECLARE_INTERFACE(ClassRunning, "org.talvora.ClassRunning")
 Q_DECLARE_INTERFACE(ScheduleWindow, "org.talvora.ScheduleWindow")
+Q_DECLARE_INTERFACE(ClassSource, "org.talvora.ClassSource")
 Q_DECLARE_INTERFACE(ExpandingList, "org.talvora.ExpandingList")
 Q_DECLARE_INTERFACE(PictureDropTarget, "org.talvora.PictureDropTarget")

@@ -77,6 +77,14 @@ public:
     virtual void updateMembers() = 0;
 };
 
+// Windows that list the fee packages: a package was added or renamed.
+class PackageListener
+{
+public:
+    virtual ~PackageListener() = default;
+    virtual void refillfees() = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -86,3 +94,4 @@ Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
 Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")
+Q_DECLARE_INTERFACE(PackageListener, "org.talvora.PackageListener")

@@ -19,6 +19,8 @@ public:
     virtual void aquire() = 0;
     // Drops every scanner claim of this list.
     virtual void releaseDevices() = 0;
+    // Lists the other scannable ids of the member with the key.
+    virtual void setStudent(const QString& memberKey) = 0;
 
 signals:
     // The user changed the listed codes.

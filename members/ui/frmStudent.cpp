@@ -5,15 +5,19 @@
 #include "core/Dialogs.h"
 #include "core/MemberNumbers.h"
 #include "core/RunTimeError.h"
+#include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ScanCodeList.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
+#include "members/ui/IntroSlot.h"
+#include "members/ui/PageFill.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/datepicker/ui/DatePicker.h"
@@ -39,7 +43,8 @@
 #include <QVBoxLayout>
 
 namespace {
-Q_LOGGING_CATEGORY(lcMembers, "talvora.members")
+using PageFill::named;
+using PageFill::skipping;
 
 struct PageInfo
 {
@@ -57,18 +62,6 @@ constexpr PageInfo kPages[frmStudent::PageCount] = {
     {"Login", "&Privileges", "plogin"},     {"Lessons", "&Lessons", "pLessons"},
 };
 
-template <class Widget> Widget* named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-// Loading goes on past a column it cannot show; the log says which.
-void skipping(const char* step, const std::function<void()>& work)
-{
-    EventGuard::runLogged(lcMembers(), QLatin1String(step), work);
-}
 } // namespace
 
 frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
@@ -181,6 +174,8 @@ void frmStudent::buildPages()
     auto* grades = new QFormLayout(panels->widget(Grades - 1));
     cmbArt = named<QComboBox>(panels->widget(Grades - 1), "cmbArt");
     grades->addRow(QStringLiteral("Art:"), cmbArt);
+    cmbyear = named<QComboBox>(panels->widget(Grades - 1), "cmbyear");
+    grades->addRow(QStringLiteral("Year:"), cmbyear);
 
     auto* orders = new QVBoxLayout(panels->widget(Orders - 1));
     tlstOrders = named<GridView>(panels->widget(Orders - 1), "tlstOrders");
@@ -209,6 +204,11 @@ void frmStudent::buildPages()
                 EventGuard::guarded(this, &frmStudent::scancodes_codeschanged));
     connect(tabs, &QTabBar::currentChanged, this,
             EventGuard::guarded(this, &frmStudent::tabs_Click));
+    buildPersonal();
+    buildContact();
+    buildOther();
+    buildLogin();
+    buildLessons();
 }
 
 void frmStudent::buildButtons()
@@ -291,11 +291,16 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
 
 void frmStudent::preparewindow()
 {
+    refillloccombos();
+    refillmarital();
     DataLinks::fillcombodata(cmbfamily, DataLinks::gFamilies(), QStringLiteral("k"),
                              QStringLiteral("fName"), false);
-    for (QComboBox* location : {cmbdojang, cmbcurdojang})
-        DataLinks::fillcombodata(location, DataLinks::gDojangs(), QStringLiteral("k"),
-                                 QStringLiteral("dojang"), false);
+    refillfees();
+    refillyears();
+    refilldojangs();
+    refillsuppcombos();
+    for (QPushButton* planner : {cmdIntro1, cmdIntro2})
+        planner->setEnabled(WindowFactory::has(QStringLiteral("frmSched")));
     m_dirty = false;
     m_activated = false;
     menus::buildMenuBar(menus::MemberRecordBar, menubar, this);
@@ -407,11 +412,16 @@ void frmStudent::tabs_Click(int index)
 
 void frmStudent::pagefiller(int tab)
 {
-    // The pages fill their controls here from the member's row, once per window.
-    if (!m_tabinfo.inited(tab))
+    if (!m_tabinfo.inited(tab)) {
+        // Marked filled only now: what the fill sets is no edit.
+        BusyPointer busy;
+        fillpage(tab);
         m_tabinfo.setInited(tab, true);
+    }
     fieldhandler::setDefaultTab(tab);
     panels->setCurrentIndex(tab - 1);
+    m_helpTopic =
+        QStringLiteral("member.html#") + QString::fromLatin1(kPages[tab - 1].key).toLower();
 }
 
 void frmStudent::change(int tab)

@@ -18,6 +18,8 @@
 
 class DatePicker;
 class GridView;
+class IntroSlot;
+class QPlainTextEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,11 +40,13 @@ class frmStudent : public QWidget,
                    public ReusableWindow,
                    public StudentWindow,
                    public ArtListener,
+                   public PackageListener,
                    public ReportParameterSource,
                    public UnsavedWork
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow StudentWindow ArtListener ReportParameterSource UnsavedWork)
+    Q_INTERFACES(
+        ReusableWindow StudentWindow ArtListener PackageListener ReportParameterSource UnsavedWork)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.
@@ -95,6 +99,22 @@ public:
     // The tab strip's current page.
     int currentTab() const;
 
+    // The combo lists, each requeried; preparewindow runs them in this order.
+    void refillloccombos();
+    void refillmarital();
+    void refillfees() override;
+    void refillyears();
+    void refilldojangs();
+    void refillsuppcombos();
+
+    // The line describing a class time on a day; also what an introductory slot shows.
+    QString ClassDetail(const QString& classTimeKey, const QDate& day) const;
+    // Page 9: whether the member has a password stored; its digest never reaches a widget.
+    bool passwordStored() const { return m_passwordStored; }
+    bool passwordEdited() const { return m_passwordEdited; }
+    // The page's section of the member help; F1 opens it.
+    QString helpTopic() const { return m_helpTopic; }
+
     QString makesqlparam(const QString& name, const QString& field) const override;
     void updateart() override;
     bool mayclose() override;
@@ -110,6 +130,8 @@ protected:
     void saved();
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void Command1_Click();
@@ -135,6 +157,27 @@ private:
     void startmember(const QString& venue);
     // Fills a page on its first showing, then shows it and makes it the default page.
     void pagefiller(int tab);
+    void fillpage(int tab);
+    // The pages whose fill belongs to later work (grades, results, orders, sizes, custom
+    // fields): each is marked filled all the same.
+    virtual void filllaterpage(int tab) { Q_UNUSED(tab); }
+
+    void buildPersonal();
+    void buildContact();
+    void buildOther();
+    void buildLogin();
+    void buildLessons();
+    void fillpersonal();
+    void fillcontact();
+    void fillother();
+    void filllogin();
+    void filllessons();
+    void fillintro(IntroSlot* slot, const char* classColumn, const char* dateColumn);
+    void bookintro(IntroSlot* slot, const QString& classTimeKey, const QDate& day);
+    void openschedule();
+    // The address lookup after a change of suburb, state or country.
+    void addresschanged(bool always);
+    void cmbfee_KeyDown(int key);
     void showphoto();
     void discardEdits();
 
@@ -165,6 +208,43 @@ private:
     QWidget* scancodes = nullptr;
     ScanCodeList* scanlist = nullptr; // the devices' list, when they registered one
 
+    // Personal.
+    QComboBox* cmbtype = nullptr;
+    QComboBox* cmbfoundout = nullptr;
+    QComboBox* cmbsalutation = nullptr;
+    QComboBox* cmbMarital = nullptr;
+    QComboBox* cmboccupation = nullptr;
+    QComboBox* cmbnationality = nullptr;
+    QComboBox* cmbfee = nullptr;
+    IntroSlot* txtintro1desc = nullptr;
+    IntroSlot* txtintro2desc = nullptr;
+    QPushButton* cmdIntro1 = nullptr;
+    QPushButton* cmdIntro2 = nullptr;
+    // Contact.
+    QLineEdit* txtstreet = nullptr;
+    QComboBox* cmbsuburb = nullptr;
+    QComboBox* cmbstates = nullptr;
+    QComboBox* cmbcountry = nullptr;
+    QLineEdit* txtpostcode = nullptr;
+    QLineEdit* txthomephone = nullptr;
+    QLineEdit* txtbusphone = nullptr;
+    QLineEdit* txtmobphone = nullptr;
+    QLineEdit* txtemail = nullptr;
+    DatePicker* callMade[3] = {};
+    // Grades.
+    QComboBox* cmbyear = nullptr;
+    // Other.
+    QLineEdit* txtMedical = nullptr;
+    QLineEdit* txtpreviousexp = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    // Privileges.
+    QCheckBox* chkcanlogin = nullptr;
+    QLineEdit* txtuser = nullptr;
+    QLineEdit* txtpass = nullptr;
+    QLineEdit* txtconfirm = nullptr;
+    // Lessons.
+    GridView* tlstlessons = nullptr;
+
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* cmdwrong = nullptr;
@@ -179,4 +259,7 @@ private:
     bool m_dirty = false;
     bool m_activated = false;
     ctabinfo m_tabinfo;
+    bool m_passwordStored = false;
+    bool m_passwordEdited = false;
+    QString m_helpTopic;
 };

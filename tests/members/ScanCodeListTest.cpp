@@ -19,6 +19,10 @@ public:
     void setup(const QString& kind) override { calls << QStringLiteral("setup ") + kind; }
     void aquire() override { calls << QStringLiteral("aquire"); }
     void releaseDevices() override { calls << QStringLiteral("release"); }
+    void setStudent(const QString& memberKey) override
+    {
+        calls << QStringLiteral("student ") + memberKey;
+    }
     void userChangedCodes() { emit codeschanged(); }
 };
 } // namespace
@@ -55,6 +59,7 @@ TEST_F(StudentWindowTest, TheRegisteredScanListIsPreparedClaimsReleasesAndMarksI
     EXPECT_EQ(ann->currentTab(), int(frmStudent::Other));
     EXPECT_TRUE(ann->tabinfo().changed(frmStudent::Other));
     EXPECT_TRUE(ann->dirty());
+    EXPECT_TRUE(ScanListStandIn::calls.contains(QStringLiteral("student ") + annKey()));
 
     dialogs().answer(Dialogs::No);
     EXPECT_TRUE(ann->close());

@@ -1,0 +1,115 @@
+// The member window on a large school: loading a member and drawing the window the first time,
+// and filling the Lessons page of a member with 2,000 attendances.
+#include "bench/support/LargeSchool.h"
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "members/ui/frmStudent.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kAttendances = 2000;
+
+class School
+{
+public:
+    School()
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
+        keys = LargeSchool::write(path, LargeSchoolSize{}, 21);
+        DBCalls::gConn().open(path, false);
+        DBCalls::setDB(keys.siteCode);
+        member = keys.busiestMembers.value(0);
+        // The busiest member made busier still: one lesson a day for 2,000 days.
+        Db::Transaction tx(DBCalls::gConn());
+        const qint64 already =
+            DBCalls::gConn()
+                .scalarNative(QStringLiteral("select count(*) from attendance "
+                                             "where member=? and deleted is null"),
+                              {member})
+                .toLongLong();
+        for (qint64 i = already; i < kAttendances; ++i)
+            DBCalls::gConn().execNative(
+                QStringLiteral("insert into attendance (db, k, member, class, [when]) "
+                               "values (?1, ?2, ?3, ?4, ?5)"),
+                {keys.siteCode, QStringLiteral("%1.bench%2").arg(keys.siteCode).arg(i), member,
+                 keys.classTimes.value(int(i % keys.classTimes.size())), keys.lastDay.addDays(-i)});
+        tx.commit();
+        DataLinks::reloadlists();
+    }
+    ~School() { DBCalls::closedb(); }
+
+    LargeSchoolKeys keys;
+    QString member;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+School& school()
+{
+    static School instance;
+    return instance;
+}
+
+void BM_SetStudentAndFirstPaint(benchmark::State& state)
+{
+    School& s = school();
+    for (auto _ : state) {
+        frmStudent window;
+        int tab = frmStudent::Personal;
+        window.set_student(s.member, QString(), tab, QString());
+        window.show();
+        QApplication::processEvents(); // the first paint
+        benchmark::DoNotOptimize(window.windowTitle());
+    }
+}
+BENCHMARK(BM_SetStudentAndFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_LessonsPageOf2000Attendances(benchmark::State& state)
+{
+    School& s = school();
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<frmStudent>();
+        int tab = frmStudent::Personal;
+        window->set_student(s.member, QString(), tab, QString());
+        state.ResumeTiming();
+        window->selecttab(frmStudent::Lessons);
+        rows = window->findChild<GridView*>(QStringLiteral("tlstlessons"))->grid().rowCount();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    if (rows < kAttendances)
+        state.SkipWithError("the Lessons page did not list every attendance");
+}
+BENCHMARK(BM_LessonsPageOf2000Attendances)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("TALVORA_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
