@@ -10,6 +10,7 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
