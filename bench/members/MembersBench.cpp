@@ -45,7 +45,8 @@ public:
                 QStringLiteral("insert into attendance (db, k, member, class, [when]) "
                                "values (?1, ?2, ?3, ?4, ?5)"),
                 {keys.siteCode, QStringLiteral("%1.bench%2").arg(keys.siteCode).arg(i), member,
-                 keys.classTimes.value(int(i % keys.classTimes.size())), keys.lastDay.addDays(-i)});
+                 keys.classTimes.value(int(i % keys.classTimes.size())),
+                 QDateTime(keys.lastDay.addDays(-i), QTime(23, 30))});
         tx.commit();
         DataLinks::reloadlists();
     }
