@@ -5,7 +5,9 @@
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -18,6 +20,15 @@ const QString kMemberOrder = QStringLiteral("Member Order");
 bool isZeroDate(const QDateTime& date)
 {
     return !date.isValid() || Db::toSerial(date) == 0.0;
+}
+
+// A pair between two system accounts; an amount of 0 books nothing and needs no account.
+void bookSystem(cLedgerBlock& block, Financials::SysAccount from, Financials::SysAccount to,
+                Db::Currency amount, const QDateTime& date, const QString& description)
+{
+    if (!amount.isZero())
+        block.addLedger(Financials::sysAccount(from), Financials::sysAccount(to), amount, date,
+                        description);
 }
 
 void requireAccount(const QString& account, const QString& description)
@@ -165,6 +176,119 @@ void cLedgerBlock::restock(Db::Currency amount, const QDateTime& date)
     using namespace Financials;
     addLedger(sysAccount(GoodsHandedOver), sysAccount(StockOnHand), amount, date,
               QStringLiteral("Cancelled/Returned Goods"));
+}
+
+// --- Purchases and suppliers -----------------------------------------------------------------
+
+void cLedgerBlock::newStockOrder(qint32 count, Db::Currency standard, Db::Currency price,
+                                 const QDateTime& date, const QString& description)
+{
+    using namespace Financials;
+    Undo undo(*this);
+    bookSystem(*this, OwedToSuppliers, StockOnOrder, price * count, date, description);
+    bookSystem(*this, PurchaseDifferences, StockOnOrder, (standard - price) * count, date,
+               description + QStringLiteral(" Adjustment"));
+    undo.keep();
+}
+
+void cLedgerBlock::stockArrived(qint32 received, qint32 outstanding, Db::Currency cost,
+                                const QDateTime& date)
+{
+    using namespace Financials;
+    Undo undo(*this);
+    qint32 againstOrder = 0;
+    if (outstanding > 0) {
+        againstOrder = std::min(received, outstanding);
+        bookSystem(*this, StockOnOrder, StockOnHand, cost * againstOrder, date,
+                   QStringLiteral("Purchase Order Items Received"));
+    }
+    if (received > outstanding) {
+        bookSystem(*this, StockAdjustments, StockOnHand, cost * (received - againstOrder), date,
+                   QStringLiteral("PO Order Items Received (Additional)"));
+    }
+    undo.keep();
+}
+
+void cLedgerBlock::paySupplier(const QString& account, Db::Currency amount, Db::Currency owed,
+                               const QDateTime& date, const QString& description)
+{
+    using namespace Financials;
+    Undo undo(*this);
+    Db::Currency onOwed;
+    if (owed > Db::Currency()) {
+        onOwed = std::min(amount, owed);
+        addLedger(account, sysAccount(OwedToSuppliers), onOwed, date, description);
+    }
+    const Db::Currency overpaid = amount - onOwed;
+    if (overpaid > Db::Currency())
+        addLedger(account, sysAccount(PurchaseDifferences), overpaid, date, description);
+    undo.keep();
+}
+
+void cLedgerBlock::refundSupplier(const QString& account, Db::Currency paid, Db::Currency refund,
+                                  Db::Currency total, const QDateTime& date,
+                                  const QString& description)
+{
+    using namespace Financials;
+    Undo undo(*this);
+    const Db::Currency surplus = paid - total;
+    Db::Currency overpaid;
+    if (surplus > Db::Currency()) {
+        overpaid = std::min(refund, surplus);
+        addLedger(sysAccount(PurchaseDifferences), account, overpaid, date, description);
+    }
+    const Db::Currency owedAgain = refund - overpaid;
+    if (owedAgain > Db::Currency())
+        addLedger(sysAccount(OwedToSuppliers), account, owedAgain, date, description);
+    undo.keep();
+}
+
+void cLedgerBlock::closePurchaseOrder(Db::Currency total, Db::Currency paid,
+                                      Db::Currency orderedValue, Db::Currency receivedValue)
+{
+    using namespace Financials;
+    const QString adjustment = QStringLiteral("Purchase Order Closed Adjustment");
+    const QDateTime now = Clock::now();
+    Undo undo(*this);
+    Db::Currency owed = total - paid;
+    const Db::Currency notReceived = orderedValue - receivedValue;
+    if (notReceived > Db::Currency()) {
+        Db::Currency settled;
+        if (owed > Db::Currency()) {
+            settled = std::min(owed, notReceived);
+            bookSystem(*this, StockOnOrder, OwedToSuppliers, settled, now,
+                       QStringLiteral("Purchase Order Closed (Not Received)"));
+            owed -= settled;
+        }
+        if (notReceived - settled > Db::Currency())
+            bookSystem(*this, StockOnOrder, PurchaseDifferences, notReceived - settled, now,
+                       adjustment);
+    }
+    if (owed > Db::Currency())
+        bookSystem(*this, PurchaseDifferences, OwedToSuppliers, owed, now, adjustment);
+    undo.keep();
+}
+
+void cLedgerBlock::recost(const QString& itemTypeKey, Db::Currency change, const QDateTime& date)
+{
+    using namespace Financials;
+    const QString description = QStringLiteral("Item Cost Change");
+    Undo undo(*this);
+    bookSystem(*this, StockAdjustments, StockOnHand, change * DBCalls::stockavailable(itemTypeKey),
+               date, description);
+    // Ordered lines count up and lines already received count down; only sent orders were
+    // booked to stock on order, so only their lines are revalued.
+    const auto onOrder = DBCalls::gConn().openRecordset(
+        QStringLiteral("select sum(iif(isnull([supply date]), i.count, -i.count)) "
+                       "from [po - items] i, [purch order] p where [item type]=? and "
+                       "i.cancelled is null and not closed and p.[order date] is not null "
+                       "and p.k=i.order"),
+        {itemTypeKey});
+    const QVariant units = onOrder->eof() ? QVariant() : onOrder->value(0);
+    if (units.isValid() && !units.isNull())
+        bookSystem(*this, PurchaseDifferences, StockOnOrder, change * units.toLongLong(), date,
+                   description);
+    undo.keep();
 }
 
 } // namespace Billing

@@ -98,6 +98,34 @@ public:
     // Goods taken back or cancelled, back into stock.
     void restock(Db::Currency amount, const QDateTime& date);
 
+    // --- Purchases and suppliers ----------------------------------------------------------
+    // Stock on order and on hand are carried at standard cost (the items' default buy price),
+    // what suppliers are owed at the order's prices; the differences go to purchase
+    // differences. Each operation books all of its pairs or, when one is refused, none.
+
+    // An order sent to a supplier: count units at `price`, carried at `standard`.
+    void newStockOrder(qint32 count, Db::Currency standard, Db::Currency price,
+                       const QDateTime& date, const QString& description);
+    // Units received against an order line with `outstanding` still to come, at standard
+    // `cost`; what comes beyond the order is a stock adjustment.
+    void stockArrived(qint32 received, qint32 outstanding, Db::Currency cost,
+                      const QDateTime& date);
+    // A payment from `account` on an order that is owed `owed`; the part beyond it is an
+    // overpayment.
+    void paySupplier(const QString& account, Db::Currency amount, Db::Currency owed,
+                     const QDateTime& date, const QString& description);
+    // A supplier payment of `refund` cancelled back to `account`, on an order of `total` on which
+    // `paid` had been paid: the overpaid part first, the rest makes the supplier owed again.
+    void refundSupplier(const QString& account, Db::Currency paid, Db::Currency refund,
+                        Db::Currency total, const QDateTime& date, const QString& description);
+    // An order closed before it was complete, dated now: total and paid at the order's prices,
+    // the values ordered and received at standard cost.
+    void closePurchaseOrder(Db::Currency total, Db::Currency paid, Db::Currency orderedValue,
+                            Db::Currency receivedValue);
+    // An item's standard cost changed by `change`: its stock on hand and on sent, open orders
+    // are revalued.
+    void recost(const QString& itemTypeKey, Db::Currency change, const QDateTime& date);
+
 private:
     void add(const QString& account, Db::Currency amount, const QDateTime& date,
              const QString& description);
