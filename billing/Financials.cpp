@@ -30,6 +30,12 @@ AccountReloader& accountReloader()
     return reloader;
 }
 
+WindowsReloader& windowsReloader()
+{
+    static WindowsReloader reloader;
+    return reloader;
+}
+
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -178,6 +184,17 @@ void reloadaccountsfor(const QString& accountKey)
 {
     if (accountReloader())
         accountReloader()(accountKey);
+}
+
+void setWindowsReloader(WindowsReloader reloader)
+{
+    windowsReloader() = std::move(reloader);
+}
+
+void reloadall()
+{
+    if (windowsReloader())
+        windowsReloader()();
 }
 
 void registerLedgerBlock()

@@ -72,6 +72,12 @@ using AccountReloader = std::function<void(const QString& accountKey)>;
 void setAccountReloader(AccountReloader reloader);
 void reloadaccountsfor(const QString& accountKey);
 
+// Asks every open window to reload, after postings that change what many windows show. The
+// windows' library installs it; without it nothing is open to reload.
+using WindowsReloader = std::function<void()>;
+void setWindowsReloader(WindowsReloader reloader);
+void reloadall();
+
 // Makes Billing::cLedgerBlock the block that code below billing creates (LedgerBlock::create).
 void registerLedgerBlock();
 

@@ -12,6 +12,7 @@ void registerWindows()
     StartupHooks::hooks().loadsysaccounts = &Financials::loadAndCheckSysAccounts;
     RowTips::setTaxPopup(&Financials::taxPopup);
     Financials::setAccountReloader(&Routines::reloadaccountsfor);
+    Financials::setWindowsReloader(&Routines::reloadall);
     Financials::registerLedgerBlock();
 }
 

@@ -18,6 +18,7 @@ void LedgerTest::SetUp()
 void LedgerTest::TearDown()
 {
     Financials::setAccountReloader({});
+    Financials::setWindowsReloader({});
     LedgerBlock::setFactory({});
     SchemaTest::TearDown();
 }
