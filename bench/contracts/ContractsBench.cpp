@@ -1,10 +1,16 @@
-// The upkeep of the days out of contract that every requirement and coverage save runs: purge
-// then add on the large school (10,000 members, five years of attendance, 500 requirements,
-// 2,000 contracts) when the table is already in line, so nothing changes; over the whole table
-// and narrowed to the requirement being saved.
+// On the large school (10,000 members, five years of attendance, 500 requirements, 2,000
+// contracts): the upkeep of the days out of contract that every requirement and coverage save
+// runs, purge then add, when the table is already in line, so nothing changes, over the whole
+// table and narrowed to the requirement being saved; and the end-of-day run that raises the
+// contract charges fallen due.
 #include "bench/support/LargeSchool.h"
+#include "billing/DueCharges.h"
+#include "billing/Financials.h"
 #include "core/DBCalls.h"
+#include "core/RoutinesUser.h"
+#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "scheduling/DaysOutOfContract.h"
 
 #include <QDir>
@@ -72,6 +78,59 @@ BENCHMARK(BM_DaysOutUpkeepWithNothingToChange)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+qint64 count(const QString& sql, const QVariantList& params = {})
+{
+    return DBCalls::gConn().scalarNative(sql, params).toLongLong();
+}
+
+qint64 lastId(const char* table)
+{
+    return count(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1").arg(QLatin1String(table)));
+}
+
+// Arg: months after the school's last day, whose charges are due and not yet raised (0: the
+// daily run that finds nothing due). Each run starts from the same rows: what a run wrote is
+// taken away again, untimed.
+void BM_PostDueCharges(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school();
+    DBCalls::setDB(keys.siteCode);
+    Routines::setUser(keys.instructors.value(0));
+    if (!Financials::loadsysaccounts().isEmpty()) {
+        state.SkipWithError("the school's system accounts are not set up");
+        return;
+    }
+    const QDateTime runAt(keys.lastDay.addMonths(int(state.range(0))), QTime(12, 0));
+    Clock::setFixed(runAt);
+    const double ranAt = Db::toSerial(runAt);
+    const qint64 due = count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE "
+                                            "ChargeOn < ? AND Charged IS NULL"),
+                             {ranAt});
+    const qint64 orders = lastId("[order]");
+    const qint64 items = lastId("[order items]");
+    const qint64 ledger = lastId("ledger");
+    for (auto _ : state) {
+        if (!Financials::postduecharges())
+            state.SkipWithError("a run was in progress");
+        state.PauseTiming();
+        if (count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE Charged >= ?"),
+                  {ranAt}) != due)
+            state.SkipWithError("the run did not charge every due row");
+        DBCalls::gConn().execNative(
+            QStringLiteral("UPDATE [contract schedule] SET Charged = NULL WHERE Charged >= ?"),
+            {ranAt});
+        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM [order] WHERE id > ?"), {orders});
+        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM [order items] WHERE id > ?"),
+                                    {items});
+        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM ledger WHERE id > ?"), {ledger});
+        state.ResumeTiming();
+    }
+    Clock::clearFixed();
+    state.counters["due rows"] = double(due);
+    state.counters["contracts"] = double(keys.rows.value(QStringLiteral("Contract")));
+}
+BENCHMARK(BM_PostDueCharges)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
