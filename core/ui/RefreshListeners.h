@@ -85,6 +85,16 @@ public:
     virtual void refillfees() = 0;
 };
 
+// Windows that list the families: a family was created or renamed in the family dialog.
+class FamilyListener
+{
+public:
+    virtual ~FamilyListener() = default;
+    // The entry with the key takes the name; a family not listed yet is added, and chosen
+    // only when `choose` is set (the window that created it).
+    virtual void updatefamily(const QString& familyKey, const QString& name, bool choose) = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -95,3 +105,4 @@ Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")
 Q_DECLARE_INTERFACE(PackageListener, "org.talvora.PackageListener")
+Q_DECLARE_INTERFACE(FamilyListener, "org.talvora.FamilyListener")

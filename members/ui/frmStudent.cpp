@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,6 +112,15 @@ void frmStudent::buildHeader()
     ddob = named<DatePicker>(this, "ddob");
     lblage = named<QLabel>(this, "lblage");
     cmbfamily = named<QComboBox>(this, "cmbfamily");
+    cmbfamily->setEditable(true);
+    cmbfamily->setInsertPolicy(QComboBox::NoInsert);
+    cmbfamily->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    cmbfamily->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    cmbfamily->installEventFilter(this);
+    cmdeditfamilyname = named<QPushButton>(this, "cmdeditfamilyname");
+    cmdeditfamilyname->setText(QStringLiteral("New"));
+    tlstfamily = named<GridView>(this, "tlstfamily");
+    tlstfamily->setToolTip(QStringLiteral("This shows all other members in this family."));
     chkactive = named<QCheckBox>(this, "chkactive");
     chkactive->setText(QStringLiteral("Active"));
     pic = named<QLabel>(this, "pic");
@@ -128,10 +138,16 @@ void frmStudent::buildHeader()
     field(QStringLiteral("Other Names:"), txtothernames, 3, 0);
     field(QStringLiteral("Date of Birth:"), ddob, 0, 2);
     field(QStringLiteral("Age:"), lblage, 1, 2);
-    field(QStringLiteral("Family:"), cmbfamily, 2, 2);
+    auto* family = new QHBoxLayout;
+    family->addWidget(cmbfamily, 1);
+    family->addWidget(cmdeditfamilyname);
+    caption(QStringLiteral("Family:"), cmbfamily, 2, 2);
+    header->addLayout(family, 2, 3);
     header->addWidget(chkactive, 3, 3);
     caption(QStringLiteral("Picture:"), pic, 0, 4);
     header->addWidget(pic, 1, 4, 3, 1);
+    caption(QStringLiteral("All Members in this Family:"), tlstfamily, 0, 5);
+    header->addWidget(tlstfamily, 1, 5, 3, 1);
     static_cast<QVBoxLayout*>(layout())->addLayout(header);
 
     connect(txtmember, &QLineEdit::textChanged, this,
@@ -139,8 +155,19 @@ void frmStudent::buildHeader()
     connect(txtmember, &QLineEdit::editingFinished, this,
             EventGuard::guarded(this, &frmStudent::txtmember_LostFocus));
     connect(chkactive, &QCheckBox::clicked, this, [this] { EventGuard::run([&] { change(0); }); });
+    // The names decide whether the member may be saved, so every edit of them counts.
+    for (QLineEdit* name : {txtgiven, txtsurname, txtothernames})
+        connect(name, &QLineEdit::textChanged, this,
+                [this] { EventGuard::run([&] { change(0); }); });
     connect(cmdNewNum, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmStudent::cmdNewNum_Click));
+    const auto familyChanged = [this] { EventGuard::run([&] { cmbfamily_Change(); }); };
+    connect(cmbfamily, &QComboBox::currentIndexChanged, this, familyChanged);
+    connect(cmbfamily, &QComboBox::currentTextChanged, this, familyChanged);
+    connect(cmdeditfamilyname, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmStudent::cmdeditfamilyname_Click));
+    connect(tlstfamily, &GridView::rowDoubleClicked, this,
+            [this](int row) { EventGuard::run([&] { tlstfamily_Activate(row); }); });
 }
 
 void frmStudent::buildPages()
@@ -206,6 +233,7 @@ void frmStudent::buildPages()
             EventGuard::guarded(this, &frmStudent::tabs_Click));
     buildPersonal();
     buildContact();
+    buildFollowups();
     buildOther();
     buildLogin();
     buildLessons();
@@ -269,10 +297,12 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
                                             "have been removed. Refresh the list and try again.")
                                  .arg(key));
     setuptabs();
+    resetfollowups();
     if (key.isEmpty())
         startmember(venue);
     else
         loadmember();
+    skipping("the age", [&] { ddob_Change(); });
 
     skipping("selecting the first page", [&] {
         selecttab(Personal);
@@ -293,8 +323,8 @@ void frmStudent::preparewindow()
 {
     refillloccombos();
     refillmarital();
-    DataLinks::fillcombodata(cmbfamily, DataLinks::gFamilies(), QStringLiteral("k"),
-                             QStringLiteral("fName"), false);
+    m_familyShown.reset();
+    refillfamily();
     refillfees();
     refillyears();
     refilldojangs();
@@ -353,6 +383,7 @@ void frmStudent::loadmember()
             ComboItems::selectKey(cmbfamily, row.value(QStringLiteral("Family")).toString());
     });
     skipping("active", [&] { chkactive->setChecked(row.boolValue(QStringLiteral("active"))); });
+    loadfollowups();
     retitle();
     m_kreq = m_k;
 }

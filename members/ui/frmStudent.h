@@ -4,6 +4,7 @@
 // loading, the per-page state, change tracking, the caption and closing.
 #pragma once
 
+#include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
@@ -15,8 +16,10 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class DatePicker;
+class Grid;
 class GridView;
 class IntroSlot;
 class QPlainTextEdit;
@@ -41,12 +44,14 @@ class frmStudent : public QWidget,
                    public StudentWindow,
                    public ArtListener,
                    public PackageListener,
+                   public FamilyListener,
+                   public NewStudentWindow,
                    public ReportParameterSource,
                    public UnsavedWork
 {
     Q_OBJECT
-    Q_INTERFACES(
-        ReusableWindow StudentWindow ArtListener PackageListener ReportParameterSource UnsavedWork)
+    Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
+                     NewStudentWindow ReportParameterSource UnsavedWork)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.
@@ -115,6 +120,28 @@ public:
     // The page's section of the member help; F1 opens it.
     QString helpTopic() const { return m_helpTopic; }
 
+    // The family: the members of the chosen family listed, the family lookup list refilled
+    // keeping the choice, a family named in the family dialog.
+    void changefamily();
+    void refillfamily();
+    void updatefamily(const QString& familyKey, const QString& name, bool choose) override;
+    // The key of the family chosen; "" while the text names no entry.
+    QString familyKey() const;
+
+    // Copying a relative's details: a text box or typing combo takes the value only while it
+    // is empty. copystudentdetails brings the member's family, surname, address and telephone
+    // numbers; dodrop copies from each selected member or order row of a list in turn.
+    void fillform(QWidget* control, const QString& value);
+    void copystudentdetails(const QString& memberKey) override;
+    void dodrop(const Grid& source);
+
+    // The follow-up calls: the enrolment date and planned calls read from and written to the
+    // row; the label of an overdue call turns red.
+    void loadfollowups();
+    void storefollowups();
+    void colourcall(int call);
+    void setautocall(int call, const QDate& day);
+
     QString makesqlparam(const QString& name, const QString& field) const override;
     void updateart() override;
     bool mayclose() override;
@@ -178,6 +205,23 @@ private:
     // The address lookup after a change of suburb, state or country.
     void addresschanged(bool always);
     void cmbfee_KeyDown(int key);
+
+    void cmbfamily_Change();
+    void cmbfamily_LostFocus();
+    void familyFocusLeft(QEvent* event);
+    void cmdeditfamilyname_Click();
+    void tlstfamily_Activate(int row);
+
+    void buildFollowups();
+    // Every planned call automatic and empty, as in a window just made.
+    void resetfollowups();
+    // Sets a planned call's date without making it the member's own.
+    void setcall(int call, const QDate& day);
+    void loadcallsmade();
+    void callSched_Change(int call);
+    void callMade_Change(int call);
+    void denroll_Change();
+    void ddob_Change();
     void showphoto();
     void discardEdits();
 
@@ -190,6 +234,8 @@ private:
     DatePicker* ddob = nullptr;
     QLabel* lblage = nullptr;
     QComboBox* cmbfamily = nullptr;
+    QPushButton* cmdeditfamilyname = nullptr;
+    GridView* tlstfamily = nullptr;
     QCheckBox* chkactive = nullptr;
     QLabel* pic = nullptr;
     ImageBox dbpic;
@@ -216,6 +262,7 @@ private:
     QComboBox* cmboccupation = nullptr;
     QComboBox* cmbnationality = nullptr;
     QComboBox* cmbfee = nullptr;
+    DatePicker* denroll = nullptr;
     IntroSlot* txtintro1desc = nullptr;
     IntroSlot* txtintro2desc = nullptr;
     QPushButton* cmdIntro1 = nullptr;
@@ -230,6 +277,8 @@ private:
     QLineEdit* txtbusphone = nullptr;
     QLineEdit* txtmobphone = nullptr;
     QLineEdit* txtemail = nullptr;
+    QLabel* callLabel[3] = {};
+    DatePicker* callSched[3] = {};
     DatePicker* callMade[3] = {};
     // Grades.
     QComboBox* cmbyear = nullptr;
@@ -259,6 +308,23 @@ private:
     bool m_dirty = false;
     bool m_activated = false;
     ctabinfo m_tabinfo;
+    // A planned call follows the enrolment date (Automatic) until it is stored or set by hand
+    // (Fixed); Updating while the window itself sets it.
+    enum class CallMode
+    {
+        Automatic,
+        Fixed,
+        Updating
+    };
+    CallMode m_callMode[3] = {CallMode::Automatic, CallMode::Automatic, CallMode::Automatic};
+    // The family the list shows, so that a change of neither key nor text lists it once.
+    struct ShownFamily
+    {
+        QString key;
+        QString text;
+    };
+    std::optional<ShownFamily> m_familyShown;
+    bool m_askingFamily = false;
     bool m_passwordStored = false;
     bool m_passwordEdited = false;
     QString m_helpTopic;

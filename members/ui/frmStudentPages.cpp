@@ -189,13 +189,6 @@ void frmStudent::buildContact()
     text(txtbusphone, "txtbusphone", QStringLiteral("Business Phone:"));
     text(txtmobphone, "txtmobphone", QStringLiteral("Mobile Phone:"));
     text(txtemail, "txtemail", QStringLiteral("Email:"));
-    for (int call = 0; call < 3; ++call) {
-        callMade[call] = named<DatePicker>(panel, "callMade");
-        callMade[call]->setProperty("index", call);
-        form->addRow(QStringLiteral("Call %1 Completed:").arg(call + 1), callMade[call]);
-        connect(callMade[call], &DatePicker::changed, this,
-                [this] { EventGuard::run([&] { change(2); }); });
-    }
     // Suburb and state look up only on a shown window; a country change always does.
     connect(cmbsuburb, &QComboBox::currentTextChanged, this,
             [this] { EventGuard::run([&] { addresschanged(false); }); });
@@ -328,9 +321,7 @@ void frmStudent::fillcontact()
     loadText(row, txtbusphone, "Business Phone");
     loadText(row, txtmobphone, "Mobile Phone");
     loadText(row, txtemail, "Email");
-    loadDate(row, callMade[0], "Callmade2");
-    loadDate(row, callMade[1], "Callmade4");
-    loadDate(row, callMade[2], "Callmade6");
+    loadcallsmade();
 }
 
 void frmStudent::fillother()
@@ -442,6 +433,8 @@ void frmStudent::addresschanged(bool always)
 
 bool frmStudent::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cmbfamily)
+        familyFocusLeft(event);
     if (watched == cmbfee && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {

@@ -1,0 +1,338 @@
+// The member window's family: choosing and typing a family, the family dialog with two windows
+// open, the family list, and copying a relative's details into a window.
+#include "core/DataLinks.h"
+#include "core/ui/ComboItems.h"
+#include "members/ui/dlgFamily.h"
+#include "menus/ui/menusNewStudent.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/members/StudentWindowFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using Dialogs::RecordingDialogs;
+
+namespace {
+
+class StudentFamilyTest : public StudentWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        StudentWindowTest::SetUp();
+        // The Smiths: Cal at a full address, Dee with no street; Eve Lee with an e-mail and a
+        // call made, whose Contact page is not shown.
+        db().execNative(
+            QStringLiteral("INSERT INTO family (db, k, fname) VALUES ('HQ','HQ.f2','Smith')"));
+        db().execNative(QStringLiteral(
+            "INSERT INTO members (db, k, [Given Names], Surname, Family, [Street Address], "
+            "Suburb, State, Country, Postcode, [Home Phone], [Business Phone], "
+            "[Mobile Phone], Email, Callmade2) VALUES "
+            "('HQ','HQ.m2','Cal','Smith','HQ.f2','1 High St','Glenelg','SA','Australia',"
+            "'5045','8111','8222','0400',NULL,NULL), "
+            "('HQ','HQ.m3','Dee','Smith','HQ.f2',NULL,'Brighton','VIC','Australia','3186',"
+            "'9111','9222','0411',NULL,NULL), "
+            "('HQ','HQ.m4','Eve','Lee','HQ.f1',NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+            "'eve@lee.example',45600)"));
+        DataLinks::reloadlists();
+    }
+
+    static QComboBox* family(QWidget* window) { return child<QComboBox>(window, "cmbfamily"); }
+    static Grid& familyList(QWidget* window)
+    {
+        return child<GridView>(window, "tlstfamily")->grid();
+    }
+    static QStringList listed(QWidget* window)
+    {
+        QStringList rows;
+        Grid& grid = familyList(window);
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows << grid.rowText(row) + QLatin1Char('=') + grid.text(row, QStringLiteral("k"));
+        return rows;
+    }
+    static void type(QWidget* window, const QString& text)
+    {
+        family(window)->lineEdit()->clear();
+        QTest::keyClicks(family(window)->lineEdit(), text);
+    }
+    // The focus leaves the family combo for the next control.
+    static void leave(QWidget* window)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(family(window), &out);
+    }
+    QVariant storedFamilyName(const QString& name)
+    {
+        return db().scalarNative(QStringLiteral("SELECT fname FROM family WHERE fname=?"), {name});
+    }
+    int families()
+    {
+        return db().scalarNative(QStringLiteral("SELECT count(*) FROM family")).toInt();
+    }
+
+    // Clicks the family button of the window and works the dialog it shows.
+    static void withDialog(QWidget* window, const std::function<void(dlgFamily&)>& work)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, window, [&] {
+            auto* dialog = window->findChild<dlgFamily*>();
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            work(*dialog);
+            if (dialog->isVisible())
+                child<QPushButton>(dialog, "CancelButton")->click();
+        });
+        child<QPushButton>(window, "cmdeditfamilyname")->click();
+        EXPECT_TRUE(seen);
+    }
+    static void retype(dlgFamily& dialog, const QString& text)
+    {
+        auto* box = child<QLineEdit>(&dialog, "txtfamily");
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+};
+
+TEST_F(StudentFamilyTest, ANewMemberStartsWithoutAFamilyAndTheExactNameChoosesOneUnasked)
+{
+    frmStudent* blank = open(QString());
+    ASSERT_NE(blank, nullptr);
+    auto* button = child<QPushButton>(blank, "cmdeditfamilyname");
+    EXPECT_EQ(family(blank)->currentText(), QString());
+    EXPECT_EQ(button->text(), QStringLiteral("New"));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(listed(blank).isEmpty());
+
+    type(blank, QStringLiteral("Smit"));
+    EXPECT_EQ(button->text(), QStringLiteral("Edit"));
+    EXPECT_FALSE(button->isEnabled());
+    type(blank, QStringLiteral("Smith"));
+    leave(blank);
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+    EXPECT_EQ(blank->familyKey(), QStringLiteral("HQ.f2"));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(listed(blank), QStringList({"Cal=HQ.m2", "Dee=HQ.m3"}));
+    EXPECT_TRUE(blank->dirty());
+}
+
+TEST_F(StudentFamilyTest, ANewNameAnsweredNoIsKeptSelectedAndNothingIsStored)
+{
+    frmStudent* blank = open(QString());
+    type(blank, QStringLiteral("Nguyen"));
+    dialogs().answer(Dialogs::No);
+    leave(blank);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().at(0).title, QStringLiteral("Confirm new family"));
+    EXPECT_EQ(dialogs().messages().at(0).text, QStringLiteral("Create new family 'Nguyen' ?"));
+    EXPECT_EQ(dialogs().messages().at(0).buttons, Dialogs::Yes | Dialogs::No);
+    EXPECT_TRUE(listed(blank).isEmpty());
+    EXPECT_EQ(family(blank)->lineEdit()->selectedText(), QStringLiteral("Nguyen"));
+    EXPECT_EQ(blank->familyKey(), QString());
+    EXPECT_EQ(families(), 2);
+}
+
+TEST_F(StudentFamilyTest, ANewNameAnsweredYesIsStoredAsTypedAndChosen)
+{
+    // Bound, so quotes of either kind are stored; the combo does not trim.
+    for (const QString name :
+         {QStringLiteral("Nguyen"), QStringLiteral("O'Neill"), QStringLiteral("The \"Aces\""),
+          QStringLiteral(" Park "), QStringLiteral("   ")}) {
+        SCOPED_TRACE(name.toStdString());
+        frmStudent* blank = open(QString());
+        dialogs().clear();
+        type(blank, name);
+        dialogs().answer(Dialogs::Yes);
+        leave(blank);
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(storedFamilyName(name).toString(), name);
+        const QString key = blank->familyKey();
+        EXPECT_FALSE(key.isEmpty());
+        EXPECT_EQ(ComboItems::currentKey(family(blank)), key);
+        EXPECT_EQ(family(blank)->currentText(), name);
+        EXPECT_EQ(child<QPushButton>(blank, "cmdeditfamilyname")->text(),
+                  name.trimmed().isEmpty() ? QStringLiteral("New") : QStringLiteral("Edit"));
+        delete blank;
+    }
+}
+
+TEST_F(StudentFamilyTest, TheDialogTrimsAndRefusesANameOfBlanks)
+{
+    frmStudent* blank = open(QString());
+    withDialog(blank, [&](dlgFamily& dialog) {
+        auto* ok = child<QPushButton>(&dialog, "OKButton");
+        EXPECT_EQ(child<QLineEdit>(&dialog, "txtfamily")->selectedText(),
+                  QStringLiteral("New Family"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Family"));
+        EXPECT_FALSE(ok->isEnabled());
+        retype(dialog, QStringLiteral("   "));
+        EXPECT_FALSE(ok->isEnabled());
+        retype(dialog, QStringLiteral("  Nguyen "));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Create family   Nguyen "));
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    EXPECT_EQ(storedFamilyName(QStringLiteral("Nguyen")).toString(), QStringLiteral("Nguyen"));
+    EXPECT_EQ(family(blank)->currentText(), QStringLiteral("Nguyen"));
+}
+
+TEST_F(StudentFamilyTest, ACreatedFamilyIsChosenOnlyByTheOpener)
+{
+    frmStudent* ann = open(annKey());
+    frmStudent* blank = open(QString());
+    withDialog(blank, [&](dlgFamily& dialog) {
+        retype(dialog, QStringLiteral("O'Neill"));
+        child<QPushButton>(&dialog, "OKButton")->click();
+    });
+    const QVariant key =
+        db().scalarNative(QStringLiteral("SELECT k FROM family WHERE fname='O''Neill'"));
+    ASSERT_FALSE(key.isNull());
+    EXPECT_EQ(blank->familyKey(), key.toString());
+    EXPECT_EQ(ann->familyKey(), QStringLiteral("HQ.f1"));
+    EXPECT_GE(ComboItems::indexOfKey(family(ann), key.toString()), 0);
+    EXPECT_FALSE(ann->dirty());
+}
+
+TEST_F(StudentFamilyTest, ARenameReachesEveryWindowAndChangesNoChoice)
+{
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    frmStudent* ann = open(annKey());
+    withDialog(cal, [&](dlgFamily& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Smith"));
+        retype(dialog, QStringLiteral("Smyth"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Smith -> Smyth"));
+        child<QPushButton>(&dialog, "OKButton")->click();
+    });
+    EXPECT_EQ(storedFamilyName(QStringLiteral("Smyth")).toString(), QStringLiteral("Smyth"));
+    EXPECT_EQ(families(), 2);
+    EXPECT_EQ(family(cal)->currentText(), QStringLiteral("Smyth"));
+    EXPECT_EQ(cal->familyKey(), QStringLiteral("HQ.f2"));
+    EXPECT_EQ(ann->familyKey(), QStringLiteral("HQ.f1"));
+    EXPECT_EQ(family(ann)->itemText(ComboItems::indexOfKey(family(ann), "HQ.f2")),
+              QStringLiteral("Smyth"));
+    EXPECT_FALSE(cal->dirty());
+    EXPECT_FALSE(ann->dirty());
+}
+
+TEST_F(StudentFamilyTest, AFailedCreationWritesNothingAndSaysSo)
+{
+    frmStudent* blank = open(QString());
+    withDialog(blank, [&](dlgFamily& dialog) {
+        retype(dialog, QStringLiteral("Nguyen"));
+        db().failStatement(1);
+        child<QPushButton>(&dialog, "OKButton")->click();
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(families(), 2);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().at(0).icon, Dialogs::Icon::Critical);
+    EXPECT_TRUE(dialogs().messages().at(0).text.contains(QStringLiteral("nothing was changed")));
+    EXPECT_EQ(blank->familyKey(), QString());
+}
+
+TEST_F(StudentFamilyTest, ActivatingAFamilyRowOpensThatMember)
+{
+    frmStudent* eve = open(QStringLiteral("HQ.m4"));
+    ASSERT_EQ(listed(eve), QStringList({"Ann=HQ.m1", "Eve=HQ.m4"}));
+    emit child<GridView>(eve, "tlstfamily")->rowDoubleClicked(0, 0);
+    frmStudent* ann = nullptr;
+    for (frmStudent* w : memberWindows())
+        ann = w->k() == annKey() ? w : ann;
+    ASSERT_NE(ann, nullptr);
+    EXPECT_TRUE(ann->isVisible());
+    // On the art the opening window's art list shows.
+    EXPECT_EQ(ann->startart(), ComboItems::currentKey(child<QComboBox>(eve, "cmbArt")));
+}
+
+TEST_F(StudentFamilyTest, CopyingKeepsTypedTextAndBringsFamilyAndAddress)
+{
+    frmStudent* blank = open(QString());
+    child<QLineEdit>(blank, "txtsurname")->setText(QStringLiteral("Kim"));
+    ComboItems::selectKey(family(blank), QStringLiteral("HQ.f1"));
+    blank->copystudentdetails(QStringLiteral("HQ.m3"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtsurname")->text(), QStringLiteral("Kim"));
+    EXPECT_EQ(blank->familyKey(), QStringLiteral("HQ.f2"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtstreet")->text(), QString());
+    EXPECT_EQ(child<QComboBox>(blank, "cmbsuburb")->currentText(), QStringLiteral("Brighton"));
+    EXPECT_EQ(child<QComboBox>(blank, "cmbstates")->currentText(), QStringLiteral("VIC"));
+    EXPECT_EQ(child<QComboBox>(blank, "cmbcountry")->currentText(), QStringLiteral("Australia"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtpostcode")->text(), QStringLiteral("3186"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txthomephone")->text(), QStringLiteral("9111"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtbusphone")->text(), QStringLiteral("9222"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtmobphone")->text(), QStringLiteral("0411"));
+    EXPECT_TRUE(blank->tabinfo().changed(frmStudent::Contact));
+    EXPECT_FALSE(blank->tabinfo().inited(frmStudent::Sizes));
+    EXPECT_EQ(listed(blank), QStringList({"Cal=HQ.m2", "Dee=HQ.m3"}));
+}
+
+TEST_F(StudentFamilyTest, CopyingFromNoMemberChangesNothing)
+{
+    frmStudent* blank = open(QString());
+    child<QLineEdit>(blank, "txtsurname")->setText(QStringLiteral("Kim"));
+    blank->copystudentdetails(QStringLiteral("HQ.nobody"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtsurname")->text(), QStringLiteral("Kim"));
+    EXPECT_EQ(blank->familyKey(), QString());
+    EXPECT_FALSE(blank->tabinfo().changed(frmStudent::Contact));
+    EXPECT_EQ(child<QComboBox>(blank, "cmbsuburb")->currentText(), QString());
+}
+
+TEST_F(StudentFamilyTest, CopyingIntoALoadedMemberKeepsItsStoredContactDetails)
+{
+    frmStudent* eve = open(QStringLiteral("HQ.m4"));
+    ASSERT_FALSE(eve->tabinfo().inited(frmStudent::Contact));
+    eve->copystudentdetails(QStringLiteral("HQ.m2"));
+    EXPECT_EQ(child<QLineEdit>(eve, "txtemail")->text(), QStringLiteral("eve@lee.example"));
+    EXPECT_EQ(child<DatePicker>(eve, "callMade_0")->value(), QVariant(QDate(2024, 11, 4)));
+    EXPECT_EQ(child<QLineEdit>(eve, "txtstreet")->text(), QStringLiteral("1 High St"));
+    EXPECT_EQ(child<QLineEdit>(eve, "txtsurname")->text(), QStringLiteral("Lee"));
+}
+
+TEST_F(StudentFamilyTest, ADropCopiesEachSelectedRowAndTheLastFamilyWins)
+{
+    frmStudent* blank = open(QString());
+    Grid source;
+    const int cal = source.addRow(QStringLiteral("Cal"));
+    source.setValue(cal, QStringLiteral("is"), QStringLiteral("Student"));
+    source.setValue(cal, QStringLiteral("k"), QStringLiteral("HQ.m2"));
+    const int ann = source.addRow(QStringLiteral("Ann"));
+    source.setValue(ann, QStringLiteral("k"), annKey());
+    const int order = source.addChildRow(ann, QStringLiteral("Order"));
+    source.setValue(order, QStringLiteral("is"), QStringLiteral("Order"));
+    source.setValue(order, QStringLiteral("k"), QStringLiteral("HQ.o1"));
+    const int payment = source.addRow(QStringLiteral("Payment"));
+    source.setValue(payment, QStringLiteral("is"), QStringLiteral("Payment"));
+    source.setValue(payment, QStringLiteral("k"), QStringLiteral("HQ.m3"));
+    for (int row : {cal, order, payment})
+        source.setRowSelected(row, true);
+    blank->dodrop(source);
+    EXPECT_EQ(blank->familyKey(), QStringLiteral("HQ.f1"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtsurname")->text(), QStringLiteral("Smith"));
+    EXPECT_EQ(child<QComboBox>(blank, "cmbsuburb")->currentText(), QStringLiteral("Glenelg"));
+}
+
+TEST_F(StudentFamilyTest, NewStudentInFamilyStartsInTheSelectedMembersFamily)
+{
+    Grid list;
+    const int row = list.addRow(QStringLiteral("Cal"));
+    list.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
+    list.setValue(row, QStringLiteral("k"), QStringLiteral("HQ.m2"));
+    list.setRowSelected(row, true);
+    menus::newStudentInFamily(&list, QStringLiteral("HQ.d1"), QString());
+    auto* blank = qobject_cast<frmStudent*>(menus::gNewStudent());
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->isVisible());
+    EXPECT_EQ(blank->familyKey(), QStringLiteral("HQ.f2"));
+    EXPECT_EQ(child<QLineEdit>(blank, "txtstreet")->text(), QStringLiteral("1 High St"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+} // namespace
