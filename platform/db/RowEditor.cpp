@@ -85,13 +85,30 @@ void RowEditor::cancel()
     }
 }
 
+RowEditor::Snapshot RowEditor::snapshot() const
+{
+    Snapshot now{m_key, m_new, {}};
+    for (int i = 0; i < m_row->fieldCount(); ++i)
+        now.values << m_row->value(i);
+    return now;
+}
+
+void RowEditor::restore(const Snapshot& before)
+{
+    m_key = before.key;
+    open();
+    if (before.adding)
+        addNew();
+    for (int i = 0; i < int(before.values.size()); ++i) {
+        if (m_row->value(i) != before.values.at(i))
+            m_row->setValue(i, before.values.at(i));
+    }
+}
+
 QString RowEditor::save()
 {
     const bool adding = m_new;
-    const QString keyBefore = m_key;
-    QVariantList pendingValues;
-    for (int i = 0; i < m_row->fieldCount(); ++i)
-        pendingValues << m_row->value(i);
+    const Snapshot before = snapshot();
     try {
         Transaction tx(m_conn);
         m_row->update();
@@ -109,14 +126,7 @@ QString RowEditor::save()
         return m_key;
     } catch (...) {
         // Rolled back: the row as stored again, with the edits pending on it as before.
-        m_key = keyBefore;
-        open();
-        if (adding)
-            addNew();
-        for (int i = 0; i < int(pendingValues.size()); ++i) {
-            if (m_row->value(i) != pendingValues.at(i))
-                m_row->setValue(i, pendingValues.at(i));
-        }
+        restore(before);
         throw;
     }
 }

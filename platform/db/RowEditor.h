@@ -48,6 +48,21 @@ public:
     QString save();
     QString key() const { return m_key; }
 
+    // The editor as it stands: its key, whether it holds a new row, and every value with the
+    // pending changes. A caller whose own transaction rolls back after save() wrote its part
+    // restores it, so that the editor forgets a row the database no longer has and the
+    // changes are pending again.
+    struct Snapshot
+    {
+        QString key;
+        bool adding = false;
+        QVariantList values;
+    };
+    Snapshot snapshot() const;
+    // Reads the row of the snapshot's key again (or starts a new row) and sets every value
+    // that differs from it as pending.
+    void restore(const Snapshot& before);
+
 private:
     void open();
 

@@ -1,7 +1,9 @@
 // One keyed row held for editing: loaded by key, started new, edits pending until save, the key
-// of a new row, cancelling, and a failed save that writes nothing and keeps the edits.
+// of a new row, cancelling, a failed save that writes nothing and keeps the edits, and the
+// restore after a caller's transaction took a save back.
 #include "platform/db/RowEditor.h"
 
+#include "platform/db/Transaction.h"
 #include "tests/platform/db/RecordsetFixture.h"
 
 class RowEditorTest : public RecordsetFixture
@@ -106,4 +108,38 @@ TEST_F(RowEditorTest, AFailedSaveWritesNothingAndKeepsTheEdits)
         script("DELETE FROM people WHERE name='Di'");
     }
     EXPECT_GE(failed, 3); // the insert, the key and the commit at least
+}
+
+TEST_F(RowEditorTest, ASaveTakenBackByTheCallersTransactionIsForgottenOnRestore)
+{
+    struct Case
+    {
+        const char* what;
+        QString key; // empty: a new row
+    };
+    for (const Case& c : {Case{"new row", QString()}, Case{"stored row", QStringLiteral("HQ.1")}}) {
+        SCOPED_TRACE(c.what);
+        Db::RowEditor row(db(), QStringLiteral("people"), c.key);
+        if (c.key.isEmpty()) {
+            row.addNew();
+            row.setValue(QStringLiteral("db"), QStringLiteral("HQ"));
+        }
+        row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
+        const Db::RowEditor::Snapshot before = row.snapshot();
+        {
+            Db::Transaction outer(db());
+            row.save();
+        } // rolled back
+        row.restore(before);
+        EXPECT_EQ(names(), QStringList({"Ann"}));
+        EXPECT_EQ(row.key(), c.key);
+        EXPECT_EQ(row.isNew(), c.key.isEmpty());
+        EXPECT_TRUE(row.pending());
+        EXPECT_EQ(row.value(QStringLiteral("name")).toString(), QStringLiteral("Di"));
+        // The retry writes the row once.
+        row.save();
+        EXPECT_EQ(names(), c.key.isEmpty() ? QStringList({"Ann", "Di"}) : QStringList({"Di"}));
+        script("DELETE FROM people WHERE name='Di' AND k<>'HQ.1'; "
+               "UPDATE people SET name='Ann' WHERE k='HQ.1'");
+    }
 }
