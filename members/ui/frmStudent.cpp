@@ -484,22 +484,6 @@ void frmStudent::updatebuttons()
     cmdwrong->setEnabled(!ok);
 }
 
-bool frmStudent::cansave(bool messages)
-{
-    // Nothing to check until the member's fields are checked here.
-    Q_UNUSED(messages);
-    return true;
-}
-
-bool frmStudent::dosave()
-{
-    Dialogs::inform(QStringLiteral("Save Student"),
-                    QStringLiteral("Saving member details is not available in this version. "
-                                   "Your changes are still in the window."),
-                    Dialogs::Icon::Warning);
-    return false;
-}
-
 void frmStudent::saved()
 {
     m_dirty = false;

@@ -146,6 +146,9 @@ public:
     void updateart() override;
     bool mayclose() override;
 
+    // Whether a required control holds a value (a text, or a date); with messages, the user is
+    // told and the control takes the focus.
+    bool checkfilled(QWidget* control, const QString& message, bool messages);
     // Whether the member may be saved as it stands; with messages, the user is told what
     // stands in the way.
     virtual bool cansave(bool messages);
@@ -205,6 +208,19 @@ private:
     // The address lookup after a change of suburb, state or country.
     void addresschanged(bool always);
     void cmbfee_KeyDown(int key);
+
+    // The login rules: the save's checks, and what the page shows while a password is typed.
+    bool logincheck(bool messages);
+    bool keepsStoredPassword() const;
+    void showpasserror(const QString& text);
+    void password_Change();
+    void passwordrules();
+    // The columns of the header and of each page, as the save writes them into the row.
+    void writeheader(Db::RowEditor& row);
+    void writepersonal(Db::RowEditor& row);
+    void writecontact(Db::RowEditor& row);
+    void writeother(Db::RowEditor& row);
+    void writelogin(Db::RowEditor& row);
 
     void cmbfamily_Change();
     void cmbfamily_LostFocus();
@@ -291,6 +307,7 @@ private:
     QLineEdit* txtuser = nullptr;
     QLineEdit* txtpass = nullptr;
     QLineEdit* txtconfirm = nullptr;
+    QLabel* lblpasserror = nullptr;
     // Lessons.
     GridView* tlstlessons = nullptr;
 

@@ -224,20 +224,19 @@ void frmStudent::buildLogin()
     txtuser = named<QLineEdit>(panel, "txtuser");
     txtpass = named<QLineEdit>(panel, "txtpass");
     txtconfirm = named<QLineEdit>(panel, "txtconfirm");
+    lblpasserror = named<QLabel>(panel, "lblpasserror");
+    lblpasserror->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); font-weight: bold;"));
+    lblpasserror->hide();
     for (QLineEdit* box : {txtpass, txtconfirm}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setPlaceholderText(QStringLiteral("(unchanged)"));
-        connect(box, &QLineEdit::textEdited, this, [this] {
-            EventGuard::run([&] {
-                m_passwordEdited = true;
-                change(Login);
-            });
-        });
+        connect(box, &QLineEdit::textEdited, this,
+                [this] { EventGuard::run([&] { password_Change(); }); });
     }
     form->addRow(chkcanlogin);
     form->addRow(QStringLiteral("Username:"), txtuser);
     form->addRow(QStringLiteral("Password:"), txtpass);
     form->addRow(QStringLiteral("Confirm Password:"), txtconfirm);
+    form->addRow(lblpasserror);
     connect(chkcanlogin, &QCheckBox::clicked, this,
             [this] { EventGuard::run([&] { change(Login); }); });
     connect(txtuser, &QLineEdit::textEdited, this,
@@ -340,10 +339,17 @@ void frmStudent::filllogin()
     Db::RowEditor& row = dbmember();
     loadTick(row, chkcanlogin, "canlogin");
     loadText(row, txtuser, "username");
-    // The digest stays in the row: the boxes take a new password only.
-    skipping("password", [&] { m_passwordStored = !row.isNull(QStringLiteral("password")); });
+    // The digest stays in the row: the boxes take a new password only, and say so while a
+    // stored one stands.
+    skipping("password", [&] {
+        m_passwordStored = !row.isNull(QStringLiteral("password")) &&
+                           !row.value(QStringLiteral("password")).toString().isEmpty();
+    });
     txtpass->clear();
     txtconfirm->clear();
+    const QString kept = m_passwordStored ? QStringLiteral("(unchanged)") : QString();
+    txtpass->setPlaceholderText(kept);
+    txtconfirm->setPlaceholderText(kept);
     m_passwordEdited = false;
 }
 

@@ -468,16 +468,19 @@ TEST_F(StudentWindowTest, AStoredPhotoIsShownAndADamagedOneIsPassedOver)
     }
 }
 
-TEST_F(StudentWindowTest, TheRegisteredWindowKeepsEditsItCannotSaveYet)
+TEST_F(StudentWindowTest, TheRegisteredWindowSavesWhenClosingIsAnsweredYes)
 {
     Members::registerWindows();
     frmStudent* ann = open(annKey());
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(dynamic_cast<SavingStudent*>(ann), nullptr); // the program's own window
-    ann->change(0);
+    child<QLineEdit>(ann, "txtothernames")->setText(QStringLiteral("Jo"));
     dialogs().answer(Dialogs::Yes);
-    EXPECT_FALSE(ann->close());
-    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Your changes are still in the window.")));
-    EXPECT_TRUE(ann->dirty());
+    EXPECT_TRUE(ann->close());
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(
+        db().scalarNative(QStringLiteral("SELECT [Other Names] FROM members WHERE k=?"), {annKey()})
+            .toString(),
+        QStringLiteral("Jo"));
     EXPECT_EQ(SavingStudent::saves, 0);
 }

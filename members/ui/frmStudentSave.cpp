@@ -1,0 +1,308 @@
+// Saving a member: the checks without which a member may not be stored, the login rules of the
+// Privileges page, and the save itself, which writes the row, its pages and any one-off fees in
+// one transaction, so that a failure anywhere leaves the database and the window as they were.
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/LedgerBlock.h"
+#include "core/MemberNumbers.h"
+#include "core/RoutinesUtil.h"
+#include "core/Sha256.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/EventGuard.h"
+#include "members/MemberSaveError.h"
+#include "members/OneOffFees.h"
+#include "members/ui/IntroSlot.h"
+#include "members/ui/PageFill.h"
+#include "members/ui/StudentUpdater.h"
+#include "members/ui/frmStudent.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/Connection.h"
+#include "platform/db/RowEditor.h"
+#include "platform/db/Transaction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kShortestPassword = 6;
+
+// Exactly empty text is stored as Null; anything else as typed, blanks included.
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant keyOrNull(const QComboBox* combo)
+{
+    return textOrNull(ComboItems::currentKey(combo));
+}
+
+} // namespace
+
+// --- Checks ----------------------------------------------------------------------------------
+
+bool frmStudent::checkfilled(QWidget* control, const QString& message, bool messages)
+{
+    bool filled = true;
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        filled = !box->text().isEmpty();
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        filled = !combo->currentText().isEmpty();
+    else if (auto* picker = qobject_cast<DatePicker*>(control))
+        filled = !picker->isNull();
+    if (!filled && messages) {
+        Dialogs::inform(QStringLiteral("Mandatory field"), message, Dialogs::Icon::Critical);
+        control->setFocus(Qt::OtherFocusReason);
+    }
+    return filled;
+}
+
+bool frmStudent::cansave(bool messages)
+{
+    if (!checkfilled(txtgiven, QStringLiteral("A given name is required"), messages) ||
+        !checkfilled(txtsurname, QStringLiteral("A surname is required"), messages) ||
+        !checkfilled(cmbfamily, QStringLiteral("A Family is required"), messages))
+        return false;
+    if (!logincheck(messages))
+        return false;
+    // A typed family that names no entry: the user is asked about it on leaving the combo.
+    return !familyKey().isEmpty();
+}
+
+bool frmStudent::keepsStoredPassword() const
+{
+    return m_passwordStored && !m_passwordEdited;
+}
+
+bool frmStudent::logincheck(bool messages)
+{
+    lblpasserror->hide();
+    if (!chkcanlogin->isChecked())
+        return true;
+    if (!checkfilled(txtuser, QStringLiteral("A username is required"), messages))
+        return false;
+    // Untouched boxes over a stored password stand for it: filled, long enough and matching.
+    if (keepsStoredPassword())
+        return true;
+    if (!checkfilled(txtpass, QStringLiteral("A password is required"), messages) ||
+        !checkfilled(txtconfirm, QStringLiteral("Please enter password a second time"), messages))
+        return false;
+    if (txtpass->text().length() < kShortestPassword) {
+        showpasserror(QStringLiteral("ERROR: Password too short"));
+        return false;
+    }
+    if (txtpass->text() != txtconfirm->text()) {
+        showpasserror(QStringLiteral("ERROR: Passwords do not match"));
+        return false;
+    }
+    return true;
+}
+
+void frmStudent::showpasserror(const QString& text)
+{
+    lblpasserror->setText(text);
+    lblpasserror->show();
+}
+
+void frmStudent::password_Change()
+{
+    // Edited before the buttons are worked out, so that the boxes no longer stand for a stored
+    // password there.
+    if (m_tabinfo.inited(Login))
+        m_passwordEdited = true;
+    change(Login);
+    passwordrules();
+}
+
+void frmStudent::passwordrules()
+{
+    lblpasserror->hide();
+    if (!chkcanlogin->isChecked())
+        return;
+    const QString password = txtpass->text();
+    if (password.isEmpty())
+        showpasserror(QStringLiteral("Blank password not allowed"));
+    else if (password.length() < kShortestPassword)
+        showpasserror(QStringLiteral("Password too short"));
+    else if (password != txtconfirm->text())
+        showpasserror(QStringLiteral("Passwords do not match"));
+}
+
+// --- Writing the row -------------------------------------------------------------------------
+
+void frmStudent::writeheader(Db::RowEditor& row)
+{
+    row.setValue(QStringLiteral("Membership Number"), textOrNull(txtmember->text()));
+    row.setValue(QStringLiteral("Given Names"), textOrNull(txtgiven->text()));
+    row.setValue(QStringLiteral("Surname"), textOrNull(txtsurname->text()));
+    row.setValue(QStringLiteral("Other Names"), textOrNull(txtothernames->text()));
+    row.setValue(QStringLiteral("DOB"), ddob->value());
+    row.setValue(QStringLiteral("Family"), textOrNull(familyKey()));
+    row.setValue(QStringLiteral("active"), chkactive->isChecked());
+    row.setValue(QStringLiteral("Sex"),
+                 optMale->isChecked() ? QStringLiteral("M") : QStringLiteral("F"));
+}
+
+void frmStudent::writepersonal(Db::RowEditor& row)
+{
+    row.setValue(QStringLiteral("studenttype"), textOrNull(ComboItems::text(cmbtype)));
+    row.setValue(QStringLiteral("found out thru"), textOrNull(ComboItems::text(cmbfoundout)));
+    row.setValue(QStringLiteral("Salutation"), textOrNull(ComboItems::text(cmbsalutation)));
+    row.setValue(QStringLiteral("Marital Status"), keyOrNull(cmbMarital));
+    row.setValue(QStringLiteral("Occupation"), textOrNull(ComboItems::text(cmboccupation)));
+    row.setValue(QStringLiteral("Nationality"), textOrNull(ComboItems::text(cmbnationality)));
+    row.setValue(QStringLiteral("enrolment date"), denroll->value());
+    row.setValue(QStringLiteral("enrolment dojang"), keyOrNull(cmbdojang));
+    row.setValue(QStringLiteral("dojang"), keyOrNull(cmbcurdojang));
+    row.setValue(QStringLiteral("Passport Issued"), dissued->value());
+    // No package is stored as an empty text, never Null.
+    row.setValue(QStringLiteral("fees"), ComboItems::currentKey(cmbfee));
+    const auto intro = [&](const IntroSlot* slot, const char* classColumn, const char* dateColumn) {
+        const bool booked = !slot->classTimeKey().isEmpty();
+        row.setValue(QLatin1String(classColumn),
+                     booked ? QVariant(slot->classTimeKey()) : QVariant());
+        row.setValue(QLatin1String(dateColumn),
+                     booked && slot->day().isValid() ? QVariant(slot->day()) : QVariant());
+    };
+    intro(txtintro1desc, "introclass1", "introdate1");
+    intro(txtintro2desc, "introclass2", "introdate2");
+}
+
+void frmStudent::writecontact(Db::RowEditor& row)
+{
+    // Each column is guarded so that the user learns which one failed; the whole save is then
+    // taken back.
+    const auto guarded = [&](const char* column, const QVariant& value) {
+        try {
+            row.setValue(QLatin1String(column), value);
+        } catch (const talvora::Error& error) {
+            throw MemberSaveError(QStringLiteral("Error: ") + QString::number(error.code()),
+                                  error.message(), error.code());
+        }
+    };
+    guarded("Street Address", textOrNull(txtstreet->text()));
+    guarded("Suburb", textOrNull(ComboItems::text(cmbsuburb)));
+    guarded("State", textOrNull(ComboItems::text(cmbstates)));
+    guarded("Country", textOrNull(ComboItems::text(cmbcountry)));
+    guarded("Postcode", textOrNull(txtpostcode->text()));
+    guarded("Home Phone", textOrNull(txthomephone->text()));
+    guarded("Business Phone", textOrNull(txtbusphone->text()));
+    guarded("Mobile Phone", textOrNull(txtmobphone->text()));
+    guarded("Email", textOrNull(txtemail->text()));
+    guarded("Callmade2", callMade[0]->value());
+    guarded("Callmade4", callMade[1]->value());
+    guarded("Callmade6", callMade[2]->value());
+}
+
+void frmStudent::writeother(Db::RowEditor& row)
+{
+    row.setValue(QStringLiteral("Medical Conditions"), textOrNull(txtMedical->text()));
+    row.setValue(QStringLiteral("Previous Martial Arts"), textOrNull(txtpreviousexp->text()));
+    row.setValue(QStringLiteral("Notes"), textOrNull(txtNotes->toPlainText()));
+}
+
+void frmStudent::writelogin(Db::RowEditor& row)
+{
+    // The username is the page's own: a new name alone is stored too.
+    row.setValue(QStringLiteral("username"), textOrNull(txtuser->text()));
+    if (m_passwordEdited) {
+        // Only the digest is kept; a cleared box clears the password.
+        const QString password = txtpass->text();
+        row.setValue(QStringLiteral("password"),
+                     password.isEmpty() ? QString(QLatin1String("")) : Sha256::digest(password));
+    }
+    row.setValue(QStringLiteral("canlogin"), chkcanlogin->isChecked());
+}
+
+// --- The save --------------------------------------------------------------------------------
+
+bool frmStudent::dosave()
+{
+    if (!cansave(true))
+        return false;
+    Db::RowEditor& row = dbmember();
+    const bool adding = m_k.isEmpty();
+    const QString package = ComboItems::currentKey(cmbfee);
+    const bool packageChanged =
+        !package.isEmpty() && (row.isNull(QStringLiteral("fees")) ||
+                               row.value(QStringLiteral("fees")).toString() != package);
+
+    // Every question comes before the transaction.
+    QList<OneOffFees::Fee> fees;
+    std::unique_ptr<LedgerBlock> ledger;
+    if (adding || packageChanged)
+        fees = OneOffFees::ofPackage(package);
+    if (!fees.isEmpty() && !adding &&
+        Dialogs::ask({QStringLiteral("Charge One-Off Fees"),
+                      QStringLiteral("You have assigned a new package to this student that "
+                                     "includes one-off fees. Do you want to charge the one-off "
+                                     "fees?"),
+                      Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No}) != Dialogs::Yes)
+        fees.clear();
+    if (!fees.isEmpty()) {
+        try {
+            ledger = LedgerBlock::create();
+        } catch (const talvora::Error& error) {
+            Dialogs::inform(QStringLiteral("Charge One-Off Fees"),
+                            error.message() +
+                                QStringLiteral("\nThe package has one-off fees, so the member "
+                                               "was not saved; your changes are still in the "
+                                               "window."),
+                            Dialogs::Icon::Critical);
+            return false;
+        }
+    }
+
+    const Db::RowEditor::Snapshot before = row.snapshot();
+    const QString keyBefore = m_k;
+    try {
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction tx(conn);
+        Routines::savepostcode(conn, ComboItems::text(cmbsuburb), ComboItems::text(cmbstates),
+                               ComboItems::text(cmbcountry), txtpostcode->text());
+        writeheader(row);
+        storefollowups();
+        if (m_tabinfo.changed(Personal))
+            writepersonal(row);
+        if (m_tabinfo.changed(Contact))
+            writecontact(row);
+        if (m_tabinfo.changed(Other))
+            writeother(row);
+        if (m_tabinfo.changed(Login))
+            writelogin(row);
+        m_k = row.save();
+        if (!fees.isEmpty())
+            OneOffFees::charge(m_k, fees, *ledger);
+        Routines::commitmembernumber(txtmember->text(), conn);
+        tx.commit();
+    } catch (const talvora::Error& error) {
+        // Rolled back by now: the window keeps its edits and forgets the key it was given.
+        row.restore(before);
+        m_k = keyBefore;
+        const auto* known = dynamic_cast<const MemberSaveError*>(&error);
+        Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
+                        known ? error.message()
+                              : error.message() +
+                                    QStringLiteral("\nThe member was not saved and nothing was "
+                                                   "changed; your changes are still in the "
+                                                   "window."),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
+
+    if (ledger)
+        EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
+                              [&] { ledger->reloadaccounts(); });
+    m_kreq = m_k;
+    saved();
+    // The member is stored whatever the broadcast does.
+    EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"), [&] {
+        Members::studentUpdater().add(m_k, false, true, adding ? QStringLiteral("all") : QString());
+    });
+    return true;
+}
