@@ -41,13 +41,17 @@ void SavingDialog::reject()
     cmdCancel_Click();
 }
 
+Dialogs::Message SavingDialog::closeQuestion() const
+{
+    return {QStringLiteral("Save Changes"), QStringLiteral("Do you wish to save changes?"),
+            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes};
+}
+
 void SavingDialog::closeEvent(QCloseEvent* event)
 {
     int code = QDialog::Rejected;
     if (!m_closing && asksOnClose()) {
-        const Dialogs::Button answer = Dialogs::ask(
-            {QStringLiteral("Save Changes"), QStringLiteral("Do you wish to save changes?"),
-             Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes});
+        const Dialogs::Button answer = Dialogs::ask(closeQuestion());
         // A failed save keeps the dialog open with what the user typed.
         if (answer == Dialogs::Cancel ||
             (answer == Dialogs::Yes && !EventGuard::run([&] { save(); }))) {

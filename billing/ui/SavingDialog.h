@@ -3,6 +3,8 @@
 // closing asks whether to save what is changed.
 #pragma once
 
+#include "core/Dialogs.h"
+
 #include <QDialog>
 
 class QHBoxLayout;
@@ -26,6 +28,8 @@ protected:
     void setChanged(bool changed) { m_changed = changed; }
     // Whether closing should ask first; by default whenever something changed.
     virtual bool asksOnClose() const { return m_changed; }
+    // The question closing asks, with Yes, No and Cancel.
+    virtual Dialogs::Message closeQuestion() const;
     // Saves the record and clears the changed flag; errors reach the caller.
     virtual void save() = 0;
 

@@ -95,6 +95,22 @@ public:
     virtual void updatefamily(const QString& familyKey, const QString& name, bool choose) = 0;
 };
 
+// The item library: an item or fee was stored; it rebuilds its tree of folders and items.
+class ItemTreeListener
+{
+public:
+    virtual ~ItemTreeListener() = default;
+    virtual void updatehierarchy() = 0;
+};
+
+// Windows that offer the item categories: a category was renamed.
+class CategoryListener
+{
+public:
+    virtual ~CategoryListener() = default;
+    virtual void refillcategories() = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -106,3 +122,5 @@ Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")
 Q_DECLARE_INTERFACE(PackageListener, "org.talvora.PackageListener")
 Q_DECLARE_INTERFACE(FamilyListener, "org.talvora.FamilyListener")
+Q_DECLARE_INTERFACE(ItemTreeListener, "org.talvora.ItemTreeListener")
+Q_DECLARE_INTERFACE(CategoryListener, "org.talvora.CategoryListener")

@@ -1,0 +1,17 @@
+// The fee editor's total, shown in one fixed form whatever the user's locale ("$1,200.50",
+// "($5.00)"), and read back strictly: what the box shows, or a plain amount typed over it.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QString>
+#include <optional>
+
+namespace FixedMoneyFormat {
+
+QString text(Db::Currency amount);
+// An optional sign or parentheses, an optional "$", digits with commas between groups of three
+// or none, and an optional fraction; no value for anything else.
+std::optional<Db::Currency> parse(const QString& text);
+
+} // namespace FixedMoneyFormat

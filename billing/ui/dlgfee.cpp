@@ -1,0 +1,209 @@
+#include "billing/ui/dlgfee.h"
+
+#include "billing/ui/FixedMoneyFormat.h"
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/RunTimeError.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/WindowFactory.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class Control> Control* named(QWidget* parent, const char* name)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+} // namespace
+
+dlgfee::dlgfee(QWidget* parent) : SavingDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgfee"));
+    setWindowTitle(QStringLiteral("New Fee"));
+
+    txtname = named<QLineEdit>(this, "txtname");
+    cmbtype = named<QComboBox>(this, "cmbtype");
+    txttotal = named<QLineEdit>(this, "txttotal");
+    cmbcategory = named<QComboBox>(this, "cmbcategory");
+    cmbtaxgroup = named<QComboBox>(this, "cmbtaxgroup");
+    chkIncTax = named<QCheckBox>(this, "chkIncTax");
+    chkIncTax->setText(QStringLiteral("Includes Tax"));
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Fee Description:"), txtname);
+    fields->addRow(QStringLiteral("Frequency:"), cmbtype);
+    fields->addRow(QStringLiteral("Total:"), txttotal);
+    fields->addRow(QStringLiteral("Category:"), cmbcategory);
+    fields->addRow(QStringLiteral("Tax Group:"), cmbtaxgroup);
+    fields->addRow(QString(), chkIncTax);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttonBar(nullptr, OKButton));
+
+    connect(OKButton, &QPushButton::clicked, this, &dlgfee::OKButton_Click);
+    connect(txtname, &QLineEdit::textChanged, this, &dlgfee::mark_changed);
+    connect(txttotal, &QLineEdit::textChanged, this, &dlgfee::mark_changed);
+    for (QComboBox* combo : {cmbtype, cmbcategory, cmbtaxgroup})
+        connect(combo, &QComboBox::currentIndexChanged, this, &dlgfee::mark_changed);
+    connect(chkIncTax, &QCheckBox::toggled, this, &dlgfee::mark_changed);
+
+    fill_frequencies();
+    refillcategories();
+    refilltaxgroups();
+    setChanged(false);
+    check_ok();
+}
+
+void dlgfee::fill_frequencies()
+{
+    // The codes other subsystems charge by; 3, 4 and 8 are not offered.
+    static const std::pair<const char*, const char*> frequencies[] = {
+        {"2", "Once Only"},      {"5", "Lesson Fee (each Attendance)"},
+        {"6", "By the Day"},     {"7", "Weekly"},
+        {"1", "Monthly"},        {"9", "Quarterly"},
+        {"10", "Bi - Annually"}, {"11", "Annually"},
+    };
+    const QScopedValueRollback loading(m_loading, true);
+    for (const auto& [code, caption] : frequencies)
+        ComboItems::addItem(cmbtype, QString::fromLatin1(caption), QString::fromLatin1(code));
+}
+
+void dlgfee::refillcategories()
+{
+    const QScopedValueRollback loading(m_loading, true);
+    cComboData& categories = DataLinks::gItemCategories();
+    categories.Requery();
+    DataLinks::fillcombo(cmbcategory, categories.Recordset(), false);
+}
+
+void dlgfee::refilltaxgroups()
+{
+    const QScopedValueRollback loading(m_loading, true);
+    cComboData& groups = DataLinks::gTaxGroups();
+    groups.Requery();
+    DataLinks::fillcombo(cmbtaxgroup, groups.Recordset(), true);
+}
+
+void dlgfee::set_fee(const QString& feeKey, QWidget*, const QString& categoryKey)
+{
+    const QScopedValueRollback loading(m_loading, true);
+    m_key = feeKey;
+    if (feeKey.isEmpty()) {
+        ComboItems::selectKey(cmbtype, QStringLiteral("2"));
+        cmbtype->setEnabled(true);
+        ComboItems::selectKey(cmbcategory, categoryKey);
+    } else {
+        const auto fee = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from [item types] where k = ?"), {feeKey});
+        if (fee->eof())
+            throw RunTimeError(3021, QStringLiteral("The fee '%1' is no longer in the database; "
+                                                    "refresh the item library and try again.")
+                                         .arg(feeKey));
+        txtname->setText(fee->textOr(QStringLiteral("name"), {}));
+        const auto price = fee->isNull(QStringLiteral("default sell"))
+                               ? std::optional<Db::Currency>()
+                               : fee->currencyValue(QStringLiteral("default sell"));
+        txttotal->setText(price ? FixedMoneyFormat::text(*price) : QString());
+        ComboItems::selectKey(cmbtype, fee->textOr(QStringLiteral("frequency"), {}));
+        cmbtype->setEnabled(false); // the charging code relies on a fee's frequency
+        ComboItems::selectKey(cmbcategory, fee->textOr(QStringLiteral("parent"), {}));
+        chkIncTax->setChecked(fee->boolValue(QStringLiteral("incTax")));
+        ComboItems::selectKey(cmbtaxgroup, fee->textOr(QStringLiteral("taxgroup"), {}));
+    }
+    setChanged(false);
+    check_ok();
+}
+
+void dlgfee::mark_changed()
+{
+    // What set_fee and the refills put into the boxes is no change of the user's.
+    if (m_loading)
+        return;
+    if (isVisible())
+        setChanged(true);
+    check_ok();
+}
+
+void dlgfee::check_ok()
+{
+    const QString name = txtname->text();
+    OKButton->setEnabled(false);
+    if (changed()) {
+        setWindowTitle(QStringLiteral("* ") + name);
+        OKButton->setEnabled(!name.trimmed().isEmpty() &&
+                             !ComboItems::currentKey(cmbcategory).isEmpty() &&
+                             FixedMoneyFormat::parse(txttotal->text()).has_value());
+    } else {
+        setWindowTitle(name.isEmpty() && m_key.isEmpty() ? QStringLiteral("New Fee") : name);
+    }
+}
+
+void dlgfee::OKButton_Click()
+{
+    if (!OKButton->isEnabled())
+        return; // the default button acts on Return
+    if (EventGuard::run([this] { save(); }))
+        done(QDialog::Accepted);
+}
+
+void dlgfee::save()
+{
+    const auto total = FixedMoneyFormat::parse(txttotal->text());
+    if (txtname->text().trimmed().isEmpty() || ComboItems::currentKey(cmbcategory).isEmpty() ||
+        !total)
+        throw talvora::Error(QStringLiteral("The fee was not saved: it needs a description, a "
+                                            "category and a total such as $12.50."));
+    const QString taxgroup = ComboItems::currentKey(cmbtaxgroup);
+    const QVariantList values{txtname->text(), QVariant::fromValue(*total),
+                              ComboItems::currentKey(cmbcategory).toLongLong(),
+                              chkIncTax->isChecked(),
+                              taxgroup.isEmpty() ? QVariant() : QVariant(taxgroup)};
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction tx(conn);
+    if (m_key.isEmpty()) {
+        conn.execute(QStringLiteral("insert into [item types] (name, [default sell], parent, "
+                                    "incTax, taxgroup, frequency, db, isstock) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, False)"),
+                     values +
+                         QVariantList{ComboItems::currentKey(cmbtype).toInt(), DBCalls::gDB()});
+        const qint64 id = conn.lastIdentity();
+        conn.execNative(QStringLiteral("update [item types] set k = db || '.' || id "
+                                       "where k is null"));
+        const QString key =
+            conn.scalarNative(QStringLiteral("select k from [item types] where id = ?"), {id})
+                .toString();
+        tx.commit();
+        m_key = key;
+    } else {
+        conn.execute(QStringLiteral("update [item types] set name = ?, [default sell] = ?, "
+                                    "parent = ?, incTax = ?, taxgroup = ? where k = ?"),
+                     values + QVariantList{m_key});
+        tx.commit();
+    }
+    setChanged(false);
+    WindowFactory::broadcast<ItemTreeListener>(
+        [](ItemTreeListener& library) { library.updatehierarchy(); });
+}
+
+Dialogs::Message dlgfee::closeQuestion() const
+{
+    return {QStringLiteral("Save Changes?"),
+            QStringLiteral("Do you wish to save changes to fee ") + txtname->text() +
+                QStringLiteral("?"),
+            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes};
+}
