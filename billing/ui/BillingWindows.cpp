@@ -1,8 +1,11 @@
 #include "billing/ui/BillingWindows.h"
 
 #include "billing/Financials.h"
+#include "billing/ui/dlgfee.h"
+#include "billing/ui/frmFees.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/RowTips.h"
 
 namespace Billing {
@@ -14,6 +17,8 @@ void registerWindows()
     Financials::setAccountReloader(&Routines::reloadaccountsfor);
     Financials::setWindowsReloader(&Routines::reloadall);
     Financials::registerLedgerBlock();
+    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
+    WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
 }
 
 } // namespace Billing

@@ -1,0 +1,73 @@
+// What the lists of the fees window share: money columns edited in place, typed money, the
+// fee rows dragged from the item library, open edits completed before the window goes, and the
+// word to the member windows that the packages changed.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <optional>
+
+class Grid;
+class GridColumn;
+class GridLevel;
+class GridView;
+class QModelIndex;
+class QPushButton;
+class QWidget;
+
+namespace Db {
+class Recordset;
+}
+
+namespace FeeLists {
+
+// A tab's button and the layout of its buttons in a row above its list.
+QPushButton* addButton(QWidget* panel, const char* name, const QString& caption,
+                       const QString& tip = {});
+GridView* addList(QWidget* panel, const char* name, const QString& tip,
+                  std::initializer_list<QPushButton*> buttons);
+
+// The house style and one bold column as wide as the list, holding the row text under `key`.
+GridColumn& setNameColumn(GridView& list, const QString& key);
+// Keeps that column as wide as the list when the list is resized.
+void fitNameColumn(GridView& list);
+
+// Shows the column's cells as money and lets them be edited in place as text.
+void setMoneyColumn(GridLevel& level, int column);
+// Typed money: no value for blank text; the amount, or 0 for text that is no amount.
+std::optional<Db::Currency> typedMoney(const QString& text);
+// A money value as a list cell holds it; an empty cell for none.
+QVariant moneyCell(const std::optional<Db::Currency>& amount);
+
+// The money column of the recordset's row as a list cell holds it.
+QVariant moneyCellOf(const Db::Recordset& row, const QString& column);
+
+// The list a drag in progress comes from; null when none, or when it is no list.
+GridView* dragSourceList();
+
+// A row of the item library: a fee is an item ("StockItem") that is no stock.
+bool isFeeRow(const Grid& list, int row);
+struct DraggedFee
+{
+    QString key;
+    QString name;
+    Db::Currency price; // 0 when the cell holds no number
+};
+DraggedFee draggedFee(const Grid& list, int row);
+
+// The editor open on a cell of the list, if any, and the cell it edits.
+QWidget* openEditor(const GridView& list);
+QModelIndex editedCell(const GridView& list, const QWidget* editor);
+// Ends an in-place edit open in the list, storing what was typed, so that its end-of-edit
+// handling runs now.
+void completeEdit(GridView& list);
+// Ends it without storing.
+void leaveEdit(GridView& list, QWidget* editor);
+
+// Every open window that lists the packages refills them.
+void sendRefillfees();
+
+} // namespace FeeLists

@@ -1,0 +1,315 @@
+#include "billing/ui/FeePackagesTab.h"
+
+#include "billing/ui/FeeLists.h"
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/ui/EventGuard.h"
+#include "lists/ui/ExpandedList.h"
+#include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/ListCode.h"
+#include "lists/ui/cDrag.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString kKey = QStringLiteral("k");
+const QString kDescription = QStringLiteral("description");
+const QString kName = QStringLiteral("Name");
+const QString kPrice = QStringLiteral("price");
+const QString kLink = QStringLiteral("linkk");
+
+Db::Connection& conn()
+{
+    return DBCalls::gConn();
+}
+
+} // namespace
+
+FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ppack"));
+    cmdAddPack = FeeLists::addButton(this, "cmdAddPack", QStringLiteral("New Package"));
+    cmddelpack = FeeLists::addButton(this, "cmddelpack", QStringLiteral("-"),
+                                     QStringLiteral("Delete the selected package or fee"));
+    tlstFeeStruct = FeeLists::addList(
+        this, "tlstFeeStruct",
+        QStringLiteral("Drag-Drop Fees from the Items Window add them to a package."),
+        {cmdAddPack, cmddelpack});
+
+    // The list takes drops but is no drag source: only presses and drags over it are handled.
+    m_drag = new cDrag(this);
+    m_drag->tlist(tlstFeeStruct);
+    connect(tlstFeeStruct, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run([&] {
+                    m_drag->MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers),
+                                      float(x), float(y));
+                });
+            });
+    connect(tlstFeeStruct, &GridView::dragOver, this,
+            [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                EventGuard::run([&] {
+                    m_drag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
+                                        cDrag::shiftCode(modifiers), x, y, state, false);
+                });
+            });
+    connect(tlstFeeStruct, &GridView::dropped, this,
+            [this](const QMimeData*, Qt::DropAction, Qt::MouseButtons, Qt::KeyboardModifiers,
+                   double x, double y) { EventGuard::run([&] { dropped(x, y); }); });
+    connect(&tlstFeeStruct->grid(), &Grid::cellEdited, this,
+            [this](int row, int column) { EventGuard::run([&] { cellEdited(row, column); }); });
+    connect(tlstFeeStruct, &GridView::userSelectionChanged, this, &FeePackagesTab::rowsChanged);
+    connect(cmdAddPack, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &FeePackagesTab::cmdAddPack_Click));
+    connect(cmddelpack, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &FeePackagesTab::delete_package));
+}
+
+void FeePackagesTab::init_fees()
+{
+    GridColumn& column = FeeLists::setNameColumn(*tlstFeeStruct, kDescription);
+    column.style().edit.kind = GridEditSettings::Text;
+    column.style().edit.start = GridEditSettings::CurrentCell;
+}
+
+void FeePackagesTab::init_feelist(int packageRow)
+{
+    GridLevel& level = tlstFeeStruct->grid().childLevel(packageRow);
+    level.setColumnCount(3);
+    level.setColumnWidth(0, 0);
+    ListCode::addHeadCol(level, 1, QStringLiteral("Fee"), kName);
+    level.setColumnWidth(1, 2200);
+    ListCode::addHeadCol(level, 2, QStringLiteral("Price"), kPrice);
+    level.setColumnWidth(2, 1200);
+    FeeLists::setMoneyColumn(level, 2);
+    level.setSortKey(0, kName);
+}
+
+void FeePackagesTab::fill_fees()
+{
+    Grid& grid = tlstFeeStruct->grid();
+    ExpandedList state;
+    int current = -1;
+    state.recordListState(grid, current, kKey);
+    // Ordered by the package's key after its description, so that the fees of two packages
+    // of one name never mix.
+    const auto rows = conn().openRecordset(QStringLiteral(
+        "SELECT [Fee Groups].*, [Fee Group Links - active].* FROM [Fee Groups] LEFT JOIN [Fee "
+        "Group Links - active] ON [Fee Groups].k = [Fee Group Links - active].[Fee Group "
+        "Link].groupk WHERE ((([Fee Groups].deleted) Is Null)) ORDER BY [Fee "
+        "Groups].description, [Fee Groups].k, [Fee Group Links - active].name"));
+    grid.clear();
+    QString previous;
+    int package = -1;
+    const auto sortFees = [&] {
+        if (package >= 0)
+            grid.childLevel(package).setSorting(GridLevel::SortingOn);
+    };
+    for (; !rows->eof(); rows->moveNext()) {
+        const QString key = rows->text(QStringLiteral("Fee Groups.k"));
+        if (package < 0 || key != previous) {
+            sortFees();
+            const QString description = rows->textOr(kDescription, {});
+            package = grid.addRow(description);
+            grid.setValue(package, kKey, key);
+            init_feelist(package);
+            previous = key;
+        }
+        if (rows->isNull(QStringLiteral("name")))
+            continue;
+        const QString name = rows->text(QStringLiteral("name"));
+        const int fee = grid.addChildRow(package, name);
+        grid.setValue(fee, kKey, rows->text(QStringLiteral("fee group links - active.k")));
+        grid.setValue(fee, kName, name);
+        grid.setValue(fee, kPrice, FeeLists::moneyCellOf(*rows, kPrice));
+        grid.setValue(fee, kLink, rows->text(kLink));
+    }
+    sortFees();
+    state.resetListState(grid, current, kKey);
+}
+
+void FeePackagesTab::cmdAddPack_Click()
+{
+    Grid& grid = tlstFeeStruct->grid();
+    int row = -1;
+    {
+        GridRedrawOff redrawOff(grid);
+        // Written as a package the member window offers.
+        const QString key = DBCalls::insertkeyed(
+            QStringLiteral("insert into [fee groups] (DB, description, [type]) "
+                           "values (?, 'New Package', 1)"),
+            {DBCalls::gDB()}, QStringLiteral("[fee groups]"), true, kKey);
+        if (key.isEmpty()) {
+            Dialogs::inform(QStringLiteral("Add Error"), QStringLiteral("Error adding Package"),
+                            Dialogs::Icon::Critical);
+            return;
+        }
+        row = grid.addRow(QStringLiteral("New Package"));
+        grid.setValue(row, kKey, key);
+        init_feelist(row);
+    }
+    grid.setCurrentRow(row);
+    tlstFeeStruct->editRowText(row);
+    FeeLists::sendRefillfees();
+    emit rowsChanged();
+}
+
+void FeePackagesTab::cellEdited(int row, int column)
+{
+    if (m_storing)
+        return;
+    const QScopedValueRollback storing(m_storing, true);
+    Grid& grid = tlstFeeStruct->grid();
+    if (grid.rowDepth(row) == 0 && column == 0)
+        renamed(row);
+    else if (grid.rowDepth(row) == 1 && column == 2)
+        repriced(row);
+}
+
+void FeePackagesTab::renamed(int row)
+{
+    Grid& grid = tlstFeeStruct->grid();
+    const QString key = grid.text(row, kKey);
+    const auto showStored = [&] {
+        grid.setValue(
+            row, kDescription,
+            conn().scalarNative(QStringLiteral("select description from [fee groups] where k = ?"),
+                                {key}));
+    };
+    const QString name = grid.text(row, kDescription).trimmed();
+    if (name.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Edit Error"),
+                        QStringLiteral("Package name cannot be blank"), Dialogs::Icon::Critical);
+        showStored();
+        return;
+    }
+    try {
+        conn().execute(QStringLiteral("update [fee groups] set [description] = ? where k = ?"),
+                       {name, key});
+    } catch (...) {
+        showStored();
+        throw;
+    }
+    grid.setValue(row, kDescription, name);
+    FeeLists::sendRefillfees();
+}
+
+void FeePackagesTab::repriced(int row)
+{
+    Grid& grid = tlstFeeStruct->grid();
+    const QString link = grid.text(row, kLink);
+    const Db::Currency price =
+        FeeLists::typedMoney(grid.text(row, kPrice)).value_or(Db::Currency());
+    try {
+        conn().execute(QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
+                       {QVariant::fromValue(price), link});
+        grid.setValue(row, kPrice, QVariant::fromValue(price));
+    } catch (const talvora::Error& error) {
+        // The list shows only what the database holds.
+        Dialogs::inform(QStringLiteral("Price Not Saved"),
+                        QStringLiteral("The price could not be saved, so the stored price is "
+                                       "shown again.\n\n") +
+                            error.message(),
+                        Dialogs::Icon::Critical);
+        grid.setValue(
+            row, kPrice,
+            FeeLists::moneyCell(Db::Currency::fromVariant(conn().scalarNative(
+                QStringLiteral("select price from [fee group link] where linkk = ?"), {link}))));
+    }
+}
+
+void FeePackagesTab::dropped(double x, double y)
+{
+    GridView* source = FeeLists::dragSourceList();
+    if (!source)
+        return;
+    Grid& grid = tlstFeeStruct->grid();
+    const int hit = m_drag->finditem(x, y);
+    if (hit < 0) {
+        Dialogs::inform(QStringLiteral("No Package"),
+                        QStringLiteral("You need to drop the fee item onto a specific package."),
+                        Dialogs::Icon::Critical);
+        return;
+    }
+    const int package = grid.rowDepth(hit) == 0 ? hit : grid.parentRow(hit);
+    const QString packageKey = grid.text(package, kKey);
+    const Grid& from = source->grid();
+    bool skipped = false;
+    for (int i = 0; i < from.selectedCount(); ++i) {
+        const int row = from.selectedRow(i);
+        if (!FeeLists::isFeeRow(from, row)) {
+            skipped = true;
+            continue;
+        }
+        const FeeLists::DraggedFee fee = FeeLists::draggedFee(from, row);
+        GridRedrawOff redrawOff(grid);
+        const QString link = DBCalls::insertkeyed(
+            QStringLiteral("insert into [fee group link] (db, groupk, itemk, [price]) "
+                           "values (?, ?, ?, ?)"),
+            {DBCalls::gDB(), packageKey, fee.key, QVariant::fromValue(fee.price)},
+            QStringLiteral("[fee group link]"), true, kLink);
+        if (link.isEmpty())
+            throw talvora::Error(
+                QStringLiteral("The fee '%1' could not be added to the package.").arg(fee.name));
+        const int added = grid.addChildRow(package, fee.name);
+        grid.setValue(added, kKey, fee.key);
+        grid.setValue(added, kName, fee.name);
+        grid.setValue(added, kPrice, QVariant::fromValue(fee.price));
+        grid.setValue(added, kLink, link);
+    }
+    if (skipped)
+        Dialogs::inform(QStringLiteral("Not a fee"),
+                        QStringLiteral("You can only drop fee items on this list."));
+}
+
+void FeePackagesTab::delete_package()
+{
+    Grid& grid = tlstFeeStruct->grid();
+    if (grid.selectedCount() == 0)
+        return;
+    const int row = grid.selectedRow(0);
+    if (grid.rowDepth(row) == 0) {
+        const Dialogs::Button answer =
+            Dialogs::ask({QStringLiteral("Confirm Deletion"),
+                          QStringLiteral("Are you sure you want to delete the entire '%1' package?")
+                              .arg(grid.text(row, kDescription)),
+                          Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
+        if (answer != Dialogs::Ok)
+            return;
+        const QString key = grid.text(row, kKey);
+        Db::Transaction tx(conn());
+        conn().execute(QStringLiteral("update [fee group link] set deleted = now() "
+                                      "where groupk = ? and deleted is null"),
+                       {key});
+        conn().execute(QStringLiteral("update [fee groups] set deleted = now() where k = ?"),
+                       {key});
+        tx.commit();
+        grid.removeRow(row);
+    } else {
+        // The last fee of a package stays.
+        if (grid.childCount(grid.parentRow(row)) < 2)
+            return;
+        GridRedrawOff redrawOff(grid);
+        conn().execute(
+            QStringLiteral("update [fee group link] set deleted = now() where linkk = ?"),
+            {grid.text(row, kLink)});
+        grid.removeRow(row);
+    }
+    emit rowsChanged();
+}
+
+void FeePackagesTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FeeLists::fitNameColumn(*tlstFeeStruct);
+}

@@ -1,0 +1,114 @@
+#include "billing/ui/frmFees.h"
+
+#include "billing/ui/ContractTypesTab.h"
+#include "billing/ui/FeePackagesTab.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "lists/ui/GridRedrawOff.h"
+#include "menus/ui/menusBar.h"
+#include "menus/ui/menusDispatch.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+Q_LOGGING_CATEGORY(lcFees, "talvora.fees")
+} // namespace
+
+frmFees::frmFees(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFees"));
+    setWindowTitle(QStringLiteral("Packages, Discounts and Contract Types"));
+    ctbmenu = new QMenuBar(this);
+    ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
+    ctbmenu->setNativeMenuBar(false);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    ppack = new FeePackagesTab(tabs);
+    pdisc = new QWidget(tabs);
+    pdisc->setObjectName(QStringLiteral("pdisc"));
+    pContractType = new ContractTypesTab(tabs);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setMenuBar(ctbmenu);
+    layout->addWidget(tabs);
+    resize(520, 420);
+
+    connect(ppack, &FeePackagesTab::rowsChanged, this, &frmFees::enablebuttons);
+    connect(pContractType, &ContractTypesTab::rowsChanged, this, &frmFees::enablebuttons);
+    connect(&menubar, &PopupMenu::click, this, &frmFees::menubar_Click);
+    connect(&menubar, &PopupMenu::initPopupMenu, this, &frmFees::menubar_InitPopupMenu);
+    Form_Load();
+}
+
+frmFees::~frmFees()
+{
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+}
+
+void frmFees::Form_Load()
+{
+    m_limit.setupTwips(this, 3000, 2000);
+    // A step that fails is reported and loading goes on with the next.
+    const auto step = [](const std::function<void()>& work) { EventGuard::run(lcFees(), work); };
+    step([this] { init_menubar(); });
+    init_tabs();
+    step([this] {
+        GridRedrawOff redrawOff(ppack->list()->grid());
+        ppack->init_fees();
+        ppack->fill_fees();
+    });
+    step([this] {
+        pContractType->init_contracttypes();
+        pContractType->fill_contracttypes();
+    });
+    enablebuttons();
+}
+
+void frmFees::init_menubar()
+{
+    menus::buildMenuBar(menus::FeesBar, menubar, this);
+    PopupMenuView::fillMenuBar(menubar, ctbmenu);
+}
+
+void frmFees::init_tabs()
+{
+    tabs->addTab(ppack, QStringLiteral("&Packages"));
+    tabs->addTab(pdisc, QStringLiteral("Family &Discounts"));
+    tabs->addTab(pContractType, QStringLiteral("&Contract Types"));
+    tabs->setCurrentWidget(ppack);
+}
+
+void frmFees::enablebuttons()
+{
+    ppack->deleteButton()->setEnabled(ppack->list()->grid().selectedCount() > 0);
+    pContractType->deleteButton()->setEnabled(pContractType->list()->grid().selectedCount() > 0);
+}
+
+void frmFees::menubar_Click(int index)
+{
+    QString parentKey;
+    QString key;
+    menus::menuClick(menubar, index, parentKey, key, this, nullptr, QString(), QString());
+}
+
+void frmFees::menubar_InitPopupMenu(int index)
+{
+    menus::menuInitPopup(menubar, index, this, nullptr);
+}
+
+void frmFees::closeEvent(QCloseEvent* event)
+{
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+    Routines::markUnloaded(this);
+    deleteLater();
+    event->accept();
+}
