@@ -1,10 +1,12 @@
 #include "billing/ui/FeeLists.h"
 
 #include "billing/ui/TypedNumbers.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "lists/ui/ListCode.h"
+#include "lists/ui/cDrag.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -14,6 +16,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,6 +73,30 @@ GridView* addList(QWidget* panel, const char* name, const QString& tip,
     layout->addLayout(row);
     layout->addWidget(list, 1);
     return list;
+}
+
+cDrag* takeDropsAndEdits(GridView& list, QWidget* panel,
+                         std::function<void(double x, double y)> dropped,
+                         std::function<void(int row, int column)> edited)
+{
+    auto* drag = new cDrag(panel);
+    drag->tlist(&list);
+    QObject::connect(&list, &GridView::dragOver, panel,
+                     [drag](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                            Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                         EventGuard::run([&] {
+                             drag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
+                                               cDrag::shiftCode(modifiers), x, y, state, false);
+                         });
+                     });
+    QObject::connect(&list, &GridView::dropped, panel,
+                     [dropped](const QMimeData*, Qt::DropAction, Qt::MouseButtons,
+                               Qt::KeyboardModifiers, double x,
+                               double y) { EventGuard::run([&] { dropped(x, y); }); });
+    QObject::connect(&list.grid(), &Grid::cellEdited, panel, [edited](int row, int column) {
+        EventGuard::run([&] { edited(row, column); });
+    });
+    return drag;
 }
 
 GridColumn& setNameColumn(GridView& list, const QString& key)

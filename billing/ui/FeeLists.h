@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -14,6 +15,7 @@ class Grid;
 class GridColumn;
 class GridLevel;
 class GridView;
+class cDrag;
 class QModelIndex;
 class QPushButton;
 class QWidget;
@@ -29,6 +31,13 @@ QPushButton* addButton(QWidget* panel, const char* name, const QString& caption,
                        const QString& tip = {});
 GridView* addList(QWidget* panel, const char* name, const QString& tip,
                   std::initializer_list<QPushButton*> buttons);
+
+// The list takes rows dragged from other lists (never its own: it is no drag source) and
+// hands the drop point to `dropped`; what it types in place goes to `edited`. Returns the
+// list's drag object.
+cDrag* takeDropsAndEdits(GridView& list, QWidget* panel,
+                         std::function<void(double x, double y)> dropped,
+                         std::function<void(int row, int column)> edited);
 
 // The house style and one bold column as wide as the list, holding the row text under `key`.
 GridColumn& setNameColumn(GridView& list, const QString& key);

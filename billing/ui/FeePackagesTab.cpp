@@ -15,7 +15,6 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 
-#include <QMimeData>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -46,8 +45,9 @@ FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
         {cmdAddPack, cmddelpack});
 
     // The list takes drops but is no drag source: only presses and drags over it are handled.
-    m_drag = new cDrag(this);
-    m_drag->tlist(tlstFeeStruct);
+    m_drag = FeeLists::takeDropsAndEdits(
+        *tlstFeeStruct, this, [this](double x, double y) { dropped(x, y); },
+        [this](int row, int column) { cellEdited(row, column); });
     connect(tlstFeeStruct, &GridView::mouseDown, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
                 EventGuard::run([&] {
@@ -55,19 +55,6 @@ FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
                                       float(x), float(y));
                 });
             });
-    connect(tlstFeeStruct, &GridView::dragOver, this,
-            [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
-                EventGuard::run([&] {
-                    m_drag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
-                                        cDrag::shiftCode(modifiers), x, y, state, false);
-                });
-            });
-    connect(tlstFeeStruct, &GridView::dropped, this,
-            [this](const QMimeData*, Qt::DropAction, Qt::MouseButtons, Qt::KeyboardModifiers,
-                   double x, double y) { EventGuard::run([&] { dropped(x, y); }); });
-    connect(&tlstFeeStruct->grid(), &Grid::cellEdited, this,
-            [this](int row, int column) { EventGuard::run([&] { cellEdited(row, column); }); });
     connect(tlstFeeStruct, &GridView::userSelectionChanged, this, &FeePackagesTab::rowsChanged);
     connect(cmdAddPack, &QPushButton::clicked, this,
             EventGuard::guarded(this, &FeePackagesTab::cmdAddPack_Click));

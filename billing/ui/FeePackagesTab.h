@@ -39,7 +39,6 @@ private:
     void renamed(int row);
     void repriced(int row);
     void dropped(double x, double y);
-    void dragOver(Qt::DropAction* effect, int button, int shift, double x, double y, int state);
 
     GridView* tlstFeeStruct;
     QPushButton* cmdAddPack;

@@ -1,6 +1,8 @@
 #include "billing/ui/frmFees.h"
 
 #include "billing/ui/ContractTypesTab.h"
+#include "billing/ui/DiscountsTab.h"
+#include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
@@ -31,8 +33,7 @@ frmFees::frmFees(QWidget* parent) : QWidget(parent)
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     ppack = new FeePackagesTab(tabs);
-    pdisc = new QWidget(tabs);
-    pdisc->setObjectName(QStringLiteral("pdisc"));
+    pdisc = new DiscountsTab(tabs);
     pContractType = new ContractTypesTab(tabs);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -41,6 +42,7 @@ frmFees::frmFees(QWidget* parent) : QWidget(parent)
     resize(520, 420);
 
     connect(ppack, &FeePackagesTab::rowsChanged, this, &frmFees::enablebuttons);
+    connect(pdisc, &DiscountsTab::rowsChanged, this, &frmFees::enablebuttons);
     connect(pContractType, &ContractTypesTab::rowsChanged, this, &frmFees::enablebuttons);
     connect(&menubar, &PopupMenu::click, this, &frmFees::menubar_Click);
     connect(&menubar, &PopupMenu::initPopupMenu, this, &frmFees::menubar_InitPopupMenu);
@@ -64,6 +66,11 @@ void frmFees::Form_Load()
         GridRedrawOff redrawOff(ppack->list()->grid());
         ppack->init_fees();
         ppack->fill_fees();
+    });
+    step([this] {
+        GridRedrawOff redrawOff(pdisc->list()->grid());
+        pdisc->init_discounts();
+        pdisc->fill_discounts();
     });
     step([this] {
         pContractType->init_contracttypes();
@@ -90,6 +97,7 @@ void frmFees::enablebuttons()
 {
     ppack->deleteButton()->setEnabled(ppack->list()->grid().selectedCount() > 0);
     pContractType->deleteButton()->setEnabled(pContractType->list()->grid().selectedCount() > 0);
+    pdisc->enablebuttons();
 }
 
 void frmFees::menubar_Click(int index)
@@ -106,6 +114,10 @@ void frmFees::menubar_InitPopupMenu(int index)
 
 void frmFees::closeEvent(QCloseEvent* event)
 {
+    // What is being typed is stored before the window goes; the window closes whatever the
+    // outcome.
+    for (GridView* list : {ppack->list(), pdisc->list()})
+        EventGuard::run([list] { FeeLists::completeEdit(*list); });
     if (m_limit.holdsWindow())
         m_limit.unSet();
     Routines::markUnloaded(this);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ContractTypesTab;
+class DiscountsTab;
 class FeePackagesTab;
 class QMenuBar;
 class QTabWidget;
@@ -21,6 +22,7 @@ public:
     ~frmFees() override;
 
     FeePackagesTab* packages() const { return ppack; }
+    DiscountsTab* discounts() const { return pdisc; }
     ContractTypesTab* contractTypes() const { return pContractType; }
 
     // The buttons of every tab follow the selection of their lists.
@@ -40,7 +42,7 @@ private:
     PopupMenu menubar;
     QTabWidget* tabs;
     FeePackagesTab* ppack;
-    QWidget* pdisc;
+    DiscountsTab* pdisc;
     ContractTypesTab* pContractType;
     cLimitWindowSize m_limit;
 };

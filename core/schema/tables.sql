@@ -372,7 +372,9 @@ CREATE TABLE [Fee Discounts] (
     [deleted] REAL
 );
 CREATE UNIQUE INDEX [Fee Discounts_k] ON [Fee Discounts] ([k]);
-CREATE INDEX [Fee Discounts_feek] ON [Fee Discounts] ([feek], [deleted]);
+-- A fee is priced by one live schedule at most.
+CREATE UNIQUE INDEX [Fee Discounts_live_feek] ON [Fee Discounts] ([feek])
+    WHERE [deleted] IS NULL AND [feek] IS NOT NULL;
 
 CREATE TABLE [Discount Rows] (
     [DB] TEXT COLLATE NOCASE,

@@ -163,9 +163,9 @@ void FeesWindowTest::typeInCell(GridView& list, int row, int column, const QStri
     QCoreApplication::processEvents();
 }
 
-void FeesWindowTest::dropOn(GridView& list, int row)
+void FeesWindowTest::dropOn(GridView& list, int row, int column)
 {
-    QPoint at = row >= 0 ? GridPoints::viewportPoint(list, row, 0)
+    QPoint at = row >= 0 ? GridPoints::viewportPoint(list, row, column)
                          : QPoint(10, list.viewport()->height() - 2);
     DragSource::set(library->tlstIcons);
     QMimeData data;

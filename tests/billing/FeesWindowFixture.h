@@ -61,7 +61,7 @@ protected:
     // Types into the cell's editor (the one open, else one opened on the cell) and commits it.
     static void typeInCell(GridView& list, int row, int column, const QString& text);
     // Drags the selected rows of the library onto the list row (-1: below the rows).
-    void dropOn(GridView& list, int row);
+    void dropOn(GridView& list, int row, int column = 0);
     void clickButton(const char* name) const;
 
     int count(const QString& sql) const;
