@@ -9,6 +9,7 @@
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
 #include "core/RoutinesUtil.h"
+#include "core/SchemaUpdates.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "core/cTax.h"
@@ -213,6 +214,7 @@ OpenResult opendb()
             throw talvora::Error(DatabaseFile::describe(e, path));
         }
         DatabaseFile::requireWritable(gConn(), path);
+        SchemaUpdates::apply(gConn());
         s.gDB = getsysvar(QStringLiteral("Site Code"), QString());
         if (s.gDB.isEmpty()) {
             // A database made elsewhere: give it its site code now, once.

@@ -1,0 +1,107 @@
+#include "core/SchemaUpdates.h"
+
+#include "core/Log.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+static void initSchemaUpdatesResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace SchemaUpdates {
+namespace {
+
+// Indexes that a later index of tables.sql took over: dropped when that one exists.
+struct Retired
+{
+    const char* index;
+    const char* replacement;
+};
+constexpr Retired kRetired[] = {
+    {"Fee Discounts_feek", "Fee Discounts_live_feek"},
+};
+
+QString script(const QString& name)
+{
+    QFile file(QStringLiteral(":/schema/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool exists(Db::Connection& conn, const char* type, const QString& name)
+{
+    return conn.scalarNative(
+                   QStringLiteral(
+                       "select count(*) from sqlite_master where type = ?1 and name = ?2"),
+                   {QString::fromLatin1(type), name})
+               .toInt() > 0;
+}
+
+// Runs one statement in a savepoint of its own; false (logged) when the database refuses it.
+bool tryStatement(Db::Connection& conn, const QString& sql, const QString& what)
+{
+    try {
+        Db::Transaction step(conn);
+        conn.execNative(sql);
+        step.commit();
+        return true;
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStartup).noquote()
+            << "The database keeps its older form of" << what << ":" << error.message();
+        return false;
+    }
+}
+
+void addViews(Db::Connection& conn)
+{
+    static const QRegularExpression create(
+        QStringLiteral("CREATE VIEW (\\[[^\\]]+\\]) AS(.*?);\\s*$"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    const QStringList files =
+        QDir(QStringLiteral(":/schema"))
+            .entryList({QStringLiteral("views*.sql")}, QDir::Files, QDir::Name);
+    // In file order, so that a view made from another comes after it.
+    for (const QString& file : files) {
+        auto it = create.globalMatch(script(file));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch view = it.next();
+            const QString name = view.captured(1).mid(1, view.captured(1).size() - 2);
+            if (!exists(conn, "view", name))
+                tryStatement(conn, view.captured(0), name);
+        }
+    }
+}
+
+void addIndexes(Db::Connection& conn)
+{
+    static const QRegularExpression create(
+        QStringLiteral("CREATE (UNIQUE )?INDEX \\[([^\\]]+)\\][^;]*;"));
+    auto it = create.globalMatch(script(QStringLiteral("tables.sql")));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch index = it.next();
+        if (!exists(conn, "index", index.captured(2)))
+            tryStatement(conn, index.captured(0), index.captured(2));
+    }
+    for (const Retired& retired : kRetired) {
+        const QString name = QString::fromLatin1(retired.index);
+        if (exists(conn, "index", name) &&
+            exists(conn, "index", QString::fromLatin1(retired.replacement)))
+            tryStatement(conn, QStringLiteral("DROP INDEX [%1]").arg(name), name);
+    }
+}
+
+} // namespace
+
+void apply(Db::Connection& conn)
+{
+    initSchemaUpdatesResource();
+    addViews(conn);
+    addIndexes(conn);
+}
+
+} // namespace SchemaUpdates

@@ -1,0 +1,17 @@
+// Brings a stored database up to the schema this program ships: the saved queries and the
+// indexes added since the file was made are created when missing, and indexes that a newer one
+// replaced are dropped once their replacement stands. Tables and data are never changed.
+#pragma once
+
+namespace Db {
+class Connection;
+}
+
+namespace SchemaUpdates {
+
+// Runs on a database that opened and may be written. An index that the stored rows refuse
+// (a unique index over rows that repeat) is left out and logged, and the one it would replace
+// stays; the program then works as before on that file.
+void apply(Db::Connection& conn);
+
+} // namespace SchemaUpdates
