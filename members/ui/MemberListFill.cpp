@@ -1,0 +1,400 @@
+#include "members/ui/MemberListFill.h"
+
+#include "lists/IconTheme.h"
+#include "lists/ListCodePhoto.h"
+#include "lists/RoutinesGrid.h"
+#include "lists/cRedrawSort.h"
+#include "lists/ui/ListCode.h"
+#include "lists/ui/ListCodeCellLooks.h"
+#include "lists/ui/ListCodeColours.h"
+#include "lists/ui/ListCodeDropDowns.h"
+#include "members/ui/MemberListColumns.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridStyle.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QSet>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMembers)
+
+namespace ListCode {
+namespace {
+
+// The member row's cells, by key.
+const QString kIs = QStringLiteral("is");
+const QString kKey = QStringLiteral("k");
+const QString kReq = QStringLiteral("req");
+const QString kLastPhoto = QStringLiteral("lastphoto");
+const QString kDob = QStringLiteral("DOB");
+const QString kEnrolment = QStringLiteral("Enrolment date");
+const QString kNames = QStringLiteral("firstname,lastname");
+const QString kNeedsAction = QStringLiteral("needsaction");
+const QString kGrade = QStringLiteral("grade");
+const QString kLevel = QStringLiteral("level");
+const QString kBeltKey = QStringLiteral("beltk");
+const QString kGradeDate = QStringLiteral("gradedate");
+const QString kPromote = QStringLiteral("promote");
+const QString kMemberNumber = QStringLiteral("membernumber");
+const QString kBelt = QStringLiteral("Grd");
+const QString kFirstName = QStringLiteral("firstname");
+const QString kLastName = QStringLiteral("lastname");
+const QString kOrders = QStringLiteral("orders");
+const QString kBalance = QStringLiteral("balance");
+const QString kActive = QStringLiteral("active");
+const QString kRating = QStringLiteral("rating");
+
+// Filter values of a member row: its member is not active; it matches the search.
+constexpr int kInactive = 1;
+constexpr int kMatch = 2;
+
+QVariant dateOrNull(const Db::Recordset& rs, const QString& field)
+{
+    const QDateTime date = rs.dateValue(field);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// One fill, from the first recordset row to the end phase.
+class MemberListFiller
+{
+public:
+    MemberListFiller(Grid& grid, Db::Recordset& members, const MemberListFill& how,
+                     MemberListTotals& totals)
+        : m_grid(grid), m_rs(members), m_how(how), m_totals(totals),
+          m_search(how.searchMode && !how.searchText.isEmpty())
+    {}
+
+    void run()
+    {
+        cRedrawSort freeze;
+        if (m_how.updateMode) {
+            Members::studentUpdater().refillRemoved();
+            mapRows();
+        } else {
+            freeze.storedisable(m_grid);
+            m_totals = {};
+            m_grid.clear();
+        }
+        const bool inactiveHidden = m_grid.isFilterHidden(kInactive);
+        m_grid.setFilterHidden(kInactive, false);
+        try {
+            fillRows();
+        } catch (const talvora::Error& error) {
+            qCWarning(lcMembers) << "The member list stopped filling at a failing row:"
+                                 << error.message();
+        }
+        try {
+            if (m_how.updateMode)
+                removeRowsNotReturned();
+        } catch (const talvora::Error& error) {
+            qCWarning(lcMembers) << "The member list kept rows it should have removed:"
+                                 << error.message();
+        }
+        m_grid.setFilterHidden(kInactive, inactiveHidden);
+        freeze.enable();
+    }
+
+private:
+    void fillRows()
+    {
+        if (m_rs.eof() && m_rs.bof())
+            return;
+        m_rs.moveFirst();
+        QString previousKey = QStringLiteral("-");
+        int row = -1;
+        for (; !m_rs.eof(); m_rs.moveNext()) {
+            const QString k = m_rs.textOr(kKey, QString());
+            if (row < 0 || k != previousKey) {
+                previousKey = k;
+                row = memberRow(k);
+                writeMember(row);
+            }
+            writeGrade(row);
+        }
+    }
+
+    // Once a graded row has been met, a failing step is passed over and the fill goes on.
+    template <typename Step> void step(Step&& write)
+    {
+        if (!m_skipFailures) {
+            write();
+            return;
+        }
+        try {
+            write();
+        } catch (const talvora::Error& error) {
+            qCWarning(lcMembers) << "The member list left a cell as it was:" << error.message();
+        }
+    }
+
+    // Update mode: the listed members' rows by key, so that a broadcast finds its rows without
+    // walking the list for each key.
+    void mapRows()
+    {
+        for (int i = 0; i < m_grid.topRowCount(); ++i) {
+            const int row = m_grid.topRow(i);
+            if (m_grid.text(row, kIs) == u"Student")
+                m_rowIds.insert(m_grid.text(row, kKey).toCaseFolded(), m_grid.rowId(row));
+        }
+    }
+
+    int listedRow(const QString& k) const
+    {
+        const auto it = m_rowIds.constFind(k.toCaseFolded());
+        return it == m_rowIds.constEnd() ? -1 : m_grid.rowOfId(*it);
+    }
+
+    bool matches(int row) const
+    {
+        return m_search && Routines::rowmatchesmember(m_grid, row, m_how.searchText);
+    }
+
+    // The row's part of the totals, taken out before it is written again or removed.
+    void takeOutShare(int row)
+    {
+        if (matches(row))
+            --m_totals.matchCount;
+        if (m_grid.cell(row, kActive).check() == Qt::Checked) {
+            --m_totals.activeCount;
+            // An empty balance cell is a balance of 0.
+            const QVariant balance = m_grid.value(row, kBalance);
+            if (balance.typeId() == QMetaType::QString)
+                return;
+            if (const auto amount = Db::Currency::fromVariant(balance);
+                amount && *amount < Db::Currency())
+                m_totals.totalOwing += *amount;
+        }
+    }
+
+    int memberRow(const QString& k)
+    {
+        if (m_how.updateMode) {
+            Members::studentUpdater().dropRemoved(k);
+            const int row = listedRow(k);
+            if (row >= 0) {
+                m_grid.setFilterValue(row, 0);
+                takeOutShare(row);
+                m_written.insert(m_grid.rowId(row));
+                return row;
+            }
+        }
+        const int row = m_grid.addRow(m_rs.value(0).toString()); // the row's text
+        m_grid.setValue(row, kIs, QStringLiteral("Student"));
+        m_grid.setValue(row, kKey, k);
+        if (m_how.updateMode) {
+            m_rowIds.insert(k.toCaseFolded(), m_grid.rowId(row));
+            m_written.insert(m_grid.rowId(row));
+        }
+        return row;
+    }
+
+    void writeMember(int row)
+    {
+        const Db::Currency zero;
+        Db::Currency balance;
+        Db::Currency totalPay;
+        Db::Currency totalBuy;
+        qint64 openOrders = 0;
+        step([&] {
+            balance = m_rs.currencyValue(kBalance);
+            totalPay = m_rs.currencyValue(QStringLiteral("totalpay"));
+            totalBuy = m_rs.currencyValue(QStringLiteral("totalbuy"));
+            openOrders = m_rs.longValue(QStringLiteral("openorders"));
+        });
+
+        step([&] {
+            m_grid.setValue(row, kMemberNumber,
+                            m_rs.textOr(QStringLiteral("Membership Number"), QString()));
+        });
+        step([&] {
+            const QVariant promote = m_rs.value(QStringLiteral("shouldpromote"));
+            if (promote.isValid())
+                m_grid.cell(row, kPromote).style().picture =
+                    m_rs.boolValue(QStringLiteral("shouldpromote")) && m_how.showPromotions
+                        ? m_icons.promote
+                        : QIcon();
+        });
+        step([&] {
+            m_grid.setValue(row, kReq, m_rs.value(kReq));
+            m_grid.setValue(row, kLastPhoto, dateOrNull(m_rs, QStringLiteral("last photo")));
+        });
+        bool memberAlert = false;
+        step([&] {
+            memberAlert = photoexpired(m_grid.value(row, kLastPhoto)) || m_rs.longValue(kReq) != 0;
+            setrowalert(m_grid.cell(row, kMemberNumber).style(), memberAlert);
+        });
+        step([&] {
+            if (memberAlert && m_grid.text(row, kMemberNumber).trimmed().isEmpty())
+                m_grid.setValue(row, kMemberNumber, QStringLiteral("?"));
+        });
+        step([&] {
+            const QVariant dob = dateOrNull(m_rs, kDob);
+            m_grid.setValue(row, kDob, dob.isValid() ? dob : QVariant(QStringLiteral("1/1/1900")));
+        });
+        step([&] {
+            const QVariant enrolled = dateOrNull(m_rs, kEnrolment);
+            if (enrolled.isValid())
+                m_grid.setValue(row, kEnrolment, enrolled);
+        });
+        step([&] {
+            const QString given = m_rs.textOr(QStringLiteral("Given Names"), QString());
+            const QString surname = m_rs.textOr(QStringLiteral("Surname"), QString());
+            m_grid.setValue(row, kFirstName, given);
+            m_grid.setValue(row, kLastName, surname);
+            m_grid.setValue(row, kNames, given + u' ' + surname + u' ' + m_grid.text(row, kKey));
+        });
+        int filter = 0;
+        step([&] {
+            if (matches(row)) {
+                filter = kMatch;
+                ++m_totals.matchCount;
+            }
+            m_grid.setFilterValue(row, filter);
+        });
+        step([&] {
+            const bool active = m_rs.boolValue(QStringLiteral("Active"));
+            m_grid.cell(row, kActive).setCheck(active ? Qt::Checked : Qt::Unchecked);
+            if (active) {
+                ++m_totals.activeCount;
+                if (balance < zero)
+                    m_totals.totalOwing -= balance;
+            } else {
+                m_grid.setFilterValue(row, filter + kInactive);
+            }
+        });
+        step([&] {
+            m_grid.setValue(row, kBalance,
+                            balance.isZero() ? QVariant(QStringLiteral(""))
+                                             : QVariant::fromValue(balance));
+        });
+        step([&] {
+            const Db::Currency credit = m_rs.currencyValue(QStringLiteral("currentcredit"));
+            m_grid.cell(row, kBalance).style().picture =
+                credit > zero && totalPay - credit < totalBuy ? m_icons.money : QIcon();
+        });
+        step([&] { setrowalert(m_grid.cell(row, kBalance).style(), balance < zero); });
+        step([&] {
+            const bool open = openOrders > 0;
+            m_grid.setValue(row, kOrders,
+                            open ? QVariant(qint32(openOrders)) : QVariant(QStringLiteral("")));
+            setrowalert(m_grid.cell(row, kOrders).style(), open);
+        });
+        step([&] {
+            // A row written again drops an alert its contracts no longer raise.
+            GridStyle& orders = m_grid.cell(row, kOrders).style();
+            if (m_rs.boolValue(kNeedsAction)) {
+                orders.picture = m_icons.contracts;
+                orders.pictureAlignment = alignmentOf(8);
+                m_grid.setValue(row, kNeedsAction, MemberColumn::kOrders);
+            } else if (m_grid.hasValue(row, kNeedsAction)) {
+                orders.picture = QIcon();
+                m_grid.clearValue(row, kNeedsAction);
+            }
+        });
+        step([&] {
+            if (m_rs.longValue(QStringLiteral("howmany")) > 0) {
+                m_grid.setChildState(row, Grid::ChildrenToLoad);
+                m_grid.setExpanded(row, false);
+            }
+        });
+    }
+
+    void writeGrade(int row)
+    {
+        if (!m_rs.isNull(QStringLiteral("Grade"))) {
+            m_skipFailures = true;
+            if (m_rs.textOr(QStringLiteral("artk"), QString())
+                    .compare(m_how.artk, Qt::CaseInsensitive) == 0) {
+                step([&] {
+                    m_grid.cell(row, kBelt).style().picture =
+                        beltPicture(m_rs.textOr(kBeltKey, QString()));
+                });
+                step([&] { m_grid.setValue(row, kGrade, m_rs.value(QStringLiteral("Grade"))); });
+                step([&] { m_grid.setValue(row, kLevel, m_rs.value(QStringLiteral("Level"))); });
+                step([&] { m_grid.setValue(row, kBeltKey, m_rs.value(kBeltKey)); });
+                step([&] { m_grid.setValue(row, kGradeDate, dateOrNull(m_rs, kGradeDate)); });
+                step([&] {
+                    if (m_rs.isNull(QStringLiteral("ratingname")))
+                        return;
+                    m_grid.setValue(row, kRating, m_rs.value(QStringLiteral("ratingname")));
+                    m_grid.cell(row, kRating).style().textColour =
+                        colourFromNumber(m_rs.longValue(QStringLiteral("ratingfont")));
+                });
+                return;
+            }
+        }
+        step([&] {
+            if (!m_grid.hasValue(row, kGrade)) {
+                m_grid.setValue(row, kGrade, -1);
+                m_grid.setValue(row, kLevel, -1);
+            }
+        });
+    }
+
+    // Update mode: the broadcast members the query no longer returns leave the list. A row the
+    // fill wrote stays, whatever the letter case of the key the broadcast named.
+    void removeRowsNotReturned()
+    {
+        const QStringList left = Members::studentUpdater().removed();
+        for (const QString& k : left) {
+            const int row = listedRow(k);
+            if (row < 0 || m_written.contains(m_grid.rowId(row)))
+                continue;
+            takeOutShare(row);
+            m_rowIds.remove(k.toCaseFolded());
+            m_grid.removeRow(row);
+        }
+    }
+
+    struct Icons
+    {
+        QIcon promote = IconTheme::icon(QStringLiteral("promoteicon"));
+        QIcon money = IconTheme::icon(QStringLiteral("money"));
+        QIcon contracts = IconTheme::icon(QStringLiteral("contracts"));
+    };
+
+    Grid& m_grid;
+    Db::Recordset& m_rs;
+    const MemberListFill& m_how;
+    MemberListTotals& m_totals;
+    const bool m_search;
+    const Icons m_icons;
+    bool m_skipFailures = false;
+    QHash<QString, int> m_rowIds; // case-folded member key -> row id
+    QSet<int> m_written;          // row ids of the rows this fill wrote
+};
+
+} // namespace
+
+void memberlist_fill(Grid& grid, Db::Recordset& members, const MemberListFill& how,
+                     MemberListTotals& totals)
+{
+    MemberListFiller(grid, members, how, totals).run();
+}
+
+std::unique_ptr<Db::Recordset> openMemberList(Db::Connection& conn, const QString& location)
+{
+    if (location.isEmpty())
+        return conn.openRecordset(QStringLiteral("select * from app_memberlist"));
+    return conn.openRecordset(QStringLiteral("select * from app_memberlist where Dojang=?"),
+                              {location});
+}
+
+std::unique_ptr<Db::Recordset> openBroadcastMembers(Db::Connection& conn, const QString& location)
+{
+    // The broadcast quotes every key of its in-list itself.
+    const QString keylist = Members::studentUpdater().keylist();
+    QString sql = QStringLiteral("select * from app_memberlist where k in (%1)")
+                      .arg(keylist.isEmpty() ? QStringLiteral("null") : keylist);
+    if (location.isEmpty())
+        return conn.openRecordset(sql);
+    return conn.openRecordset(sql + QStringLiteral(" and Dojang=?"), {location});
+}
+
+} // namespace ListCode

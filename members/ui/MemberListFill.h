@@ -1,0 +1,52 @@
+// Fills the member list from the member list query: the whole list, or in place for the
+// members of the latest member-change broadcast, keeping the browser's three totals exact.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QString>
+#include <memory>
+
+class Grid;
+namespace Db {
+class Connection;
+class Recordset;
+} // namespace Db
+
+namespace ListCode {
+
+// What the browser's status bar shows of its list.
+struct MemberListTotals
+{
+    qint32 activeCount = 0; // rows of active members
+    qint32 matchCount = 0;  // rows matching the search text
+    Db::Currency totalOwing;
+};
+
+struct MemberListFill
+{
+    // Trimmed and in lower case; applies only with searchMode on and when not empty.
+    QString searchText{};
+    bool searchMode = false;
+    // Whether a member recommended for promotion shows the promotion picture.
+    bool showPromotions = false;
+    // The art whose belt, grade and rating the rows show.
+    QString artk{};
+    // Off: the list is cleared and filled. On: only the members of the latest broadcast are
+    // rewritten, added or, when the query no longer returns them, removed.
+    bool updateMode = false;
+};
+
+// Turns the rows of the member list query into member rows and updates the totals (which the
+// whole list starts from 0). Shows no message: a failing step before any graded row ends the
+// pass over the rows, one after it is skipped; in either case rows of broadcast members the
+// query did not return still go, and the hidden rows and the drawing come back as they were.
+void memberlist_fill(Grid& grid, Db::Recordset& members, const MemberListFill& how,
+                     MemberListTotals& totals);
+
+// The member list query of one location's members, or of everybody for an empty location.
+std::unique_ptr<Db::Recordset> openMemberList(Db::Connection& conn, const QString& location);
+// The same for the members of the latest broadcast, narrowed to a location unless it is empty.
+std::unique_ptr<Db::Recordset> openBroadcastMembers(Db::Connection& conn, const QString& location);
+
+} // namespace ListCode
