@@ -1,0 +1,129 @@
+#include "billing/CoverageSave.h"
+
+#include "billing/CoverageSchedule.h"
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "scheduling/DaysOutOfContract.h"
+
+#include <QLoggingCategory>
+#include <utility>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcCoverageSave, "talvora.billing")
+
+namespace CoverageSave {
+namespace {
+
+QString dateText(const QDate& day)
+{
+    return Db::jetFormat(day, QStringLiteral("Short Date")).toString();
+}
+
+// Writes the periods; the keys of the new ones come back by list index, to be given to them
+// only once everything is committed.
+std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
+                                                  const CoverageSchedule& schedule)
+{
+    std::vector<std::pair<int, QString>> newKeys;
+    for (int i = 0; i < schedule.periods.size(); ++i) {
+        const CoveragePeriod& period = schedule.periods.at(i);
+        if (period.deleted) {
+            if (!period.coveragek.isEmpty())
+                conn.execute(QStringLiteral("delete from [contract coverage] where coveragek=?"),
+                             {period.coveragek});
+        } else if (period.coveragek.isEmpty()) {
+            const QString key = DBCalls::insertkeyed(
+                QStringLiteral("insert into [contract coverage] (db, contractk, startdate, "
+                               "enddate) values(?,?,?,?)"),
+                {DBCalls::gDB(), schedule.contractk, period.startdate, period.enddate},
+                QStringLiteral("[contract coverage]"), false, QStringLiteral("coveragek"));
+            if (key.isEmpty())
+                throw Db::DbError(QStringLiteral("A new period of coverage was not stored."));
+            newKeys.emplace_back(i, key);
+        } else {
+            conn.execute(QStringLiteral("update [contract coverage] set startdate=?,enddate=? "
+                                        "where coveragek=?"),
+                         {period.startdate, period.enddate, period.coveragek});
+        }
+    }
+    return newKeys;
+}
+
+// Every uncharged row of the contract goes and the pending list comes back once, so that a
+// row due today or earlier is never stored twice.
+void writePayments(Db::Connection& conn, const CoverageSchedule& schedule)
+{
+    conn.execute(QStringLiteral("delete from [contract schedule] where contractk=? and "
+                                "charged is null"),
+                 {schedule.contractk});
+    for (const PendingPayment& payment : schedule.payments) {
+        conn.execute(QStringLiteral("insert into [contract schedule] (contractk, chargeon, "
+                                    "description, recordAs, amount) values(?,?,?,?,?)"),
+                     {schedule.contractk, payment.chargeon, payment.description,
+                      payment.recordAs.isEmpty() ? QVariant() : QVariant(payment.recordAs),
+                      QVariant::fromValue(payment.amount)});
+    }
+}
+
+} // namespace
+
+std::optional<Clash> findClash(const CoverageSchedule& schedule)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    for (const CoveragePeriod& period : schedule.periods) {
+        if (period.deleted)
+            continue;
+        const auto rows = conn.openRecordset(
+            QStringLiteral("select c.contractconfigk, cc.startdate, cc.enddate from [contract] "
+                           "c, [contract coverage] cc where c.k=cc.contractk and "
+                           "c.contractconfigk=? and c.k<>? and cc.startdate<=? and "
+                           "cc.enddate>=? and c.deleted is null"),
+            {schedule.contractconfigk, schedule.contractk, period.enddate, period.startdate});
+        if (!rows->eof())
+            return Clash{rows->dateValue(QStringLiteral("startdate")).date(),
+                         rows->dateValue(QStringLiteral("enddate")).date()};
+    }
+    return std::nullopt;
+}
+
+bool save(CoverageSchedule& schedule)
+{
+    try {
+        if (const std::optional<Clash> clash = findClash(schedule)) {
+            Dialogs::inform(QStringLiteral("Clash with another contract"),
+                            QStringLiteral("Clashes with ") + dateText(clash->startdate) +
+                                QStringLiteral(" - ") + dateText(clash->enddate),
+                            Dialogs::Icon::Critical);
+            return false;
+        }
+        std::vector<std::pair<int, QString>> newKeys;
+        {
+            Db::Connection& conn = DBCalls::gConn();
+            Db::Transaction tx(conn);
+            newKeys = writePeriods(conn, schedule);
+            writePayments(conn, schedule);
+            Attendance::purgeDaysOutOfContract(false, schedule.contractconfigk);
+            Attendance::addDaysOutOfContract(false, schedule.contractconfigk);
+            tx.commit();
+        }
+        for (const auto& [index, key] : newKeys)
+            schedule.periods[index].coveragek = key;
+        return true;
+    } catch (const talvora::Error& e) {
+        qCWarning(lcCoverageSave).noquote() << "coverage of a contract not saved:" << e.message();
+        Dialogs::inform(QStringLiteral("Changes Not Saved"),
+                        QStringLiteral("The changes to this contract's coverage and payments "
+                                       "could not be saved, and nothing was changed:\n") +
+                            e.message() + QStringLiteral("\n\nPlease try again."),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
+}
+
+} // namespace CoverageSave
