@@ -1,0 +1,329 @@
+#include "billing/ui/dlgfeemodify.h"
+
+#include "billing/CoverageAttendance.h"
+#include "billing/CoverageSave.h"
+#include "core/Dialogs.h"
+#include "core/Session.h"
+#include "core/ui/EventGuard.h"
+#include "lists/mLocale.h"
+#include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/ListCode.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Twips.h"
+#include "platform/calendar/ui/CoverageCalendar.h"
+#include "platform/db/JetFormat.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <map>
+
+namespace {
+
+const QColor kCovered(0, 255, 0);
+const QColor kUncovered(255, 0, 0);
+
+// The editor every opening shares, gone with the login.
+struct SharedEditor
+{
+    QPointer<dlgfeemodify> editor;
+    ~SharedEditor() { delete editor.data(); }
+};
+
+QString formatted(const QVariant& value, const char* format)
+{
+    return Db::jetFormat(value, QString::fromLatin1(format)).toString();
+}
+
+GridView* addList(QWidget* parent, const char* name)
+{
+    auto* list = new GridView(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setHeaderHidden(true);
+    ListCode::startColumns(list->grid(), 1);
+    return list;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const char* text)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+DayMark attendedOn(DayMark mark)
+{
+    switch (mark) {
+    case DayMark::PaymentDue:
+        return DayMark::AttendedOnPaymentDay;
+    case DayMark::Past:
+        return DayMark::AttendedOnPastDay;
+    case DayMark::None:
+        return DayMark::Attended;
+    default:
+        return mark; // a second attendance of the same day changes nothing
+    }
+}
+
+} // namespace
+
+dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgfeemodify"));
+    setWindowTitle(QStringLiteral("Fee Modification"));
+    setModal(true);
+
+    ctc = new CoverageCalendar(this);
+    ctc->setObjectName(QStringLiteral("ctc"));
+    lblperiods = addLabel(this, "lblperiods", "Periods covered by this contract:");
+    tlstPeriods = addList(this, "tlstPeriods");
+    lblscheduled = addLabel(this, "lblscheduled", "Future scheduled payments:");
+    tlstpayments = addList(this, "tlstpayments");
+    lbluncovered = addLabel(this, "lbluncovered", "Uncovered Sessions:");
+    tlstUncoveredDates = addList(this, "tlstUncoveredDates");
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    OKButton->setEnabled(false);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* column = new QVBoxLayout;
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblperiods), static_cast<QWidget*>(tlstPeriods),
+          static_cast<QWidget*>(lblscheduled), static_cast<QWidget*>(tlstpayments),
+          static_cast<QWidget*>(lbluncovered), static_cast<QWidget*>(tlstUncoveredDates)})
+        column->addWidget(w, qobject_cast<GridView*>(w) ? 1 : 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    column->addLayout(buttons);
+    auto* side = new QWidget(this);
+    side->setLayout(column);
+    side->setFixedWidth(Twips::toPixels(2940));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ctc, 1);
+    layout->addWidget(side);
+
+    connect(OKButton, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &dlgfeemodify::OKButton_Click));
+    connect(CancelButton, &QPushButton::clicked, this, &dlgfeemodify::CancelButton_Click);
+    connect(tlstPeriods, &GridView::userSelectionChanged, this,
+            [this] { listClicked(tlstPeriods, false); });
+    connect(tlstpayments, &GridView::userSelectionChanged, this,
+            [this] { listClicked(tlstpayments, false); });
+    connect(tlstUncoveredDates, &GridView::userSelectionChanged, this,
+            [this] { listClicked(tlstUncoveredDates, true); });
+
+    m_sizeLimit.setupTwips(this, 10000, 6000);
+    resize(Twips::toPixels(13000), Twips::toPixels(8000));
+    ctc->setCurrentDay(Clock::today());
+}
+
+dlgfeemodify::~dlgfeemodify()
+{
+    m_sizeLimit.unSet();
+}
+
+dlgfeemodify& dlgfeemodify::shared()
+{
+    SharedEditor& held = Session::current().part<SharedEditor>();
+    if (!held.editor)
+        held.editor = new dlgfeemodify;
+    return *held.editor;
+}
+
+void dlgfeemodify::editContract(const QString& contractKey, QWidget* owner)
+{
+    dlgfeemodify& editor = shared();
+    // Modal over whoever opens it this time.
+    editor.setParent(owner, editor.windowFlags() | Qt::Dialog);
+    if (!editor.setcontract(contractKey)) {
+        Dialogs::inform(QStringLiteral("Contract Not Found"),
+                        QStringLiteral("This contract could not be found; it may have been "
+                                       "removed. Refresh the list and try again."),
+                        Dialogs::Icon::Warning);
+        return;
+    }
+    editor.exec();
+}
+
+bool dlgfeemodify::setcontract(const QString& contractKey)
+{
+    const bool found = m_schedule.load(contractKey);
+    setWindowTitle(found ? m_schedule.caption : QStringLiteral("Fee Modification"));
+    OKButton->setEnabled(found);
+    m_changed = false;
+    m_closing = false;
+    m_firstActivation = true;
+    repaintSchedule();
+    if (ctc->lastDisplayedDay() >= Clock::today())
+        ctc->goToToday();
+    else
+        ctc->setCurrentDay(ctc->lastDisplayedDay());
+    return found;
+}
+
+void dlgfeemodify::repaintSchedule()
+{
+    ctc->clearDays();
+    const CoverageSchedule::Range range = m_schedule.displayedRange(ctc->firstDayOfWeek());
+    ctc->setDisplayedRange(range.first, range.last);
+    CalendarDays& days = ctc->editDays();
+    for (const CoveragePeriod& period : m_schedule.periods) {
+        if (!period.deleted)
+            days.setCoverColour(period.startdate, period.enddate, kCovered);
+    }
+    for (const PendingPayment& payment : m_schedule.payments) {
+        days.setMark(payment.chargeon, DayMark::PaymentDue);
+        days.setCaption(payment.chargeon,
+                        formatted(QVariant::fromValue(payment.amount), "Currency") +
+                            QStringLiteral(" instalment"));
+        days.setTip(payment.chargeon, payment.description);
+    }
+    for (QDate day = range.first; day < Clock::today(); day = day.addDays(1))
+        days.setMark(day, DayMark::Past);
+    fillLists();
+}
+
+void dlgfeemodify::fillLists()
+{
+    {
+        Grid& periods = tlstPeriods->grid();
+        Grid& payments = tlstpayments->grid();
+        GridRedrawOff periodsOff(periods);
+        GridRedrawOff paymentsOff(payments);
+        periods.clear();
+        payments.clear();
+        for (int i = 0; i < m_schedule.periods.size(); ++i) {
+            const CoveragePeriod& period = m_schedule.periods.at(i);
+            if (period.deleted)
+                continue;
+            const int row =
+                periods.addRow(mLocale::formatDate(period.startdate) + QStringLiteral(" - ") +
+                               mLocale::formatDate(period.enddate));
+            periods.setValue(row, QStringLiteral("date"), period.startdate);
+            periods.setValue(row, QStringLiteral("k"), period.coveragek);
+            periods.setValue(row, QStringLiteral("i"), i);
+        }
+        for (const PendingPayment& payment : m_schedule.payments) {
+            const int row =
+                payments.addRow(formatted(payment.chargeon, "Short Date") + QStringLiteral(" : ") +
+                                formatted(QVariant::fromValue(payment.amount), "Currency"));
+            payments.setValue(row, QStringLiteral("date"), payment.chargeon);
+        }
+    }
+    refillUncoveredDates();
+}
+
+void dlgfeemodify::refillUncoveredDates()
+{
+    Grid& list = tlstUncoveredDates->grid();
+    {
+        GridRedrawOff redrawOff(list);
+        list.clear();
+        // Each day once, in order, however many attendances or queries name it.
+        std::map<QDate, bool> uncovered;
+        if (!m_schedule.contractk.isEmpty() && ctc->firstDisplayedDay().isValid()) {
+            for (const QDate& day : CoverageAttendance::uncoveredBeyond(
+                     m_schedule, ctc->firstDisplayedDay(), ctc->lastDisplayedDay()))
+                uncovered[day] = true;
+            CalendarDays& days = ctc->editDays();
+            for (const CoverageAttendance::AttendedDay& attended :
+                 CoverageAttendance::attendedDays(m_schedule)) {
+                days.setMark(attended.day, attendedOn(days.mark(attended.day)));
+                if (!attended.coveredElsewhere && !m_schedule.covers(attended.day)) {
+                    uncovered[attended.day] = true;
+                    days.setAlertColour(attended.day, kUncovered);
+                }
+            }
+        }
+        for (const auto& [day, listed] : uncovered) {
+            const int row = list.addRow(formatted(day, "Short Date"));
+            list.setValue(row, QStringLiteral("date"), day);
+        }
+    }
+    const bool any = list.rowCount() > 0;
+    tlstUncoveredDates->setEnabled(any);
+    list.setBackColour(any ? QColor(Qt::white) : palette().color(QPalette::Window));
+}
+
+void dlgfeemodify::listClicked(GridView* list, bool onlyInRange)
+{
+    const Grid& grid = list->grid();
+    const int row = grid.currentRow();
+    if (row < 0)
+        return;
+    const QDate day = grid.value(row, QStringLiteral("date")).toDate();
+    if (!day.isValid())
+        return;
+    if (onlyInRange && (day < ctc->firstDisplayedDay() || day > ctc->lastDisplayedDay()))
+        return;
+    ctc->setCurrentDay(day);
+    ctc->bringIntoView(day, CalendarLayout::Placement::IfNeeded);
+}
+
+bool dlgfeemodify::save()
+{
+    if (!CoverageSave::save(m_schedule))
+        return false;
+    m_changed = false;
+    repaintSchedule();
+    return true;
+}
+
+void dlgfeemodify::OKButton_Click()
+{
+    if (!OKButton->isEnabled() || !save())
+        return;
+    m_closing = true;
+    accept();
+}
+
+void dlgfeemodify::CancelButton_Click()
+{
+    m_changed = false;
+    m_closing = true;
+    QDialog::reject();
+}
+
+void dlgfeemodify::reject()
+{
+    CancelButton_Click();
+}
+
+void dlgfeemodify::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        ctc->bringIntoView(ctc->currentDay(), CalendarLayout::Placement::AtTop);
+    }
+}
+
+void dlgfeemodify::closeEvent(QCloseEvent* event)
+{
+    int result = QDialog::Rejected;
+    if (!m_closing && OKButton->isEnabled() && m_changed) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {QStringLiteral("Save Changes?"), QStringLiteral("Do you wish to save changes?"),
+             Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes});
+        // A refused or failed save keeps the editor open with every change.
+        if (answer == Dialogs::Cancel || (answer == Dialogs::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+        if (answer == Dialogs::Yes)
+            result = QDialog::Accepted;
+        m_changed = false;
+    }
+    event->accept();
+    m_closing = true;
+    QDialog::done(result);
+}

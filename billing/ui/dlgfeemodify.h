@@ -1,0 +1,75 @@
+// The coverage and schedule editor: one signed contract on a large calendar, with its covered
+// days, pending payments, past days and attended days, and beside it the periods, the pending
+// payments and the attended days no contract covers. Changes stay in memory until OK, which
+// saves them all or none. One editor is shared and shown modally over whoever opens it.
+#pragma once
+
+#include "billing/CoverageSchedule.h"
+#include "lists/ui/cLimitWindowSize.h"
+
+#include <QDialog>
+
+class CoverageCalendar;
+class GridView;
+class QLabel;
+class QPushButton;
+
+class dlgfeemodify : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit dlgfeemodify(QWidget* parent = nullptr);
+    ~dlgfeemodify() override;
+
+    // The shared editor of this login, made on first use.
+    static dlgfeemodify& shared();
+    // Loads the contract into the shared editor and shows it modally over the owner; returns
+    // when it closes. A contract that cannot be found is reported and nothing is shown.
+    static void editContract(const QString& contractKey, QWidget* owner);
+
+    // Loads the contract and paints it. False when the contract, its payer or its
+    // requirement is missing: the editor is then empty and OK stays disabled.
+    bool setcontract(const QString& contractKey);
+    // The attended days no contract covers, listed and marked anew.
+    void refillUncoveredDates();
+    // Paints the calendar and fills the lists from the schedule, after a change of it.
+    void repaintSchedule();
+
+    // What the period commands work on; a command that changes it marks the editor changed.
+    CoverageSchedule& schedule() { return m_schedule; }
+    bool changed() const { return m_changed; }
+    void markChanged() { m_changed = true; }
+
+    CoverageCalendar* calendar() const { return ctc; }
+
+public slots:
+    void OKButton_Click();
+    void CancelButton_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // Saves and clears the changed flag; false when the save was refused or failed.
+    bool save();
+    void fillLists();
+    void listClicked(GridView* list, bool onlyInRange);
+
+    CoverageSchedule m_schedule;
+    bool m_changed = false;
+    bool m_closing = false;
+    bool m_firstActivation = true;
+    cLimitWindowSize m_sizeLimit;
+
+    CoverageCalendar* ctc;
+    GridView* tlstPeriods;
+    GridView* tlstpayments;
+    GridView* tlstUncoveredDates;
+    QLabel* lblperiods;
+    QLabel* lblscheduled;
+    QLabel* lbluncovered;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+};
