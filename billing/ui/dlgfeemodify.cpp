@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -180,19 +181,34 @@ void dlgfeemodify::repaintSchedule()
         if (!period.deleted)
             days.setCoverColour(period.startdate, period.enddate, kCovered);
     }
-    for (const PendingPayment& payment : m_schedule.payments) {
+    const QStringList amounts = amountTexts();
+    for (int i = 0; i < m_schedule.payments.size(); ++i) {
+        const PendingPayment& payment = m_schedule.payments.at(i);
         days.setMark(payment.chargeon, DayMark::PaymentDue);
-        days.setCaption(payment.chargeon,
-                        formatted(QVariant::fromValue(payment.amount), "Currency") +
-                            QStringLiteral(" instalment"));
+        days.setCaption(payment.chargeon, amounts.at(i) + QStringLiteral(" instalment"));
         days.setTip(payment.chargeon, payment.description);
     }
     for (QDate day = range.first; day < Clock::today(); day = day.addDays(1))
         days.setMark(day, DayMark::Past);
-    fillLists();
+    fillLists(amounts);
 }
 
-void dlgfeemodify::fillLists()
+QStringList dlgfeemodify::amountTexts() const
+{
+    // A long contract repeats one amount week after week: each is formatted once.
+    QHash<qint64, QString> known;
+    QStringList texts;
+    for (const PendingPayment& payment : m_schedule.payments) {
+        auto found = known.find(payment.amount.raw());
+        if (found == known.end())
+            found = known.insert(payment.amount.raw(),
+                                 formatted(QVariant::fromValue(payment.amount), "Currency"));
+        texts << *found;
+    }
+    return texts;
+}
+
+void dlgfeemodify::fillLists(const QStringList& amounts)
 {
     {
         Grid& periods = tlstPeriods->grid();
@@ -212,11 +228,11 @@ void dlgfeemodify::fillLists()
             periods.setValue(row, QStringLiteral("k"), period.coveragek);
             periods.setValue(row, QStringLiteral("i"), i);
         }
-        for (const PendingPayment& payment : m_schedule.payments) {
-            const int row =
-                payments.addRow(formatted(payment.chargeon, "Short Date") + QStringLiteral(" : ") +
-                                formatted(QVariant::fromValue(payment.amount), "Currency"));
-            payments.setValue(row, QStringLiteral("date"), payment.chargeon);
+        for (int i = 0; i < m_schedule.payments.size(); ++i) {
+            const QDate day = m_schedule.payments.at(i).chargeon;
+            const int row = payments.addRow(formatted(day, "Short Date") + QStringLiteral(" : ") +
+                                            amounts.at(i));
+            payments.setValue(row, QStringLiteral("date"), day);
         }
     }
     refillUncoveredDates();

@@ -54,7 +54,9 @@ protected:
 private:
     // Saves and clears the changed flag; false when the save was refused or failed.
     bool save();
-    void fillLists();
+    // The pending payments' amounts as the calendar and the list show them.
+    QStringList amountTexts() const;
+    void fillLists(const QStringList& amounts);
     void listClicked(GridView* list, bool onlyInRange);
 
     CoverageSchedule m_schedule;
