@@ -1,16 +1,21 @@
 // On the large school (10,000 members, five years of attendance, 500 requirements, 2,000
 // contracts): the upkeep of the days out of contract that every requirement and coverage save
 // runs, purge then add, when the table is already in line, so nothing changes, over the whole
-// table and narrowed to the requirement being saved; and the end-of-day run that raises the
-// contract charges fallen due.
+// table and narrowed to the requirement being saved; the end-of-day run that raises the
+// contract charges fallen due; and the coverage editor opening a five-year contract with
+// weekly payments over four busy members, and painting it again.
 #include "bench/support/LargeSchool.h"
+#include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
 #include "billing/Financials.h"
+#include "billing/ui/dlgfeemodify.h"
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
 #include "platform/base/Clock.h"
+#include "platform/calendar/ui/CoverageCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/Transaction.h"
 #include "scheduling/DaysOutOfContract.h"
 
 #include <QDir>
@@ -38,6 +43,7 @@ const LargeSchoolKeys& school()
         LargeSchoolKeys written =
             LargeSchool::write(file, LargeSchoolSize::forMembers(10000), kSeed);
         DBCalls::gConn().open(file, false);
+        DBCalls::setDB(written.siteCode);
         Attendance::purgeDaysOutOfContract(true);
         Attendance::addDaysOutOfContract(true);
         return written;
@@ -132,6 +138,81 @@ void BM_PostDueCharges(benchmark::State& state)
 }
 BENCHMARK(BM_PostDueCharges)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
+// A contract of five years to the school's last day over its four busiest members, with a
+// payment every week, none charged yet.
+QString fiveYearContract()
+{
+    static const QString key = [] {
+        const LargeSchoolKeys& keys = school();
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction tx(conn);
+        const QDate last = keys.lastDay;
+        const QDate first = last.addYears(-5).addDays(1);
+        const QStringList members = keys.busiestMembers.mid(0, 4);
+        const QString requirement = DBCalls::insertkeyed(
+            QStringLiteral("insert into [contract config] (db, contracttypek, description, "
+                           "billtok, effectivefrom) values (?, 'bench.type', 'Five years', ?, ?)"),
+            {keys.siteCode, members.value(0), first}, QStringLiteral("[contract config]"), false,
+            QStringLiteral("contractconfigk"));
+        const QString contract = DBCalls::insertkeyed(
+            QStringLiteral("insert into [contract] (db, billtok, contractconfigk, "
+                           "contractconfigdesc, contracttypedesc, startdate, enddate, active) "
+                           "values (?, ?, ?, 'Five years', 'Weekly', ?, ?, 1)"),
+            {keys.siteCode, members.value(0), requirement, first, last},
+            QStringLiteral("[contract]"), false);
+        for (const QString& member : members) {
+            conn.execute(QStringLiteral("insert into [contract config members] "
+                                        "(contractconfigk, memberk) values (?, ?)"),
+                         {requirement, member});
+            conn.execute(QStringLiteral("insert into [contract members] (contractk, memberk) "
+                                        "values (?, ?)"),
+                         {contract, member});
+        }
+        conn.execute(QStringLiteral("insert into [contract coverage] (db, coveragek, contractk, "
+                                    "startdate, enddate) values (?, ?, ?, ?, ?)"),
+                     {keys.siteCode, contract + QStringLiteral(".cover"), contract, first, last});
+        int week = 0;
+        for (QDate day = first; day <= last; day = day.addDays(7))
+            conn.execute(QStringLiteral("insert into [contract schedule] (contractk, chargeon, "
+                                        "description, recordas, amount) values (?, ?, ?, "
+                                        "'bench.fee', 12.5)"),
+                         {contract, day, QStringLiteral("%1 Instalment").arg(++week)});
+        tx.commit();
+        return contract;
+    }();
+    return key;
+}
+
+void BM_CoverageEditorLoadsAFiveYearContract(benchmark::State& state)
+{
+    const QString contract = fiveYearContract();
+    dlgfeemodify editor;
+    editor.show();
+    for (auto _ : state) {
+        if (!editor.setcontract(contract))
+            state.SkipWithError("the contract was not found");
+    }
+    state.counters["payments"] = double(editor.schedule().payments.size());
+}
+BENCHMARK(BM_CoverageEditorLoadsAFiveYearContract)->Unit(benchmark::kMillisecond);
+
+// The calendar and the lists made again from the schedule held, and the calendar drawn.
+void BM_CoverageEditorRepaints(benchmark::State& state)
+{
+    const QString contract = fiveYearContract();
+    dlgfeemodify editor;
+    editor.show();
+    editor.setcontract(contract);
+    for (auto _ : state) {
+        editor.repaintSchedule();
+        benchmark::DoNotOptimize(editor.calendar()->viewport()->grab());
+    }
+}
+BENCHMARK(BM_CoverageEditorRepaints)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv);
+}
