@@ -37,7 +37,7 @@ QList<QDate> uncoveredBeyond(const CoverageSchedule& schedule, const QDate& firs
         params);
     QList<QDate> days;
     for (; !rows->eof(); rows->moveNext())
-        days << rows->dateValue(QStringLiteral("when")).date();
+        days << CoverageSchedule::dayIn(*rows, QStringLiteral("when"));
     return days;
 }
 
@@ -64,8 +64,8 @@ QHash<QString, QList<Span>> coverOfOtherContracts(const CoverageSchedule& schedu
     QHash<QString, QList<Span>> cover;
     for (; !rows->eof(); rows->moveNext())
         cover[rows->textOr(QStringLiteral("memberk"), QString()).toLower()].append(
-            {rows->dateValue(QStringLiteral("startdate")).date(),
-             rows->dateValue(QStringLiteral("enddate")).date()});
+            {CoverageSchedule::dayIn(*rows, QStringLiteral("startdate")),
+             CoverageSchedule::dayIn(*rows, QStringLiteral("enddate"))});
     return cover;
 }
 
@@ -75,8 +75,8 @@ QList<AttendedDay> attendedDays(const CoverageSchedule& schedule)
 {
     QVariantList params;
     const QString members = boundInList(schedule.members, params);
-    QString sql = QStringLiteral("select * from attendance where member in (") + members +
-                  QStringLiteral(") and [when]>=? and deleted is null");
+    QString sql = QStringLiteral("select member, [when] from attendance where member in (") +
+                  members + QStringLiteral(") and [when]>=? and deleted is null");
     params << schedule.requirementFrom;
     if (schedule.requirementTo.isValid()) {
         sql += QStringLiteral(" and [when]<=?");
@@ -87,7 +87,7 @@ QList<AttendedDay> attendedDays(const CoverageSchedule& schedule)
     const QHash<QString, QList<Span>> elsewhere = coverOfOtherContracts(schedule);
     QList<AttendedDay> days;
     for (; !rows->eof(); rows->moveNext()) {
-        const QDate day = rows->dateValue(QStringLiteral("when")).date();
+        const QDate day = CoverageSchedule::dayIn(*rows, QStringLiteral("when"));
         const QList<Span> spans =
             elsewhere.value(rows->textOr(QStringLiteral("member"), QString()).toLower());
         const bool covered = std::any_of(spans.cbegin(), spans.cend(), [&](const Span& s) {

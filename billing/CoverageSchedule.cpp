@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
@@ -31,8 +32,8 @@ bool CoverageSchedule::load(const QString& contractKey)
                 contract->textOr(QStringLiteral("membership number"), QString()) + QLatin1Char(')');
     contractconfigk = contract->textOr(QStringLiteral("contractconfigk"), QString());
     billitemk = contract->textOr(QStringLiteral("billitemk"), QString());
-    requirementFrom = contract->dateValue(QStringLiteral("effectivefrom")).date();
-    requirementTo = contract->dateValue(QStringLiteral("effectiveto")).date();
+    requirementFrom = dayIn(*contract, QStringLiteral("effectivefrom"));
+    requirementTo = dayIn(*contract, QStringLiteral("effectiveto"));
 
     const auto covered = conn.openRecordset(
         QStringLiteral("select * from [contract members] where contractk=? and deleted is null"),
@@ -45,15 +46,15 @@ bool CoverageSchedule::load(const QString& contractKey)
         {contractKey});
     for (; !stored->eof(); stored->moveNext())
         periods.append({stored->textOr(QStringLiteral("coveragek"), QString()),
-                        stored->dateValue(QStringLiteral("startdate")).date(),
-                        stored->dateValue(QStringLiteral("enddate")).date()});
+                        dayIn(*stored, QStringLiteral("startdate")),
+                        dayIn(*stored, QStringLiteral("enddate"))});
 
     const auto pending = conn.openRecordset(
         QStringLiteral("select * from [contract schedule] where contractk=? and charged is null "
                        "order by chargeon"),
         {contractKey});
     for (; !pending->eof(); pending->moveNext()) {
-        PendingPayment payment{pending->dateValue(QStringLiteral("chargeon")).date(),
+        PendingPayment payment{dayIn(*pending, QStringLiteral("chargeon")),
                                pending->currencyValue(QStringLiteral("amount")),
                                pending->textOr(QStringLiteral("description"), QString()),
                                pending->textOr(QStringLiteral("recordas"), QString())};
@@ -102,6 +103,12 @@ CoverageSchedule::Range CoverageSchedule::displayedRange(Qt::DayOfWeek firstDayO
     const QDate start = low.addDays(-4);
     const int weekday = (start.dayOfWeek() - int(firstDayOfWeek) + 7) % 7 + 1;
     return {start.addDays(-weekday), high.addDays(4)};
+}
+
+QDate CoverageSchedule::dayIn(const Db::Recordset& row, const QString& field)
+{
+    // Read as a day alone: a moment of the local clock would cost far more, row by row.
+    return row.isNull(field) ? QDate() : Db::dateFromSerial(row.doubleValue(field));
 }
 
 int CoverageSchedule::leadingNumber(const QString& description)

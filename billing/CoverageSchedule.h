@@ -5,6 +5,10 @@
 
 #include "platform/db/Currency.h"
 
+namespace Db {
+class Recordset;
+}
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -48,6 +52,9 @@ public:
         QDate last;
     };
     Range displayedRange(Qt::DayOfWeek firstDayOfWeek) const;
+
+    // The day of a date field of the current row; invalid for Null.
+    static QDate dayIn(const Db::Recordset& row, const QString& field);
 
     // The number a description begins with, rounded halves to even ("3rd Instalment" 3); 0
     // when it begins with none.
