@@ -188,7 +188,8 @@ void dlgfeemodify::repaintSchedule()
         days.setCaption(payment.chargeon, amounts.at(i) + QStringLiteral(" instalment"));
         days.setTip(payment.chargeon, payment.description);
     }
-    for (QDate day = range.first; day < Clock::today(); day = day.addDays(1))
+    const QDate today = Clock::today();
+    for (QDate day = range.first; day < today; day = day.addDays(1))
         days.setMark(day, DayMark::Past);
     fillLists(amounts);
 }
