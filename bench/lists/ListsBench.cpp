@@ -1,6 +1,7 @@
 // What keeps lists responsive: filling a combo from the suburbs lookup list of a school with
 // 20,000 postcodes, and refilling a grid of 5,000 rows with every row selected, expanded rows
 // and selection kept across the refill.
+#include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/NewDatabase.h"
@@ -130,14 +131,5 @@ BENCHMARK(BM_RefillGrid5kAllSelectedAndKept)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("TALVORA_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The member window on a large school: loading a member and drawing the window the first time,
 // and filling the Lessons page of a member with 2,000 attendances.
 #include "bench/support/LargeSchool.h"
+#include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "members/ui/frmStudent.h"
@@ -104,14 +105,5 @@ BENCHMARK(BM_LessonsPageOf2000Attendances)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("TALVORA_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }
