@@ -1,0 +1,104 @@
+// The signing dialog: turns a contract requirement into a signed contract. It shows the
+// requirement's contract type, payer and covered members, lets the user choose a payment
+// option, the period and the warning before the end, lists the requirement's days out of
+// contract with those the period covers, the requirement's other contracts whose coverage the
+// period meets, and previews the charges. OK writes the contract in one transaction and raises
+// what has fallen due. One dialog serves the whole login; each opening reloads it.
+#pragma once
+
+#include "billing/ContractSigning.h"
+
+#include <QDialog>
+#include <memory>
+
+class cBillOption;
+class cContract;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class dlgContract : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit dlgContract(QWidget* parent = nullptr);
+    ~dlgContract() override;
+
+    // The dialog of this login, made on first use.
+    static dlgContract& shared();
+    // Prepares the shared dialog for the requirement and shows it modally over the owner;
+    // returns when it has closed.
+    static void sign(const QString& requirementKey, QWidget* owner);
+
+    void newcontract(const QString& requirementKey);
+    void loadbilloptions(const QString& requirementKey);
+    void refillUncoveredDates();
+
+    // True when the contract was written and committed.
+    bool savecontract();
+
+    bool changed() const { return m_changed; }
+    const QString& newContractKey() const { return m_newContractKey; }
+    const QString& payerKey() const { return m_payerKey; }
+
+public slots:
+    void OKButton_Click();
+    void CancelButton_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void build();
+    void loadcontracttypes();
+    void contractTypeChosen();
+    void payOptionChosen();
+    void startChanged();
+    void endChanged();
+    void markchanged();
+    void enableOK();
+    void markCoveredDates();
+    void refillConflicts();
+    void refillSchedule();
+    void warnDaysEdited(const QString& text);
+    void warnTicked(bool ticked);
+    void conflictOpened(int row);
+    void showConflictsTab(bool show);
+    // The member list of a window that may hand members to this dialog, or null.
+    static GridView* memberSource();
+    void payerDropped();
+
+    QString m_requirementKey;
+    QString m_requirementDescription;
+    QString m_payerKey;
+    QString m_newContractKey;
+    QStringList m_members;
+    QList<ContractSigning::Charge> m_charges;
+    bool m_changed = false;
+    std::unique_ptr<cBillOption> m_option;
+    std::unique_ptr<cContract> m_type;
+
+    QComboBox* cmbContractType;
+    QComboBox* cmbpayoptions;
+    QLabel* lblPayer;
+    QDateEdit* vfrom;
+    QDateEdit* vto;
+    QCheckBox* chkWarn;
+    QLineEdit* Text8;
+    QLabel* lbluncovered;
+    GridView* tlstUncoveredDates;
+    QCheckBox* chkShowAll;
+    QTabWidget* tabs;
+    GridView* tlstcontractpeople;
+    GridView* tlstDates;
+    GridView* tlstConflicting;
+    QLabel* sb;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+};
