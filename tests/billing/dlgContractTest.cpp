@@ -7,6 +7,7 @@
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "core/ui/CoverageEditorOpener.h"
+#include "lists/DragSource.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
@@ -17,9 +18,25 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
+
+namespace {
+
+// Windows a member row may be dragged from: the member browser may hand a payer over, the stock
+// library may not.
+class frmStudents : public QWidget
+{
+    Q_OBJECT
+};
+class frmStockLibrary : public QWidget
+{
+    Q_OBJECT
+};
+
+} // namespace
 
 class dlgContractTest : public SigningSchool
 {
@@ -364,3 +381,44 @@ TEST_F(dlgContractTest, MembersCannotBeRemovedHereAndTheWarningFollowsItsBox)
     EXPECT_EQ(rows("SELECT warnbeforeend FROM [Contract] WHERE k = ?", {dialog->newContractKey()}),
               QStringList{"30"});
 }
+
+TEST_F(dlgContractTest, BillToTakesAMemberOnlyFromTheMemberWindows)
+{
+    option({"300", "100", true, 2, "100"});
+    open(family);
+    auto* payer = control<QLabel>(*dialog, "lblPayer");
+    const auto dropFrom = [&](QWidget& window) {
+        auto* rows = new GridView(&window);
+        const int row = rows->grid().addRow(QStringLiteral("Ben"));
+        rows->grid().setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
+        rows->grid().setValue(row, QStringLiteral("k"), school().ben);
+        rows->grid().setValue(row, QStringLiteral("Firstname"), QStringLiteral("Ben"));
+        rows->grid().setValue(row, QStringLiteral("lastname"), QStringLiteral("Okafor"));
+        rows->grid().setCurrentRow(row);
+        DragSource::set(rows);
+        QMimeData data;
+        data.setText(QStringLiteral("Ben"));
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(payer, &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted) {
+            QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(payer, &drop);
+        }
+        DragSource::clear();
+        return accepted;
+    };
+
+    frmStockLibrary stock;
+    EXPECT_FALSE(dropFrom(stock));
+    EXPECT_EQ(dialog->payerKey(), school().anna);
+    frmStudents members;
+    EXPECT_TRUE(dropFrom(members));
+    EXPECT_EQ(dialog->payerKey(), school().ben);
+    EXPECT_EQ(payer->text(), "Ben Okafor");
+    click(*dialog, "OKButton");
+    EXPECT_EQ(rows("SELECT billtok FROM [Contract] WHERE k = ?", {dialog->newContractKey()}),
+              QStringList{school().ben});
+}
+
+#include "dlgContractTest.moc"
