@@ -206,11 +206,6 @@ void dlgContract::build()
         raise();
         markchanged();
     });
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int) {
-        // Only the grid of the chosen tab shows.
-        for (GridView* list : {tlstcontractpeople, tlstDates, tlstConflicting})
-            list->setVisible(list == tabs->currentWidget());
-    });
     connect(OKButton, &QPushButton::clicked, this,
             EventGuard::guarded(this, &dlgContract::OKButton_Click));
     connect(CancelButton, &QPushButton::clicked, this, &dlgContract::CancelButton_Click);
@@ -307,9 +302,9 @@ void dlgContract::newcontract(const QString& requirementKey)
         cmbpayoptions->setCurrentIndex(0);
     else
         payOptionChosen();
+    tabs->setCurrentWidget(tlstcontractpeople);
     refillConflicts();
     markCoveredDates();
-    tabs->setCurrentWidget(tlstcontractpeople);
 }
 
 void dlgContract::loadbilloptions(const QString& requirementKey)

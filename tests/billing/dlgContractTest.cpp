@@ -175,12 +175,14 @@ TEST_F(dlgContractTest, CoverageMeetingThePeriodOnEitherEndConflictsUntilItIsMov
               QStringList({"Starting on 01-Nov-24, ending on 30-Nov-24"}));
     EXPECT_EQ(tabs()->count(), 3);
     EXPECT_EQ(tabs()->tabText(2), "&Conflicting Contracts");
+    EXPECT_EQ(tabs()->currentIndex(), 2) << "the conflicts are shown";
     EXPECT_EQ(status(), "Overlaps an existing contract");
     EXPECT_TRUE(control<QLabel>(*dialog, "sb")->font().bold());
     EXPECT_FALSE(okEnabled());
 
     setStart(QDate(2024, 12, 1));
     EXPECT_EQ(tabs()->count(), 2) << "coverage ending the day before";
+    EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(status(), "");
     EXPECT_TRUE(okEnabled());
     setStart(QDate(2024, 11, 30));
