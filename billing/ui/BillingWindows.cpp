@@ -2,7 +2,9 @@
 
 #include "billing/Financials.h"
 #include "billing/ui/dlgfee.h"
+#include "billing/ui/dlgfeemodify.h"
 #include "billing/ui/frmFees.h"
+#include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -19,6 +21,7 @@ void registerWindows()
     Financials::registerLedgerBlock();
     WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
     WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
+    Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
 }
 
 } // namespace Billing
