@@ -605,6 +605,10 @@ void frmStudent::closeEvent(QCloseEvent* event)
     if (scanlist)
         EventGuard::runLogged(lcMembers(), QStringLiteral("releasing the scanners"),
                               [&] { scanlist->releaseDevices(); });
+    // A new member never saved leaves no requests behind under its temporary key.
+    if (m_k.isEmpty() && !m_kreq.isEmpty())
+        EventGuard::runLogged(lcMembers(), QStringLiteral("dropping an unsaved member's requests"),
+                              [&] { fieldhandler::forgetkey(m_kreq); });
     // Unsaved edits go with the window; the openers make a new one next time.
     Routines::markUnloaded(this);
     deleteLater();

@@ -38,6 +38,9 @@ class cDrag;
 namespace Db {
 class RowEditor;
 }
+namespace MemberFields {
+struct Field;
+}
 
 class frmStudent : public QWidget,
                    public ReusableWindow,
@@ -154,6 +157,9 @@ public:
     virtual bool cansave(bool messages);
     // Saves the member; false when nothing was saved, the edits kept.
     virtual bool dosave();
+    // Whether the saved member's field holds a value (Null and blank text do not); nullopt
+    // when this window has no control for the field.
+    std::optional<bool> savedfilled(const MemberFields::Field& field);
 
 protected:
     // What a save that worked leaves: no edits, the number box locked, OK disabled.

@@ -9,8 +9,10 @@
 #include "core/Sha256.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "members/MemberFields.h"
 #include "members/MemberSaveError.h"
 #include "members/OneOffFees.h"
+#include "members/fieldhandler.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/StudentUpdater.h"
@@ -219,6 +221,16 @@ void frmStudent::writelogin(Db::RowEditor& row)
     row.setValue(QStringLiteral("canlogin"), chkcanlogin->isChecked());
 }
 
+std::optional<bool> frmStudent::savedfilled(const MemberFields::Field& field)
+{
+    if (!findChild<QWidget*>(QLatin1String(field.control)))
+        return std::nullopt;
+    const QVariant value = dbmember().value(QLatin1String(field.column));
+    if (value.isNull())
+        return false;
+    return value.typeId() != QMetaType::QString || !value.toString().trimmed().isEmpty();
+}
+
 // --- The save --------------------------------------------------------------------------------
 
 bool frmStudent::dosave()
@@ -278,6 +290,10 @@ bool frmStudent::dosave()
         m_k = row.save();
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
+        if (m_kreq != m_k)
+            fieldhandler::movekey(m_kreq, m_k);
+        fieldhandler::savemissing(
+            m_k, [this](const MemberFields::Field& field) { return savedfilled(field); });
         Routines::commitmembernumber(txtmember->text(), conn);
         tx.commit();
     } catch (const talvora::Error& error) {
