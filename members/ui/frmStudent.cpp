@@ -16,6 +16,7 @@
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
+#include "members/ui/FieldLabels.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
 #include "menus/ui/menusBar.h"
@@ -77,6 +78,7 @@ frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
     buildHeader();
     buildPages();
     buildButtons();
+    fieldhandler::installlabels(*this);
     connect(&menubar, &PopupMenu::click, this, &frmStudent::menubar_Click);
     connect(&menubar, &PopupMenu::initPopupMenu, this, &frmStudent::menubar_InitPopupMenu);
     Form_Load();
@@ -316,6 +318,7 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
                             QLatin1String("M"));
         optFemale->setChecked(!optMale->isChecked());
     });
+    fieldhandler::markfields(*this);
     updatebuttons();
 }
 
@@ -628,7 +631,9 @@ void frmStudent::Form_Activate()
         if (scanlist)
             scanlist->aquire();
         // The first activation after a load is where the pages point out missing fields.
-        if (!m_activated)
+        if (!m_activated) {
             m_activated = true;
+            fieldhandler::showfirstmissing(*this);
+        }
     });
 }

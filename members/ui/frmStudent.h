@@ -160,6 +160,9 @@ public:
     // Whether the saved member's field holds a value (Null and blank text do not); nullopt
     // when this window has no control for the field.
     std::optional<bool> savedfilled(const MemberFields::Field& field);
+    // Whether the field shows no value; a page not yet filled answers from the stored row.
+    // nullopt when this window has no control for the field.
+    std::optional<bool> fieldempty(const MemberFields::Field& field);
 
 protected:
     // What a save that worked leaves: no edits, the number box locked, OK disabled.

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
 
 namespace {
 
@@ -229,6 +230,29 @@ std::optional<bool> frmStudent::savedfilled(const MemberFields::Field& field)
     if (value.isNull())
         return false;
     return value.typeId() != QMetaType::QString || !value.toString().trimmed().isEmpty();
+}
+
+std::optional<bool> frmStudent::fieldempty(const MemberFields::Field& field)
+{
+    auto* control = findChild<QWidget*>(QLatin1String(field.control));
+    if (!control)
+        return std::nullopt;
+    for (QWidget* up = control; up; up = up->parentWidget()) {
+        const int page = panels->indexOf(up);
+        if (page >= 0 && !m_tabinfo.inited(page + 1))
+            return !*savedfilled(field);
+    }
+    if (field.kind == MemberFields::Kind::Picture)
+        return dbmember().isNull(QStringLiteral("Picture")) || dbpic.picture().isNull();
+    if (auto* picker = qobject_cast<DatePicker*>(control))
+        return picker->isNull();
+    if (auto* box = qobject_cast<QLineEdit*>(control))
+        return box->text().trimmed().isEmpty();
+    if (auto* notes = qobject_cast<QPlainTextEdit*>(control))
+        return notes->toPlainText().trimmed().isEmpty();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText().trimmed().isEmpty();
+    return std::nullopt;
 }
 
 // --- The save --------------------------------------------------------------------------------
