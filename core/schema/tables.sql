@@ -211,6 +211,8 @@ CREATE TABLE [order] (
 CREATE UNIQUE INDEX [order_k] ON [order] ([k]);
 CREATE INDEX [order_member] ON [order] ([membership number], [order date]);
 CREATE INDEX [order_date] ON [order] ([order date]);
+-- The member money sums read these alone, without the rows.
+CREATE INDEX [order_member_k] ON [order] ([membership number], [k]);
 
 CREATE TABLE [order items] (
     [db] TEXT COLLATE NOCASE,
@@ -238,6 +240,8 @@ CREATE INDEX [order items_stock] ON [order items] ([item type], [supply date], [
 CREATE INDEX [order items_location] ON [order items] ([locationk], [suppliercode]);
 CREATE INDEX [order items_period] ON [order items] ([item type], [startdate], [enddate], [classk]);
 CREATE INDEX [order items_linkk] ON [order items] ([linkk]);
+CREATE INDEX [order items_order_money]
+    ON [order items] ([order], [cancelled], [supply date], [buy], [k]);
 
 CREATE TABLE [payments] (
     [db] TEXT COLLATE NOCASE,
@@ -252,6 +256,8 @@ CREATE TABLE [payments] (
 CREATE UNIQUE INDEX [payments_k] ON [payments] ([k]);
 CREATE INDEX [payments_member] ON [payments] ([membership number], [stamp]);
 CREATE INDEX [payments_stamp] ON [payments] ([stamp]);
+CREATE INDEX [payments_member_money] ON [payments] ([membership number], [accountk], [k], [amount]);
+CREATE INDEX [payments_k_account] ON [payments] ([k], [accountk]);
 
 CREATE TABLE [payment link] (
     [db] TEXT COLLATE NOCASE,
@@ -265,6 +271,9 @@ CREATE TABLE [payment link] (
 CREATE UNIQUE INDEX [payment link_k] ON [payment link] ([k]);
 CREATE INDEX [payment link_payment] ON [payment link] ([payment]);
 CREATE INDEX [payment link_order] ON [payment link] ([order]);
+CREATE INDEX [payment link_order_money]
+    ON [payment link] ([order], [refunded], [payment], [amount]);
+CREATE INDEX [payment link_payment_money] ON [payment link] ([payment], [refunded], [amount]);
 
 CREATE TABLE [ledger] (
     [db] TEXT COLLATE NOCASE,
@@ -772,6 +781,8 @@ CREATE UNIQUE INDEX [gradings_k] ON [gradings] ([k]);
 CREATE INDEX [gradings_member] ON [gradings] ([membership number], [artk], [deleted]);
 CREATE INDEX [gradings_grading] ON [gradings] ([grading], [deleted]);
 CREATE INDEX [gradings_result] ON [gradings] ([result]);
+CREATE INDEX [gradings_member_result]
+    ON [gradings] ([membership number], [artk], [deleted], [result], [when]);
 
 CREATE TABLE [art] (
     [db] TEXT COLLATE NOCASE,

@@ -61,8 +61,12 @@ SELECT (COALESCE(x.[Given Names], '') || ' ' || COALESCE(x.[Surname], '')) COLLA
         WHERE gd.[membership number] = x.[k] AND gd.[artk] = g.[artk]
           AND +gd.[result] = g.[MaxOfResult] AND gd.[deleted] IS NULL) AS [gradedate],
        r.[name] AS [ratingname], r.[font] AS [ratingfont]
+-- DISTINCT (each member is one row already) keeps this a query of its own, so that each sum
+-- is worked out once per member rather than once for each column that reads it, while a
+-- filter on k still reaches [Members].
 FROM (
-    SELECT m.[k] AS [k], m.[dojang] AS [dojang], m.[Membership Number] AS [Membership Number],
+    SELECT DISTINCT m.[k] AS [k], m.[dojang] AS [dojang],
+           m.[Membership Number] AS [Membership Number],
            m.[last photo] AS [last photo], m.[DOB] AS [DOB],
            m.[enrolment date] AS [enrolment date], m.[Given Names] AS [Given Names],
            m.[Surname] AS [Surname], m.[active] AS [active],
