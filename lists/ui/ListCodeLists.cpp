@@ -62,8 +62,7 @@ void artList(Grid& grid, const QString& sortKey)
     fillArtItems(grid, art.style().edit.list());
     defineColumn(level, 2, {"Class", "name", 1400, "", 0, kText, kOnCurrentCell});
     defineColumn(level, 3, {"Color", "", 1200, "", 0, 0, 0});
-    GridColumn& active =
-        defineColumn(level, 4, {"Active", "active", 500, "", 0, kCheckBox, kOnClick});
+    defineColumn(level, 4, {"Active", "active", 500, "", 0, kCheckBox, kOnClick});
 
     level.setSorting(GridLevel::SortingNone);
     level.setSortKey(0, sortKey);

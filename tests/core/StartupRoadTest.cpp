@@ -467,9 +467,10 @@ TEST_F(StartupRoadTest, NothingInTheLoginWindowOverlapsAtTheDefaultOrALargerFont
                     << shown[i]->objectName().toStdString() << " and "
                     << shown[j]->objectName().toStdString();
             }
-            if (auto* label = qobject_cast<QLabel*>(shown[i]); label && !label->text().isEmpty())
+            if (auto* label = qobject_cast<QLabel*>(shown[i]); label && !label->text().isEmpty()) {
                 EXPECT_LE(label->fontMetrics().height(), label->height())
                     << label->objectName().toStdString();
+            }
         }
     }
     QApplication::setFont(original);
