@@ -16,8 +16,16 @@ QDateTime now()
 {
     if (fixedMoment())
         return *fixedMoment();
-    QDateTime t = QDateTime::currentDateTime();
-    return t.addMSecs(-t.time().msec());
+    // Turning the system time into local time asks the time zone each time (a file check per
+    // call), and queries call Date() once per row: within one second the answer is the same.
+    thread_local qint64 lastSecond = -1;
+    thread_local QDateTime lastMoment;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != lastSecond) {
+        lastMoment = QDateTime::fromSecsSinceEpoch(second, Qt::LocalTime);
+        lastSecond = second;
+    }
+    return lastMoment;
 }
 
 QDate today()
