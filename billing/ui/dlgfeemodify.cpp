@@ -1,7 +1,9 @@
 #include "billing/ui/dlgfeemodify.h"
 
 #include "billing/CoverageAttendance.h"
+#include "billing/CoverageCommands.h"
 #include "billing/CoverageSave.h"
+#include "billing/ui/CoverageMenu.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/ui/EventGuard.h"
@@ -122,6 +124,8 @@ dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
     connect(tlstUncoveredDates, &GridView::userSelectionChanged, this,
             [this] { listClicked(tlstUncoveredDates, true); });
 
+    m_commands = new CoverageMenu(*this, ctc, tlstPeriods);
+
     m_sizeLimit.setupTwips(this, 10000, 6000);
     resize(Twips::toPixels(13000), Twips::toPixels(8000));
     ctc->setCurrentDay(Clock::today());
@@ -192,6 +196,17 @@ void dlgfeemodify::repaintSchedule()
     for (QDate day = range.first; day < today; day = day.addDays(1))
         days.setMark(day, DayMark::Past);
     fillLists(amounts);
+}
+
+void dlgfeemodify::refillPayments(const QList<PendingPayment>& plan)
+{
+    CoverageCommands::replacePayments(m_schedule, plan);
+    markChanged();
+}
+
+void dlgfeemodify::deleteselectedperiod()
+{
+    m_commands->deleteselectedperiod();
 }
 
 QStringList dlgfeemodify::amountTexts() const

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class CoverageCalendar;
+class CoverageMenu;
 class GridView;
 class QLabel;
 class QPushButton;
@@ -41,6 +42,14 @@ public:
     void markChanged() { m_changed = true; }
 
     CoverageCalendar* calendar() const { return ctc; }
+    // The calendar's context menu and the period commands.
+    CoverageMenu& commands() const { return *m_commands; }
+
+    // The change dialog's new instalments take the place of the pending payments from the
+    // first one due on or after the clicked day.
+    void refillPayments(const QList<PendingPayment>& plan);
+    // Removes the period of the current row of the periods list.
+    void deleteselectedperiod();
 
 public slots:
     void OKButton_Click();
@@ -74,4 +83,5 @@ private:
     QLabel* lbluncovered;
     QPushButton* OKButton;
     QPushButton* CancelButton;
+    CoverageMenu* m_commands;
 };

@@ -10,8 +10,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
-#include "tests/billing/CoverageFixture.h"
-#include "tests/billing/EditorDialogs.h"
+#include "tests/billing/CoverageEditorFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,34 +24,11 @@ const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 } // namespace
 
-class dlgfeemodifyTest : public CoverageFixture
+class dlgfeemodifyTest : public CoverageEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        CoverageFixture::SetUp();
-        m_locale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        mLocale::initLocale(QLocale());
-        s = &school();
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        QLocale::setDefault(m_locale);
-        CoverageFixture::TearDown();
-    }
-
-    dlgfeemodify& open(const QString& contract)
-    {
-        dialog = std::make_unique<dlgfeemodify>();
-        EXPECT_TRUE(dialog->setcontract(contract));
-        dialog->show();
-        return *dialog;
-    }
-
-    const CalendarDays& days() const { return dialog->calendar()->days(); }
-    Grid& list(const char* name) const { return control<GridView>(*dialog, name)->grid(); }
+    const CalendarDays& days() const { return editor->calendar()->days(); }
+    Grid& list(const char* name) const { return control<GridView>(*editor, name)->grid(); }
     QStringList texts(const char* name) const
     {
         QStringList out;
@@ -67,24 +43,18 @@ protected:
     }
     void clickRow(const char* name, int row)
     {
-        GridView* view = control<GridView>(*dialog, name);
+        GridView* view = control<GridView>(*editor, name);
         view->grid().flushView();
         const QRect rect = view->visualRect(view->grid().itemModel()->indexOfRow(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
-
-    std::unique_ptr<dlgfeemodify> dialog;
-    const School* s = nullptr;
-
-private:
-    QLocale m_locale;
 };
 
 TEST_F(dlgfeemodifyTest, ShowsTheContractOnItsCalendarAndInItsLists)
 {
     open(s->monthly);
-    EXPECT_EQ(dialog->windowTitle(), "Adult program (Monthly)");
-    const CoverageCalendar& calendar = *dialog->calendar();
+    EXPECT_EQ(editor->windowTitle(), "Adult program (Monthly)");
+    const CoverageCalendar& calendar = *editor->calendar();
     // 1 to 30 November: from Sunday 27 October less a day, to 4 December.
     EXPECT_EQ(calendar.firstDisplayedDay(), QDate(2024, 10, 26));
     EXPECT_EQ(calendar.lastDisplayedDay(), QDate(2024, 12, 4));
@@ -103,9 +73,9 @@ TEST_F(dlgfeemodifyTest, ShowsTheContractOnItsCalendarAndInItsLists)
     EXPECT_EQ(texts("tlstPeriods"), QStringList{"Nov 1 2024 - Nov 30 2024"});
     EXPECT_EQ(texts("tlstpayments"), QStringList{shortDate(QDate(2024, 11, 20)) + " : $45.00"});
     EXPECT_TRUE(texts("tlstUncoveredDates").isEmpty());
-    EXPECT_FALSE(control<GridView>(*dialog, "tlstUncoveredDates")->isEnabled());
-    EXPECT_EQ(control<QLabel>(*dialog, "lbluncovered")->text(), "Uncovered Sessions:");
-    EXPECT_FALSE(dialog->changed());
+    EXPECT_FALSE(control<GridView>(*editor, "tlstUncoveredDates")->isEnabled());
+    EXPECT_EQ(control<QLabel>(*editor, "lbluncovered")->text(), "Uncovered Sessions:");
+    EXPECT_FALSE(editor->changed());
 }
 
 TEST_F(dlgfeemodifyTest, TheDisplayedRangeOfAnOldContractEndsOnItsLastDay)
@@ -114,9 +84,9 @@ TEST_F(dlgfeemodifyTest, TheDisplayedRangeOfAnOldContractEndsOnItsLastDay)
                                  QDate(2005, 3, 31));
     charge(old, QDate(2005, 5, 15), QStringLiteral("1st Instalment"), money("50"), false);
     open(old);
-    EXPECT_EQ(dialog->calendar()->firstDisplayedDay(), QDate(2005, 2, 19));
-    EXPECT_EQ(dialog->calendar()->lastDisplayedDay(), QDate(2005, 5, 19));
-    EXPECT_EQ(dialog->calendar()->currentDay(), QDate(2005, 5, 19));
+    EXPECT_EQ(editor->calendar()->firstDisplayedDay(), QDate(2005, 2, 19));
+    EXPECT_EQ(editor->calendar()->lastDisplayedDay(), QDate(2005, 5, 19));
+    EXPECT_EQ(editor->calendar()->currentDay(), QDate(2005, 5, 19));
     EXPECT_EQ(days().mark(QDate(2005, 5, 15)), DayMark::Past) << "a past payment day";
     EXPECT_EQ(days().caption(QDate(2005, 5, 15)), "$50.00 instalment") << "keeps its caption";
     EXPECT_EQ(days().tip(QDate(2005, 5, 15)), "1st Instalment");
@@ -153,11 +123,11 @@ TEST_F(dlgfeemodifyTest, AttendedDaysAreMarkedAndTheUncoveredOnesListedOnce)
     EXPECT_FALSE(days().alertColour(QDate(2024, 11, 13)).isValid());
     EXPECT_EQ(texts("tlstUncoveredDates"),
               (QStringList{shortDate(QDate(2024, 9, 2)), shortDate(QDate(2024, 11, 4))}));
-    EXPECT_TRUE(control<GridView>(*dialog, "tlstUncoveredDates")->isEnabled());
+    EXPECT_TRUE(control<GridView>(*editor, "tlstUncoveredDates")->isEnabled());
 
     // A period removed since loading covers nothing.
-    dialog->schedule().periods[0].deleted = true;
-    dialog->repaintSchedule();
+    editor->schedule().periods[0].deleted = true;
+    editor->repaintSchedule();
     EXPECT_TRUE(texts("tlstPeriods").isEmpty());
     EXPECT_FALSE(days().coverColour(QDate(2024, 11, 13)).isValid());
     EXPECT_EQ(days().alertColour(QDate(2024, 11, 13)), kRed);
@@ -172,26 +142,26 @@ TEST_F(dlgfeemodifyTest, AListClickMovesTheCalendarToTheDayWhenItIsShown)
     open(s->monthly);
     ASSERT_EQ(texts("tlstUncoveredDates"), QStringList{shortDate(QDate(2024, 9, 2))});
     clickRow("tlstpayments", 0);
-    EXPECT_EQ(dialog->calendar()->currentDay(), QDate(2024, 11, 20));
+    EXPECT_EQ(editor->calendar()->currentDay(), QDate(2024, 11, 20));
     clickRow("tlstPeriods", 0);
-    EXPECT_EQ(dialog->calendar()->currentDay(), QDate(2024, 11, 1));
+    EXPECT_EQ(editor->calendar()->currentDay(), QDate(2024, 11, 1));
     clickRow("tlstUncoveredDates", 0);
-    EXPECT_EQ(dialog->calendar()->currentDay(), QDate(2024, 11, 1)) << "2 September is not shown";
+    EXPECT_EQ(editor->calendar()->currentDay(), QDate(2024, 11, 1)) << "2 September is not shown";
 }
 
 TEST_F(dlgfeemodifyTest, OkWithAClashSaysWithWhatAndKeepsTheEditorOpenWithItsChanges)
 {
     open(s->monthly);
-    dialog->schedule().periods[0].startdate = QDate(2024, 10, 31);
-    dialog->markChanged();
-    dialog->repaintSchedule();
+    editor->schedule().periods[0].startdate = QDate(2024, 10, 31);
+    editor->markChanged();
+    editor->repaintSchedule();
     const QStringList before = stored();
-    click(*dialog, "OKButton");
+    click(*editor, "OKButton");
     EXPECT_TRUE(dialogs().wasAsked("Clash with another contract"));
     EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Clashes with ") + shortDate(QDate(2024, 9, 1))));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->changed());
-    EXPECT_EQ(dialog->schedule().periods[0].startdate, QDate(2024, 10, 31));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->changed());
+    EXPECT_EQ(editor->schedule().periods[0].startdate, QDate(2024, 10, 31));
     EXPECT_EQ(stored(), before);
 }
 
@@ -202,9 +172,9 @@ TEST_F(dlgfeemodifyTest, LoadThenOkStoresEachUnchargedRowOnce)
     charge(s->monthly, QDate(2024, 11, 16), QStringLiteral("3rd Instalment"), money("30"), false);
     const QStringList pending = pendingOf(s->monthly);
     open(s->monthly);
-    click(*dialog, "OKButton");
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    click(*editor, "OKButton");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
     EXPECT_EQ(pendingOf(s->monthly), pending);
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
@@ -212,19 +182,19 @@ TEST_F(dlgfeemodifyTest, LoadThenOkStoresEachUnchargedRowOnce)
 TEST_F(dlgfeemodifyTest, AFailureMidSaveIsReportedAndChangesNothing)
 {
     open(s->monthly);
-    dialog->schedule().periods.append({QString(), QDate(2024, 12, 10), QDate(2024, 12, 20)});
-    dialog->schedule().payments.clear();
-    dialog->markChanged();
+    editor->schedule().periods.append({QString(), QDate(2024, 12, 10), QDate(2024, 12, 20)});
+    editor->schedule().payments.clear();
+    editor->markChanged();
     const QStringList before = stored();
     db().failStatement(4); // two clash queries, then the writing
-    click(*dialog, "OKButton");
+    click(*editor, "OKButton");
     db().clearFailure();
     EXPECT_TRUE(dialogs().wasAsked("Changes Not Saved"));
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->changed());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->changed());
     EXPECT_EQ(stored(), before);
-    click(*dialog, "OKButton");
-    EXPECT_FALSE(dialog->isVisible());
+    click(*editor, "OKButton");
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(pendingOf(s->monthly).isEmpty());
 }
 
@@ -249,17 +219,17 @@ TEST_F(dlgfeemodifyTest, ClosingWithChangesAsksFirst)
         SCOPED_TRACE(c.name);
         dialogs().clear();
         open(s->monthly);
-        dialog->schedule().payments.clear();
+        editor->schedule().payments.clear();
         if (c.changed)
-            dialog->markChanged();
+            editor->markChanged();
         if (c.asked)
             dialogs().answer(c.answer);
-        dialog->close();
+        editor->close();
         EXPECT_EQ(dialogs().wasAsked("Save Changes?"), c.asked);
-        EXPECT_EQ(dialog->isVisible(), c.open);
+        EXPECT_EQ(editor->isVisible(), c.open);
         EXPECT_EQ(pendingOf(s->monthly).isEmpty(), c.saved);
         if (c.saved) {
-            EXPECT_FALSE(dialog->changed()) << "a save clears the flag";
+            EXPECT_FALSE(editor->changed()) << "a save clears the flag";
         }
     }
 }
@@ -267,12 +237,12 @@ TEST_F(dlgfeemodifyTest, ClosingWithChangesAsksFirst)
 TEST_F(dlgfeemodifyTest, CancelClosesWithoutAskingOrSaving)
 {
     open(s->monthly);
-    dialog->schedule().payments.clear();
-    dialog->markChanged();
-    click(*dialog, "CancelButton");
-    EXPECT_FALSE(dialog->isVisible());
+    editor->schedule().payments.clear();
+    editor->markChanged();
+    click(*editor, "CancelButton");
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(dialogs().messages().isEmpty());
-    EXPECT_FALSE(dialog->changed());
+    EXPECT_FALSE(editor->changed());
     EXPECT_EQ(pendingOf(s->monthly).size(), 1);
 }
 

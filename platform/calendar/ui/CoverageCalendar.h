@@ -47,6 +47,10 @@ public:
     void setPrintRange(const QDate& first, const QDate& last);
     void setPrintTitle(const QString& title) { m_printTitle = title; }
     void setPrintSubtitle(const QString& subtitle) { m_printSubtitle = subtitle; }
+    QDate printFirst() const { return m_printFirst; }
+    QDate printLast() const { return m_printLast; }
+    QString printTitle() const { return m_printTitle; }
+    QString printSubtitle() const { return m_printSubtitle; }
     // The print range in pages of whole weeks, each under the title, subtitle and page number.
     // False when the printer could not be started.
     bool print(QPrinter& printer) const;
