@@ -172,7 +172,7 @@ TEST_F(dlgdelaytoTest, ThePaymentPanelStartsFromWhatRemainsAndRePlansByTheChosen
 
 TEST_F(dlgdelaytoTest, TheInstalmentsStartFromTheChosenDayWhateverTheOptionCountsFrom)
 {
-    option("50", "HQ.fee2", "1.0.2.0"); // two months after the contract start, as stored
+    option("50", "HQ.fee2", "0.0.2.0"); // two months after the signing day, as stored
     prepare(QStringLiteral("delaypayments"), true);
     pickDay(*dialog, QDate(2005, 6, 15));
     const QList<PendingPayment> plan = dialog->plan();
