@@ -272,6 +272,7 @@ void frmStudent::Form_Load()
     orderdrag->tlist(tlstOrders);
     if (scanlist)
         scanlist->setup(QStringLiteral("Student"));
+    buildrecordpages();
 }
 
 // --- Loading -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@ class DatePicker;
 class Grid;
 class GridView;
 class IntroSlot;
+class OrdersTab;
 class QPlainTextEdit;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +34,9 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTabBar;
+class ResultsTab;
 class ScanCodeList;
+class SizesTab;
 class cDrag;
 
 namespace Db {
@@ -50,11 +54,13 @@ class frmStudent : public QWidget,
                    public FamilyListener,
                    public NewStudentWindow,
                    public ReportParameterSource,
-                   public UnsavedWork
+                   public UnsavedWork,
+                   public ResultsList,
+                   public MemberListener
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
-                     NewStudentWindow ReportParameterSource UnsavedWork)
+                     NewStudentWindow ReportParameterSource UnsavedWork ResultsList MemberListener)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.
@@ -146,6 +152,11 @@ public:
     void setautocall(int call, const QDate& day);
 
     QString makesqlparam(const QString& name, const QString& field) const override;
+    // The record pages: results, transactions (refilled when a broadcast names the member).
+    void newresults() override;
+    void delselectedresults() override;
+    void fillorders();
+    void updateMembers() override;
     void updateart() override;
     bool mayclose() override;
 
@@ -206,6 +217,11 @@ private:
     void buildOther();
     void buildLogin();
     void buildLessons();
+    void buildrecordpages();
+    void fillrecordpage(int tab);
+    // Writes the changed record pages inside the save's transaction; what it returns shows
+    // the save in them once committed.
+    std::function<void()> saverecordpages();
     void fillpersonal();
     void fillcontact();
     void fillother();
@@ -319,6 +335,9 @@ private:
     QLabel* lblpasserror = nullptr;
     // Lessons.
     GridView* tlstlessons = nullptr;
+    ResultsTab* m_results = nullptr;
+    OrdersTab* m_orders = nullptr;
+    SizesTab* m_sizes = nullptr;
 
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

@@ -271,6 +271,11 @@ void frmStudent::fillpage(int tab)
     case Lessons:
         filllessons();
         break;
+    case Results:
+    case Orders:
+    case Sizes:
+        fillrecordpage(tab);
+        break;
     default:
         skipping("filling a page", [&] { filllaterpage(tab); });
         break;

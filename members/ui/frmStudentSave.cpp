@@ -296,6 +296,7 @@ bool frmStudent::dosave()
 
     const Db::RowEditor::Snapshot before = row.snapshot();
     const QString keyBefore = m_k;
+    std::function<void()> recordsSaved;
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -312,6 +313,7 @@ bool frmStudent::dosave()
         if (m_tabinfo.changed(Login))
             writelogin(row);
         m_k = row.save();
+        recordsSaved = saverecordpages();
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
         if (m_kreq != m_k)
@@ -335,6 +337,7 @@ bool frmStudent::dosave()
         return false;
     }
 
+    recordsSaved();
     if (ledger)
         EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
                               [&] { ledger->reloadaccounts(); });

@@ -1,0 +1,74 @@
+#include "members/CompResults.h"
+
+#include "core/DBCalls.h"
+#include "members/SaveStep.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace CompResults {
+namespace {
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QVariant dateOrNull(const QDate& date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+} // namespace
+
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = match.captured(1).toDouble(&ok);
+    return ok ? value : 0;
+}
+
+QStringList save(const QString& memberKey, const QList<Row>& rows)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    QStringList keys;
+    SaveStep::run(QStringLiteral("the competition results"), [&] {
+        for (const Row& row : rows) {
+            if (row.key.isEmpty()) {
+                const QString key = DBCalls::insertkeyed(
+                    QStringLiteral("insert into compresults (db, memberk, [when], competition, "
+                                   "division, result, points) values (?, ?, ?, ?, ?, ?, ?)"),
+                    {DBCalls::gDB(), memberKey, dateOrNull(row.when), textOrNull(row.competition),
+                     textOrNull(row.division), textOrNull(row.result), leadingNumber(row.points)},
+                    QStringLiteral("compresults"), false);
+                if (key.isEmpty())
+                    throw talvora::Error(QStringLiteral("a new result was not added"));
+                keys << key;
+                continue;
+            }
+            keys << row.key;
+            if (row.deleted) {
+                // The first stamp is the time of deletion; later saves keep it.
+                conn.execute(QStringLiteral("update compresults set deleted=now() where k=? "
+                                            "and deleted is null"),
+                             {row.key});
+            } else {
+                conn.execute(QStringLiteral("update compresults set [when]=?, competition=?, "
+                                            "division=?, result=?, points=? where k=?"),
+                             {dateOrNull(row.when), textOrNull(row.competition),
+                              textOrNull(row.division), textOrNull(row.result),
+                              leadingNumber(row.points), row.key});
+            }
+        }
+    });
+    return keys;
+}
+
+} // namespace CompResults
