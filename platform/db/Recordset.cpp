@@ -495,6 +495,30 @@ void Recordset::updateBatch()
     m_data->dropGoneRows();
 }
 
+std::shared_ptr<const Recordset::BatchState> Recordset::batchState() const
+{
+    auto state = std::make_shared<BatchState>();
+    state->rows.reserve(m_data->rows.size());
+    for (const RowPtr& row : m_data->rows)
+        state->rows.emplace_back(row, *row);
+    return state;
+}
+
+void Recordset::restoreBatch(const BatchState& state)
+{
+    requireUpdatable();
+    cancelUpdate();
+    // In place: clones and bookmarks keep pointing at the same rows.
+    m_data->rows.clear();
+    for (const auto& [row, before] : state.rows) {
+        *row = before;
+        m_data->rows.push_back(row);
+    }
+    m_data->leftSinceDrop = 0;
+    ++m_data->generation; // every view builds its rows again
+    m_view->sync();
+}
+
 bool Recordset::editing() const
 {
     return m_view->edit != View::Edit::None;

@@ -98,6 +98,13 @@ public:
     void deleteCurrent();
     // Writes the pending rows in set order inside one transaction; fills new rows' ids.
     void updateBatch();
+    // The rows and their pending changes as they stand. A caller whose own transaction rolls
+    // back after updateBatch() wrote them restores them: the changes are pending again, and new
+    // rows hold no id that the database has since given back. Rows added after batchState()
+    // leave the set. Restoring moves to the first row.
+    struct BatchState;
+    std::shared_ptr<const BatchState> batchState() const;
+    void restoreBatch(const BatchState& state);
     bool editing() const; // an AddNew or edit is pending
 
     struct Data;

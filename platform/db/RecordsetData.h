@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Db {
@@ -74,6 +75,12 @@ struct Recordset::Data
         return std::upper_bound(rows.cbegin(), rows.cend(), id,
                                 [](qint64 key, const RowPtr& row) { return key < row->id; });
     }
+};
+
+// Each row of a set with a copy of it, as batchState() found them.
+struct Recordset::BatchState
+{
+    std::vector<std::pair<RowPtr, RecordsetRow>> rows;
 };
 
 } // namespace Db
