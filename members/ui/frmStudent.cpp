@@ -17,6 +17,7 @@
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
 #include "members/ui/FieldLabels.h"
+#include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
 #include "menus/ui/menusBar.h"
@@ -205,6 +206,7 @@ void frmStudent::buildPages()
     grades->addRow(QStringLiteral("Art:"), cmbArt);
     cmbyear = named<QComboBox>(panels->widget(Grades - 1), "cmbyear");
     grades->addRow(QStringLiteral("Year:"), cmbyear);
+    gradesPage = new GradesPage(*this, panels->widget(Grades - 1), cmbArt, cmbyear);
 
     auto* orders = new QVBoxLayout(panels->widget(Orders - 1));
     tlstOrders = named<GridView>(panels->widget(Orders - 1), "tlstOrders");

@@ -20,6 +20,7 @@
 #include <optional>
 
 class DatePicker;
+class GradesPage;
 class Grid;
 class GridView;
 class IntroSlot;
@@ -323,6 +324,7 @@ private:
     DatePicker* callMade[3] = {};
     // Grades.
     QComboBox* cmbyear = nullptr;
+    GradesPage* gradesPage = nullptr;
     // Other.
     QLineEdit* txtMedical = nullptr;
     QLineEdit* txtpreviousexp = nullptr;

@@ -12,6 +12,7 @@
 #include "core/ui/help.h"
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
+#include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/frmStudent.h"
@@ -261,6 +262,9 @@ void frmStudent::fillpage(int tab)
         break;
     case Contact:
         fillcontact();
+        break;
+    case Grades:
+        skipping("the grades", [&] { gradesPage->loadgradings(); });
         break;
     case Other:
         fillother();

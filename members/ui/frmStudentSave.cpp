@@ -13,6 +13,7 @@
 #include "members/MemberSaveError.h"
 #include "members/OneOffFees.h"
 #include "members/fieldhandler.h"
+#include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/StudentUpdater.h"
@@ -297,6 +298,7 @@ bool frmStudent::dosave()
     const Db::RowEditor::Snapshot before = row.snapshot();
     const QString keyBefore = m_k;
     std::function<void()> recordsSaved;
+    const auto gradingsBefore = gradesPage->keep();
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -313,6 +315,8 @@ bool frmStudent::dosave()
         if (m_tabinfo.changed(Login))
             writelogin(row);
         m_k = row.save();
+        if (m_tabinfo.changed(Grades))
+            gradesPage->savegradings(m_k);
         recordsSaved = saverecordpages();
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
@@ -326,6 +330,7 @@ bool frmStudent::dosave()
         // Rolled back by now: the window keeps its edits and forgets the key it was given.
         row.restore(before);
         m_k = keyBefore;
+        gradesPage->restore(gradingsBefore);
         const auto* known = dynamic_cast<const MemberSaveError*>(&error);
         Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
                         known ? error.message()

@@ -1,0 +1,351 @@
+// The Grades page of a real member window: the grading history of the chosen art, edited in
+// place and deleted with the Delete key, gradings recorded from the year's events and for
+// today, the event opened by a right click, and the save of every art's rows.
+#include "members/ui/GradesPage.h"
+
+#include "core/ui/ComboItems.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/WindowFactory.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/members/EventWindowStandIn.h"
+#include "tests/members/StoredGradings.h"
+#include "tests/members/StudentWindowFixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute));
+}
+
+// Today is 20 May 2026. Hapkido's belts are White, Yellow and Black; Taekwondo's Green, Blue
+// and Red. Ann holds White in Hapkido since November 2025 and Yellow since 1 May 2026. The
+// calendar has the Spring grading (12 April 2026), the Winter grading (1 July 2026), a
+// cancelled one in August 2026, one in 2024, and only a cancelled one in 2027.
+class GradesPageTest : public StudentWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        StudentWindowTest::SetUp();
+        Clock::setFixed(at(2026, 5, 20, 14, 0));
+        Db::Connection& conn = db();
+        conn.execNative(
+            QStringLiteral("INSERT INTO belts (db, k, art, level, description) VALUES "
+                           "('HQ','HQ.b1','HQ.a1',1,'White'), ('HQ','HQ.b2','HQ.a1',2,'Yellow'), "
+                           "('HQ','HQ.b3','HQ.a1',10,'Black'), ('HQ','HQ.t1','HQ.a2',1,'Green'), "
+                           "('HQ','HQ.t2','HQ.a2',2,'Blue'), ('HQ','HQ.t3','HQ.a2',3,'Red')"));
+        conn.execNative(
+            QStringLiteral("INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
+                           "time], cancelled) VALUES "
+                           "('HQ','HQ.e1','Spring grading','Glenelg',?,NULL), "
+                           "('HQ','HQ.e2','Winter grading','Northside',?,NULL), "
+                           "('HQ','HQ.e3','Called off','Glenelg',?,46000), "
+                           "('HQ','HQ.e4','Old grading','Glenelg',?,NULL), "
+                           "('HQ','HQ.e5','Never held','Glenelg',?,46001)"),
+            {at(2026, 4, 12, 10, 30), at(2026, 7, 1, 9, 0), at(2026, 8, 1, 9, 0),
+             at(2024, 3, 1, 9, 0), at(2027, 2, 1, 9, 0)});
+        conn.execNative(
+            QStringLiteral("INSERT INTO gradings (db, k, id, [membership number], artk, [when], "
+                           "result) VALUES ('HQ','HQ.1',1,'HQ.m1','HQ.a1',?,'HQ.b1'), "
+                           "('HQ','HQ.2',2,'HQ.m1','HQ.a1',?,'HQ.b2')"),
+            {at(2025, 11, 1), at(2026, 5, 1)});
+        EventWindowStandIn::calls.clear();
+    }
+
+    // Ann's window on the Grades page, in the art given.
+    frmStudent* annGrades(const QString& art = QStringLiteral("HQ.a1"))
+    {
+        frmStudent* ann = open(annKey(), art);
+        ann->selecttab(frmStudent::Grades);
+        return ann;
+    }
+    static GridView* gradings(frmStudent* w) { return child<GridView>(w, "tlstgradings"); }
+    static GridView* events(frmStudent* w) { return child<GridView>(w, "tlstevents"); }
+    static QComboBox* arts(frmStudent* w) { return child<QComboBox>(w, "cmbArt"); }
+
+    // The list as shown, top to bottom: event, date, level and venue of each row.
+    static QStringList listed(frmStudent* w)
+    {
+        Grid& grid = gradings(w)->grid();
+        grid.flushView(); // as the user sees it: sorted
+        QStringList rows;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            rows << QStringList{grid.text(row, QStringLiteral("grading")),
+                                grid.value(row, QStringLiteral("when"))
+                                    .toDateTime()
+                                    .toString(QStringLiteral("yyyy-MM-dd hh:mm")),
+                                grid.text(row, QStringLiteral("result")),
+                                grid.text(row, QStringLiteral("venue"))}
+                        .join(u'|');
+        return rows;
+    }
+    static QStringList eventTexts(frmStudent* w)
+    {
+        Grid& grid = events(w)->grid();
+        QStringList texts;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            texts << grid.rowText(row);
+        return texts;
+    }
+    QStringList stored() { return storedGradings(db()); }
+
+    static void doubleClickEvent(frmStudent* w, int row)
+    {
+        GridView* list = events(w);
+        list->grid().flushView();
+        const QModelIndex index = list->grid().itemModel()->indexOfRow(row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+    static void today(frmStudent* w) { child<QPushButton>(w, "cmdToday")->click(); }
+    static void rightClick(frmStudent* w, const QPoint& point)
+    {
+        QTest::mousePress(gradings(w)->viewport(), Qt::RightButton, {}, point);
+        QTest::mouseRelease(gradings(w)->viewport(), Qt::RightButton, {}, point);
+    }
+    static QPoint cellPoint(frmStudent* w, int row, int column)
+    {
+        GridView* list = gradings(w);
+        return list->visualRect(list->grid().itemModel()->indexOfRow(row, column)).center();
+    }
+    // Chooses the item with the key in the cell's own list, as a click on it would.
+    static void choose(frmStudent* w, int row, int column, const QString& key)
+    {
+        GridView* list = gradings(w);
+        list->editCell(row, column);
+        auto* combo = list->viewport()->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findData(key);
+        ASSERT_GE(index, 0) << key.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QCoreApplication::processEvents();
+        settle();
+        ASSERT_EQ(list->viewport()->findChild<QComboBox*>(), nullptr);
+    }
+    static void editDate(frmStudent* w, int row, const QDate& day)
+    {
+        GridView* list = gradings(w);
+        list->editCell(row, 2);
+        auto* edit = list->viewport()->findChild<QDateEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setDate(day);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits and closes on the next turn
+        settle();
+        ASSERT_EQ(list->viewport()->findChild<QDateEdit*>(), nullptr);
+    }
+};
+
+TEST_F(GradesPageTest, ListsTheArtNewestFirstAndTheLiveEventsOfTheYear)
+{
+    frmStudent* ann = annGrades();
+    EXPECT_EQ(listed(ann), (QStringList{"|2026-05-01 00:00|HQ.b2|", "|2025-11-01 00:00|HQ.b1|"}));
+    EXPECT_EQ(gradings(ann)->grid().cellView(0, 2).text, QStringLiteral("5/1/2026"));
+    EXPECT_EQ(gradings(ann)->grid().cellView(0, 3).text, QStringLiteral("Yellow"));
+    // This year has events; the cancelled one is left out.
+    auto* years = child<QComboBox>(ann, "cmbyear");
+    EXPECT_EQ(years->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(eventTexts(ann), (QStringList{"4/12/2026 - Spring grading @ Glenelg",
+                                            "7/1/2026 - Winter grading @ Northside"}));
+    ComboItems::selectKey(years, QStringLiteral("2024"));
+    EXPECT_EQ(eventTexts(ann), (QStringList{"3/1/2024 - Old grading @ Glenelg"}));
+    ComboItems::selectKey(years, QStringLiteral("2027"));
+    EXPECT_EQ(eventTexts(ann), QStringList());
+
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a2"));
+    EXPECT_EQ(listed(ann), QStringList());
+    EXPECT_FALSE(ann->dirty());
+}
+
+TEST_F(GradesPageTest, RecordingInTwoArtsKeepsBothAndTheSaveWritesThemKeyedApart)
+{
+    frmStudent* ann = annGrades();
+    // Spring comes before the Yellow of 1 May: the level follows the White before it.
+    doubleClickEvent(ann, 0);
+    EXPECT_EQ(listed(ann), (QStringList{"|2026-05-01 00:00|HQ.b2|", "HQ.e1|2026-04-12 10:30|HQ.b2|",
+                                        "|2025-11-01 00:00|HQ.b1|"}));
+    EXPECT_TRUE(ann->tabinfo().changed(frmStudent::Grades));
+    EXPECT_TRUE(child<QPushButton>(ann, "Command1")->isEnabled());
+    doubleClickEvent(ann, 0); // entered already in this art
+    EXPECT_EQ(listed(ann).size(), 3);
+
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a2"));
+    doubleClickEvent(ann, 0); // the same event in another art
+    today(ann);
+    today(ann); // follows the first of today
+    EXPECT_EQ(listed(ann), (QStringList{"|2026-05-20 00:00|HQ.t2|", "|2026-05-20 00:00|HQ.t3|",
+                                        "HQ.e1|2026-04-12 10:30|HQ.t1|"}));
+
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a1"));
+    EXPECT_EQ(listed(ann).size(), 3);
+    today(ann); // after the Yellow of 1 May
+    EXPECT_EQ(listed(ann).first(), QStringLiteral("|2026-05-20 00:00|HQ.b3|"));
+
+    child<QPushButton>(ann, "Command1")->click();
+    EXPECT_EQ(stored(), (QStringList{
+                            "HQ.1|HQ.m1|HQ.a1|-|2025-11-01 00:00|HQ.b1|-|live",
+                            "HQ.2|HQ.m1|HQ.a1|-|2026-05-01 00:00|HQ.b2|-|live",
+                            "HQ.3|HQ.m1|HQ.a1|HQ.e1|2026-04-12 10:30|HQ.b2|-|live",
+                            "HQ.4|HQ.m1|HQ.a2|HQ.e1|2026-04-12 10:30|HQ.t1|-|live",
+                            "HQ.5|HQ.m1|HQ.a2|-|2026-05-20 00:00|HQ.t2|-|live",
+                            "HQ.6|HQ.m1|HQ.a2|-|2026-05-20 00:00|HQ.t3|-|live",
+                            "HQ.7|HQ.m1|HQ.a1|-|2026-05-20 00:00|HQ.b3|-|live",
+                        }));
+}
+
+TEST_F(GradesPageTest, DeleteStampsEverySelectedRowAndNeitherComesBack)
+{
+    frmStudent* ann = annGrades();
+    today(ann);
+    Grid& grid = gradings(ann)->grid();
+    ASSERT_EQ(listed(ann).size(), 3);
+    // Today's new row and the White of November.
+    grid.clearSelection();
+    grid.setRowSelected(0, true);
+    grid.setRowSelected(2, true);
+    QTest::keyClick(gradings(ann), Qt::Key_Delete);
+    EXPECT_EQ(listed(ann), (QStringList{"|2026-05-01 00:00|HQ.b2|"}));
+
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a2"));
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a1"));
+    EXPECT_EQ(listed(ann), (QStringList{"|2026-05-01 00:00|HQ.b2|"}));
+    doubleClickEvent(ann, 0);
+    EXPECT_EQ(listed(ann).size(), 2);
+    // Deleting the entry frees the event for entering again.
+    grid.clearSelection();
+    grid.setRowSelected(1, true);
+    QTest::keyClick(gradings(ann), Qt::Key_Backspace);
+    doubleClickEvent(ann, 0);
+    EXPECT_EQ(listed(ann),
+              (QStringList{"|2026-05-01 00:00|HQ.b2|", "HQ.e1|2026-04-12 10:30|HQ.b1|"}));
+
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_EQ(stored(), (QStringList{
+                            "HQ.1|HQ.m1|HQ.a1|-|2025-11-01 00:00|HQ.b1|-|stamped",
+                            "HQ.2|HQ.m1|HQ.a1|-|2026-05-01 00:00|HQ.b2|-|live",
+                            "HQ.3|HQ.m1|HQ.a1|-|2026-05-20 00:00|HQ.b3|-|stamped",
+                            "HQ.4|HQ.m1|HQ.a1|HQ.e1|2026-04-12 10:30|HQ.b1|-|stamped",
+                            "HQ.5|HQ.m1|HQ.a1|HQ.e1|2026-04-12 10:30|HQ.b1|-|live",
+                        }));
+}
+
+TEST_F(GradesPageTest, EditsInPlaceFollowTheEventAndStoreBlanksAsNull)
+{
+    frmStudent* ann = annGrades();
+    // A date left as it was is no edit.
+    editDate(ann, 1, QDate(2025, 11, 1));
+    EXPECT_FALSE(ann->tabinfo().changed(frmStudent::Grades));
+    EXPECT_FALSE(ann->dirty());
+
+    // An event brings its time and leaves the level; the blank event keeps the time.
+    choose(ann, 1, 1, QStringLiteral("HQ.e2"));
+    EXPECT_EQ(listed(ann).first(), QStringLiteral("HQ.e2|2026-07-01 09:00|HQ.b1|"));
+    EXPECT_TRUE(ann->tabinfo().changed(frmStudent::Grades));
+    choose(ann, 0, 1, QString());
+    EXPECT_EQ(listed(ann).first(), QStringLiteral("|2026-07-01 09:00|HQ.b1|"));
+
+    choose(ann, 0, 3, QStringLiteral("HQ.b3"));
+    choose(ann, 0, 4, QStringLiteral("HQ.d2"));
+    choose(ann, 1, 4, QStringLiteral("HQ.d1"));
+    choose(ann, 1, 4, QString());
+    editDate(ann, 1, QDate(2026, 4, 30));
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_EQ(stored(), (QStringList{"HQ.1|HQ.m1|HQ.a1|-|2026-07-01 09:00|HQ.b3|HQ.d2|live",
+                                     "HQ.2|HQ.m1|HQ.a1|-|2026-04-30 00:00|HQ.b2|-|live"}));
+}
+
+TEST_F(GradesPageTest, ARightClickOpensTheRowsEventAtItsYearForTheMember)
+{
+    WindowFactory::registerKind(QStringLiteral("frmEvent"), [] { return new EventWindowStandIn; });
+    db().execNative(QStringLiteral("UPDATE gradings SET grading='HQ.e1' WHERE k='HQ.1'"));
+    db().execNative(QStringLiteral("INSERT INTO gradings (db, k, [membership number], artk) "
+                                   "VALUES ('HQ','HQ.9','HQ.m1','HQ.a1')"));
+    frmStudent* ann = annGrades();
+    ASSERT_EQ(listed(ann).size(), 3);
+    Grid& grid = gradings(ann)->grid();
+    grid.clearSelection();
+    grid.setRowSelected(0, true);
+
+    rightClick(ann, cellPoint(ann, 1, 1));
+    EXPECT_EQ(EventWindowStandIn::calls,
+              (QStringList{"setevent(HQ.e1) in 2025", "inited", "highlightstudent(HQ.m1)"}));
+    EventWindowStandIn::calls.clear();
+    rightClick(ann, cellPoint(ann, 2, 1)); // no date: this year, no event
+    EXPECT_EQ(EventWindowStandIn::calls,
+              (QStringList{"setevent() in 2026", "inited", "highlightstudent(HQ.m1)"}));
+    EventWindowStandIn::calls.clear();
+    GridView* list = gradings(ann);
+    rightClick(ann, QPoint(10, list->viewport()->height() - 3)); // below the last row
+    EXPECT_EQ(EventWindowStandIn::calls, QStringList());
+    // The selection stays where it was.
+    EXPECT_EQ(grid.selectedCount(), 1);
+    EXPECT_TRUE(grid.isRowSelected(0));
+}
+
+TEST_F(GradesPageTest, WithNoArtChosenNothingCanBeRecorded)
+{
+    frmStudent* ann = annGrades();
+    auto* todayButton = child<QPushButton>(ann, "cmdToday");
+    EXPECT_TRUE(todayButton->isEnabled());
+    arts(ann)->setCurrentIndex(-1);
+    EXPECT_FALSE(todayButton->isEnabled());
+    EXPECT_FALSE(events(ann)->isEnabled());
+    EXPECT_EQ(listed(ann), QStringList());
+    ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a2"));
+    EXPECT_TRUE(todayButton->isEnabled());
+    EXPECT_TRUE(events(ann)->isEnabled());
+}
+
+TEST_F(GradesPageTest, ANewMembersGradingsTakeItsKeyAndAFailedSaveLosesNone)
+{
+    frmStudent* nina = open(QString());
+    QTest::keyClicks(child<QLineEdit>(nina, "txtgiven"), QStringLiteral("Nina"));
+    QTest::keyClicks(child<QLineEdit>(nina, "txtsurname"), QStringLiteral("Nguyen"));
+    ComboItems::selectKey(child<QComboBox>(nina, "cmbfamily"), QStringLiteral("HQ.f1"));
+    nina->selecttab(frmStudent::Grades);
+    EXPECT_EQ(listed(nina), QStringList());
+    ComboItems::selectKey(arts(nina), QStringLiteral("HQ.a1"));
+    today(nina);
+    doubleClickEvent(nina, 0);
+    ComboItems::selectKey(arts(nina), QStringLiteral("HQ.a2"));
+    today(nina);
+    Grid& grid = gradings(nina)->grid();
+    grid.setRowSelected(0, true);
+    QTest::keyClick(gradings(nina), Qt::Key_Delete);
+
+    const QStringList before = stored();
+    int failing = 1;
+    for (;; ++failing) {
+        ASSERT_LT(failing, 80) << "the save never got through";
+        SCOPED_TRACE(failing);
+        db().failStatement(failing);
+        bool saved = false;
+        EventGuard::run([&] { saved = nina->dosave(); });
+        db().clearFailure();
+        if (saved)
+            break;
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(nina->k(), QString());
+    }
+    EXPECT_GT(failing, 3);
+    const QString key = nina->k();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(
+        stored().mid(2),
+        (QStringList{QStringLiteral("HQ.3|%1|HQ.a1|-|2026-05-20 00:00|HQ.b1|-|live").arg(key),
+                     QStringLiteral("HQ.4|%1|HQ.a1|HQ.e1|2026-04-12 10:30|HQ.b1|-|live").arg(key),
+                     QStringLiteral("HQ.5|%1|HQ.a2|-|2026-05-20 00:00|HQ.t1|-|stamped").arg(key)}));
+}
+
+} // namespace
