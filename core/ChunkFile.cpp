@@ -60,10 +60,10 @@ bool isphotoshape(int height, int width)
 
 const QStringList& pictureExtensions()
 {
-    static const QStringList extensions{
-        QStringLiteral(".tiff"), QStringLiteral(".tif"),  QStringLiteral(".psd"),
-        QStringLiteral(".pcx"),  QStringLiteral(".wbmp"), QStringLiteral(".png"),
-        QStringLiteral(".jpg"),  QStringLiteral(".gif"),  QStringLiteral(".bmp")};
+    static const QStringList extensions{QStringLiteral(".tiff"), QStringLiteral(".tif"),
+                                        QStringLiteral(".wbmp"), QStringLiteral(".png"),
+                                        QStringLiteral(".jpg"),  QStringLiteral(".gif"),
+                                        QStringLiteral(".bmp")};
     return extensions;
 }
 

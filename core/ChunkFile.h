@@ -27,7 +27,8 @@ bool blobtofile(const Db::Recordset& recordset, const QString& field, const QStr
 // Width to height of 1 : 1.2, give or take two units.
 bool isphotoshape(int height, int width);
 
-// ".tiff", ".tif", ".psd", ".pcx", ".wbmp", ".png", ".jpg", ".gif", ".bmp", any letter case.
+// ".tiff", ".tif", ".wbmp", ".png", ".jpg", ".gif", ".bmp", any letter case: the picture
+// files Qt's readers open here.
 const QStringList& pictureExtensions();
 bool ispicturefile(const QString& fileName);
 

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libxlsxwriter-dev
     breeze-icon-theme libqt6svg6
+    libsane-dev libsane1 qt6-image-formats-plugins
 )
 
 missing=()

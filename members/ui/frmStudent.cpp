@@ -275,6 +275,7 @@ void frmStudent::Form_Load()
     if (scanlist)
         scanlist->setup(QStringLiteral("Student"));
     buildrecordpages();
+    setupphoto();
 }
 
 // --- Loading -------------------------------------------------------------------------------
@@ -412,14 +413,6 @@ void frmStudent::startmember(const QString& venue)
     m_kreq = StudentKeys::temporaryRequestKey();
 }
 
-void frmStudent::showphoto()
-{
-    pic->setPixmap(
-        QPixmap::fromImage(dbpic.picture())
-            .scaled(pic->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pic->update();
-}
-
 // --- Pages and edits -----------------------------------------------------------------------
 
 int frmStudent::currentTab() const
@@ -542,18 +535,6 @@ void frmStudent::updateart()
 {
     // The grading history follows the art chosen here once the Grades page lists it.
     DataLinks::fillartcombo(cmbArt);
-}
-
-void frmStudent::menubar_Click(int index)
-{
-    QString parentKey;
-    QString key;
-    menus::menuClick(menubar, index, parentKey, key, this, nullptr, QString(), QString());
-}
-
-void frmStudent::menubar_InitPopupMenu(int index)
-{
-    menus::menuInitPopup(menubar, index, this, nullptr);
 }
 
 // --- Closing ---------------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 // loading, the per-page state, change tracking, the caption and closing.
 #pragma once
 
+#include "core/ui/ListWindows.h"
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "core/ui/UnsavedWork.h"
 #include "members/ctabinfo.h"
+#include "members/ui/dlgCrop.h"
 #include "platform/imagebox/ImageBox.h"
 #include "platform/popupmenu/PopupMenu.h"
 
@@ -31,6 +33,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -57,11 +60,14 @@ class frmStudent : public QWidget,
                    public ReportParameterSource,
                    public UnsavedWork,
                    public ResultsList,
-                   public MemberListener
+                   public MemberListener,
+                   public PictureDropTarget,
+                   public PhotoOwner
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
-                     NewStudentWindow ReportParameterSource UnsavedWork ResultsList MemberListener)
+    Q_INTERFACES(
+        ReusableWindow StudentWindow ArtListener PackageListener FamilyListener NewStudentWindow
+            ReportParameterSource UnsavedWork ResultsList MemberListener PictureDropTarget)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.
@@ -176,6 +182,25 @@ public:
     // nullopt when this window has no control for the field.
     std::optional<bool> fieldempty(const MemberFields::Field& field);
 
+    // The photo: pictures taken through the editor, kept in the row until the save.
+    void DropPicture(const QString& file) override;
+    const ImageBox& workingPhoto() const override { return dbpic; }
+    void setpicture(const ImageBox& edited) override;
+    void resetpicture() override;
+    // The local files on the clipboard, in order; none when it holds no file list.
+    static QStringList ClipboardGetFiles();
+    enum class PhotoCommand
+    {
+        Copy,
+        Cut,
+        Clear,
+        Paste,
+        Load,
+        Acquire,
+        Edit
+    };
+    void photocommand(PhotoCommand command);
+
 protected:
     // What a save that worked leaves: no edits, the number box locked, OK disabled.
     void saved();
@@ -266,6 +291,17 @@ private:
     void ddob_Change();
     void showphoto();
     void discardEdits();
+    // The photo frame and the window as drop targets; the editor over the working photo.
+    void setupphoto();
+    friend class PhotoDrops;
+    bool pic_OLEDragOver(const QMimeData* data);
+    void pic_OLEDragDrop(const QMimeData* data);
+    bool pic_DragDrop(QObject* source);
+    bool Form_OLEDragDrop(const QMimeData* data);
+    void pic_DblClick();
+    void openeditor(bool fromClipboard, int startaction, bool foreground);
+    void menucommand(const QString& parentKey, const QString& key);
+    void picturemenu();
 
     // Header.
     QLineEdit* txtmember = nullptr;

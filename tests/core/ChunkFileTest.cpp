@@ -150,7 +150,7 @@ TEST(PictureDrop, ExtensionsAcceptedAndRefused)
 {
     const std::pair<const char*, bool> cases[] = {
         {"photo.TIFF", true},  {"photo.jpg", true}, {"photo.jpeg", false}, {"C:/a/b.Png", true},
-        {"scan.tif", true},    {"art.psd", true},   {"old.pcx", true},     {"phone.wbmp", true},
+        {"scan.tif", true},    {"art.psd", false},  {"old.pcx", false},    {"phone.wbmp", true},
         {"a.gif", true},       {"a.BMP", true},     {"a.bmp.txt", false},  {"bmp", false},
         {"photo.webp", false}, {"", false},
     };
