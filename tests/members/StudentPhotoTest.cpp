@@ -122,11 +122,12 @@ protected:
         bool seen = false;
         QPointer<QObject> guard(w);
         QTimer::singleShot(0, w, [&] {
-            // The start action runs once the editor is up.
-            QCoreApplication::processEvents();
             auto* editor = w->findChild<dlgCrop*>();
             if (!editor)
                 return;
+            // The start action runs once the editor is up.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return editor->startaction == dlgCrop::StartNothing; }));
             seen = true;
             work(*editor);
             if (editor->isVisible())
@@ -489,4 +490,39 @@ TEST_F(StudentPhotoTest, SaveIsOnWhileThereAreChangesAndTheNumberCanBeUnlocked)
         ->trigger();
     EXPECT_TRUE(number->isEnabled());
     EXPECT_EQ(number->selectedText(), QStringLiteral("1042"));
+}
+
+TEST_F(StudentPhotoTest, DoubleClickEditAndLoadOpenTheEditor)
+{
+    const QImage green = flat(100, 120, qRgb(0, 200, 0));
+    storePhoto(annKey(), green);
+    frmStudent* w = open(annKey());
+    ASSERT_NE(w, nullptr);
+    const auto onPhoto = [](QImage& seen) {
+        return [&seen](dlgCrop& editor) {
+            seen = editor.picture().picture().convertToFormat(QImage::Format_RGB32);
+        };
+    };
+    QImage seen;
+    EXPECT_TRUE(withEditor(
+        w, [&] { QTest::mouseDClick(frame(w), Qt::LeftButton); }, onPhoto(seen)));
+    EXPECT_EQ(seen, green);
+    seen = QImage();
+    EXPECT_TRUE(withEditor(
+        w,
+        [&] {
+            item(openMenu(w, QStringLiteral("Picture")), QStringLiteral("&Edit..."))->trigger();
+        },
+        onPhoto(seen)));
+    EXPECT_EQ(seen, green);
+
+    // Load asks for the file at once; OK takes it.
+    const QString red = picture(QStringLiteral("red.png"), flat(50, 60, qRgb(255, 0, 0)));
+    dialogs().answerFile(red);
+    EXPECT_TRUE(withEditor(
+        w,
+        [&] { item(openMenu(w, QStringLiteral("Picture")), QStringLiteral("&Load"))->trigger(); },
+        [](dlgCrop& editor) { child<QPushButton>(&editor, "OKButton")->click(); }));
+    EXPECT_EQ(w->workingPhoto().size(), QSize(50, 60));
+    EXPECT_TRUE(w->dirty());
 }
