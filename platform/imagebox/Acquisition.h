@@ -25,9 +25,7 @@ public:
 
 namespace Acquisition {
 
-// The acquirer in use: SANE unless another was installed.
+// The acquirer in use: SANE.
 ImageAcquirer& current();
-// Installs an acquirer (not owned); nullptr returns to SANE. Returns the previous one.
-ImageAcquirer* install(ImageAcquirer* acquirer);
 
 } // namespace Acquisition

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <sane/sane.h>
-#include <utility>
 
 Q_LOGGING_CATEGORY(lcAcquire, "talvora.acquire")
 
@@ -65,9 +64,11 @@ void logFailure(const char* step, const QString& device, SANE_Status status)
 uchar sample(const uchar* line, int x, int channels, int channel, int depth)
 {
     switch (depth) {
-    case 1:
+    case 1: {
         // A set bit is black.
-        return (line[x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+        const int bit = x * channels + channel;
+        return (line[bit / 8] & (0x80 >> (bit % 8))) ? 0 : 255;
+    }
     case 16: {
         const auto* words = reinterpret_cast<const quint16*>(line);
         return uchar(words[x * channels + channel] >> 8);
@@ -183,23 +184,11 @@ QImage SaneAcquirer::acquire(const QString& name)
 }
 
 namespace Acquisition {
-namespace {
-ImageAcquirer*& installed()
-{
-    static ImageAcquirer* acquirer = nullptr;
-    return acquirer;
-}
-} // namespace
 
 ImageAcquirer& current()
 {
     static SaneAcquirer sane;
-    return installed() ? *installed() : sane;
-}
-
-ImageAcquirer* install(ImageAcquirer* acquirer)
-{
-    return std::exchange(installed(), acquirer);
+    return sane;
 }
 
 } // namespace Acquisition
