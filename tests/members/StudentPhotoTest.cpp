@@ -126,8 +126,8 @@ protected:
             if (!editor)
                 return;
             // The start action runs once the editor is up.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return editor->startaction == dlgCrop::StartNothing; }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return editor->startaction == dlgCrop::StartNothing; }));
             seen = true;
             work(*editor);
             if (editor->isVisible())
