@@ -3,12 +3,15 @@
 // and the photo stored by the save.
 #include "core/ChunkFile.h"
 #include "lists/DragSource.h"
+#include "lists/ui/cDrag.h"
 #include "members/ui/dlgCrop.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowEditor.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/lists/GridPoints.h"
+#include "tests/members/ScheduleStandIn.h"
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QAction>
@@ -364,6 +367,33 @@ TEST_F(StudentPhotoTest, APictureDroppedOnTheMembersRowIsTakenWhenItHasTheShape)
     EXPECT_TRUE(withEditor(
         w, [&] { w->DropPicture(wide); }, [](dlgCrop&) {}));
     EXPECT_EQ(w->workingPhoto().size(), QSize(100, 121)) << "cancelled: the photo taken before";
+}
+
+TEST_F(StudentPhotoTest, APictureDroppedOnAMembersRowInAListReachesHerWindow)
+{
+    frmStudents list;
+    list.resize(400, 300);
+    auto* view = new GridView(&list);
+    view->resize(400, 300);
+    Grid& grid = view->grid();
+    grid.topLevel().setColumnCount(1);
+    const int row = grid.addRow(QStringLiteral("Ann Lee"));
+    grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
+    grid.setValue(row, QStringLiteral("k"), annKey());
+    auto* drag = new cDrag(&list);
+    drag->tlist(view);
+    list.show();
+
+    const QString fits = picture(QStringLiteral("fits.png"), flat(100, 120, qRgb(9, 9, 9)));
+    auto data = files({fits});
+    const QPointF at = GridPoints::twips(*view, row, 0);
+    EXPECT_TRUE(drag->processexternaldrop(data.get(), Qt::CopyAction, 1, 0, at.x(), at.y()));
+    ASSERT_EQ(memberWindows().size(), 1);
+    frmStudent* w = memberWindows().first();
+    EXPECT_EQ(w->k(), annKey());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->dirty());
+    EXPECT_EQ(w->workingPhoto().size(), QSize(100, 120));
 }
 
 TEST_F(StudentPhotoTest, CutCopyAndClearNeedAStoredPhoto)
