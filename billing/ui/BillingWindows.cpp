@@ -1,6 +1,7 @@
 #include "billing/ui/BillingWindows.h"
 
 #include "billing/Financials.h"
+#include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "billing/ui/frmFees.h"
@@ -21,6 +22,8 @@ void registerWindows()
     Financials::registerLedgerBlock();
     WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
     WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
+    WindowFactory::registerKind(QStringLiteral("dlgcontractconfig"),
+                                [] { return new dlgcontractconfig; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
 }
 

@@ -1,5 +1,5 @@
 // Installs the ledger into the start-up road, the row tips and the charges raised below billing,
-// and the price book's windows into the window factories.
+// and the price book's and contracts' windows into the window factories.
 #pragma once
 
 namespace Billing {

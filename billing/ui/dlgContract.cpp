@@ -3,6 +3,8 @@
 #include "billing/DueCharges.h"
 #include "billing/cBillOption.h"
 #include "billing/cContract.h"
+#include "billing/ui/ContractTypeCombo.h"
+#include "billing/ui/MemberDrops.h"
 #include "billing/ui/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
@@ -10,10 +12,8 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/EventGuard.h"
-#include "lists/DragSource.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
-#include "lists/ui/WindowKind.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
 #include "menus/ui/menusRows.h"
@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDragEnterEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -197,10 +196,7 @@ void dlgContract::build()
     });
     connect(tlstConflicting, &GridView::rowDoubleClicked, this,
             [this](int row, int) { EventGuard::run([&] { conflictOpened(row); }); });
-    connect(tlstcontractpeople, &GridView::dragOver, this,
-            [](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons, Qt::KeyboardModifiers,
-               double, double,
-               int) { *effect = memberSource() ? Qt::CopyAction : Qt::IgnoreAction; });
+    MemberDrops::acceptInto(tlstcontractpeople);
     // Who is covered is the requirement's to say: a drop here changes no row.
     connect(tlstcontractpeople, &GridView::dropped, this, [this] {
         raise();
@@ -229,13 +225,7 @@ void dlgContract::sign(const QString& requirementKey, QWidget* owner)
 
 void dlgContract::loadcontracttypes()
 {
-    cmbContractType->clear();
-    const auto rows = DBCalls::gConn().openRecordset(QStringLiteral(
-        "Select contracttypek, description from [contract type] where deleted is null order by "
-        "description"));
-    for (; !rows->eof(); rows->moveNext())
-        ComboItems::addItem(cmbContractType, rows->textOr(QStringLiteral("description"), {}),
-                            rows->text(QStringLiteral("contracttypek")));
+    ContractTypeCombo::fill(cmbContractType);
 }
 
 void dlgContract::newcontract(const QString& requirementKey)
@@ -526,27 +516,11 @@ void dlgContract::conflictOpened(int row)
     refillConflicts();
 }
 
-GridView* dlgContract::memberSource()
-{
-    QObject* source = DragSource::current();
-    const QString kind = WindowKind::of(source);
-    if (kind != QLatin1String("frmStudents") && kind != QLatin1String("frmMonth") &&
-        kind != QLatin1String("frmEvent"))
-        return nullptr;
-    return qobject_cast<GridView*>(source);
-}
-
 void dlgContract::payerDropped()
 {
-    GridView* source = memberSource();
-    if (!source)
+    if (!MemberDrops::source())
         return;
-    Grid& grid = source->grid();
-    const int row = grid.currentRow();
-    if (row > -1) {
-        m_payerKey = menus::rowMemberKey(grid, row);
-        lblPayer->setText(menus::rowMemberName(grid, row));
-    }
+    MemberDrops::takePayer(m_payerKey, lblPayer);
     raise();
     activateWindow();
     markchanged();
@@ -554,34 +528,8 @@ void dlgContract::payerDropped()
 
 bool dlgContract::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lblPayer) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (memberSource()) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!memberSource()) {
-                drop->ignore();
-                return true;
-            }
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            EventGuard::run([this] { payerDropped(); });
-            return true;
-        }
-        default:
-            break;
-        }
-    }
+    if (watched == lblPayer && MemberDrops::filterDrop(event, [this] { payerDropped(); }))
+        return true;
     if (watched == tlstcontractpeople && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {

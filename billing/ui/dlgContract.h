@@ -70,8 +70,6 @@ private:
     void warnTicked(bool ticked);
     void conflictOpened(int row);
     void showConflictsTab(bool show);
-    // The member list of a window that may hand members to this dialog, or null.
-    static GridView* memberSource();
     void payerDropped();
 
     QString m_requirementKey;

@@ -1,0 +1,89 @@
+// The contract requirement dialog: which members must train under a contract of which type,
+// who pays and from when to when. One modeless dialog per requirement; its save writes the
+// requirement with its covered members and brings the days out of contract in line, and it
+// opens the signing dialog for the requirement.
+#pragma once
+
+#include "core/ui/RecordWindows.h"
+#include "core/ui/UnsavedWork.h"
+
+#include <QDialog>
+
+class Grid;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class dlgcontractconfig : public QDialog,
+                          public ReusableWindow,
+                          public ContractConfigDialog,
+                          public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow ContractConfigDialog UnsavedWork)
+public:
+    explicit dlgcontractconfig(QWidget* parent = nullptr);
+
+    const QString& contractrelk() const { return m_contractrelk; }
+    QString reuseKey() const override { return m_contractrelk; }
+
+    void setcontractrel(const QString& requirementKey) override;
+    // The selected rows of the list (a Grid or its GridView), in list order.
+    void addStudents(QObject* sourceList) override;
+    // The row's member, unless already covered; neither marks a change nor counts again.
+    void addStudent(Grid& grid, int row);
+    // The member of the list's current row pays.
+    void setpayer(QObject* sourceList) override;
+    void change();
+    void enablebuttons();
+
+    bool changed() const { return m_changed; }
+    const QString& payerKey() const { return m_payerKey; }
+    // A type, a payer, a description and at least one covered member.
+    bool complete() const;
+    // True when written and committed; a failure is shown and the dialog keeps its edits.
+    bool save();
+
+    bool mayclose() override;
+
+public slots:
+    void OKButton_Click();
+    void CancelButton_Click();
+    void cmdSignIt_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void build();
+    void loadcontracttypes();
+    void retitle();
+    void fromChosen();
+    void chkeffectiveto_Click();
+    void payerDropped();
+    void membersDropped();
+    void removeSelected();
+    void refreshCount();
+
+    QString m_contractrelk;
+    QString m_payerKey;
+    bool m_changed = false;
+
+    QLineEdit* txtDescription;
+    QComboBox* cmbContractType;
+    QLabel* lblPayer;
+    QDateEdit* vfrom;
+    QCheckBox* chkeffectiveto;
+    QDateEdit* vto;
+    QLabel* lblcoverage;
+    GridView* tlstcontractpeople;
+    QPushButton* cmdSignIt;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+};
