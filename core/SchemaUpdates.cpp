@@ -33,6 +33,15 @@ QString script(const QString& name)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The statement as stored, to compare with the one shipped: spacing aside, without its ';'.
+QString statementText(QString sql)
+{
+    sql = sql.simplified();
+    if (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql.trimmed();
+}
+
 bool exists(Db::Connection& conn, const char* type, const QString& name)
 {
     return conn.scalarNative(
@@ -42,12 +51,14 @@ bool exists(Db::Connection& conn, const char* type, const QString& name)
                .toInt() > 0;
 }
 
-// Runs one statement in a savepoint of its own; false (logged) when the database refuses it.
-bool tryStatement(Db::Connection& conn, const QString& sql, const QString& what)
+// Runs the statements in a savepoint of their own; false (logged) when the database refuses
+// one, and none of them is kept.
+bool tryStatement(Db::Connection& conn, const QStringList& statements, const QString& what)
 {
     try {
         Db::Transaction step(conn);
-        conn.execNative(sql);
+        for (const QString& sql : statements)
+            conn.execNative(sql);
         step.commit();
         return true;
     } catch (const talvora::Error& error) {
@@ -71,8 +82,17 @@ void addViews(Db::Connection& conn)
         while (it.hasNext()) {
             const QRegularExpressionMatch view = it.next();
             const QString name = view.captured(1).mid(1, view.captured(1).size() - 2);
-            if (!exists(conn, "view", name))
-                tryStatement(conn, view.captured(0), name);
+            const QString stored =
+                conn.scalarNative(QStringLiteral("select sql from sqlite_master where type = "
+                                                 "'view' and name = ?1"),
+                                  {name})
+                    .toString();
+            if (stored.isEmpty())
+                tryStatement(conn, {view.captured(0)}, name);
+            else if (statementText(stored) != statementText(view.captured(0)))
+                // Made again as this program reads it; kept as it was when refused.
+                tryStatement(conn, {QStringLiteral("DROP VIEW [%1]").arg(name), view.captured(0)},
+                             name);
         }
     }
 }
@@ -85,13 +105,13 @@ void addIndexes(Db::Connection& conn)
     while (it.hasNext()) {
         const QRegularExpressionMatch index = it.next();
         if (!exists(conn, "index", index.captured(2)))
-            tryStatement(conn, index.captured(0), index.captured(2));
+            tryStatement(conn, {index.captured(0)}, index.captured(2));
     }
     for (const Retired& retired : kRetired) {
         const QString name = QString::fromLatin1(retired.index);
         if (exists(conn, "index", name) &&
             exists(conn, "index", QString::fromLatin1(retired.replacement)))
-            tryStatement(conn, QStringLiteral("DROP INDEX [%1]").arg(name), name);
+            tryStatement(conn, {QStringLiteral("DROP INDEX [%1]").arg(name)}, name);
     }
 }
 

@@ -1,6 +1,7 @@
 // Brings a stored database up to the schema this program ships: the saved queries and the
-// indexes added since the file was made are created when missing, and indexes that a newer one
-// replaced are dropped once their replacement stands. Tables and data are never changed.
+// indexes added since the file was made are created when missing, a saved query stored in
+// another form is made again in the shipped one, and indexes that a newer one replaced are
+// dropped once their replacement stands. Tables and data are never changed.
 #pragma once
 
 namespace Db {

@@ -3,7 +3,8 @@
 // runs, purge then add, when the table is already in line, so nothing changes, over the whole
 // table and narrowed to the requirement being saved; the end-of-day run that raises the
 // contract charges fallen due; and the coverage editor opening a five-year contract with
-// weekly payments over four busy members, and painting it again.
+// weekly payments over four busy members, and painting it again; the member rows of the
+// contracts window for one location.
 #include "bench/support/LargeSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
@@ -15,6 +16,7 @@
 #include "platform/calendar/ui/CoverageCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "scheduling/DaysOutOfContract.h"
 
@@ -209,6 +211,32 @@ void BM_CoverageEditorRepaints(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoverageEditorRepaints)->Unit(benchmark::kMillisecond);
+
+// The member rows of the contracts window for the busiest location in the school's first art,
+// as its refill asks for them, every row read.
+void BM_ContractsViewOfOneLocation(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school();
+    const QString location = DBCalls::gConn()
+                                 .scalarNative(QStringLiteral("SELECT dojang FROM Members GROUP BY "
+                                                              "dojang ORDER BY COUNT(*) DESC "
+                                                              "LIMIT 1"))
+                                 .toString();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        const auto view = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from [Contracts View] where Dojang=? and (artk=? or artk is "
+                           "null)"),
+            {location, keys.arts.value(0)});
+        for (; !view->eof(); view->moveNext()) {
+            benchmark::DoNotOptimize(view->value(QStringLiteral("daysleft")));
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ContractsViewOfOneLocation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

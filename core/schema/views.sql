@@ -122,7 +122,8 @@ WHERE e.[EndDate] - date() BETWEEN 0 AND e.[WarnBeforeEnd]
                     AND e.[EndDate] + 1 BETWEEN v.[firstday] AND v.[lastday]);
 
 -- The contracts window: every member, once per art graded (artk Null without grades), each
--- member's rows together, with the member's alerts summed over all requirements.
+-- member's rows together, with the member's alerts summed over all requirements. Each alert is
+-- worked out once for every member and joined, not asked again member by member.
 CREATE VIEW [Contracts View] AS
 SELECT m.[k] AS [memberk],
        (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLATE NOCASE
@@ -132,14 +133,15 @@ SELECT m.[k] AS [memberk],
        m.[active] AS [Active],
        (SELECT COUNT(*) FROM [datareq] r WHERE r.[student] = m.[k]) AS [req],
        m.[last photo] AS [last photo], g.[MaxOfResult] AS [Grade], g.[Level] AS [Level],
-       (SELECT SUM(o.[daysout]) FROM [Contract - Days Out] o WHERE o.[memberk] = m.[k])
-           AS [daysout],
-       (SELECT NULLIF(COUNT(*), 0) FROM [Contract - needs signing] s WHERE s.[memberk] = m.[k])
-           AS [needs signing],
-       (SELECT MIN(n.[daysleft]) FROM [Contract - nearing end] n WHERE n.[memberk] = m.[k])
-           AS [daysleft]
+       o.[daysout] AS [daysout], s.[signings] AS [needs signing], n.[daysleft] AS [daysleft]
 FROM [Members] m
 LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k]
+LEFT JOIN (SELECT [memberk], SUM([daysout]) AS [daysout] FROM [Contract - Days Out]
+           GROUP BY [memberk]) o ON o.[memberk] = m.[k]
+LEFT JOIN (SELECT [memberk], COUNT(*) AS [signings] FROM [Contract - needs signing]
+           GROUP BY [memberk]) s ON s.[memberk] = m.[k]
+LEFT JOIN (SELECT [memberk], MIN([daysleft]) AS [daysleft] FROM [Contract - nearing end]
+           GROUP BY [memberk]) n ON n.[memberk] = m.[k]
 ORDER BY m.[k];
 
 -- A member's requirements, removed ones included, each with the member's contracts of it

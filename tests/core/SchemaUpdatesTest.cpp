@@ -2,6 +2,7 @@
 // added since are made, an index the stored rows refuse is left out, and the file opens.
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "tests/support/NoDatabaseTest.h"
 
 using namespace DBCalls;
@@ -53,4 +54,29 @@ TEST_F(SchemaUpdatesTest, RowsThatRefuseTheNewIndexKeepTheOldOneAndTheFileOpens)
     EXPECT_TRUE(exists("index", "Fee Discounts_feek"));
     EXPECT_EQ(gConn().scalarNative("select count(*) from [Fee Discounts] where feek = 'HQ.fee'"),
               2);
+}
+
+TEST_F(SchemaUpdatesTest, ASavedQueryStoredInAnotherFormIsMadeAgainAndAShippedOneIsLeftAlone)
+{
+    prepareDatabase(homeFile("data.kvd"),
+                    QStringLiteral("DROP VIEW [Contracts View];"
+                                   "CREATE VIEW [Contracts View] AS SELECT k AS memberk FROM "
+                                   "Members;"));
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gConn().scalarNative("select count(daysleft) from [Contracts View]"), 0)
+        << "the shipped form, with its alerts";
+    const auto views = [] {
+        QStringList out;
+        auto rs = gConn().openNative(
+            "select name, rowid, sql from sqlite_master where type = 'view' order by name");
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(0).toString() + '|' + rs->value(1).toString() + '|' +
+                       rs->value(2).toString();
+        return out;
+    };
+    const QStringList opened = views();
+    closedb();
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(views(), opened) << "no saved query made again";
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
