@@ -238,6 +238,36 @@ void BM_ContractsViewOfOneLocation(benchmark::State& state)
 }
 BENCHMARK(BM_ContractsViewOfOneLocation)->Unit(benchmark::kMillisecond);
 
+// The requirement and contract rows under the members the contracts window shows expanded, as
+// a refill brings them back: one history query per member, every row read. Arg: members.
+void BM_ContractHistoryOfExpandedMembers(benchmark::State& state)
+{
+    school();
+    QStringList members;
+    const auto covered = DBCalls::gConn().openNative(
+        QStringLiteral("SELECT memberk FROM [Contract Config Members] GROUP BY memberk ORDER BY "
+                       "COUNT(*) DESC, memberk LIMIT ?"),
+        {qint64(state.range(0))});
+    for (; !covered->eof(); covered->moveNext())
+        members << covered->value(0).toString();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString& member : members) {
+            const auto history = DBCalls::gConn().openRecordset(
+                QStringLiteral("select * from [Contracts - Complete History] where memberk=? "
+                               "order by contractconfigk, contractk"),
+                {member});
+            for (; !history->eof(); history->moveNext()) {
+                benchmark::DoNotOptimize(history->value(QStringLiteral("daysleft")));
+                ++rows;
+            }
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ContractHistoryOfExpandedMembers)->Arg(50)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -146,19 +146,31 @@ ORDER BY m.[k];
 
 -- A member's requirements, removed ones included, each with the member's contracts of it
 -- (one row with Null contractk when there are none). A member removed and added again is one
--- requirement row, live.
+-- requirement row, live. The alerts are those of the alert views for this requirement,
+-- member and contract, looked up for the row alone rather than taken from every member's.
 CREATE VIEW [Contracts - Complete History] AS
 SELECT cc.[Description] AS [Requirement Name], cc.[contractconfigk] AS [contractconfigk],
        cc.[Description] AS [description], cc.[effectivefrom] AS [effectivefrom],
        cc.[effectiveto] AS [effectiveto], h.[removed] AS [config member deleted],
-       (SELECT o.[daysout] FROM [Contract - Days Out] o
-        WHERE o.[contractconfigk] = cc.[contractconfigk] AND o.[memberk] = h.[memberk])
+       (SELECT NULLIF(COUNT(*), 0) FROM [days out of contract] d
+        WHERE d.[contractconfigk] = cc.[contractconfigk] AND d.[memberk] = h.[memberk])
            AS [daysout],
-       (SELECT NULLIF(COUNT(*), 0) FROM [Contract - needs signing] s
-        WHERE s.[contractconfigk] = cc.[contractconfigk] AND s.[memberk] = h.[memberk])
-           AS [needs signing],
-       (SELECT MIN(n.[daysleft]) FROM [Contract - nearing end] n
-        WHERE n.[contractk] = c.[k] AND n.[memberk] = h.[memberk]) AS [daysleft],
+       CASE WHEN h.[removed] IS NULL
+                 AND date() BETWEEN cc.[effectivefrom] AND COALESCE(cc.[effectiveto], 2958465)
+                 AND NOT EXISTS (SELECT 1 FROM [zz_contract_cover] v
+                                 WHERE v.[contractconfigk] = cc.[contractconfigk]
+                                   AND v.[memberk] = h.[memberk]
+                                   AND date() BETWEEN v.[firstday] AND v.[lastday])
+            THEN 1 END AS [needs signing],
+       (SELECT CAST(e.[EndDate] - date() AS INTEGER)
+        FROM (SELECT MAX(v.[lastday]) AS [EndDate] FROM [zz_contract_cover] v
+              WHERE v.[contractk] = c.[k] AND v.[memberk] = h.[memberk]) e
+        WHERE e.[EndDate] - date() BETWEEN 0 AND c.[warnbeforeend]
+          AND NOT EXISTS (SELECT 1 FROM [zz_contract_cover] v
+                          WHERE v.[contractconfigk] = c.[contractconfigk]
+                            AND v.[memberk] = h.[memberk]
+                            AND e.[EndDate] + 1 BETWEEN v.[firstday] AND v.[lastday]))
+           AS [daysleft],
        c.[k] AS [contractk], c.[contracttypedesc] AS [typedesc], c.[price] AS [price],
        h.[memberk] AS [memberk]
 FROM (
