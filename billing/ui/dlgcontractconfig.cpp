@@ -62,7 +62,6 @@ dlgcontractconfig::dlgcontractconfig(QWidget* parent) : QDialog(parent)
     build();
     appIcon::setWindowIcon(this, QStringLiteral("contracts"));
     loadcontracttypes();
-    m_payerKey.clear();
     mLocale::applyDateLocaleTo(this, QStringLiteral("dlgcontractconfig"));
     enablebuttons();
 }

@@ -7,6 +7,7 @@
 #include "billing/ui/BillingWindows.h"
 #include "billing/ui/dlgContract.h"
 #include "core/DBCalls.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
@@ -496,8 +497,19 @@ TEST_F(dlgcontractconfigTest, CancelNeverAsksAndTheCloseBoxAsksOnlyForACompleteC
             delete dialog.data();
     }
 
+    // Closing the program asks the same question first.
     openKey(family);
     describe(QStringLiteral("Renamed"));
+    dialogs().clear();
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    EXPECT_TRUE(dialogs().wasAsked("Do you wish to save changes?"));
+    EXPECT_TRUE(dialog->changed());
+    dialogs().answer(Dialogs::No);
+    EXPECT_TRUE(Routines::formsMayClose());
+    EXPECT_FALSE(dialog->changed());
+
+    describe(QStringLiteral("Renamed again"));
     dialogs().clear();
     click(*dialog, "CancelButton");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
