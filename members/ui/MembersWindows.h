@@ -3,8 +3,9 @@
 
 namespace Members {
 
-// The member window "frmStudent": the member openers, the new-member commands and the
-// Windows menu's member entries work from here on.
+// The member window "frmStudent" and the member browser "frmStudents": the member openers, the
+// new-member commands, the Windows menu's member entries and the first browser after login work
+// from here on.
 void registerWindows();
 
 } // namespace Members

@@ -31,6 +31,8 @@ public:
     QStringList displayed;
 };
 
+// In a namespace of its own: this test program also holds the real member browser.
+namespace schedstandin {
 class frmStudents : public QWidget
 {
     Q_OBJECT
@@ -39,3 +41,5 @@ public:
     frmStudents() : list(new QLabel(this)) {}
     QLabel* list;
 };
+} // namespace schedstandin
+using schedstandin::frmStudents;
