@@ -412,7 +412,7 @@ void frmStudents::ctb_ButtonClick(QAction* button)
         grid().collapseAll();
     } else if (button == m_find) {
         m_txtSearch->setVisible(m_find->isChecked());
-        if (m_txtSearch->isVisible()) {
+        if (m_find->isChecked()) {
             m_txtSearch->setFocus();
             m_txtSearch->selectAll();
         }

@@ -238,6 +238,28 @@ TEST_F(MemberBrowserTest, SearchModeFollowsTheTextTheButtonAndTheCombos)
     EXPECT_EQ(w->selectedart(), QStringLiteral("HQ.judo"));
 }
 
+TEST_F(MemberBrowserTest, ArtChangeOnAShownBrowserEndsTheSearchAsALocationDoes)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
+    grade(anna, QStringLiteral("HQ.judo"), QStringLiteral("HQ.green"), 2);
+    frmStudents* w = browser();
+    w->show();
+    w->button(QStringLiteral("find"))->trigger();
+    EXPECT_TRUE(w->txtSearch()->isVisible());
+    w->txtSearch()->setText(QStringLiteral("smi"));
+    ASSERT_EQ(listed(*w), QStringList({"Anna", "Sam"}));
+
+    w->setart(QStringLiteral("HQ.judo"));
+    EXPECT_FALSE(w->searchMode());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Main Dojo-Students"));
+    EXPECT_EQ(w->txtSearch()->text(), QStringLiteral("smi"));
+    ASSERT_EQ(listed(*w), QStringList({"Anna"}));
+    EXPECT_EQ(w->grid().text(w->grid().topRow(0), QStringLiteral("beltk")),
+              QStringLiteral("HQ.green"))
+        << "the rows show the grade of the art chosen";
+}
+
 TEST_F(MemberBrowserTest, TypingMarksAndCountsTheMatches)
 {
     member(QStringLiteral("Anna"), QStringLiteral("Smith"));
