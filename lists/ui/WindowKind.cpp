@@ -1,5 +1,7 @@
 #include "lists/ui/WindowKind.h"
 
+#include "core/ui/WindowFactory.h"
+
 #include <QWidget>
 
 namespace WindowKind {
@@ -9,7 +11,7 @@ QString of(const QObject* control)
     const auto* widget = qobject_cast<const QWidget*>(control);
     if (!widget)
         return {};
-    return QString::fromLatin1(widget->window()->metaObject()->className());
+    return WindowFactory::kindOf(widget->window());
 }
 
 } // namespace WindowKind

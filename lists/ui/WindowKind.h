@@ -1,5 +1,6 @@
-// The kind of window a control sits on: the class name of its top-level window ("frmStudents",
-// "frmAccount", ...), which is how the lists' shared rules tell the windows apart.
+// The kind of window a control sits on: the class name, without namespaces, of its top-level
+// window ("frmStudents", "frmAccount", ...), which is how the lists' shared rules tell the
+// windows apart.
 #pragma once
 
 #include <QString>
