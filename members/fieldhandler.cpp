@@ -1,6 +1,7 @@
 #include "members/fieldhandler.h"
 
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/Session.h"
 #include "members/MemberFields.h"
 #include "platform/base/Error.h"
@@ -81,6 +82,42 @@ void deleteMandatory(const QString& field)
         [&](const MandatoryField& row) { return row.fieldk.isEmpty() && row.field == field; });
 }
 
+bool isMandatoryCustom(const QString& fieldKey)
+{
+    for (const MandatoryField& row : gMandatory()) {
+        if (!row.fieldk.isEmpty() && row.fieldk.compare(fieldKey, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void addMandatoryCustom(const QString& name, const QString& fieldKey)
+{
+    if (isMandatoryCustom(fieldKey))
+        return;
+    DBCalls::gConn().execNative(
+        QStringLiteral("insert or ignore into datamand (field, fieldk) values (?, ?)"),
+        {name, fieldKey});
+    state().mandatory.append({name, fieldKey});
+}
+
+void deleteMandatoryCustom(const QString& fieldKey)
+{
+    DBCalls::gConn().execNative(QStringLiteral("delete from datamand where fieldk = ?"),
+                                {fieldKey});
+    state().mandatory.removeIf([&](const MandatoryField& row) {
+        return !row.fieldk.isEmpty() && row.fieldk.compare(fieldKey, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void renameMandatoryCustom(const QString& fieldKey, const QString& name)
+{
+    for (MandatoryField& row : state().mandatory) {
+        if (!row.fieldk.isEmpty() && row.fieldk.compare(fieldKey, Qt::CaseInsensitive) == 0)
+            row.field = name;
+    }
+}
+
 void rebuildmissing(const QString& field, bool on)
 {
     const MemberFields::Field& known = knownField(field);
@@ -97,6 +134,27 @@ void rebuildmissing(const QString& field, bool on)
                                    "or (typeof(%1) = 'text' and trim(%1) = '')")
                         .arg(column),
                     {field});
+}
+
+void rebuildmissingcustom(const QString& name, const QString& fieldKey, bool on)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    if (!on) {
+        conn.execNative(QStringLiteral("delete from datareq where fieldk = ? and src = 2"),
+                        {fieldKey});
+        return;
+    }
+    conn.execNative(QStringLiteral("insert or ignore into datareq (student, field, fieldk, src) "
+                                   "select m.k, ?1, ?2, 2 from Members m where not exists "
+                                   "(select 1 from [meta-data] d where d.memberk = m.k "
+                                   "and d.metak = ?2 and d.deleted is null)"),
+                    {name, fieldKey});
+}
+
+void forgetcustom(const QString& fieldKey)
+{
+    deleteMandatoryCustom(fieldKey);
+    DBCalls::gConn().execNative(QStringLiteral("delete from datareq where fieldk = ?"), {fieldKey});
 }
 
 void savemissing(const QString& memberKey, const FilledTest& filled)
@@ -120,6 +178,27 @@ void savemissing(const QString& memberKey, const FilledTest& filled)
                                            "values (?, ?, 2)"),
                             {memberKey, row.field});
     }
+}
+
+bool isrequested(const QString& requestKey, const QString& field, const QString& fieldKey)
+{
+    const QString sql =
+        fieldKey.isEmpty()
+            ? QStringLiteral("select count(*) from datareq where student = ? and field = ? "
+                             "and fieldk is null and src = 1")
+            : QStringLiteral("select count(*) from datareq where student = ? and fieldk = ? "
+                             "and src = 1");
+    return DBCalls::gConn()
+               .scalarNative(sql, {requestKey, fieldKey.isEmpty() ? field : fieldKey})
+               .toInt() > 0;
+}
+
+void refusewithdrawal()
+{
+    Dialogs::inform(QStringLiteral("Field Mandatory"),
+                    QStringLiteral("This field is marked mandatory, you  make it not "
+                                   "mandatory first"),
+                    Dialogs::Icon::Warning);
 }
 
 void movekey(const QString& from, const QString& to)

@@ -1,11 +1,11 @@
 #include "members/ui/FieldLabels.h"
 
 #include "core/DBCalls.h"
-#include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
 #include "members/MemberFields.h"
 #include "members/fieldhandler.h"
+#include "members/ui/CustomFieldWindows.h"
 #include "members/ui/frmStudent.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -81,15 +81,6 @@ void setRed(QLabel& label, bool red)
     label.setPalette(palette);
 }
 
-bool requested(const QString& memberKey, const QString& field)
-{
-    return DBCalls::gConn()
-               .scalarNative(QStringLiteral("select count(*) from datareq where student = ? "
-                                            "and field = ? and fieldk is null and src = 1"),
-                             {memberKey, field})
-               .toInt() > 0;
-}
-
 bool empty(frmStudent& window, const MemberFields::Field& field)
 {
     return window.fieldempty(field).value_or(false);
@@ -106,7 +97,7 @@ void showmandatory(frmStudent& window, const MemberFields::Field& field, bool ma
         if (empty(window, field))
             setRed(*label, true);
     } else {
-        setRed(*label, requested(window.kreq(), QLatin1String(field.name)));
+        setRed(*label, isrequested(window.kreq(), QLatin1String(field.name), {}));
     }
 }
 
@@ -171,6 +162,7 @@ void markfields(frmStudent& window)
         if (QLabel* label = findcontrol(window, rs->value(0).toString()))
             setRed(*label, true);
     }
+    markcustomfields(window);
 }
 
 bool gotomissing(frmStudent& window, QLabel& label, int page)
@@ -202,7 +194,7 @@ bool showfirstmissing(frmStudent& window)
         if (label && gotomissing(window, *label, step.page))
             return true;
     }
-    return false;
+    return gotomissingcustom(window);
 }
 
 void labelclick(frmStudent& window, QLabel& label, Qt::MouseButton button)
@@ -220,10 +212,7 @@ void togglerequestedfield(frmStudent& window, QLabel& label)
         return;
     const QString name = QLatin1String(field->name);
     if (isBold(label) && empty(window, *field)) {
-        Dialogs::inform(QStringLiteral("Field Mandatory"),
-                        QStringLiteral("This field is marked mandatory, you  make it not "
-                                       "mandatory first"),
-                        Dialogs::Icon::Warning);
+        refusewithdrawal();
         return;
     }
     Db::Connection& conn = DBCalls::gConn();

@@ -22,9 +22,11 @@ QWidget* findlabel(QWidget& window, const QString& label);
 bool isBold(const QLabel& label);
 bool isRed(const QLabel& label);
 
-// Clears every field label and applies the mandatory and requested marks of the loaded member.
+// Clears every field label and applies the mandatory and requested marks of the loaded member,
+// those of the custom fields included.
 void markfields(frmStudent& window);
-// Moves to the first owed field of the Contact and Other pages; false when none is owed.
+// Moves to the first owed field of the Contact and Other pages, else to the first owed custom
+// field; false when none is owed.
 bool showfirstmissing(frmStudent& window);
 bool gotomissing(frmStudent& window, QLabel& label, int page);
 void labelclick(frmStudent& window, QLabel& label, Qt::MouseButton button);

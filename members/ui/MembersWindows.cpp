@@ -3,8 +3,11 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "members/fieldhandler.h"
+#include "members/ui/CustomFieldWindows.h"
+#include "members/ui/dlgAddCustomField.h"
 #include "members/ui/frmStudent.h"
 #include "members/ui/frmStudents.h"
+#include "menus/ui/menusRecord.h"
 
 namespace Members {
 
@@ -21,6 +24,22 @@ void registerWindows()
         browser->pickFirstDojang();
         return browser;
     };
+    registerCustomFields();
+}
+
+void registerCustomFields()
+{
+    WindowFactory::registerKind(QStringLiteral("dlgAddCustomField"),
+                                [] { return new dlgAddCustomField; });
+    menus::FieldHandler handler;
+    handler.togglemandatory = [](QWidget* window, Grid& grid, int row, bool refresh, bool setting) {
+        fieldhandler::togglemandatory(window, grid, row, refresh, setting);
+    };
+    handler.togglerequested = [](QWidget* window, Grid& grid, int row, bool setting) {
+        fieldhandler::togglerequested(window, grid, row, setting);
+    };
+    handler.deletefield = &fieldhandler::forgetcustom;
+    menus::setFieldHandler(std::move(handler));
 }
 
 } // namespace Members

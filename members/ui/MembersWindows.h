@@ -7,5 +7,7 @@ namespace Members {
 // new-member commands, the Windows menu's member entries and the first browser after login work
 // from here on.
 void registerWindows();
+// The custom-field dialog and the field menu's member-record commands.
+void registerCustomFields();
 
 } // namespace Members

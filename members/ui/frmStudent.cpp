@@ -16,6 +16,7 @@
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
+#include "members/ui/CustomFieldsTab.h"
 #include "members/ui/FieldLabels.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
@@ -241,6 +242,7 @@ void frmStudent::buildPages()
     buildOther();
     buildLogin();
     buildLessons();
+    buildCustom();
 }
 
 void frmStudent::buildButtons()
@@ -322,6 +324,7 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
                             QLatin1String("M"));
         optFemale->setChecked(!optMale->isChecked());
     });
+    skipping("the custom fields", [&] { customtab->load(m_k); });
     fieldhandler::markfields(*this);
     updatebuttons();
 }

@@ -41,6 +41,7 @@ class QTabBar;
 class ResultsTab;
 class ScanCodeList;
 class SizesTab;
+class CustomFieldsTab;
 class cDrag;
 
 namespace Db {
@@ -62,12 +63,13 @@ class frmStudent : public QWidget,
                    public ResultsList,
                    public MemberListener,
                    public PictureDropTarget,
-                   public PhotoOwner
+                   public PhotoOwner,
+                   public CustomFieldsWindow
 {
     Q_OBJECT
-    Q_INTERFACES(
-        ReusableWindow StudentWindow ArtListener PackageListener FamilyListener NewStudentWindow
-            ReportParameterSource UnsavedWork ResultsList MemberListener PictureDropTarget)
+    Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
+                     NewStudentWindow ReportParameterSource UnsavedWork ResultsList MemberListener
+                         PictureDropTarget CustomFieldsWindow)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.
@@ -113,7 +115,7 @@ public:
     void retitle();
     // Records an edit on a page (0: the header). Only edits on a shown window and a filled
     // page count: what loading sets is no edit.
-    void change(int tab);
+    void change(int tab) override;
     void updatebuttons();
     // Selects the page and runs its filler; a failure is logged and passed over.
     void selecttab(int tab);
@@ -157,6 +159,10 @@ public:
     void storefollowups();
     void colourcall(int call);
     void setautocall(int call, const QDate& day);
+
+    // The Custom Fields page; an edited value is re-marked by the field's rules.
+    CustomFieldsTab* customfields() const { return customtab; }
+    void customchanged(int row) override;
 
     QString makesqlparam(const QString& name, const QString& field) const override;
     // The record pages: results, transactions (refilled when a broadcast names the member).
@@ -248,6 +254,7 @@ private:
     // Writes the changed record pages inside the save's transaction; what it returns shows
     // the save in them once committed.
     std::function<void()> saverecordpages();
+    void buildCustom();
     void fillpersonal();
     void fillcontact();
     void fillother();
@@ -376,6 +383,7 @@ private:
     ResultsTab* m_results = nullptr;
     OrdersTab* m_orders = nullptr;
     SizesTab* m_sizes = nullptr;
+    CustomFieldsTab* customtab = nullptr;
 
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;

@@ -12,7 +12,9 @@
 #include "members/MemberFields.h"
 #include "members/MemberSaveError.h"
 #include "members/OneOffFees.h"
+#include "members/customfields.h"
 #include "members/fieldhandler.h"
+#include "members/ui/CustomFieldsTab.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -320,6 +322,8 @@ bool frmStudent::dosave()
         recordsSaved = saverecordpages();
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
+        if (m_tabinfo.changed(Custom))
+            customfields::savevalues(customtab->grid(), m_k);
         if (m_kreq != m_k)
             fieldhandler::movekey(m_kreq, m_k);
         fieldhandler::savemissing(

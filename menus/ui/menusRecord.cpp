@@ -6,6 +6,7 @@
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "menus/ui/menusItems.h"
 #include "platform/db/Connection.h"
@@ -66,15 +67,26 @@ void deleteFields(Grid& grid)
         return;
     const QList<int> rows = selectedRows(grid);
     Db::Connection& db = DBCalls::gConn();
-    Db::Transaction tx(db);
-    for (int row : rows) {
-        const QString field = grid.text(row, QStringLiteral("k"));
-        db.execute(QStringLiteral("update [meta-data] set deleted=now() where metak=? and "
-                                  "deleted is null"),
-                   {field});
-        db.execute(QStringLiteral("update [meta-field] set deleted=now() where metak=?"), {field});
+    try {
+        Db::Transaction tx(db);
+        for (int row : rows) {
+            const QString field = grid.text(row, QStringLiteral("k"));
+            db.execute(QStringLiteral("update [meta-data] set deleted=now() where metak=? and "
+                                      "deleted is null"),
+                       {field});
+            db.execute(QStringLiteral("update [meta-field] set deleted=now() where metak=?"),
+                       {field});
+            // No member may go on owing a field that is gone.
+            if (fieldHandler().deletefield)
+                fieldHandler().deletefield(field);
+        }
+        tx.commit();
+    } catch (...) {
+        // Rolled back: the member record reads its mandatory fields again.
+        if (StartupHooks::hooks().loadmandatory)
+            StartupHooks::hooks().loadmandatory();
+        throw;
     }
-    tx.commit();
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
         grid.removeRow(rows.at(i));
 }

@@ -30,6 +30,9 @@ struct FieldHandler
     std::function<void(QWidget*, Grid&, int, bool, bool)> togglemandatory;
     // (member window, field list, row, requested)
     std::function<void(QWidget*, Grid&, int, bool)> togglerequested;
+    // (field key) drops the marks a deleted field leaves; runs inside the deletion's
+    // transaction.
+    std::function<void(const QString&)> deletefield;
 };
 void setFieldHandler(FieldHandler handler);
 

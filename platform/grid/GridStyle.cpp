@@ -68,6 +68,8 @@ void GridLook::overlay(const GridStyle* style, bool withPicture)
         maximum = edit.maximum;
     if (edit.checkPicture)
         checkPicture = edit.checkPicture;
+    take(threeStates, edit.threeStates);
+    take(typing, edit.typing);
     if (edit.listIfAny())
         list = edit.listIfAny();
 }

@@ -69,6 +69,10 @@ public:
     // A picture drawn in place of the check box; a null icon draws nothing, which leaves a
     // blank cell.
     std::optional<QIcon> checkPicture;
+    // A check box that clicks through ticked, unticked and undetermined.
+    std::optional<bool> threeStates;
+    // A drop-down list that also takes a typed text of no item.
+    std::optional<bool> typing;
 
     GridDropDownList& list(); // made on first use
     const GridDropDownList* listIfAny() const { return m_list.get(); }
@@ -120,6 +124,8 @@ struct GridLook
     std::optional<int> minimum;
     std::optional<int> maximum;
     std::optional<QIcon> checkPicture;
+    bool threeStates = false;
+    bool typing = false;
     const GridDropDownList* list = nullptr;
 
     // Takes every setting the style makes; a null style changes nothing.

@@ -116,6 +116,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return nullptr;
     case GridEditSettings::DropDown: {
         auto* combo = new QComboBox(parent);
+        combo->setEditable(look.typing);
+        combo->setInsertPolicy(QComboBox::NoInsert);
         if (look.list) {
             for (int i = 0; i < look.list->count(); ++i) {
                 const auto& item = look.list->item(i);
@@ -166,6 +168,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     const QVariant value = index.data(Qt::EditRole);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findData(GridFormat::plainText(value)));
+        if (combo->isEditable() && combo->currentIndex() < 0)
+            combo->setEditText(GridFormat::plainText(value));
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         double number = 0;
         spin->setValue(GridFormat::toNumber(value, &number) ? int(number) : 0);
@@ -181,8 +185,15 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        if (combo->currentIndex() >= 0)
+        if (combo->isEditable()) {
+            // A typed text names the item of that text, or stands for itself.
+            const int item =
+                combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            model->setData(index,
+                           item >= 0 ? combo->itemData(item).toString() : combo->currentText());
+        } else if (combo->currentIndex() >= 0) {
             model->setData(index, combo->currentData().toString());
+        }
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->interpretText();
         model->setData(index, spin->value());

@@ -464,8 +464,10 @@ void GridView::toggleCheck(const QModelIndex& index)
 {
     const Grid::CellView view =
         m_grid->cellViewOf(m_grid->itemModel()->nodeOf(index), index.column());
-    model()->setData(index, view.check == Qt::Checked ? Qt::Unchecked : Qt::Checked,
-                     Qt::CheckStateRole);
+    Qt::CheckState next = view.check == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    if (view.look.threeStates && view.check == Qt::Unchecked)
+        next = Qt::PartiallyChecked;
+    model()->setData(index, next, Qt::CheckStateRole);
 }
 
 bool GridView::beginEdit(const QModelIndex& index, bool forceText)

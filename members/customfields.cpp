@@ -1,0 +1,220 @@
+#include "members/customfields.h"
+
+#include "core/DBCalls.h"
+#include "members/fieldhandler.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridFormat.h"
+
+#include <QDate>
+
+namespace customfields {
+namespace {
+
+const QString kKey = QStringLiteral("k");
+const QString kFieldCopy = QStringLiteral("field");
+
+// A Yes/No field is exactly "Y" or "N"; anything else, or nothing, is undetermined.
+Qt::CheckState checkOf(const std::optional<QVariant>& value)
+{
+    if (!value || value->isNull())
+        return Qt::PartiallyChecked;
+    const QString text = value->toString();
+    if (text == QLatin1String("Y"))
+        return Qt::Checked;
+    if (text == QLatin1String("N"))
+        return Qt::Unchecked;
+    return Qt::PartiallyChecked;
+}
+
+// What the Value cell shows of a stored value: a date as a date, the rest as stored.
+QVariant shown(int type, const QVariant& stored)
+{
+    if (type != Date || stored.isNull())
+        return stored;
+    const QDate day = storeddate(stored.toString());
+    return day.isValid() ? QVariant(day) : stored;
+}
+
+// The Value cell's editor for the type; a type of no editor only shows its text.
+void giveeditor(Grid& grid, int row, int type, const QString& key)
+{
+    GridEditSettings& edit = grid.cell(row, kValueColumn).style().edit;
+    switch (type) {
+    case Text:
+        edit.kind = GridEditSettings::Text;
+        break;
+    case Date:
+        edit.kind = GridEditSettings::Date;
+        grid.cell(row, kValueColumn).style().format = QStringLiteral("*Long Date*");
+        break;
+    case YesNo:
+        edit.kind = GridEditSettings::CheckBox;
+        edit.start = GridEditSettings::SingleClick;
+        edit.threeStates = true;
+        break;
+    case Number:
+        edit.kind = GridEditSettings::WholeNumber;
+        break;
+    case LearningList: {
+        edit.kind = GridEditSettings::DropDown;
+        edit.start = GridEditSettings::SingleClick;
+        edit.typing = true;
+        GridDropDownList& choices = edit.list();
+        choices.clear();
+        // Each value stored so far, once; an empty value is no choice.
+        const auto rs = DBCalls::gConn().openNative(
+            QStringLiteral("select value from [meta-data] where metak = ? and deleted is null "
+                           "and value is not null and value <> '' group by value order by value"),
+            {key});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString value = rs->value(0).toString();
+            choices.addItem(value, QIcon(), value);
+        }
+        break;
+    }
+    default:
+        edit.kind = GridEditSettings::Text;
+        edit.start = GridEditSettings::Never;
+        break;
+    }
+}
+
+} // namespace
+
+void setupcolumns(Grid& grid)
+{
+    grid.clear();
+    GridLevel& level = grid.topLevel();
+    level.setColumnCount(kValueColumn + 1);
+    GridColumn& field = level.column(kFieldColumn);
+    field.setCaption(QStringLiteral("Field"));
+    field.setKey(kNameKey);
+    field.setWidth(2500);
+    GridColumn& value = level.column(kValueColumn);
+    value.setCaption(QStringLiteral("Value"));
+    value.setKey(kValueKey);
+    value.setWidth(5000);
+    for (GridColumn* column : {&field, &value}) {
+        column->style().edit.kind = GridEditSettings::Text;
+        column->style().edit.start = GridEditSettings::CurrentCell;
+    }
+    level.clearSortKeys();
+    level.setSortKey(0, kNameKey);
+    level.setSorting(GridLevel::SortingOn);
+}
+
+void filllist(Grid& grid, const QString& memberKey)
+{
+    grid.clear();
+    Db::Connection& conn = DBCalls::gConn();
+    const auto fields = conn.openNative(
+        QStringLiteral("select metak, name, type from [meta-field] where deleted is null"));
+    for (; !fields->eof(); fields->moveNext()) {
+        QString key = fields->value(0).toString();
+        const auto stored = conn.openNative(
+            QStringLiteral("select value from [meta-data] where memberk = ? and metak = ? "
+                           "and deleted is null"),
+            {memberKey, key});
+        std::optional<QVariant> value;
+        if (!stored->eof())
+            value = stored->value(0);
+        addfield(grid, fields->value(1).toString(), fields->value(2).toInt(), key, value);
+    }
+}
+
+void addfield(Grid& grid, const QString& name, int type, QString& key,
+              const std::optional<QVariant>& value)
+{
+    GridLevel& level = grid.topLevel();
+    level.setSorting(GridLevel::SortingOff);
+    if (key.trimmed().isEmpty())
+        key = DBCalls::insertkeyed(
+            QStringLiteral("insert into [meta-field] (db, [type], name) values (?, ?, ?)"),
+            {DBCalls::gDB(), type, name}, QStringLiteral("[meta-field]"), true,
+            QStringLiteral("metak"));
+    const int row = grid.addRow(QString());
+    grid.setValue(row, kNameKey, name);
+    grid.setValue(row, kFieldCopy, name);
+    grid.setValue(row, kKey, key);
+    giveeditor(grid, row, type, key);
+    if (type == YesNo)
+        grid.cell(row, kValueColumn).setCheck(checkOf(value));
+    else if (value)
+        grid.setValue(row, kValueKey, shown(type, *value));
+    else if (type == Text)
+        grid.setValue(row, kValueKey, QString());
+    level.setSorting(GridLevel::SortingOn);
+}
+
+void renamefield(const QString& key, const QString& name)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction tx(conn);
+    conn.execNative(QStringLiteral("update [meta-field] set name = ? where metak = ?"),
+                    {name, key});
+    conn.execNative(QStringLiteral("update datareq set field = ? where fieldk = ?"), {name, key});
+    conn.execNative(QStringLiteral("update datamand set field = ? where fieldk = ?"), {name, key});
+    tx.commit();
+    fieldhandler::renameMandatoryCustom(key, name);
+}
+
+QVariant sqlvalue(const Grid& grid, int row)
+{
+    const Grid::CellView cell = grid.cellView(row, kValueColumn);
+    if (cell.look.editKind == GridEditSettings::CheckBox) {
+        switch (cell.check) {
+        case Qt::Checked:
+            return QStringLiteral("Y");
+        case Qt::Unchecked:
+            return QStringLiteral("N");
+        default:
+            return QStringLiteral("n/a");
+        }
+    }
+    const QVariant value = grid.value(row, kValueKey);
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().date().toString(Qt::ISODate);
+    default:
+        // A value with no text form is stored as none.
+        if (!value.canConvert<QString>())
+            return {};
+        return GridFormat::plainText(value);
+    }
+}
+
+void savevalues(const Grid& grid, const QString& memberKey)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QString key = grid.text(row, kKey);
+        if (key.isEmpty())
+            continue;
+        const QVariant value = sqlvalue(grid, row);
+        const qint64 touched = conn.execNative(
+            QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
+            {value, memberKey, key});
+        if (touched == 0 && !value.isNull() && !value.toString().isEmpty())
+            conn.execNative(
+                QStringLiteral("insert into [meta-data] (memberk, metak, value) values (?, ?, ?)"),
+                {memberKey, key, value});
+    }
+}
+
+QDate storeddate(const QString& stored)
+{
+    const QDate iso = QDate::fromString(stored.trimmed(), Qt::ISODate);
+    if (iso.isValid())
+        return iso;
+    // Dates stored as a locale's text before they were kept in one form.
+    return GridFormat::toDate(stored);
+}
+
+} // namespace customfields

@@ -1,0 +1,57 @@
+// The school's own member fields: their definitions (shared by every member) and each member's
+// values, as the member window's custom-field list shows and edits them. The list holds all
+// the state: one row per field with its name in the Field column, the member's value in the
+// Value column (a check state for a Yes/No field) and the field's key under "k".
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class Grid;
+
+namespace customfields {
+
+// The type codes, as the definitions store them: the type list's position plus 1.
+enum Type
+{
+    Text = 1,
+    Date = 2,
+    YesNo = 3,
+    Number = 4,
+    LearningList = 5
+};
+
+// The columns of the list; the Field column's cells carry the marks.
+constexpr int kFieldColumn = 1;
+constexpr int kValueColumn = 2;
+inline const QString kNameKey = QStringLiteral("name");
+inline const QString kValueKey = QStringLiteral("value");
+
+// The Field and Value columns, without the house look (the window adds it).
+void setupcolumns(Grid& grid);
+
+// One row per live field, listed by name, with the member's value (none for an empty key).
+void filllist(Grid& grid, const QString& memberKey);
+
+// Adds the row of a field. A blank key first stores the definition, the name as typed, and
+// comes back as the new field's key. A Yes/No value other than "Y" or "N", or none, shows
+// undetermined.
+void addfield(Grid& grid, const QString& name, int type, QString& key,
+              const std::optional<QVariant>& value = std::nullopt);
+
+// Renames the field at once: its definition and its mandatory and requested rows, together.
+void renamefield(const QString& key, const QString& name);
+
+// What the row's value is stored as: Null for no value; "Y", "N" or "n/a" for a Yes/No field
+// by its check state; a date as yyyy-mm-dd; anything else as its text.
+QVariant sqlvalue(const Grid& grid, int row);
+
+// Writes every row's value for the member: an existing row is updated (an empty value too); a
+// new row is made only for a value that is not empty. Runs inside the caller's transaction.
+void savevalues(const Grid& grid, const QString& memberKey);
+
+// How a stored date reads, whatever the locale was when it was stored.
+QDate storeddate(const QString& stored);
+
+} // namespace customfields
