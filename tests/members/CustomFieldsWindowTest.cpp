@@ -17,6 +17,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/OwedRows.h"
 #include "tests/members/StudentWindowFixture.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -140,10 +142,10 @@ TEST_F(CustomFieldsWindowTest, TheMenuFollowsTheSelectionsLook)
 
 TEST_F(CustomFieldsWindowTest, TheMandatoryCommandTurnsEachSelectedRowAroundInEveryWindow)
 {
-    select(ann, {"Nickname"});
-    choose(ann, "mandatory");
-    EXPECT_EQ(look(ann, "Nickname"), "bold red");
+    select(ben, {"Nickname"});
+    choose(ben, "mandatory");
     EXPECT_EQ(look(ben, "Nickname"), "bold black");
+    EXPECT_EQ(look(ann, "Nickname"), "bold red");
     EXPECT_EQ(owedRows(db()), QStringList({"HQ.m1 Nickname 2"}));
 
     // One mandatory and one not: each turns to the opposite of its own state.
@@ -161,6 +163,39 @@ TEST_F(CustomFieldsWindowTest, TheMandatoryCommandTurnsEachSelectedRowAroundInEv
     int tab = 0;
     ben->set_student(annKey(), QString(), tab, QString());
     EXPECT_EQ(look(ben, "Insured"), "bold red");
+}
+
+TEST_F(CustomFieldsWindowTest, ARightClickShowsTheMenuAndRunsTheChoice)
+{
+    ann->selecttab(frmStudent::Custom);
+    select(ann, {"Insured"});
+    Grid& grid = fields(ann);
+    GridView* list = ann->customfields()->list();
+    const QModelIndex cell = grid.itemModel()->indexOfRow(rowOf(ann, "Insured"), kFieldColumn);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (QAction* action : popup->actions()) {
+            if (action->isSeparator())
+                continue;
+            shown << action->text() + (action->isEnabled() ? "" : " off") +
+                         (action->isChecked() ? " ticked" : "");
+            if (action->text() == QLatin1String("&Mandatory"))
+                popup->setActiveAction(action);
+        }
+        QTest::keyClick(popup, Qt::Key_Return);
+        while (QWidget* open = QApplication::activePopupWidget())
+            open->close();
+    });
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(cell).center());
+    EXPECT_EQ(shown, QStringList({"&New Field...", "&Clear Field", "&Mandatory", "&Requested",
+                                  "&Delete Field"}));
+    EXPECT_EQ(look(ann, "Insured"), "bold red");
+    EXPECT_EQ(look(ben, "Insured"), "bold black");
+    // The right click leaves the selection as it was.
+    EXPECT_EQ(grid.selectedCount(), 1);
 }
 
 TEST_F(CustomFieldsWindowTest, EditsReMarkTheRowByItsKind)
