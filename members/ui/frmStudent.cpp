@@ -86,7 +86,11 @@ frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
     Form_Load();
 }
 
-frmStudent::~frmStudent() = default;
+frmStudent::~frmStudent()
+{
+    // A cell editor still open commits as the window hides: let it while the window is whole.
+    hide();
+}
 
 void frmStudent::buildHeader()
 {
