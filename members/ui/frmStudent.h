@@ -240,9 +240,6 @@ private:
     // Fills a page on its first showing, then shows it and makes it the default page.
     void pagefiller(int tab);
     void fillpage(int tab);
-    // The pages whose fill belongs to later work (grades, results, orders, sizes, custom
-    // fields): each is marked filled all the same.
-    virtual void filllaterpage(int tab) { Q_UNUSED(tab); }
 
     void buildPersonal();
     void buildContact();

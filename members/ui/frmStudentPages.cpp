@@ -281,7 +281,7 @@ void frmStudent::fillpage(int tab)
         fillrecordpage(tab);
         break;
     default:
-        skipping("filling a page", [&] { filllaterpage(tab); });
+        // The Custom Fields page is filled as the member loads.
         break;
     }
 }
