@@ -7,6 +7,7 @@
 #include "members/fieldhandler.h"
 #include "members/ui/CustomFieldWindows.h"
 #include "members/ui/frmStudent.h"
+#include "members/ui/mfixRequested.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -203,6 +204,8 @@ void labelclick(frmStudent& window, QLabel& label, Qt::MouseButton button)
         togglerequestedfield(window, label);
     else if (button == Qt::RightButton)
         togglemandatoryfield(window, label);
+    // Any press, the middle button's too, brings the open lists' alerts up to date.
+    mfixRequested::markrequested();
 }
 
 void togglerequestedfield(frmStudent& window, QLabel& label)

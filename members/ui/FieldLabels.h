@@ -29,6 +29,8 @@ void markfields(frmStudent& window);
 // field; false when none is owed.
 bool showfirstmissing(frmStudent& window);
 bool gotomissing(frmStudent& window, QLabel& label, int page);
+// Left requests or withdraws, right makes mandatory or not; every press, a middle one too, then
+// brings the alerts of the open member lists up to date.
 void labelclick(frmStudent& window, QLabel& label, Qt::MouseButton button);
 void togglerequestedfield(frmStudent& window, QLabel& label);
 void togglemandatoryfield(frmStudent& window, QLabel& label);
