@@ -1,10 +1,12 @@
 #include "billing/ui/BillingWindows.h"
 
 #include "billing/Financials.h"
+#include "billing/ui/OrderList.h"
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "billing/ui/frmFees.h"
+#include "core/OrderRows.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
@@ -25,6 +27,7 @@ void registerWindows()
     WindowFactory::registerKind(QStringLiteral("dlgcontractconfig"),
                                 [] { return new dlgcontractconfig; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
+    OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
 }
 
 } // namespace Billing

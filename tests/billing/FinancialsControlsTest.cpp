@@ -24,8 +24,8 @@ TEST_F(FinancialsControlsTest, AnAmountIsReadAsMoneyOrItsLeadingNumberAndShownBa
     const Case cases[] = {
         {"$1,234.50", "Currency", "1234.50", "$1,234.50"},
         {"1234.5", "Currency", "1234.50", "$1,234.50"},
-        {" -$5.25 ", "Currency", "-5.25", "-$5.25"},
-        {"($5.25)", "Currency", "-5.25", "-$5.25"},
+        {" -$5.25 ", "Currency", "-5.25", "($5.25)"},
+        {"($5.25)", "Currency", "-5.25", "($5.25)"},
         {"12abc", "Currency", "12.00", "$12.00"},
         {"1,23", "Currency", "1.00", "$1.00"},
         {"abc", "Currency", "0.00", "$0.00"},

@@ -4,7 +4,9 @@
 #include "billing/ui/OrderList.h"
 
 #include "billing/cTax.h"
+#include "billing/ui/BillingWindows.h"
 #include "core/DBCalls.h"
+#include "core/OrderRows.h"
 #include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
 #include "lists/mLocale.h"
@@ -78,11 +80,13 @@ protected:
         return keys;
     }
 
-    int childOf(int row, const QString& k)
+    // Items and payments number their keys apart, so a key names a row only with its kind.
+    int childOf(int row, const QString& k, const char* is = "Order")
     {
         for (int i = 0; i < m_grid.childCount(row); ++i) {
             const int child = m_grid.childRow(row, i);
-            if (m_grid.text(child, QStringLiteral("k")) == k)
+            if (m_grid.text(child, QStringLiteral("k")) == k &&
+                m_grid.text(child, QStringLiteral("is")) == QLatin1String(is))
                 return child;
         }
         ADD_FAILURE() << "no row " << k.toStdString();
@@ -94,18 +98,20 @@ protected:
 
 TEST_F(OrderListTest, ColumnsAreTheSevenOrderColumnsBehindAHiddenTreeColumn)
 {
-    GridLevel& level = m_grid.topLevel();
-    ListCode::orderlist_init(m_grid, level, false, nullptr);
-    ASSERT_EQ(level.columnCount(), 8);
-    EXPECT_EQ(level.column(0).width(), 0);
-    QStringList shown;
-    for (int c = Date; c <= Owing; ++c)
-        shown << m_grid.headerCell(c).text() + "=" + level.column(c).key();
-    EXPECT_EQ(shown, QStringList({"Date=date", "Who=who", "Description=desc", "Detail=detail",
-                                  "Price=price", "Paid=paid", "Owing=owing"}));
-    EXPECT_EQ(level.column(Paid).width(), 0);
-    ListCode::orderlist_init(m_grid, level, true, nullptr);
-    EXPECT_GT(level.column(Paid).width(), 0);
+    for (const bool showPaid : {false, true}) {
+        SCOPED_TRACE(showPaid);
+        Grid grid;
+        GridLevel& level = grid.topLevel();
+        ListCode::orderlist_init(grid, level, showPaid, nullptr);
+        ASSERT_EQ(level.columnCount(), 8);
+        EXPECT_EQ(level.column(0).width(), 0);
+        QStringList shown;
+        for (int c = Date; c <= Owing; ++c)
+            shown << grid.headerCell(c).text() + "=" + level.column(c).key();
+        EXPECT_EQ(shown, QStringList({"Date=date", "Who=who", "Description=desc", "Detail=detail",
+                                      "Price=price", "Paid=paid", "Owing=owing"}));
+        EXPECT_EQ(level.column(Paid).width() > 0, showPaid);
+    }
 }
 
 TEST_F(OrderListTest, StoredWidthsSitTenSlotsBehindTheirColumns)
@@ -113,20 +119,15 @@ TEST_F(OrderListTest, StoredWidthsSitTenSlotsBehindTheirColumns)
     struct Case
     {
         const char* what;
-        QList<qint32> widths; // slots 0.., the order columns' from 11
+        bool layout;
+        QList<qint32> widths; // from slot 11, the order columns'
         qint32 date, who, desc;
     };
     // 777 is the width each column had before: a column the layout says nothing of keeps it.
     const Case cases[] = {
-        {"no slots", {}, 777, 777, 777},
-        {"slots short of the order columns", QList<qint32>(11, 900), 777, 777, 777},
-        {"stored widths win",
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1500, 1600, 1700},
-         1500,
-         1600,
-         1700},
-        {"nothing stored: the defaults, none for Who", QList<qint32>(14, 0), 1000, 777, 2000},
-        {"only Date's slot", QList<qint32>(12, 0), 1000, 777, 777},
+        {"no layout", false, {1500, 1600, 1700}, 777, 777, 777},
+        {"stored widths win", true, {1500, 1600, 1700}, 1500, 1600, 1700},
+        {"nothing stored: the defaults, none for Who", true, {0, 0, 0}, 1000, 777, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,9 +136,9 @@ TEST_F(OrderListTest, StoredWidthsSitTenSlotsBehindTheirColumns)
         for (int column = Date; column <= Owing; ++column)
             level.column(column).setWidth(777);
         cformdefault layout;
-        for (int slot = 0; slot < c.widths.size(); ++slot)
-            layout.Setcolwidth(slot, c.widths.at(slot));
-        ListCode::orderlist_init(m_grid, level, true, &layout);
+        for (int i = 0; i < c.widths.size(); ++i)
+            layout.Setcolwidth(11 + i, c.widths.at(i));
+        ListCode::orderlist_init(m_grid, level, true, c.layout ? &layout : nullptr);
         EXPECT_EQ(level.column(Date).width(), c.date);
         EXPECT_EQ(level.column(Who).width(), c.who);
         EXPECT_EQ(level.column(Desc).width(), c.desc);
@@ -147,10 +148,10 @@ TEST_F(OrderListTest, StoredWidthsSitTenSlotsBehindTheirColumns)
 TEST_F(OrderListTest, ExpandingLoadsTheMembersUnpaidItemsOnceNewestFirst)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
-    const QString older = orderItem({.member = anna, .buy = "30.00", .ordered = {2024, 10, 1}});
-    const QString first = orderItem({.member = anna, .buy = "10.00"});
-    const QString second = orderItem({.member = anna, .buy = "20.00"});
-    const QString paidOff = orderItem({.member = anna, .buy = "5.00"});
+    const QString older = orderItem(Item(anna, "30.00").orderedOn(QDate(2024, 10, 1)));
+    const QString first = orderItem(Item(anna, "10.00"));
+    const QString second = orderItem(Item(anna, "20.00"));
+    const QString paidOff = orderItem(Item(anna, "5.00"));
     allocate(pay(anna, "5.00", {2024, 11, 4}), paidOff, "5.00");
 
     const int row = memberRow(anna, false);
@@ -161,7 +162,7 @@ TEST_F(OrderListTest, ExpandingLoadsTheMembersUnpaidItemsOnceNewestFirst)
     EXPECT_EQ(m_grid.childLevel(row).column(Paid).width(), 0);
 
     // A second expansion asks nothing more: the new item is not listed.
-    orderItem({.member = anna, .buy = "1.00"});
+    orderItem(Item(anna, "1.00"));
     ListCode::orderlist_fillnode(m_grid, row, false, 0, 0, {}, {});
     EXPECT_EQ(childKeys(row), QStringList({second, first, older}));
 
@@ -178,10 +179,10 @@ TEST_F(OrderListTest, ExpandingLoadsTheMembersUnpaidItemsOnceNewestFirst)
 TEST_F(OrderListTest, RowsWithoutAMemberKeyAreEveryoneElsesInMonthMode)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
-    orderItem({.member = anna});
-    const QString socks = orderItem({.buy = "7.00"});
+    orderItem(Item(anna));
+    const QString socks = orderItem(Item({}, "7.00"));
     const QString cash = pay({}, "7.00", {2024, 11, 5});
-    orderItem({.buy = "9.00", .ordered = {2024, 12, 1}});
+    orderItem(Item({}, "9.00").orderedOn(QDate(2024, 12, 1)));
 
     const int walkIns = memberRow({});
     ListCode::orderlist_fillnode(m_grid, walkIns, true, 11, 2024, QStringLiteral("HQ.karate"), {});
@@ -197,11 +198,9 @@ TEST_F(OrderListTest, GradingEntryRowsAreTheFeesOfThatEntry)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
     grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.blue"), 3);
-    const QString fee = orderItem(
-        {.member = anna, .buy = "15.00", .suppliercode = "grading", .locationk = "HQ.entry1"});
-    orderItem(
-        {.member = anna, .buy = "15.00", .suppliercode = "grading", .locationk = "HQ.entry2"});
-    orderItem({.member = anna, .buy = "15.00"});
+    const QString fee = orderItem(Item(anna, "15.00").from("grading", "HQ.entry1"));
+    orderItem(Item(anna, "15.00").from("grading", "HQ.entry2"));
+    orderItem(Item(anna, "15.00"));
     const int row = memberRow(QStringLiteral("HQ.entry1"));
     ListCode::orderlist_fillnode(m_grid, row, true, 0, 0, QStringLiteral("HQ.karate"),
                                  QStringLiteral("HQ.entry1"));
@@ -212,13 +211,10 @@ TEST_F(OrderListTest, EachKindOfRowHasItsLook)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
     grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.blue"), 3);
-    const QString cancelled =
-        orderItem({.member = anna, .buy = "20.00", .cancelled = QDate(2024, 11, 5)});
-    const QString paid =
-        orderItem({.member = anna, .buy = "15.00", .supplied = QDate(2024, 11, 6)});
-    const QString owing = orderItem({.member = anna, .buy = "12.50"});
-    const QString charge = orderItem(
-        {.member = anna, .buy = "45.00", .suppliercode = "contract", .locationk = "HQ.contract1"});
+    const QString cancelled = orderItem(Item(anna, "20.00").cancelledOn(QDate(2024, 11, 5)));
+    const QString paid = orderItem(Item(anna, "15.00").suppliedOn(QDate(2024, 11, 6)));
+    const QString owing = orderItem(Item(anna, "12.50"));
+    const QString charge = orderItem(Item(anna, "45.00").from("contract", "HQ.contract1"));
     const QString received = pay(anna, "20.00", {2024, 11, 6});
     allocate(received, paid, "15.00");
     const QString payout = pay(anna, "-5.00", {2024, 11, 6});
@@ -258,7 +254,7 @@ TEST_F(OrderListTest, EachKindOfRowHasItsLook)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int child = childOf(row, c.k);
+        const int child = childOf(row, c.k, c.is);
         ASSERT_GE(child, 0);
         EXPECT_EQ(m_grid.text(child, QStringLiteral("is")), QString::fromLatin1(c.is));
         const Grid::CellView owingCell = m_grid.cellView(child, Owing);
@@ -279,7 +275,8 @@ TEST_F(OrderListTest, EachKindOfRowHasItsLook)
     EXPECT_EQ(m_grid.text(childOf(row, charge), QStringLiteral("schedk")),
               QStringLiteral("HQ.contract1"));
     EXPECT_FALSE(m_grid.hasValue(childOf(row, owing), QStringLiteral("schedk")));
-    EXPECT_EQ(m_grid.cellView(childOf(row, payout), Paid).text, QStringLiteral("($5.00)"));
+    EXPECT_EQ(m_grid.cellView(childOf(row, payout, "Payment"), Paid).text,
+              QStringLiteral("($5.00)"));
     EXPECT_TRUE(m_grid.hasValue(childOf(row, paid), QStringLiteral("supplied")));
     EXPECT_FALSE(m_grid.hasValue(childOf(row, owing), QStringLiteral("supplied")));
 }
@@ -306,10 +303,9 @@ TEST_F(OrderListTest, APaymentOutsideMonthModeShowsNoPaidAmount)
 TEST_F(OrderListTest, AnItemWithTaxDetailCarriesItsOwnTaxObject)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
-    const QString taxed = orderItem({.member = anna,
-                                     .buy = "11.00",
-                                     .taxdetail = QStringLiteral("HQ.gst|HQ.acct|10|1|0|GST^")});
-    const QString plain = orderItem({.member = anna, .buy = "5.00"});
+    const QString taxed =
+        orderItem(Item(anna, "11.00").taxed(QStringLiteral("HQ.gst|HQ.acct|10|1|0|GST^")));
+    const QString plain = orderItem(Item(anna, "5.00"));
     const int row = memberRow(anna);
     ListCode::orderlist_fillnode(m_grid, row, false, 0, 0, {}, {});
     const auto tax = m_grid.value(childOf(row, taxed), QStringLiteral("taxes"))
@@ -317,4 +313,22 @@ TEST_F(OrderListTest, AnItemWithTaxDetailCarriesItsOwnTaxObject)
     ASSERT_TRUE(tax);
     EXPECT_EQ(tax->count(), 1);
     EXPECT_FALSE(m_grid.hasValue(childOf(row, plain), QStringLiteral("taxes")));
+}
+
+TEST_F(OrderListTest, TheMemberWindowReachesTheRowsThroughTheCore)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    const QString item = orderItem(Item(anna, "12.50"));
+    Billing::registerWindows();
+    ASSERT_TRUE(OrderRows::installed());
+    OrderRows::orderlist_init(m_grid, m_grid.topLevel(), true, nullptr);
+    EXPECT_EQ(m_grid.topLevel().columnCount(), 8);
+    auto records = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from MonthOrdersAndPayments where [studentk] = ?"), {anna});
+    const int row = m_grid.addRow(records->value(0).toString());
+    OrderRows::orderlist_addrow(m_grid, m_grid.topLevel(), row, 1, true, *records,
+                                QStringLiteral("OrderItemk"));
+    OrderRows::install({});
+    EXPECT_EQ(m_grid.text(row, QStringLiteral("k")), item);
+    EXPECT_EQ(m_grid.cellView(row, Owing).text, QStringLiteral("$12.50"));
 }

@@ -27,24 +27,15 @@ protected:
         s.sam = member(QStringLiteral("Sam"), QStringLiteral("Staff"));
         grade(s.anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.blue"), 3);
         grade(s.anna, QStringLiteral("HQ.judo"), QStringLiteral("HQ.judo1"), 1);
-        s.suit = orderItem(
-            {.member = s.anna, .buy = "80.00", .itemType = "HQ.suit", .itemName = "Suit"});
-        s.belt = orderItem({.member = s.anna,
-                            .buy = "20.00",
-                            .cancelled = QDate(2024, 11, 5),
-                            .itemType = "HQ.belt",
-                            .itemName = "Belt"});
-        s.fee = orderItem({.member = s.anna,
-                           .buy = "15.00",
-                           .ordered = QDate(2024, 10, 2),
-                           .suppliercode = "grading",
-                           .locationk = "HQ.g1"});
-        s.charge = orderItem({.member = s.anna,
-                              .buy = "45.00",
-                              .ordered = QDate(2024, 10, 1),
-                              .description = "October instalment",
-                              .suppliercode = "contract",
-                              .locationk = "HQ.c1"});
+        s.suit = orderItem(Item(s.anna, "80.00").ofType("HQ.suit", "Suit"));
+        s.belt = orderItem(
+            Item(s.anna, "20.00").cancelledOn(QDate(2024, 11, 5)).ofType("HQ.belt", "Belt"));
+        s.fee =
+            orderItem(Item(s.anna, "15.00").orderedOn(QDate(2024, 10, 2)).from("grading", "HQ.g1"));
+        s.charge = orderItem(Item(s.anna, "45.00")
+                                 .orderedOn(QDate(2024, 10, 1))
+                                 .describedAs("October instalment")
+                                 .from("contract", "HQ.c1"));
         s.paid = pay(s.anna, "100.00", QDate(2024, 11, 6));
         allocate(s.paid, s.suit, "50.00");
         allocate(s.paid, s.suit, "30.00", QDate(2024, 11, 7));
@@ -52,7 +43,7 @@ protected:
         s.payout = pay(s.anna, "-5.00", QDate(2024, 11, 6));
         const QString supplier = pay(s.sam, "500.00", QDate(2024, 11, 6), "HQ.bank");
         allocate(supplier, s.suit, "500.00");
-        s.socks = orderItem({.buy = "7.00", .itemType = "HQ.socks", .itemName = "Socks"});
+        s.socks = orderItem(Item({}, "7.00").ofType("HQ.socks", "Socks"));
         s.walkInPaid = pay({}, "7.00", QDate(2024, 11, 4));
         allocate(s.walkInPaid, s.socks, "7.00");
         return s;
@@ -128,7 +119,7 @@ TEST_F(MoneyViewsTest, MonthRowsAreItemsPaymentsAndPayoutsOncePerArt)
 TEST_F(MoneyViewsTest, MemberWithoutGradesHasOneRowPerItem)
 {
     const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Okafor"));
-    const QString item = orderItem({.member = ben, .buy = "12.50"});
+    const QString item = orderItem(Item(ben, "12.50"));
     EXPECT_EQ(rows("SELECT k, artk IS NULL, grade IS NULL, [membership number], [given names] "
                    "FROM MonthOrdersAndPayments"),
               QStringList({item + "|1|1|BO|Ben"}));
@@ -141,7 +132,8 @@ TEST_F(MoneyViewsTest, CombinedRowsAreEveryonesOnceEachWithoutSupplierPayments)
                    "MonthOrdersAndPaymentscombined WHERE m = 11 AND y = 2024 ORDER BY infotype, k"),
               QStringList({s.suit + "|1|0|", s.belt + "|1|0|", s.socks + "|1|1|", s.paid + "|2|0|",
                            s.walkInPaid + "|2|1|", s.payout + "|3|0|"}));
-    EXPECT_EQ(rows("SELECT sik FROM MonthOrdersAndPaymentscombined WHERE k = ?", {s.charge}),
+    EXPECT_EQ(rows("SELECT sik FROM MonthOrdersAndPaymentscombined WHERE k = ? AND infotype = 1",
+                   {s.charge}),
               QStringList({"HQ.c1"}));
 }
 

@@ -36,6 +36,8 @@ protected:
         db().execNative(QStringLiteral(
             "CREATE TABLE zz_orders (orderitemk TEXT, k TEXT, studentk TEXT, infotype INTEGER, "
             "sortdate REAL, [desc] TEXT)"));
+        // The fixture's rows stand in for the database's own view.
+        db().execNative(QStringLiteral("DROP VIEW IF EXISTS MonthOrdersAndPayments"));
         db().execNative(
             QStringLiteral("CREATE VIEW MonthOrdersAndPayments AS SELECT * FROM zz_orders"));
         addRecords(QStringLiteral(
