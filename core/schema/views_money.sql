@@ -6,17 +6,19 @@
 -- member money views, which leave supplier payments and refunded allocations out. The first
 -- column of each row list is the text of the row it becomes.
 
--- The live items of members with money still owing on them, newest order first by caller.
--- grade is the member's highest grade in any art.
+-- The live items of members with money still owing on them. grade is the member's highest
+-- grade in any art, read from the member's own gradings so that no other member's are grouped.
 CREATE VIEW [ordersowingmoney] AS
 SELECT COALESCE(t.[name], oi.[description], '') AS [Item], o.[membership number] AS [studentk],
        m.[Family] AS [familyk], oi.[k] AS [Order Items.k],
        m.[Membership Number] AS [Membership Number], m.[Given Names] AS [Given Names],
        m.[Surname] AS [Surname],
-       (SELECT g.[MaxOfResult] FROM [Member - Current Grade] g WHERE g.[k] = m.[k]
-        ORDER BY g.[Level] DESC LIMIT 1) AS [grade],
-       (SELECT g.[MaxOfResult] FROM [Member - Current Grade] g WHERE g.[k] = m.[k]
-        ORDER BY g.[Level] DESC LIMIT 1) AS [beltk],
+       (SELECT b.[k] FROM [gradings] gd INNER JOIN [belts] b ON b.[k] = gd.[result]
+        WHERE gd.[membership number] = m.[k] AND gd.[deleted] IS NULL
+        ORDER BY b.[level] DESC LIMIT 1) AS [grade],
+       (SELECT b.[k] FROM [gradings] gd INNER JOIN [belts] b ON b.[k] = gd.[result]
+        WHERE gd.[membership number] = m.[k] AND gd.[deleted] IS NULL
+        ORDER BY b.[level] DESC LIMIT 1) AS [beltk],
        oi.[item type] AS [type], t.[name] AS [desc], oi.[description] AS [Description],
        oi.[buy] AS [buy], ip.[owing] AS [owing], oi.[supply date] AS [Supply Date],
        oi.[taxdetail] AS [taxdetail], o.[order date] AS [sortdate],
