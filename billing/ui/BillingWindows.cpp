@@ -5,6 +5,7 @@
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/dlgfeemodify.h"
+#include "billing/ui/frmContracts.h"
 #include "billing/ui/frmFees.h"
 #include "core/OrderRows.h"
 #include "core/ui/CoverageEditorOpener.h"
@@ -28,6 +29,7 @@ void registerWindows()
                                 [] { return new dlgcontractconfig; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
     OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
+    WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
 }
 
 } // namespace Billing
