@@ -390,3 +390,63 @@ TEST_F(ContractsWindowTest, DropsMoveMembersHereAndSellStockToTheMemberDroppedOn
     EXPECT_EQ(PaymentStandIn::payers, QStringList({s.anna}));
     EXPECT_EQ(PaymentStandIn::drops, 1);
 }
+
+TEST_F(ContractsWindowTest, DoubleClickOpensTheCoverageEditorThenReloadsEveryList)
+{
+    const School& s = school();
+    frmContracts* w = window();
+    frmContracts* other = window();
+    Grid& g = w->grid();
+    QStringList opened;
+    Routines::setCoverageEditorOpener([&](const QString& contract, QWidget* owner) {
+        EXPECT_EQ(owner, w);
+        opened << contract;
+        // What the editor saves shows in every list once it has closed.
+        DBCalls::gConn().execute(QStringLiteral("UPDATE Members SET active = 0 WHERE k = ?"),
+                                 {s.ben});
+    });
+    expand(*w, memberRow(g, QStringLiteral("Anna")));
+    const int adults = g.childRow(memberRow(g, QStringLiteral("Anna")), 0);
+    const int yearly = g.childRow(adults, 0);
+
+    // The requirement row and empty space open no editor.
+    w->tlstContracts_DblClick(-1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    emit w->tlstContracts()->rowDoubleClicked(yearly, 1);
+    EXPECT_EQ(opened, QStringList({s.yearly}));
+    EXPECT_EQ(other->sbPanel(1)->text(), QStringLiteral("2 Active Students"));
+    EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("2 Active Students"));
+}
+
+TEST_F(ContractsWindowTest, WindowsMenuOpensANewWindowOnTheCallersArtAndLocation)
+{
+    school();
+    Billing::registerWindows();
+    EXPECT_TRUE(menus::commandAvailable(QStringLiteral("contracts")));
+    PopupMenu menubar;
+    for (int i = 0; i < 2; ++i)
+        menus::doWindowMenu(menubar, QStringLiteral("contracts"), nullptr,
+                            QStringLiteral("HQ.karate"), QStringLiteral("HQ.loc"));
+    const QList<QWidget*> opened = WindowFactory::loadedOfKind(QStringLiteral("frmContracts"));
+    ASSERT_EQ(opened.size(), 2);
+    auto* w = qobject_cast<frmContracts*>(opened.first());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Main Hall-Contracts"));
+    EXPECT_EQ(w->selectedart(), QStringLiteral("HQ.karate"));
+    EXPECT_EQ(w->grid().topRowCount(), 3);
+    EXPECT_EQ(Routines::countmainwindows(), 2);
+
+    // The member-change broadcast and the reloads rebuild the list.
+    member(QStringLiteral("Eve"), QStringLiteral("Moss"));
+    WindowFactory::broadcast<MemberListener>([](MemberListener& l) { l.updateMembers(); });
+    EXPECT_EQ(w->grid().topRowCount(), 4);
+
+    // Closed by the program rather than the user, the last one goes without a question.
+    delete opened.last();
+    ASSERT_EQ(Routines::countmainwindows(), 1);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(Routines::countmainwindows(), 0);
+}
