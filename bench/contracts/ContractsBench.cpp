@@ -4,13 +4,15 @@
 // table and narrowed to the requirement being saved; the end-of-day run that raises the
 // contract charges fallen due; and the coverage editor opening a five-year contract with
 // weekly payments over four busy members, and painting it again; the member rows of the
-// contracts window for one location.
+// contracts window for one location, and the window refilling them with 50 members expanded.
 #include "bench/support/LargeSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
 #include "billing/Financials.h"
 #include "billing/ui/dlgfeemodify.h"
+#include "billing/ui/frmContracts.h"
 #include "core/DBCalls.h"
+#include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
 #include "platform/base/Clock.h"
 #include "platform/calendar/ui/CoverageCalendar.h"
@@ -18,8 +20,10 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "scheduling/DaysOutOfContract.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -267,6 +271,45 @@ void BM_ContractHistoryOfExpandedMembers(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_ContractHistoryOfExpandedMembers)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The contracts window of the busiest location in the school's first art: the refill of its
+// member rows, and (arg 1) the refill that brings back 50 expanded members with their rows.
+void BM_ContractsWindowRefill(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school();
+    Routines::setUser(keys.instructors.value(0));
+    DataLinks::reloadlists();
+    const QString location = DBCalls::gConn()
+                                 .scalarNative(QStringLiteral("SELECT dojang FROM Members GROUP BY "
+                                                              "dojang ORDER BY COUNT(*) DESC "
+                                                              "LIMIT 1"))
+                                 .toString();
+    frmContracts window;
+    window.setart(keys.arts.value(0));
+    window.setdojang(location);
+    if (window.selecteddojang() != location) {
+        state.SkipWithError("the location is not offered");
+        return;
+    }
+    Grid& grid = window.grid();
+    int expanded = 0;
+    if (state.range(0) == 1) {
+        // The first 50 listed members that have requirements.
+        for (int i = 0; i < grid.topRowCount() && expanded < 50; ++i) {
+            const int row = grid.topRow(i);
+            window.expandchild(row);
+            if (grid.childCount(row) > 0)
+                ++expanded;
+            else
+                grid.setExpanded(row, false);
+        }
+    }
+    for (auto _ : state)
+        window.repopulate();
+    state.counters["members"] = double(grid.topRowCount());
+    state.counters["expanded"] = double(expanded);
+}
+BENCHMARK(BM_ContractsWindowRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
