@@ -92,7 +92,7 @@ frmContracts::frmContracts(QWidget* parent)
         EventGuard::run(lcContracts(), [&] { menus::menuInitPopup(m_pop, index, this, &grid()); });
     });
     connect(m_cmbArt, &QComboBox::currentIndexChanged, this,
-            EventGuard::guarded(this, &frmContracts::combo_Click));
+            EventGuard::guarded(this, &frmContracts::cmbArt_Click));
     connect(m_cmbdojang, &QComboBox::currentIndexChanged, this,
             EventGuard::guarded(this, &frmContracts::combo_Click));
     connect(m_ctb, &QToolBar::actionTriggered, this,
@@ -197,7 +197,11 @@ void frmContracts::setart(const QString& artKey)
 
 void frmContracts::setdojang(const QString& locationKey)
 {
+    const bool unchanged = ComboItems::currentKey(m_cmbdojang) == locationKey;
     ComboItems::selectKey(m_cmbdojang, locationKey);
+    // The opener's choice fills a new window even when the combo already showed it.
+    if (unchanged && !m_filled && !m_loading)
+        combo_Click();
 }
 
 QString frmContracts::selectedart() const
@@ -208,6 +212,14 @@ QString frmContracts::selectedart() const
 QString frmContracts::selecteddojang() const
 {
     return ComboItems::currentKey(m_cmbdojang);
+}
+
+void frmContracts::cmbArt_Click()
+{
+    // A new window is preset art first, then location: one fill, for both.
+    if (!m_filled && !isVisible())
+        return;
+    combo_Click();
 }
 
 void frmContracts::combo_Click()
@@ -255,6 +267,7 @@ void frmContracts::repopulate()
 
     m_expanded.resetListState(grid(), currentRow, kKey);
     freeze.enable();
+    m_filled = true;
     showstatus();
 }
 
@@ -463,6 +476,13 @@ void frmContracts::Form_Resize()
         return;
     EventGuard::runLogged(lcContracts(), QStringLiteral("storing the contracts window's size"),
                           [&] { ListCode::gWinDefaults().resize_event(this); });
+}
+
+void frmContracts::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_filled)
+        EventGuard::run(lcContracts(), [this] { combo_Click(); });
 }
 
 void frmContracts::changeEvent(QEvent* event)

@@ -130,6 +130,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Form_Load();
@@ -139,6 +140,7 @@ private:
     void menubar_InitPopupMenu(int index);
     void enablestudentitems(PopupMenu& menu);
     void ctb_ButtonClick(QAction* button);
+    void cmbArt_Click();
     void combo_Click();
     void showstatus();
     void tlstContracts_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -166,5 +168,6 @@ private:
     QLabel* m_sbOwing;
 
     bool m_loading = true;
+    bool m_filled = false; // filled at least once
     qint32 m_membercount = 0;
 };

@@ -419,6 +419,27 @@ TEST_F(ContractsWindowTest, DoubleClickOpensTheCoverageEditorThenReloadsEveryLis
     EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("2 Active Students"));
 }
 
+TEST_F(ContractsWindowTest, NewWindowFillsOnceItsOpenerHasChosenArtAndLocation)
+{
+    school();
+    auto* w = new frmContracts;
+    m_windows << w;
+    // The art alone fills nothing yet: the location comes next.
+    w->setart(QStringLiteral("HQ.karate"));
+    EXPECT_EQ(w->grid().topRowCount(), 0);
+    w->setdojang(QStringLiteral("HQ.loc"));
+    EXPECT_EQ(w->grid().topRowCount(), 3);
+
+    // Shown without any choice: the first art's (judo's) members of every location, Anna,
+    // graded in karate alone, not among them.
+    auto* bare = new frmContracts;
+    m_windows << bare;
+    bare->show();
+    EXPECT_EQ(bare->selectedart(), QStringLiteral("HQ.judo"));
+    EXPECT_EQ(bare->windowTitle(), QStringLiteral("-Contracts"));
+    EXPECT_EQ(bare->sbPanel(1)->text(), QStringLiteral("2 Active Students"));
+}
+
 TEST_F(ContractsWindowTest, WindowsMenuOpensANewWindowOnTheCallersArtAndLocation)
 {
     school();
