@@ -38,6 +38,7 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ frmContracts::frmContracts(QWidget* parent)
     m_sb->addWidget(m_sbStudents, 1);
     m_sb->addWidget(m_sbOwing, 1);
     m_sb->setSizeGripEnabled(true);
+    m_sbStudents->installEventFilter(this);
+    m_sbOwing->installEventFilter(this);
 
     auto* bands = new QVBoxLayout(m_cbar);
     bands->setContentsMargins(0, 0, 0, 0);
@@ -476,6 +479,21 @@ void frmContracts::Form_Resize()
         return;
     EventGuard::runLogged(lcContracts(), QStringLiteral("storing the contracts window's size"),
                           [&] { ListCode::gWinDefaults().resize_event(this); });
+}
+
+bool frmContracts::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on a status panel offers the menu bar's menus where it was clicked.
+    if ((watched == m_sbStudents || watched == m_sbOwing) &&
+        event->type() == QEvent::MouseButtonPress) {
+        auto* panel = static_cast<QWidget*>(watched);
+        EventGuard::run(lcContracts(), [&] {
+            PopupMenuView::show(m_menubar, panel,
+                                static_cast<QMouseEvent*>(event)->position().toPoint());
+        });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmContracts::showEvent(QShowEvent* event)
