@@ -425,9 +425,10 @@ void frmContracts::tlstContracts_Expand(int row)
 
 void frmContracts::tlstContracts_ColumnResized(GridLevel* level, int column, int widthPixels)
 {
-    if (level)
-        ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level, column,
-                                               widthPixels);
+    if (!level)
+        return;
+    ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level, column, widthPixels);
+    contractlist_syncwidth(grid(), column);
 }
 
 void frmContracts::tlstContracts_HeaderClick(GridLevel* level, int column, GridHeaderClick kind)

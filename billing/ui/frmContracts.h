@@ -108,6 +108,9 @@ public:
     // One requirement row and its contract rows from the history rows of one requirement,
     // starting at the current row; leaves the recordset on the next requirement or at its end.
     static void contractlist_fillnode(Grid& grid, int requirementRow, Db::Recordset& history);
+    // Gives the contract levels under every requirement the width of the requirement level's
+    // column above them.
+    static void contractlist_syncwidth(Grid& grid, int column);
 
     qint32 membercount() const { return m_membercount; }
     GridView* tlstContracts() const { return m_list; }

@@ -338,3 +338,19 @@ void frmContracts::contractlist_fillnode(Grid& grid, int requirementRow, Db::Rec
         }
     }
 }
+
+void frmContracts::contractlist_syncwidth(Grid& grid, int column)
+{
+    for (int i = 0; i < grid.topRowCount(); ++i) {
+        const int member = grid.topRow(i);
+        for (int c = 0; c < grid.childCount(member); ++c) {
+            const int requirement = grid.childRow(member, c);
+            if (grid.childCount(requirement) == 0 || !grid.hasChildLevel(requirement))
+                continue;
+            GridLevel& contracts = grid.childLevel(requirement);
+            const GridLevel& upper = grid.levelOfRow(requirement);
+            if (column < contracts.columnCount() && column < upper.columnCount())
+                contracts.column(column).setWidth(upper.column(column).width());
+        }
+    }
+}

@@ -12,12 +12,15 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
+#include "lists/cformdefault.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -470,4 +473,33 @@ TEST_F(ContractsWindowTest, WindowsMenuOpensANewWindowOnTheCallersArtAndLocation
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_EQ(Routines::countmainwindows(), 0);
+}
+
+TEST_F(ContractsWindowTest, LowerLevelsTakeTheStoredWidthsAndAResizeFlowsToEveryLevel)
+{
+    const School& s = school();
+    frmContracts* w = window();
+    Grid& g = w->grid();
+    w->defaults()->Setcolwidth(10 + frmContracts::kDescription, 4000);
+    expand(*w, memberRow(g, QStringLiteral("Anna")));
+    const int anna = memberRow(g, QStringLiteral("Anna"));
+    const int adults = g.childRow(anna, 0);
+    ASSERT_EQ(g.text(adults, QStringLiteral("k")), s.adults);
+    GridLevel& requirements = g.childLevel(anna);
+    GridLevel& contracts = g.childLevel(adults);
+    EXPECT_EQ(requirements.column(frmContracts::kDescription).width(), 4000);
+    EXPECT_EQ(requirements.column(frmContracts::kPrice).width(), 2000);
+    // The contract rows line up under their requirement.
+    EXPECT_EQ(contracts.column(frmContracts::kDescription).width(), 4000);
+
+    // A requirement column dragged wider is stored for the lower levels and reaches Ben's too.
+    expand(*w, memberRow(g, QStringLiteral("Ben")));
+    emit w->tlstContracts()->columnResized(&requirements, frmContracts::kCoverFrom, 200);
+    const qint32 stored = w->defaults()->colwidth(10 + frmContracts::kCoverFrom);
+    EXPECT_GT(stored, 2000);
+    EXPECT_EQ(w->defaults()->colwidth(frmContracts::kCoverFrom), 0);
+    EXPECT_EQ(
+        g.childLevel(memberRow(g, QStringLiteral("Ben"))).column(frmContracts::kCoverFrom).width(),
+        stored);
+    EXPECT_EQ(contracts.column(frmContracts::kCoverFrom).width(), stored);
 }
