@@ -8,6 +8,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/CoverageEditorOpener.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -401,20 +402,27 @@ TEST_F(ContractsWindowTest, DoubleClickOpensTheCoverageEditorThenReloadsEveryLis
     frmContracts* other = window();
     Grid& g = w->grid();
     QStringList opened;
-    Routines::setCoverageEditorOpener([&](const QString& contract, QWidget* owner) {
+    const auto editor = [&](const QString& contract, QWidget* owner) {
         EXPECT_EQ(owner, w);
         opened << contract;
         // What the editor saves shows in every list once it has closed.
         DBCalls::gConn().execute(QStringLiteral("UPDATE Members SET active = 0 WHERE k = ?"),
                                  {s.ben});
-    });
+    };
     expand(*w, memberRow(g, QStringLiteral("Anna")));
     const int adults = g.childRow(memberRow(g, QStringLiteral("Anna")), 0);
     const int yearly = g.childRow(adults, 0);
 
-    // The requirement row and empty space open no editor.
+    // Empty space opens nothing; the requirement row opens its requirement dialog alone.
+    Billing::registerWindows();
+    Routines::setCoverageEditorOpener(editor);
     w->tlstContracts_DblClick(-1);
+    emit w->tlstContracts()->rowDoubleClicked(adults, 1);
     EXPECT_TRUE(opened.isEmpty());
+    const QList<QWidget*> dialogs =
+        WindowFactory::loadedOfKind(QStringLiteral("dlgcontractconfig"));
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(WindowFactory::require<ReusableWindow>(dialogs.first()).reuseKey(), s.adults);
 
     emit w->tlstContracts()->rowDoubleClicked(yearly, 1);
     EXPECT_EQ(opened, QStringList({s.yearly}));
