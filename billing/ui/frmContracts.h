@@ -10,7 +10,6 @@
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cLimitWindowSize.h"
-#include "platform/db/Currency.h"
 #include "platform/grid/ui/GridHeaderClick.h"
 #include "platform/popupmenu/PopupMenu.h"
 
@@ -119,7 +118,6 @@ public:
     QComboBox* cmbdojang() const { return m_cmbdojang; }
     QToolBar* ctb() const { return m_ctb; }
     QLabel* sbPanel(int panel) const; // panels 1 and 2
-    cDrag& drag() { return m_drag; }
 
     // The list's events, public for the tests that drive them.
     void tlstContracts_DblClick(int row);
