@@ -180,7 +180,7 @@ TEST_F(ContractsWindowTest, OneMemberRowPerMemberWithItsMarksGradeAndActiveFlag)
         EXPECT_EQ(g.text(row, QStringLiteral("membernumber")), QString::fromLatin1(c.number));
         EXPECT_EQ(g.cell(row, QStringLiteral("membernumber")).style().bold.value_or(false), c.red);
     }
-    // The ledger of a member with three view rows is one row.
+    // Anna, with three view rows, is one row named after her.
     EXPECT_EQ(g.rowText(memberRow(g, QStringLiteral("Anna"))), QStringLiteral("Anna Lee"));
 }
 
