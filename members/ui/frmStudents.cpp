@@ -14,6 +14,9 @@
 #include "lists/cSelections.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/ListCode.h"
+#include "lists/ui/cDrag.h"
+#include "lists/ui/cToolTip.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/MemberListColumns.h"
 #include "menus/ui/menusBar.h"
@@ -114,6 +117,7 @@ frmStudents::frmStudents(QWidget* parent)
             EventGuard::guarded(this, &frmStudents::txtSearch_Change));
     connect(m_ctb, &QToolBar::actionTriggered, this,
             EventGuard::guarded(this, &frmStudents::ctb_ButtonClick));
+    wireList();
     Form_Load();
 }
 
@@ -442,14 +446,21 @@ void frmStudents::menubar_Click(int index)
     EventGuard::run(lcMembers(), [&] {
         QString parentKey;
         QString key;
-        menus::menuClick(m_menubar, index, parentKey, key, this, &grid(), selectedart(),
-                         selecteddojang());
+        const bool handled = menus::menuClick(m_menubar, index, parentKey, key, this, &grid(),
+                                              selectedart(), selecteddojang());
+        if (!handled && parentKey == QLatin1String("mnuEditTOP") &&
+            key == QLatin1String("selectall"))
+            ListCode::selectAllRows(grid());
     });
 }
 
 void frmStudents::menubar_InitPopupMenu(int index)
 {
-    EventGuard::run(lcMembers(), [&] { menus::menuInitPopup(m_menubar, index, this, &grid()); });
+    EventGuard::run(lcMembers(), [&] {
+        if (menus::menuInitPopup(m_menubar, index, this, &grid()) ==
+            QLatin1String("mnuStudentsTOP"))
+            enablestudentitems(m_menubar);
+    });
 }
 
 // --- Window events ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/RestorableWindows.h"
 #include "lists/ui/cLimitWindowSize.h"
@@ -22,9 +23,12 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class cDrag;
+class cToolTip;
 class cformdefault;
 
 class frmStudents : public QWidget,
@@ -32,10 +36,15 @@ class frmStudents : public QWidget,
                     public RestorableMemberList,
                     public LocationFilter,
                     public RepopulatingList,
-                    public MemberListener
+                    public MemberListener,
+                    public ArtListener,
+                    public ArtDetailListener,
+                    public RatingListener,
+                    public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter RepopulatingList MemberListener)
+    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter RepopulatingList MemberListener
+                     ArtListener ArtDetailListener RatingListener ReportParameterSource)
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
@@ -80,15 +89,44 @@ public:
     // The toolbar's buttons: "inactive", "collapse", "find", "recommend".
     void ctb_ButtonClick(QAction* button);
 
+    // The arts changed: the art combo is filled again and the list with it.
+    void updateart() override;
+    void updateart(const QString& artKey, const QString& artName) override;
+    // The member's row, if listed, shows the rating in its colour.
+    void update_my_rating(const QString& memberKey, const QString& ratingText,
+                          qint32 colour) override;
+    // "Student": the selected members; "Art" and "Venue": the chosen art and location.
+    QString makesqlparam(const QString& name, const QString& field) const override;
+
+    PopupMenu& menubar() { return m_menubar; }
+    PopupMenu& pop() { return m_pop; }
+    cDrag& drag() const { return *m_drag; }
+    // "newstudfam" for exactly one selected row, "editstud" for any.
+    void enablestudentitems(PopupMenu& menu);
+
+    // The grid's events, named as the window handles them.
+    void tlstMonth_MouseDown(int button, int shift, double x, double y);
+    void tlstMonth_DblClick(int row);
+    void tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction effect, int button, int shift,
+                               double x, double y);
+    void tlstMonth_CellEdited(int row, int column);
+    void tlstMonth_KeyDown(int keyCode, int shift);
+    void tlstMonth_KeyUp(int keyCode, int shift);
+    void tlstMonth_HoverMove(int button, int shift, double x, double y);
+    // A click on a status bar panel: the menu bar as a popup menu.
+    void sb_PanelClick();
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     void Form_Activate();
     void buildbars();
+    void wireList();
     void menubar_Click(int index);
     void menubar_InitPopupMenu(int index);
 
@@ -111,6 +149,9 @@ private:
     cLimitWindowSize m_limit;
     ExpandedList m_expanded;
     PopupMenu m_menubar;
+    PopupMenu m_pop;
+    cDrag* m_drag = nullptr;
+    cToolTip* m_tip = nullptr;
 
     QWidget* m_cbar;
     QMenuBar* m_ctbmenu;

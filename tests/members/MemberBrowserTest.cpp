@@ -11,25 +11,38 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "lists/DragSource.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudents.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/members/ManualTimer.h"
+#include "tests/members/MemberListenerStandIns.h"
+#include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
+#include <QCursor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <algorithm>
@@ -497,4 +510,366 @@ TEST_F(MemberBrowserTest, SavedBrowsersOpenAgainWithArtLocationAndToggle)
     EXPECT_FALSE(karate->button(QStringLiteral("inactive"))->isChecked());
     EXPECT_EQ(shown(*karate), QStringList({"Sam"}));
     EXPECT_EQ(karate->windowTitle(), QStringLiteral("Uptown Hall-Students"));
+}
+
+// --- Commands, drops and the photo popup -------------------------------------------------------
+
+namespace {
+
+int rowOf(const frmStudents& w, const QString& name)
+{
+    const Grid& g = w.grid();
+    for (int i = 0; i < g.topRowCount(); ++i) {
+        if (g.text(g.topRow(i), QStringLiteral("firstname")) == name)
+            return g.topRow(i);
+    }
+    return -1;
+}
+
+int nameColumn(const frmStudents& w)
+{
+    return w.grid().topLevel().columnIndex(QStringLiteral("firstname"));
+}
+
+void selectRows(frmStudents& w, const QStringList& names)
+{
+    w.grid().clearSelection();
+    for (const QString& name : names)
+        w.grid().setRowSelected(rowOf(w, name), true);
+}
+
+// Drops what is selected in `from` onto `onto` at a point (twips), as a drag of the program.
+void dropFrom(GridView* from, frmStudents& onto, QPointF at = {})
+{
+    QMimeData data;
+    data.setText(QStringLiteral("rows"));
+    DragSource::set(from);
+    emit onto.tlstMonth()->dropped(&data, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier, at.x(),
+                                   at.y());
+    DragSource::clear();
+}
+
+} // namespace
+
+TEST_F(MemberBrowserTest, DraggedMembersMoveTogetherInOneBroadcast)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    const QString cara = member(QStringLiteral("Cara"), QStringLiteral("Jones"));
+    member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
+    frmStudents* north = browser();
+    frmStudents* south = browser(QStringLiteral("HQ.far"));
+    frmStudents* nowhere = browser();
+    nowhere->cmbdojang()->setCurrentIndex(-1);
+    auto* listener = new MemberWindowStandIn;
+    m_windows << listener;
+    const auto locations = [&] {
+        return rows(QStringLiteral("SELECT dojang FROM Members WHERE k IN ('%1','%2','%3') "
+                                   "ORDER BY k")
+                        .arg(anna, ben, cara));
+    };
+    const QStringList atNorth{"HQ.loc", "HQ.loc", "HQ.loc"};
+
+    // Onto the browser they come from, or one without a location: nothing.
+    selectRows(*north, {"Anna", "Ben", "Cara"});
+    dropFrom(north->tlstMonth(), *north);
+    dropFrom(north->tlstMonth(), *nowhere);
+    EXPECT_EQ(locations(), atNorth);
+    EXPECT_TRUE(listener->heard.isEmpty());
+
+    // The second of three moves failing leaves all three where they were and says so.
+    db().execNative(QStringLiteral("CREATE TRIGGER nomove BEFORE UPDATE OF dojang ON Members "
+                                   "WHEN NEW.k = '%1' BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                        .arg(ben));
+    dropFrom(north->tlstMonth(), *south);
+    EXPECT_EQ(locations(), atNorth);
+    EXPECT_TRUE(listener->heard.isEmpty());
+    EXPECT_FALSE(Db::inTransaction());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().at(0).text.contains(QStringLiteral("Uptown Hall")));
+    db().execNative("DROP TRIGGER nomove");
+
+    dropFrom(north->tlstMonth(), *south);
+    EXPECT_EQ(locations(), QStringList({"HQ.far", "HQ.far", "HQ.far"}));
+    ASSERT_EQ(listener->heard.size(), 1) << "one broadcast for the whole drop";
+    EXPECT_EQ(listener->heard.at(0).count(QLatin1Char(',')), 2);
+    EXPECT_TRUE(listed(*north).isEmpty());
+    EXPECT_EQ(listed(*south), QStringList({"Anna", "Ben", "Cara", "Sam"}));
+    EXPECT_EQ(north->grid().selectedCount(), 0);
+}
+
+TEST_F(MemberBrowserTest, StockDroppedOnAMemberOpensOnePayment)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    WindowFactory::registerKind(QStringLiteral("frmPayment"),
+                                [] { return new PaymentWindowStandIn; });
+    PaymentWindowStandIn::setups.clear();
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    GridView stock;
+    Grid& items = stock.grid();
+    items.topLevel().setColumnCount(2);
+    items.topLevel().column(0).setKey(QStringLiteral("is"));
+    items.topLevel().column(1).setKey(QStringLiteral("k"));
+    for (const char* kind : {"StockItem", "StockFamily", "StockItem"}) {
+        const int row = items.addRow(QString::fromLatin1(kind));
+        items.setValue(row, QStringLiteral("is"), QString::fromLatin1(kind));
+        items.setRowSelected(row, true);
+    }
+
+    dropFrom(&stock, *w, QPointF(10, 30000));
+    EXPECT_TRUE(PaymentWindowStandIn::setups.isEmpty()) << "dropped where there is no row";
+
+    const int annaRow = rowOf(*w, QStringLiteral("Anna"));
+    const QPointF onAnna = GridPoints::twips(*w->tlstMonth(), annaRow, nameColumn(*w));
+    for (int i = 0; i < items.topRowCount(); ++i)
+        items.setRowSelected(items.topRow(i), true);
+    dropFrom(&stock, *w, onAnna);
+    ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1) << "one payment for three stock rows";
+    EXPECT_EQ(PaymentWindowStandIn::setups.at(0).payer, anna);
+    EXPECT_EQ(PaymentWindowStandIn::setups.at(0).row, annaRow);
+    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+        m_windows << payment;
+}
+
+TEST_F(MemberBrowserTest, UntickingActiveWritesAtOnceAndHidesTheMember)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    frmStudents* w = browser();
+    ASSERT_EQ(shown(*w), QStringList({"Anna", "Ben"}));
+    Grid& g = w->grid();
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    g.cell(row, QStringLiteral("active")).setCheck(Qt::Unchecked);
+    emit g.cellEdited(row, g.topLevel().columnIndex(QStringLiteral("active")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT active FROM Members WHERE k = '%1'").arg(anna)),
+              QStringList({"0"}));
+    EXPECT_EQ(shown(*w), QStringList({"Ben"}));
+    EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("1 Active Student"));
+
+    // A write that fails leaves the box showing what is stored.
+    db().execNative("CREATE TRIGGER keep BEFORE UPDATE OF active ON Members BEGIN "
+                    "SELECT RAISE(ABORT, 'locked'); END");
+    const int ben = rowOf(*w, QStringLiteral("Ben"));
+    g.cell(ben, QStringLiteral("active")).setCheck(Qt::Unchecked);
+    emit g.cellEdited(ben, g.topLevel().columnIndex(QStringLiteral("active")));
+    EXPECT_EQ(g.cell(ben, QStringLiteral("active")).check(), Qt::Checked);
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(shown(*w), QStringList({"Ben"}));
+}
+
+TEST_F(MemberBrowserTest, ReportParametersComeFromTheSelection)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    frmStudents* w = browser();
+    Grid& g = w->grid();
+    const QString field = QStringLiteral("Members.[k]");
+    selectRows(*w, {"Anna", "Ben"});
+    const QString both = QStringLiteral("((Members.[k]) in ('%1','%2'))").arg(anna, ben);
+    EXPECT_TRUE(w->makesqlparam(QStringLiteral("Student"), field) == both ||
+                w->makesqlparam(QStringLiteral("Student"), field) ==
+                    QStringLiteral("((Members.[k]) in ('%2','%1'))").arg(anna, ben));
+
+    const int order = g.addChildRow(rowOf(*w, QStringLiteral("Anna")), QStringLiteral("Gi"));
+    g.clearSelection();
+    g.setRowSelected(order, true);
+    EXPECT_EQ(w->makesqlparam(QStringLiteral("Student"), field), QStringLiteral("(FALSE)"));
+
+    db().execNative("UPDATE Members SET k = 'HQ.o''k' WHERE k = ?", {anna});
+    g.setValue(rowOf(*w, QStringLiteral("Anna")), QStringLiteral("k"), QStringLiteral("HQ.o'k"));
+    selectRows(*w, {"Anna"});
+    struct Case
+    {
+        const char* kind;
+        const char* field;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"Student", "Members.[k]", "((Members.[k]) in ('HQ.o''k'))"},
+        {"Art", "Ratings.[artk]", "((Ratings.[artk]) = 'HQ.karate')"},
+        {"Venue", "Dojangs.[k]", "((Dojangs.[k]) = 'HQ.loc')"},
+        {"Account", "accounts.k", "(TRUE)"},
+        {"student", "Members.[k]", "(TRUE)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(w->makesqlparam(QLatin1String(c.kind), QLatin1String(c.field)),
+                  QLatin1String(c.answer))
+            << c.kind;
+}
+
+TEST_F(MemberBrowserTest, SelectAllAndTheMemberItemsFollowTheSelection)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    frmStudents* w = browser();
+    PopupMenu& bar = w->menubar();
+    const int selectAll = bar.indexOfKey(QStringLiteral("selectall"));
+    ASSERT_NE(selectAll, 0);
+    bar.choose(selectAll);
+    EXPECT_EQ(w->grid().selectedCount(), 2);
+
+    const int students = bar.indexOfKey(QStringLiteral("mnuStudentsTOP"));
+    ASSERT_NE(students, 0);
+    const auto enabled = [&](const char* key) {
+        return bar.isEnabled(bar.indexOfKey(QLatin1String(key)));
+    };
+    struct Case
+    {
+        QStringList selected;
+        bool inFamily, edit;
+    };
+    const Case cases[] = {
+        {{}, false, false}, {{"Anna"}, true, true}, {{"Anna", "Ben"}, false, true}};
+    for (const Case& c : cases) {
+        selectRows(*w, c.selected);
+        bar.aboutToOpen(students);
+        EXPECT_EQ(enabled("newstudfam"), c.inFamily) << c.selected.join(',').toStdString();
+        EXPECT_EQ(enabled("editstud"), c.edit) << c.selected.join(',').toStdString();
+    }
+}
+
+TEST_F(MemberBrowserTest, RatingAndArtBroadcastsReachTheList)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    frmStudents* w = browser();
+    w->update_my_rating(anna, QStringLiteral("Gold"), 0x0000FF);
+    w->update_my_rating(QStringLiteral("HQ.none"), QStringLiteral("Lead"), 0);
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    EXPECT_EQ(w->grid().text(row, QStringLiteral("rating")), QStringLiteral("Gold"));
+    EXPECT_EQ(w->grid().cell(row, QStringLiteral("rating")).style().textColour, QColor(Qt::red));
+
+    db().execNative("INSERT INTO art (db, k, name, display) VALUES ('HQ', 'HQ.aikido', "
+                    "'Aikido', 1)");
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    DataLinks::reloadlists();
+    Routines::updateartall();
+    EXPECT_GE(w->cmbArt()->findText(QStringLiteral("Aikido")), 0);
+    EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+}
+
+// --- The photo popup -----------------------------------------------------------------------------
+
+class MemberPhotoPopupTest : public MemberBrowserTest
+{
+protected:
+    void TearDown() override
+    {
+        frmstudentpopup::unload();
+        QCoreApplication::processEvents();
+        MemberBrowserTest::TearDown();
+    }
+
+    static QByteArray png(int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // The browser shown at the screen's top left, the pointer over the named member's row.
+    frmStudents* shownBrowser()
+    {
+        frmStudents* w = browser();
+        w->move(0, 0);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+
+    static void pointAt(frmStudents& w, const QString& name)
+    {
+        GridView& view = *w.tlstMonth();
+        const QPoint at = GridPoints::viewportPoint(view, rowOf(w, name), nameColumn(w));
+        QCursor::setPos(view.viewport()->mapToGlobal(at));
+    }
+};
+
+TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    db().execNative("UPDATE Members SET Picture = ? WHERE k = ?", {png(60, 72), anna});
+    frmStudents* w = shownBrowser();
+    pointAt(*w, QStringLiteral("Anna"));
+
+    for (int shift : {0, 1 | 2, 2 | 4}) {
+        frmstudentpopup::showstudent(&w->grid(), w, shift);
+        EXPECT_EQ(frmstudentpopup::loaded(), nullptr) << shift;
+    }
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup* popup = frmstudentpopup::loaded();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->size(), frmstudentpopup::designSize());
+    EXPECT_FALSE(popup->dbpic()->pixmap().isNull());
+    EXPECT_EQ(popup->pos(), QCursor::pos());
+
+    // Moving on with Ctrl held, as the browser does: closed, then shown for the next row.
+    frmstudentpopup::unload();
+    pointAt(*w, QStringLiteral("Ben"));
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    popup = frmstudentpopup::loaded();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->dbpic()->isHidden());
+    EXPECT_FALSE(popup->lblnone()->isHidden());
+    EXPECT_EQ(popup->size(),
+              QSize(popup->lblnone()->width(), popup->lblnone()->height() + Twips::toPixels(40)));
+
+    // Back to a photo: the design size again.
+    pointAt(*w, QStringLiteral("Anna"));
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    ASSERT_EQ(frmstudentpopup::loaded(), popup);
+    EXPECT_EQ(popup->size(), frmstudentpopup::designSize());
+    EXPECT_TRUE(popup->lblnone()->isHidden());
+
+    // Below the last row there is no row: the popup closes.
+    QCursor::setPos(w->tlstMonth()->viewport()->mapToGlobal(
+        QPoint(5, w->tlstMonth()->viewport()->height() - 2)));
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    frmStudents* w = shownBrowser();
+    const QRect screen = w->screen()->geometry();
+    pointAt(*w, QStringLiteral("Anna"));
+    const QPoint row = QCursor::pos();
+    const QSize size = frmstudentpopup::designSize();
+
+    // Moving the browser puts the row near the right and bottom edges.
+    w->move(screen.right() - row.x() - 10, screen.bottom() - row.y() - 10);
+    QCoreApplication::processEvents();
+    pointAt(*w, QStringLiteral("Anna"));
+    const QPoint pointer = QCursor::pos();
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup* popup = frmstudentpopup::loaded();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(pointer.x() + popup->width() > screen.right());
+    EXPECT_EQ(popup->pos(), QPoint(pointer.x() - popup->width(), pointer.y() - popup->height()));
+    Q_UNUSED(size);
+
+    // The first move over the picture is its own appearance; the second closes it.
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), popup->dbpic()->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(popup->dbpic(), &move);
+    EXPECT_EQ(frmstudentpopup::loaded(), popup);
+    EXPECT_FALSE(popup->justshown());
+    QCoreApplication::sendEvent(popup->dbpic(), &move);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    popup = frmstudentpopup::loaded();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyRelease(popup, Qt::Key_Control);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }

@@ -1,0 +1,289 @@
+// The member browser's grid events, menus, drops and what other windows ask of it.
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/ui/DataLinksCombos.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "lists/DragSource.h"
+#include "lists/ui/ListCode.h"
+#include "lists/ui/ListCodeColours.h"
+#include "lists/ui/cDrag.h"
+#include "lists/ui/cToolTip.h"
+#include "lists/ui/cWindowDefaults.h"
+#include "members/MemberMoves.h"
+#include "members/ui/StudentUpdater.h"
+#include "members/ui/frmStudents.h"
+#include "members/ui/frmstudentpopup.h"
+#include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusRows.h"
+#include "menus/ui/menusStudent.h"
+#include "platform/base/Error.h"
+#include "platform/base/Twips.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QMouseEvent>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMembers)
+
+namespace {
+
+const QString kIs = QStringLiteral("is");
+const QString kKey = QStringLiteral("k");
+
+} // namespace
+
+void frmStudents::wireList()
+{
+    m_drag = new cDrag(this);
+    m_tip = new cToolTip(this);
+    m_tip->setup(this);
+    m_drag->tlist(m_list);
+    // Any move over the list first closes the photo; a move that starts no drag shows it
+    // again while Ctrl is held.
+    connect(m_list, &GridView::mouseMove, this, [] { frmstudentpopup::unload(); });
+    m_drag->forwardEvents();
+    connect(m_drag, &cDrag::hoverMove, this,
+            EventGuard::guarded(this, &frmStudents::tlstMonth_HoverMove));
+    connect(m_list, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run(lcMembers(), [&] {
+                    tlstMonth_MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers), x,
+                                        y);
+                });
+            });
+    connect(m_list, &GridView::rowDoubleClicked, this,
+            [this](int row, int) { tlstMonth_DblClick(row); });
+    connect(m_list, &GridView::dropped, this,
+            [this](const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run(lcMembers(), [&] {
+                    tlstMonth_OLEDragDrop(data, effect, cDrag::buttonCode(buttons),
+                                          cDrag::shiftCode(modifiers), x, y);
+                });
+            });
+    connect(&grid(), &Grid::cellEdited, this,
+            EventGuard::guarded(this, &frmStudents::tlstMonth_CellEdited));
+    connect(m_list, &GridView::columnResized, this, [this](GridLevel* level, int column, int px) {
+        EventGuard::runLogged(lcMembers(), QStringLiteral("storing a column width"), [&] {
+            ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level, column, px);
+        });
+    });
+    connect(m_list, &GridView::headerClicked, this,
+            [this](GridLevel* level, int column, GridHeaderClick kind) {
+                EventGuard::runLogged(lcMembers(), QStringLiteral("sorting the list"), [&] {
+                    ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), *level,
+                                                           column, kind);
+                });
+            });
+    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
+        EventGuard::run(lcMembers(), [&] { menus::menuInitPopup(m_pop, index, this, &grid()); });
+    });
+    m_list->installEventFilter(this);
+    m_sbCount->installEventFilter(this);
+    m_sbOwing->installEventFilter(this);
+}
+
+bool frmStudents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int shift = cDrag::shiftCode(key->modifiers());
+        const int code = key->key() == Qt::Key_Control ? 17 : key->key();
+        EventGuard::run(lcMembers(), [&] {
+            if (event->type() == QEvent::KeyPress)
+                tlstMonth_KeyDown(code, shift);
+            else
+                tlstMonth_KeyUp(code, shift);
+        });
+    } else if ((watched == m_sbCount || watched == m_sbOwing) &&
+               event->type() == QEvent::MouseButtonRelease) {
+        EventGuard::run(lcMembers(), [&] { sb_PanelClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Menus -----------------------------------------------------------------------------------
+
+void frmStudents::enablestudentitems(PopupMenu& menu)
+{
+    const int selected = grid().selectedCount();
+    if (const int item = menu.indexOfKey(QStringLiteral("newstudfam")))
+        menu.setEnabled(item, selected == 1);
+    if (const int item = menu.indexOfKey(QStringLiteral("editstud")))
+        menu.setEnabled(item, selected >= 1);
+}
+
+void frmStudents::sb_PanelClick()
+{
+    PopupMenuView::show(m_menubar, this, QPoint(x(), y()));
+}
+
+// --- Pointer and keys ------------------------------------------------------------------------
+
+void frmStudents::tlstMonth_MouseDown(int button, int, double x, double y)
+{
+    if (button != 2)
+        return;
+    // Built at each showing, so its commands follow the windows registered meanwhile.
+    menus::setupStudentMenu(m_pop, this, this);
+    enablestudentitems(m_pop);
+    const int index =
+        PopupMenuView::show(m_pop, m_list, QPoint(Twips::toPixels(x), Twips::toPixels(y)));
+    if (index != 0)
+        menus::doStudentMenu(index, m_pop, &grid(), selectedart(), selecteddojang());
+}
+
+void frmStudents::tlstMonth_HoverMove(int, int shift, double x, double y)
+{
+    frmstudentpopup::showstudent(&grid(), this, shift);
+    m_tip->mouseover(*m_list, x, y, kKey);
+}
+
+void frmStudents::tlstMonth_KeyDown(int keyCode, int shift)
+{
+    if (keyCode == 17)
+        frmstudentpopup::showstudent(&grid(), this, shift);
+}
+
+void frmStudents::tlstMonth_KeyUp(int, int shift)
+{
+    if (shift == 2)
+        frmstudentpopup::unload();
+}
+
+void frmStudents::tlstMonth_DblClick(int row)
+{
+    // Opening a window that fails leaves the list as it was, without a message.
+    EventGuard::runLogged(lcMembers(), QStringLiteral("opening from a double-click"), [&] {
+        if (row < 0)
+            return;
+        const QString kind = grid().text(row, kIs);
+        if (kind == QLatin1String("Student")) {
+            Routines::openstudent(grid().text(row, kKey), selectedart());
+        } else if (kind == QLatin1String("Order")) {
+            const int member = grid().parentRow(row);
+            if (member >= 0)
+                Routines::openpayment(grid().text(member, kKey), &grid(), -1, nullptr, QString());
+        }
+    });
+}
+
+// --- The Active box ----------------------------------------------------------------------------
+
+void frmStudents::tlstMonth_CellEdited(int row, int column)
+{
+    if (row < 0 || grid().levelOfRow(row).column(column).key() != QLatin1String("active"))
+        return;
+    const QString key = grid().text(row, kKey);
+    if (key.isEmpty())
+        return;
+    GridCell box = grid().cell(row, QStringLiteral("active"));
+    const bool active = box.check() == Qt::Checked;
+    // The box shows what is stored until the broadcast writes the row again, so the refresh
+    // counts the member out as counted in, and a failed write leaves the box as it was.
+    box.setCheck(active ? Qt::Unchecked : Qt::Checked);
+    Members::setActive(DBCalls::gConn(), key, active);
+    Members::studentUpdater().add(key, false, true, QString());
+}
+
+// --- Drops ---------------------------------------------------------------------------------------
+
+void frmStudents::tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction effect, int button,
+                                        int shift, double x, double y)
+{
+    if (m_drag->processexternaldrop(data, effect, button, shift, x, y))
+        return;
+    auto* sourceView = qobject_cast<GridView*>(DragSource::current());
+    const QString location = selecteddojang();
+    if (!sourceView || sourceView == m_list || location.isEmpty())
+        return;
+    Grid& source = sourceView->grid();
+    const int target = m_drag->finditem(x, y);
+
+    QStringList moving;
+    bool stockSeen = false;
+    int stockTarget = -1;
+    for (int i = 0; i < source.selectedCount(); ++i) {
+        const int row = source.selectedRow(i);
+        const QString kind = source.text(row, kIs);
+        if (kind == QLatin1String("Student")) {
+            const QString member = menus::rowMemberKey(source, row);
+            if (!member.isEmpty())
+                moving << member;
+        } else if ((kind == QLatin1String("StockItem") || kind == QLatin1String("StockFamily")) &&
+                   !stockSeen) {
+            // The payment window takes every selected stock row of the source itself.
+            stockSeen = true;
+            if (target < 0)
+                continue;
+            const QString targetKind = grid().text(target, kIs);
+            if (targetKind == QLatin1String("Student"))
+                stockTarget = target;
+            else if (targetKind == QLatin1String("Order"))
+                stockTarget = grid().parentRow(target);
+        }
+    }
+
+    if (!moving.isEmpty()) {
+        try {
+            Members::moveToLocation(DBCalls::gConn(), moving, location);
+        } catch (const talvora::Error& error) {
+            throw talvora::Error(
+                QStringLiteral("No member was moved to %1: %2\nThe members stay where they were; "
+                               "try the drop again.")
+                    .arg(m_cmbdojang->currentText(), error.message()));
+        }
+        for (const QString& member : moving)
+            Members::studentUpdater().add(member, true, true, QString());
+    }
+    if (stockTarget >= 0)
+        Routines::openpayment(grid().text(stockTarget, kKey), nullptr, stockTarget, &source,
+                              QString());
+    source.clearSelection();
+    Members::studentUpdater().doUpdates();
+}
+
+// --- What other windows ask ----------------------------------------------------------------
+
+void frmStudents::updateart()
+{
+    DataLinks::fillartcombo(m_cmbArt);
+    repopulate();
+}
+
+void frmStudents::updateart(const QString&, const QString&)
+{
+    updateart();
+}
+
+void frmStudents::update_my_rating(const QString& memberKey, const QString& ratingText,
+                                   qint32 colour)
+{
+    Grid& g = grid();
+    for (int i = 0; i < g.topRowCount(); ++i) {
+        const int row = g.topRow(i);
+        if (g.text(row, kKey) != memberKey)
+            continue;
+        g.setValue(row, QStringLiteral("rating"), ratingText);
+        g.cell(row, QStringLiteral("rating")).style().textColour =
+            ListCode::colourFromNumber(colour);
+        return;
+    }
+}
+
+QString frmStudents::makesqlparam(const QString& name, const QString& field) const
+{
+    return Members::listParam(grid(), name, field, selectedart(), selecteddojang());
+}

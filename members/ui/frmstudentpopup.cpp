@@ -1,0 +1,209 @@
+#include "members/ui/frmstudentpopup.h"
+
+#include "core/DBCalls.h"
+#include "menus/ui/menusRows.h"
+#include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+QPointer<frmstudentpopup>& current()
+{
+    static QPointer<frmstudentpopup> popup;
+    return popup;
+}
+
+// The last photo decoded, by member: a browser shows the popup anew on every pointer move.
+struct PhotoCache
+{
+    QString key;
+    QByteArray bytes;
+    QPixmap picture;
+};
+
+PhotoCache& photoCache()
+{
+    static PhotoCache cache;
+    return cache;
+}
+
+constexpr int kCtrlOnly = 2;
+
+} // namespace
+
+frmstudentpopup::frmstudentpopup()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_dbpic(new QLabel(this)),
+      m_lblnone(new QLabel(QStringLiteral("No Photo"), this))
+{
+    setObjectName(QStringLiteral("frmstudentpopup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setBackgroundRole(QPalette::Window);
+    setMouseTracking(true);
+    m_lblnone->setObjectName(QStringLiteral("lblnone"));
+    m_lblnone->setAutoFillBackground(true);
+    QPalette white = m_lblnone->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_lblnone->setPalette(white);
+    m_lblnone->setGeometry(0, 0, Twips::toPixels(795), Twips::toPixels(195));
+    m_dbpic->setObjectName(QStringLiteral("dbpic"));
+    m_dbpic->setAlignment(Qt::AlignCenter);
+    m_dbpic->setMouseTracking(true);
+    m_dbpic->installEventFilter(this);
+    m_dbpic->raise();
+    resize(designSize());
+}
+
+QSize frmstudentpopup::designSize()
+{
+    return {Twips::toPixels(1725), Twips::toPixels(2070)};
+}
+
+frmstudentpopup* frmstudentpopup::loaded()
+{
+    return current();
+}
+
+void frmstudentpopup::unload()
+{
+    if (frmstudentpopup* popup = current()) {
+        current() = nullptr;
+        popup->hide();
+        popup->deleteLater();
+    }
+}
+
+void frmstudentpopup::showstudent(Grid* grid, QWidget*, int shift)
+{
+    if (shift != kCtrlOnly || !grid)
+        return;
+    GridView* view = GridView::viewOf(*grid);
+    if (!view)
+        return;
+    const QPoint pointer = QCursor::pos();
+    const int row = view->rowAt(view->mapFromGlobal(pointer).x(), view->mapFromGlobal(pointer).y());
+    if (row < 0) {
+        unload();
+        return;
+    }
+    frmstudentpopup* popup = current();
+    if (popup && popup->isVisible() && popup->m_popupgrid == grid && popup->m_popuprow == row)
+        return;
+    if (!popup) {
+        popup = new frmstudentpopup;
+        current() = popup;
+    }
+    popup->m_popupgrid = grid;
+    popup->m_popuprow = row;
+    popup->showRow(grid);
+}
+
+void frmstudentpopup::showRow(Grid* grid)
+{
+    // The grading events window's rows are gradings; their member is in "memberk".
+    const QString key =
+        grid->text(m_popuprow, menus::onGradingEventsWindow(*grid) ? QStringLiteral("memberk")
+                                                                   : QStringLiteral("k"));
+    loadPhoto(key);
+    placeAt(QCursor::pos());
+    m_justshown = true;
+    QWidget::show();
+    // The release of Ctrl must come here.
+    activateWindow();
+    setFocus();
+}
+
+void frmstudentpopup::loadPhoto(const QString& memberKey)
+{
+    const auto rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("Select picture from members where k=?"), {memberKey});
+    if (rs->eof())
+        return;
+    if (rs->isNull(QStringLiteral("picture"))) {
+        m_dbpic->hide();
+        m_lblnone->show();
+        fitToLabel();
+        return;
+    }
+    const QByteArray bytes = rs->value(QStringLiteral("picture")).toByteArray();
+    PhotoCache& cache = photoCache();
+    if (cache.key != memberKey || cache.bytes != bytes || cache.picture.isNull()) {
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return;
+        cache.key = memberKey;
+        cache.bytes = bytes;
+        cache.picture = QPixmap::fromImage(
+            image.scaled(designSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    m_dbpic->setPixmap(cache.picture);
+    m_dbpic->show();
+    if (size() != designSize())
+        resize(designSize());
+    m_lblnone->hide();
+}
+
+void frmstudentpopup::placeAt(const QPoint& pointer)
+{
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect bounds = screen ? screen->geometry() : QRect();
+    int x = pointer.x();
+    int y = pointer.y();
+    // Near the right or bottom edge the popup opens to the left of or above the pointer.
+    if (x + width() > bounds.right() + 1)
+        x -= width();
+    if (y + height() > bounds.bottom() + 1)
+        y -= height();
+    move(x, y);
+}
+
+void frmstudentpopup::fitToLabel()
+{
+    if (m_dbpic->isHidden() && m_lblnone->width() != width())
+        resize(m_lblnone->width(), m_lblnone->height() + Twips::toPixels(40));
+}
+
+void frmstudentpopup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_dbpic->isHidden())
+        m_dbpic->setGeometry(rect());
+    else
+        fitToLabel();
+}
+
+void frmstudentpopup::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control)
+        unload();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void frmstudentpopup::mouseMoveEvent(QMouseEvent*)
+{
+    unload();
+}
+
+bool frmstudentpopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dbpic && event->type() == QEvent::MouseMove) {
+        if (m_justshown)
+            m_justshown = false;
+        else
+            unload();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
