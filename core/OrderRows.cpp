@@ -7,6 +7,11 @@ Writer& installedWriter()
     static Writer writer;
     return writer;
 }
+FillNode& installedFillNode()
+{
+    static FillNode fillnode;
+    return fillnode;
+}
 } // namespace
 
 void install(Writer writer)
@@ -35,6 +40,19 @@ void orderlist_addrow(Grid& grid, GridLevel& level, int row, int levelRow, bool 
     const auto addrow = installedWriter().orderlist_addrow;
     if (addrow)
         addrow(grid, level, row, levelRow, monthMode, records, keyField);
+}
+
+void installFillNode(FillNode fillnode)
+{
+    installedFillNode() = std::move(fillnode);
+}
+
+void orderlist_fillnode(Grid& grid, int row, bool monthMode, int month, int year,
+                        const QString& art, const QString& gradingk)
+{
+    const auto fillnode = installedFillNode();
+    if (fillnode)
+        fillnode(grid, row, monthMode, month, year, art, gradingk);
 }
 
 } // namespace OrderRows

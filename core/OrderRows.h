@@ -33,9 +33,17 @@ struct Writer
 void install(Writer writer);
 bool installed();
 
+// The loading of a member row's orders and payments, on its own so that only the lists that
+// expand member rows need it: (grid, member row, month mode, month, year, art, grading entry
+// key). An empty call uninstalls.
+using FillNode = std::function<void(Grid&, int, bool, int, int, const QString&, const QString&)>;
+void installFillNode(FillNode fillnode);
+
 // The installed calls; nothing when none is installed. Their errors pass on.
 void orderlist_init(Grid& grid, GridLevel& level, bool showPaid, const cformdefault* defaults);
 void orderlist_addrow(Grid& grid, GridLevel& level, int row, int levelRow, bool monthMode,
                       Db::Recordset& records, const QString& keyField);
+void orderlist_fillnode(Grid& grid, int row, bool monthMode, int month, int year,
+                        const QString& art, const QString& gradingk);
 
 } // namespace OrderRows

@@ -40,11 +40,13 @@ class frmStudents : public QWidget,
                     public ArtListener,
                     public ArtDetailListener,
                     public RatingListener,
-                    public ReportParameterSource
+                    public ReportParameterSource,
+                    public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter RepopulatingList MemberListener
-                     ArtListener ArtDetailListener RatingListener ReportParameterSource)
+    Q_INTERFACES(
+        RestorableList RestorableMemberList LocationFilter RepopulatingList MemberListener
+            ArtListener ArtDetailListener RatingListener ReportParameterSource ExpandingList)
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
@@ -89,6 +91,9 @@ public:
     // The toolbar's buttons: "inactive", "collapse", "find", "recommend".
     void ctb_ButtonClick(QAction* button);
 
+    // Lists the member's orders under the row, as expanding it does, and expands it.
+    void expandchild(int row) override;
+
     // The arts changed: the art combo is filled again and the list with it.
     void updateart() override;
     void updateart(const QString& artKey, const QString& artName) override;
@@ -107,6 +112,8 @@ public:
     // The grid's events, named as the window handles them.
     void tlstMonth_MouseDown(int button, int shift, double x, double y);
     void tlstMonth_DblClick(int row);
+    // A member row's first expansion lists the orders that still owe money under it.
+    void tlstMonth_Expand(int row);
     void tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction effect, int button, int shift,
                                double x, double y);
     void tlstMonth_CellEdited(int row, int column);

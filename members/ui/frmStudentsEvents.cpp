@@ -1,10 +1,12 @@
 // The member browser's grid events, menus, drops and what other windows ask of it.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/OrderRows.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "lists/DragSource.h"
+#include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/cDrag.h"
@@ -32,6 +34,7 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcMembers)
 
@@ -61,6 +64,8 @@ void frmStudents::wireList()
                                         y);
                 });
             });
+    connect(m_list, &GridView::rowExpanded, this,
+            EventGuard::guarded(this, &frmStudents::tlstMonth_Expand));
     connect(m_list, &GridView::rowDoubleClicked, this,
             [this](int row, int) { tlstMonth_DblClick(row); });
     connect(m_list, &GridView::dropped, this,
@@ -178,6 +183,29 @@ void frmStudents::tlstMonth_DblClick(int row)
                 Routines::openpayment(grid().text(member, kKey), &grid(), -1, nullptr, QString());
         }
     });
+}
+
+// --- Orders under a member -----------------------------------------------------------------------
+
+void frmStudents::tlstMonth_Expand(int row)
+{
+    if (row < 0 || grid().childState(row) != Grid::ChildrenToLoad)
+        return;
+    // A refill re-expanding rows keeps the list frozen until it ends.
+    std::optional<GridRedrawOff> redrawOff;
+    if (grid().redraw())
+        redrawOff.emplace(grid());
+    OrderRows::orderlist_init(grid(), grid().childLevel(row), false, m_defaults.get());
+    OrderRows::orderlist_fillnode(grid(), row, false, 0, 0, QString(), QString());
+}
+
+void frmStudents::expandchild(int row)
+{
+    std::optional<GridRedrawOff> redrawOff;
+    if (grid().redraw())
+        redrawOff.emplace(grid());
+    tlstMonth_Expand(row);
+    grid().setExpanded(row, true);
 }
 
 // --- The Active box ----------------------------------------------------------------------------

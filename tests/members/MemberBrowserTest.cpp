@@ -4,6 +4,7 @@
 // restores it.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/OrderRows.h"
 #include "core/PromotionCheck.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
@@ -115,6 +116,8 @@ protected:
             delete w.data();
         QCoreApplication::processEvents();
         PromotionCheck::install(nullptr);
+        OrderRows::install({});
+        OrderRows::installFillNode({});
         WindowFactory::reset();
         StartupHooks::reset();
         Members::renewStudentUpdater(std::make_unique<ManualTimer>());
@@ -749,6 +752,70 @@ TEST_F(MemberBrowserTest, RatingAndArtBroadcastsReachTheList)
     Routines::updateartall();
     EXPECT_GE(w->cmbArt()->findText(QStringLiteral("Aikido")), 0);
     EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+}
+
+TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPayment)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    owes(anna, "20.00");
+    WindowFactory::registerKind(QStringLiteral("frmPayment"),
+                                [] { return new PaymentWindowStandIn; });
+    PaymentWindowStandIn::setups.clear();
+    struct Init
+    {
+        bool childLevel, showPaid, defaults;
+    };
+    std::vector<Init> inits;
+    QStringList fills;
+    OrderRows::install(
+        {[&](Grid& grid, GridLevel& level, bool showPaid, const cformdefault* defaults) {
+             inits.push_back({&level != &grid.topLevel(), showPaid, defaults != nullptr});
+             level.setColumnCount(2);
+             level.column(0).setKey(QStringLiteral("is"));
+             level.column(1).setKey(QStringLiteral("k"));
+         },
+         [](Grid&, GridLevel&, int, int, bool, Db::Recordset&, const QString&) {}});
+    OrderRows::installFillNode([&](Grid& grid, int row, bool monthMode, int month, int year,
+                                   const QString& art, const QString& grading) {
+        fills << QStringLiteral("%1 %2 %3 %4 '%5' '%6'")
+                     .arg(grid.text(row, QStringLiteral("k")))
+                     .arg(monthMode)
+                     .arg(month)
+                     .arg(year)
+                     .arg(art, grading);
+        const int order = grid.addChildRow(row, QStringLiteral("Uniform"));
+        grid.setValue(order, QStringLiteral("is"), QStringLiteral("Order"));
+        grid.setValue(order, QStringLiteral("k"), QStringLiteral("HQ.item"));
+        grid.setChildState(row, Grid::NoChildrenToLoad);
+    });
+    frmStudents* w = browser();
+    Grid& g = w->grid();
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    ASSERT_EQ(g.childState(row), Grid::ChildrenToLoad);
+
+    emit w->tlstMonth()->rowExpanded(row);
+    emit w->tlstMonth()->rowExpanded(row);
+    ASSERT_EQ(inits.size(), 1u) << "loaded on the first expansion only";
+    EXPECT_TRUE(inits[0].childLevel);
+    EXPECT_FALSE(inits[0].showPaid);
+    EXPECT_TRUE(inits[0].defaults);
+    EXPECT_EQ(fills, QStringList({anna + QStringLiteral(" 0 0 0 '' ''")}));
+    ASSERT_EQ(g.childCount(row), 1);
+
+    emit w->tlstMonth()->rowDoubleClicked(g.childRow(row, 0), 0);
+    ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1);
+    EXPECT_EQ(PaymentWindowStandIn::setups.at(0).payer, anna);
+    EXPECT_EQ(PaymentWindowStandIn::setups.at(0).source, &g);
+    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+        m_windows << payment;
+
+    // A refill expands the row again through the window and lists its orders anew.
+    g.setExpanded(row, true);
+    w->repopulate();
+    const int again = rowOf(*w, QStringLiteral("Anna"));
+    EXPECT_EQ(fills.size(), 2);
+    EXPECT_TRUE(g.isExpanded(again));
+    EXPECT_EQ(g.childCount(again), 1);
 }
 
 // --- The photo popup -----------------------------------------------------------------------------
