@@ -5,6 +5,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -124,10 +125,12 @@ bool frmStudents::eventFilter(QObject* watched, QEvent* event)
 void frmStudents::enablestudentitems(PopupMenu& menu)
 {
     const int selected = grid().selectedCount();
+    // Both open the member window; until it is registered they stay off.
+    const bool members = WindowFactory::has(QStringLiteral("frmStudent"));
     if (const int item = menu.indexOfKey(QStringLiteral("newstudfam")))
-        menu.setEnabled(item, selected == 1);
+        menu.setEnabled(item, members && selected == 1);
     if (const int item = menu.indexOfKey(QStringLiteral("editstud")))
-        menu.setEnabled(item, selected >= 1);
+        menu.setEnabled(item, members && selected >= 1);
 }
 
 void frmStudents::sb_PanelClick()

@@ -13,6 +13,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
+#include "lists/cformdefault.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/StudentUpdater.h"
@@ -35,16 +36,19 @@
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -710,16 +714,21 @@ TEST_F(MemberBrowserTest, SelectAllAndTheMemberItemsFollowTheSelection)
     member(QStringLiteral("Ben"), QStringLiteral("Park"));
     frmStudents* w = browser();
     PopupMenu& bar = w->menubar();
-    const int selectAll = bar.indexOfKey(QStringLiteral("selectall"));
-    ASSERT_NE(selectAll, 0);
-    bar.choose(selectAll);
-    EXPECT_EQ(w->grid().selectedCount(), 2);
-
     const int students = bar.indexOfKey(QStringLiteral("mnuStudentsTOP"));
     ASSERT_NE(students, 0);
     const auto enabled = [&](const char* key) {
         return bar.isEnabled(bar.indexOfKey(QLatin1String(key)));
     };
+    selectRows(*w, {"Anna"});
+    bar.aboutToOpen(students);
+    EXPECT_FALSE(enabled("editstud")) << "no member window to open yet";
+    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new QWidget; });
+
+    const int selectAll = bar.indexOfKey(QStringLiteral("selectall"));
+    ASSERT_NE(selectAll, 0);
+    bar.choose(selectAll);
+    EXPECT_EQ(w->grid().selectedCount(), 2);
+
     struct Case
     {
         QStringList selected;
@@ -816,6 +825,70 @@ TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPaymen
     EXPECT_EQ(fills.size(), 2);
     EXPECT_TRUE(g.isExpanded(again));
     EXPECT_EQ(g.childCount(again), 1);
+}
+
+TEST_F(MemberBrowserTest, AHeaderClickEndingAResizeDoesNotSortTheNextDoes)
+{
+    frmStudents* w = browser();
+    GridLevel& top = w->grid().topLevel();
+    const auto firstKey = [&] {
+        QString name;
+        int order = 0;
+        w->defaults()->getsort(0, name, order);
+        return name;
+    };
+    const QString before = firstKey();
+    const QString other = before == QLatin1String("lastname") ? QStringLiteral("firstname")
+                                                              : QStringLiteral("lastname");
+    const int column = top.columnIndex(other);
+    ASSERT_GE(column, 0);
+    emit w->tlstMonth()->columnResized(&top, column, 100);
+    EXPECT_EQ(w->defaults()->colwidth(column), qint32(std::lround(100 * Twips::twipsPerPixel())));
+    emit w->tlstMonth()->headerClicked(&top, column, GridHeaderClick::Plain);
+    EXPECT_EQ(firstKey(), before) << "the click that ends the resize";
+    emit w->tlstMonth()->headerClicked(&top, column, GridHeaderClick::Plain);
+    EXPECT_EQ(firstKey(), other);
+}
+
+TEST_F(MemberBrowserTest, ARightClickSelectsTheRowAndRunsTheChosenMemberCommand)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    WindowFactory::registerKind(QStringLiteral("frmPayment"),
+                                [] { return new PaymentWindowStandIn; });
+    PaymentWindowStandIn::setups.clear();
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new QWidget; });
+    selectRows(*w, {"Anna"});
+    const int ben = rowOf(*w, QStringLiteral("Ben"));
+    const QPointF onBen = GridPoints::twips(*w->tlstMonth(), ben, nameColumn(*w));
+
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && !action->isSeparator())
+                    offered << action->text().section(QLatin1Char('\t'), 0, 0);
+                if (action->text().startsWith(QStringLiteral("New &Transaction")))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close(); // never leave the test waiting
+    });
+    emit w->tlstMonth()->mouseDown(Qt::RightButton, Qt::NoModifier, onBen.x(), onBen.y());
+    EXPECT_EQ(w->grid().selectedCount(), 1) << "the row clicked, alone";
+    EXPECT_TRUE(w->grid().isRowSelected(ben));
+    EXPECT_EQ(offered,
+              QStringList({"&New Student...", "New Student in this &Family...", "&Edit Student...",
+                           "Contract Requirements", "New &Transaction..."}));
+    ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1);
+    EXPECT_EQ(PaymentWindowStandIn::setups.at(0).source, &w->grid());
+    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+        m_windows << payment;
 }
 
 // --- The photo popup -----------------------------------------------------------------------------
@@ -938,5 +1011,35 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     QTest::keyRelease(popup, Qt::Key_Control);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    frmStudents* w = shownBrowser();
+    pointAt(*w, QStringLiteral("Anna"));
+    GridView* list = w->tlstMonth();
+
+    // The state before the press, as the platform reports it; the event adds Ctrl itself.
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &ctrlDown);
+    frmstudentpopup* first = frmstudentpopup::loaded();
+    ASSERT_NE(first, nullptr);
+
+    // Every move closes it; one that starts no drag shows it anew while Ctrl is held.
+    const QPoint at = list->viewport()->mapFromGlobal(QCursor::pos());
+    GridPoints::mouse(*list, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton,
+                      Qt::ControlModifier);
+    frmstudentpopup* second = frmstudentpopup::loaded();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    GridPoints::mouse(*list, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+
+    QCoreApplication::sendEvent(list, &ctrlDown);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(list, &keyUp);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
