@@ -9,6 +9,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -90,6 +91,19 @@ public:
     std::vector<Call> calls;
     QStringList dueMembers;
     QString failAt;
+};
+
+// The member window, standing in: it records the member and art each opening asks for.
+class MemberWindowOpened : public QWidget, public StudentWindow
+{
+    Q_OBJECT
+    Q_INTERFACES(StudentWindow)
+public:
+    static inline QStringList opened;
+    void set_student(const QString& memberKey, const QString&, int&, const QString& artKey) override
+    {
+        opened << memberKey + QLatin1Char('/') + artKey;
+    }
 };
 
 } // namespace
@@ -984,7 +998,6 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     const QRect screen = w->screen()->geometry();
     pointAt(*w, QStringLiteral("Anna"));
     const QPoint row = QCursor::pos();
-    const QSize size = frmstudentpopup::designSize();
 
     // Moving the browser puts the row near the right and bottom edges.
     w->move(screen.right() - row.x() - 10, screen.bottom() - row.y() - 10);
@@ -996,7 +1009,6 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(pointer.x() + popup->width() > screen.right());
     EXPECT_EQ(popup->pos(), QPoint(pointer.x() - popup->width(), pointer.y() - popup->height()));
-    Q_UNUSED(size);
 
     // The first move over the picture is its own appearance; the second closes it.
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), popup->dbpic()->mapToGlobal(QPointF(5, 5)),
@@ -1043,3 +1055,37 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     QCoreApplication::sendEvent(list, &keyUp);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
+
+TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    WindowFactory::registerKind(QStringLiteral("frmStudent"),
+                                [] { return new MemberWindowOpened; });
+    MemberWindowOpened::opened.clear();
+    frmStudents* w = browser();
+    w->setart(QStringLiteral("HQ.judo"));
+    emit w->tlstMonth()->rowDoubleClicked(rowOf(*w, QStringLiteral("Anna")), 0);
+    EXPECT_EQ(MemberWindowOpened::opened, QStringList{anna + QStringLiteral("/HQ.judo")});
+    for (QWidget* opened : WindowFactory::loadedOfKind(QStringLiteral("frmStudent")))
+        m_windows << opened;
+}
+
+TEST_F(MemberBrowserTest, AClickOnTheStatusBarShowsTheMenuBarAsAPopup)
+{
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QStringList menus;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                menus << action->text();
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mouseClick(w->sbPanel(2), Qt::LeftButton);
+    EXPECT_TRUE(menus.contains(QStringLiteral("&Student"))) << menus.join(',').toStdString();
+}
+
+#include "MemberBrowserTest.moc"
