@@ -29,6 +29,7 @@ void registerWindows()
                                 [] { return new dlgcontractconfig; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
     OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
+    OrderRows::installFillNode(&ListCode::orderlist_fillnode);
     WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
 }
 

@@ -332,3 +332,14 @@ TEST_F(OrderListTest, TheMemberWindowReachesTheRowsThroughTheCore)
     EXPECT_EQ(m_grid.text(row, QStringLiteral("k")), item);
     EXPECT_EQ(m_grid.cellView(row, Owing).text, QStringLiteral("$12.50"));
 }
+
+TEST_F(OrderListTest, TheMemberBrowserExpandsAMemberThroughTheCore)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    const QString item = orderItem(Item(anna, "12.50"));
+    const int row = memberRow(anna);
+    Billing::registerWindows();
+    OrderRows::orderlist_fillnode(m_grid, row, false, 0, 0, {}, {});
+    OrderRows::installFillNode({});
+    EXPECT_EQ(childKeys(row), QStringList{item});
+}
