@@ -17,6 +17,7 @@
 #include "lists/ui/appIcon.h"
 #include "lists/ui/cToolTip.h"
 #include "lists/ui/cWindowDefaults.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusRows.h"
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -148,11 +150,18 @@ void frmContracts::setupbars()
 
 void frmContracts::connectList()
 {
+    // Any move over the list first closes the photo; a move that starts no drag shows it
+    // again while Ctrl is held.
+    connect(m_list, &GridView::mouseMove, this, [] { frmstudentpopup::unload(); });
     m_drag.forwardEvents();
     connect(m_list, &GridView::mouseDown, this, &frmContracts::tlstContracts_MouseDown);
-    connect(&m_drag, &cDrag::hoverMove, this, [this](int, int, double x, double y) {
-        EventGuard::run(lcContracts(), [&] { m_tips->mouseover(*m_list, x, y, kKey); });
+    connect(&m_drag, &cDrag::hoverMove, this, [this](int, int shift, double x, double y) {
+        EventGuard::run(lcContracts(), [&] {
+            frmstudentpopup::showstudent(&grid(), this, shift);
+            m_tips->mouseover(*m_list, x, y, kKey);
+        });
     });
+    m_list->installEventFilter(this);
     connect(m_list, &GridView::rowDoubleClicked, this, [this](int row, int) {
         EventGuard::run(lcContracts(), [&] { tlstContracts_DblClick(row); });
     });
@@ -484,6 +493,18 @@ void frmContracts::Form_Resize()
 
 bool frmContracts::eventFilter(QObject* watched, QEvent* event)
 {
+    // Ctrl alone over the list shows the member's photo; letting go of it closes the photo.
+    if (watched == m_list &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int shift = cDrag::shiftCode(key->modifiers());
+        EventGuard::run(lcContracts(), [&] {
+            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Control)
+                frmstudentpopup::showstudent(&grid(), this, shift);
+            else if (event->type() == QEvent::KeyRelease && shift == 2)
+                frmstudentpopup::unload();
+        });
+    }
     // A click on a status panel offers the menu bar's menus where it was clicked.
     if ((watched == m_sbStudents || watched == m_sbOwing) &&
         event->type() == QEvent::MouseButtonPress) {

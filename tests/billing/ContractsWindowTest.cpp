@@ -14,6 +14,7 @@
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "lists/cformdefault.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
@@ -30,9 +31,12 @@
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QTest>
 
 class ContractsWindowTest : public ContractSchoolTest
 {
@@ -510,4 +514,26 @@ TEST_F(ContractsWindowTest, LowerLevelsTakeTheStoredWidthsAndAResizeFlowsToEvery
         g.childLevel(memberRow(g, QStringLiteral("Ben"))).column(frmContracts::kCoverFrom).width(),
         stored);
     EXPECT_EQ(contracts.column(frmContracts::kCoverFrom).width(), stored);
+}
+
+TEST_F(ContractsWindowTest, CtrlOverAMemberShowsThePhotoUntilItIsLetGo)
+{
+    school();
+    frmContracts* w = window();
+    w->move(0, 0);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const int anna = memberRow(w->grid(), QStringLiteral("Anna"));
+    ASSERT_GE(anna, 0);
+    GridView& view = *w->tlstContracts();
+    QCursor::setPos(view.viewport()->mapToGlobal(GridPoints::viewportPoint(view, anna, 1)));
+
+    // The state before the press, as the platform reports it; the event adds Ctrl itself.
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &ctrlDown);
+    EXPECT_NE(frmstudentpopup::loaded(), nullptr);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &ctrlUp);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+    frmstudentpopup::unload();
 }
