@@ -5,6 +5,7 @@
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/dlgfeemodify.h"
+#include "billing/ui/frmAccount.h"
 #include "billing/ui/frmContracts.h"
 #include "billing/ui/frmFees.h"
 #include "core/OrderRows.h"
@@ -27,6 +28,7 @@ void registerWindows()
     WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
     WindowFactory::registerKind(QStringLiteral("dlgcontractconfig"),
                                 [] { return new dlgcontractconfig; });
+    WindowFactory::registerKind(QStringLiteral("frmAccount"), [] { return new frmAccount; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
     OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
     OrderRows::installFillNode(&ListCode::orderlist_fillnode);

@@ -73,6 +73,11 @@ Db::Currency amountOrLeading(const QString& text)
     return Db::Currency::fromString(leadingText(text)).value_or(Db::Currency());
 }
 
+Db::Currency leadingAmount(const QString& text)
+{
+    return Db::Currency::fromString(leadingText(text)).value_or(Db::Currency());
+}
+
 qint32 whole(const QString& text)
 {
     bool ok = false;

@@ -14,6 +14,9 @@ namespace TypedNumbers {
 std::optional<Db::Currency> amount(const QString& text);
 // The amount when the text is one, else the number it begins with (0 when none).
 Db::Currency amountOrLeading(const QString& text);
+// The number the text begins with, a point before its decimals ("12.50 abc" 12.50, "12,50" 12);
+// 0 when it begins with none.
+Db::Currency leadingAmount(const QString& text);
 // The whole text as a number rounded to a whole one, halves to even; 0 when it is no number.
 qint32 whole(const QString& text);
 // The number the text begins with ("12abc" 12, "2.5" 2, "3.5" 4), rounded as whole does; 0 when
