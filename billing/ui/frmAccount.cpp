@@ -115,6 +115,7 @@ frmAccount::frmAccount(QWidget* parent)
     connect(&m_menubar, &PopupMenu::initPopupMenu, this, &frmAccount::menubar_InitPopupMenu);
     m_cmdtransfer->installEventFilter(this);
     m_cmbaccount->installEventFilter(this);
+    m_sbBalance->installEventFilter(this);
     Form_Load();
     connect(m_cmbaccount, &QComboBox::currentIndexChanged, this,
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
@@ -481,6 +482,9 @@ bool frmAccount::eventFilter(QObject* watched, QEvent* event)
                     cmdtransfer_MouseUp(mouse->button(), x, y);
             });
         }
+    } else if (watched == m_sbBalance && event->type() == QEvent::MouseButtonRelease) {
+        EventGuard::run(lcAccounts(), [this] { sb_PanelClick(); });
+        return true;
     } else if (watched == m_cmbaccount && event->type() == QEvent::FocusOut) {
         EventGuard::run(lcAccounts(), [this] { cmbaccount_LostFocus(); });
     }
@@ -501,6 +505,11 @@ void frmAccount::menubar_Click(int index)
 void frmAccount::menubar_InitPopupMenu(int index)
 {
     EventGuard::run(lcAccounts(), [&] { menus::menuInitPopup(m_menubar, index, this, &grid()); });
+}
+
+void frmAccount::sb_PanelClick()
+{
+    PopupMenuView::show(m_menubar, this, QPoint(x(), y()));
 }
 
 void frmAccount::closeEvent(QCloseEvent* event)

@@ -97,6 +97,8 @@ private:
     void buildbars();
     void menubar_Click(int index);
     void menubar_InitPopupMenu(int index);
+    // A click on the status bar offers the window's menus.
+    void sb_PanelClick();
     void cmbaccount_Change();
     void cmbaccount_LostFocus();
     void dtpStart_Change();

@@ -24,6 +24,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,6 +230,25 @@ TEST_F(AccountWindowTest, TheMenuOpensANewWindowThatCountsAsMainWindow)
     EXPECT_NE(a, b);
     EXPECT_NE(qobject_cast<AccountListener*>(a), nullptr);
     EXPECT_EQ(Routines::countmainwindows(), before + 2);
+}
+
+TEST_F(AccountWindowTest, AStatusBarClickOffersTheWindowsMenus)
+{
+    frmAccount* w = window();
+    w->show();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                offered << action->text();
+        }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close(); // never leave the test waiting
+    });
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->sbPanel(), &release);
+    EXPECT_EQ(offered, QStringList({"&File", "&Print", "Settings", "&Windows", "&Help"}));
 }
 
 // --- New accounts -------------------------------------------------------------------------
