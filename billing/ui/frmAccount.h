@@ -104,7 +104,7 @@ private:
     void dtpStart_Change();
     void selectionChanged();
     void retitle();
-    // Rows of the chosen account from the start date, or of no account.
+    // The transfer dialog, preset, over this window.
     void showTransfer(const std::function<void(dlgtransfer&)>& preset);
 
     cComboData m_accounts;
