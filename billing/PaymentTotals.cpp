@@ -1,0 +1,165 @@
+#include "billing/PaymentTotals.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/Recordset.h"
+
+#include <QRegularExpression>
+#include <QVariantList>
+#include <algorithm>
+
+namespace Billing {
+
+using Db::Currency;
+
+namespace {
+
+bool takesNoMoney(const BillMoney& row)
+{
+    return row.supplied == QLatin1String("Cancel") || row.supplied == QLatin1String("Return");
+}
+
+QString moneyText(Currency value)
+{
+    return Db::jetFormat(QVariant::fromValue(value), QStringLiteral("Currency")).toString();
+}
+
+Currency leadingValue(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch match = leading.match(text);
+    if (!match.hasMatch())
+        return {};
+    return Currency::fromString(match.captured(1)).value_or(Currency());
+}
+
+// Clears the running mark however the run ends.
+class RunningMark
+{
+public:
+    explicit RunningMark(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RunningMark() { m_flag = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+bool PaymentTotals::recalc(std::vector<BillMoney>& rows, Currency creditAvailable,
+                           const ReadAmounts& read)
+{
+    if (m_running)
+        return false;
+    const RunningMark mark(m_running);
+
+    TypedAmounts typed = read();
+    Currency free = (typed.received + creditAvailable - m_handedOut - typed.retained).roundCents();
+    for (const BillMoney& row : rows)
+        if (row.pay < Currency())
+            free -= row.pay;
+
+    Currency allocated;
+    Currency handedOut;
+    Currency owingTotal;
+    const bool handingOut = free > Currency();
+    const auto visit = [&](BillMoney& row) {
+        row.owing = row.price - row.paid;
+        owingTotal += row.owing;
+        if (handingOut) {
+            const Currency unpaid = row.owing - row.pay;
+            if (unpaid > Currency() && free > Currency() && !takesNoMoney(row)) {
+                const Currency t = std::min(unpaid, free);
+                free -= t;
+                if (!row.locked)
+                    row.pay += t;
+            }
+        } else if (row.pay > Currency() && free < Currency() && !takesNoMoney(row) && !row.locked) {
+            const Currency t = std::min(row.pay, -free);
+            free += t;
+            row.pay -= t;
+        }
+        allocated += row.pay;
+        if (row.pay > Currency())
+            handedOut += row.pay;
+    };
+    if (handingOut)
+        std::for_each(rows.begin(), rows.end(), visit);
+    else
+        std::for_each(rows.rbegin(), rows.rend(), visit);
+
+    m_allocated = allocated;
+    m_handedOut = handedOut;
+    m_owingnet = owingTotal > creditAvailable ? owingTotal - creditAvailable : Currency();
+    typed = read();
+    m_change = (typed.received + creditAvailable - m_allocated - typed.retained).roundCents();
+    return true;
+}
+
+TotalsLabel PaymentTotals::allocatedLabel() const
+{
+    return {moneyText(m_allocated), false, 0};
+}
+
+TotalsLabel PaymentTotals::owingLabel() const
+{
+    return {moneyText(m_owingnet), false, 0};
+}
+
+TotalsLabel PaymentTotals::changeLabel() const
+{
+    if (m_change < Currency())
+        return {moneyText(m_change), true, kChangeShortRgb};
+    if (m_change > Currency())
+        return {moneyText(m_change), true, kChangeOverRgb};
+    return {moneyText(m_change), false, 0};
+}
+
+Currency amountvalue(const QString& text)
+{
+    const Currency value = leadingValue(text);
+    if (!text.isEmpty() && value.isZero())
+        return leadingValue(text.mid(1));
+    return value;
+}
+
+void clamppay(Currency& price, Currency paid, Currency& owing, Currency& pay)
+{
+    if (price < Currency())
+        price = Currency();
+    owing = price - paid;
+    if (pay < Currency())
+        pay = Currency();
+    if (pay > owing)
+        pay = owing;
+}
+
+bool checkok(const OkInputs& in)
+{
+    const Currency received = amountvalue(in.receivedText);
+    if (in.forMember)
+        return (received + in.creditAvailable).roundCents() >=
+               (amountvalue(in.retainedText) + in.allocated).roundCents();
+    for (const std::optional<bool>& tick : in.supplyTicks)
+        if (tick.has_value() && !*tick)
+            return false;
+    return (received - in.change).roundCents() == in.owingnet.roundCents();
+}
+
+Currency creditof(const QString& memberk)
+{
+    const auto rows = DBCalls::gConn().openRecordset(
+        QStringLiteral("SELECT (SELECT TOTAL(p.[amount]) FROM [zz_member_payments] p "
+                       "WHERE p.[membership number] = ?) AS [paidin], "
+                       "(SELECT TOTAL(l.[amount]) FROM [zz_member_payments] p "
+                       "INNER JOIN [payment link] l ON l.[payment] = p.[k] "
+                       "WHERE p.[membership number] = ? AND l.[refunded] IS NULL) AS [linked]"),
+        QVariantList{memberk, memberk});
+    return rows->currencyValue(QStringLiteral("paidin")) -
+           rows->currencyValue(QStringLiteral("linked"));
+}
+
+} // namespace Billing
