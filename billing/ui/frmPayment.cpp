@@ -1,0 +1,248 @@
+#include "billing/ui/frmPayment.h"
+
+#include "billing/ui/FinancialsControls.h"
+#include "core/DBCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "lists/ui/ListCodeBills.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Db::Currency;
+
+namespace {
+
+const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
+
+Currency moneyOf(const Grid& grid, int row, const QString& key)
+{
+    return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
+}
+
+void showFigure(QLabel* label, const Billing::TotalsLabel& look)
+{
+    label->setText(look.text);
+    QFont font = label->font();
+    font.setBold(look.bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(look.rgb));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+frmPayment::frmPayment(QWidget* parent)
+    : QWidget(parent), m_tlstBills(new GridView(this)), m_lblPayer(new QLabel(kNonMember, this)),
+      m_chkfor(new QCheckBox(tr("Transaction for:"), this)), m_vwhen(new QCalendarWidget(this)),
+      m_txtpay(new QLineEdit(this)), m_txtcredit(new QLineEdit(this)),
+      m_lblinitial(new QLabel(this)), m_lblalloc(new QLabel(this)), m_lblowing(new QLabel(this)),
+      m_lbltotal(new QLabel(this)), m_cmdOK(new QPushButton(tr("OK"), this))
+{
+    setObjectName(QStringLiteral("frmPayment"));
+    setWindowTitle(tr("Payment Editor"));
+    m_tlstBills->setObjectName(QStringLiteral("tlstBills"));
+    m_txtpay->setObjectName(QStringLiteral("txtpay"));
+    m_txtcredit->setObjectName(QStringLiteral("txtcredit"));
+    m_vwhen->setSelectedDate(Clock::today());
+
+    auto* label3 = new QLabel(tr("Retained Credit:"), this);
+    label3->setToolTip(tr("Click here to autoassign remaining funds to credit"));
+    auto* lblchange = new QLabel(tr("Change:"), this);
+    lblchange->setToolTip(tr("Click here to autoassign remaining funds to change"));
+    auto* cmdCredit = new QPushButton(tr("Retained Credit:"), this);
+    cmdCredit->setToolTip(tr("Push this button to assign all remaining funds to retained credit."));
+    auto* cmdCHANGE = new QPushButton(tr("Change:"), this);
+    cmdCHANGE->setToolTip(tr("Push this button to give all unallocated funds back as change."));
+    auto* cmdCancel = new QPushButton(tr("Cancel"), this);
+    // Saving comes with its own work; until then a transaction cannot be taken here.
+    m_cmdOK->setEnabled(false);
+
+    auto* money = new QGridLayout;
+    int line = 0;
+    const auto addLine = [&](QWidget* caption, QWidget* value) {
+        money->addWidget(caption, line, 0);
+        money->addWidget(value, line++, 1);
+    };
+    addLine(new QLabel(tr("Amount Received:"), this), m_txtpay);
+    addLine(new QLabel(tr("Amount in Credit:"), this), m_lblinitial);
+    addLine(new QLabel(tr("Allocated:"), this), m_lblalloc);
+    addLine(new QLabel(tr("Owing:"), this), m_lblowing);
+    addLine(label3, m_txtcredit);
+    addLine(lblchange, m_lbltotal);
+    addLine(cmdCredit, cmdCHANGE);
+
+    auto* buttons = new QHBoxLayout;
+    for (const QString& caption :
+         {tr("$ CashDrawer"), tr("Show Items Window"), tr("Import an order")})
+        buttons->addWidget(new QPushButton(caption, this));
+    buttons->addStretch();
+    buttons->addWidget(m_cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto* payer = new QHBoxLayout;
+    payer->addWidget(m_chkfor);
+    payer->addWidget(m_lblPayer, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_vwhen);
+    side->addLayout(money);
+    side->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(m_tlstBills, 1);
+    middle->addLayout(side);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(payer);
+    all->addLayout(middle, 1);
+    all->addLayout(buttons);
+
+    QString sortKeys;
+    ListCode::billCols(bills(), sortKeys);
+
+    connect(m_txtpay, &QLineEdit::textChanged, this,
+            EventGuard::guarded(this, &frmPayment::recalc));
+    connect(m_txtcredit, &QLineEdit::textChanged, this,
+            EventGuard::guarded(this, &frmPayment::recalc));
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QString frmPayment::reuseKey() const
+{
+    return Routines::paymentReuseKey(payerk, fixedpayerk);
+}
+
+Grid& frmPayment::bills() const
+{
+    return m_tlstBills->grid();
+}
+
+void frmPayment::setup_by_studentk(const QString& key)
+{
+    const auto member = DBCalls::gConn().openRecordset(
+        QStringLiteral("SELECT members.*, maxofresult, [Level] FROM Members LEFT JOIN "
+                       "[Member - Current Grade] ON Members.k = [Member - Current Grade].k "
+                       "WHERE members.k = ?"),
+        {key});
+    if (member->eof())
+        return;
+    setpayer(key, member->textOr(QStringLiteral("membership number"), {}),
+             member->textOr(QStringLiteral("given names"), {}),
+             member->textOr(QStringLiteral("surname"), {}), {},
+             member->textOr(QStringLiteral("maxofresult"), {}));
+}
+
+void frmPayment::setpayer(const QString& key, const QString& number, const QString& first,
+                          const QString& last, const QString& grade, const QString& belt)
+{
+    if (key.isEmpty()) {
+        m_chkfor->setChecked(false);
+        m_lblPayer->setText(kNonMember);
+        creditavailable = {};
+    } else {
+        payerk = key;
+        m_number = number;
+        m_first = first;
+        m_last = last;
+        m_grade = grade;
+        m_belt = belt;
+        m_payerCaption =
+            first + QLatin1Char(' ') + last + QStringLiteral(" (") + number + QLatin1Char(')');
+        m_lblPayer->setText(m_payerCaption);
+        m_chkfor->setChecked(true);
+        creditavailable = Billing::creditof(payerk);
+    }
+    m_lblinitial->setText(
+        Db::jetFormat(QVariant::fromValue(creditavailable), QStringLiteral("Currency")).toString());
+    recalc();
+    retitle();
+}
+
+void frmPayment::retitle()
+{
+    setWindowTitle(QStringLiteral("Transaction-") + m_lblPayer->text());
+}
+
+std::vector<Billing::BillMoney> frmPayment::billRows() const
+{
+    const Grid& grid = bills();
+    std::vector<Billing::BillMoney> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        Billing::BillMoney money;
+        money.price = moneyOf(grid, row, QStringLiteral("price"));
+        money.paid = moneyOf(grid, row, QStringLiteral("paid"));
+        money.pay = moneyOf(grid, row, QStringLiteral("pay"));
+        money.locked = grid.value(row, QStringLiteral("locked")).toBool();
+        money.supplied = grid.text(row, QStringLiteral("supplied"));
+        rows.push_back(money);
+    }
+    return rows;
+}
+
+void frmPayment::putBillRows(const std::vector<Billing::BillMoney>& rows)
+{
+    Grid& grid = bills();
+    const bool redraw = grid.redraw();
+    grid.setRedraw(false);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        grid.setValue(row, QStringLiteral("owing"), QVariant::fromValue(rows[row].owing));
+        grid.setValue(row, QStringLiteral("pay"), QVariant::fromValue(rows[row].pay));
+    }
+    grid.setRedraw(redraw);
+}
+
+void frmPayment::recalc()
+{
+    if (!isVisible() || m_totals.running())
+        return;
+    std::vector<Billing::BillMoney> rows = billRows();
+    const auto* focused = qobject_cast<const QLineEdit*>(focusWidget());
+    // The boxes keep their cents once the focus leaves them.
+    const auto read = [&] {
+        return Billing::TypedAmounts{
+            Financials::getandfixval(m_txtpay, focused, QStringLiteral("0.00")),
+            Financials::getandfixval(m_txtcredit, focused, QStringLiteral("0.00"))};
+    };
+    if (!m_totals.recalc(rows, creditavailable, read))
+        return;
+    putBillRows(rows);
+    allocated = m_totals.allocated();
+    owingnet = m_totals.owingnet();
+    change = m_totals.change();
+    showFigure(m_lblalloc, m_totals.allocatedLabel());
+    showFigure(m_lblowing, m_totals.owingLabel());
+    showFigure(m_lbltotal, m_totals.changeLabel());
+    checkok();
+    retitle();
+}
+
+void frmPayment::checkok()
+{
+    Billing::OkInputs in{m_chkfor->isChecked(),
+                         m_txtpay->text(),
+                         m_txtcredit->text(),
+                         creditavailable,
+                         allocated,
+                         change,
+                         owingnet,
+                         {}};
+    const Grid& grid = bills();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QVariant supplied = grid.value(row, QStringLiteral("supplied"));
+        in.supplyTicks.push_back(supplied.typeId() == QMetaType::Bool
+                                     ? std::optional<bool>(supplied.toBool())
+                                     : std::nullopt);
+    }
+    m_okAllowed = Billing::checkok(in);
+}
