@@ -1,11 +1,11 @@
 #include "billing/PaymentTotals.h"
 
+#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 
-#include <QRegularExpression>
 #include <QVariantList>
 #include <algorithm>
 
@@ -23,15 +23,6 @@ bool takesNoMoney(const BillMoney& row)
 QString moneyText(Currency value)
 {
     return Db::jetFormat(QVariant::fromValue(value), QStringLiteral("Currency")).toString();
-}
-
-Currency leadingValue(const QString& text)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = leading.match(text);
-    if (!match.hasMatch())
-        return {};
-    return Currency::fromString(match.captured(1)).value_or(Currency());
 }
 
 // Clears the running mark however the run ends.
@@ -120,9 +111,9 @@ TotalsLabel PaymentTotals::changeLabel() const
 
 Currency amountvalue(const QString& text)
 {
-    const Currency value = leadingValue(text);
+    const Currency value = TypedNumbers::leadingAmount(text);
     if (!text.isEmpty() && value.isZero())
-        return leadingValue(text.mid(1));
+        return TypedNumbers::leadingAmount(text.mid(1));
     return value;
 }
 

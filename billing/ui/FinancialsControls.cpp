@@ -1,5 +1,6 @@
 #include "billing/ui/FinancialsControls.h"
 
+#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
 #include "platform/db/Connection.h"
@@ -68,16 +69,6 @@ std::optional<Db::Currency> localeMoney(QString text, const QLocale& locale)
     return value;
 }
 
-// The number the text begins with, 0 when none.
-Db::Currency leadingNumber(const QString& text)
-{
-    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch match = leading.match(text);
-    if (!match.hasMatch())
-        return {};
-    return Db::Currency::fromString(match.captured(1)).value_or(Db::Currency());
-}
-
 } // namespace
 
 void fillcombosql(QComboBox* combo, const QString& sql, const QString& keyfield,
@@ -93,7 +84,8 @@ Db::Currency getandfixval(QLineEdit* control, const QLineEdit* exception, const 
 {
     const QLocale locale;
     const QString typed = control->text();
-    const Db::Currency value = localeMoney(typed, locale).value_or(leadingNumber(typed));
+    const Db::Currency value =
+        localeMoney(typed, locale).value_or(TypedNumbers::leadingAmount(typed));
     if (control != exception) {
         const QVariant shown = format.isEmpty()
                                    ? QVariant(value.toSqlText())

@@ -1,11 +1,11 @@
 #include "billing/ui/dlgContract.h"
 
 #include "billing/DueCharges.h"
+#include "billing/TypedNumbers.h"
 #include "billing/cBillOption.h"
 #include "billing/cContract.h"
 #include "billing/ui/ContractTypeCombo.h"
 #include "billing/ui/MemberDrops.h"
-#include "billing/ui/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"

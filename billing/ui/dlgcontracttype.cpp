@@ -1,8 +1,8 @@
 #include "billing/ui/dlgcontracttype.h"
 
+#include "billing/TypedNumbers.h"
 #include "billing/cBillOption.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/TypedNumbers.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"

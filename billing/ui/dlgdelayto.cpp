@@ -2,7 +2,7 @@
 
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageMenuItems.h"
-#include "billing/ui/TypedNumbers.h"
+#include "billing/TypedNumbers.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"

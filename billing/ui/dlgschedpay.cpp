@@ -1,8 +1,8 @@
 #include "billing/ui/dlgschedpay.h"
 
+#include "billing/TypedNumbers.h"
 #include "billing/cContract.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"

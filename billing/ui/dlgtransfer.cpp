@@ -1,7 +1,7 @@
 #include "billing/ui/dlgtransfer.h"
 
 #include "billing/Financials.h"
-#include "billing/ui/TypedNumbers.h"
+#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"

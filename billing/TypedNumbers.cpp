@@ -1,4 +1,4 @@
-#include "billing/ui/TypedNumbers.h"
+#include "billing/TypedNumbers.h"
 
 #include <QLocale>
 #include <QRegularExpression>
