@@ -9,10 +9,10 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -136,9 +136,10 @@ void CoverageCalendar::scrollContentsBy(int, int)
 
 void CoverageCalendar::mousePressEvent(QMouseEvent* event)
 {
+    // Clicks reach here from the viewport, in its coordinates.
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-        const QDate day = dayAt(point);
+        const QDate day = m_layout.dayAt(point);
         if (day.isValid())
             setCurrentDay(day);
     }

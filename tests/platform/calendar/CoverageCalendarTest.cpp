@@ -90,6 +90,14 @@ TEST_F(CoverageCalendarTest, AClickMakesTheDayCurrentAndReportsTheButtonInTwips)
     EXPECT_DOUBLE_EQ(downs.at(0).at(2).toDouble(),
                      Twips::fromPixels(calendar.viewport()->mapFrom(&calendar, point).x()));
 
+    // The first pixel of a day's cell is that day, not its neighbour.
+    const QPoint corner = calendar.layout().dayRect(QDate(2005, 2, 25)).topLeft();
+    ASSERT_GT(calendar.frameWidth(), 0);
+    QTest::mouseClick(calendar.viewport(), Qt::LeftButton, {}, corner);
+    EXPECT_EQ(calendar.currentDay(), QDate(2005, 2, 25));
+    calendar.setCurrentDay(QDate(2005, 2, 24));
+    downs.clear();
+
     // A day outside the range is no day: the current day stays.
     const QPoint before = calendar.viewport()->mapTo(
         &calendar, calendar.layout().cellRect(0, 0).center()); // Sunday 13 February
@@ -97,7 +105,7 @@ TEST_F(CoverageCalendarTest, AClickMakesTheDayCurrentAndReportsTheButtonInTwips)
     QTest::mouseClick(calendar.viewport(), Qt::LeftButton, {},
                       calendar.viewport()->mapFrom(&calendar, before));
     EXPECT_EQ(calendar.currentDay(), QDate(2005, 2, 24));
-    EXPECT_EQ(downs.count(), 2);
+    EXPECT_EQ(downs.count(), 1);
 }
 
 TEST_F(CoverageCalendarTest, KeysMoveTheCurrentDayAndKeepItInView)
