@@ -13,6 +13,7 @@
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/MainListClose.h"
 #include "lists/ui/cDrag.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -514,17 +515,6 @@ void frmAccount::sb_PanelClick()
 
 void frmAccount::closeEvent(QCloseEvent* event)
 {
-    int cancel = 0;
-    const int unloadMode = event->spontaneous() ? 0 : 1;
-    EventGuard::run(lcAccounts(), [&] { Routines::confirmexit(cancel, unloadMode); });
-    if (cancel) {
-        event->ignore();
-        return;
-    }
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
-    EventGuard::run(lcAccounts(), [] { Routines::endifnowindows(); });
+    if (ListCode::closeMainList(*this, event, m_limit, lcAccounts()))
+        EventGuard::run(lcAccounts(), [] { Routines::endifnowindows(); });
 }

@@ -15,6 +15,7 @@
 #include "lists/cformdefault.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
+#include "lists/ui/MainListClose.h"
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cToolTip.h"
 #include "lists/ui/cWindowDefaults.h"
@@ -500,17 +501,5 @@ void frmStudents::resizeEvent(QResizeEvent* event)
 
 void frmStudents::closeEvent(QCloseEvent* event)
 {
-    int cancel = 0;
-    // The user closing the window themselves is the only close that asks.
-    const int unloadMode = event->spontaneous() ? 0 : 1;
-    EventGuard::run(lcMembers(), [&] { Routines::confirmexit(cancel, unloadMode); });
-    if (cancel) {
-        event->ignore();
-        return;
-    }
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
+    ListCode::closeMainList(*this, event, m_limit, lcMembers());
 }
