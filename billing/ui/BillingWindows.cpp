@@ -8,6 +8,7 @@
 #include "billing/ui/frmAccount.h"
 #include "billing/ui/frmContracts.h"
 #include "billing/ui/frmFees.h"
+#include "billing/ui/frmPayment.h"
 #include "core/OrderRows.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/RoutinesBroadcasts.h"
@@ -33,6 +34,7 @@ void registerWindows()
     OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
     OrderRows::installFillNode(&ListCode::orderlist_fillnode);
     WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
+    WindowFactory::registerKind(QStringLiteral("frmPayment"), [] { return new frmPayment; });
 }
 
 } // namespace Billing

@@ -37,16 +37,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRequirement, "talvora.billing")
 
-// The lists that hand members over: the member menus pass the grid, drags its view.
-Grid* gridOf(QObject* list)
-{
-    if (auto* grid = qobject_cast<Grid*>(list))
-        return grid;
-    if (auto* view = qobject_cast<GridView*>(list))
-        return &view->grid();
-    return nullptr;
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     return new QLabel(text, parent);
@@ -192,7 +182,7 @@ void dlgcontractconfig::setcontractrel(const QString& requirementKey)
 
 void dlgcontractconfig::addStudents(QObject* sourceList)
 {
-    Grid* grid = gridOf(sourceList);
+    Grid* grid = GridView::gridOf(sourceList);
     if (!grid)
         return;
     for (int i = 0; i < grid->selectedCount(); ++i)
@@ -216,7 +206,7 @@ void dlgcontractconfig::addStudent(Grid& grid, int row)
 
 void dlgcontractconfig::setpayer(QObject* sourceList)
 {
-    Grid* grid = gridOf(sourceList);
+    Grid* grid = GridView::gridOf(sourceList);
     if (!grid || grid->currentRow() < 0)
         return;
     m_payerKey = menus::rowMemberKey(*grid, grid->currentRow());

@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
 #include "lists/ui/ListCodeBills.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
@@ -26,6 +27,13 @@ using Db::Currency;
 namespace {
 
 const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
+
+// The window a list sits on, by kind ("frmStudent").
+QString ownerKind(const Grid& list)
+{
+    const GridView* view = GridView::viewOf(list);
+    return view ? WindowFactory::kindOf(view->window()) : QString();
+}
 
 Currency moneyOf(const Grid& grid, int row, const QString& key)
 {
@@ -128,6 +136,31 @@ Grid& frmPayment::bills() const
     return m_tlstBills->grid();
 }
 
+void frmPayment::setup(const QString& payerKey, QObject* sourceList, int sourceRow,
+                       const QString& fixedPayerKey)
+{
+    m_vwhen->setSelectedDate(Clock::today());
+    Grid* list = GridView::gridOf(sourceList);
+    const bool memberWindowWithoutSelection =
+        list && list->selectedCount() == 0 && ownerKind(*list) == QLatin1String("frmStudent");
+    if (list && !memberWindowWithoutSelection) {
+        payerfromlist(*list);
+        MY_tlstBills_DragDrop(list);
+        add_all_from_family();
+    } else {
+        // A row handed over without its list (a stock drop onto a member row) names the
+        // member by the key that comes with it.
+        Q_UNUSED(sourceRow);
+        setup_by_studentk(payerKey);
+    }
+    fixedpayerk = fixedPayerKey;
+    if (!fixedpayerk.isEmpty()) {
+        m_chkfor->setEnabled(false);
+        m_lblPayer->setEnabled(false);
+    }
+    recalc();
+}
+
 void frmPayment::setup_by_studentk(const QString& key)
 {
     const auto member = DBCalls::gConn().openRecordset(
@@ -135,12 +168,17 @@ void frmPayment::setup_by_studentk(const QString& key)
                        "[Member - Current Grade] ON Members.k = [Member - Current Grade].k "
                        "WHERE members.k = ?"),
         {key});
-    if (member->eof())
-        return;
-    setpayer(key, member->textOr(QStringLiteral("membership number"), {}),
-             member->textOr(QStringLiteral("given names"), {}),
-             member->textOr(QStringLiteral("surname"), {}), {},
-             member->textOr(QStringLiteral("maxofresult"), {}));
+    BillCells::BillLine values;
+    values.memberKey = key;
+    if (!member->eof()) {
+        values.memberNumber = member->textOr(QStringLiteral("membership number"), {});
+        values.firstName = member->textOr(QStringLiteral("given names"), {});
+        values.lastName = member->textOr(QStringLiteral("surname"), {});
+        values.beltKey = member->textOr(QStringLiteral("maxofresult"), {});
+        values.grade = member->textOr(QStringLiteral("Level"), {});
+        setpayer(key, values.memberNumber, values.firstName, values.lastName, {}, values.beltKey);
+    }
+    addUnpaid(QStringLiteral("select * from ordersowingmoney where [studentk]=?"), key, &values);
 }
 
 void frmPayment::setpayer(const QString& key, const QString& number, const QString& first,
@@ -169,6 +207,30 @@ void frmPayment::setpayer(const QString& key, const QString& number, const QStri
     retitle();
 }
 
+void frmPayment::payerfromlist(Grid& list)
+{
+    const GridView* view = GridView::viewOf(list);
+    if (view && view->objectName() == QLatin1String("tlstIcons")) {
+        // The stock library's items belong to no one.
+        setpayer({}, {}, {}, {}, {}, {});
+        return;
+    }
+    const int row = list.currentRow();
+    if (row > -1) {
+        const QString kind = list.text(row, BillCells::kIs);
+        const auto fromRow = [&](const QString& keyCell) {
+            setpayer(list.text(row, keyCell), list.text(row, BillCells::kNumber),
+                     list.text(row, BillCells::kFirst), list.text(row, BillCells::kLast),
+                     list.text(row, BillCells::kGrade), {});
+        };
+        if (kind == QLatin1String("Student"))
+            fromRow(BillCells::kKey);
+        else if (kind == BillCells::kOrder || kind == QLatin1String("Payment"))
+            fromRow(QStringLiteral("studentk"));
+    }
+    retitle();
+}
+
 void frmPayment::retitle()
 {
     setWindowTitle(QStringLiteral("Transaction-") + m_lblPayer->text());
@@ -180,11 +242,11 @@ std::vector<Billing::BillMoney> frmPayment::billRows() const
     std::vector<Billing::BillMoney> rows;
     for (int row = 0; row < grid.rowCount(); ++row) {
         Billing::BillMoney money;
-        money.price = moneyOf(grid, row, QStringLiteral("price"));
-        money.paid = moneyOf(grid, row, QStringLiteral("paid"));
-        money.pay = moneyOf(grid, row, QStringLiteral("pay"));
-        money.locked = grid.value(row, QStringLiteral("locked")).toBool();
-        money.supplied = grid.text(row, QStringLiteral("supplied"));
+        money.price = moneyOf(grid, row, BillCells::kPrice);
+        money.paid = moneyOf(grid, row, BillCells::kPaid);
+        money.pay = moneyOf(grid, row, BillCells::kPay);
+        money.locked = grid.value(row, BillCells::kLocked).toBool();
+        money.supplied = grid.text(row, BillCells::kSupplied);
         rows.push_back(money);
     }
     return rows;
@@ -196,8 +258,8 @@ void frmPayment::putBillRows(const std::vector<Billing::BillMoney>& rows)
     const bool redraw = grid.redraw();
     grid.setRedraw(false);
     for (int row = 0; row < int(rows.size()); ++row) {
-        grid.setValue(row, QStringLiteral("owing"), QVariant::fromValue(rows[row].owing));
-        grid.setValue(row, QStringLiteral("pay"), QVariant::fromValue(rows[row].pay));
+        grid.setValue(row, BillCells::kOwing, QVariant::fromValue(rows[row].owing));
+        grid.setValue(row, BillCells::kPay, QVariant::fromValue(rows[row].pay));
     }
     grid.setRedraw(redraw);
 }
@@ -237,12 +299,7 @@ void frmPayment::checkok()
                          change,
                          owingnet,
                          {}};
-    const Grid& grid = bills();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        const QVariant supplied = grid.value(row, QStringLiteral("supplied"));
-        in.supplyTicks.push_back(supplied.typeId() == QMetaType::Bool
-                                     ? std::optional<bool>(supplied.toBool())
-                                     : std::nullopt);
-    }
+    for (int row = 0; row < bills().rowCount(); ++row)
+        in.supplyTicks.push_back(supplyTick(row));
     m_okAllowed = Billing::checkok(in);
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "billing/PaymentTotals.h"
+#include "billing/ui/BillCells.h"
 #include "core/ui/RecordWindows.h"
+#include "core/ui/SizePicker.h"
 #include "platform/db/Currency.h"
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -17,17 +20,44 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmPayment : public QWidget, public ReusableWindow
+class frmPayment : public QWidget,
+                   public ReusableWindow,
+                   public PaymentWindow,
+                   public SizePickerOwner
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow)
+    Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner)
 public:
     explicit frmPayment(QWidget* parent = nullptr);
 
     QString reuseKey() const override;
+    void setup(const QString& payerKey, QObject* sourceList, int sourceRow,
+               const QString& fixedPayerKey) override;
 
-    // The payer from the member's record; an unknown key leaves the payer as it was.
+    // The payer from the member's record (an unknown key leaves the payer as it was), then the
+    // key's unpaid items.
     void setup_by_studentk(const QString& key);
+
+    // --- Bills (frmPaymentBills.cpp) --------------------------------------------------------
+    // The selected rows of a list (a Grid or a GridView) by their kind.
+    void MY_tlstBills_DragDrop(QObject* source) override;
+    // The order rows under an expanded member row, else the member's unpaid items.
+    void add_all_from_student(Grid& list, int row);
+    void add_all_from_family();
+    // Order rows only; the member is the one behind the row.
+    void add_order_from_node(Grid& list, int row);
+    // A stock row of the list goes to the size picker.
+    void new_order_from_source(Grid& list, int row);
+    void new_scanitem(const QString& itemKey);
+    void add_items(int quantity, const QString& itemKey, const QString& description,
+                   Db::Currency exTax, Db::Currency price, const cTax* tax,
+                   const QString& detail) override;
+    // One bill row; an item already listed, or of no known item type, is passed over.
+    void add_order(const BillCells::BillLine& line);
+    // The tick of a row's Supplied box; none when the row shows a date or a word there.
+    std::optional<bool> supplyTick(int row) const;
+
+    // --- Totals ------------------------------------------------------------------------------
     void recalc();
     void retitle();
     // Whether the money as it stands allows the transaction to be taken.
@@ -52,6 +82,11 @@ public:
     QPushButton* cmdOK() const { return m_cmdOK; }
 
 private:
+    void payerfromlist(Grid& list);
+    // Each row of the unpaid items the statement reads for key; member values from `member`,
+    // or from the row's own columns when it is null.
+    void addUnpaid(const QString& sql, const QString& key, const BillCells::BillLine* member);
+    void openPicker(const QString& itemKey, const QVariant& family, const QString& caption);
     void setpayer(const QString& key, const QString& number, const QString& first,
                   const QString& last, const QString& grade, const QString& belt);
     std::vector<Billing::BillMoney> billRows() const;

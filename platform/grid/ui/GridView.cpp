@@ -106,6 +106,15 @@ GridView* GridView::viewOf(const Grid& grid)
     return qobject_cast<GridView*>(grid.parent());
 }
 
+Grid* GridView::gridOf(QObject* list)
+{
+    if (auto* grid = qobject_cast<Grid*>(list))
+        return grid;
+    if (auto* view = qobject_cast<GridView*>(list))
+        return &view->grid();
+    return nullptr;
+}
+
 // --- Keeping the widget in step with the grid ----------------------------------------------------
 
 void GridView::afterRebuild()

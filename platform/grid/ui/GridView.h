@@ -42,6 +42,8 @@ public:
 
     Grid& grid() const { return *m_grid; }
     static GridView* viewOf(const Grid& grid); // the widget showing a grid, or null
+    // The grid of a list handed over as either the grid or its view; null for anything else.
+    static Grid* gridOf(QObject* list);
 
     // Points are in the widget's own coordinates, as its mouse events give them.
     int rowAt(int x, int y); // pixels; -1 when no row is there
