@@ -5,15 +5,21 @@
 #include "billing/ui/BillingWindows.h"
 #include "billing/ui/OrderList.h"
 #include "billing/ui/frmPayment.h"
+#include "core/DataLinks.h"
+#include "core/OrderRows.h"
 #include "core/RecordingDialogs.h"
+#include "core/RoutinesUser.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "members/ui/StudentUpdater.h"
+#include "members/ui/frmStudents.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/SizePickerStandIn.h"
+#include "tests/members/ManualTimer.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QCheckBox>
@@ -306,6 +312,10 @@ protected:
     void TearDown() override
     {
         qDeleteAll(open());
+        OrderRows::install({});
+        OrderRows::installFillNode({});
+        WindowFactory::reset();
+        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         PaymentBillsTest::TearDown();
     }
     // The windows the opener made, the fixture's own left aside.
@@ -335,44 +345,50 @@ TEST_F(PaymentOpenerTest, TheSamePayerAndFixedKeyReuseTheWindowAnotherFixedKeyOp
     EXPECT_FALSE(fixed->lblPayer()->isEnabled());
 }
 
-TEST_F(PaymentOpenerTest, AnOrderRowOfTheMemberBrowserOpensHerFamilysTransaction)
+TEST_F(PaymentOpenerTest, DoubleClickingHerOrderRowInTheMemberBrowserOpensHerTransaction)
 {
+    Members::renewStudentUpdater(std::make_unique<ManualTimer>());
+    Routines::setUser(QStringLiteral("HQ.1"));
+    db().execNative("DELETE FROM Members WHERE k = 'NEWINSTALL'");
+    db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo')");
+    db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                    "('HQ.1', 'HQ.loc')");
+    db().execNative("INSERT INTO art (db, k, name, display) VALUES "
+                    "('HQ', 'HQ.karate', 'Karate', 1)");
+    DataLinks::reloadlists();
     const QString ben = inFamily("Ben", "Doe");
     const QString hers = fee(jane, "60.00");
     const QString his = fee(ben, "50.00");
-    const QString paidOff = fee(jane, "150.00");
-    const QString payment = pay(jane, "100.00", {2024, 11, 4});
-    pay(jane, "120.00", {2024, 11, 5});
-    allocate(payment, paidOff, "150.00");
+    allocate(pay(jane, "220.00", {2024, 11, 4}), fee(jane, "150.00"), "150.00");
 
-    // The browser hands over its list with the order row current and selected.
-    GridView view;
-    Grid& list = view.grid();
-    const int row = memberRow(list, jane, "Jane");
-    list.setRowSelected(row, false);
-    list.setChildState(row, Grid::ChildrenToLoad);
-    ListCode::orderlist_init(list, list.childLevel(row), true, nullptr);
-    ListCode::orderlist_fillnode(list, row, false, 0, 0, {}, {});
-    list.setExpanded(row, true);
-    ASSERT_EQ(list.childCount(row), 1);
-    const int order = list.childRow(row, 0);
-    list.setCurrentRow(order);
-    list.setRowSelected(order, true);
+    frmStudents browser;
+    browser.setart(QStringLiteral("HQ.karate"));
+    browser.setdojang(QStringLiteral("HQ.loc"));
+    Grid& g = browser.grid();
+    int row = -1;
+    for (int i = 0; i < g.topRowCount(); ++i)
+        if (g.text(g.topRow(i), kKey) == jane)
+            row = g.topRow(i);
+    ASSERT_GE(row, 0);
+    emit browser.tlstMonth()->rowExpanded(row);
+    ASSERT_EQ(g.childCount(row), 1);
+    const int order = g.childRow(row, 0);
+    // A double-click first makes the row the current and selected one.
+    g.setCurrentRow(order);
+    g.setRowSelected(order, true);
 
-    Routines::openpayment(jane, &list, -1, nullptr, {});
+    for (int click = 0; click < 2; ++click)
+        emit browser.tlstMonth()->rowDoubleClicked(order, 0);
     ASSERT_EQ(open().size(), 1);
-    auto* payment_window = qobject_cast<frmPayment*>(open().first());
-    ASSERT_TRUE(payment_window);
-    EXPECT_EQ(payment_window->windowTitle(), "Transaction-Jane Doe (1042)");
-    EXPECT_EQ(payment_window->lblinitial()->text(), "$70.00");
+    auto* transaction = qobject_cast<frmPayment*>(open().first());
+    ASSERT_TRUE(transaction);
+    EXPECT_EQ(transaction->windowTitle(), "Transaction-Jane Doe (1042)");
+    EXPECT_EQ(transaction->lblinitial()->text(), "$70.00");
     QStringList keys;
-    for (int r = 0; r < payment_window->bills().rowCount(); ++r)
-        keys << payment_window->bills().text(r, kKey);
+    for (int r = 0; r < transaction->bills().rowCount(); ++r)
+        keys << transaction->bills().text(r, kKey);
     keys.sort();
     QStringList expected{hers, his};
     expected.sort();
     EXPECT_EQ(keys, expected);
-
-    Routines::openpayment(jane, &list, -1, nullptr, {});
-    EXPECT_EQ(open().size(), 1);
 }
