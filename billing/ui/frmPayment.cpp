@@ -136,7 +136,9 @@ Grid& frmPayment::bills() const
     return m_tlstBills->grid();
 }
 
-void frmPayment::setup(const QString& payerKey, QObject* sourceList, int sourceRow,
+// A row handed over without its list (a stock drop onto a member row) cannot be read here: the
+// key that comes with it names the member.
+void frmPayment::setup(const QString& payerKey, QObject* sourceList, int /*sourceRow*/,
                        const QString& fixedPayerKey)
 {
     m_vwhen->setSelectedDate(Clock::today());
@@ -148,9 +150,6 @@ void frmPayment::setup(const QString& payerKey, QObject* sourceList, int sourceR
         MY_tlstBills_DragDrop(list);
         add_all_from_family();
     } else {
-        // A row handed over without its list (a stock drop onto a member row) names the
-        // member by the key that comes with it.
-        Q_UNUSED(sourceRow);
         setup_by_studentk(payerKey);
     }
     fixedpayerk = fixedPayerKey;
