@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
@@ -202,6 +203,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text());
     }
+}
+
+bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        emit m_view->editorKeyPressed(static_cast<QKeyEvent*>(event)->key());
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -31,6 +31,9 @@ public:
 
     static QRect checkBoxRect(const QRect& cell, Qt::Alignment textAlignment);
 
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
 private:
     GridView* m_view;
     bool m_forceText = false;

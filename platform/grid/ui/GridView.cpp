@@ -483,6 +483,10 @@ bool GridView::beginEdit(const QModelIndex& index, bool forceText)
 {
     if (!index.isValid())
         return false;
+    bool cancel = false;
+    emit editStarting(m_grid->itemModel()->rowOf(index), index.column(), &cancel);
+    if (cancel)
+        return false;
     m_delegate->forceTextEditor(forceText);
     m_grid->itemModel()->setEditOverride(index);
     const bool started = edit(index, QAbstractItemView::AllEditTriggers, nullptr);

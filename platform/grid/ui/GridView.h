@@ -71,6 +71,11 @@ signals:
     void mouseUp(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
     void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
     void rowDoubleClicked(int row, int column);
+    // An in-place edit of a cell (or of a row's text, column 0) is about to open its editor;
+    // set cancel to keep it closed.
+    void editStarting(int row, int column, bool* cancel);
+    // A key went down inside an open cell editor, before the editor takes it.
+    void editorKeyPressed(int key);
     // A resize ends with a click too.
     void headerClicked(GridLevel* level, int column, GridHeaderClick kind);
     void columnResized(GridLevel* level, int column, int widthPixels);

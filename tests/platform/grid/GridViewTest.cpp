@@ -339,6 +339,47 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     EXPECT_EQ(view->viewport()->findChild<QLineEdit*>(), nullptr);
 }
 
+TEST_F(GridViewTest, AnEditAnnouncesItsStartAndTheKeysTypedIntoIt)
+{
+    fill(10);
+    Grid& g = view->grid();
+    GridEditSettings& last = g.allLevels().column(Last).style().edit;
+    last.kind = GridEditSettings::Text;
+    last.start = GridEditSettings::CurrentCell;
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    const int row = g.topRow(4);
+    QList<std::pair<int, int>> starts;
+    bool refuse = true;
+    QObject::connect(view.get(), &GridView::editStarting, view.get(),
+                     [&](int startRow, int column, bool* cancel) {
+                         starts.append({startRow, column});
+                         *cancel = refuse;
+                     });
+    QSignalSpy keys(view.get(), &GridView::editorKeyPressed);
+
+    // A refused start opens no editor.
+    view->editCell(row, Last);
+    EXPECT_EQ(view->viewport()->findChild<QLineEdit*>(), nullptr);
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.at(0), std::make_pair(row, int(Last)));
+
+    refuse = false;
+    view->editCell(row, Last);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(starts.size(), 2);
+    typeAndCommit(line, QStringLiteral("Ko"));
+    // The two letters and the Return that ends the edit come last.
+    QList<int> pressed;
+    for (const QList<QVariant>& key : keys)
+        pressed << key.at(0).toInt();
+    ASSERT_GE(pressed.size(), 3);
+    EXPECT_EQ(pressed.mid(pressed.size() - 3), QList<int>({Qt::Key_K, Qt::Key_O, Qt::Key_Return}));
+    EXPECT_EQ(g.text(row, QStringLiteral("lastname")), QStringLiteral("Ko"));
+}
+
 TEST_F(GridViewTest, EditsTextWithinItsLengthAndADate)
 {
     fill(10);
