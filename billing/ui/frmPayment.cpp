@@ -124,6 +124,7 @@ frmPayment::frmPayment(QWidget* parent)
     connect(m_txtcredit, &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &frmPayment::recalc));
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    wireBillEditing();
 }
 
 QString frmPayment::reuseKey() const

@@ -8,12 +8,16 @@
 #include "core/ui/SizePicker.h"
 #include "platform/db/Currency.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 class Grid;
 class GridView;
+class PopupMenu;
+class cDrag;
+class cToolTip;
 class QCalendarWidget;
 class QCheckBox;
 class QLabel;
@@ -81,6 +85,11 @@ public:
     QCheckBox* chkfor() const { return m_chkfor; }
     QPushButton* cmdOK() const { return m_cmdOK; }
 
+    // The bill list's context menu, "PaymentsMenu", and what its entries do by position.
+    void buildpopup();
+    void popupcommand(int index);
+    const PopupMenu& paymentsMenu() const { return *m_billMenu; }
+
 private:
     void payerfromlist(Grid& list);
     // Each row of the unpaid items the statement reads for key; member values from `member`,
@@ -92,6 +101,17 @@ private:
     std::vector<Billing::BillMoney> billRows() const;
     void putBillRows(const std::vector<Billing::BillMoney>& rows);
     void checkok();
+
+    // Editing the bill list (frmPaymentEditing.cpp).
+    void wireBillEditing();
+    void tlstBills_BeforeEdit(int row, int column);
+    void tlstBills_AfterEdit(int row, int column);
+    void tlstBills_KeyDown(int key);
+    void tlstBills_MouseDown(int button, int shift, double x, double y);
+    void tlstBills_DragDrop();
+    void supply_selected_items();
+    void remove_selected_items();
+    void cancel_selected_items();
 
     QString m_number, m_first, m_last, m_grade, m_belt, m_payerCaption;
     Billing::PaymentTotals m_totals;
@@ -107,4 +127,11 @@ private:
     QLabel* m_lblowing;
     QLabel* m_lbltotal;
     QPushButton* m_cmdOK;
+    PopupMenu* m_billMenu = nullptr;
+    cDrag* m_billDrag = nullptr;
+    cToolTip* m_billTip = nullptr;
+    // The cell an edit opened on and what it held then, for a typed text that is no amount.
+    int m_editRowId = 0;
+    int m_editColumn = -1;
+    QVariant m_editBefore;
 };

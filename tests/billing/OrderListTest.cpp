@@ -7,12 +7,12 @@
 #include "billing/ui/BillingWindows.h"
 #include "core/DBCalls.h"
 #include "core/OrderRows.h"
-#include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
 #include "lists/mLocale.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "tests/billing/IconKeys.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <memory>
@@ -38,14 +38,7 @@ const QColor kWhite(Qt::white);
 // The key of the shared icon a cell shows, "" for none.
 QString iconKey(const QIcon& icon)
 {
-    if (icon.isNull())
-        return {};
-    const QImage shown = icon.pixmap(16).toImage();
-    for (const char* key : {"givestock", "money", "schedcash", "delete"}) {
-        if (IconTheme::icon(QString::fromLatin1(key)).pixmap(16).toImage() == shown)
-            return QString::fromLatin1(key);
-    }
-    return QStringLiteral("?");
+    return iconKeyAmong(icon, {"givestock", "money", "schedcash", "delete"});
 }
 
 } // namespace

@@ -1,0 +1,368 @@
+// The transaction window's bill list as staff work on it: typed prices and Pay amounts, the
+// supply tick, the keys that take lines out, the context menu with supply, remove and
+// cancel or return, and the hover text. Nothing here writes to the database: the lines carry
+// their marks until the transaction is saved.
+#include "billing/TypedNumbers.h"
+#include "billing/ui/frmPayment.h"
+#include "core/ui/EventGuard.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/cDrag.h"
+#include "lists/ui/cToolTip.h"
+#include "menus/ui/menusItems.h"
+#include "platform/base/Error.h"
+#include "platform/base/Twips.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <functional>
+
+using Db::Currency;
+
+namespace {
+
+const QString kPrice = QStringLiteral("price");
+const QString kPay = QStringLiteral("pay");
+const QString kPaid = QStringLiteral("paid");
+const QString kOwing = QStringLiteral("owing");
+const QString kSupplied = QStringLiteral("supplied");
+const QString kDetail = QStringLiteral("detail");
+const QString kLocked = QStringLiteral("locked");
+const QString kKey = QStringLiteral("k");
+const QString kReturn = QStringLiteral("Return");
+const QString kCancel = QStringLiteral("Cancel");
+
+// Positions of the context menu's entries.
+constexpr int kSupplyEntry = 1;
+constexpr int kRemoveEntry = 3;
+constexpr int kCancelEntry = 4;
+// The mark a line keeps once cancelled or returned.
+constexpr int kCancelledMark = 1;
+
+// Keys pressed on the list itself, not inside a cell editor.
+class KeyWatch : public QObject
+{
+public:
+    KeyWatch(QObject* parent, std::function<void(int)> pressed)
+        : QObject(parent), m_pressed(std::move(pressed))
+    {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            m_pressed(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> m_pressed;
+};
+
+// An amount a line holds; a value that is no amount counts as nothing.
+Currency amountIn(const Grid& grid, int row, const QString& key)
+{
+    try {
+        return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
+    } catch (const talvora::Error&) {
+        return {};
+    }
+}
+
+// A typed amount, in the user's currency form or plain; blank is 0; no value for other text.
+std::optional<Currency> typedAmount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return Currency();
+    if (const auto amount = TypedNumbers::amount(trimmed))
+        return amount;
+    return Currency::fromString(trimmed);
+}
+
+// An empty or unticked Supplied box: a date, "Return" or "Cancel" is none.
+bool unticked(const QVariant& supplied)
+{
+    if (!supplied.isValid() || supplied.isNull())
+        return true;
+    switch (supplied.typeId()) {
+    case QMetaType::Bool:
+        return !supplied.toBool();
+    case QMetaType::QString: {
+        const QString text = supplied.toString().trimmed();
+        return text.isEmpty() || text == QLatin1String("0");
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return supplied.toDouble() == 0;
+    default:
+        return false;
+    }
+}
+
+// Goods that left the shop: a supply date, or a box ticked to hand them over now.
+bool handedOver(const QVariant& supplied)
+{
+    if (supplied.typeId() == QMetaType::QDate || supplied.typeId() == QMetaType::QDateTime)
+        return true;
+    if (supplied.typeId() == QMetaType::Bool)
+        return supplied.toBool();
+    return !unticked(supplied) && supplied.toString() != kReturn && supplied.toString() != kCancel;
+}
+
+QString columnKey(Grid& grid, int row, int column)
+{
+    return grid.columnLevelOfRow(row).column(column).key();
+}
+
+} // namespace
+
+void frmPayment::wireBillEditing()
+{
+    m_billMenu = new PopupMenu(this);
+    buildpopup();
+    m_billTip = new cToolTip(this);
+    m_billTip->setup(this);
+    m_billDrag = new cDrag(this);
+    m_billDrag->tlist(m_tlstBills);
+
+    GridView* list = m_tlstBills;
+    connect(list, &GridView::editStarting, this, [this](int row, int column, bool*) {
+        EventGuard::run([&] { tlstBills_BeforeEdit(row, column); });
+    });
+    connect(&bills(), &Grid::cellEdited, this,
+            EventGuard::guarded(this, &frmPayment::tlstBills_AfterEdit));
+    connect(list, &GridView::editorKeyPressed, this,
+            [this](int) { EventGuard::run([&] { recalc(); }); });
+    list->installEventFilter(
+        new KeyWatch(this, [this](int key) { EventGuard::run([&] { tlstBills_KeyDown(key); }); }));
+    connect(list, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run([&] {
+                    tlstBills_MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers), x,
+                                        y);
+                });
+            });
+    connect(list, &GridView::mouseUp, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                m_billDrag->MouseUp(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers),
+                                    float(x), float(y));
+            });
+    connect(list, &GridView::mouseMove, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
+                m_billTip->mouseover(*m_tlstBills, x, y, kKey);
+            });
+    connect(list, &GridView::dragOver, this,
+            [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                EventGuard::run([&] {
+                    m_billDrag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
+                                            cDrag::shiftCode(modifiers), x, y, state, false);
+                });
+            });
+}
+
+// --- Editing a line ----------------------------------------------------------------------------
+
+void frmPayment::tlstBills_BeforeEdit(int row, int column)
+{
+    Grid& grid = bills();
+    m_editRowId = 0;
+    if (row < 0)
+        return;
+    const QString key = columnKey(grid, row, column);
+    m_editRowId = grid.rowId(row);
+    m_editColumn = column;
+    m_editBefore = grid.value(row, key);
+    if (key.compare(kDetail, Qt::CaseInsensitive) == 0)
+        return;
+    // While Pay is being typed the totals keep their hands off the line.
+    grid.setValue(row, kLocked, key.compare(kPay, Qt::CaseInsensitive) == 0);
+}
+
+void frmPayment::tlstBills_AfterEdit(int row, int column)
+{
+    Grid& grid = bills();
+    if (row < 0)
+        return;
+    const QString key = columnKey(grid, row, column).toLower();
+    if (key == kDetail)
+        return;
+    const bool wasEditing = m_editRowId == grid.rowId(row) && m_editColumn == column;
+    const QVariant before = wasEditing ? m_editBefore : QVariant();
+    m_editRowId = 0;
+
+    GridCell cell = grid.cell(row, column);
+    QString text;
+    if (key == kSupplied) {
+        const bool ticked = cell.check() == Qt::Checked;
+        grid.setValue(row, kSupplied, ticked);
+        text = ticked ? QStringLiteral("1") : QStringLiteral("0");
+    } else {
+        text = grid.text(row, key);
+    }
+    const bool nonBlank = !text.trimmed().isEmpty();
+
+    if (key == kPrice || key == kPay) {
+        const std::optional<Currency> typed = typedAmount(text);
+        if (!typed) {
+            // Text that is no amount changes nothing: the line keeps what it had.
+            if (wasEditing)
+                grid.setValue(row, key, before);
+            else
+                grid.clearValue(row, key);
+            recalc();
+            return;
+        }
+        Currency price = key == kPrice ? *typed : amountIn(grid, row, kPrice);
+        const Currency paid = amountIn(grid, row, kPaid);
+        Currency pay = key == kPay ? *typed : amountIn(grid, row, kPay);
+        Currency owing;
+        Billing::clamppay(price, paid, owing, pay);
+        grid.setValue(row, kPrice, QVariant::fromValue(price));
+        grid.setValue(row, kPay, QVariant::fromValue(pay));
+        // A saved line gets its new price when the transaction is saved.
+        if (key == kPrice && !grid.text(row, kKey).isEmpty())
+            grid.setValue(row, QStringLiteral("reprice"), true);
+    }
+
+    grid.setValue(row, kLocked, key == kPay && nonBlank);
+    grid.cell(row, column).style().bold = nonBlank;
+    recalc();
+}
+
+void frmPayment::tlstBills_KeyDown(int key)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        remove_selected_items();
+        recalc();
+    }
+}
+
+// --- The context menu ------------------------------------------------------------------------
+
+void frmPayment::buildpopup()
+{
+    menus::startMenu(*m_billMenu, this);
+    menus::addItem(*m_billMenu, QStringLiteral("Supply Item(s)"), 0, QStringLiteral("givestock"),
+                   QStringLiteral("supply"));
+    menus::addItem(*m_billMenu, QStringLiteral("-"), 0, QString(), QString());
+    menus::addItem(*m_billMenu, QStringLiteral("Remove Item(s) From Window\tDEL"), 0, QString(),
+                   QStringLiteral("remove"));
+    menus::addItem(*m_billMenu, QStringLiteral("Return/Cancel Order(s)"), 0,
+                   QStringLiteral("delete"), QStringLiteral("cancel"));
+    m_billMenu->store(QStringLiteral("PaymentsMenu"));
+}
+
+void frmPayment::tlstBills_MouseDown(int button, int shift, double x, double y)
+{
+    m_billDrag->MouseDown(button, shift, float(x), float(y));
+    if (button != 2)
+        return;
+    const int selected = bills().selectedCount();
+    const bool one = selected == 1;
+    for (const int entry : {kSupplyEntry, kRemoveEntry, kCancelEntry})
+        m_billMenu->setEnabled(entry, selected >= 1);
+    m_billMenu->setCaption(kSupplyEntry,
+                           one ? QStringLiteral("Supply Item") : QStringLiteral("Supply Items"));
+    m_billMenu->setCaption(kRemoveEntry, one ? QStringLiteral("Remove Item From Window")
+                                             : QStringLiteral("Remove Items From Window"));
+    m_billMenu->setCaption(kCancelEntry, one ? QStringLiteral("Cancel/Return Order")
+                                             : QStringLiteral("Cancel/Return Orders"));
+    popupcommand(PopupMenuView::show(*m_billMenu, m_tlstBills->viewport(),
+                                     QPoint(Twips::toPixels(x), Twips::toPixels(y))));
+}
+
+void frmPayment::popupcommand(int index)
+{
+    switch (index) {
+    case kSupplyEntry:
+        supply_selected_items();
+        break;
+    case kRemoveEntry:
+        remove_selected_items();
+        break;
+    case kCancelEntry:
+        cancel_selected_items();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Commands on the selected lines ------------------------------------------------------------
+
+void frmPayment::supply_selected_items()
+{
+    Grid& grid = bills();
+    {
+        GridRedrawOff redrawOff(grid);
+        for (int i = grid.selectedCount() - 1; i >= 0; --i) {
+            const int row = grid.selectedRow(i);
+            if (!unticked(grid.value(row, kSupplied)))
+                continue;
+            grid.setValue(row, kSupplied, true);
+            grid.cell(row, kSupplied).setCheck(Qt::Checked);
+        }
+    }
+    recalc();
+}
+
+void frmPayment::remove_selected_items()
+{
+    Grid& grid = bills();
+    {
+        GridRedrawOff redrawOff(grid);
+        for (int i = grid.selectedCount() - 1; i >= 0; --i)
+            grid.removeRow(grid.selectedRow(i));
+    }
+    recalc();
+}
+
+void frmPayment::cancel_selected_items()
+{
+    Grid& grid = bills();
+    {
+        GridRedrawOff redrawOff(grid);
+        for (int i = grid.selectedCount() - 1; i >= 0; --i) {
+            const int row = grid.selectedRow(i);
+            if (grid.filterValue(row) == kCancelledMark)
+                continue;
+            grid.setFilterValue(row, kCancelledMark);
+            if (grid.text(row, kKey).isEmpty()) {
+                // Made in this window and never saved: there is nothing to cancel.
+                grid.removeRow(row);
+                continue;
+            }
+            // What was paid on the line before comes back.
+            const Currency refund = amountIn(grid, row, kPrice) - amountIn(grid, row, kOwing);
+            grid.setValue(row, kPay, QVariant::fromValue(-refund));
+            GridCell supplied = grid.cell(row, kSupplied);
+            GridStyle& look = supplied.style();
+            look.edit.kind = GridEditSettings::Text;
+            look.edit.start = GridEditSettings::Never;
+            if (grid.value(row, QStringLiteral("physical")).toBool() &&
+                handedOver(supplied.value())) {
+                supplied.setValue(kReturn);
+                look.picture = IconTheme::icon(QStringLiteral("return"));
+                look.pictureAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            } else {
+                supplied.setValue(kCancel);
+                look.picture = IconTheme::icon(QStringLiteral("delete"));
+            }
+            grid.cell(row, kPrice).style().edit.start = GridEditSettings::Never;
+            grid.cell(row, kPay).style().edit.start = GridEditSettings::Never;
+        }
+    }
+    recalc();
+}
