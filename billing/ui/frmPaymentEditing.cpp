@@ -89,35 +89,22 @@ std::optional<Currency> typedAmount(const QString& text)
     return Currency::fromString(trimmed);
 }
 
-// An empty or unticked Supplied box: a date, "Return" or "Cancel" is none.
-bool unticked(const QVariant& supplied)
+// The Supplied cell's tick box, when it has one: ticked or not.
+std::optional<bool> supplyBox(GridCell& supplied)
 {
-    if (!supplied.isValid() || supplied.isNull())
-        return true;
-    switch (supplied.typeId()) {
-    case QMetaType::Bool:
-        return !supplied.toBool();
-    case QMetaType::QString: {
-        const QString text = supplied.toString().trimmed();
-        return text.isEmpty() || text == QLatin1String("0");
-    }
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return supplied.toDouble() == 0;
-    default:
-        return false;
-    }
+    if (supplied.style().edit.kind != GridEditSettings::CheckBox)
+        return std::nullopt;
+    return supplied.check() == Qt::Checked;
 }
 
-// Goods that left the shop: a supply date, or a box ticked to hand them over now.
-bool handedOver(const QVariant& supplied)
+// Goods that left the shop: a supply date, or a box ticked to hand them over now. An unticked
+// box is goods still on the shelf, whatever was clicked.
+bool handedOver(GridCell& supplied)
 {
-    if (supplied.typeId() == QMetaType::QDate || supplied.typeId() == QMetaType::QDateTime)
-        return true;
-    if (supplied.typeId() == QMetaType::Bool)
-        return supplied.toBool();
-    return !unticked(supplied) && supplied.toString() != kReturn && supplied.toString() != kCancel;
+    if (const auto box = supplyBox(supplied))
+        return *box;
+    const QVariant value = supplied.value();
+    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
 }
 
 QString columnKey(Grid& grid, int row, int column)
@@ -202,15 +189,10 @@ void frmPayment::tlstBills_AfterEdit(int row, int column)
     const QVariant before = wasEditing ? m_editBefore : QVariant();
     m_editRowId = 0;
 
-    GridCell cell = grid.cell(row, column);
-    QString text;
-    if (key == kSupplied) {
-        const bool ticked = cell.check() == Qt::Checked;
-        grid.setValue(row, kSupplied, ticked);
-        text = ticked ? QStringLiteral("1") : QStringLiteral("0");
-    } else {
-        text = grid.text(row, key);
-    }
+    // A tick box holds its tick as the cell's check.
+    const QString text = key == kSupplied
+                             ? QString::number(int(grid.cell(row, column).check() == Qt::Checked))
+                             : grid.text(row, key);
     const bool nonBlank = !text.trimmed().isEmpty();
 
     if (key == kPrice || key == kPay) {
@@ -309,10 +291,9 @@ void frmPayment::supply_selected_items()
         GridRedrawOff redrawOff(grid);
         for (int i = grid.selectedCount() - 1; i >= 0; --i) {
             const int row = grid.selectedRow(i);
-            if (!unticked(grid.value(row, kSupplied)))
-                continue;
-            grid.setValue(row, kSupplied, true);
-            grid.cell(row, kSupplied).setCheck(Qt::Checked);
+            GridCell supplied = grid.cell(row, kSupplied);
+            if (supplyBox(supplied) == false)
+                supplied.setCheck(Qt::Checked);
         }
     }
     recalc();
@@ -349,10 +330,12 @@ void frmPayment::cancel_selected_items()
             grid.setValue(row, kPay, QVariant::fromValue(-refund));
             GridCell supplied = grid.cell(row, kSupplied);
             GridStyle& look = supplied.style();
+            const bool goodsOut =
+                grid.value(row, QStringLiteral("physical")).toBool() && handedOver(supplied);
             look.edit.kind = GridEditSettings::Text;
             look.edit.start = GridEditSettings::Never;
-            if (grid.value(row, QStringLiteral("physical")).toBool() &&
-                handedOver(supplied.value())) {
+            look.format = QString();
+            if (goodsOut) {
                 supplied.setValue(kReturn);
                 look.picture = IconTheme::icon(QStringLiteral("return"));
                 look.pictureAlignment = Qt::AlignRight | Qt::AlignVCenter;

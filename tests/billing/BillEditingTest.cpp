@@ -4,6 +4,9 @@
 #include "billing/ui/frmPayment.h"
 #include "lists/IconTheme.h"
 #include "lists/cVBALImageList.h"
+#include "lists/ui/BalloonTip.h"
+#include "lists/ui/CTooltipclass.h"
+#include "lists/ui/cToolTip.h"
 #include "menus/menusIcons.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -88,8 +91,9 @@ protected:
                    QVariant::fromValue(money(line.price) - money(line.paid)));
         g.setValue(row, QStringLiteral("physical"), line.physical);
         g.setValue(row, QStringLiteral("locked"), false);
-        g.setValue(row, QStringLiteral("supplied"), line.supplied);
-        if (line.supplied.typeId() == QMetaType::Bool) {
+        if (line.supplied.typeId() != QMetaType::Bool) {
+            g.setValue(row, QStringLiteral("supplied"), line.supplied);
+        } else {
             GridCell supplied = g.cell(row, QStringLiteral("supplied"));
             supplied.setCheck(line.supplied.toBool() ? Qt::Checked : Qt::Unchecked);
             supplied.style().edit.kind = GridEditSettings::CheckBox;
@@ -329,7 +333,7 @@ TEST_F(BillEditingTest, TickingTheSupplyBoxCountsAtOnce)
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(row, column("supplied")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(grid().value(row, QStringLiteral("supplied")), QVariant(true));
+    EXPECT_EQ(grid().cell(row, QStringLiteral("supplied")).check(), Qt::Checked);
     EXPECT_TRUE(window->okAllowed());
 }
 
@@ -450,7 +454,6 @@ TEST_F(BillEditingTest, SupplyTicksOnlyLinesNotYetHandedOver)
 
     select({open, dated, returned, cancelled});
     window->popupcommand(1);
-    EXPECT_EQ(grid().value(open, QStringLiteral("supplied")), QVariant(true));
     EXPECT_EQ(grid().cell(open, QStringLiteral("supplied")).check(), Qt::Checked);
     EXPECT_EQ(grid().value(dated, QStringLiteral("supplied")), QVariant(handed));
     EXPECT_EQ(grid().text(returned, QStringLiteral("supplied")), "Return");
@@ -512,4 +515,21 @@ TEST_F(BillEditingTest, OnlyTheCommandEntriesRunCommands)
     EXPECT_EQ(grid().rowCount(), 1);
     window->popupcommand(3);
     EXPECT_EQ(grid().rowCount(), 0);
+}
+
+TEST_F(BillEditingTest, HoveringOverAPriceShowsTheExtendedPrice)
+{
+    const int row = addLine({"HQ.oi1", "12.50", "0"});
+    auto* tips = window->findChild<cToolTip*>();
+    ASSERT_NE(tips, nullptr);
+    QTest::mouseMove(list->viewport(), centreOf(row, column("price")));
+    QCoreApplication::processEvents();
+    ASSERT_NE(tips->tooltip().window(), nullptr);
+    EXPECT_EQ(tips->tooltip().window()->title(), "Extended price: $12.50");
+    EXPECT_EQ(tips->lastrow(), row);
+
+    // Away from the price there is none.
+    QTest::mouseMove(list->viewport(), centreOf(row, column("desc")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tips->lastrow(), -1);
 }
