@@ -162,6 +162,7 @@ void frmPayment::add_order(const BillLine& line)
             suppliedCell.style().format = QStringLiteral("*Short Date*");
         } else {
             suppliedCell.style().edit.kind = GridEditSettings::CheckBox;
+            suppliedCell.style().edit.start = GridEditSettings::SingleClick;
             suppliedCell.setCheck(supplied ? Qt::Checked : Qt::Unchecked);
         }
         set(kLocked, false);

@@ -3,8 +3,10 @@
 // cancel or return, and the hover text. Nothing here writes to the database: the lines carry
 // their marks until the transaction is saved.
 #include "billing/TypedNumbers.h"
+#include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
 #include "core/ui/EventGuard.h"
+#include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/cDrag.h"
@@ -26,18 +28,11 @@
 #include <QMimeData>
 #include <functional>
 
+using namespace BillCells;
 using Db::Currency;
 
 namespace {
 
-const QString kPrice = QStringLiteral("price");
-const QString kPay = QStringLiteral("pay");
-const QString kPaid = QStringLiteral("paid");
-const QString kOwing = QStringLiteral("owing");
-const QString kSupplied = QStringLiteral("supplied");
-const QString kDetail = QStringLiteral("detail");
-const QString kLocked = QStringLiteral("locked");
-const QString kKey = QStringLiteral("k");
 const QString kReturn = QStringLiteral("Return");
 const QString kCancel = QStringLiteral("Cancel");
 
@@ -87,24 +82,6 @@ std::optional<Currency> typedAmount(const QString& text)
     if (const auto amount = TypedNumbers::amount(trimmed))
         return amount;
     return Currency::fromString(trimmed);
-}
-
-// The Supplied cell's tick box, when it has one: ticked or not.
-std::optional<bool> supplyBox(GridCell& supplied)
-{
-    if (supplied.style().edit.kind != GridEditSettings::CheckBox)
-        return std::nullopt;
-    return supplied.check() == Qt::Checked;
-}
-
-// Goods that left the shop: a supply date, or a box ticked to hand them over now. An unticked
-// box is goods still on the shelf, whatever was clicked.
-bool handedOver(GridCell& supplied)
-{
-    if (const auto box = supplyBox(supplied))
-        return *box;
-    const QVariant value = supplied.value();
-    return value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime;
 }
 
 QString columnKey(Grid& grid, int row, int column)
@@ -157,6 +134,8 @@ void frmPayment::wireBillEditing()
                                             cDrag::shiftCode(modifiers), x, y, state, false);
                 });
             });
+    connect(list, &GridView::dropped, this,
+            [this] { EventGuard::run([&] { tlstBills_DragDrop(); }); });
 }
 
 // --- Editing a line ----------------------------------------------------------------------------
@@ -215,7 +194,7 @@ void frmPayment::tlstBills_AfterEdit(int row, int column)
         grid.setValue(row, kPay, QVariant::fromValue(pay));
         // A saved line gets its new price when the transaction is saved.
         if (key == kPrice && !grid.text(row, kKey).isEmpty())
-            grid.setValue(row, QStringLiteral("reprice"), true);
+            grid.setValue(row, kReprice, true);
     }
 
     grid.setValue(row, kLocked, key == kPay && nonBlank);
@@ -229,6 +208,15 @@ void frmPayment::tlstBills_KeyDown(int key)
         remove_selected_items();
         recalc();
     }
+}
+
+void frmPayment::tlstBills_DragDrop()
+{
+    // Rows come from another list of the program; the list's own rows stay where they are.
+    auto* source = qobject_cast<GridView*>(DragSource::current());
+    if (!source || source == m_tlstBills)
+        return;
+    MY_tlstBills_DragDrop(source);
 }
 
 // --- The context menu ------------------------------------------------------------------------
@@ -291,9 +279,8 @@ void frmPayment::supply_selected_items()
         GridRedrawOff redrawOff(grid);
         for (int i = grid.selectedCount() - 1; i >= 0; --i) {
             const int row = grid.selectedRow(i);
-            GridCell supplied = grid.cell(row, kSupplied);
-            if (supplyBox(supplied) == false)
-                supplied.setCheck(Qt::Checked);
+            if (supplyTick(row) == false)
+                grid.cell(row, kSupplied).setCheck(Qt::Checked);
         }
     }
     recalc();
@@ -328,10 +315,16 @@ void frmPayment::cancel_selected_items()
             // What was paid on the line before comes back.
             const Currency refund = amountIn(grid, row, kPrice) - amountIn(grid, row, kOwing);
             grid.setValue(row, kPay, QVariant::fromValue(-refund));
+            // Goods left the shop with a supply date, or with a box ticked to hand them over
+            // now; an unticked box is goods still on the shelf, whatever was clicked.
+            const std::optional<bool> tick = supplyTick(row);
+            const QVariant date = grid.value(row, kSupplied);
+            const bool handedOver =
+                tick ? *tick
+                     : date.typeId() == QMetaType::QDate || date.typeId() == QMetaType::QDateTime;
+            const bool goodsOut = grid.value(row, kPhysical).toBool() && handedOver;
             GridCell supplied = grid.cell(row, kSupplied);
             GridStyle& look = supplied.style();
-            const bool goodsOut =
-                grid.value(row, QStringLiteral("physical")).toBool() && handedOver(supplied);
             look.edit.kind = GridEditSettings::Text;
             look.edit.start = GridEditSettings::Never;
             look.format = QString();

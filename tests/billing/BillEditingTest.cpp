@@ -1,7 +1,9 @@
 // The transaction window's bill list worked on for real: typed prices and Pay amounts with
 // their clamp, lock, bold and reprice marks, the supply tick, the keys that take lines out,
 // the context menu with its captions and commands, cancel and return.
+#include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
+#include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/cVBALImageList.h"
 #include "lists/ui/BalloonTip.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +64,9 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
+        db().execute(QStringLiteral("INSERT INTO [item types] (db, k, name, isstock) VALUES "
+                                    "('HQ', 'HQ.fee', 'Class fee', 0), "
+                                    "('HQ', 'HQ.gi', 'Uniform', 1)"));
         // The menu takes its icons from the shared list as the window is made.
         if (menus::gIconCount() == 0)
             menus::gIconCount() = IconTheme::fillStandardIcons(menus::gIcons());
@@ -77,36 +83,23 @@ protected:
 
     int addLine(const Line& line)
     {
-        Grid& g = grid();
-        const int row = g.addRow(QString());
-        const int number = g.rowCount();
-        g.setValue(row, QStringLiteral("is"), QStringLiteral("Order"));
-        g.setValue(row, QStringLiteral("k"), line.k);
-        g.setValue(row, QStringLiteral("firstname,lastname"),
-                   QStringLiteral("Jane Doe %1").arg(number, 3, 10, QLatin1Char('0')));
-        g.setValue(row, QStringLiteral("desc"), QStringLiteral("Line %1").arg(number));
-        g.setValue(row, QStringLiteral("price"), QVariant::fromValue(money(line.price)));
-        g.setValue(row, QStringLiteral("paid"), QVariant::fromValue(money(line.paid)));
-        g.setValue(row, QStringLiteral("owing"),
-                   QVariant::fromValue(money(line.price) - money(line.paid)));
-        g.setValue(row, QStringLiteral("physical"), line.physical);
-        g.setValue(row, QStringLiteral("locked"), false);
-        if (line.supplied.typeId() != QMetaType::Bool) {
-            g.setValue(row, QStringLiteral("supplied"), line.supplied);
-        } else {
-            GridCell supplied = g.cell(row, QStringLiteral("supplied"));
-            supplied.setCheck(line.supplied.toBool() ? Qt::Checked : Qt::Unchecked);
-            supplied.style().edit.kind = GridEditSettings::CheckBox;
-            supplied.style().edit.start = GridEditSettings::SingleClick;
-        }
-        if (!line.physical) {
-            GridStyle& detail = g.cell(row, QStringLiteral("detail")).style();
-            detail.edit.kind = GridEditSettings::Text;
-            detail.edit.start = GridEditSettings::CurrentCell;
-        }
+        BillCells::BillLine bill;
+        bill.orderKey = line.k;
+        bill.newItem = line.k.isEmpty();
+        bill.itemType = line.physical ? QStringLiteral("HQ.gi") : QStringLiteral("HQ.fee");
+        bill.description = QStringLiteral("Line %1").arg(++m_lines);
+        bill.price = money(line.price);
+        bill.owing = money(line.price) - money(line.paid);
+        if (line.supplied.typeId() == QMetaType::QDate)
+            bill.supplyDate = line.supplied;
+        window->add_order(bill);
+        const int row = rowOf(bill.description);
+        // A box ticked by hand.
+        if (line.supplied == QVariant(true))
+            grid().cell(row, BillCells::kSuppliedColumn).setCheck(Qt::Checked);
         window->recalc();
         QCoreApplication::processEvents();
-        return g.lastAddedRow();
+        return rowOf(bill.description);
     }
 
     int rowOf(const QString& desc)
@@ -180,6 +173,7 @@ protected:
 
     std::unique_ptr<frmPayment> window;
     GridView* list = nullptr;
+    int m_lines = 0;
 };
 
 // --- Typing into a line ------------------------------------------------------------------------
@@ -532,4 +526,58 @@ TEST_F(BillEditingTest, HoveringOverAPriceShowsTheExtendedPrice)
     QTest::mouseMove(list->viewport(), centreOf(row, column("desc")));
     QCoreApplication::processEvents();
     EXPECT_EQ(tips->lastrow(), -1);
+}
+
+// --- Drops
+// ----------------------------------------------------------------------------------------
+
+namespace {
+
+// Drags from a list onto the bill list and drops there whether or not the drag was taken;
+// true when the list took the drag.
+bool dropOn(GridView* bills, GridView* from)
+{
+    DragSource::set(from);
+    QMimeData data;
+    data.setText(QStringLiteral("rows"));
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bills->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bills->viewport(), &move);
+    const bool taken = move.isAccepted() && move.dropAction() == Qt::CopyAction;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bills->viewport(), &drop);
+    DragSource::clear();
+    return taken;
+}
+
+} // namespace
+
+TEST_F(BillEditingTest, RowsDroppedFromAnotherListAreAddedAndItsOwnAreNot)
+{
+    QWidget other;
+    auto* orders = new GridView(&other);
+    orders->setObjectName(QStringLiteral("tlstOrders"));
+    Grid& source = orders->grid();
+    const int order = source.addRow(QString());
+    source.setValue(order, BillCells::kIs, BillCells::kOrder);
+    source.setValue(order, BillCells::kKey, QStringLiteral("HQ.oi9"));
+    source.setValue(order, BillCells::kType, QStringLiteral("HQ.fee"));
+    source.setValue(order, BillCells::kDesc, QStringLiteral("Grading fee"));
+    source.setValue(order, BillCells::kPrice, QVariant::fromValue(money("25")));
+    source.setValue(order, BillCells::kOwing, QVariant::fromValue(money("25")));
+    source.setRowSelected(order, true);
+
+    EXPECT_TRUE(dropOn(list, orders));
+    ASSERT_GE(rowOf("Grading fee"), 0);
+    EXPECT_EQ(window->lblowing()->text(), "$25.00");
+
+    // A new line dragged within the list would be listed twice.
+    const int fresh = addLine({QString(), "10", "0"});
+    select({fresh});
+    const int before = grid().rowCount();
+    EXPECT_FALSE(dropOn(list, list));
+    EXPECT_EQ(grid().rowCount(), before);
+    EXPECT_EQ(window->lblowing()->text(), "$35.00");
 }
