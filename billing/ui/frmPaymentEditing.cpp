@@ -22,8 +22,6 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <functional>
