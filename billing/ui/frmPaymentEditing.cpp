@@ -71,15 +71,19 @@ Currency amountIn(const Grid& grid, int row, const QString& key)
     }
 }
 
-// A typed amount, in the user's currency form or plain; blank is 0; no value for other text.
+// A typed amount, in the user's currency form or plain, in whole cents as money is kept; blank
+// is 0; no value for other text.
 std::optional<Currency> typedAmount(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return Currency();
-    if (const auto amount = TypedNumbers::amount(trimmed))
-        return amount;
-    return Currency::fromString(trimmed);
+    std::optional<Currency> amount = TypedNumbers::amount(trimmed);
+    if (!amount)
+        amount = Currency::fromString(trimmed);
+    if (amount)
+        return amount->roundCents();
+    return std::nullopt;
 }
 
 QString columnKey(Grid& grid, int row, int column)

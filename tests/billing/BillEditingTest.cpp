@@ -233,6 +233,24 @@ TEST_F(BillEditingTest, ATypedPriceOrPayIsKeptWithinWhatTheLineOwes)
          false,
          true,
          true},
+        {"price in fractions of a cent",
+         {"", "50", "0"},
+         "price",
+         "10.005",
+         "10.00",
+         "0.00",
+         false,
+         false,
+         true},
+        {"pay in fractions of a cent",
+         {"HQ.oi1", "50", "0"},
+         "pay",
+         "12.355",
+         "50.00",
+         "12.36",
+         true,
+         false,
+         true},
         {"price that is no amount",
          {"HQ.oi1", "50", "0"},
          "price",
@@ -253,6 +271,12 @@ TEST_F(BillEditingTest, ATypedPriceOrPayIsKeptWithinWhatTheLineOwes)
         EXPECT_EQ(grid().value(row, QStringLiteral("locked")).toBool(), c.locked);
         EXPECT_EQ(grid().value(row, QStringLiteral("reprice")).toBool(), c.reprice);
         EXPECT_EQ(grid().cellView(row, column(c.key)).look.bold, c.bold);
+        // Money is kept in whole cents: no fraction of one is left to lock or to link.
+        for (const char* key : {"price", "pay"}) {
+            const Currency held = Currency::fromVariant(grid().value(row, QString::fromLatin1(key)))
+                                      .value_or(Currency());
+            EXPECT_EQ(held, held.roundCents()) << key;
+        }
         // Owing is worked out again with the line.
         EXPECT_EQ(amount(row, "owing"), (money(c.price) - money(c.line.paid)).toString(2));
     }
