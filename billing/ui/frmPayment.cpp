@@ -6,6 +6,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/ui/ListCodeBills.h"
+#include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -218,15 +219,11 @@ void frmPayment::payerfromlist(Grid& list)
     const int row = list.currentRow();
     if (row > -1) {
         const QString kind = list.text(row, BillCells::kIs);
-        const auto fromRow = [&](const QString& keyCell) {
-            setpayer(list.text(row, keyCell), list.text(row, BillCells::kNumber),
+        if (kind == QLatin1String("Student") || kind == BillCells::kOrder ||
+            kind == QLatin1String("Payment"))
+            setpayer(menus::rowMemberKey(list, row), list.text(row, BillCells::kNumber),
                      list.text(row, BillCells::kFirst), list.text(row, BillCells::kLast),
                      list.text(row, BillCells::kGrade), {});
-        };
-        if (kind == QLatin1String("Student"))
-            fromRow(BillCells::kKey);
-        else if (kind == BillCells::kOrder || kind == QLatin1String("Payment"))
-            fromRow(QStringLiteral("studentk"));
     }
     retitle();
 }

@@ -11,6 +11,7 @@
 #include "lists/ui/ListCodeDropDowns.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
@@ -47,10 +48,17 @@ std::optional<QDate> dateOf(const QVariant& value)
     }
 }
 
+// An amount cell of another list's row. The order lists write "Paid" or "Cancelled" where
+// nothing is owed: text counts as the number it begins with, so such a row owes 0.
 Currency moneyOf(const QVariant& value)
 {
-    if (const auto money = Currency::fromVariant(value))
-        return *money;
+    if (value.typeId() != QMetaType::QString) {
+        try {
+            return Currency::fromVariant(value).value_or(Currency());
+        } catch (const talvora::Error&) {
+            // No amount as it stands: read as text below.
+        }
+    }
     return Billing::amountvalue(value.toString());
 }
 
@@ -202,7 +210,8 @@ void frmPayment::MY_tlstBills_DragDrop(QObject* source)
 
 void frmPayment::add_all_from_student(Grid& list, int row)
 {
-    if (list.isExpanded(row) && list.childCount(row) > 0) {
+    if (list.isExpanded(row)) {
+        // Only what the list shows under the member: an open row without orders adds nothing.
         for (int i = 0; i < list.childCount(row); ++i)
             add_order_from_node(list, list.childRow(row, i));
         return;
@@ -301,6 +310,8 @@ void frmPayment::openPicker(const QString& itemKey, const QVariant& family, cons
     picker.as<SizePickerWindow>().setup(this, itemKey, family, forMember ? payerk : QString(),
                                         forMember ? m_first + QLatin1Char(' ') + m_last : QString(),
                                         caption);
+    // The picker is a window of its own: it must not outlive the window it orders for.
+    connect(this, &QObject::destroyed, picker.get(), &QWidget::close);
     picker.show();
 }
 

@@ -22,6 +22,8 @@ public:
                        const QString& caption) = 0;
     // Records the choice now shown with its owner (nothing for a quantity below 1) and closes.
     virtual void doOrder() = 0;
+    // The owner may be gone before the picker: it closes the pickers it opened as it goes, but a
+    // picker holds it in a QPointer and orders nothing once it is null.
     virtual QWidget* owner() const = 0;
 };
 

@@ -31,6 +31,18 @@ using namespace BillCells;
 using Db::Currency;
 using TaxPtr = std::shared_ptr<const Billing::cTax>;
 
+namespace StandIn {
+
+// The grading events window: its member rows are grading entries, keyed apart from the member.
+class frmEvent : public QWidget
+{
+    Q_OBJECT
+public:
+    GridView* list = new GridView(this);
+};
+
+} // namespace StandIn
+
 class PaymentBillsTest : public MoneySchoolTest
 {
 protected:
@@ -82,6 +94,18 @@ protected:
         return row;
     }
 
+    // Her member row with its order rows filled in as the order lists fill them: her unpaid
+    // items, or with a month her items and payments of that month.
+    int memberWithOrders(Grid& list, int month = 0)
+    {
+        const int row = memberRow(list, jane, "Jane");
+        list.setChildState(row, Grid::ChildrenToLoad);
+        ListCode::orderlist_init(list, list.childLevel(row), true, nullptr);
+        ListCode::orderlist_fillnode(list, row, month > 0, month, 2024,
+                                     month > 0 ? QStringLiteral("HQ.karate") : QString(), {});
+        return row;
+    }
+
     QStringList billKeys() const
     {
         QStringList keys;
@@ -126,10 +150,7 @@ TEST_F(PaymentBillsTest, AnExpandedMemberAddsItsListedRowsACollapsedOneAllUnpaid
         frmPayment bills;
         bills.show();
         Grid list;
-        const int row = memberRow(list, jane, "Jane");
-        list.setChildState(row, Grid::ChildrenToLoad);
-        ListCode::orderlist_init(list, list.childLevel(row), true, nullptr);
-        ListCode::orderlist_fillnode(list, row, false, 0, 0, {}, {});
+        const int row = memberWithOrders(list);
         ASSERT_EQ(list.childCount(row), 2);
         // The list shows one of her two items, as a month's view would.
         for (int i = 0; i < list.childCount(row); ++i)
@@ -147,6 +168,79 @@ TEST_F(PaymentBillsTest, AnExpandedMemberAddsItsListedRowsACollapsedOneAllUnpaid
         EXPECT_EQ(keys, expected);
         EXPECT_EQ(bills.bills().text(0, kMemberKey), jane);
     }
+}
+
+TEST_F(PaymentBillsTest, AnExpandedMemberWithoutOrderRowsAddsNothing)
+{
+    fee(jane, "60.00");
+    Grid list;
+    const int row = memberRow(list, jane, "Jane");
+    list.setExpanded(row, true);
+    window.MY_tlstBills_DragDrop(&list);
+    EXPECT_EQ(window.bills().rowCount(), 0);
+}
+
+TEST_F(PaymentBillsTest, PaidAndCancelledOrderRowsOfAMonthsListAreAddedOwingNothing)
+{
+    grade(jane, QStringLiteral("HQ.karate"), QStringLiteral("HQ.blue"), 3);
+    Item paidOff(jane, "15.00");
+    paidOff.ofType(QStringLiteral("HQ.fee"), QStringLiteral("Class fee"));
+    const QString paid = orderItem(paidOff);
+    allocate(pay(jane, "15.00", {2024, 11, 6}), paid, "15.00");
+    Item dropped(jane, "20.00");
+    dropped.ofType(QStringLiteral("HQ.fee"), QStringLiteral("Class fee"))
+        .cancelledOn(QDate(2024, 11, 5));
+    const QString cancelled = orderItem(dropped);
+    const QString owing = fee(jane, "12.50");
+
+    // Handed over as order rows, or under their member row as it stands expanded.
+    for (const bool byMember : {false, true}) {
+        SCOPED_TRACE(byMember);
+        frmPayment bills;
+        bills.show();
+        Grid list;
+        const int row = memberWithOrders(list, 11);
+        list.setExpanded(row, true);
+        QStringList shown;
+        for (int i = 0; i < list.childCount(row); ++i) {
+            const int child = list.childRow(row, i);
+            list.setRowSelected(child, !byMember);
+            if (list.text(child, kIs) == kOrder)
+                shown << list.text(child, kOwing);
+        }
+        list.setRowSelected(row, byMember);
+        ASSERT_EQ(shown.size(), 3);
+        ASSERT_TRUE(shown.contains("Paid") && shown.contains("Cancelled"))
+            << shown.join(u',').toStdString();
+
+        bills.MY_tlstBills_DragDrop(&list);
+        ASSERT_EQ(bills.bills().rowCount(), 3);
+        for (int r = 0; r < 3; ++r) {
+            const QString key = bills.bills().text(r, kKey);
+            const Currency price = *Currency::fromVariant(bills.bills().value(r, kPrice));
+            const Currency before = *Currency::fromVariant(bills.bills().value(r, kPaid));
+            EXPECT_EQ(before, key == owing ? Currency() : price) << key.toStdString();
+        }
+    }
+    EXPECT_NE(paid, cancelled);
+}
+
+TEST_F(PaymentBillsTest, AGradingEntryIsPaidForByItsMember)
+{
+    fee(jane, "60.00");
+    StandIn::frmEvent events;
+    Grid& list = events.list->grid();
+    const int row = memberRow(list, QStringLiteral("HQ.g1"), "Jane");
+    list.setValue(row, QStringLiteral("memberk"), jane);
+    list.setValue(row, kLast, QStringLiteral("Doe"));
+    list.setValue(row, kNumber, QStringLiteral("1042"));
+    list.setCurrentRow(row);
+
+    window.setup({}, events.list, row, {});
+    EXPECT_EQ(window.payerk, jane);
+    EXPECT_EQ(window.windowTitle(), "Transaction-Jane Doe (1042)");
+    ASSERT_EQ(window.bills().rowCount(), 1);
+    EXPECT_EQ(window.bills().text(0, kMemberKey), jane);
 }
 
 TEST_F(PaymentBillsTest, PaymentAndOtherRowsAddNothing)
@@ -287,6 +381,22 @@ TEST_F(PaymentBillsTest, ASecondStockRowRecordsThePickerLeftShowing)
     EXPECT_EQ(window.bills().rowCount(), 1); // the first, recorded as it was shown
 }
 
+TEST_F(PaymentBillsTest, AWindowThatGoesClosesItsPicker)
+{
+    auto bills = std::make_unique<frmPayment>();
+    bills->show();
+    bills->new_scanitem(QStringLiteral("HQ.gi"));
+    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder"));
+    ASSERT_EQ(pickers.size(), 1);
+    const QPointer<QWidget> picker = pickers.first();
+    ASSERT_TRUE(picker->isVisible());
+
+    bills.reset();
+    ASSERT_TRUE(picker);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(qobject_cast<SizePickerWindow*>(picker.data())->owner(), nullptr);
+}
+
 TEST_F(PaymentBillsTest, AnUnknownScannedItemIsReportedAndAddsNothing)
 {
     Dialogs::RecordingDialogs dialogs;
@@ -392,3 +502,5 @@ TEST_F(PaymentOpenerTest, DoubleClickingHerOrderRowInTheMemberBrowserOpensHerTra
     expected.sort();
     EXPECT_EQ(keys, expected);
 }
+
+#include "PaymentBillsTest.moc"
