@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -32,6 +33,11 @@ QString script(const QString& name)
     QFile file(QStringLiteral(":/schema/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+const QStringList kRefillMemberMoney{
+    QStringLiteral("DELETE FROM [member money]"),
+    QStringLiteral("INSERT OR REPLACE INTO [member money] SELECT * FROM [zz_member_money] "
+                   "WHERE [k] IS NOT NULL")};
 
 // The statement as stored, to compare with the one shipped: spacing aside, without its ';'.
 QString statementText(QString sql)
@@ -68,8 +74,10 @@ bool tryStatement(Db::Connection& conn, const QStringList& statements, const QSt
     }
 }
 
-void addViews(Db::Connection& conn)
+// True when a saved query was made or made again.
+bool addViews(Db::Connection& conn)
 {
+    bool changed = false;
     static const QRegularExpression create(
         QStringLiteral("CREATE VIEW (\\[[^\\]]+\\]) AS(.*?);\\s*$"),
         QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
@@ -88,13 +96,48 @@ void addViews(Db::Connection& conn)
                                   {name})
                     .toString();
             if (stored.isEmpty())
-                tryStatement(conn, {view.captured(0)}, name);
+                changed |= tryStatement(conn, {view.captured(0)}, name);
             else if (statementText(stored) != statementText(view.captured(0)))
                 // Made again as this program reads it; kept as it was when refused.
-                tryStatement(conn, {QStringLiteral("DROP VIEW [%1]").arg(name), view.captured(0)},
-                             name);
+                changed |= tryStatement(
+                    conn, {QStringLiteral("DROP VIEW [%1]").arg(name), view.captured(0)}, name);
         }
     }
+    return changed;
+}
+
+// The members' stored money: its table and triggers made as shipped, and every row worked out
+// again when any of them was made, or when a saved query changed, since the sums may have.
+void addMemberMoney(Db::Connection& conn, bool queriesChanged)
+{
+    const QString shipped = script(QStringLiteral("member_money.sql"));
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE \\[member money\\].*?;"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression trigger(
+        QStringLiteral("CREATE TRIGGER \\[([^\\]]+)\\].*?\\bEND;"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList statements;
+    if (!exists(conn, "table", QStringLiteral("member money")))
+        statements << table.match(shipped).captured(0);
+    for (auto it = trigger.globalMatch(shipped); it.hasNext();) {
+        const QRegularExpressionMatch made = it.next();
+        const QString stored =
+            conn.scalarNative(QStringLiteral("select sql from sqlite_master where type = "
+                                             "'trigger' and name = ?1"),
+                              {made.captured(1)})
+                .toString();
+        if (statementText(stored) != statementText(made.captured(0)))
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS [%1]").arg(made.captured(1))
+                       << made.captured(0);
+    }
+    if (statements.isEmpty() && !queriesChanged)
+        return;
+    statements << kRefillMemberMoney;
+    QElapsedTimer clock;
+    clock.start();
+    if (tryStatement(conn, statements, QStringLiteral("the members' stored money")))
+        qCInfo(lcStartup).noquote()
+            << "The members' stored money was worked out again in" << clock.elapsed() << "ms";
 }
 
 void addIndexes(Db::Connection& conn)
@@ -117,11 +160,20 @@ void addIndexes(Db::Connection& conn)
 
 } // namespace
 
+void refillMemberMoney(Db::Connection& conn)
+{
+    Db::Transaction tx(conn);
+    for (const QString& sql : kRefillMemberMoney)
+        conn.execNative(sql);
+    tx.commit();
+}
+
 void apply(Db::Connection& conn)
 {
     initSchemaUpdatesResource();
-    addViews(conn);
+    const bool queriesChanged = addViews(conn);
     addIndexes(conn);
+    addMemberMoney(conn, queriesChanged);
 }
 
 } // namespace SchemaUpdates

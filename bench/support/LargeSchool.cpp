@@ -3,6 +3,7 @@
 #include "bench/support/SchoolDice.h"
 #include "bench/support/SchoolTableWriter.h"
 #include "core/NewDatabase.h"
+#include "core/SchemaUpdates.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
@@ -571,6 +572,7 @@ LargeSchoolKeys writeInto(const QString& file, const LargeSchoolSize& size, quin
     builder.run();
     for (const QString& definition : std::as_const(setAside))
         conn.execNative(definition);
+    SchemaUpdates::refillMemberMoney(conn);
     tx.commit();
     conn.execNative(QStringLiteral("PRAGMA journal_mode = WAL"));
     conn.close();

@@ -28,15 +28,36 @@ FROM (
     FROM [order items] oi
 ) i;
 
+-- Each member's money worked out from the orders and payments: what was bought (items not
+-- cancelled) and paid, how much of the payments went to items, the items not yet supplied and
+-- the items still owing. Sums are rounded to the money's four decimals. [member money] keeps
+-- these rows stored, in these columns and this order, and its triggers write them from here.
+CREATE VIEW [zz_member_money] AS
+SELECT m.[k] AS [k],
+       ROUND((SELECT TOTAL(i.[buy]) FROM [order] o
+              INNER JOIN [order items] i ON i.[order] = o.[k]
+              WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL), 4) AS [totalbuy],
+       ROUND((SELECT TOTAL(p.[amount]) FROM [zz_member_payments] p
+              WHERE p.[membership number] = m.[k]), 4) AS [totalpay],
+       ROUND((SELECT TOTAL(l.[amount]) FROM [zz_member_payments] p
+              INNER JOIN [payment link] l ON l.[payment] = p.[k]
+              WHERE p.[membership number] = m.[k] AND l.[refunded] IS NULL), 4) AS [allocated],
+       (SELECT COUNT(*) FROM [order] o
+        INNER JOIN [order items] i ON i.[order] = o.[k]
+        WHERE o.[membership number] = m.[k] AND i.[supply date] IS NULL
+          AND i.[cancelled] IS NULL) AS [openorders],
+       (SELECT COUNT(*) FROM [order] o
+        INNER JOIN [zz_item_paid] i ON i.[order] = o.[k]
+        WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL
+          AND ROUND(i.[owing], 4) > 0) AS [howmany]
+FROM [Members] m;
+
 -- What each member has bought (items not cancelled) and paid.
 CREATE VIEW [MembersBalance] AS
-SELECT m.[k] AS [k],
-       (SELECT TOTAL(i.[buy]) FROM [order] o
-        INNER JOIN [order items] i ON i.[order] = o.[k]
-        WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL) AS [totalbuy],
-       (SELECT TOTAL(p.[amount]) FROM [zz_member_payments] p
-        WHERE p.[membership number] = m.[k]) AS [totalpay]
-FROM [Members] m;
+SELECT m.[k] AS [k], COALESCE(mm.[totalbuy], 0) AS [totalbuy],
+       COALESCE(mm.[totalpay], 0) AS [totalpay]
+FROM [Members] m
+LEFT JOIN [member money] mm ON mm.[k] = m.[k];
 
 -- Member lists ------------------------------------------------------------------------------
 
@@ -44,53 +65,34 @@ FROM [Members] m;
 -- rows together. The first column is the row's text. balance is what was paid less what was
 -- bought; currentcredit what was paid and not yet allocated to items; openorders the items
 -- not yet supplied; howmany the items still owing; needsaction whether a contract of the member
--- asks for the office's attention.
+-- asks for the office's attention. The money is read as [member money] keeps it, not summed
+-- again for every member at each reading.
 CREATE VIEW [app_memberlist] AS
-SELECT (COALESCE(x.[Given Names], '') || ' ' || COALESCE(x.[Surname], '')) COLLATE NOCASE
+SELECT (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLATE NOCASE
            AS [Member Name],
-       x.[k] AS [k], x.[dojang] AS [Dojang], x.[totalpay] - x.[totalbuy] AS [balance],
-       x.[totalpay] AS [totalpay], x.[totalbuy] AS [totalbuy],
-       x.[totalpay] - x.[allocated] AS [currentcredit], x.[openorders] AS [openorders],
-       x.[Membership Number] AS [Membership Number], sa.[shouldpromote] AS [shouldpromote],
-       x.[req] AS [req], x.[last photo] AS [last photo], x.[DOB] AS [DOB],
-       x.[enrolment date] AS [Enrolment date], x.[Given Names] AS [Given Names],
-       x.[Surname] AS [Surname], x.[active] AS [Active], x.[needsaction] AS [needsaction],
-       x.[howmany] AS [howmany], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk],
+       m.[k] AS [k], m.[dojang] AS [Dojang],
+       COALESCE(mm.[totalpay], 0) - COALESCE(mm.[totalbuy], 0) AS [balance],
+       COALESCE(mm.[totalpay], 0) AS [totalpay], COALESCE(mm.[totalbuy], 0) AS [totalbuy],
+       COALESCE(mm.[totalpay], 0) - COALESCE(mm.[allocated], 0) AS [currentcredit],
+       COALESCE(mm.[openorders], 0) AS [openorders],
+       m.[Membership Number] AS [Membership Number], sa.[shouldpromote] AS [shouldpromote],
+       (SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req],
+       m.[last photo] AS [last photo], m.[DOB] AS [DOB],
+       m.[enrolment date] AS [Enrolment date], m.[Given Names] AS [Given Names],
+       m.[Surname] AS [Surname], m.[active] AS [Active],
+       -- One set of members for the whole query: the alert views are not run per member.
+       m.[k] IN (SELECT a.[memberk] FROM [Contract - Days Out] a
+                 UNION SELECT a.[memberk] FROM [Contract - needs signing] a
+                 UNION SELECT a.[memberk] FROM [Contract - nearing end] a) AS [needsaction],
+       COALESCE(mm.[howmany], 0) AS [howmany], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk],
        g.[MaxOfResult] AS [beltk], g.[Level] AS [Level],
        (SELECT MAX(gd.[when]) FROM [gradings] gd
-        WHERE gd.[membership number] = x.[k] AND gd.[artk] = g.[artk]
+        WHERE gd.[membership number] = m.[k] AND gd.[artk] = g.[artk]
           AND +gd.[result] = g.[MaxOfResult] AND gd.[deleted] IS NULL) AS [gradedate],
        r.[name] AS [ratingname], r.[font] AS [ratingfont]
--- DISTINCT (each member is one row already) keeps this a query of its own, so that each sum
--- is worked out once per member rather than once for each column that reads it, while a
--- filter on k still reaches [Members].
-FROM (
-    SELECT DISTINCT m.[k] AS [k], m.[dojang] AS [dojang],
-           m.[Membership Number] AS [Membership Number],
-           m.[last photo] AS [last photo], m.[DOB] AS [DOB],
-           m.[enrolment date] AS [enrolment date], m.[Given Names] AS [Given Names],
-           m.[Surname] AS [Surname], m.[active] AS [active],
-           mb.[totalbuy] AS [totalbuy], mb.[totalpay] AS [totalpay],
-           (SELECT TOTAL(l.[amount]) FROM [zz_member_payments] p
-            INNER JOIN [payment link] l ON l.[payment] = p.[k]
-            WHERE p.[membership number] = m.[k] AND l.[refunded] IS NULL) AS [allocated],
-           (SELECT COUNT(*) FROM [order] o
-            INNER JOIN [order items] i ON i.[order] = o.[k]
-            WHERE o.[membership number] = m.[k] AND i.[supply date] IS NULL
-              AND i.[cancelled] IS NULL) AS [openorders],
-           (SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req],
-           -- One set of members for the whole query: the alert views are not run per member.
-           m.[k] IN (SELECT a.[memberk] FROM [Contract - Days Out] a
-                     UNION SELECT a.[memberk] FROM [Contract - needs signing] a
-                     UNION SELECT a.[memberk] FROM [Contract - nearing end] a) AS [needsaction],
-           (SELECT COUNT(*) FROM [order] o
-            INNER JOIN [zz_item_paid] i ON i.[order] = o.[k]
-            WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL
-              AND ROUND(i.[owing], 4) > 0) AS [howmany]
-    FROM [Members] m
-    INNER JOIN [MembersBalance] mb ON mb.[k] = m.[k]
-) x
-LEFT JOIN [Member - Current Grade] g ON g.[k] = x.[k]
-LEFT JOIN [student art] sa ON sa.[memberk] = x.[k] AND sa.[artk] = g.[artk]
+FROM [Members] m
+LEFT JOIN [member money] mm ON mm.[k] = m.[k]
+LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k]
+LEFT JOIN [student art] sa ON sa.[memberk] = m.[k] AND sa.[artk] = g.[artk]
 LEFT JOIN [ratings] r ON r.[k] = sa.[ratingk]
-ORDER BY x.[k];
+ORDER BY m.[k];

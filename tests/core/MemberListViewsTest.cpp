@@ -4,6 +4,7 @@
 #include "tests/support/ContractSchoolTest.h"
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 class MemberListViewsTest : public ContractSchoolTest
@@ -152,4 +153,116 @@ TEST_F(MemberListViewsTest, ListsEachMemberOncePerArtWithGradeRatingAndAlerts)
               QStringList({"Chloe Park|" + s.chloe + "|HQ.loc|CP|1|2|0||||0|||"}));
     EXPECT_EQ(listed.filter(s.dev),
               QStringList({"Dev Singh|" + s.dev + "|HQ.far|DS|0|0|0||||0|||"}));
+}
+
+// The stored money of every member is what the sums of the orders and payments give, after
+// every kind of write: each step names the rows of Anna and Ben it leaves (k, bought, paid,
+// allocated, open items, items owing), and after each the whole table is compared with the
+// sums worked out afresh.
+TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Okafor"));
+    const QString staff = member(QStringLiteral("Sam"), QStringLiteral("Staff"));
+    QString jacket, belt, gloves, paid, benPaid;
+    auto sql = [this](const char* statement, const QVariantList& params = {}) {
+        db().execNative(QString::fromUtf8(statement), params);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> write;
+        const char* anna; // bought|paid|allocated|open|owing
+        const char* ben;
+    };
+    const Step steps[] = {
+        {"a new order of two items",
+         [&] {
+             jacket = orderItem(anna, "80.00");
+             sql("INSERT INTO [order items] (db, [order], buy) "
+                 "SELECT 'HQ', [order], 20 FROM [order items] WHERE k = ?",
+                 {jacket});
+             belt = last("order items");
+         },
+         "100|0|0|2|2", "0|0|0|0|0"},
+        {"a price change", [&] { sql("UPDATE [order items] SET buy = 19.99 WHERE k = ?", {belt}); },
+         "99.99|0|0|2|2", "0|0|0|0|0"},
+        {"a payment", [&] { paid = payment(anna, "100.00"); }, "99.99|100|0|2|2", "0|0|0|0|0"},
+        {"its allocation", [&] { link(paid, jacket, "80.00"); }, "99.99|100|80|2|1", "0|0|0|0|0"},
+        {"a payout", [&] { payment(anna, "-0.01"); }, "99.99|99.99|80|2|1", "0|0|0|0|0"},
+        {"a cancelled item",
+         [&] { sql("UPDATE [order items] SET cancelled = 45602 WHERE k = ?", {belt}); },
+         "80|99.99|80|1|0", "0|0|0|0|0"},
+        {"a supplied item",
+         [&] { sql("UPDATE [order items] SET [supply date] = 45602 WHERE k = ?", {jacket}); },
+         "80|99.99|80|0|0", "0|0|0|0|0"},
+        {"another member pays for Anna's item",
+         [&] {
+             gloves = orderItem(anna, "40.00");
+             benPaid = payment(ben, "40.00");
+             link(benPaid, gloves, "40.00");
+         },
+         "120|99.99|80|1|0", "0|40|40|0|0"},
+        {"that allocation refunded",
+         [&] { sql("UPDATE [payment link] SET refunded = 45610 WHERE payment = ?", {benPaid}); },
+         "120|99.99|80|1|1", "0|40|0|0|0"},
+        {"a supplier payment under a staff member, its link keyed like Anna's item",
+         [&] { link(payment(staff, "500.00", QStringLiteral("HQ.acct")), gloves, "500.00"); },
+         "120|99.99|80|1|1", "0|40|0|0|0"},
+        {"an allocation deleted",
+         [&] { sql("DELETE FROM [payment link] WHERE payment = ?", {paid}); }, "120|99.99|0|1|2",
+         "0|40|0|0|0"},
+        {"an order moved to another member",
+         [&] {
+             sql("UPDATE [order] SET [membership number] = ? WHERE k = "
+                 "(SELECT [order] FROM [order items] WHERE k = ?)",
+                 {ben, gloves});
+         },
+         "80|99.99|0|0|1", "40|40|0|1|1"},
+        {"a payment's amount and payer changed",
+         [&] {
+             sql("UPDATE payments SET amount = 90, [membership number] = ? WHERE k = ?",
+                 {ben, paid});
+         },
+         "80|-0.01|0|0|1", "40|130|0|1|1"},
+        {"a payment made a supplier payment",
+         [&] { sql("UPDATE payments SET accountk = 'HQ.acct' WHERE k = ?", {benPaid}); },
+         "80|-0.01|0|0|1", "40|90|0|1|1"},
+        {"an allocation moved to another item and payment",
+         [&] {
+             link(paid, gloves, "10.00");
+             sql("UPDATE [payment link] SET [order] = ?, amount = 40 WHERE payment = ? AND "
+                 "refunded IS NULL",
+                 {jacket, paid});
+         },
+         "80|-0.01|0|0|1", "40|90|40|1|1"},
+        {"a member's rows deleted",
+         [&] {
+             sql("DELETE FROM [order items] WHERE [order] IN "
+                 "(SELECT k FROM [order] WHERE [membership number] = ?)",
+                 {anna});
+             sql("DELETE FROM [order] WHERE [membership number] = ?", {anna});
+             sql("DELETE FROM payments WHERE [membership number] = ?", {anna});
+         },
+         "0|0|0|0|0", "40|90|40|1|1"},
+        {"a member deleted", [&] { sql("DELETE FROM Members WHERE k = ?", {anna}); }, nullptr,
+         "40|90|40|1|1"},
+    };
+    const QString stored = QStringLiteral("SELECT * FROM [member money] ORDER BY k");
+    const QString summed =
+        QStringLiteral("SELECT * FROM zz_member_money WHERE k IS NOT NULL ORDER BY k");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        const QString row = QStringLiteral("SELECT * FROM [member money] WHERE k = ?");
+        EXPECT_EQ(rows(row, {anna}),
+                  step.anna ? QStringList{anna + '|' + step.anna} : QStringList());
+        EXPECT_EQ(rows(row, {ben}), QStringList{ben + '|' + step.ben});
+        EXPECT_EQ(rows(row, {staff}), QStringList{staff + "|0|0|0|0|0"});
+        EXPECT_EQ(rows(stored), rows(summed));
+    }
+    // A member written without a key gets a row once the key is filled.
+    sql("INSERT INTO Members (db, [Given Names]) VALUES ('HQ', 'Eve')");
+    EXPECT_EQ(rows(stored), rows(summed));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM [member money]"), rows("SELECT COUNT(*) FROM Members"));
 }

@@ -18,7 +18,8 @@
 
 namespace {
 
-// The tables of the school database as the design's table index lists them.
+// The tables of the school database as the design's table index lists them, and the members'
+// stored money that the member lists read.
 const QStringList kTables = {"System Variables",
                              "windows",
                              "member generation",
@@ -100,7 +101,8 @@ const QStringList kTables = {"System Variables",
                              "todo",
                              "daynames",
                              "meta-types",
-                             "Student Agreement"};
+                             "Student Agreement",
+                             "member money"};
 
 QSet<QString> lowered(const QStringList& names)
 {

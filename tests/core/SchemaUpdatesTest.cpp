@@ -4,6 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/NoDatabaseTest.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QFile>
 
 using namespace DBCalls;
 
@@ -79,4 +82,65 @@ TEST_F(SchemaUpdatesTest, ASavedQueryStoredInAnotherFormIsMadeAgainAndAShippedOn
     ASSERT_EQ(opendb(), OpenResult::Opened);
     EXPECT_EQ(views(), opened) << "no saved query made again";
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// A database made before the members' money was stored, with orders and payments written
+// without the triggers: the table and its triggers are made on opening and filled from those
+// rows, and later writes keep them. One whose triggers were lost or stored in another form has
+// them made again and its rows worked out anew.
+TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
+{
+    QString dropTriggers;
+    {
+        Db::Connection shipped;
+        shipped.open(SchemaTest::templatePath(), false);
+        auto rs = shipped.openNative(QStringLiteral(
+            "select name from sqlite_master where type = 'trigger' and name like 'member money%'"));
+        for (; !rs->eof(); rs->moveNext())
+            dropTriggers += QStringLiteral("DROP TRIGGER [%1];").arg(rs->value(0).toString());
+    }
+    const QString sales = QStringLiteral(
+        "INSERT INTO Members (db, k) VALUES ('HQ', 'HQ.anna'), ('HQ', 'HQ.ben');"
+        "INSERT INTO [order] (db, k, [membership number]) VALUES ('HQ', 'HQ.o1', 'HQ.anna');"
+        "INSERT INTO [order items] (db, k, [order], buy) VALUES ('HQ', 'HQ.i1', 'HQ.o1', 80),"
+        " ('HQ', 'HQ.i2', 'HQ.o1', 12.5);"
+        "INSERT INTO payments (db, k, [membership number], amount) VALUES"
+        " ('HQ', 'HQ.p1', 'HQ.anna', 50), ('HQ', 'HQ.p2', 'HQ.ben', 500);"
+        "INSERT INTO [payment link] (db, payment, [order], amount) VALUES"
+        " ('HQ', 'HQ.p1', 'HQ.i1', 50);");
+    const struct
+    {
+        const char* what;
+        QString before, after; // around the rows written without the triggers
+    } olders[] = {
+        {"no table and no triggers", dropTriggers + "DROP TABLE [member money];", {}},
+        {"triggers lost or stored in another form", dropTriggers,
+         "CREATE TRIGGER [member money_order_insert] AFTER INSERT ON [order] BEGIN SELECT 1; END;"},
+    };
+    const auto stored = [] {
+        return gConn()
+            .scalarNative(QStringLiteral(
+                "select group_concat(k || '|' || totalbuy || '|' || totalpay || '|' || allocated "
+                "|| '|' || openorders || '|' || howmany, ' ') from (select * from [member money] "
+                "order by k)"))
+            .toString();
+    };
+    for (const auto& older : olders) {
+        SCOPED_TRACE(older.what);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(homeFile(QStringLiteral("data.kvd") + QLatin1String(suffix)));
+        prepareDatabase(homeFile("data.kvd"), older.before + sales + older.after);
+        ASSERT_EQ(opendb(), OpenResult::Opened);
+        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|2 HQ.ben|0.0|500.0|0.0|0|0 "
+                            "NEWINSTALL|0.0|0.0|0.0|0|0");
+        gConn().execNative("INSERT INTO [payment link] (db, payment, [order], amount) "
+                           "VALUES ('HQ', 'HQ.p2', 'HQ.i2', 12.5)");
+        gConn().execNative("INSERT INTO [order] (db, k, [membership number]) "
+                           "VALUES ('HQ', 'HQ.o2', 'HQ.ben')");
+        gConn().execNative("INSERT INTO [order items] (db, k, [order], buy) "
+                           "VALUES ('HQ', 'HQ.i3', 'HQ.o2', 7)");
+        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|1 HQ.ben|7.0|500.0|12.5|1|1 "
+                            "NEWINSTALL|0.0|0.0|0.0|0|0");
+        closedb();
+    }
 }
