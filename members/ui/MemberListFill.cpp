@@ -137,6 +137,7 @@ private:
     // walking the list for each key.
     void mapRows()
     {
+        m_rowIds.reserve(m_grid.topRowCount());
         for (int i = 0; i < m_grid.topRowCount(); ++i) {
             const int row = m_grid.topRow(i);
             if (m_grid.text(row, kIs) == u"Student")

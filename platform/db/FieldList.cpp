@@ -5,6 +5,11 @@
 
 namespace Db {
 
+namespace {
+// Enough for every name a fill reads; a caller of many other names looks them up afresh.
+constexpr qsizetype kRemembered = 64;
+} // namespace
+
 void raiseItemNotFound(const QString& name)
 {
     throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
@@ -25,6 +30,18 @@ void FieldList::requireOrdinal(int ordinal) const
 }
 
 int FieldList::indexOf(const QString& name) const
+{
+    for (const auto& [found, i] : m_found) {
+        if (found == name)
+            return i;
+    }
+    const int i = lookUp(name);
+    if (m_found.size() < kRemembered)
+        m_found.append({name, i});
+    return i;
+}
+
+int FieldList::lookUp(const QString& name) const
 {
     // "q.rest": the column "rest" of qualifier q, which serves "sg.k" as well as
     // "ordersowingmoney.Order Items.k" (a view column whose own name holds a dot).

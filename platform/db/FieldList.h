@@ -6,14 +6,23 @@
 
 #include <QList>
 #include <QString>
+#include <utility>
 
 namespace Db {
 
 class FieldList
 {
 public:
-    void append(const FieldInfo& field) { m_fields.append(field); }
-    void clear() { m_fields.clear(); }
+    void append(const FieldInfo& field)
+    {
+        m_fields.append(field);
+        m_found.clear();
+    }
+    void clear()
+    {
+        m_fields.clear();
+        m_found.clear();
+    }
     int size() const { return int(m_fields.size()); }
     const FieldInfo& at(int ordinal) const; // raises when out of range
 
@@ -24,7 +33,12 @@ public:
     void requireOrdinal(int ordinal) const;
 
 private:
+    int lookUp(const QString& name) const;
+
     QList<FieldInfo> m_fields;
+    // Names already looked up, exactly as given: a fill reads the same few names on every row,
+    // and comparing them exactly is cheaper than hashing them.
+    mutable QList<std::pair<QString, int>> m_found;
 };
 
 // Raised for a field name or ordinal that does not exist (or is ambiguous).
