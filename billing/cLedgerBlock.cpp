@@ -178,6 +178,40 @@ void cLedgerBlock::restock(Db::Currency amount, const QDateTime& date)
               QStringLiteral("Cancelled/Returned Goods"));
 }
 
+void cLedgerBlock::cancelOrder(Db::Currency price, const cTax* tax, const QDateTime& date)
+{
+    bookSaleChange(price, Db::Currency(), tax, date, QStringLiteral("Cancelled Order"));
+}
+
+void cLedgerBlock::repriceItem(Db::Currency oldPrice, Db::Currency newPrice, const cTax* tax,
+                               const QDateTime& date)
+{
+    bookSaleChange(oldPrice, newPrice, tax, date, QStringLiteral("Repriced Order"));
+}
+
+void cLedgerBlock::bookSaleChange(Db::Currency oldPrice, Db::Currency newPrice, const cTax* tax,
+                                  const QDateTime& date, const QString& description)
+{
+    using namespace Financials;
+    // Both sales worked out as newOrdrItem books them, so the difference undoes the old one to
+    // the cent.
+    const auto exclusive = [tax](Db::Currency price) {
+        return tax ? tax->saleExclusive(price) : price;
+    };
+    Undo undo(*this);
+    addLedger(sysAccount(Sales), sysAccount(SalesOwed), exclusive(newPrice) - exclusive(oldPrice),
+              date, description);
+    if (tax) {
+        for (const auto& c : tax->components()) {
+            addLedger(c.accountk, sysAccount(TaxUnpaid),
+                      tax->taxComponent(true, newPrice, c.rate) -
+                          tax->taxComponent(true, oldPrice, c.rate),
+                      date, c.name);
+        }
+    }
+    undo.keep();
+}
+
 // --- Purchases and suppliers -----------------------------------------------------------------
 
 void cLedgerBlock::newStockOrder(qint32 count, Db::Currency standard, Db::Currency price,

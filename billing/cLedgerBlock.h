@@ -97,6 +97,12 @@ public:
                          const QString& description);
     // Goods taken back or cancelled, back into stock.
     void restock(Db::Currency amount, const QDateTime& date);
+    // A line sold at `price` cancelled or returned: its sale booked back, the part without tax
+    // and each tax as the sale booked them.
+    void cancelOrder(Db::Currency price, const cTax* tax, const QDateTime& date);
+    // A line's price changed: the difference between the two sales.
+    void repriceItem(Db::Currency oldPrice, Db::Currency newPrice, const cTax* tax,
+                     const QDateTime& date);
 
     // --- Purchases and suppliers ----------------------------------------------------------
     // Stock on order and on hand are carried at standard cost (the items' default buy price),
@@ -127,6 +133,8 @@ public:
     void recost(const QString& itemTypeKey, Db::Currency change, const QDateTime& date);
 
 private:
+    void bookSaleChange(Db::Currency oldPrice, Db::Currency newPrice, const cTax* tax,
+                        const QDateTime& date, const QString& description);
     void add(const QString& account, Db::Currency amount, const QDateTime& date,
              const QString& description);
 

@@ -193,13 +193,24 @@ void cTax::taxOnOrder(Db::Currency amount, cLedgerBlock& ledger, const QDateTime
 
 void cTax::alterPaymentTotal(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date)
 {
+    changePayment(amount, ledger, date, Financials::CashReceived);
+}
+
+void cTax::refundPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date)
+{
+    changePayment(-amount, ledger, date, Financials::MemberFunds);
+}
+
+void cTax::changePayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date,
+                         int takenBackFrom)
+{
     if (amount.isZero())
         return;
     // A payment refused halfway changes neither the books nor the paid parts.
     cLedgerBlock::Undo undo(ledger);
     const cTax before = *this;
     try {
-        bookPayment(amount, ledger, date);
+        bookPayment(amount, ledger, date, takenBackFrom);
     } catch (...) {
         *this = before;
         throw;
@@ -207,7 +218,8 @@ void cTax::alterPaymentTotal(Db::Currency amount, cLedgerBlock& ledger, const QD
     undo.keep();
 }
 
-void cTax::bookPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date)
+void cTax::bookPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date,
+                       int takenBackFrom)
 {
     using namespace Financials;
     Db::Currency left = amount;
@@ -221,7 +233,8 @@ void cTax::bookPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTim
             ledger.addLedger(sysAccount(TaxUnpaid), sysAccount(MemberFunds), share, date, c.name);
         } else {
             share = std::max(share, left);
-            ledger.addLedger(sysAccount(CashReceived), sysAccount(TaxUnpaid), -share, date, c.name);
+            ledger.addLedger(sysAccount(SysAccount(takenBackFrom)), sysAccount(TaxUnpaid), -share,
+                             date, c.name);
         }
         left -= share;
         c.paid = due;

@@ -80,6 +80,10 @@ public:
     // Books the tax share and the rest of an amount newly allocated to the line (negative when
     // an allocation is taken back) and raises the paid parts; store taxString() afterwards.
     void alterPaymentTotal(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date);
+    // Gives back `amount` of what was paid on the line, the money staying with the member: each
+    // component's share goes from the members' money back to the tax not yet paid, the rest back
+    // to what the member owes, and the paid parts fall with it.
+    void refundPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date);
 
     // The hover text: the part without tax and each component's tax on a tax-inclusive price,
     // in the locale's currency format; "(No applicable taxes)" without components.
@@ -88,7 +92,11 @@ public:
 private:
     void reset();
     void loadRates(const QString& sql, const QVariantList& params, bool takeIncTax);
-    void bookPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date);
+    // A share taken back comes out of `takenBackFrom`.
+    void bookPayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date,
+                     int takenBackFrom);
+    void changePayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date,
+                       int takenBackFrom);
     double divisor() const { return 1.0 + m_totalrate; }
 
     Totals m_totals;
