@@ -1,0 +1,436 @@
+#include "billing/TransactionSave.h"
+
+#include "billing/Financials.h"
+#include "billing/PaymentAllocation.h"
+#include "billing/PaymentTotals.h"
+#include "billing/cLedgerBlock.h"
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/RoutinesUser.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+
+namespace Billing {
+
+using Db::Currency;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSave, "talvora.billing")
+
+const QString kCriticalError = QStringLiteral("Critical Error");
+const QString kReturnUpdateError = QStringLiteral("Return Update Error");
+
+// A failure with the message the user is told once everything is rolled back.
+class SaveFailure : public talvora::Error
+{
+public:
+    SaveFailure(const QString& title, const QString& text, bool changedMeanwhile = false)
+        : talvora::Error(text), m_title(title), m_changed(changedMeanwhile)
+    {}
+    const QString& title() const { return m_title; }
+    bool changedMeanwhile() const { return m_changed; }
+
+private:
+    QString m_title;
+    bool m_changed;
+};
+
+QString moneyText(Currency amount)
+{
+    return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
+}
+
+QVariant money(Currency amount)
+{
+    return QVariant::fromValue(amount);
+}
+
+void refuse(const QString& title, const QString& text)
+{
+    Dialogs::ask({title, text, Dialogs::Icon::Critical, Dialogs::Ok});
+}
+
+SaveCheck runChecks(const TransactionMoney& m, const std::vector<BillLine>& lines)
+{
+    if ((m.retained + m.allocated).roundCents() > (m.received + m.creditavailable).roundCents()) {
+        refuse(QStringLiteral("Not enough funds"),
+               QStringLiteral("Cannot allocate more funds than are available."));
+        return SaveCheck::NotEnoughFunds;
+    }
+    if (m.received < Currency()) {
+        refuse(QStringLiteral("Invalid Payment"), QStringLiteral("Negative payments not allowed."));
+        return SaveCheck::InvalidPayment;
+    }
+    if (m.retained < Currency()) {
+        refuse(QStringLiteral("Invalid Retained Credit"),
+               QStringLiteral("A negative retained credit is not allowed."));
+        return SaveCheck::InvalidRetainedCredit;
+    }
+    if (!m.forMember && !checksupplied(lines))
+        return SaveCheck::UnsuppliedItems;
+    if (m.change.roundCents() > Currency()) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {QStringLiteral("Change Required"),
+             moneyText(m.change) + QStringLiteral(" change required."), Dialogs::Icon::Information,
+             Dialogs::Ok | Dialogs::Cancel, Dialogs::Cancel});
+        if (answer != Dialogs::Ok)
+            return SaveCheck::ChangeDeclined;
+    }
+    return SaveCheck::Passed;
+}
+
+Currency storedPrice(const QString& k)
+{
+    const QVariant buy = DBCalls::gConn().scalarNative(
+        QStringLiteral("SELECT [buy] FROM [order items] WHERE [k] = ?"), {k});
+    return Currency::fromVariant(buy).value_or(Currency());
+}
+
+// The work inside the one database transaction.
+class Saver
+{
+public:
+    Saver(const TransactionMoney& money, std::vector<BillLine>& lines, cLedgerBlock& block)
+        : m_money(money), m_lines(lines), m_block(block), m_when(money.date.startOfDay())
+    {}
+
+    void saveitems();
+    void savepayments();
+
+private:
+    QString payer() const { return m_money.forMember ? m_money.payerk : QString(); }
+    QVariant payerValue() const
+    {
+        return m_money.forMember ? QVariant(m_money.payerk) : QVariant();
+    }
+    void saveNewItem(BillLine& line);
+    void cancelItem(const BillLine& line);
+    void recordReturn(const BillLine& line);
+    void checkUnchanged();
+    void refund(BillLine& line);
+    void allocateMoney();
+    void storeTaxes(const BillLine& line);
+
+    const TransactionMoney& m_money;
+    std::vector<BillLine>& m_lines;
+    cLedgerBlock& m_block;
+    const QDateTime m_when;
+    QString m_order;
+    QString m_returnOrder;
+};
+
+void Saver::saveitems()
+{
+    Db::Connection& conn = DBCalls::gConn();
+    for (BillLine& line : m_lines) {
+        const bool wasSaved = !line.k.isEmpty();
+        if (!wasSaved) {
+            saveNewItem(line);
+        } else if (line.mark != BillLine::Mark::None) {
+            cancelItem(line);
+            continue;
+        }
+        if (line.toSupplyNow()) {
+            conn.execute(QStringLiteral("update [order items] set [supply date]=? where k=?"),
+                         {m_money.date, line.k});
+            m_block.supplyOrderItem(line.type, m_when, QStringLiteral("Supplied Order"));
+            line.supplyTick.reset();
+            line.supplied = m_money.date;
+        }
+        if (wasSaved && line.reprice) {
+            const Currency before = storedPrice(line.k);
+            if (line.taxes) {
+                line.taxes->setTotals(line.taxes->applytaxes(true, line.price));
+                conn.execute(QStringLiteral("update [order items] set [buy]=?, taxdetail=? "
+                                            "where k=?"),
+                             {money(line.price), line.taxes->taxString(), line.k});
+            } else {
+                conn.execute(QStringLiteral("update [order items] set [buy]=? where k=?"),
+                             {money(line.price), line.k});
+            }
+            m_block.repriceItem(before, line.price, line.taxes.get(), m_when);
+            line.reprice = false;
+        }
+    }
+}
+
+void Saver::saveNewItem(BillLine& line)
+{
+    if (m_order.isEmpty()) {
+        m_order = DBCalls::neworder(payer(), m_money.date, Routines::gUser());
+        if (m_order.isEmpty())
+            throw SaveFailure(kCriticalError,
+                              QStringLiteral("Unable to save orders, please quit and check your "
+                                             "disk space"));
+    }
+    QDateTime orderDate = m_when;
+    line.k = m_block.newOrderItemFull(
+        m_order, line.type, std::nullopt, line.price, m_block, line.taxes, QString(), QDateTime(),
+        QString(), m_money.fixedpayerk, QStringLiteral("grading"), QString(), orderDate);
+    if (line.k.isEmpty())
+        throw SaveFailure(kCriticalError,
+                          QStringLiteral("Unable to save all new order items, please quit and "
+                                         "check your disk space"));
+}
+
+void Saver::cancelItem(const BillLine& line)
+{
+    const Currency price = storedPrice(line.k);
+    DBCalls::gConn().execute(QStringLiteral("update [order items] set [cancelled]=? where k=?"),
+                             {m_money.date, line.k});
+    if (line.mark == BillLine::Mark::Return)
+        recordReturn(line);
+    m_block.cancelOrder(price, line.taxes.get(), m_when);
+}
+
+void Saver::recordReturn(const BillLine& line)
+{
+    const QString& db = DBCalls::gDB();
+    if (m_returnOrder.isEmpty()) {
+        m_returnOrder = DBCalls::insertkeyed(
+            QStringLiteral("insert into [purch order] (db, [membership number], [order date], "
+                           "[ordered from], closed) values (?,?,?,'Return',True)"),
+            {db, line.k, m_money.date}, QStringLiteral("[purch order]"), false);
+        if (m_returnOrder.isEmpty())
+            throw SaveFailure(kReturnUpdateError,
+                              QStringLiteral("Could not record return transaction"));
+    }
+    const QString item = DBCalls::insertkeyed(
+        QStringLiteral("insert into [PO - Items] (db, [order], [item type], [count], buy, "
+                       "[supply date]) values (?,?,?,1,0,date())"),
+        {db, m_returnOrder, line.type}, QStringLiteral("[PO - Items]"), false);
+    if (item.isEmpty())
+        throw SaveFailure(kReturnUpdateError, QStringLiteral("Could not record returned item"));
+    m_block.restock(DBCalls::getdefaultbuy(line.type), m_when);
+}
+
+void Saver::savepayments()
+{
+    checkUnchanged();
+    const QString& db = DBCalls::gDB();
+    const auto insertPayment = [&](Currency amount, const QVariant& notes) {
+        DBCalls::insertkeyed(QStringLiteral("insert into payments (db, [membership number], "
+                                            "amount, notes, stamp) values(?,?,?,?,?)"),
+                             {db, payerValue(), money(amount), notes, m_money.date},
+                             QStringLiteral("payments"), false);
+    };
+    using namespace Financials;
+    if (m_money.received > Currency()) {
+        insertPayment(m_money.received, QVariant());
+        m_block.addLedger(sysAccount(MemberFunds), sysAccount(CashReceived), m_money.received,
+                          m_when, QStringLiteral("Payment"));
+    }
+    if (m_money.change > Currency()) {
+        insertPayment(-m_money.change, QStringLiteral("Payout"));
+        m_block.addLedger(sysAccount(CashReceived), sysAccount(MemberFunds), m_money.change, m_when,
+                          QStringLiteral("Change/Refund"));
+    }
+    for (BillLine& line : m_lines) {
+        if (line.mark != BillLine::Mark::None && line.paid > Currency())
+            refund(line);
+    }
+    allocateMoney();
+}
+
+// The figures the checks and the question ran on must still hold: another save may have paid
+// these bills or spent the payer's credit since the window last read them.
+void Saver::checkUnchanged()
+{
+    std::vector<std::pair<Currency, Currency>> before;
+    for (const BillLine& line : m_lines)
+        before.emplace_back(line.paid, line.pay);
+    const std::size_t count = m_lines.size();
+    const Currency credit = reverify(m_lines, m_money.forMember, m_money.payerk);
+    bool same =
+        m_lines.size() == count && credit.roundCents() == m_money.creditavailable.roundCents();
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = before[i] == std::make_pair(m_lines[i].paid, m_lines[i].pay);
+    if (!same) {
+        throw SaveFailure(QStringLiteral("Transaction Changed"),
+                          QStringLiteral("The bills or the credit of this transaction were "
+                                         "changed by another save since they were shown. Nothing "
+                                         "was saved; check the amounts read again and save once "
+                                         "more."),
+                          true);
+    }
+}
+
+// A cancelled or returned line gives its payments back to the member: its links count no more,
+// and what they had booked as paid is booked back.
+void Saver::refund(BillLine& line)
+{
+    DBCalls::gConn().execute(
+        QStringLiteral("update [payment link] set refunded=? where [order]=? and refunded is null "
+                       "and payment in (select k from payments where accountk is null)"),
+        {Clock::now(), line.k});
+    using namespace Financials;
+    if (line.taxes) {
+        line.taxes->refundPayment(line.paid, m_block, m_when);
+        storeTaxes(line);
+    } else {
+        m_block.addLedger(sysAccount(MemberFunds), sysAccount(SalesOwed), line.paid, m_when,
+                          QStringLiteral("Purchase"));
+    }
+    line.paid = {};
+}
+
+void Saver::allocateMoney()
+{
+    std::vector<Currency> pays;
+    for (const BillLine& line : m_lines)
+        pays.push_back(line.pay);
+    const std::vector<AvailablePayment> payments = availablePayments(payer());
+    Currency unallocated;
+    const std::vector<AllocatedPart> parts = allocate(payments, pays, unallocated);
+    if (unallocated > Currency()) {
+        throw SaveFailure(QStringLiteral("Not enough funds"),
+                          QStringLiteral("The payments at hand do not cover %1 of the amounts to "
+                                         "pay. Nothing was saved.")
+                              .arg(moneyText(unallocated)));
+    }
+    const QString& db = DBCalls::gDB();
+    std::vector<bool> taxed(m_lines.size(), false);
+    using namespace Financials;
+    for (const AllocatedPart& part : parts) {
+        BillLine& line = m_lines[part.line];
+        DBCalls::gConn().execute(QStringLiteral("insert into [payment link] (db, payment, [order], "
+                                                "amount) values (?,?,?,?)"),
+                                 {db, payments[part.payment].k, line.k, money(part.amount)});
+        if (line.taxes) {
+            line.taxes->alterPaymentTotal(part.amount, m_block, m_when);
+            taxed[part.line] = true;
+        } else {
+            m_block.addLedger(sysAccount(SalesOwed), sysAccount(MemberFunds), part.amount, m_when,
+                              QStringLiteral("Purchase"));
+        }
+        line.paid += part.amount;
+    }
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (taxed[i])
+            storeTaxes(m_lines[i]);
+    }
+}
+
+void Saver::storeTaxes(const BillLine& line)
+{
+    DBCalls::gConn().execute(QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                             {line.taxes->taxString(), line.k});
+}
+
+} // namespace
+
+BillLine::BillLine(const BillLine& other)
+    : row(other.row), k(other.k), type(other.type), price(other.price),
+      taxes(other.taxes ? other.taxes->clone() : nullptr), memberk(other.memberk),
+      supplyTick(other.supplyTick), supplied(other.supplied), mark(other.mark),
+      reprice(other.reprice), pay(other.pay), paid(other.paid), owing(other.owing),
+      physical(other.physical)
+{}
+
+BillLine& BillLine::operator=(const BillLine& other)
+{
+    if (this != &other) {
+        BillLine copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+bool checksupplied(const std::vector<BillLine>& lines)
+{
+    const bool unsupplied =
+        std::any_of(lines.begin(), lines.end(), [](const BillLine& l) { return l.unsupplied(); });
+    if (unsupplied)
+        refuse(QStringLiteral("Transaction Error"),
+               QStringLiteral("Transactions with no listed member cannot have unsupplied items, "
+                              "please ensure all items on this transaction are supplied."));
+    return !unsupplied;
+}
+
+Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    for (auto line = lines.begin(); line != lines.end();) {
+        if (line->k.isEmpty()) {
+            ++line;
+            continue;
+        }
+        const auto row = conn.openNative(
+            QStringLiteral("SELECT i.[buy] AS [buy], (SELECT TOTAL(l.[amount]) FROM [payment link] "
+                           "l INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment] "
+                           "WHERE l.[order] = i.[k] AND l.[refunded] IS NULL) AS [paid] "
+                           "FROM [order items] i WHERE i.[k] = ?"),
+            {line->k});
+        if (row->eof()) {
+            line = lines.erase(line);
+            continue;
+        }
+        line->paid = row->currencyValue(QStringLiteral("paid"));
+        line->owing = std::max(row->currencyValue(QStringLiteral("buy")) - line->paid, Currency());
+        line->pay = std::min(line->pay, line->owing);
+        ++line;
+    }
+    return forMember ? creditof(payerk) : Currency();
+}
+
+SaveResult savetransaction(const TransactionMoney& money, std::vector<BillLine>& lines)
+{
+    SaveResult result;
+    result.check = runChecks(money, lines);
+    if (result.check != SaveCheck::Passed)
+        return result;
+
+    const std::vector<BillLine> snapshot = lines;
+    cLedgerBlock block;
+    QString title;
+    QString failure;
+    try {
+        Db::Transaction transaction(DBCalls::gConn());
+        Saver saver(money, lines, block);
+        saver.saveitems();
+        saver.savepayments();
+        block.post();
+        transaction.commit();
+    } catch (const SaveFailure& e) {
+        title = e.title();
+        failure = e.message();
+        result.changedMeanwhile = e.changedMeanwhile();
+    } catch (const talvora::Error& e) {
+        title = kCriticalError;
+        failure = e.message() +
+                  QStringLiteral("\r\n\r\nNothing of this transaction was saved; its lines and "
+                                 "amounts are kept, so it can be saved again.");
+    } catch (const std::exception& e) {
+        title = kCriticalError;
+        failure = QString::fromLocal8Bit(e.what()) +
+                  QStringLiteral("\r\n\r\nNothing of this transaction was saved; its lines and "
+                                 "amounts are kept, so it can be saved again.");
+    }
+    if (!failure.isEmpty()) {
+        // The transaction is rolled back by now, so the message holds nothing open.
+        qCWarning(lcSave) << "transaction save rolled back:" << failure;
+        lines = snapshot;
+        refuse(title, failure);
+        return result;
+    }
+
+    result.saved = true;
+    block.reloadaccounts();
+    if (money.forMember && !money.payerk.isEmpty())
+        result.members << money.payerk;
+    for (const BillLine& line : lines) {
+        if (!line.memberk.isEmpty())
+            result.members << line.memberk;
+    }
+    return result;
+}
+
+} // namespace Billing
