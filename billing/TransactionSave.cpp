@@ -58,7 +58,9 @@ void refuse(const QString& title, const QString& text)
     Dialogs::ask({title, text, Dialogs::Icon::Critical, Dialogs::Ok});
 }
 
-SaveCheck runChecks(const TransactionMoney& m, const std::vector<BillLine>& lines)
+} // namespace
+
+SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine>& lines)
 {
     if ((m.retained + m.allocated).roundCents() > (m.received + m.creditavailable).roundCents()) {
         refuse(QStringLiteral("Not enough funds"),
@@ -86,6 +88,8 @@ SaveCheck runChecks(const TransactionMoney& m, const std::vector<BillLine>& line
     }
     return SaveCheck::Passed;
 }
+
+namespace {
 
 Currency storedPrice(const QString& k)
 {
@@ -269,7 +273,8 @@ void Saver::refund(BillLine& line)
 {
     DBCalls::gConn().execute(
         QStringLiteral("update [payment link] set refunded=? where [order]=? and refunded is null "
-                       "and payment in (select k from payments where accountk is null)"),
+                       "and exists (select 1 from payments p where p.k = [payment link].payment "
+                       "and p.accountk is null)"),
         {Clock::now(), line.k});
     using namespace Financials;
     if (line.taxes) {
@@ -383,11 +388,19 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
 
 SaveResult savetransaction(const TransactionMoney& money, std::vector<BillLine>& lines)
 {
-    SaveResult result;
-    result.check = runChecks(money, lines);
-    if (result.check != SaveCheck::Passed)
-        return result;
+    const SaveCheck check = checktransaction(money, lines);
+    if (check != SaveCheck::Passed) {
+        SaveResult refused;
+        refused.check = check;
+        return refused;
+    }
+    return writetransaction(money, lines);
+}
 
+SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>& lines,
+                            const std::function<void()>& beforeTelling)
+{
+    SaveResult result;
     const std::vector<BillLine> snapshot = lines;
     cLedgerBlock block;
     QString title;
@@ -418,6 +431,8 @@ SaveResult savetransaction(const TransactionMoney& money, std::vector<BillLine>&
         // The transaction is rolled back by now, so the message holds nothing open.
         qCWarning(lcSave) << "transaction save rolled back:" << failure;
         lines = snapshot;
+        if (beforeTelling)
+            beforeTelling();
         refuse(title, failure);
         return result;
     }

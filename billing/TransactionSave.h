@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,10 +97,16 @@ bool checksupplied(const std::vector<BillLine>& lines);
 // (0 when the transaction is for no member).
 Db::Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk);
 
-// The whole save. The checks tell the user and stop the save with nothing written; "Change
-// Required" is asked before the transaction begins. After a commit the lines hold their keys,
-// paid parts and supply states, and the ledger accounts touched are reloaded. After a failure
-// the database is as before, the user has been told, and the lines are as they were given.
+// The checks, in order, each telling the user when it fails; "Change Required" is asked last.
+SaveCheck checktransaction(const TransactionMoney& money, const std::vector<BillLine>& lines);
+
+// The writing, in one database transaction. After the commit the lines hold their keys, paid
+// parts and supply states, and the ledger accounts touched are reloaded. After a failure the
+// database is as before, `beforeTelling` runs, the user is told, and the lines are as given.
+SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>& lines,
+                            const std::function<void()>& beforeTelling = {});
+
+// Both: nothing is written when a check fails.
 SaveResult savetransaction(const TransactionMoney& money, std::vector<BillLine>& lines);
 
 } // namespace Billing

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -45,12 +46,13 @@ public:
 class School
 {
 public:
-    School()
+    explicit School(int members)
     {
         if (!m_dir.isValid())
             throw std::runtime_error("no temporary folder");
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-        keys = LargeSchool::write(path, LargeSchoolSize{}, 36);
+        this->members = members;
+        keys = LargeSchool::write(path, LargeSchoolSize::forMembers(members), 36);
         DBCalls::gConn().open(path, false);
         DBCalls::setDB(keys.siteCode);
         Routines::setUser(keys.instructors.value(0));
@@ -84,16 +86,31 @@ public:
     }
 
     LargeSchoolKeys keys;
+    int members = 0;
 
 private:
     QTemporaryDir m_dir;
     GiveChange m_dialogs;
 };
 
+// The school of the benchmark that runs; one is open at a time.
+std::unique_ptr<School>& current()
+{
+    static std::unique_ptr<School> instance;
+    return instance;
+}
+
 School& school()
 {
-    static School instance;
-    return instance;
+    return *current();
+}
+
+void openSchool(int members)
+{
+    if (current() && current()->members == members)
+        return;
+    current().reset();
+    current() = std::make_unique<School>(members);
 }
 
 BillLine newLine(const QString& payer, const char* type, const char* price,
@@ -162,8 +179,10 @@ std::vector<BillLine> prepare(const QString& payer, int round, Currency& kept)
 
 void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)
 {
+    openSchool(int(state.range(0)));
     const LargeSchoolKeys& keys = school().keys;
-    int round = 0;
+    // Rounds go on counting when the benchmark runs again, each with payments of its own.
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString payer = keys.busiestMembers.value(round % keys.busiestMembers.size());
@@ -178,11 +197,17 @@ void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)
     }
     state.counters["bills"] = 10;
 }
-BENCHMARK(BM_SaveTenBillsWithAReturnAllocationAndChange)->Unit(benchmark::kMillisecond);
+// Schools of 2,000 and 10,000 members: the save should not grow with the school.
+BENCHMARK(BM_SaveTenBillsWithAReturnAllocationAndChange)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv);
+    const int result = runWindowBenchmarks(argc, argv);
+    current().reset();
+    return result;
 }
