@@ -187,10 +187,15 @@ void Saver::saveNewItem(BillLine& line)
 
 void Saver::cancelItem(const BillLine& line)
 {
-    const Currency price = storedPrice(line.k);
-    DBCalls::gConn().execute(QStringLiteral("update [order items] set [cancelled]=? where k=?"),
-                             {m_money.date, line.k});
-    if (line.mark == BillLine::Mark::Return)
+    Db::Connection& conn = DBCalls::gConn();
+    const auto item = conn.openNative(
+        QStringLiteral("SELECT [buy], [supply date] FROM [order items] WHERE [k] = ?"), {line.k});
+    const Currency price = item->eof() ? Currency() : item->currencyValue(QStringLiteral("buy"));
+    // Goods never handed over cannot come back: a return of them is a cancellation.
+    const bool handedOver = !item->eof() && !item->isNull(QStringLiteral("supply date"));
+    conn.execute(QStringLiteral("update [order items] set [cancelled]=? where k=?"),
+                 {m_money.date, line.k});
+    if (line.mark == BillLine::Mark::Return && handedOver)
         recordReturn(line);
     m_block.cancelOrder(price, line.taxes.get(), m_when);
 }

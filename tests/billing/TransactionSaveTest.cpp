@@ -243,6 +243,20 @@ TEST_F(TransactionSaveTest, TwoReturnsMakeOneReturnOrder)
     EXPECT_EQ(postedSince(afterSale), Currency());
 }
 
+TEST_F(TransactionSaveTest, GoodsNeverHandedOverComeBackOnlyAsACancellation)
+{
+    std::vector<BillLine> lines;
+    lines.push_back(takenBack(sell("HQ.gi", "11", "0", "0", "0", false), BillLine::Mark::Return));
+
+    ASSERT_TRUE(save(moneyFor(lines, "0"), lines).saved);
+
+    EXPECT_EQ(count(QStringLiteral("[purch order]")), 0);
+    EXPECT_EQ(count(QStringLiteral("[PO - Items]")), 0);
+    EXPECT_EQ(count(QStringLiteral("[order items] where cancelled is not null")), 1);
+    for (int n : {1, 2, 3, 4})
+        EXPECT_EQ(balance(sys(n)), Currency()) << n;
+}
+
 TEST_F(TransactionSaveTest, AFailureAtAnyStatementLeavesEverythingAsItWas)
 {
     // A sale already paid, to be returned and refunded, beside new bills paid from an
