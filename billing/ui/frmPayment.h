@@ -3,6 +3,7 @@
 #pragma once
 
 #include "billing/PaymentTotals.h"
+#include "billing/TransactionSave.h"
 #include "billing/ui/BillCells.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/SizePicker.h"
@@ -61,6 +62,17 @@ public:
     // The tick of a row's Supplied box; none when the row shows a date or a word there.
     std::optional<bool> supplyTick(int row) const;
 
+    // --- Saving (frmPaymentSave.cpp) -----------------------------------------------------------
+    // Checks the money, then saves the whole transaction or nothing; true once committed. After
+    // the commit the rows hold their keys and paid amounts, and the item library, the member
+    // lists and the other transaction windows are told.
+    bool savetransaction();
+    // Reads again what each saved bill has been paid and the payer's credit, then the totals;
+    // a bill whose item is gone leaves the list.
+    void reverify();
+    // False, after "Transaction Error", when a bill's Supplied box is shown and not ticked.
+    bool checksupplied() const;
+
     // --- Totals ------------------------------------------------------------------------------
     void recalc();
     void retitle();
@@ -91,6 +103,10 @@ public:
     const PopupMenu& paymentsMenu() const { return *m_billMenu; }
 
 private:
+    std::vector<Billing::BillLine> saveLines() const;
+    Billing::TransactionMoney saveMoney() const;
+    void putSavedLines(const std::vector<Billing::BillLine>& lines);
+    void broadcastmembers(const QStringList& members);
     void payerfromlist(Grid& list);
     // Each row of the unpaid items the statement reads for key; member values from `member`,
     // or from the row's own columns when it is null.

@@ -18,6 +18,7 @@ void TransactionFixture::SetUp()
     addRate(QStringLiteral("HQ.r1"), QStringLiteral("G1"), QStringLiteral("GST"), 0.1);
     addItem(QStringLiteral("HQ.fee"), QStringLiteral("G1"), true);
     addItem(QStringLiteral("HQ.gi"), QStringLiteral("G1"), true, 4.0);
+    db().execute(QStringLiteral("update [item types] set isstock=1 where k='HQ.gi'"));
     addItem(QStringLiteral("HQ.plain"), QString(), false);
 }
 

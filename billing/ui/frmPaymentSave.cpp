@@ -1,0 +1,184 @@
+// Saving the transaction window: its rows and boxes read into the save, the rows brought up to
+// date after the commit, and the windows that show the same money told.
+#include "billing/TransactionSave.h"
+#include "billing/TypedNumbers.h"
+#include "billing/cTax.h"
+#include "billing/ui/BillCells.h"
+#include "billing/ui/frmPayment.h"
+#include "core/ui/BusyPointer.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/WindowFactory.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/db/JetFormat.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridStyle.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <set>
+
+using namespace BillCells;
+using SaveLine = Billing::BillLine;
+using Db::Currency;
+
+namespace {
+
+using SharedTax = std::shared_ptr<const Billing::cTax>;
+
+Currency moneyIn(const Grid& grid, int row, const QString& key)
+{
+    return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
+}
+
+QVariant moneyValue(Currency amount)
+{
+    return QVariant::fromValue(amount);
+}
+
+} // namespace
+
+std::vector<SaveLine> frmPayment::saveLines() const
+{
+    const Grid& grid = bills();
+    std::vector<SaveLine> lines;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        SaveLine line;
+        line.row = row;
+        line.k = grid.text(row, kKey);
+        line.type = grid.text(row, kType);
+        line.memberk = grid.text(row, kMemberKey);
+        line.price = moneyIn(grid, row, kPrice);
+        line.pay = moneyIn(grid, row, kPay);
+        line.paid = moneyIn(grid, row, kPaid);
+        line.owing = moneyIn(grid, row, kOwing);
+        line.reprice = grid.value(row, kReprice).toBool();
+        line.physical = grid.value(row, kPhysical).toBool();
+        // Each line saves with a copy of its taxes: the row keeps its own until the commit.
+        const QVariant taxes = grid.value(row, kTaxes);
+        if (taxes.metaType() == QMetaType::fromType<SharedTax>()) {
+            if (const SharedTax tax = taxes.value<SharedTax>())
+                line.taxes = tax->clone();
+        }
+        const QString supplied = grid.text(row, kSupplied);
+        if (supplied == QLatin1String("Return"))
+            line.mark = SaveLine::Mark::Return;
+        else if (supplied == QLatin1String("Cancel"))
+            line.mark = SaveLine::Mark::Cancel;
+        else if (!(line.supplyTick = supplyTick(row)))
+            line.supplied = grid.value(row, kSupplied).toDate();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+Billing::TransactionMoney frmPayment::saveMoney() const
+{
+    Billing::TransactionMoney money;
+    money.payerk = payerk;
+    money.forMember = m_chkfor->isChecked();
+    money.date = m_vwhen->selectedDate();
+    money.received = TypedNumbers::amountOrLeading(m_txtpay->text());
+    money.retained = TypedNumbers::amountOrLeading(m_txtcredit->text());
+    money.creditavailable = creditavailable;
+    money.allocated = allocated;
+    money.change = change;
+    money.fixedpayerk = fixedpayerk;
+    return money;
+}
+
+bool frmPayment::checksupplied() const
+{
+    return Billing::checksupplied(saveLines());
+}
+
+bool frmPayment::savetransaction()
+{
+    std::vector<SaveLine> lines = saveLines();
+    const Billing::TransactionMoney money = saveMoney();
+    const Billing::SaveCheck check = Billing::checktransaction(money, lines);
+    if (check == Billing::SaveCheck::InvalidRetainedCredit) {
+        m_txtcredit->setFocus();
+        m_txtcredit->selectAll();
+    }
+    if (check != Billing::SaveCheck::Passed)
+        return false;
+
+    Billing::SaveResult result;
+    {
+        BusyPointer busy;
+        result = Billing::writetransaction(money, lines, [&busy] { busy.release(); });
+    }
+    if (!result.saved) {
+        // The rows are as they were; when another save changed their money, they show it now.
+        if (result.changedMeanwhile)
+            reverify();
+        return false;
+    }
+    putSavedLines(lines);
+
+    WindowFactory::broadcast<ItemTreeListener>(
+        [](ItemTreeListener& library) { library.updatehierarchy(); });
+    broadcastmembers(result.members);
+    QList<QPointer<QWidget>> others;
+    for (QWidget* window : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+        if (window != this)
+            others << QPointer<QWidget>(window);
+    for (const QPointer<QWidget>& window : others)
+        if (auto* other = qobject_cast<frmPayment*>(window.data()))
+            other->reverify();
+    return true;
+}
+
+void frmPayment::putSavedLines(const std::vector<SaveLine>& lines)
+{
+    Grid& grid = bills();
+    for (const SaveLine& line : lines) {
+        const int row = line.row;
+        grid.setValue(row, kKey, line.k);
+        grid.setValue(row, kTaxes,
+                      line.taxes ? QVariant::fromValue(SharedTax(line.taxes->clone()))
+                                 : QVariant());
+        grid.setValue(row, kPaid, moneyValue(line.paid));
+        grid.setValue(row, kOwing, moneyValue(line.owing));
+        grid.setValue(row, kReprice, false);
+        GridCell supplied = grid.cell(row, kSuppliedColumn);
+        if (line.supplied.isValid() && supplied.style().edit.kind == GridEditSettings::CheckBox) {
+            supplied.style().edit.kind.reset();
+            supplied.style().format = QStringLiteral("*Short Date*");
+            grid.setValue(row, kSupplied, line.supplied);
+        }
+    }
+}
+
+void frmPayment::broadcastmembers(const QStringList& members)
+{
+    cStudentUpdater& updater = Members::studentUpdater();
+    for (const QString& member : members)
+        updater.add(member, true, true, QString());
+    updater.doUpdates();
+}
+
+void frmPayment::reverify()
+{
+    std::vector<SaveLine> lines = saveLines();
+    creditavailable = Billing::reverify(lines, m_chkfor->isChecked(), payerk);
+    Grid& grid = bills();
+    std::set<int> kept;
+    for (const SaveLine& line : lines) {
+        kept.insert(line.row);
+        grid.setValue(line.row, kPaid, moneyValue(line.paid));
+        grid.setValue(line.row, kOwing, moneyValue(line.owing));
+        grid.setValue(line.row, kPay, moneyValue(line.pay));
+    }
+    // Rows whose item is gone, from the bottom so the others keep their places meanwhile.
+    for (int row = grid.rowCount() - 1; row >= 0; --row)
+        if (!kept.count(row))
+            grid.removeRow(row);
+    m_lblinitial->setText(
+        Db::jetFormat(QVariant::fromValue(creditavailable), QStringLiteral("Currency")).toString());
+    recalc();
+}

@@ -1,0 +1,167 @@
+// The transaction window saving: its rows and boxes read into the save, the rows given their
+// keys and paid amounts after the commit, the item library, the member lists and the other
+// transaction windows told; a save that fails keeps every row and amount for another try.
+#include "billing/PaymentTotals.h"
+#include "billing/cTax.h"
+#include "billing/ui/frmPayment.h"
+#include "core/RecordingDialogs.h"
+#include "core/ui/RefreshListeners.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "tests/billing/TransactionFixture.h"
+#include "tests/members/ManualTimer.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+using namespace BillCells;
+using Db::Currency;
+
+namespace {
+
+// The item library and a member list, as the save tells them.
+class ItemLibraryStandIn : public QWidget, public ItemTreeListener
+{
+    Q_OBJECT
+    Q_INTERFACES(ItemTreeListener)
+public:
+    void updatehierarchy() override { ++rebuilds; }
+    int rebuilds = 0;
+};
+
+class MemberListStandIn : public QWidget, public MemberListener
+{
+    Q_OBJECT
+    Q_INTERFACES(MemberListener)
+public:
+    void updateMembers() override { heard << Members::studentUpdater().keylist(); }
+    QStringList heard;
+};
+
+} // namespace
+
+class PaymentSaveWindowTest : public TransactionFixture
+{
+protected:
+    void SetUp() override
+    {
+        TransactionFixture::SetUp();
+        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
+        db().execute(QStringLiteral("INSERT INTO [Members] (db, k, [membership number], "
+                                    "[Given Names], Surname) VALUES ('HQ', 'HQ.m1', '1042', "
+                                    "'Jane', 'Doe')"));
+        window.show();
+        window.setup_by_studentk(m_payer);
+    }
+
+    void addBill(frmPayment& to, const char* type, const char* price)
+    {
+        BillLine line;
+        line.itemType = QString::fromLatin1(type);
+        line.price = money(price);
+        line.owing = line.price;
+        line.memberKey = m_payer;
+        line.newItem = true;
+        auto tax = std::make_shared<Billing::cTax>();
+        tax->setItemk(line.itemType);
+        line.taxes = tax;
+        to.add_order(line);
+    }
+
+    QStringList rows() const
+    {
+        QStringList texts;
+        const Grid& grid = window.bills();
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            const auto amount = [&](const QString& key) {
+                return Currency::fromVariant(grid.value(row, key)).value_or(Currency()).toString(2);
+            };
+            texts << QStringList{grid.text(row, kKey).isEmpty() ? "new" : "saved", amount(kPrice),
+                                 amount(kPaid), amount(kPay)}
+                         .join(QLatin1Char(' '));
+        }
+        return texts;
+    }
+
+    frmPayment window;
+};
+
+TEST_F(PaymentSaveWindowTest, SixtyTakenForTwoBillsOfTwentyFiveGivesTenBack)
+{
+    addPayment(QStringLiteral("HQ.earlier"), "5", day().addDays(-7));
+    frmPayment other;
+    other.show();
+    other.setup_by_studentk(m_payer);
+    ASSERT_EQ(other.lblinitial()->text(), "$5.00");
+    ItemLibraryStandIn library;
+    MemberListStandIn members;
+
+    window.setup_by_studentk(m_payer);
+    addBill(window, "HQ.fee", "25");
+    addBill(window, "HQ.plain", "25");
+    window.txtpay()->setText(QStringLiteral("55"));
+    ASSERT_EQ(window.change, money("10"));
+    dialogs().answer(Dialogs::Ok);
+
+    ASSERT_TRUE(window.savetransaction());
+
+    EXPECT_EQ(dialogs().messages().front().title, "Change Required");
+    EXPECT_EQ(rows(), (QStringList{"saved 25.00 25.00 25.00", "saved 25.00 25.00 25.00"}));
+    EXPECT_EQ(count(QStringLiteral("payments where amount = 55")), 1);
+    EXPECT_EQ(count(QStringLiteral("payments where amount = -10 and notes = 'Payout'")), 1);
+    EXPECT_EQ(Billing::creditof(m_payer), Currency());
+    // Told after the commit: the other window's credit, the item library, the member lists.
+    EXPECT_EQ(other.lblinitial()->text(), "$0.00");
+    EXPECT_EQ(library.rebuilds, 1);
+    ASSERT_EQ(members.heard.size(), 1);
+    EXPECT_TRUE(members.heard.front().contains("'HQ.m1'"));
+}
+
+TEST_F(PaymentSaveWindowTest, AFailedSaveKeepsEveryRowForAnotherTry)
+{
+    addBill(window, "HQ.fee", "11");
+    addBill(window, "HQ.gi", "20");
+    window.txtpay()->setText(QStringLiteral("31"));
+    const QStringList before = rows();
+    ASSERT_EQ(before, (QStringList{"new 11.00 0.00 11.00", "new 20.00 0.00 20.00"}));
+
+    db().failStatement(4);
+    EXPECT_FALSE(window.savetransaction());
+    db().clearFailure();
+
+    EXPECT_TRUE(dialogs().wasAsked("Critical Error"));
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(count(QStringLiteral("[order items]")), 0);
+    EXPECT_EQ(count(QStringLiteral("payments")), 0);
+
+    ASSERT_TRUE(window.savetransaction());
+    EXPECT_EQ(rows(), (QStringList{"saved 11.00 11.00 11.00", "saved 20.00 20.00 20.00"}));
+    EXPECT_EQ(count(QStringLiteral("[order items]")), 2);
+}
+
+TEST_F(PaymentSaveWindowTest, ARefusedSaveWritesNothingAndPointsAtTheBox)
+{
+    addBill(window, "HQ.fee", "11");
+    window.txtpay()->setText(QStringLiteral("11"));
+    window.txtcredit()->setText(QStringLiteral("-1"));
+
+    EXPECT_FALSE(window.savetransaction());
+
+    EXPECT_TRUE(dialogs().wasAsked("Invalid Retained Credit"));
+    EXPECT_EQ(window.txtcredit()->selectedText(), window.txtcredit()->text());
+    EXPECT_EQ(count(QStringLiteral("[order]")), 0);
+}
+
+TEST_F(PaymentSaveWindowTest, ANonMemberSaleNeedsEveryItemHandedOver)
+{
+    window.chkfor()->setChecked(false);
+    addBill(window, "HQ.gi", "20");
+
+    EXPECT_FALSE(window.checksupplied());
+    EXPECT_TRUE(dialogs().wasAsked("Transaction Error"));
+}
+
+#include "PaymentSaveWindowTest.moc"
