@@ -119,7 +119,7 @@ private:
     void cancelItem(const BillLine& line);
     void recordReturn(const BillLine& line);
     void checkUnchanged();
-    void refund(BillLine& line);
+    void refund(BillLine& line, Currency back);
     void allocateMoney();
     void storeTaxes(const BillLine& line);
 
@@ -243,8 +243,12 @@ void Saver::savepayments()
                           QStringLiteral("Change/Refund"));
     }
     for (BillLine& line : m_lines) {
-        if (line.mark != BillLine::Mark::None && line.paid > Currency())
-            refund(line);
+        // A cancelled or returned line gives back all that was paid on it; a line repriced
+        // below what was paid gives back what its negative Pay says.
+        const Currency back =
+            line.mark != BillLine::Mark::None ? line.paid : std::min(-line.pay, line.paid);
+        if (back > Currency())
+            refund(line, back);
     }
     allocateMoney();
 }
@@ -272,24 +276,48 @@ void Saver::checkUnchanged()
     }
 }
 
-// A cancelled or returned line gives its payments back to the member: its links count no more,
-// and what they had booked as paid is booked back.
-void Saver::refund(BillLine& line)
+// Money given back on a line stays with the member: the line's links count no more (they stay
+// as a record), what it keeps is linked again to the same payments, earliest link first, and
+// what had been booked as paid is booked back.
+void Saver::refund(BillLine& line, Currency back)
 {
-    DBCalls::gConn().execute(
+    Db::Connection& conn = DBCalls::gConn();
+    std::vector<std::pair<QString, Currency>> kept;
+    if (back < line.paid) {
+        const auto links = conn.openNative(
+            QStringLiteral("SELECT l.[payment] AS [payment], l.[amount] AS [amount] "
+                           "FROM [payment link] l INNER JOIN [zz_member_payments] p "
+                           "ON p.[k] = l.[payment] WHERE l.[order] = ? AND l.[refunded] IS NULL "
+                           "ORDER BY l.[id]"),
+            {line.k});
+        for (; !links->eof(); links->moveNext())
+            kept.emplace_back(links->text(QStringLiteral("payment")),
+                              links->currencyValue(QStringLiteral("amount")));
+    }
+    conn.execute(
         QStringLiteral("update [payment link] set refunded=? where [order]=? and refunded is null "
                        "and exists (select 1 from payments p where p.k = [payment link].payment "
                        "and p.accountk is null)"),
         {Clock::now(), line.k});
+    Currency keep = line.paid - back;
+    for (const auto& [payment, amount] : kept) {
+        if (keep <= Currency())
+            break;
+        const Currency part = std::min(amount, keep);
+        conn.execute(QStringLiteral("insert into [payment link] (db, payment, [order], amount) "
+                                    "values (?,?,?,?)"),
+                     {DBCalls::gDB(), payment, line.k, money(part)});
+        keep -= part;
+    }
     using namespace Financials;
     if (line.taxes) {
-        line.taxes->refundPayment(line.paid, m_block, m_when);
+        line.taxes->refundPayment(back, m_block, m_when);
         storeTaxes(line);
     } else {
-        m_block.addLedger(sysAccount(MemberFunds), sysAccount(SalesOwed), line.paid, m_when,
+        m_block.addLedger(sysAccount(MemberFunds), sysAccount(SalesOwed), back, m_when,
                           QStringLiteral("Purchase"));
     }
-    line.paid = {};
+    line.paid -= back;
 }
 
 void Saver::allocateMoney()

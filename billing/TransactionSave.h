@@ -1,9 +1,10 @@
 // Saving a transaction, all or nothing: the checks on the money, then in one database
 // transaction the bill lines (new items, supply, reprices, cancellations and returns), the
-// payment and the change given, the refunds of cancelled lines, the allocation of the payer's
-// money to the lines, and the ledger block posted last. Any failure rolls everything back
-// before the user is told, and the lines come back as they were. No widgets: the transaction
-// window reads its rows into BillLine values and its boxes into TransactionMoney.
+// payment and the change given, the refunds of cancelled lines and of prices lowered below what was
+// paid, the allocation of the payer's money to the lines, and the ledger block posted last. Any
+// failure rolls everything back before the user is told, and the lines come back as they were. No
+// widgets: the transaction window reads its rows into BillLine values and its boxes into
+// TransactionMoney.
 #pragma once
 
 #include "billing/cTax.h"

@@ -115,6 +115,32 @@ TEST_F(TransactionReversalTest, ANewPriceBooksTheDifferenceAndItsTax)
     EXPECT_EQ(item->text(QStringLiteral("taxdetail")), "HQ.r1|HQ.gst|0.1|0|2|GST^");
 }
 
+TEST_F(TransactionReversalTest, APriceBelowWhatWasPaidGivesTheDifferenceBack)
+{
+    std::vector<BillLine> lines;
+    lines.push_back(sell("HQ.fee", "33", "33", "33"));
+    const QString k = lines.front().k;
+    lines.front().price = money("22");
+    lines.front().reprice = true;
+    lines.front().pay = money("-11"); // the Pay of a price below what was paid
+    const auto refund = moneyFor(lines, "0");
+    ASSERT_EQ(refund.change, money("11"));
+
+    ASSERT_TRUE(save(refund, lines).saved);
+
+    const BillLine item = savedLine(k);
+    EXPECT_EQ(item.paid, money("22"));
+    EXPECT_EQ(item.owing, Currency());
+    EXPECT_EQ(item.taxes->components().front().paid, money("2"));
+    EXPECT_EQ(Billing::creditof(m_payer), Currency());
+    for (int n : {1, 9, 10})
+        EXPECT_EQ(balance(sys(n)), Currency()) << n;
+    EXPECT_EQ(balance(sys(0)), money("22"));
+    EXPECT_EQ(balance(sys(3)), money("-20"));
+    EXPECT_EQ(balance(QStringLiteral("HQ.gst")), money("-2"));
+    EXPECT_EQ(count(QStringLiteral("[payment link] where refunded is not null")), 1);
+}
+
 TEST_F(TransactionReversalTest, ACancelledUnpaidLineBooksBackItsSaleOnly)
 {
     std::vector<BillLine> lines;
