@@ -237,9 +237,11 @@ void Saver::savepayments()
         m_block.addLedger(sysAccount(MemberFunds), sysAccount(CashReceived), m_money.received,
                           m_when, QStringLiteral("Payment"));
     }
-    if (m_money.change > Currency()) {
-        insertPayment(-m_money.change, QStringLiteral("Payout"));
-        m_block.addLedger(sysAccount(CashReceived), sysAccount(MemberFunds), m_money.change, m_when,
+    // Change is given in whole cents, as it was asked for.
+    const Currency change = m_money.change.roundCents();
+    if (change > Currency()) {
+        insertPayment(-change, QStringLiteral("Payout"));
+        m_block.addLedger(sysAccount(CashReceived), sysAccount(MemberFunds), change, m_when,
                           QStringLiteral("Change/Refund"));
     }
     for (BillLine& line : m_lines) {
