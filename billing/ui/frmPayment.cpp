@@ -126,6 +126,7 @@ frmPayment::frmPayment(QWidget* parent)
             EventGuard::guarded(this, &frmPayment::recalc));
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     wireBillEditing();
+    wireCommands();
 }
 
 QString frmPayment::reuseKey() const

@@ -7,6 +7,7 @@
 #include "billing/ui/BillCells.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/SizePicker.h"
+#include "lists/ui/cLimitWindowSize.h"
 #include "platform/db/Currency.h"
 
 #include <QVariant>
@@ -24,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ScanPicker;
 
 class frmPayment : public QWidget,
                    public ReusableWindow,
@@ -34,6 +36,7 @@ class frmPayment : public QWidget,
     Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner)
 public:
     explicit frmPayment(QWidget* parent = nullptr);
+    ~frmPayment() override;
 
     QString reuseKey() const override;
     void setup(const QString& payerKey, QObject* sourceList, int sourceRow,
@@ -85,6 +88,10 @@ public:
     Db::Currency allocated;
     Db::Currency owingnet;
     Db::Currency change;
+    // Set by Cancel and by a successful save: the window then closes without a question.
+    bool closeok = false;
+    // The retained credit kept while the transaction is not for the member.
+    Db::Currency savedcredit;
 
     Grid& bills() const;
     QLineEdit* txtpay() const { return m_txtpay; }
@@ -102,6 +109,10 @@ public:
     void popupcommand(int index);
     const PopupMenu& paymentsMenu() const { return *m_billMenu; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     std::vector<Billing::BillLine> saveLines() const;
     Billing::TransactionMoney saveMoney() const;
@@ -112,6 +123,19 @@ private:
     // or from the row's own columns when it is null.
     void addUnpaid(const QString& sql, const QString& key, const BillCells::BillLine* member);
     void openPicker(const QString& itemKey, const QVariant& family, const QString& caption);
+    // The window's commands, the payer label's drop, the scanner and the layout.
+    void wireCommands();
+    void nameControls();
+    void layOut();
+    void placeScanner();
+    void Form_Activate();
+    void chkfor_Click();
+    void cmdCredit_Click();
+    void clearRetainedCredit();
+    void cmdCancel_Click();
+    void cmdshowitems_Click();
+    void sa_studentscan(const QString& memberKey);
+
     void setpayer(const QString& key, const QString& number, const QString& first,
                   const QString& last, const QString& grade, const QString& belt);
     std::vector<Billing::BillMoney> billRows() const;
@@ -150,4 +174,10 @@ private:
     int m_editRowId = 0;
     int m_editColumn = -1;
     QVariant m_editBefore;
+    QPushButton* m_cmdCancel = nullptr;
+    QPushButton* m_cmdCredit = nullptr;
+    QPushButton* m_cmdshowitems = nullptr;
+    QWidget* m_sa = nullptr;
+    ScanPicker* m_scanner = nullptr;
+    cLimitWindowSize m_limit;
 };

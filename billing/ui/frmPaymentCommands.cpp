@@ -1,0 +1,213 @@
+// The transaction window's commands: what it does when it loads, is activated and closes, the
+// buttons that hand the money left over to retained credit or to change, "Transaction for:",
+// and the scanner.
+#include "billing/ui/frmPayment.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/ScanPicker.h"
+#include "core/ui/WindowFactory.h"
+#include "platform/db/JetFormat.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+Q_LOGGING_CATEGORY(lcPaymentCommands, "talvora.billing.payment")
+
+using Db::Currency;
+
+namespace {
+
+const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
+const QString kStockLibrary = QStringLiteral("frmStockLibrary");
+
+// Hands the events of one control to the window; the hook says whether it took the event.
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject* watched, std::function<bool(QEvent*)> hook)
+        : QObject(watched), m_hook(std::move(hook))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return m_hook(event); }
+
+private:
+    std::function<bool(QEvent*)> m_hook;
+};
+
+QString currencyText(Currency amount)
+{
+    return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
+}
+
+// Typing over an amount replaces it: the whole text is selected once the box has the focus,
+// after a click has placed the cursor.
+void selectAllOnFocus(QLineEdit* box)
+{
+    new EventHook(box, [box](QEvent* event) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        return false;
+    });
+}
+
+} // namespace
+
+frmPayment::~frmPayment()
+{
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+}
+
+void frmPayment::wireCommands()
+{
+    nameControls();
+    placeScanner();
+    layOut();
+
+    const QSize least = cLimitWindowSize::minimumTwips(QStringLiteral("frmPayment"));
+    m_limit.setupTwips(this, least.width(), least.height());
+    closeok = false;
+    creditavailable = {};
+    m_lblinitial->setText(QStringLiteral("0"));
+    m_lblPayer->setText(kNonMember);
+    m_txtpay->selectAll();
+    findChild<QPushButton*>(QStringLiteral("cmddrawer"))->hide();
+    findChild<QPushButton*>(QStringLiteral("cmdimport"))->hide();
+    // Offered once the stock library is part of the program.
+    m_cmdshowitems->setEnabled(WindowFactory::has(kStockLibrary));
+    if (m_scanner)
+        EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("preparing the scanner"),
+                              [this] { m_scanner->setup(); });
+
+    selectAllOnFocus(m_txtpay);
+    selectAllOnFocus(m_txtcredit);
+    new EventHook(findChild<QLabel*>(QStringLiteral("Label3")), [this](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        EventGuard::run([this] { clearRetainedCredit(); });
+        return true;
+    });
+
+    connect(m_chkfor, &QCheckBox::toggled, this,
+            [this](bool) { EventGuard::run([this] { chkfor_Click(); }); });
+    connect(m_cmdCredit, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmPayment::cmdCredit_Click));
+    connect(findChild<QPushButton*>(QStringLiteral("cmdCHANGE")), &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmPayment::clearRetainedCredit));
+    connect(m_cmdshowitems, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmPayment::cmdshowitems_Click));
+    disconnect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdCancel, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmPayment::cmdCancel_Click));
+}
+
+void frmPayment::placeScanner()
+{
+    m_scanner = ScanPickers::create(this);
+    if (m_scanner) {
+        m_sa = m_scanner;
+        connect(m_scanner, &ScanPicker::studentscan, this,
+                EventGuard::guarded(this, &frmPayment::sa_studentscan));
+        // Other codes are neither a member nor an item of this window's: they are let go.
+    } else {
+        // Without the scan devices there is nothing to choose or scan with.
+        auto* none = new QComboBox(this);
+        none->setEnabled(false);
+        m_sa = none;
+    }
+    m_sa->setObjectName(QStringLiteral("sa"));
+}
+
+void frmPayment::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        EventGuard::run([this] { Form_Activate(); });
+}
+
+void frmPayment::Form_Activate()
+{
+    // Of several windows set to one scanner, the one activated last takes its scans.
+    if (m_scanner)
+        m_scanner->aquire();
+    recalc();
+}
+
+void frmPayment::closeEvent(QCloseEvent* event)
+{
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+    // What was not saved goes with the window; the openers make a new one next time.
+    Routines::markUnloaded(this);
+    deleteLater();
+    event->accept();
+}
+
+void frmPayment::chkfor_Click()
+{
+    const bool forMember = m_chkfor->isChecked();
+    if (forMember) {
+        m_lblPayer->setText(m_payerCaption);
+        creditavailable = Billing::creditof(payerk);
+        m_txtcredit->setText(savedcredit.toString(2));
+    } else {
+        m_payerCaption = m_lblPayer->text();
+        m_lblPayer->setText(kNonMember);
+        creditavailable = {};
+        savedcredit = Billing::amountvalue(m_txtcredit->text());
+        m_txtcredit->setText(currencyText(Currency()));
+    }
+    m_txtcredit->setEnabled(forMember);
+    m_cmdCredit->setEnabled(forMember);
+    m_lblinitial->setText(currencyText(creditavailable));
+    checkok();
+}
+
+void frmPayment::cmdCredit_Click()
+{
+    recalc();
+    m_txtcredit->setFocus();
+    // All the money left over, cents included, so that no change is left to give.
+    const Currency remainder =
+        (Billing::amountvalue(m_txtpay->text()) + creditavailable - allocated).roundCents();
+    m_txtcredit->setText(remainder.toString(2));
+}
+
+void frmPayment::clearRetainedCredit()
+{
+    m_txtcredit->setText(currencyText(Currency()));
+    recalc();
+}
+
+void frmPayment::cmdCancel_Click()
+{
+    closeok = true;
+    close();
+}
+
+void frmPayment::cmdshowitems_Click()
+{
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(kStockLibrary);
+    QWidget* library = open.isEmpty() ? WindowFactory::create(kStockLibrary) : open.first();
+    if (!library)
+        return;
+    library->show();
+    library->raise();
+    library->activateWindow();
+}
+
+void frmPayment::sa_studentscan(const QString& memberKey)
+{
+    setup_by_studentk(memberKey);
+}

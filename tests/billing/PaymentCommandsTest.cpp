@@ -1,0 +1,269 @@
+// The transaction window's commands shown for real: what it offers when it opens, "Transaction
+// for:" with the retained credit it keeps, the buttons and the label that hand the money left
+// over to credit or to change, the amount boxes, the scanner and the layout.
+#include "billing/ui/frmPayment.h"
+#include "core/ui/ScanPicker.h"
+#include "core/ui/WindowFactory.h"
+#include "platform/base/Twips.h"
+#include "platform/grid/Grid.h"
+#include "tests/support/MoneySchoolTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+
+using Db::Currency;
+
+namespace {
+
+// A scanner picker that logs what the window asks of it and scans what a test hands it.
+class PickerStandIn : public ScanPicker
+{
+public:
+    static inline QStringList calls;
+    using ScanPicker::ScanPicker;
+    void setup() override { calls << QStringLiteral("setup"); }
+    void aquire() override { calls << QStringLiteral("aquire"); }
+    void scanMember(const QString& key) { emit studentscan(key); }
+    void scanItem(const QString& key) { emit itemscan(key); }
+    void scanOther(const QString& code) { emit otherscan(code); }
+};
+
+// The stock library the "Show Items Window" button brings up.
+class frmStockLibrary : public QWidget
+{
+    Q_OBJECT
+};
+
+} // namespace
+
+class PaymentCommandsTest : public MoneySchoolTest
+{
+protected:
+    void TearDown() override
+    {
+        delete window.data();
+        ScanPickers::registerFactory({});
+        WindowFactory::unregisterKind(QStringLiteral("frmStockLibrary"));
+        MoneySchoolTest::TearDown();
+    }
+
+    frmPayment& open()
+    {
+        window = new frmPayment;
+        window->resize(900, 600);
+        window->show();
+        return *window;
+    }
+
+    template <class Control> Control* control(const char* name)
+    {
+        auto* found = window->findChild<Control*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) { control<QPushButton>(name)->click(); }
+    void clickLabel(const char* name)
+    {
+        QLabel* label = control<QLabel>(name);
+        const QPointF at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, label->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &release);
+    }
+    void addBill(const char* price)
+    {
+        Grid& grid = window->bills();
+        const int row = grid.addRow(QString());
+        grid.setValue(row, QStringLiteral("is"), QStringLiteral("Order"));
+        grid.setValue(row, QStringLiteral("price"), QVariant::fromValue(money(price)));
+        grid.setValue(row, QStringLiteral("paid"), QVariant::fromValue(Currency()));
+        grid.setValue(row, QStringLiteral("locked"), false);
+        window->recalc();
+    }
+    Currency typed(QLineEdit* box) { return Billing::amountvalue(box->text()); }
+
+    QPointer<frmPayment> window;
+};
+
+TEST_F(PaymentCommandsTest, ItOpensForNoMemberWithTheDrawerAndImportHiddenAndNoStockOrScanner)
+{
+    open();
+    const double perPixel = Twips::twipsPerPixel();
+    EXPECT_EQ(window->minimumSize(), QSize(cLimitWindowSize::twipsToPixels(9000, perPixel),
+                                           cLimitWindowSize::twipsToPixels(6000, perPixel)));
+    EXPECT_EQ(window->lblPayer()->text(), "NON-REGISTERED PERSON");
+    EXPECT_EQ(window->lblinitial()->text(), "0");
+    EXPECT_FALSE(window->closeok);
+    EXPECT_TRUE(control<QPushButton>("cmddrawer")->isHidden());
+    EXPECT_TRUE(control<QPushButton>("cmdimport")->isHidden());
+    QPushButton* items = control<QPushButton>("cmdshowitems");
+    EXPECT_EQ(items->text(), "Show Items Window");
+    EXPECT_TRUE(items->isVisible());
+    EXPECT_FALSE(items->isEnabled());
+    QWidget* scanner = control<QWidget>("sa");
+    EXPECT_TRUE(scanner->isVisible());
+    EXPECT_FALSE(scanner->isEnabled());
+    EXPECT_EQ(qobject_cast<ScanPicker*>(scanner), nullptr);
+}
+
+TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne)
+{
+    WindowFactory::registerKind(QStringLiteral("frmStockLibrary"),
+                                [] { return new frmStockLibrary; });
+    open();
+    ASSERT_TRUE(control<QPushButton>("cmdshowitems")->isEnabled());
+    click("cmdshowitems");
+    click("cmdshowitems");
+    const QList<QWidget*> libraries =
+        WindowFactory::loadedOfKind(QStringLiteral("frmStockLibrary"));
+    ASSERT_EQ(libraries.size(), 1);
+    EXPECT_TRUE(libraries.first()->isVisible());
+    EXPECT_EQ(libraries.first()->parentWidget(), nullptr);
+    delete libraries.first();
+}
+
+TEST_F(PaymentCommandsTest, UntickingKeepsTheRetainedCreditAndTickingReadsTheCreditAfresh)
+{
+    const QString anna = school().anna;
+    pay(anna, "30.00", QDate(2024, 11, 1));
+    open().setup_by_studentk(anna);
+    window->txtcredit()->setText(QStringLiteral("12"));
+    EXPECT_EQ(window->creditavailable, money("30.00"));
+
+    window->chkfor()->click();
+    EXPECT_EQ(window->lblPayer()->text(), "NON-REGISTERED PERSON");
+    EXPECT_EQ(typed(window->txtcredit()), Currency());
+    EXPECT_FALSE(window->txtcredit()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdCredit")->isEnabled());
+    EXPECT_EQ(window->creditavailable, Currency());
+    EXPECT_EQ(window->lblinitial()->text(), "$0.00");
+
+    pay(anna, "5.00", QDate(2024, 11, 14));
+    window->chkfor()->click();
+    EXPECT_EQ(window->lblPayer()->text(), "Anna Lee (AL)");
+    EXPECT_EQ(typed(window->txtcredit()), money("12"));
+    EXPECT_TRUE(window->txtcredit()->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("cmdCredit")->isEnabled());
+    EXPECT_EQ(window->creditavailable, money("35.00"));
+    EXPECT_EQ(window->lblinitial()->text(), "$35.00");
+}
+
+TEST_F(PaymentCommandsTest, TheMoneyLeftOverGoesToCreditWithItsCentsOrBackToChange)
+{
+    const QString anna = school().anna;
+    pay(anna, "20.00", QDate(2024, 11, 1));
+    open().setup_by_studentk(anna);
+    addBill("85.25");
+    window->txtpay()->setText(QStringLiteral("100.00"));
+    EXPECT_EQ(window->allocated, money("85.25"));
+    EXPECT_EQ(window->lbltotal()->text(), "$34.75");
+
+    click("cmdCredit");
+    EXPECT_EQ(typed(window->txtcredit()), money("34.75"));
+    EXPECT_EQ(window->change, Currency());
+    EXPECT_EQ(window->lbltotal()->text(), "$0.00");
+
+    click("cmdCHANGE");
+    EXPECT_EQ(typed(window->txtcredit()), Currency());
+    EXPECT_EQ(window->lbltotal()->text(), "$34.75");
+
+    // The caption beside the box clears it as well.
+    click("cmdCredit");
+    clickLabel("Label3");
+    EXPECT_EQ(typed(window->txtcredit()), Currency());
+    EXPECT_EQ(window->change, money("34.75"));
+}
+
+TEST_F(PaymentCommandsTest, AnAmountBoxSelectsItsWholeTextWhenItGetsTheFocus)
+{
+    open();
+    QApplication::setActiveWindow(window);
+    for (QLineEdit* box : {window->txtpay(), window->txtcredit()}) {
+        box->setText(QStringLiteral("12.50"));
+        box->deselect();
+        box->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), "12.50") << box->objectName().toStdString();
+    }
+}
+
+TEST_F(PaymentCommandsTest, TheScannerIsPreparedClaimedOnActivationAndAMemberScanSetsThePayer)
+{
+    PickerStandIn::calls.clear();
+    ScanPickers::registerFactory([](QWidget* parent) { return new PickerStandIn(parent); });
+    open();
+    auto* scanner = dynamic_cast<PickerStandIn*>(control<ScanPicker>("sa"));
+    ASSERT_NE(scanner, nullptr);
+    EXPECT_TRUE(scanner->isEnabled());
+    EXPECT_EQ(PickerStandIn::calls, QStringList({"setup"}));
+    QApplication::setActiveWindow(window);
+    EXPECT_EQ(PickerStandIn::calls, QStringList({"setup", "aquire"}));
+
+    scanner->scanOther(QStringLiteral("4006381333931"));
+    EXPECT_EQ(window->lblPayer()->text(), "NON-REGISTERED PERSON");
+    EXPECT_EQ(window->bills().rowCount(), 0);
+
+    scanner->scanMember(school().ben);
+    EXPECT_EQ(window->payerk, school().ben);
+    EXPECT_EQ(window->lblPayer()->text(), "Ben Okafor (BO)");
+}
+
+TEST_F(PaymentCommandsTest, TheBillListFillsTheWindowAndTheAmountPanelKeepsToTheRight)
+{
+    open();
+    const char* onTheRight[] = {"vwhen",     "sa",         "cmdshowitems", "Label1",    "txtpay",
+                                "Label2",    "lblinitial", "Label7",       "lblalloc",  "Label3",
+                                "txtcredit", "lblchange",  "lbltotal",     "cmdCredit", "cmdCHANGE",
+                                "Label6",    "lblowing",   "cmdOK",        "cmdCancel"};
+    const char* atTheFoot[] = {"cmdOK", "cmdCancel"};
+    const auto geometry = [&](const char* name) {
+        QWidget* widget = control<QWidget>(name);
+        return QRect(widget->mapTo(window, QPoint()), widget->size());
+    };
+    const auto all = [&] {
+        std::map<std::string, QRect> places;
+        for (const char* name : onTheRight)
+            places[name] = geometry(name);
+        for (const char* name : {"tlstBills", "lblPayer", "chkfor"})
+            places[name] = geometry(name);
+        return places;
+    };
+    QCoreApplication::processEvents();
+    const auto before = all();
+
+    const int wider = Twips::toPixels(1000);
+    window->resize(window->width() + wider, window->height());
+    QCoreApplication::processEvents();
+    const auto widened = all();
+    for (const char* name : onTheRight)
+        EXPECT_EQ(widened.at(name), before.at(name).translated(wider, 0)) << name;
+    for (const char* name : {"tlstBills", "lblPayer"})
+        EXPECT_EQ(widened.at(name), before.at(name).adjusted(0, 0, wider, 0)) << name;
+    EXPECT_EQ(widened.at("chkfor"), before.at("chkfor"));
+
+    const int taller = Twips::toPixels(500);
+    window->resize(window->width(), window->height() + taller);
+    QCoreApplication::processEvents();
+    const auto lengthened = all();
+    for (const auto& [name, place] : widened) {
+        const bool foot = std::find_if(std::begin(atTheFoot), std::end(atTheFoot),
+                                       [&](auto n) { return name == n; }) != std::end(atTheFoot);
+        if (foot)
+            EXPECT_EQ(lengthened.at(name), place.translated(0, taller)) << name;
+        else if (name == "tlstBills")
+            EXPECT_EQ(lengthened.at(name), place.adjusted(0, 0, 0, taller));
+        else
+            EXPECT_EQ(lengthened.at(name), place) << name;
+    }
+}
+
+#include "PaymentCommandsTest.moc"
