@@ -134,7 +134,9 @@ private:
     void clearRetainedCredit();
     void cmdCancel_Click();
     void cmdshowitems_Click();
-    void sa_studentscan(const QString& memberKey);
+    void lblPayer_DragDrop();
+    // The size picker open for this window, if any.
+    QWidget* sizePicker() const;
 
     void setpayer(const QString& key, const QString& number, const QString& first,
                   const QString& last, const QString& grade, const QString& belt);

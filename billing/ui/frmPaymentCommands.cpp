@@ -1,10 +1,12 @@
 // The transaction window's commands: what it does when it loads, is activated and closes, the
 // buttons that hand the money left over to retained credit or to change, "Transaction for:",
 // and the scanner.
+#include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ScanPicker.h"
+#include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/ui/GridView.h"
@@ -27,6 +29,7 @@ namespace {
 
 const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
 const QString kStockLibrary = QStringLiteral("frmStockLibrary");
+const QString kSizePicker = QStringLiteral("dlgspecorder");
 
 // Hands the events of one control to the window; the hook says whether it took the event.
 class EventHook : public QObject
@@ -99,6 +102,14 @@ void frmPayment::wireCommands()
         return true;
     });
 
+    m_lblPayer->setAcceptDrops(true);
+    new EventHook(m_lblPayer, [this](QEvent* event) {
+        // A payer fixed by the opener takes no drop.
+        if (!m_lblPayer->isEnabled())
+            return false;
+        return MemberDrops::filterDrop(event, [this] { lblPayer_DragDrop(); });
+    });
+
     connect(m_chkfor, &QCheckBox::toggled, this,
             [this](bool) { EventGuard::run([this] { chkfor_Click(); }); });
     connect(m_cmdCredit, &QPushButton::clicked, this,
@@ -118,8 +129,10 @@ void frmPayment::placeScanner()
     if (m_scanner) {
         m_sa = m_scanner;
         connect(m_scanner, &ScanPicker::studentscan, this,
-                EventGuard::guarded(this, &frmPayment::sa_studentscan));
-        // Other codes are neither a member nor an item of this window's: they are let go.
+                EventGuard::guarded(this, &frmPayment::setup_by_studentk));
+        connect(m_scanner, &ScanPicker::itemscan, this,
+                EventGuard::guarded(this, &frmPayment::new_scanitem));
+        // Other codes are neither a member nor an item: they are let go.
     } else {
         // Without the scan devices there is nothing to choose or scan with.
         auto* none = new QComboBox(this);
@@ -142,6 +155,11 @@ void frmPayment::Form_Activate()
     if (m_scanner)
         m_scanner->aquire();
     recalc();
+    if (QWidget* picker = sizePicker()) {
+        picker->raise();
+        picker->activateWindow();
+        picker->setFocus();
+    }
 }
 
 void frmPayment::closeEvent(QCloseEvent* event)
@@ -207,7 +225,19 @@ void frmPayment::cmdshowitems_Click()
     library->activateWindow();
 }
 
-void frmPayment::sa_studentscan(const QString& memberKey)
+void frmPayment::lblPayer_DragDrop()
 {
-    setup_by_studentk(memberKey);
+    // The payer only: the member's bills come with a drop on the bill list.
+    if (GridView* from = MemberDrops::source())
+        payerfromlist(from->grid());
+}
+
+QWidget* frmPayment::sizePicker() const
+{
+    for (QWidget* picker : WindowFactory::loadedOfKind(kSizePicker)) {
+        const auto* working = qobject_cast<SizePickerWindow*>(picker);
+        if (working && picker->isVisible() && working->owner() == this)
+            return picker;
+    }
+    return nullptr;
 }

@@ -4,8 +4,11 @@
 #include "billing/ui/frmPayment.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
+#include "lists/DragSource.h"
 #include "platform/base/Twips.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/billing/SizePickerStandIn.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -34,8 +38,26 @@ public:
     void scanOther(const QString& code) { emit otherscan(code); }
 };
 
-// The stock library the "Show Items Window" button brings up.
+// The stock library the "Show Items Window" button brings up; with the member browser, the
+// month attendance, the grading events and the ledger windows, a window whose list rows may be
+// dragged onto the payer label.
 class frmStockLibrary : public QWidget
+{
+    Q_OBJECT
+};
+class frmStudents : public QWidget
+{
+    Q_OBJECT
+};
+class frmMonth : public QWidget
+{
+    Q_OBJECT
+};
+class frmEvent : public QWidget
+{
+    Q_OBJECT
+};
+class frmAccount : public QWidget
 {
     Q_OBJECT
 };
@@ -48,6 +70,9 @@ protected:
     void TearDown() override
     {
         delete window.data();
+        for (QWidget* picker : WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")))
+            delete picker;
+        WindowFactory::unregisterKind(QStringLiteral("dlgspecorder"));
         ScanPickers::registerFactory({});
         WindowFactory::unregisterKind(QStringLiteral("frmStockLibrary"));
         MoneySchoolTest::TearDown();
@@ -90,6 +115,42 @@ protected:
         window->recalc();
     }
     Currency typed(QLineEdit* box) { return Billing::amountvalue(box->text()); }
+
+    // A list of the window with one current row of the kind for the member.
+    static GridView* listOn(QWidget& owner, const char* kind, const QString& memberKey)
+    {
+        auto* view = new GridView(&owner);
+        Grid& grid = view->grid();
+        const int row = grid.addRow(QStringLiteral("row"));
+        const bool member = kind == QLatin1String("Student");
+        grid.setValue(row, QStringLiteral("is"), QString::fromLatin1(kind));
+        grid.setValue(row, QStringLiteral("k"), member ? memberKey : QStringLiteral("HQ.o9"));
+        grid.setValue(row, QStringLiteral("studentk"), memberKey);
+        grid.setValue(row, QStringLiteral("membernumber"), QStringLiteral("BO"));
+        grid.setValue(row, QStringLiteral("firstname"), QStringLiteral("Ben"));
+        grid.setValue(row, QStringLiteral("lastname"), QStringLiteral("Okafor"));
+        grid.setCurrentRow(row);
+        return view;
+    }
+    // Drags the list's current row over the payer label and drops it there when let in;
+    // null: a drag from outside the program. Whether the drag was let in as a copy.
+    bool dropOnPayer(QObject* from)
+    {
+        QLabel* payer = window->lblPayer();
+        DragSource::set(from);
+        QMimeData data;
+        data.setText(QStringLiteral("rows"));
+        const QPoint at(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(payer, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(payer, &move);
+        const bool copy = move.isAccepted() && move.dropAction() == Qt::CopyAction;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(payer, &drop);
+        DragSource::clear();
+        return copy;
+    }
 
     QPointer<frmPayment> window;
 };
@@ -196,7 +257,7 @@ TEST_F(PaymentCommandsTest, AnAmountBoxSelectsItsWholeTextWhenItGetsTheFocus)
     }
 }
 
-TEST_F(PaymentCommandsTest, TheScannerIsPreparedClaimedOnActivationAndAMemberScanSetsThePayer)
+TEST_F(PaymentCommandsTest, TheScannerIsPreparedAndClaimedOnActivation)
 {
     PickerStandIn::calls.clear();
     ScanPickers::registerFactory([](QWidget* parent) { return new PickerStandIn(parent); });
@@ -207,14 +268,92 @@ TEST_F(PaymentCommandsTest, TheScannerIsPreparedClaimedOnActivationAndAMemberSca
     EXPECT_EQ(PickerStandIn::calls, QStringList({"setup"}));
     QApplication::setActiveWindow(window);
     EXPECT_EQ(PickerStandIn::calls, QStringList({"setup", "aquire"}));
+}
+
+TEST_F(PaymentCommandsTest,
+       AMemberCardSetsThePayerWithHerBillsAnItemOpensThePickerAndOtherCodesNothing)
+{
+    StandIn::dlgspecorder::install();
+    ScanPickers::registerFactory([](QWidget* parent) { return new PickerStandIn(parent); });
+    const QString ben = school().ben;
+    const QString owed =
+        orderItem(Item(ben, "40.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
+    db().execNative("INSERT INTO [item types] (db, k, name, isstock) VALUES ('HQ', 'HQ.gi', "
+                    "'Uniform', 1)");
+    open();
+    auto* scanner = dynamic_cast<PickerStandIn*>(control<ScanPicker>("sa"));
+    ASSERT_NE(scanner, nullptr);
 
     scanner->scanOther(QStringLiteral("4006381333931"));
+    // A key of another kind read as a card or an item names nothing.
+    scanner->scanMember(QStringLiteral("HQ.x' OR '1'='1"));
     EXPECT_EQ(window->lblPayer()->text(), "NON-REGISTERED PERSON");
     EXPECT_EQ(window->bills().rowCount(), 0);
+    EXPECT_TRUE(StandIn::dlgspecorder::setups.isEmpty());
 
-    scanner->scanMember(school().ben);
-    EXPECT_EQ(window->payerk, school().ben);
+    scanner->scanMember(ben);
+    EXPECT_EQ(window->payerk, ben);
     EXPECT_EQ(window->lblPayer()->text(), "Ben Okafor (BO)");
+    ASSERT_EQ(window->bills().rowCount(), 1);
+    EXPECT_EQ(window->bills().text(0, QStringLiteral("k")), owed);
+
+    scanner->scanItem(QStringLiteral("HQ.gi"));
+    ASSERT_EQ(StandIn::dlgspecorder::setups.size(), 1);
+    EXPECT_EQ(StandIn::dlgspecorder::setups.first().itemKey, "HQ.gi");
+    EXPECT_EQ(StandIn::dlgspecorder::setups.first().memberKey, ben);
+    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder"));
+    ASSERT_EQ(pickers.size(), 1);
+    EXPECT_TRUE(pickers.first()->isVisible());
+
+    // Coming back to the window puts the picker working for it in front.
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), pickers.first());
+}
+
+TEST_F(PaymentCommandsTest, OnlyMemberListsHandAPayerToTheLabelAndTheirBillsStayOut)
+{
+    const QString ben = school().ben;
+    orderItem(Item(ben, "40.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
+    open();
+    frmStudents browser;
+    frmMonth month;
+    frmEvent events;
+    frmStockLibrary stock;
+    frmAccount ledger;
+    const struct
+    {
+        QWidget* owner;
+        const char* kind;
+        bool copies;
+    } drags[] = {
+        {&stock, "StockItem", false}, {&ledger, "Ledger", false}, {&browser, "Student", true},
+        {&month, "Order", true},      {&events, "Payment", true},
+    };
+    for (const auto& drag : drags) {
+        window->setup_by_studentk(school().anna);
+        const bool copied = dropOnPayer(listOn(*drag.owner, drag.kind, ben));
+        EXPECT_EQ(copied, drag.copies) << drag.kind;
+        EXPECT_EQ(window->payerk, drag.copies ? ben : school().anna) << drag.kind;
+    }
+    EXPECT_EQ(window->lblPayer()->text(), "Ben Okafor (BO)");
+    EXPECT_EQ(window->windowTitle(), "Transaction-Ben Okafor (BO)");
+    for (int row = 0; row < window->bills().rowCount(); ++row)
+        EXPECT_NE(window->bills().text(row, QStringLiteral("memberk")), ben);
+
+    window->setup_by_studentk(school().anna);
+    EXPECT_FALSE(dropOnPayer(nullptr));
+    EXPECT_FALSE(dropOnPayer(window->findChild<GridView*>(QStringLiteral("tlstBills"))));
+    EXPECT_EQ(window->payerk, school().anna);
+}
+
+TEST_F(PaymentCommandsTest, APayerFixedByTheOpenerTakesNoDrop)
+{
+    open().setup(school().anna, nullptr, -1, QStringLiteral("HQ.entry1"));
+    frmStudents browser;
+    EXPECT_FALSE(window->lblPayer()->isEnabled());
+    EXPECT_FALSE(dropOnPayer(listOn(browser, "Student", school().ben)));
+    EXPECT_EQ(window->payerk, school().anna);
 }
 
 TEST_F(PaymentCommandsTest, TheBillListFillsTheWindowAndTheAmountPanelKeepsToTheRight)
