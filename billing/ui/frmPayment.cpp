@@ -77,7 +77,7 @@ frmPayment::frmPayment(QWidget* parent)
     auto* cmdCHANGE = new QPushButton(tr("Change:"), this);
     cmdCHANGE->setToolTip(tr("Push this button to give all unallocated funds back as change."));
     auto* cmdCancel = new QPushButton(tr("Cancel"), this);
-    // Saving comes with its own work; until then a transaction cannot be taken here.
+    // Offered once the totals allow the transaction.
     m_cmdOK->setEnabled(false);
 
     auto* money = new QGridLayout;
@@ -300,4 +300,5 @@ void frmPayment::checkok()
     for (int row = 0; row < bills().rowCount(); ++row)
         in.supplyTicks.push_back(supplyTick(row));
     m_okAllowed = Billing::checkok(in);
+    m_cmdOK->setEnabled(m_okAllowed);
 }

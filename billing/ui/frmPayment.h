@@ -7,6 +7,7 @@
 #include "billing/ui/BillCells.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/SizePicker.h"
+#include "core/ui/UnsavedWork.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/db/Currency.h"
 
@@ -30,15 +31,19 @@ class ScanPicker;
 class frmPayment : public QWidget,
                    public ReusableWindow,
                    public PaymentWindow,
-                   public SizePickerOwner
+                   public SizePickerOwner,
+                   public UnsavedWork
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner)
+    Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner UnsavedWork)
 public:
     explicit frmPayment(QWidget* parent = nullptr);
     ~frmPayment() override;
 
     QString reuseKey() const override;
+    // The closing question, asked when something is unsaved and the transaction could be
+    // taken: false when the user cancelled or the save failed.
+    bool mayclose() override;
     void setup(const QString& payerKey, QObject* sourceList, int sourceRow,
                const QString& fixedPayerKey) override;
 
@@ -132,11 +137,13 @@ private:
     void chkfor_Click();
     void cmdCredit_Click();
     void clearRetainedCredit();
+    void cmdOK_Click();
     void cmdCancel_Click();
     void cmdshowitems_Click();
     void lblPayer_DragDrop();
     // The size picker open for this window, if any.
     QWidget* sizePicker() const;
+    bool somethingUnsaved() const;
 
     void setpayer(const QString& key, const QString& number, const QString& first,
                   const QString& last, const QString& grade, const QString& belt);

@@ -1,14 +1,16 @@
-// The transaction window's commands: what it does when it loads, is activated and closes, the
-// buttons that hand the money left over to retained credit or to change, "Transaction for:",
-// and the scanner.
+// The transaction window's commands: what it does when it loads, is activated and closes, OK and
+// Cancel, the buttons that hand the money left over to retained credit or to change, "Transaction
+// for:", the payer label that takes a member dragged from a member list, and the scanner.
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
+#include "core/Dialogs.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/db/JetFormat.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
@@ -118,6 +120,8 @@ void frmPayment::wireCommands()
             EventGuard::guarded(this, &frmPayment::clearRetainedCredit));
     connect(m_cmdshowitems, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmPayment::cmdshowitems_Click));
+    connect(m_cmdOK, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmPayment::cmdOK_Click));
     disconnect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdCancel, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmPayment::cmdCancel_Click));
@@ -162,8 +166,70 @@ void frmPayment::Form_Activate()
     }
 }
 
+bool frmPayment::somethingUnsaved() const
+{
+    if (change > Currency() || Billing::amountvalue(m_txtpay->text()) > Currency())
+        return true;
+    const Grid& grid = bills();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QString supplied = grid.text(row, QStringLiteral("supplied"));
+        if (grid.text(row, QStringLiteral("k")).isEmpty() || supplyTick(row).value_or(false) ||
+            supplied == QLatin1String("Return") || supplied == QLatin1String("Cancel"))
+            return true;
+    }
+    return false;
+}
+
+bool frmPayment::mayclose()
+{
+    if (closeok)
+        return true;
+    bool unsaved = false;
+    EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("looking for unsaved lines"),
+                          [&] { unsaved = somethingUnsaved(); });
+    if (!unsaved)
+        return true;
+    EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("the totals before closing"),
+                          [this] { recalc(); });
+    // A transaction that could not be taken is not offered for saving: it goes with the window.
+    if (!okAllowed())
+        return true;
+    const Dialogs::Button answer = Dialogs::ask(
+        {QStringLiteral("Save Transaction?"), QStringLiteral("Do you wish to save changes?"),
+         Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
+    if (answer == Dialogs::Cancel)
+        return false;
+    if (answer == Dialogs::Yes) {
+        bool saved = false;
+        // A save that raises has rolled back and is shown; the window keeps its lines.
+        EventGuard::run([&] { saved = savetransaction(); });
+        if (!saved)
+            return false;
+    }
+    closeok = true;
+    return true;
+}
+
+void frmPayment::cmdOK_Click()
+{
+    recalc();
+    if (!okAllowed() || !savetransaction())
+        return;
+    closeok = true;
+    close();
+}
+
 void frmPayment::closeEvent(QCloseEvent* event)
 {
+    bool closing = false;
+    EventGuard::run([&] { closing = mayclose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    if (QWidget* picker = sizePicker())
+        EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("closing the size picker"),
+                              [picker] { Routines::unloadForm(picker); });
     if (m_limit.holdsWindow())
         m_limit.unSet();
     // What was not saved goes with the window; the openers make a new one next time.

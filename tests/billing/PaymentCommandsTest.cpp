@@ -1,7 +1,11 @@
 // The transaction window's commands shown for real: what it offers when it opens, "Transaction
 // for:" with the retained credit it keeps, the buttons and the label that hand the money left
-// over to credit or to change, the amount boxes, the scanner and the layout.
+// over to credit or to change, the amount boxes, the payer label's drop, the scanner, closing
+// with its question and OK, and the layout.
+#include "billing/Financials.h"
 #include "billing/ui/frmPayment.h"
+#include "core/DBCalls.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
@@ -67,6 +71,13 @@ class frmAccount : public QWidget
 class PaymentCommandsTest : public MoneySchoolTest
 {
 protected:
+    void SetUp() override
+    {
+        MoneySchoolTest::SetUp();
+        ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+        DBCalls::settings().gLocation = QStringLiteral("HQ.home");
+    }
+
     void TearDown() override
     {
         delete window.data();
@@ -115,6 +126,27 @@ protected:
         window->recalc();
     }
     Currency typed(QLineEdit* box) { return Billing::amountvalue(box->text()); }
+    // Closes the window as its close box does; whether it went.
+    bool closeBox()
+    {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }
+    QStringList asked()
+    {
+        QStringList titles;
+        for (const Dialogs::Message& message : dialogs().messages())
+            titles << message.title;
+        return titles;
+    }
+    int paymentsWritten() { return rows("SELECT k FROM [payments]").size(); }
+    // A uniform of 30.00 ordered in this window, not yet saved.
+    void newUniform()
+    {
+        window->add_items(1, QStringLiteral("HQ.gi"), QStringLiteral("Uniform"), money("30.00"),
+                          money("30.00"), nullptr, QStringLiteral("Size 3"));
+    }
 
     // A list of the window with one current row of the kind for the member.
     static GridView* listOn(QWidget& owner, const char* kind, const QString& memberKey)
@@ -354,6 +386,129 @@ TEST_F(PaymentCommandsTest, APayerFixedByTheOpenerTakesNoDrop)
     EXPECT_FALSE(window->lblPayer()->isEnabled());
     EXPECT_FALSE(dropOnPayer(listOn(browser, "Student", school().ben)));
     EXPECT_EQ(window->payerk, school().anna);
+}
+
+TEST_F(PaymentCommandsTest, ClosingAsksOnlyWhenSomethingUnsavedCouldBeTaken)
+{
+    const QString ben = school().ben;
+    orderItem(Item(ben, "40.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
+    db().execNative("INSERT INTO [item types] (db, k, name, isstock) VALUES ('HQ', 'HQ.gi', "
+                    "'Uniform', 1)");
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        bool byCancel;
+    } cases[] = {
+        {"saved lines untouched, nothing received", [] {}, false},
+        {"a new line the money cannot take",
+         [this] {
+             newUniform();
+             window->txtcredit()->setText(QStringLiteral("50"));
+         },
+         false},
+        {"Cancel with a new line and money received",
+         [this] {
+             newUniform();
+             window->txtpay()->setText(QStringLiteral("100"));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        open().setup_by_studentk(ben);
+        c.make();
+        dialogs().clear();
+        if (c.byCancel) {
+            click("cmdCancel");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_TRUE(c.byCancel ? window.isNull() : closeBox()) << c.what;
+        EXPECT_TRUE(asked().isEmpty()) << c.what;
+        EXPECT_EQ(paymentsWritten(), 0) << c.what;
+        delete window.data();
+    }
+}
+
+TEST_F(PaymentCommandsTest, CreditLeftAsChangeAsksAndNoClosesWithThePickerWritingNothing)
+{
+    StandIn::dlgspecorder::install();
+    db().execNative("INSERT INTO [item types] (db, k, name, isstock) VALUES ('HQ', 'HQ.gi', "
+                    "'Uniform', 1)");
+    const QString ben = school().ben;
+    pay(ben, "20.00", QDate(2024, 11, 1));
+    open().setup_by_studentk(ben);
+    EXPECT_EQ(window->lbltotal()->text(), "$20.00");
+
+    // Closing the program asks it first, and Cancel keeps everything open.
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(closeBox());
+    EXPECT_EQ(asked(), QStringList({"Save Transaction?", "Save Transaction?"}));
+    const Dialogs::Message question = dialogs().messages().first();
+    EXPECT_EQ(question.text, "Do you wish to save changes?");
+    EXPECT_EQ(question.buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+    EXPECT_EQ(question.icon, Dialogs::Icon::None);
+
+    window->new_scanitem(QStringLiteral("HQ.gi"));
+    QPointer<QWidget> picker = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")).value(0);
+    ASSERT_TRUE(picker);
+    dialogs().clear();
+    dialogs().answer(Dialogs::No);
+    EXPECT_TRUE(closeBox());
+    EXPECT_EQ(asked(), QStringList({"Save Transaction?"}));
+    EXPECT_TRUE(picker.isNull() || !picker->isVisible());
+    EXPECT_EQ(paymentsWritten(), 1);
+}
+
+TEST_F(PaymentCommandsTest, YesSavesAndASaveThatDoesNotGoThroughKeepsTheWindowAndItsMoney)
+{
+    const QString ben = school().ben;
+    pay(ben, "20.00", QDate(2024, 11, 1));
+    open().setup_by_studentk(ben);
+
+    dialogs().answer(Dialogs::Yes);
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(closeBox());
+    EXPECT_EQ(asked(), QStringList({"Save Transaction?", "Change Required"}));
+
+    // A write that fails has rolled back before it is shown.
+    dialogs().clear();
+    for (Dialogs::Button answer : {Dialogs::Yes, Dialogs::Ok, Dialogs::Ok})
+        dialogs().answer(answer);
+    db().failStatement(1);
+    EXPECT_FALSE(closeBox());
+    db().clearFailure();
+    EXPECT_TRUE(dialogs().wasAsked("Critical Error"));
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(paymentsWritten(), 1);
+    EXPECT_EQ(window->lbltotal()->text(), "$20.00");
+
+    dialogs().clear();
+    dialogs().answer(Dialogs::Yes);
+    dialogs().answer(Dialogs::Ok);
+    EXPECT_TRUE(closeBox());
+    EXPECT_EQ(rows("SELECT amount, notes FROM [payments] ORDER BY id"),
+              QStringList({"20|", "-20|Payout"}));
+}
+
+TEST_F(PaymentCommandsTest, OkIsOfferedWhenTheMoneyCoversTheBillsAndSavesAndCloses)
+{
+    const QString ben = school().ben;
+    const QString owed =
+        orderItem(Item(ben, "40.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
+    open().setup_by_studentk(ben);
+    window->txtcredit()->setText(QStringLiteral("5"));
+    EXPECT_FALSE(window->cmdOK()->isEnabled());
+    window->txtcredit()->setText(QStringLiteral("0"));
+    window->txtpay()->setText(QStringLiteral("40"));
+    ASSERT_TRUE(window->cmdOK()->isEnabled());
+    click("cmdOK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(asked().isEmpty());
+    EXPECT_EQ(rows("SELECT amount FROM [payment link] WHERE [order] = ?", {owed}),
+              QStringList({"40"}));
 }
 
 TEST_F(PaymentCommandsTest, TheBillListFillsTheWindowAndTheAmountPanelKeepsToTheRight)
