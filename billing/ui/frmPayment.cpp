@@ -16,12 +16,9 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using Db::Currency;
 
@@ -68,54 +65,43 @@ frmPayment::frmPayment(QWidget* parent)
     m_txtcredit->setObjectName(QStringLiteral("txtcredit"));
     m_vwhen->setSelectedDate(Clock::today());
 
-    auto* label3 = new QLabel(tr("Retained Credit:"), this);
-    label3->setToolTip(tr("Click here to autoassign remaining funds to credit"));
-    auto* lblchange = new QLabel(tr("Change:"), this);
-    lblchange->setToolTip(tr("Click here to autoassign remaining funds to change"));
-    auto* cmdCredit = new QPushButton(tr("Retained Credit:"), this);
-    cmdCredit->setToolTip(tr("Push this button to assign all remaining funds to retained credit."));
-    auto* cmdCHANGE = new QPushButton(tr("Change:"), this);
-    cmdCHANGE->setToolTip(tr("Push this button to give all unallocated funds back as change."));
-    auto* cmdCancel = new QPushButton(tr("Cancel"), this);
+    const auto named = [this](QWidget* control, const char* name) {
+        control->setObjectName(QLatin1String(name));
+        return control;
+    };
+    const auto caption = [&](const char* name, const QString& text) {
+        return static_cast<QLabel*>(named(new QLabel(text, this), name));
+    };
+    const auto button = [&](const char* name, const QString& text) {
+        return static_cast<QPushButton*>(named(new QPushButton(text, this), name));
+    };
+    named(m_lblPayer, "lblPayer");
+    named(m_chkfor, "chkfor");
+    named(m_vwhen, "vwhen");
+    named(m_lblinitial, "lblinitial");
+    named(m_lblalloc, "lblalloc");
+    named(m_lblowing, "lblowing");
+    named(m_lbltotal, "lbltotal");
+    named(m_cmdOK, "cmdOK");
+    caption("Label1", tr("Amount Received:"));
+    caption("Label2", tr("Amount in Credit:"));
+    caption("Label3", tr("Retained Credit:"))
+        ->setToolTip(tr("Click here to autoassign remaining funds to credit"));
+    caption("Label6", tr("Owing:"));
+    caption("Label7", tr("Allocated:"));
+    caption("lblchange", tr("Change:"))
+        ->setToolTip(tr("Click here to autoassign remaining funds to change"));
+    m_cmdCredit = button("cmdCredit", tr("Retained Credit:"));
+    m_cmdCredit->setToolTip(
+        tr("Push this button to assign all remaining funds to retained credit."));
+    button("cmdCHANGE", tr("Change:"))
+        ->setToolTip(tr("Push this button to give all unallocated funds back as change."));
+    button("cmddrawer", tr("$ CashDrawer"));
+    m_cmdshowitems = button("cmdshowitems", tr("Show Items Window"));
+    button("cmdimport", tr("Import an order"));
+    m_cmdCancel = button("cmdCancel", tr("Cancel"));
     // Offered once the totals allow the transaction.
     m_cmdOK->setEnabled(false);
-
-    auto* money = new QGridLayout;
-    int line = 0;
-    const auto addLine = [&](QWidget* caption, QWidget* value) {
-        money->addWidget(caption, line, 0);
-        money->addWidget(value, line++, 1);
-    };
-    addLine(new QLabel(tr("Amount Received:"), this), m_txtpay);
-    addLine(new QLabel(tr("Amount in Credit:"), this), m_lblinitial);
-    addLine(new QLabel(tr("Allocated:"), this), m_lblalloc);
-    addLine(new QLabel(tr("Owing:"), this), m_lblowing);
-    addLine(label3, m_txtcredit);
-    addLine(lblchange, m_lbltotal);
-    addLine(cmdCredit, cmdCHANGE);
-
-    auto* buttons = new QHBoxLayout;
-    for (const QString& caption :
-         {tr("$ CashDrawer"), tr("Show Items Window"), tr("Import an order")})
-        buttons->addWidget(new QPushButton(caption, this));
-    buttons->addStretch();
-    buttons->addWidget(m_cmdOK);
-    buttons->addWidget(cmdCancel);
-
-    auto* payer = new QHBoxLayout;
-    payer->addWidget(m_chkfor);
-    payer->addWidget(m_lblPayer, 1);
-    auto* side = new QVBoxLayout;
-    side->addWidget(m_vwhen);
-    side->addLayout(money);
-    side->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(m_tlstBills, 1);
-    middle->addLayout(side);
-    auto* all = new QVBoxLayout(this);
-    all->addLayout(payer);
-    all->addLayout(middle, 1);
-    all->addLayout(buttons);
 
     QString sortKeys;
     ListCode::billCols(bills(), sortKeys);
@@ -124,7 +110,6 @@ frmPayment::frmPayment(QWidget* parent)
             EventGuard::guarded(this, &frmPayment::recalc));
     connect(m_txtcredit, &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &frmPayment::recalc));
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     wireBillEditing();
     wireCommands();
 }

@@ -130,7 +130,6 @@ private:
     void openPicker(const QString& itemKey, const QVariant& family, const QString& caption);
     // The window's commands, the payer label's drop, the scanner and the layout.
     void wireCommands();
-    void nameControls();
     void layOut();
     void placeScanner();
     void Form_Activate();

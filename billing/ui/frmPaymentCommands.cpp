@@ -76,7 +76,6 @@ frmPayment::~frmPayment()
 
 void frmPayment::wireCommands()
 {
-    nameControls();
     placeScanner();
     layOut();
 
@@ -122,7 +121,6 @@ void frmPayment::wireCommands()
             EventGuard::guarded(this, &frmPayment::cmdshowitems_Click));
     connect(m_cmdOK, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmPayment::cmdOK_Click));
-    disconnect(m_cmdCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_cmdCancel, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmPayment::cmdCancel_Click));
 }

@@ -24,22 +24,6 @@ constexpr int kPanelTwips = 2955;
 constexpr int kOwingCaptionTwips = 900;
 constexpr int kOwingTwips = 1080;
 
-// The control of the window with the name, or the one with the caption that has no name yet,
-// which then takes the name; made afresh when the window has neither.
-template <class Control> Control* named(QWidget* window, const char* name, const QString& caption)
-{
-    const QString objectName = QLatin1String(name);
-    if (auto* control = window->findChild<Control*>(objectName))
-        return control;
-    const auto all = window->findChildren<Control*>(QString(), Qt::FindDirectChildrenOnly);
-    const auto found = std::find_if(all.begin(), all.end(), [&](Control* control) {
-        return control->objectName().isEmpty() && control->text() == caption;
-    });
-    Control* control = found != all.end() ? *found : new Control(caption, window);
-    control->setObjectName(objectName);
-    return control;
-}
-
 QLabel* label(QWidget* window, const char* name)
 {
     return window->findChild<QLabel*>(QLatin1String(name));
@@ -52,35 +36,8 @@ QPushButton* button(QWidget* window, const char* name)
 
 } // namespace
 
-void frmPayment::nameControls()
-{
-    m_lblPayer->setObjectName(QStringLiteral("lblPayer"));
-    m_chkfor->setObjectName(QStringLiteral("chkfor"));
-    m_vwhen->setObjectName(QStringLiteral("vwhen"));
-    m_lblinitial->setObjectName(QStringLiteral("lblinitial"));
-    m_lblalloc->setObjectName(QStringLiteral("lblalloc"));
-    m_lblowing->setObjectName(QStringLiteral("lblowing"));
-    m_lbltotal->setObjectName(QStringLiteral("lbltotal"));
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    named<QLabel>(this, "Label1", tr("Amount Received:"));
-    named<QLabel>(this, "Label2", tr("Amount in Credit:"));
-    named<QLabel>(this, "Label3", tr("Retained Credit:"));
-    named<QLabel>(this, "Label6", tr("Owing:"));
-    named<QLabel>(this, "Label7", tr("Allocated:"));
-    named<QLabel>(this, "lblchange", tr("Change:"));
-    m_cmdCredit = named<QPushButton>(this, "cmdCredit", tr("Retained Credit:"));
-    named<QPushButton>(this, "cmdCHANGE", tr("Change:"));
-    named<QPushButton>(this, "cmddrawer", tr("$ CashDrawer"));
-    m_cmdshowitems = named<QPushButton>(this, "cmdshowitems", tr("Show Items Window"));
-    named<QPushButton>(this, "cmdimport", tr("Import an order"));
-    m_cmdCancel = named<QPushButton>(this, "cmdCancel", tr("Cancel"));
-}
-
 void frmPayment::layOut()
 {
-    // The controls stay where they are; only the way they are arranged is replaced.
-    delete layout();
-
     auto* payerLine = new QHBoxLayout;
     payerLine->addWidget(m_chkfor);
     payerLine->addWidget(m_lblPayer, 1);
