@@ -116,8 +116,9 @@ bool createUnlessExists(const QString& path, const QString& siteCode)
             .entryList({QStringLiteral("views*.sql")}, QDir::Files, QDir::Name);
     for (const QString& name : viewFiles)
         schema << readScript(name);
-    // Stored sums kept by triggers that read the saved queries.
+    // Stored money and grades, kept by triggers that read the saved queries.
     schema << readScript(QStringLiteral("member_money.sql"));
+    schema << readScript(QStringLiteral("member_grade.sql"));
     const QString seed = readScript(QStringLiteral("seed.sql"));
     const QString site = siteCode.isEmpty() ? generateSiteCode() : siteCode;
     // Another copy may be creating the same file at this moment: each builds its own and only

@@ -34,10 +34,26 @@ QString script(const QString& name)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-const QStringList kRefillMemberMoney{
-    QStringLiteral("DELETE FROM [member money]"),
-    QStringLiteral("INSERT OR REPLACE INTO [member money] SELECT * FROM [zz_member_money] "
-                   "WHERE [k] IS NOT NULL")};
+// Tables of figures kept by triggers from one saved query each: the script that makes the table
+// and its triggers, and the query the rows are worked out from.
+struct Stored
+{
+    const char* script;
+    const char* table;
+    const char* query;
+};
+constexpr Stored kStored[] = {
+    {"member_money.sql", "member money", "zz_member_money"},
+    {"member_grade.sql", "member grade", "zz_member_grade"},
+};
+
+QStringList refillStatements(const Stored& stored)
+{
+    const QString table = QString::fromLatin1(stored.table);
+    return {QStringLiteral("DELETE FROM [%1]").arg(table),
+            QStringLiteral("INSERT OR REPLACE INTO [%1] SELECT * FROM [%2] WHERE [k] IS NOT NULL")
+                .arg(table, QString::fromLatin1(stored.query))};
+}
 
 // The statement as stored, to compare with the one shipped: spacing aside, without its ';'.
 QString statementText(QString sql)
@@ -106,18 +122,21 @@ bool addViews(Db::Connection& conn)
     return changed;
 }
 
-// The members' stored money: its table and triggers made as shipped, and every row worked out
-// again when any of them was made, or when a saved query changed, since the sums may have.
-void addMemberMoney(Db::Connection& conn, bool queriesChanged)
+// A stored table: made with its triggers as shipped, and every row worked out again when any of
+// them was made, or when a saved query changed, since the figures may have.
+void addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
 {
-    const QString shipped = script(QStringLiteral("member_money.sql"));
-    static const QRegularExpression table(QStringLiteral("CREATE TABLE \\[member money\\].*?;"),
-                                          QRegularExpression::DotMatchesEverythingOption);
+    const QString shipped = script(QString::fromLatin1(kept.script));
+    const QString name = QString::fromLatin1(kept.table);
+    const QRegularExpression table(
+        QStringLiteral("CREATE TABLE %1.*?;")
+            .arg(QRegularExpression::escape(QStringLiteral("[%1]").arg(name))),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression trigger(
         QStringLiteral("CREATE TRIGGER \\[([^\\]]+)\\].*?\\bEND;"),
         QRegularExpression::DotMatchesEverythingOption);
     QStringList statements;
-    if (!exists(conn, "table", QStringLiteral("member money")))
+    if (!exists(conn, "table", name))
         statements << table.match(shipped).captured(0);
     for (auto it = trigger.globalMatch(shipped); it.hasNext();) {
         const QRegularExpressionMatch made = it.next();
@@ -132,12 +151,12 @@ void addMemberMoney(Db::Connection& conn, bool queriesChanged)
     }
     if (statements.isEmpty() && !queriesChanged)
         return;
-    statements << kRefillMemberMoney;
+    statements << refillStatements(kept);
     QElapsedTimer clock;
     clock.start();
-    if (tryStatement(conn, statements, QStringLiteral("the members' stored money")))
-        qCInfo(lcStartup).noquote()
-            << "The members' stored money was worked out again in" << clock.elapsed() << "ms";
+    if (tryStatement(conn, statements, QStringLiteral("[%1]").arg(name)))
+        qCInfo(lcStartup).noquote() << "The stored rows of" << name << "were worked out again in"
+                                    << clock.elapsed() << "ms";
 }
 
 void addIndexes(Db::Connection& conn)
@@ -160,11 +179,12 @@ void addIndexes(Db::Connection& conn)
 
 } // namespace
 
-void refillMemberMoney(Db::Connection& conn)
+void refillStored(Db::Connection& conn)
 {
     Db::Transaction tx(conn);
-    for (const QString& sql : kRefillMemberMoney)
-        conn.execNative(sql);
+    for (const Stored& kept : kStored)
+        for (const QString& sql : refillStatements(kept))
+            conn.execNative(sql);
     tx.commit();
 }
 
@@ -173,7 +193,8 @@ void apply(Db::Connection& conn)
     initSchemaUpdatesResource();
     const bool queriesChanged = addViews(conn);
     addIndexes(conn);
-    addMemberMoney(conn, queriesChanged);
+    for (const Stored& kept : kStored)
+        addStored(conn, kept, queriesChanged);
 }
 
 } // namespace SchemaUpdates

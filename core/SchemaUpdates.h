@@ -1,9 +1,9 @@
 // Brings a stored database up to the schema this program ships: the saved queries and the
 // indexes added since the file was made are created when missing, a saved query stored in
 // another form is made again in the shipped one, and indexes that a newer one replaced are
-// dropped once their replacement stands. The members' stored money is made when missing and
-// worked out again when its definition may have changed; other tables and data are never
-// changed.
+// dropped once their replacement stands. The members' stored money and grades are made when
+// missing and worked out again when their definitions may have changed; other tables and data
+// are never changed.
 #pragma once
 
 namespace Db {
@@ -17,8 +17,8 @@ namespace SchemaUpdates {
 // stays; the program then works as before on that file.
 void apply(Db::Connection& conn);
 
-// Works every member's stored money out again from the orders and payments: for a writer that
-// set the triggers aside.
-void refillMemberMoney(Db::Connection& conn);
+// Works every member's stored money and grades out again from the orders, payments and
+// gradings: for a writer that set the triggers aside.
+void refillStored(Db::Connection& conn);
 
 } // namespace SchemaUpdates

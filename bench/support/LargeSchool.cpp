@@ -572,7 +572,7 @@ LargeSchoolKeys writeInto(const QString& file, const LargeSchoolSize& size, quin
     builder.run();
     for (const QString& definition : std::as_const(setAside))
         conn.execNative(definition);
-    SchemaUpdates::refillMemberMoney(conn);
+    SchemaUpdates::refillStored(conn);
     tx.commit();
     conn.execNative(QStringLiteral("PRAGMA journal_mode = WAL"));
     conn.close();

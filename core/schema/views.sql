@@ -11,14 +11,30 @@ ORDER BY d.[Dojang];
 -- Gradings ---------------------------------------------------------------------------------
 
 -- A member's grade in each art: the result of their live gradings that stands highest on the
--- art's belt ladder.
+-- art's belt ladder (of two at the same level, the one graded first). Written per member and
+-- art rather than grouped, so that a filter on the member reaches the gradings' index: the
+-- triggers of [member grade] work out one member's rows from it.
+CREATE VIEW [zz_member_grade] AS
+SELECT p.[k] AS [k],
+       (SELECT b.[k] FROM [gradings] g
+        INNER JOIN [belts] b ON b.[k] = g.[result]
+        WHERE g.[membership number] = p.[k] AND g.[artk] IS p.[artk] AND g.[deleted] IS NULL
+        ORDER BY b.[level] DESC, g.[id]
+        LIMIT 1) AS [MaxOfResult],
+       (SELECT MAX(b.[level]) FROM [gradings] g
+        INNER JOIN [belts] b ON b.[k] = g.[result]
+        WHERE g.[membership number] = p.[k] AND g.[artk] IS p.[artk] AND g.[deleted] IS NULL)
+           AS [Level],
+       p.[artk] AS [artk]
+FROM (SELECT DISTINCT g.[membership number] AS [k], g.[artk] AS [artk]
+      FROM [gradings] g
+      INNER JOIN [belts] b ON b.[k] = g.[result]
+      WHERE g.[deleted] IS NULL) p;
+
+-- The grades as [member grade] keeps them from [zz_member_grade].
 CREATE VIEW [Member - Current Grade] AS
-SELECT g.[membership number] AS [k], b.[k] AS [MaxOfResult], MAX(b.[level]) AS [Level],
-       g.[artk] AS [artk]
-FROM [gradings] g
-INNER JOIN [belts] b ON b.[k] = g.[result]
-WHERE g.[deleted] IS NULL
-GROUP BY g.[membership number], g.[artk];
+SELECT [k] AS [k], [MaxOfResult] AS [MaxOfResult], [Level] AS [Level], [artk] AS [artk]
+FROM [member grade];
 
 -- Contracts --------------------------------------------------------------------------------
 --

@@ -266,3 +266,101 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
     EXPECT_EQ(rows(stored), rows(summed));
     EXPECT_EQ(rows("SELECT COUNT(*) FROM [member money]"), rows("SELECT COUNT(*) FROM Members"));
 }
+
+// The stored grades are what the gradings give, after every kind of write: each step names the
+// rows of Anna and Ben it leaves (art, belt, level), and after each the whole table is compared
+// with the grades worked out afresh, and with the highest level of each member's live gradings
+// in each art found by grouping them.
+TEST_F(MemberListViewsTest, StoredGradesFollowEveryWrite)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Okafor"));
+    const QString karate = QStringLiteral("HQ.karate"), judo = QStringLiteral("HQ.judo");
+    auto sql = [this](const char* statement, const QVariantList& params = {}) {
+        db().execNative(QString::fromUtf8(statement), params);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> write;
+        QStringList anna, ben; // art|belt|level
+    };
+    const Step steps[] = {
+        {"a new result",
+         [&] { grade(anna, karate, QStringLiteral("S1.9"), 9); },
+         {"HQ.karate|S1.9|9"},
+         {}},
+        {"a higher result in the same art",
+         [&] { grade(anna, karate, QStringLiteral("S1.12"), 12); },
+         {"HQ.karate|S1.12|12"},
+         {}},
+        {"a result in another art, and one for Ben",
+         [&] {
+             grade(anna, judo, QStringLiteral("J.1"), 1);
+             grade(ben, karate, QStringLiteral("S1.9"), 9);
+         },
+         {"HQ.judo|J.1|1", "HQ.karate|S1.12|12"},
+         {"HQ.karate|S1.9|9"}},
+        {"a later result at the same level keeps the first",
+         [&] { grade(anna, karate, QStringLiteral("S1.12b"), 12); },
+         {"HQ.judo|J.1|1", "HQ.karate|S1.12|12"},
+         {"HQ.karate|S1.9|9"}},
+        {"a result marked deleted",
+         [&] { sql("UPDATE gradings SET deleted = 45000 WHERE result = 'S1.12'"); },
+         {"HQ.judo|J.1|1", "HQ.karate|S1.12b|12"},
+         {"HQ.karate|S1.9|9"}},
+        {"a result deleted",
+         [&] { sql("DELETE FROM gradings WHERE result = 'S1.12b'"); },
+         {"HQ.judo|J.1|1", "HQ.karate|S1.9|9"},
+         {"HQ.karate|S1.9|9"}},
+        {"a result moved to another member",
+         [&] { sql("UPDATE gradings SET [membership number] = ? WHERE result = 'J.1'", {ben}); },
+         {"HQ.karate|S1.9|9"},
+         {"HQ.judo|J.1|1", "HQ.karate|S1.9|9"}},
+        {"a result moved to another art",
+         [&] {
+             sql("UPDATE gradings SET artk = ? WHERE [membership number] = ? AND result = 'S1.9'",
+                 {judo, anna});
+         },
+         {"HQ.judo|S1.9|9"},
+         {"HQ.judo|J.1|1", "HQ.karate|S1.9|9"}},
+        {"a belt's level changed",
+         [&] { sql("UPDATE belts SET level = 0 WHERE k = 'J.1'"); },
+         {"HQ.judo|S1.9|9"},
+         {"HQ.judo|J.1|0", "HQ.karate|S1.9|9"}},
+        {"a belt's key changed",
+         [&] { sql("UPDATE belts SET k = 'J.one' WHERE k = 'J.1'"); },
+         {"HQ.judo|S1.9|9"},
+         {"HQ.karate|S1.9|9"}},
+        {"a belt added under the key the result names",
+         [&] { sql("INSERT INTO belts (db, k, art, level) VALUES ('HQ', 'J.1', ?, 2)", {judo}); },
+         {"HQ.judo|S1.9|9"},
+         {"HQ.judo|J.1|2", "HQ.karate|S1.9|9"}},
+        {"a belt deleted",
+         [&] { sql("DELETE FROM belts WHERE k = 'S1.9'"); },
+         {},
+         {"HQ.judo|J.1|2"}},
+        {"a member deleted, their gradings kept",
+         [&] { sql("DELETE FROM Members WHERE k = ?", {ben}); },
+         {},
+         {"HQ.judo|J.1|2"}},
+    };
+    const QString stored = QStringLiteral("SELECT * FROM [member grade] ORDER BY k, artk");
+    const QString workedOut =
+        QStringLiteral("SELECT * FROM zz_member_grade WHERE k IS NOT NULL ORDER BY k, artk");
+    const QString grouped =
+        QStringLiteral("SELECT g.[membership number], b.k, MAX(b.level), g.artk FROM gradings g "
+                       "INNER JOIN belts b ON b.k = g.result WHERE g.deleted IS NULL "
+                       "GROUP BY g.[membership number], g.artk ORDER BY 1, 4");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        const QString row = QStringLiteral(
+            "SELECT artk, MaxOfResult, Level FROM [Member - Current Grade] WHERE k = ? "
+            "ORDER BY artk");
+        EXPECT_EQ(rows(row, {anna}), step.anna);
+        EXPECT_EQ(rows(row, {ben}), step.ben);
+        EXPECT_EQ(rows(stored), rows(workedOut));
+        EXPECT_EQ(rows(stored), rows(grouped));
+    }
+}

@@ -102,7 +102,8 @@ const QStringList kTables = {"System Variables",
                              "daynames",
                              "meta-types",
                              "Student Agreement",
-                             "member money"};
+                             "member money",
+                             "member grade"};
 
 QSet<QString> lowered(const QStringList& names)
 {

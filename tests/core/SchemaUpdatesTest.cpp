@@ -22,6 +22,20 @@ protected:
                    .toInt() > 0;
     }
 
+    // Statements dropping the shipped triggers whose names start with prefix.
+    static QString droppingTriggers(const char* prefix)
+    {
+        Db::Connection shipped;
+        shipped.open(SchemaTest::templatePath(), false);
+        QString drop;
+        auto rs = shipped.openNative(QStringLiteral("select name from sqlite_master where type = "
+                                                    "'trigger' and name like ?1 || '%'"),
+                                     {QString::fromLatin1(prefix)});
+        for (; !rs->eof(); rs->moveNext())
+            drop += QStringLiteral("DROP TRIGGER [%1];").arg(rs->value(0).toString());
+        return drop;
+    }
+
     // The form the file had before the fees window's view and its one-fee-per-schedule index.
     static QString olderForm(const QString& more = {})
     {
@@ -90,15 +104,7 @@ TEST_F(SchemaUpdatesTest, ASavedQueryStoredInAnotherFormIsMadeAgainAndAShippedOn
 // them made again and its rows worked out anew.
 TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
 {
-    QString dropTriggers;
-    {
-        Db::Connection shipped;
-        shipped.open(SchemaTest::templatePath(), false);
-        auto rs = shipped.openNative(QStringLiteral(
-            "select name from sqlite_master where type = 'trigger' and name like 'member money%'"));
-        for (; !rs->eof(); rs->moveNext())
-            dropTriggers += QStringLiteral("DROP TRIGGER [%1];").arg(rs->value(0).toString());
-    }
+    const QString dropTriggers = droppingTriggers("member money");
     const QString sales = QStringLiteral(
         "INSERT INTO Members (db, k) VALUES ('HQ', 'HQ.anna'), ('HQ', 'HQ.ben');"
         "INSERT INTO [order] (db, k, [membership number]) VALUES ('HQ', 'HQ.o1', 'HQ.anna');"
@@ -143,4 +149,38 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
                             "NEWINSTALL|0.0|0.0|0.0|0|0");
         closedb();
     }
+}
+
+// A database made before the grades were stored, its current grade a query over the gradings:
+// on opening the table and its triggers are made and filled from the gradings written before,
+// the query reads the table, and later gradings keep it.
+TEST_F(SchemaUpdatesTest, TheMembersStoredGradesAreMadeAndFilledOnOpening)
+{
+    prepareDatabase(
+        homeFile("data.kvd"),
+        droppingTriggers("member grade") +
+            "DROP VIEW [Member - Current Grade]; DROP VIEW [zz_member_grade];"
+            "DROP TABLE [member grade];"
+            "CREATE VIEW [Member - Current Grade] AS SELECT g.[membership number] AS [k], "
+            "b.[k] AS [MaxOfResult], MAX(b.[level]) AS [Level], g.[artk] AS [artk] "
+            "FROM [gradings] g INNER JOIN [belts] b ON b.[k] = g.[result] "
+            "WHERE g.[deleted] IS NULL GROUP BY g.[membership number], g.[artk];"
+            "INSERT INTO belts (db, k, art, level) VALUES ('HQ', 'HQ.S1.9', 'HQ.ka', 9),"
+            " ('HQ', 'HQ.S1.12', 'HQ.ka', 12), ('HQ', 'HQ.J1', 'HQ.ju', 1);"
+            "INSERT INTO gradings (db, [membership number], artk, result) VALUES"
+            " ('HQ', 'HQ.anna', 'HQ.ka', 'HQ.S1.12'), ('HQ', 'HQ.anna', 'HQ.ka', 'HQ.S1.9'),"
+            " ('HQ', 'HQ.ben', 'HQ.ka', 'HQ.S1.9');");
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    const auto grades = [] {
+        return gConn()
+            .scalarNative(QStringLiteral(
+                "select group_concat(k || '|' || artk || '|' || MaxOfResult || '|' || Level, ' ') "
+                "from (select * from [Member - Current Grade] order by k, artk)"))
+            .toString();
+    };
+    EXPECT_EQ(grades(), "HQ.anna|HQ.ka|HQ.S1.12|12 HQ.ben|HQ.ka|HQ.S1.9|9");
+    gConn().execNative("INSERT INTO gradings (db, [membership number], artk, result) VALUES"
+                       " ('HQ', 'HQ.ben', 'HQ.ju', 'HQ.J1')");
+    EXPECT_EQ(grades(), "HQ.anna|HQ.ka|HQ.S1.12|12 HQ.ben|HQ.ju|HQ.J1|1 HQ.ben|HQ.ka|HQ.S1.9|9");
+    closedb();
 }
