@@ -12,6 +12,7 @@
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -54,8 +55,16 @@ const QString kRating = QStringLiteral("rating");
 constexpr int kInactive = 1;
 constexpr int kMatch = 2;
 
+// A day without a time of day stays a day: a local date and time asks the time zone as it is
+// made (a file check each time), and the list shows, sorts and reads a day the same either way.
 QVariant dateOrNull(const Db::Recordset& rs, const QString& field)
 {
+    const QVariant stored = rs.value(field);
+    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong) {
+        const double serial = stored.toDouble();
+        if (Db::secondsOfSerial(serial) == 0)
+            return Db::dateFromSerial(serial);
+    }
     const QDateTime date = rs.dateValue(field);
     return date.isValid() ? QVariant(date) : QVariant();
 }

@@ -204,6 +204,41 @@ TEST_F(MemberListTest, MoneyPictureShowsWhenCreditCanSettlePurchases)
     EXPECT_FALSE(picture("no credit", "balance"));
 }
 
+// Days are kept as days and a moment with a time of day as the moment: each cell shows, and
+// reads back as, what the local date and time of the stored value shows and reads.
+TEST_F(MemberListTest, DatesShowAndReadAsTheStoredDaysAndMoments)
+{
+    const QDateTime taken(QDate(2024, 3, 5), QTime(14, 30, 15));
+    fill({{.k = "days",
+           .lastPhoto = QDate(2024, 3, 5),
+           .dob = QDate(1990, 7, 14),
+           .enrolment = QDate(2019, 9, 2),
+           .grade = "HQ.blue",
+           .artk = "HQ.karate",
+           .level = 3},
+          {.k = "moment", .lastPhoto = taken}},
+         kWholeList);
+    struct Case
+    {
+        const char* k;
+        const char* column;
+        QDateTime stored;
+    };
+    const QTime midnight(0, 0);
+    for (const Case& c : {Case{"days", "lastphoto", QDateTime(QDate(2024, 3, 5), midnight)},
+                          Case{"days", "DOB", QDateTime(QDate(1990, 7, 14), midnight)},
+                          Case{"days", "Enrolment date", QDateTime(QDate(2019, 9, 2), midnight)},
+                          Case{"days", "gradedate", QDateTime(QDate(2024, 6, 1), midnight)},
+                          Case{"moment", "lastphoto", taken}}) {
+        SCOPED_TRACE(std::string(c.k) + " " + c.column);
+        EXPECT_EQ(value(c.k, c.column).toDateTime(), c.stored);
+        const QString shown = text(c.k, c.column);
+        m_grid.setValue(rowOf(c.k), QString::fromLatin1(c.column), c.stored);
+        EXPECT_EQ(shown, text(c.k, c.column));
+        EXPECT_FALSE(shown.isEmpty());
+    }
+}
+
 TEST_F(MemberListTest, BlankMemberNumberShowsAQuestionMarkOnlyUnderTheAlert)
 {
     const QDate today = fixedNow().date();
