@@ -10,6 +10,7 @@
 #include "members/ui/StudentUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 
 #include <QDir>
@@ -149,5 +150,33 @@ void BM_MemberListRefreshBroadcast(benchmark::State& state)
         state.SkipWithError("the refresh changed the totals of an unchanged school");
 }
 BENCHMARK(BM_MemberListRefreshBroadcast)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// The price the stored grades put on a grading result: one written for a member and taken away
+// again, with the member's stored grades worked out after each, never kept.
+void BM_GradingResultWrittenAndRemoved(benchmark::State& state)
+{
+    MemberListSchool& s = school();
+    Db::Connection& conn = DBCalls::gConn();
+    const QString art = s.keys.arts.value(0);
+    const QString belt =
+        conn.scalarNative(QStringLiteral("select k from belts where art = ?1 order by level desc"),
+                          {art})
+            .toString();
+    const QString member = s.memberKeys.value(s.memberKeys.size() / 2);
+    for (auto _ : state) {
+        Db::Transaction tx(conn);
+        conn.execNative(QStringLiteral("insert into gradings (db, k, [membership number], artk, "
+                                       "[when], result) values (?1, 'bench.grading', ?2, ?3, "
+                                       "45000, ?4)"),
+                        {s.keys.siteCode, member, art, belt});
+        conn.execNative(QStringLiteral("delete from gradings where k = 'bench.grading'"));
+    }
+    if (conn.scalarNative(QStringLiteral("select count(*) from [member grade] where k = ?1 and "
+                                         "MaxOfResult = ?2"),
+                          {member, belt})
+            .toInt() != 0)
+        state.SkipWithError("the grading was kept");
+}
+BENCHMARK(BM_GradingResultWrittenAndRemoved)->Unit(benchmark::kMicrosecond);
 
 } // namespace
