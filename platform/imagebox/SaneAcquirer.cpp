@@ -4,7 +4,14 @@
 
 #include <QByteArray>
 #include <QLoggingCategory>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sane/sane.h>
+#include <semaphore>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcAcquire, "talvora.acquire")
 
@@ -102,9 +109,7 @@ QImage toImage(const QByteArray& data, const SANE_Parameters& p)
     return image;
 }
 
-} // namespace
-
-QList<AcquireDevice> SaneAcquirer::devices()
+QList<AcquireDevice> listDevices()
 {
     QList<AcquireDevice> found;
     SaneSession sane;
@@ -125,7 +130,7 @@ QList<AcquireDevice> SaneAcquirer::devices()
     return found;
 }
 
-QImage SaneAcquirer::acquire(const QString& name)
+QImage scan(const QString& name, const std::function<void()>& progress)
 {
     SaneSession sane;
     if (!sane.ok()) {
@@ -174,6 +179,7 @@ QImage SaneAcquirer::acquire(const QString& name)
             return QImage();
         }
         data.append(buffer.constData(), length);
+        progress();
         if (data.size() / p.bytes_per_line * qint64(p.pixels_per_line) > limit) {
             qCWarning(lcAcquire).noquote()
                 << "Acquiring from" << name << "stopped: the picture is too large";
@@ -181,6 +187,100 @@ QImage SaneAcquirer::acquire(const QString& name)
         }
     }
     return toImage(data, p);
+}
+
+// SANE is one session per process: a session left behind still waiting holds it.
+std::binary_semaphore& saneFree()
+{
+    static std::binary_semaphore free{1};
+    return free;
+}
+
+// What the caller and the SANE thread share; it outlives a caller that stopped waiting.
+template <class Result> struct SaneJob
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    quint64 progress = 0;
+    std::optional<Result> result;
+
+    void advance()
+    {
+        {
+            const std::lock_guard guard(lock);
+            ++progress;
+        }
+        changed.notify_all();
+    }
+};
+
+// Runs work on a thread of its own. A backend may block for ever (a scanner that stopped
+// answering, a reader thread the library cannot join), so the caller waits only while work
+// reports progress at least once per stall limit; after that the work is left to itself and
+// nothing is returned. The wait blocks the caller, but never for longer than that.
+template <class Result>
+std::optional<Result> runBounded(std::chrono::milliseconds stallLimit, const QString& device,
+                                 std::function<Result(const std::function<void()>& progress)> work)
+{
+    if (!saneFree().try_acquire_for(stallLimit)) {
+        qCWarning(lcAcquire).noquote()
+            << "Acquiring from" << device
+            << "is not possible: SANE is still held by a device that stopped answering";
+        return std::nullopt;
+    }
+    auto job = std::make_shared<SaneJob<Result>>();
+    try {
+        std::thread([job, work = std::move(work)] {
+            std::optional<Result> result;
+            try {
+                result = work([&job] { job->advance(); });
+            } catch (...) {
+                // Nothing is returned; the caller logs the wait's end.
+            }
+            {
+                const std::lock_guard guard(job->lock);
+                job->result = std::move(result);
+                ++job->progress;
+            }
+            saneFree().release();
+            job->changed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        saneFree().release();
+        qCWarning(lcAcquire).noquote() << "Acquiring from" << device << "failed: no thread";
+        return std::nullopt;
+    }
+    std::unique_lock guard(job->lock);
+    for (;;) {
+        if (job->result)
+            return std::move(job->result);
+        const quint64 seen = job->progress;
+        if (!job->changed.wait_for(guard, stallLimit,
+                                   [&] { return job->result || job->progress != seen; })) {
+            qCWarning(lcAcquire).noquote()
+                << "Acquiring from" << device << "stopped: the device gave nothing for"
+                << stallLimit.count() << "ms";
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace
+
+QList<AcquireDevice> SaneAcquirer::devices()
+{
+    return runBounded<QList<AcquireDevice>>(
+               m_stallLimit, QStringLiteral("SANE"),
+               [](const std::function<void()>&) { return listDevices(); })
+        .value_or(QList<AcquireDevice>());
+}
+
+QImage SaneAcquirer::acquire(const QString& name)
+{
+    return runBounded<QImage>(
+               m_stallLimit, name,
+               [name](const std::function<void()>& progress) { return scan(name, progress); })
+        .value_or(QImage());
 }
 
 namespace Acquisition {

@@ -39,3 +39,17 @@ TEST(SaneAcquirer, AnUnknownDeviceOrNoDeviceAcquiresNothing)
     EXPECT_TRUE(acquirer.acquire(QStringLiteral("test:9")).isNull());
     EXPECT_TRUE(acquirer.acquire(QStringLiteral("nosuchbackend:0")).isNull());
 }
+
+TEST(SaneAcquirer, ADeviceThatGivesNothingEndsTheWaitAndSaneIsUsableAfterIt)
+{
+    using namespace std::chrono_literals;
+    {
+        // The first data comes after 200 ms, far beyond a stall limit of 20 ms.
+        SaneTestDevice slow("read-delay true\nread-delay-duration 200000\n");
+        SaneAcquirer impatient(20ms);
+        EXPECT_TRUE(impatient.acquire(QStringLiteral("test:0")).isNull());
+    }
+    // The session left behind ends on its own, and the next one waits for it.
+    SaneTestDevice sane;
+    EXPECT_EQ(SaneAcquirer().acquire(QStringLiteral("test:0")).size(), QSize(78, 94));
+}
