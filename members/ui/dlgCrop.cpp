@@ -282,8 +282,11 @@ void dlgCrop::cmdaquire_Click()
         BusyPointer busy;
         picture = acquirer.acquire(device);
     }
-    if (picture.isNull())
+    if (picture.isNull()) {
+        if (const QString why = acquirer.unanswered(); !why.isEmpty())
+            Dialogs::inform(QStringLiteral("Aquire"), why, Dialogs::Icon::Warning);
         return;
+    }
     m_ib.setPicture(picture);
     afterload();
     refit();

@@ -21,6 +21,9 @@ public:
     // One picture from the device; a null image when nothing was acquired (no such device,
     // a failure, or the device gave nothing). The reason of a failure is logged.
     virtual QImage acquire(const QString& device) = 0;
+    // What the user is told when the last acquire() ended because the device stopped
+    // answering; empty when it did not.
+    virtual QString unanswered() const = 0;
 };
 
 namespace Acquisition {

@@ -218,10 +218,19 @@ template <class Result> struct SaneJob
 // answering, a reader thread the library cannot join), so the caller waits only while work
 // reports progress at least once per stall limit; after that the work is left to itself and
 // nothing is returned. The wait blocks the caller, but never for longer than that.
+enum class Wait
+{
+    Ended,
+    Stalled,
+    Held
+};
+
 template <class Result>
 std::optional<Result> runBounded(std::chrono::milliseconds stallLimit, const QString& device,
-                                 std::function<Result(const std::function<void()>& progress)> work)
+                                 std::function<Result(const std::function<void()>& progress)> work,
+                                 Wait& wait)
 {
+    wait = Wait::Held;
     if (!saneFree().try_acquire_for(stallLimit)) {
         qCWarning(lcAcquire).noquote()
             << "Acquiring from" << device
@@ -251,9 +260,12 @@ std::optional<Result> runBounded(std::chrono::milliseconds stallLimit, const QSt
         return std::nullopt;
     }
     std::unique_lock guard(job->lock);
+    wait = Wait::Stalled;
     for (;;) {
-        if (job->result)
+        if (job->result) {
+            wait = Wait::Ended;
             return std::move(job->result);
+        }
         const quint64 seen = job->progress;
         if (!job->changed.wait_for(guard, stallLimit,
                                    [&] { return job->result || job->progress != seen; })) {
@@ -269,18 +281,34 @@ std::optional<Result> runBounded(std::chrono::milliseconds stallLimit, const QSt
 
 QList<AcquireDevice> SaneAcquirer::devices()
 {
+    Wait wait;
     return runBounded<QList<AcquireDevice>>(
                m_stallLimit, QStringLiteral("SANE"),
-               [](const std::function<void()>&) { return listDevices(); })
+               [](const std::function<void()>&) { return listDevices(); }, wait)
         .value_or(QList<AcquireDevice>());
 }
 
 QImage SaneAcquirer::acquire(const QString& name)
 {
-    return runBounded<QImage>(
-               m_stallLimit, name,
-               [name](const std::function<void()>& progress) { return scan(name, progress); })
-        .value_or(QImage());
+    Wait wait;
+    const std::optional<QImage> picture = runBounded<QImage>(
+        m_stallLimit, name,
+        [name](const std::function<void()>& progress) { return scan(name, progress); }, wait);
+    switch (wait) {
+    case Wait::Ended:
+        m_unanswered.clear();
+        break;
+    case Wait::Stalled:
+        m_unanswered = QStringLiteral("The scanner or camera %1 stopped answering. Check that "
+                                      "it is switched on and connected, then try again.")
+                           .arg(name);
+        break;
+    case Wait::Held:
+        m_unanswered = QStringLiteral("A scanner or camera that stopped answering still holds "
+                                      "the scanning. Close Talvora and start it again to scan.");
+        break;
+    }
+    return picture.value_or(QImage());
 }
 
 namespace Acquisition {

@@ -15,9 +15,14 @@ public:
     explicit SaneAcquirer(std::chrono::milliseconds stallLimit = DefaultStallLimit)
         : m_stallLimit(stallLimit)
     {}
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
+    std::chrono::milliseconds stallLimit() const { return m_stallLimit; }
+
     QList<AcquireDevice> devices() override;
     QImage acquire(const QString& device) override;
+    QString unanswered() const override { return m_unanswered; }
 
 private:
     std::chrono::milliseconds m_stallLimit;
+    QString m_unanswered;
 };

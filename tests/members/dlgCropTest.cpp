@@ -3,6 +3,7 @@
 // test device), the levels, and which close hands the picture over.
 #include "members/ui/dlgCrop.h"
 
+#include "platform/imagebox/SaneAcquirer.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -189,6 +190,26 @@ TEST_F(dlgCropTest, AquireTakesAPictureFromTheChosenDevice)
     dialogs().answerInput(QStringLiteral("test:7"));
     click(*dialog, "cmdaquire");
     EXPECT_EQ(dialog->picture().size(), QSize(78, 94));
+}
+
+TEST_F(dlgCropTest, AScannerThatStopsAnsweringEndsInAMessage)
+{
+    using namespace std::chrono_literals;
+    // The first data comes 200 ms after the scan starts; the editor waits 100 ms for it.
+    SaneTestDevice slow("read-delay true\nread-delay-duration 200000\n");
+    auto& sane = static_cast<SaneAcquirer&>(Acquisition::current());
+    const std::chrono::milliseconds limit = sane.stallLimit();
+    sane.setStallLimit(100ms);
+    Owner owner(flat(300, 360));
+    auto dialog = editor(owner);
+    dialogs().answerInput(QStringLiteral("test:1"));
+    start(*dialog, dlgCrop::StartAcquire);
+    sane.setStallLimit(limit);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().text,
+              QStringLiteral("The scanner or camera test:1 stopped answering. Check that it is "
+                             "switched on and connected, then try again."));
+    EXPECT_EQ(dialog->picture().size(), QSize(300, 360)) << "the picture stays";
 }
 
 TEST_F(dlgCropTest, TheBarsSetTheLevelsOfThePicture)

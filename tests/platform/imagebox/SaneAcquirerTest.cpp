@@ -48,8 +48,12 @@ TEST(SaneAcquirer, ADeviceThatGivesNothingEndsTheWaitAndSaneIsUsableAfterIt)
         SaneTestDevice slow("read-delay true\nread-delay-duration 200000\n");
         SaneAcquirer impatient(20ms);
         EXPECT_TRUE(impatient.acquire(QStringLiteral("test:0")).isNull());
+        EXPECT_TRUE(impatient.unanswered().contains(QStringLiteral("test:0 stopped answering")))
+            << impatient.unanswered().toStdString();
     }
     // The session left behind ends on its own, and the next one waits for it.
     SaneTestDevice sane;
-    EXPECT_EQ(SaneAcquirer().acquire(QStringLiteral("test:0")).size(), QSize(78, 94));
+    SaneAcquirer patient;
+    EXPECT_EQ(patient.acquire(QStringLiteral("test:0")).size(), QSize(78, 94));
+    EXPECT_TRUE(patient.unanswered().isEmpty());
 }
