@@ -210,6 +210,12 @@ TEST_F(dlgCropTest, AScannerThatStopsAnsweringEndsInAMessage)
               QStringLiteral("The scanner or camera test:1 stopped answering. Check that it is "
                              "switched on and connected, then try again."));
     EXPECT_EQ(dialog->picture().size(), QSize(300, 360)) << "the picture stays";
+
+    // Asked again, the editor waits for the slow session to end and takes the picture.
+    dialogs().answerInput(QStringLiteral("test:1"));
+    click(*dialog, "cmdaquire");
+    EXPECT_EQ(dialog->picture().size(), QSize(78, 94));
+    EXPECT_EQ(dialogs().messages().size(), 1);
 }
 
 TEST_F(dlgCropTest, TheBarsSetTheLevelsOfThePicture)
