@@ -91,6 +91,28 @@ SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine
 
 namespace {
 
+QString itemName(const QString& type)
+{
+    const QString name = DBCalls::gConn()
+                             .scalarNative(QStringLiteral("SELECT [name] FROM [item types] WHERE "
+                                                          "[k] = ?"),
+                                           {type})
+                             .toString();
+    return name.isEmpty() ? type : name;
+}
+
+// What the save gives back on a line: all that was paid on a cancelled or returned one, the
+// negative Pay of one repriced below what was paid.
+Currency givenBack(const BillLine& line)
+{
+    return line.mark != BillLine::Mark::None ? line.paid : std::min(-line.pay, line.paid);
+}
+
+bool givesBack(const BillLine& line)
+{
+    return givenBack(line) > Currency();
+}
+
 Currency storedPrice(const QString& k)
 {
     const QVariant buy = DBCalls::gConn().scalarNative(
@@ -106,6 +128,7 @@ public:
         : m_money(money), m_lines(lines), m_block(block), m_when(money.date.startOfDay())
     {}
 
+    void checkSavedLines();
     void saveitems();
     void savepayments();
 
@@ -122,6 +145,7 @@ private:
     void refund(BillLine& line, Currency back);
     void allocateMoney();
     void storeTaxes(const BillLine& line);
+    bool paidByAnother(const BillLine& line) const;
 
     const TransactionMoney& m_money;
     std::vector<BillLine>& m_lines;
@@ -130,6 +154,53 @@ private:
     QString m_order;
     QString m_returnOrder;
 };
+
+// What this save takes back must still be there to take, and must be this payer's to have
+// back: the money of a refund goes out as this transaction's change.
+void Saver::checkSavedLines()
+{
+    Db::Connection& conn = DBCalls::gConn();
+    for (const BillLine& line : m_lines) {
+        if (line.k.isEmpty())
+            continue;
+        if (line.mark != BillLine::Mark::None) {
+            const QVariant cancelled = conn.scalarNative(
+                QStringLiteral("SELECT [cancelled] FROM [order items] WHERE [k] = ?"), {line.k});
+            if (cancelled.isValid() && !cancelled.isNull()) {
+                throw SaveFailure(
+                    QStringLiteral("Transaction Changed"),
+                    QStringLiteral("The %1 on this transaction has already been cancelled, so it "
+                                   "cannot be cancelled or returned again. Nothing was saved; the "
+                                   "amounts have been read again: take the mark off that line and "
+                                   "save once more.")
+                        .arg(itemName(line.type)),
+                    true);
+            }
+        }
+        if (givesBack(line) && paidByAnother(line)) {
+            throw SaveFailure(
+                QStringLiteral("Paid by Someone Else"),
+                QStringLiteral("The %1 on this transaction was paid by someone other than the "
+                               "payer of this transaction, so its refund cannot be paid out here. "
+                               "Nothing was saved; open the transaction of whoever paid for it "
+                               "(the member who paid, or no member for a cash sale) and refund it "
+                               "there.")
+                    .arg(itemName(line.type)));
+        }
+    }
+}
+
+// Any money still counted on the line that came from a payment not of this payer (for no
+// member: a payment with a member).
+bool Saver::paidByAnother(const BillLine& line) const
+{
+    const QVariant found = DBCalls::gConn().scalarNative(
+        QStringLiteral("SELECT COUNT(*) FROM [payment link] l INNER JOIN [zz_member_payments] p "
+                       "ON p.[k] = l.[payment] WHERE l.[order] = ? AND l.[refunded] IS NULL "
+                       "AND p.[membership number] IS NOT ?"),
+        {line.k, payerValue()});
+    return found.toLongLong() > 0;
+}
 
 void Saver::saveitems()
 {
@@ -245,10 +316,7 @@ void Saver::savepayments()
                           QStringLiteral("Change/Refund"));
     }
     for (BillLine& line : m_lines) {
-        // A cancelled or returned line gives back all that was paid on it; a line repriced
-        // below what was paid gives back what its negative Pay says.
-        const Currency back =
-            line.mark != BillLine::Mark::None ? line.paid : std::min(-line.pay, line.paid);
+        const Currency back = givenBack(line);
         if (back > Currency())
             refund(line, back);
     }
@@ -415,7 +483,9 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
         }
         line->paid = row->currencyValue(QStringLiteral("paid"));
         line->owing = std::max(row->currencyValue(QStringLiteral("buy")) - line->paid, Currency());
-        line->pay = std::min(line->pay, line->owing);
+        // A line taken back gives back exactly what is paid on it now, never more.
+        line->pay =
+            line->mark != BillLine::Mark::None ? -line->paid : std::min(line->pay, line->owing);
         ++line;
     }
     return forMember ? creditof(payerk) : Currency();
@@ -443,6 +513,7 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
     try {
         Db::Transaction transaction(DBCalls::gConn());
         Saver saver(money, lines, block);
+        saver.checkSavedLines();
         saver.saveitems();
         saver.savepayments();
         block.post();

@@ -1,0 +1,121 @@
+// Saves that meet money another save or another payer has touched: a line cancelled twice and
+// a refund of money someone else paid. None may pay out, book or credit the same money twice.
+#include "billing/PaymentTotals.h"
+#include "billing/TransactionSave.h"
+#include "billing/cTax.h"
+#include "core/RecordingDialogs.h"
+#include "platform/db/Connection.h"
+#include "tests/billing/TransactionFixture.h"
+
+using Billing::BillLine;
+using Db::Currency;
+
+class TransactionConcurrencyTest : public TransactionFixture
+{
+protected:
+    std::vector<BillLine> cancelling(const QString& k)
+    {
+        std::vector<BillLine> lines;
+        lines.push_back(takenBack(savedLine(k), BillLine::Mark::Cancel));
+        lines.front().supplyTick.reset(); // the mark shows in the Supplied cell
+        return lines;
+    }
+
+    int payouts() { return count(QStringLiteral("payments where notes = 'Payout'")); }
+    int payoutsTo(const QString& member)
+    {
+        return count(
+            QStringLiteral("payments where notes = 'Payout' and [membership number] = '%1'")
+                .arg(member));
+    }
+};
+
+TEST_F(TransactionConcurrencyTest, AnItemAlreadyCancelledIsNotCancelledOrRefundedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondWindow; // else the row is marked again after its cancellation was saved
+    };
+    const Case cases[] = {
+        {"two windows, both marked Cancel", true},
+        {"a cancelled row marked Cancel again", false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        m_payer = QStringLiteral("HQ.payer%1").arg(++number);
+        const QString k = sell("HQ.fee", "11", "11", "11").k;
+        std::vector<BillLine> w1 = cancelling(k);
+        std::vector<BillLine> w2 = cancelling(k);
+        ASSERT_TRUE(save(moneyFor(w1, "0"), w1).saved);
+        ASSERT_EQ(payoutsTo(m_payer), 1);
+        const Currency sales = balance(sys(3));
+
+        if (c.secondWindow) {
+            // The other window reads its bills again after the save, as it is told to.
+            Billing::reverify(w2, true, m_payer);
+            ASSERT_EQ(w2.size(), 1u);
+            EXPECT_EQ(w2.front().paid, Currency());
+            EXPECT_EQ(w2.front().pay, Currency()) << "nothing is left to give back";
+        } else {
+            w2 = cancelling(k);
+        }
+        const auto sum = moneyFor(w2, "0");
+        EXPECT_EQ(sum.change, Currency());
+        const QStringList before = everything();
+        dialogs().clear();
+
+        const Billing::SaveResult second = save(sum, w2);
+
+        EXPECT_FALSE(second.saved);
+        EXPECT_TRUE(second.changedMeanwhile);
+        ASSERT_TRUE(dialogs().wasAsked("Transaction Changed"));
+        EXPECT_TRUE(dialogs().messages().back().text.contains("already been cancelled"));
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(payoutsTo(m_payer), 1);
+        EXPECT_EQ(balance(sys(3)), sales);
+        EXPECT_EQ(Billing::creditof(m_payer), Currency());
+    }
+}
+
+TEST_F(TransactionConcurrencyTest, MoneyPaidBySomeoneElseIsNotPaidOutHere)
+{
+    struct Case
+    {
+        const char* name;
+        const char* paidBy;
+        const char* window; // its payer; empty: "Transaction for:" unticked
+    };
+    const Case cases[] = {
+        {"a member's payment, refunded in a window for no member", "HQ.m1", ""},
+        {"a child's own payment, refunded in the parent's window", "HQ.child", "HQ.parent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        m_payer = QString::fromLatin1(c.paidBy);
+        const QString k = sell("HQ.fee", "11", "11", "11").k;
+        const Currency creditBefore = Billing::creditof(m_payer);
+
+        const QString windowPayer = QString::fromLatin1(c.window);
+        m_payer = windowPayer.isEmpty() ? QString::fromLatin1(c.paidBy) : windowPayer;
+        std::vector<BillLine> lines = cancelling(k);
+        const auto sum = moneyFor(lines, "0", "0", !windowPayer.isEmpty());
+        ASSERT_EQ(sum.change, money("11"));
+        const QStringList before = everything();
+        dialogs().clear();
+
+        const Billing::SaveResult result = save(sum, lines);
+
+        EXPECT_FALSE(result.saved);
+        ASSERT_TRUE(dialogs().wasAsked("Paid by Someone Else"));
+        EXPECT_TRUE(dialogs().messages().back().text.contains("open the transaction of whoever "
+                                                              "paid for it"));
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(payouts(), 0);
+        EXPECT_EQ(Billing::creditof(QString::fromLatin1(c.paidBy)), creditBefore);
+        EXPECT_EQ(describe(lines).front(), describe(cancelling(k)).front());
+    }
+}
