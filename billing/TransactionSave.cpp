@@ -472,7 +472,8 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
             continue;
         }
         const auto row = conn.openNative(
-            QStringLiteral("SELECT i.[buy] AS [buy], (SELECT TOTAL(l.[amount]) FROM [payment link] "
+            QStringLiteral("SELECT i.[buy] AS [buy], i.[taxdetail] AS [taxdetail], (SELECT "
+                           "TOTAL(l.[amount]) FROM [payment link] "
                            "l INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment] "
                            "WHERE l.[order] = i.[k] AND l.[refunded] IS NULL) AS [paid] "
                            "FROM [order items] i WHERE i.[k] = ?"),
@@ -486,6 +487,11 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
         // A line taken back gives back exactly what is paid on it now, never more.
         line->pay =
             line->mark != BillLine::Mark::None ? -line->paid : std::min(line->pay, line->owing);
+        // The paid parts of the taxes follow what is paid now, or a later payment or refund
+        // would book its tax share from a stale figure.
+        if (line->taxes && !row->isNull(QStringLiteral("taxdetail")))
+            line->taxes->oldorder(row->text(QStringLiteral("taxdetail")), line->price,
+                                  line->price - line->paid);
         ++line;
     }
     return forMember ? creditof(payerk) : Currency();

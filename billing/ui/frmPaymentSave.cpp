@@ -173,6 +173,8 @@ void frmPayment::reverify()
         grid.setValue(line.row, kPaid, moneyValue(line.paid));
         grid.setValue(line.row, kOwing, moneyValue(line.owing));
         grid.setValue(line.row, kPay, moneyValue(line.pay));
+        if (line.taxes)
+            grid.setValue(line.row, kTaxes, QVariant::fromValue(SharedTax(line.taxes->clone())));
     }
     // Rows whose item is gone, from the bottom so the others keep their places meanwhile.
     for (int row = grid.rowCount() - 1; row >= 0; --row)

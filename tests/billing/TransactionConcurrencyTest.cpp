@@ -1,5 +1,6 @@
-// Saves that meet money another save or another payer has touched: a line cancelled twice and
-// a refund of money someone else paid. None may pay out, book or credit the same money twice.
+// Saves that meet money another save or another payer has touched: a line cancelled twice, a
+// refund of money someone else paid, and a payment on a line whose tax paid parts another
+// window moved. None may pay out, book or credit the same money twice.
 #include "billing/PaymentTotals.h"
 #include "billing/TransactionSave.h"
 #include "billing/cTax.h"
@@ -118,4 +119,24 @@ TEST_F(TransactionConcurrencyTest, MoneyPaidBySomeoneElseIsNotPaidOutHere)
         EXPECT_EQ(Billing::creditof(QString::fromLatin1(c.paidBy)), creditBefore);
         EXPECT_EQ(describe(lines).front(), describe(cancelling(k)).front());
     }
+}
+
+TEST_F(TransactionConcurrencyTest, APaymentAfterAnotherWindowsPaymentBooksTheWholeTax)
+{
+    const QList<Currency> before{balance(sys(1)), balance(sys(10))};
+    const QString k = sell("HQ.fee", "11", "0", "0").k;
+    std::vector<BillLine> w1{savedLine(k, "5.50")};
+    std::vector<BillLine> w2{savedLine(k, "5.50")};
+    ASSERT_TRUE(save(moneyFor(w1, "5.50"), w1).saved);
+
+    Billing::reverify(w2, true, m_payer);
+    ASSERT_EQ(w2.front().paid, money("5.50"));
+    ASSERT_TRUE(save(moneyFor(w2, "5.50"), w2).saved);
+
+    EXPECT_EQ(db().scalarNative(QStringLiteral("select taxdetail from [order items]")).toString(),
+              "HQ.r1|HQ.gst|0.1|0|1|GST^");
+    std::vector<BillLine> back = cancelling(k);
+    ASSERT_TRUE(save(moneyFor(back, "0"), back).saved);
+    EXPECT_EQ((QList<Currency>{balance(sys(1)), balance(sys(10))}), before);
+    EXPECT_EQ(Billing::creditof(m_payer), Currency());
 }
