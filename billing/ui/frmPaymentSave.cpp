@@ -6,6 +6,7 @@
 #include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
 #include "core/ui/BusyPointer.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "members/ui/StudentUpdater.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <set>
 
@@ -28,6 +30,8 @@ using Db::Currency;
 namespace {
 
 using SharedTax = std::shared_ptr<const Billing::cTax>;
+
+Q_LOGGING_CATEGORY(lcPaymentSave, "talvora.billing.payment")
 
 Currency moneyIn(const Grid& grid, int row, const QString& key)
 {
@@ -118,18 +122,24 @@ bool frmPayment::savetransaction()
             reverify();
         return false;
     }
-    putSavedLines(lines);
-
-    WindowFactory::broadcast<ItemTreeListener>(
+    // Saved is saved: a refresh that fails after the commit is logged, never taken for a failed
+    // save, or the window would stay open with its marks for a second booking.
+    closeok = true;
+    const auto refresh = [](const char* what, const std::function<void()>& work) {
+        EventGuard::runLogged(lcPaymentSave(), QString::fromLatin1(what), work);
+    };
+    refresh("showing the saved lines", [&] { putSavedLines(lines); });
+    WindowFactory::broadcastPastErrors<ItemTreeListener>(
+        lcPaymentSave(), "rebuilding the item library after a save",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
-    broadcastmembers(result.members);
+    refresh("telling the member lists of a save", [&] { broadcastmembers(result.members); });
     QList<QPointer<QWidget>> others;
     for (QWidget* window : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
         if (window != this)
             others << QPointer<QWidget>(window);
     for (const QPointer<QWidget>& window : others)
         if (auto* other = qobject_cast<frmPayment*>(window.data()))
-            other->reverify();
+            refresh("reading another transaction window again", [other] { other->reverify(); });
     return true;
 }
 

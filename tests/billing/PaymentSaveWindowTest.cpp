@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <stdexcept>
 
 using namespace BillCells;
 using Db::Currency;
@@ -30,6 +31,15 @@ class ItemLibraryStandIn : public QWidget, public ItemTreeListener
 public:
     void updatehierarchy() override { ++rebuilds; }
     int rebuilds = 0;
+};
+
+// An item library whose rebuild fails.
+class FailingLibrary : public QWidget, public ItemTreeListener
+{
+    Q_OBJECT
+    Q_INTERFACES(ItemTreeListener)
+public:
+    void updatehierarchy() override { throw std::runtime_error("the tree could not be built"); }
 };
 
 class MemberListStandIn : public QWidget, public MemberListener
@@ -162,6 +172,28 @@ TEST_F(PaymentSaveWindowTest, ANonMemberSaleNeedsEveryItemHandedOver)
 
     EXPECT_FALSE(window.checksupplied());
     EXPECT_TRUE(dialogs().wasAsked("Transaction Error"));
+}
+
+TEST_F(PaymentSaveWindowTest, ARefreshFailingAfterTheCommitStillCountsAsSaved)
+{
+    addPayment(QStringLiteral("HQ.earlier"), "5", day().addDays(-7));
+    frmPayment other;
+    other.show();
+    other.setup_by_studentk(m_payer);
+    ASSERT_EQ(other.lblinitial()->text(), "$5.00");
+    FailingLibrary library;
+    window.setup_by_studentk(m_payer);
+    addBill(window, "HQ.fee", "11");
+    window.txtpay()->setText(QStringLiteral("6"));
+
+    ASSERT_TRUE(window.savetransaction());
+
+    EXPECT_TRUE(window.closeok) << "closing must not offer the saved lines again";
+    EXPECT_EQ(rows(), (QStringList{"saved 11.00 11.00 11.00"}));
+    EXPECT_EQ(count(QStringLiteral("[order items]")), 1);
+    EXPECT_FALSE(dialogs().wasAsked("Critical Error"));
+    // The refreshes after the failing one still ran.
+    EXPECT_EQ(other.lblinitial()->text(), "$0.00");
 }
 
 #include "PaymentSaveWindowTest.moc"
