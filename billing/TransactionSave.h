@@ -94,16 +94,19 @@ struct SaveResult
 bool checksupplied(const std::vector<BillLine>& lines);
 
 // Reads again what each saved line has been paid: paid and owing (never below 0), the Pay kept
-// within owing; a line whose item is gone is dropped. Returns the credit at hand of the payer
-// (0 when the transaction is for no member).
+// within owing (a line marked for cancellation or return gives back what is paid now), and the
+// paid parts of its taxes; a line whose item is gone is dropped. Returns the credit at hand of
+// the payer (0 when the transaction is for no member).
 Db::Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk);
 
 // The checks, in order, each telling the user when it fails; "Change Required" is asked last.
 SaveCheck checktransaction(const TransactionMoney& money, const std::vector<BillLine>& lines);
 
-// The writing, in one database transaction. After the commit the lines hold their keys, paid
-// parts and supply states, and the ledger accounts touched are reloaded. After a failure the
-// database is as before, `beforeTelling` runs, the user is told, and the lines are as given.
+// The writing, in one database transaction. A marked line whose item is already cancelled, or
+// whose refund would come from payments of someone other than this payer, refuses the save. After
+// the commit the lines hold their keys, paid parts and supply states, and the ledger accounts
+// touched are reloaded. After a failure the database is as before, `beforeTelling` runs, the user
+// is told, and the lines are as given.
 SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>& lines,
                             const std::function<void()>& beforeTelling = {});
 
