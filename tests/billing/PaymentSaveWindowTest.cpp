@@ -81,6 +81,26 @@ protected:
         to.add_order(line);
     }
 
+    // A saved bill as the member's lists hand it over, marked with Cancel.
+    void cancelSaved(frmPayment& in, const QString& k)
+    {
+        const Billing::BillLine saved = savedLine(k);
+        BillLine line;
+        line.orderKey = k;
+        line.itemType = saved.type;
+        line.description = QStringLiteral("Saved fee");
+        line.price = saved.price;
+        line.owing = saved.owing;
+        line.memberKey = m_payer;
+        line.taxes = std::shared_ptr<const Billing::cTax>(saved.taxes->clone());
+        in.add_order(line);
+        Grid& grid = in.bills();
+        grid.clearSelection();
+        grid.setRowSelected(grid.rowCount() - 1, true);
+        in.popupcommand(4);
+        in.recalc();
+    }
+
     QStringList rows() const
     {
         QStringList texts;
@@ -194,6 +214,30 @@ TEST_F(PaymentSaveWindowTest, ARefreshFailingAfterTheCommitStillCountsAsSaved)
     EXPECT_FALSE(dialogs().wasAsked("Critical Error"));
     // The refreshes after the failing one still ran.
     EXPECT_EQ(other.lblinitial()->text(), "$0.00");
+}
+
+TEST_F(PaymentSaveWindowTest, TwoWindowsCancellingOneBillPayItOutOnce)
+{
+    const QString k = sell("HQ.fee", "11", "11", "11").k;
+    frmPayment other;
+    other.show();
+    other.setup_by_studentk(m_payer);
+    window.setup_by_studentk(m_payer);
+    cancelSaved(window, k);
+    cancelSaved(other, k);
+    ASSERT_EQ(other.change, money("11"));
+    ASSERT_EQ(window.change, money("11"));
+    dialogs().answer(Dialogs::Ok);
+
+    ASSERT_TRUE(window.savetransaction());
+
+    // Read again after the save, the other window has nothing left to give back.
+    EXPECT_EQ(other.change, Currency());
+    dialogs().clear();
+    EXPECT_FALSE(other.savetransaction());
+    EXPECT_TRUE(dialogs().wasAsked("Transaction Changed"));
+    EXPECT_EQ(count(QStringLiteral("payments where notes = 'Payout'")), 1);
+    EXPECT_EQ(Billing::creditof(m_payer), Currency());
 }
 
 #include "PaymentSaveWindowTest.moc"
