@@ -81,8 +81,8 @@ protected:
         to.add_order(line);
     }
 
-    // A saved bill as the member's lists hand it over, marked with Cancel.
-    void cancelSaved(frmPayment& in, const QString& k)
+    // A saved bill as the member's lists hand it over; its row.
+    int addSaved(frmPayment& in, const QString& k)
     {
         const Billing::BillLine saved = savedLine(k);
         BillLine line;
@@ -94,9 +94,14 @@ protected:
         line.memberKey = m_payer;
         line.taxes = std::shared_ptr<const Billing::cTax>(saved.taxes->clone());
         in.add_order(line);
-        Grid& grid = in.bills();
-        grid.clearSelection();
-        grid.setRowSelected(grid.rowCount() - 1, true);
+        return in.bills().rowCount() - 1;
+    }
+
+    void cancelSaved(frmPayment& in, const QString& k)
+    {
+        const int row = addSaved(in, k);
+        in.bills().clearSelection();
+        in.bills().setRowSelected(row, true);
         in.popupcommand(4);
         in.recalc();
     }
@@ -238,6 +243,30 @@ TEST_F(PaymentSaveWindowTest, TwoWindowsCancellingOneBillPayItOutOnce)
     EXPECT_TRUE(dialogs().wasAsked("Transaction Changed"));
     EXPECT_EQ(count(QStringLiteral("payments where notes = 'Payout'")), 1);
     EXPECT_EQ(Billing::creditof(m_payer), Currency());
+}
+
+TEST_F(PaymentSaveWindowTest, AWindowReadAgainPaysTheTaxFromWhatIsPaidNow)
+{
+    const QString k = sell("HQ.fee", "11", "0", "0").k;
+    frmPayment other;
+    other.show();
+    other.setup_by_studentk(m_payer);
+    window.setup_by_studentk(m_payer);
+    for (frmPayment* each : {&window, &other}) {
+        const int row = addSaved(*each, k);
+        each->bills().setValue(row, kPay, QVariant::fromValue(money("5.50")));
+        each->txtpay()->setText(QStringLiteral("5.50"));
+        each->recalc();
+    }
+    ASSERT_TRUE(window.savetransaction());
+
+    // Told of the save, the other window holds the tax paid so far.
+    const auto taxes = other.bills().value(0, kTaxes).value<std::shared_ptr<const Billing::cTax>>();
+    ASSERT_TRUE(taxes);
+    EXPECT_EQ(taxes->linepaid(), money("5.50"));
+    ASSERT_TRUE(other.savetransaction());
+    EXPECT_EQ(db().scalarNative(QStringLiteral("select taxdetail from [order items]")).toString(),
+              "HQ.r1|HQ.gst|0.1|0|1|GST^");
 }
 
 #include "PaymentSaveWindowTest.moc"
