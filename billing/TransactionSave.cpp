@@ -171,8 +171,8 @@ void Saver::checkSavedLines()
                     QStringLiteral("Transaction Changed"),
                     QStringLiteral("The %1 on this transaction has already been cancelled, so it "
                                    "cannot be cancelled or returned again. Nothing was saved; the "
-                                   "amounts have been read again: take the mark off that line and "
-                                   "save once more.")
+                                   "amounts have been read again: remove that line from the window "
+                                   "and save once more.")
                         .arg(itemName(line.type)),
                     true);
             }
