@@ -123,8 +123,9 @@ bool addViews(Db::Connection& conn)
 }
 
 // A stored table: made with its triggers as shipped, and every row worked out again when any of
-// them was made, or when a saved query changed, since the figures may have.
-void addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
+// them was made, or when a saved query changed, since the figures may have. False when the
+// database refused it.
+bool addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
 {
     const QString shipped = script(QString::fromLatin1(kept.script));
     const QString name = QString::fromLatin1(kept.table);
@@ -150,13 +151,15 @@ void addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
                        << made.captured(0);
     }
     if (statements.isEmpty() && !queriesChanged)
-        return;
+        return true;
     statements << refillStatements(kept);
     QElapsedTimer clock;
     clock.start();
-    if (tryStatement(conn, statements, QStringLiteral("[%1]").arg(name)))
-        qCInfo(lcStartup).noquote() << "The stored rows of" << name << "were worked out again in"
-                                    << clock.elapsed() << "ms";
+    if (!tryStatement(conn, statements, QStringLiteral("[%1]").arg(name)))
+        return false;
+    qCInfo(lcStartup).noquote() << "The stored rows of" << name << "were worked out again in"
+                                << clock.elapsed() << "ms";
+    return true;
 }
 
 void addIndexes(Db::Connection& conn)
@@ -191,10 +194,26 @@ void refillStored(Db::Connection& conn)
 void apply(Db::Connection& conn)
 {
     initSchemaUpdatesResource();
-    const bool queriesChanged = addViews(conn);
+    // The saved queries and the stored figures change together: queries that read a table not
+    // made yet, or rows worked out by queries since replaced, must never be left behind, so a
+    // refill the database refuses keeps the older queries too, and the next opening tries again.
+    try {
+        Db::Transaction together(conn);
+        const bool queriesChanged = addViews(conn);
+        bool stored = true;
+        for (const Stored& kept : kStored)
+            stored = addStored(conn, kept, queriesChanged) && stored;
+        if (stored)
+            together.commit();
+        else
+            qCWarning(lcStartup).noquote()
+                << "The saved queries keep their older form until the stored figures can be "
+                   "worked out again";
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStartup).noquote()
+            << "The saved queries keep their older form:" << error.message();
+    }
     addIndexes(conn);
-    for (const Stored& kept : kStored)
-        addStored(conn, kept, queriesChanged);
 }
 
 } // namespace SchemaUpdates

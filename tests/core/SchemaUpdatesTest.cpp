@@ -151,6 +151,48 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
     }
 }
 
+// Stored figures worked out by an older query, and a refill the database refuses on opening:
+// the older query stays with its figures, and the next opening that may refill makes the query
+// anew and works the rows out from it.
+TEST_F(SchemaUpdatesTest, ARefusedRefillKeepsTheOlderQueryUntilTheRowsCanBeWorkedOutAgain)
+{
+    prepareDatabase(
+        homeFile("data.kvd"),
+        "DROP VIEW [zz_member_money];"
+        "CREATE VIEW [zz_member_money] AS SELECT k, 0 AS totalbuy, 0 AS totalpay, 0 AS allocated,"
+        " 0 AS openorders, 0 AS howmany FROM Members;"
+        "INSERT INTO Members (db, k) VALUES ('HQ', 'HQ.anna');"
+        "INSERT INTO [order] (db, k, [membership number]) VALUES ('HQ', 'HQ.o1', 'HQ.anna');"
+        "INSERT INTO [order items] (db, k, [order], buy) VALUES ('HQ', 'HQ.i1', 'HQ.o1', 80);"
+        "CREATE TRIGGER [refuse refill] BEFORE DELETE ON [member money]"
+        " BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;");
+    const auto anna = [] {
+        return gConn()
+            .scalarNative(QStringLiteral("select totalbuy from [member money] where k = 'HQ.anna'"))
+            .toDouble();
+    };
+    const auto olderQuery = [] {
+        return gConn()
+            .scalarNative(QStringLiteral("select sql from sqlite_master where name = "
+                                         "'zz_member_money'"))
+            .toString()
+            .contains(QStringLiteral("0 AS totalbuy"));
+    };
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_TRUE(olderQuery());
+    EXPECT_EQ(anna(), 0.0);
+    closedb();
+    {
+        Db::Connection file;
+        file.open(homeFile("data.kvd"), false);
+        file.execNative(QStringLiteral("DROP TRIGGER [refuse refill]"));
+    }
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_FALSE(olderQuery());
+    EXPECT_EQ(anna(), 80.0);
+    closedb();
+}
+
 // A database made before the grades were stored, its current grade a query over the gradings:
 // on opening the table and its triggers are made and filled from the gradings written before,
 // the query reads the table, and later gradings keep it.
