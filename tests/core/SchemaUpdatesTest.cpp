@@ -221,6 +221,9 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredGradesAreMadeAndFilledOnOpening)
             .toString();
     };
     EXPECT_EQ(grades(), "HQ.anna|HQ.ka|HQ.S1.12|12 HQ.ben|HQ.ka|HQ.S1.9|9");
+    EXPECT_EQ(gConn().scalarNative(QStringLiteral("select count(*) from [member grade]")).toInt(),
+              2)
+        << "the grades come from the stored rows";
     gConn().execNative("INSERT INTO gradings (db, [membership number], artk, result) VALUES"
                        " ('HQ', 'HQ.ben', 'HQ.ju', 'HQ.J1')");
     EXPECT_EQ(grades(), "HQ.anna|HQ.ka|HQ.S1.12|12 HQ.ben|HQ.ju|HQ.J1|1 HQ.ben|HQ.ka|HQ.S1.9|9");
