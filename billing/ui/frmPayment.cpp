@@ -33,11 +33,6 @@ QString ownerKind(const Grid& list)
     return view ? WindowFactory::kindOf(view->window()) : QString();
 }
 
-Currency moneyOf(const Grid& grid, int row, const QString& key)
-{
-    return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
-}
-
 void showFigure(QLabel* label, const Billing::TotalsLabel& look)
 {
     label->setText(look.text);
@@ -225,9 +220,9 @@ std::vector<Billing::BillMoney> frmPayment::billRows() const
     std::vector<Billing::BillMoney> rows;
     for (int row = 0; row < grid.rowCount(); ++row) {
         Billing::BillMoney money;
-        money.price = moneyOf(grid, row, BillCells::kPrice);
-        money.paid = moneyOf(grid, row, BillCells::kPaid);
-        money.pay = moneyOf(grid, row, BillCells::kPay);
+        money.price = BillCells::money(grid, row, BillCells::kPrice);
+        money.paid = BillCells::money(grid, row, BillCells::kPaid);
+        money.pay = BillCells::money(grid, row, BillCells::kPay);
         money.locked = grid.value(row, BillCells::kLocked).toBool();
         money.supplied = grid.text(row, BillCells::kSupplied);
         rows.push_back(money);

@@ -48,20 +48,6 @@ std::optional<QDate> dateOf(const QVariant& value)
     }
 }
 
-// An amount cell of another list's row. The order lists write "Paid" or "Cancelled" where
-// nothing is owed: text counts as the number it begins with, so such a row owes 0.
-Currency moneyOf(const QVariant& value)
-{
-    if (value.typeId() != QMetaType::QString) {
-        try {
-            return Currency::fromVariant(value).value_or(Currency());
-        } catch (const talvora::Error&) {
-            // No amount as it stands: read as text below.
-        }
-    }
-    return Billing::amountvalue(value.toString());
-}
-
 // The row's own copy of a tax object, so that paying one line never changes another's.
 std::shared_ptr<const Billing::cTax> ownCopy(const Billing::cTax* tax)
 {
@@ -271,9 +257,9 @@ void frmPayment::add_order_from_node(Grid& list, int row)
     line.itemType = list.text(row, kType);
     line.description = list.text(row, kDesc);
     line.detail = list.text(row, kDetail);
-    line.exTax = moneyOf(list.value(row, kExTax));
-    line.price = moneyOf(list.value(row, kPrice));
-    line.owing = moneyOf(list.value(row, kOwing));
+    line.exTax = money(list.value(row, kExTax));
+    line.price = money(list.value(row, kPrice));
+    line.owing = money(list.value(row, kOwing));
     line.taxes = taxOfRow(list.value(row, kTaxes), line.price, line.owing);
     line.supplyDate = list.value(row, kSupplied);
     add_order(line);

@@ -61,16 +61,6 @@ private:
     std::function<void(int)> m_pressed;
 };
 
-// An amount a line holds; a value that is no amount counts as nothing.
-Currency amountIn(const Grid& grid, int row, const QString& key)
-{
-    try {
-        return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
-    } catch (const talvora::Error&) {
-        return {};
-    }
-}
-
 // A typed amount, in the user's currency form or plain, in whole cents as money is kept; blank
 // is 0; no value for other text.
 std::optional<Currency> typedAmount(const QString& text)
@@ -187,9 +177,9 @@ void frmPayment::tlstBills_AfterEdit(int row, int column)
             recalc();
             return;
         }
-        Currency price = key == kPrice ? *typed : amountIn(grid, row, kPrice);
-        const Currency paid = amountIn(grid, row, kPaid);
-        Currency pay = key == kPay ? *typed : amountIn(grid, row, kPay);
+        Currency price = key == kPrice ? *typed : money(grid, row, kPrice);
+        const Currency paid = money(grid, row, kPaid);
+        Currency pay = key == kPay ? *typed : money(grid, row, kPay);
         Currency owing;
         Billing::clamppay(price, paid, owing, pay);
         grid.setValue(row, kPrice, QVariant::fromValue(price));
@@ -315,7 +305,7 @@ void frmPayment::cancel_selected_items()
                 continue;
             }
             // What was paid on the line before comes back.
-            const Currency refund = amountIn(grid, row, kPrice) - amountIn(grid, row, kOwing);
+            const Currency refund = money(grid, row, kPrice) - money(grid, row, kOwing);
             grid.setValue(row, kPay, QVariant::fromValue(-refund));
             // Goods left the shop with a supply date, or with a box ticked to hand them over
             // now; an unticked box is goods still on the shelf, whatever was clicked.

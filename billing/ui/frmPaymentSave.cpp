@@ -33,11 +33,6 @@ using SharedTax = std::shared_ptr<const Billing::cTax>;
 
 Q_LOGGING_CATEGORY(lcPaymentSave, "talvora.billing.payment")
 
-Currency moneyIn(const Grid& grid, int row, const QString& key)
-{
-    return Currency::fromVariant(grid.value(row, key)).value_or(Currency());
-}
-
 QVariant moneyValue(Currency amount)
 {
     return QVariant::fromValue(amount);
@@ -55,10 +50,10 @@ std::vector<SaveLine> frmPayment::saveLines() const
         line.k = grid.text(row, kKey);
         line.type = grid.text(row, kType);
         line.memberk = grid.text(row, kMemberKey);
-        line.price = moneyIn(grid, row, kPrice);
-        line.pay = moneyIn(grid, row, kPay);
-        line.paid = moneyIn(grid, row, kPaid);
-        line.owing = moneyIn(grid, row, kOwing);
+        line.price = BillCells::money(grid, row, kPrice);
+        line.pay = BillCells::money(grid, row, kPay);
+        line.paid = BillCells::money(grid, row, kPaid);
+        line.owing = BillCells::money(grid, row, kOwing);
         line.reprice = grid.value(row, kReprice).toBool();
         line.physical = grid.value(row, kPhysical).toBool();
         // Each line saves with a copy of its taxes: the row keeps its own until the commit.

@@ -1,0 +1,26 @@
+#include "billing/ui/BillCells.h"
+
+#include "billing/PaymentTotals.h"
+#include "platform/base/Error.h"
+#include "platform/grid/Grid.h"
+
+namespace BillCells {
+
+Db::Currency money(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) {
+        try {
+            return Db::Currency::fromVariant(value).value_or(Db::Currency());
+        } catch (const talvora::Error&) {
+            // No amount as it stands: read as text below.
+        }
+    }
+    return Billing::amountvalue(value.toString());
+}
+
+Db::Currency money(const Grid& grid, int row, const QString& key)
+{
+    return money(grid.value(row, key));
+}
+
+} // namespace BillCells
