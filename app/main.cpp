@@ -13,7 +13,7 @@
 #include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -6,7 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <algorithm>
 

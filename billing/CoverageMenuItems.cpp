@@ -2,7 +2,7 @@
 
 #include "billing/CoverageCommands.h"
 #include "platform/db/JetFormat.h"
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <algorithm>
 

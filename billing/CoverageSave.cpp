@@ -9,7 +9,7 @@
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 
 #include <QLoggingCategory>
 #include <utility>

@@ -10,7 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <QScopeGuard>
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <QFile>
 #include <QList>

@@ -14,7 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "billing/CoverageSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 #include "tests/billing/CoverageFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/SigningSchool.h"
 

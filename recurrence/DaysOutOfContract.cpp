@@ -1,4 +1,4 @@
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"

@@ -1,6 +1,6 @@
 // The upkeep of the days out of contract after coverage or requirements change, and the
 // day-by-day check of a recorded attendance, on the small school of the contract tests.
-#include "scheduling/DaysOutOfContract.h"
+#include "recurrence/DaysOutOfContract.h"
 
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"

@@ -1,5 +1,5 @@
 // Calendar words and week-of-month dates.
-#include "scheduling/Scheduling.h"
+#include "recurrence/Scheduling.h"
 
 #include <array>
 
