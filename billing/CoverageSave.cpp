@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetFormat.h"
@@ -14,8 +15,6 @@
 #include <QLoggingCategory>
 #include <utility>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcCoverageSave, "talvora.billing")
 
 namespace CoverageSave {
 namespace {
@@ -116,7 +115,7 @@ bool save(CoverageSchedule& schedule)
             schedule.periods[index].coveragek = key;
         return true;
     } catch (const talvora::Error& e) {
-        qCWarning(lcCoverageSave).noquote() << "coverage of a contract not saved:" << e.message();
+        qCWarning(lcBilling).noquote() << "coverage of a contract not saved:" << e.message();
         Dialogs::inform(QStringLiteral("Changes Not Saved"),
                         QStringLiteral("The changes to this contract's coverage and payments "
                                        "could not be saved, and nothing was changed:\n") +

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
@@ -20,8 +21,6 @@
 
 namespace Financials {
 namespace {
-
-Q_LOGGING_CATEGORY(lcDueCharges, "talvora.billing")
 
 const QString kCriticalError = QStringLiteral("Critical Error");
 
@@ -153,7 +152,7 @@ RunReport chargeDueRows()
         report.failure = QString::fromLocal8Bit(e.what());
     }
     if (!report.failure.isEmpty()) {
-        qCWarning(lcDueCharges) << "due contract charges rolled back:" << report.failure;
+        qCWarning(lcBilling) << "due contract charges rolled back:" << report.failure;
         return report;
     }
     report.committed = true;
@@ -187,7 +186,7 @@ void tellUnchargeable(std::vector<DueRow> rows)
     }
     if (lines.isEmpty())
         return;
-    qCWarning(lcDueCharges) << lines.size() << "due contract charges cannot be raised";
+    qCWarning(lcBilling) << lines.size() << "due contract charges cannot be raised";
     Dialogs::inform(QStringLiteral("Contract Charges"),
                     QStringLiteral("These contract charges are due but cannot be raised:\r\n\r\n"
                                    "%1\r\n\r\nThey stay uncharged. Correct the contract's payment "

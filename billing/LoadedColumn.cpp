@@ -2,11 +2,10 @@
 #include "billing/LoadedColumn.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Recordset.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcBillingLoad, "talvora.billing")
 
 namespace LoadedColumn {
 
@@ -17,7 +16,7 @@ void apply(const Db::Recordset& row, const QString& column, const std::function<
             assign();
     } catch (const talvora::Error& error) {
         // One unreadable column must not keep the rest of the record from loading.
-        qCWarning(lcBillingLoad) << "column" << column << "left as it was:" << error.message();
+        qCWarning(lcBilling) << "column" << column << "left as it was:" << error.message();
     }
 }
 

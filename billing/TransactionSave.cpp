@@ -9,6 +9,7 @@
 #include "core/RoutinesUser.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -22,8 +23,6 @@ namespace Billing {
 using Db::Currency;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSave, "talvora.billing")
 
 const QString kCriticalError = QStringLiteral("Critical Error");
 const QString kReturnUpdateError = QStringLiteral("Return Update Error");
@@ -541,7 +540,7 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
     }
     if (!failure.isEmpty()) {
         // The transaction is rolled back by now, so the message holds nothing open.
-        qCWarning(lcSave) << "transaction save rolled back:" << failure;
+        qCWarning(lcBilling) << "transaction save rolled back:" << failure;
         lines = snapshot;
         if (beforeTelling)
             beforeTelling();

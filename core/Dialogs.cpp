@@ -1,8 +1,8 @@
 #include "core/Dialogs.h"
 
-#include <QLoggingCategory>
+#include "platform/base/LogCategories.h"
 
-Q_LOGGING_CATEGORY(lcDialogs, "talvora.dialogs")
+#include <QLoggingCategory>
 
 namespace Dialogs {
 namespace {

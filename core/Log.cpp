@@ -1,14 +1,12 @@
 #include "core/Log.h"
 
 #include "core/HomeFolder.h"
+#include "platform/base/LogCategories.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-
-Q_LOGGING_CATEGORY(lcStartup, "talvora.startup")
-Q_LOGGING_CATEGORY(lcErrors, "talvora.errors")
 
 namespace {
 

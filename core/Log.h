@@ -4,11 +4,10 @@
 // password, a digest or a member's personal details.
 #pragma once
 
+#include "platform/base/LogCategories.h"
+
 #include <QLoggingCategory>
 #include <QString>
-
-Q_DECLARE_LOGGING_CATEGORY(lcStartup)
-Q_DECLARE_LOGGING_CATEGORY(lcErrors)
 
 namespace Log {
 

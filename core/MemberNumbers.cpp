@@ -3,6 +3,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
@@ -84,7 +85,9 @@ QString formatmembernumber(const QString& pattern, qint64 sequence, const QStrin
         text.replace(QLatin1String("%num"),
                      Db::jetFormat(QVariant::fromValue(sequence), sequenceFormat).toString());
         return text;
-    } catch (const Db::DbError&) {
+    } catch (const Db::DbError& e) {
+        qCWarning(lcMembers)
+            << "member numbers: the pattern's date or number format cannot be used:" << e.message();
         return {};
     }
 }
@@ -107,7 +110,10 @@ QString nextmembernumber(Db::Connection& conn)
             if (g.cycle && lastNumDate.date().year() != g.last.date().year())
                 nextSeq = 1;
             candidate = formatmembernumber(g.pattern, nextSeq, g.sequenceFormat, g.dateFormat);
-        } catch (const Db::DbError&) {
+        } catch (const Db::DbError& e) {
+            qCWarning(lcMembers) << "member numbers: the settings cannot be read, no number is"
+                                    " proposed:"
+                                 << e.message();
             return {};
         }
         if (candidate.isEmpty())
@@ -127,7 +133,9 @@ QString nextmembernumber(Db::Connection& conn)
                 return {};
             tried.insert(candidate);
             moveSequenceOn(conn);
-        } catch (const Db::DbError&) {
+        } catch (const Db::DbError& e) {
+            qCWarning(lcMembers) << "member numbers: looking past a number in use failed:"
+                                 << e.message();
             return candidate;
         }
     }
@@ -139,8 +147,9 @@ void commitmembernumber(const QString& number, Db::Connection& conn)
         return;
     try {
         moveSequenceOn(conn);
-    } catch (const Db::DbError&) {
+    } catch (const Db::DbError& e) {
         // The member is saved; the next proposal finds this number taken and moves past it.
+        qCWarning(lcMembers) << "member numbers: moving the sequence on failed:" << e.message();
     }
 }
 

@@ -2,10 +2,9 @@
 
 #include "core/ProgramAssociation.h"
 #include "core/SettingsStore.h"
+#include "platform/base/LogCategories.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRegistry, "talvora.registry")
 
 namespace Registry {
 

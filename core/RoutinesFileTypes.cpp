@@ -1,5 +1,7 @@
 #include "core/RoutinesFileTypes.h"
 
+#include "platform/base/LogCategories.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +9,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcFileTypes, "talvora.filetypes")
 
 namespace Routines {
 namespace {

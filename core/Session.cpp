@@ -1,10 +1,9 @@
 #include "core/Session.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSession, "talvora.session")
 
 Session& Session::current()
 {

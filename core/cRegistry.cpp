@@ -3,6 +3,7 @@
 #include "core/Registry.h"
 #include "core/RunTimeError.h"
 #include "core/SettingsStore.h"
+#include "platform/base/LogCategories.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -270,6 +271,16 @@ void cRegistry::dualWrite(const QString& sectionKey, const QString& text)
     m_sectionKey = sectionKey;
 }
 
+void cRegistry::writeLogged(const QString& sectionKey, const QString& text)
+{
+    try {
+        dualWrite(sectionKey, text);
+    } catch (const RunTimeError& e) {
+        qCWarning(lcRegistry).noquote()
+            << "the file type's menu entry" << sectionKey << "was not stored: error" << e.number();
+    }
+}
+
 void cRegistry::CreateEXEAssociation(const QString& sExePath, const QString& sClassName,
                                      const QString& sClassDescription, const QString& sAssociation,
                                      const QString& sOpenMenuText, bool bSupportPrint,
@@ -339,13 +350,7 @@ void cRegistry::CreateAdditionalEXEAssociations(const QString& sClassName, const
         m_valueType = String;
         m_valueKey.clear();
         // A failing write skips only itself.
-        try {
-            dualWrite(verb, items[i + 1].toString());
-        } catch (const RunTimeError&) {
-        }
-        try {
-            dualWrite(verb + QStringLiteral("\\command"), items[i + 2].toString());
-        } catch (const RunTimeError&) {
-        }
+        writeLogged(verb, items[i + 1].toString());
+        writeLogged(verb + QStringLiteral("\\command"), items[i + 2].toString());
     }
 }

@@ -72,6 +72,8 @@ private:
     // Writes a text as the default value of a key under the classes root, then under
     // HKEY_LOCAL_MACHINE\SOFTWARE\Classes.
     void dualWrite(const QString& sectionKey, const QString& text);
+    // As dualWrite, but a failure is logged and passed over.
+    void writeLogged(const QString& sectionKey, const QString& text);
 
     quint32 m_classKey = 0;
     QString m_sectionKey;

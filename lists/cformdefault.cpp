@@ -2,6 +2,8 @@
 
 #include "lists/ListCodeSorting.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/base/SkipLogged.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -11,8 +13,6 @@
 #include <QLoggingCategory>
 #include <cmath>
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcLayout, "talvora.layout")
 
 namespace {
 
@@ -30,11 +30,7 @@ qint32 numberOf(const QString& text)
 // still sort by the keys it has.
 template <typename Step> void skipFailure(Step&& step)
 {
-    try {
-        step();
-    } catch (const talvora::Error& e) {
-        qCDebug(lcLayout).noquote() << "sorting step skipped:" << e.message();
-    }
+    skipLogged(lcLayout, "sorting step", step);
 }
 
 QString joined(const QStringList& parts)

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -85,7 +86,8 @@ bool GradingSet::seek(qint64 bookmark)
     try {
         m_set->setBookmark(bookmark);
         return true;
-    } catch (const Db::DbError&) {
+    } catch (const Db::DbError& e) {
+        qCWarning(lcMembers).noquote() << "a grading row could not be reached:" << e.message();
         return false;
     }
 }

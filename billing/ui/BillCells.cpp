@@ -9,11 +9,11 @@ namespace BillCells {
 Db::Currency money(const QVariant& value)
 {
     if (value.typeId() != QMetaType::QString) {
-        try {
-            return Db::Currency::fromVariant(value).value_or(Db::Currency());
-        } catch (const talvora::Error&) {
-            // No amount as it stands: read as text below.
-        }
+        if (!value.isValid() || value.isNull())
+            return Db::Currency();
+        // No amount as it stands: read as text below.
+        if (const auto amount = Db::Currency::tryFromVariant(value))
+            return *amount;
     }
     return Billing::amountvalue(value.toString());
 }

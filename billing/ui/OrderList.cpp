@@ -10,6 +10,8 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/base/SkipLogged.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Currency.h"
 #include "platform/db/Recordset.h"
@@ -56,10 +58,7 @@ const OrderColumn kColumns[] = {
 // columns' looks still lists the orders.
 template <typename Step> void tryStep(Step&& step)
 {
-    try {
-        step();
-    } catch (const talvora::Error&) {
-    }
+    skipLogged(lcBilling, "order list column set-up", step);
 }
 
 QVariant money(const Db::Recordset& records, const QString& field)

@@ -19,6 +19,7 @@
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -41,8 +42,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSigning, "talvora.billing")
 
 // The dialog every opening shares, gone with the login.
 struct SharedSigning
@@ -598,7 +597,7 @@ bool dlgContract::savecontract()
         m_newContractKey = ContractSigning::write(contract);
     } catch (const talvora::Error& e) {
         // The transaction is rolled back by now: nothing of the contract was kept.
-        qCWarning(lcSigning) << "signing a contract failed:" << e.message();
+        qCWarning(lcBilling) << "signing a contract failed:" << e.message();
         Dialogs::ask({QString(),
                       QStringLiteral("Database error\r\n\r\nThe contract was not saved and "
                                      "nothing of it was written: %1")

@@ -16,6 +16,7 @@
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
@@ -34,8 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcRequirement, "talvora.billing")
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
@@ -326,7 +325,7 @@ bool dlgcontractconfig::save()
         m_contractrelk = ContractRequirement::save(r);
     } catch (const talvora::Error& e) {
         // Rolled back by now: the requirement is as it was before this save.
-        qCWarning(lcRequirement).noquote() << "contract requirement not saved:" << e.message();
+        qCWarning(lcBilling).noquote() << "contract requirement not saved:" << e.message();
         Dialogs::inform(QStringLiteral("Changes Not Saved"),
                         QStringLiteral("The contract requirement could not be saved, and "
                                        "nothing of it was written:\n") +

@@ -19,6 +19,7 @@
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -43,8 +44,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcAccounts, "talvora.billing.accounts")
 
 namespace {
 

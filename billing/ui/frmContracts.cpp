@@ -24,6 +24,7 @@
 #include "menus/ui/menusRows.h"
 #include "menus/ui/menusStudent.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -45,8 +46,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcContracts, "talvora.contracts")
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "lists/ui/ListCodeCellLooks.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -22,8 +23,6 @@
 
 #include <QLoggingCategory>
 #include <array>
-
-Q_DECLARE_LOGGING_CATEGORY(lcContracts)
 
 namespace {
 

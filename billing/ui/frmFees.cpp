@@ -9,6 +9,7 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
+#include "platform/base/LogCategories.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
@@ -18,10 +19,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-Q_LOGGING_CATEGORY(lcFees, "talvora.fees")
-} // namespace
 
 frmFees::frmFees(QWidget* parent) : QWidget(parent)
 {

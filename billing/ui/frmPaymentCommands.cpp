@@ -9,6 +9,7 @@
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -22,8 +23,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-
-Q_LOGGING_CATEGORY(lcPaymentCommands, "talvora.billing.payment")
 
 using Db::Currency;
 
@@ -91,7 +90,7 @@ void frmPayment::wireCommands()
     // Offered once the stock library is part of the program.
     m_cmdshowitems->setEnabled(WindowFactory::has(kStockLibrary));
     if (m_scanner)
-        EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("preparing the scanner"),
+        EventGuard::runLogged(lcPayment(), QStringLiteral("preparing the scanner"),
                               [this] { m_scanner->setup(); });
 
     selectAllOnFocus(m_txtpay);
@@ -183,11 +182,11 @@ bool frmPayment::mayclose()
     if (closeok)
         return true;
     bool unsaved = false;
-    EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("looking for unsaved lines"),
+    EventGuard::runLogged(lcPayment(), QStringLiteral("looking for unsaved lines"),
                           [&] { unsaved = somethingUnsaved(); });
     if (!unsaved)
         return true;
-    EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("the totals before closing"),
+    EventGuard::runLogged(lcPayment(), QStringLiteral("the totals before closing"),
                           [this] { recalc(); });
     // A transaction that could not be taken is not offered for saving: it goes with the window.
     if (!okAllowed())
@@ -226,7 +225,7 @@ void frmPayment::closeEvent(QCloseEvent* event)
         return;
     }
     if (QWidget* picker = sizePicker())
-        EventGuard::runLogged(lcPaymentCommands(), QStringLiteral("closing the size picker"),
+        EventGuard::runLogged(lcPayment(), QStringLiteral("closing the size picker"),
                               [picker] { Routines::unloadForm(picker); });
     if (m_limit.holdsWindow())
         m_limit.unSet();

@@ -10,6 +10,7 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "members/ui/StudentUpdater.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -30,8 +31,6 @@ using Db::Currency;
 namespace {
 
 using SharedTax = std::shared_ptr<const Billing::cTax>;
-
-Q_LOGGING_CATEGORY(lcPaymentSave, "talvora.billing.payment")
 
 QVariant moneyValue(Currency amount)
 {
@@ -121,11 +120,11 @@ bool frmPayment::savetransaction()
     // save, or the window would stay open with its marks for a second booking.
     closeok = true;
     const auto refresh = [](const char* what, const std::function<void()>& work) {
-        EventGuard::runLogged(lcPaymentSave(), QString::fromLatin1(what), work);
+        EventGuard::runLogged(lcPayment(), QString::fromLatin1(what), work);
     };
     refresh("showing the saved lines", [&] { putSavedLines(lines); });
     WindowFactory::broadcastPastErrors<ItemTreeListener>(
-        lcPaymentSave(), "rebuilding the item library after a save",
+        lcPayment(), "rebuilding the item library after a save",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
     refresh("telling the member lists of a save", [&] { broadcastmembers(result.members); });
     QList<QPointer<QWidget>> others;

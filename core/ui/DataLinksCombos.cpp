@@ -4,6 +4,7 @@
 #include "core/cComboData.h"
 #include "core/ui/ComboItems.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ValueText.h"
 
@@ -14,8 +15,6 @@
 #include <QStandardItemModel>
 #include <memory>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcDataLinks, "talvora.lists")
 
 namespace DataLinks {
 namespace {
@@ -133,7 +132,7 @@ bool refillFromList(QComboBox* combo, cComboData& list, const QString& keyField,
         recordset.moveFirst();
         return true;
     } catch (const talvora::Error& error) {
-        qCWarning(lcDataLinks).noquote()
+        qCWarning(lcLists).noquote()
             << "A lookup list could not fill its combo:" << error.message();
         return false;
     }
@@ -197,7 +196,7 @@ void lookuppostcode(QComboBox* state, QComboBox* country, QLineEdit* postcode,
         if (postcode)
             postcode->setText(row->postcode);
     } catch (const talvora::Error& error) {
-        qCWarning(lcDataLinks).noquote() << "The postcode lookup failed:" << error.message();
+        qCWarning(lcLists).noquote() << "The postcode lookup failed:" << error.message();
     }
 }
 

@@ -3,9 +3,8 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
-
-Q_LOGGING_CATEGORY(lcGuard, "talvora.ui")
 
 namespace EventGuard {
 namespace {
@@ -16,7 +15,7 @@ void rollBackOpenWork()
         while (conn.isOpen() && conn.inTransaction())
             conn.rollbackTrans();
     } catch (const std::exception& e) {
-        qCWarning(lcGuard) << "rolling back after an error failed:" << e.what();
+        qCWarning(lcUi) << "rolling back after an error failed:" << e.what();
     }
 }
 
@@ -40,7 +39,7 @@ QString failureOf(const std::function<void()>& work)
 
 bool run(const std::function<void()>& work)
 {
-    return run(lcGuard(), work);
+    return run(lcUi(), work);
 }
 
 bool run(const QLoggingCategory& category, const std::function<void()>& work)

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
-
-Q_LOGGING_CATEGORY(lcWizard, "talvora.startup")
 
 dlgWizard1::dlgWizard1(QWidget* parent) : QDialog(parent)
 {
@@ -210,7 +209,7 @@ bool dlgWizard1::save()
                      {memberKey, locationKey});
         tx.commit();
     } catch (const talvora::Error& e) {
-        qCWarning(lcWizard).noquote() << "the first-run set-up failed:" << e.message();
+        qCWarning(lcStartup).noquote() << "the first-run set-up failed:" << e.message();
         Dialogs::inform(QStringLiteral("Talvora Basic Setup Wizard"),
                         QStringLiteral("The set-up could not be saved, and nothing was stored:\n") +
                             e.message(),

@@ -3,6 +3,7 @@
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/StartupHooks.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 
 #include <QLoggingCategory>
 #include <memory>
@@ -15,8 +16,6 @@ static void loadHelpPages()
 
 namespace help {
 namespace {
-
-Q_LOGGING_CATEGORY(lcHelp, "talvora.help")
 
 std::unique_ptr<HTMLHelp>& helpObject()
 {

@@ -16,6 +16,7 @@
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -32,8 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-
-Q_LOGGING_CATEGORY(lcSavedWindows, "talvora.layout.windows")
 
 namespace Routines {
 namespace {

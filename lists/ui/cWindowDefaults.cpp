@@ -5,6 +5,8 @@
 #include "core/Session.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/ListCodeSorting.h"
+#include "platform/base/LogCategories.h"
+#include "platform/base/SkipLogged.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -30,10 +32,7 @@ qint32 twipsOf(int pixels)
 // A header picture is only a hint: a stored key whose column has gone keeps none.
 void sortIcon(GridLevel& level, const QString& key, const QString& icon)
 {
-    try {
-        ListCode::setsorticon(level, key, icon);
-    } catch (const GridError&) {
-    }
+    skipLogged(lcLayout, "sort picture", [&] { ListCode::setsorticon(level, key, icon); });
 }
 
 QString sortIconOf(int order)
@@ -155,11 +154,10 @@ void cWindowDefaults::flowchangewidths(QWidget* f, Grid& lst, int col, double ne
         const int row = lst.topRow(i);
         if (!lst.hasChildLevel(row))
             continue;
-        try {
-            lst.childLevel(row).column(col).setWidth(newwidth);
-        } catch (const GridError&) {
-            // A level with fewer columns has no such column to widen.
-        }
+        // A level with fewer columns has no such column to widen.
+        GridLevel& level = lst.childLevel(row);
+        if (col >= 0 && col < level.columnCount())
+            level.column(col).setWidth(newwidth);
     }
 }
 

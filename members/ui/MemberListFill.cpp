@@ -11,6 +11,7 @@
 #include "members/ui/MemberListColumns.h"
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
@@ -22,8 +23,6 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QSet>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMembers)
 
 namespace ListCode {
 namespace {

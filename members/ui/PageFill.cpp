@@ -1,8 +1,7 @@
 #include "members/ui/PageFill.h"
 
 #include "core/ui/EventGuard.h"
-
-Q_LOGGING_CATEGORY(lcMembers, "talvora.members")
+#include "platform/base/LogCategories.h"
 
 namespace PageFill {
 

@@ -2,11 +2,11 @@
 // fill that goes on past a field it cannot show.
 #pragma once
 
+#include "platform/base/LogCategories.h"
+
 #include <QLoggingCategory>
 #include <QWidget>
 #include <functional>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMembers)
 
 namespace PageFill {
 

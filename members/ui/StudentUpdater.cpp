@@ -7,6 +7,7 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmProgress.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcUpdater, "talvora.members")
 
 namespace {
 
@@ -78,7 +77,7 @@ cStudentUpdater::cStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer, QOb
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtWaitTimer>())
 {
     // The tick is an event of its own: its errors stop here.
-    m_timer->timeout = [this] { EventGuard::run(lcUpdater(), [this] { tmrAttendance_Timer(); }); };
+    m_timer->timeout = [this] { EventGuard::run(lcMembers(), [this] { tmrAttendance_Timer(); }); };
 }
 
 cStudentUpdater::~cStudentUpdater()
@@ -150,7 +149,7 @@ void cStudentUpdater::broadcastQueue()
             continue;
         if (auto* listener = qobject_cast<MemberListener*>(window.data())) {
             EventGuard::runLogged(
-                lcUpdater(),
+                lcMembers(),
                 QStringLiteral("the member broadcast in %1").arg(WindowFactory::kindOf(window)),
                 [listener] { listener->updateMembers(); });
         }

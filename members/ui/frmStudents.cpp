@@ -24,6 +24,7 @@
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -46,8 +47,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMembers)
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "menus/ui/menusRows.h"
 #include "menus/ui/menusStudent.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -36,8 +37,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <optional>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMembers)
 
 namespace {
 

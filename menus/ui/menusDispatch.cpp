@@ -24,6 +24,7 @@
 #include "menus/ui/menusStudent.h"
 #include "menus/ui/menusWindowList.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -34,8 +35,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
-
-Q_LOGGING_CATEGORY(lcMenus, "talvora.menus")
 
 namespace menus {
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IntoWriters.h"
@@ -15,7 +16,6 @@
 
 namespace Db {
 namespace {
-Q_LOGGING_CATEGORY(lcConnection, "talvora.db")
 
 int& openTransactions()
 {
@@ -86,7 +86,7 @@ Connection::~Connection()
     try {
         close();
     } catch (const DbError& e) {
-        qCWarning(lcConnection) << "closing the database failed:" << e.message();
+        qCWarning(lcDb) << "closing the database failed:" << e.message();
     }
 }
 
@@ -225,7 +225,7 @@ void Connection::clearFailure()
 void Connection::syncTransactionState()
 {
     if (m_level > 0 && m_db && sqlite3_get_autocommit(m_db)) {
-        qCWarning(lcConnection) << "the database ended the transaction after an error";
+        qCWarning(lcDb) << "the database ended the transaction after an error";
         openTransactions() -= 1;
         m_level = 0;
     }
@@ -515,7 +515,7 @@ void Connection::detachQuietly(const QString& alias)
     try {
         detach(alias);
     } catch (const DbError& e) {
-        qCWarning(lcConnection) << "detaching" << alias << "failed:" << e.message();
+        qCWarning(lcDb) << "detaching" << alias << "failed:" << e.message();
     }
 }
 

@@ -30,6 +30,12 @@ qint64 checkedMul(qint64 a, qint64 b)
     return r;
 }
 
+// 2^63 itself does not fit; every double below it does.
+bool fitsRaw(double scaled)
+{
+    return std::isfinite(scaled) && std::fabs(scaled) < 9223372036854775808.0;
+}
+
 quint64 magnitude(qint64 v)
 {
     return v < 0 ? 0 - quint64(v) : quint64(v);
@@ -72,10 +78,9 @@ void Currency::registerMetaType()
 Currency Currency::fromDouble(double value)
 {
     const double scaled = value * double(kScale);
-    // 2^63 itself does not fit; every double below it does.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775808.0)
+    if (!fitsRaw(scaled))
         overflow();
-    // The default rounding mode rounds ties to even, as CCur does.
+    // The default rounding mode rounds ties to even.
     return fromRaw(qint64(std::nearbyint(scaled)));
 }
 
@@ -89,20 +94,59 @@ std::optional<Currency> Currency::fromString(const QString& text)
     QString decimals = m.captured(3);
     const QString rest = decimals.mid(4);
     decimals = decimals.left(4).leftJustified(4, QLatin1Char('0'));
-    try {
-        qint64 raw = 0;
-        for (const QChar c : whole)
-            raw = checkedAdd(checkedMul(raw, 10), c.digitValue());
-        raw = checkedAdd(checkedMul(raw, kScale), decimals.toLongLong());
-        if (!rest.isEmpty()) {
-            const int first = rest.at(0).digitValue();
-            const bool beyondHalf =
-                rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-            if (first > 5 || (first == 5 && (beyondHalf || raw % 2 != 0)))
-                raw = checkedAdd(raw, 1);
-        }
-        return fromRaw(m.captured(1) == QLatin1String("-") ? -raw : raw);
-    } catch (const DbError&) {
+    // Too many digits for the money range is no amount, as any other text that is not one.
+    qint64 raw = 0;
+    bool overflowed = false;
+    const auto shiftIn = [&](qint64 factor, qint64 digits) {
+        overflowed = overflowed || __builtin_mul_overflow(raw, factor, &raw) ||
+                     __builtin_add_overflow(raw, digits, &raw);
+    };
+    for (const QChar c : whole)
+        shiftIn(10, c.digitValue());
+    shiftIn(kScale, decimals.toLongLong());
+    if (!rest.isEmpty()) {
+        const int first = rest.at(0).digitValue();
+        const bool beyondHalf = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        if (first > 5 || (first == 5 && (beyondHalf || raw % 2 != 0)))
+            shiftIn(1, 1);
+    }
+    if (overflowed)
+        return std::nullopt;
+    return fromRaw(m.captured(1) == QLatin1String("-") ? -raw : raw);
+}
+
+std::optional<Currency> Currency::tryFromVariant(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return value.value<Currency>();
+    const int type = value.metaType().id();
+    qint64 raw = 0;
+    if (type == QMetaType::ULong || type == QMetaType::ULongLong) {
+        // Above the signed range toLongLong() would wrap round to a negative amount.
+        const qulonglong whole = value.toULongLong();
+        if (whole > qulonglong(std::numeric_limits<qint64>::max()) ||
+            __builtin_mul_overflow(qint64(whole), kScale, &raw))
+            return std::nullopt;
+        return fromRaw(raw);
+    }
+    if (isWholeNumberType(type)) {
+        if (__builtin_mul_overflow(value.toLongLong(), kScale, &raw))
+            return std::nullopt;
+        return fromRaw(raw);
+    }
+    switch (type) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double scaled = value.toDouble() * double(kScale);
+        if (!fitsRaw(scaled))
+            return std::nullopt;
+        return fromDouble(value.toDouble());
+    }
+    case QMetaType::QString:
+        return fromString(value.toString());
+    default:
         return std::nullopt;
     }
 }
@@ -111,29 +155,12 @@ std::optional<Currency> Currency::fromVariant(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return std::nullopt;
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
+    if (auto amount = tryFromVariant(value))
+        return amount;
     const int type = value.metaType().id();
-    if (type == QMetaType::ULong || type == QMetaType::ULongLong) {
-        // Above the signed range toLongLong() would wrap round to a negative amount.
-        const qulonglong whole = value.toULongLong();
-        if (whole > qulonglong(std::numeric_limits<qint64>::max()))
-            overflow();
-        return fromRaw(checkedMul(qint64(whole), kScale));
-    }
-    if (isWholeNumberType(type))
-        return fromRaw(checkedMul(value.toLongLong(), kScale));
-    switch (type) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return fromDouble(value.toDouble());
-    case QMetaType::QString:
-        if (auto parsed = fromString(value.toString()))
-            return parsed;
-        break;
-    default:
-        break;
-    }
+    if (type == QMetaType::ULong || type == QMetaType::ULongLong || isWholeNumberType(type) ||
+        type == QMetaType::Double || type == QMetaType::Float)
+        overflow();
     throw DbError(QStringLiteral("Data type mismatch"));
 }
 

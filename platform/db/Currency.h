@@ -32,6 +32,8 @@ public:
     // A value read from the database or carried in a QVariant: Currency, numbers and numeric
     // text. No value for Null; DbError "Data type mismatch" for anything else.
     static std::optional<Currency> fromVariant(const QVariant& value);
+    // As fromVariant, but no value instead of an error, where a value that is no amount is normal.
+    static std::optional<Currency> tryFromVariant(const QVariant& value);
 
     constexpr qint64 raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(kScale); }

@@ -19,12 +19,13 @@ void checkRange(const QDate& date)
 }
 
 // The calendar day and the time of day, the time rounded to whole seconds; a time that rounds
-// up to midnight moves to the next day, forward in time for negative serials too.
-std::pair<qint64, int> splitSerial(double serial)
+// up to midnight moves to the next day, forward in time for negative serials too. Nothing for a
+// serial outside the valid dates.
+std::optional<std::pair<qint64, int>> trySplitSerial(double serial)
 {
     // The bounds are one day wider than the valid range so that times of the first day pass.
     if (!(serial > -657435.0 && serial < 2958466.0))
-        throw DbError(QStringLiteral("Invalid date serial: %1").arg(serial));
+        return std::nullopt;
     qint64 day = qint64(std::trunc(serial));
     qint64 seconds = std::llround(std::fabs(serial - std::trunc(serial)) * kSecondsPerDay);
     if (seconds >= kSecondsPerDay) {
@@ -32,8 +33,16 @@ std::pair<qint64, int> splitSerial(double serial)
         seconds = 0;
     }
     if (kBase.addDays(day) > kLast)
+        return std::nullopt;
+    return std::pair<qint64, int>{day, int(seconds)};
+}
+
+std::pair<qint64, int> splitSerial(double serial)
+{
+    const auto split = trySplitSerial(serial);
+    if (!split)
         throw DbError(QStringLiteral("Invalid date serial: %1").arg(serial));
-    return {day, int(seconds)};
+    return *split;
 }
 
 // Before the base date the day counts back while the time of day still counts forward.
@@ -87,6 +96,14 @@ double toSerial(const QDateTime& moment)
 QDate dateFromSerial(double serial)
 {
     return kBase.addDays(splitSerial(serial).first);
+}
+
+std::optional<QDate> tryDateFromSerial(double serial)
+{
+    const auto split = trySplitSerial(serial);
+    if (!split)
+        return std::nullopt;
+    return kBase.addDays(split->first);
 }
 
 QTime timeFromSerial(double serial)

@@ -25,6 +25,8 @@ double toSerial(const QDate& date, const QTime& time);
 // Raises DbError ("Invalid date serial") outside 100-01-01 .. 9999-12-31. Times are rounded to
 // the nearest second, as stored dates hold them; a time that rounds to midnight is the next day.
 QDate dateFromSerial(double serial);
+// As dateFromSerial, but no value instead of the error, where a serial out of range is normal.
+std::optional<QDate> tryDateFromSerial(double serial);
 QTime timeFromSerial(double serial);
 QDateTime fromSerial(double serial);
 

@@ -1,5 +1,6 @@
 #include "platform/db/RecordsetOpener.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetRewriter.h"
@@ -191,7 +192,10 @@ std::optional<QStringList> RecordsetOpener::sourceColumns(const SelectShape& sha
             for (int i = 0; i < probe->columnCount(); ++i)
                 list << probe->columnName(i);
             names = list;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // A qualifier the probe cannot read has no columns known here.
+            qCDebug(lcDb).noquote()
+                << "the columns of" << qualifier << "are not known:" << e.message();
             names.reset();
         }
     }

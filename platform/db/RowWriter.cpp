@@ -1,5 +1,6 @@
 #include "platform/db/RowWriter.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/db/CachedStatement.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlNames.h"
@@ -112,8 +113,9 @@ void RowWriter::write(const std::vector<RowPtr>& rows)
         if (conn.transactionLevel() >= level) {
             try {
                 conn.rollbackTrans();
-            } catch (const DbError&) {
-                // The first error is the one worth reporting.
+            } catch (const DbError& e) {
+                // The first error is the one worth reporting; this one is only logged.
+                qCWarning(lcDb).noquote() << "rolling back the rows failed:" << e.message();
             }
         }
         throw;

@@ -1,5 +1,6 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
@@ -7,9 +8,6 @@
 #include <sqlite3.h>
 
 namespace Db {
-namespace {
-Q_LOGGING_CATEGORY(lcTransaction, "talvora.db")
-}
 
 Transaction::Transaction(Connection& conn) : m_conn(conn)
 {
@@ -23,9 +21,9 @@ Transaction::~Transaction()
     try {
         rollback();
     } catch (const DbError& e) {
-        qCWarning(lcTransaction) << "rolling back failed:" << e.message();
+        qCWarning(lcDb) << "rolling back failed:" << e.message();
     } catch (const std::exception& e) {
-        qCWarning(lcTransaction) << "rolling back failed:" << e.what();
+        qCWarning(lcDb) << "rolling back failed:" << e.what();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/grid/GridFormat.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
@@ -23,7 +24,9 @@ QString formatted(const QVariant& value, const QString& pattern)
     try {
         const QVariant text = Db::jetFormat(value, pattern);
         return text.isNull() ? QString() : text.toString();
-    } catch (const Db::DbError&) {
+    } catch (const Db::DbError& e) {
+        // A date beyond the calendar's range shows as it is stored.
+        qCDebug(lcGrid).noquote() << "shown unformatted:" << e.message();
         return value.toString();
     }
 }
@@ -119,11 +122,7 @@ QDate toDate(const QVariant& value)
             return {};
         break;
     }
-    try {
-        return Db::dateFromSerial(serial);
-    } catch (const Db::DbError&) {
-        return {};
-    }
+    return Db::tryDateFromSerial(serial).value_or(QDate());
 }
 
 } // namespace GridFormat

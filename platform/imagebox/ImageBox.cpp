@@ -1,6 +1,7 @@
 #include "platform/imagebox/ImageBox.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -102,7 +103,9 @@ void ImageBox::importBytes(const QByteArray& bytes, int format)
     try {
         if (!bytes.isEmpty())
             picture = readCapped(reader, QStringLiteral("The stored picture"));
-    } catch (const talvora::Error&) {
+    } catch (const talvora::Error& e) {
+        // The person at the desk is told below in plainer words; the cause is kept here.
+        qCWarning(lcImageBox).noquote() << e.message();
     }
     if (picture.isNull())
         throw talvora::Error(QStringLiteral("The stored picture could not be read (%1 bytes); it "

@@ -1,5 +1,6 @@
 #include "platform/imagebox/SaneAcquirer.h"
 
+#include "platform/base/LogCategories.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <QByteArray>
@@ -12,8 +13,6 @@
 #include <sane/sane.h>
 #include <semaphore>
 #include <thread>
-
-Q_LOGGING_CATEGORY(lcAcquire, "talvora.acquire")
 
 namespace {
 
@@ -243,8 +242,11 @@ std::optional<Result> runBounded(std::chrono::milliseconds stallLimit, const QSt
             std::optional<Result> result;
             try {
                 result = work([&job] { job->advance(); });
-            } catch (...) {
+            } catch (const std::exception& e) {
                 // Nothing is returned; the caller logs the wait's end.
+                qCWarning(lcAcquire) << "the scanner's work failed:" << e.what();
+            } catch (...) {
+                qCWarning(lcAcquire) << "the scanner's work failed";
             }
             {
                 const std::lock_guard guard(job->lock);

@@ -1,17 +1,31 @@
-// The log file: rotated at its size limit with three old files kept, and never a typed
-// password in it, not even when the login that bound it fails.
+// The log file: rotated at its size limit with three old files kept, never a typed password in
+// it, not even when the login that bound it fails, and one line for a failure the program
+// carries on past.
 #include "core/DBCalls.h"
+#include "core/MemberNumbers.h"
+#include "core/Registry.h"
 #include "core/RoutinesHash.h"
 #include "core/ui/frmLoadup.h"
 #include "platform/db/Connection.h"
 #include "tests/core/LoggedTest.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 class LogTest : public LoggedTest
 {
+protected:
+    // The lines that `step` adds to the log.
+    static QList<QByteArray> linesAddedBy(const std::function<void()>& step)
+    {
+        const qsizetype before = logText().size();
+        step();
+        QList<QByteArray> lines = logText().mid(before).split('\n');
+        lines.removeAll(QByteArray());
+        return lines;
+    }
 };
 
 TEST_F(LogTest, RotatesAtItsLimitKeepingThreeOldFiles)
@@ -69,4 +83,32 @@ TEST_F(LogTest, ALoginNeverWritesTheTypedPassword)
     const QByteArray log = logText();
     EXPECT_FALSE(log.contains(password.toUtf8())) << log.constData();
     EXPECT_FALSE(log.contains(Routines::gHash().SHA256(password).toLatin1()));
+}
+
+TEST_F(LogTest, AFailingSettingsWriteLeavesOneLine)
+{
+    // The settings file's place is taken by a folder.
+    ASSERT_TRUE(QDir().mkpath(homeFile("Talvora.conf")));
+    const QList<QByteArray> lines = linesAddedBy([] {
+        Registry::saveregstring(Registry::HKeyCurrentUser, "Software\\Corvessa\\Talvora",
+                                "DB Location", "/school/data.kvd");
+    });
+    ASSERT_EQ(lines.size(), 1) << logText().constData();
+    EXPECT_TRUE(lines.first().contains("talvora.registry warning")) << lines.first().constData();
+    EXPECT_FALSE(lines.first().contains("/school")) << "the value written is not logged";
+}
+
+TEST_F(LogTest, AFailingMemberNumberStepLeavesOneLine)
+{
+    db().execNative("UPDATE [member generation] SET use=1, pattern='M%num', [sequence next]=7,"
+                    " [sequence format]='0', [sequence cycle]=0, [date format]='yy'");
+    db().execScript("CREATE TRIGGER held BEFORE UPDATE ON [member generation] "
+                    "BEGIN SELECT RAISE(ABORT, 'the sequence is held'); END;");
+    const QString number = Routines::nextmembernumber();
+    ASSERT_EQ(number, "M7");
+    // A member was saved with M7: the step past it fails, and the member stays saved.
+    const QList<QByteArray> lines = linesAddedBy([&] { Routines::commitmembernumber(number); });
+    ASSERT_EQ(lines.size(), 1) << logText().constData();
+    EXPECT_TRUE(lines.first().contains("talvora.members warning")) << lines.first().constData();
+    EXPECT_TRUE(lines.first().contains("the sequence is held"));
 }
