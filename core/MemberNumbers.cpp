@@ -2,6 +2,7 @@
 #include "core/MemberNumbers.h"
 
 #include "core/DBCalls.h"
+#include "core/Session.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
@@ -15,8 +16,17 @@
 
 namespace {
 
-qint64 nextSeq = 0;
-QDateTime lastNumDate;
+// The latest proposal of this login.
+struct Proposal
+{
+    qint64 nextSeq = 0;
+    QDateTime lastNumDate;
+};
+
+Proposal& proposal()
+{
+    return Session::current().part<Proposal>();
+}
 
 struct Generation
 {
@@ -59,7 +69,7 @@ std::optional<Generation> readGeneration(Db::Connection& conn)
 void moveSequenceOn(Db::Connection& conn)
 {
     conn.execNative(QStringLiteral("UPDATE [member generation] SET [sequence next]=?1, [last]=?2"),
-                    {nextSeq + 1, lastNumDate});
+                    {proposal().nextSeq + 1, proposal().lastNumDate});
 }
 
 } // namespace
@@ -68,12 +78,12 @@ namespace Routines {
 
 qint64 gNextSeq()
 {
-    return nextSeq;
+    return proposal().nextSeq;
 }
 
 QDateTime gLastNumDate()
 {
-    return lastNumDate;
+    return proposal().lastNumDate;
 }
 
 QString formatmembernumber(const QString& pattern, qint64 sequence, const QString& sequenceFormat,
@@ -105,11 +115,12 @@ QString nextmembernumber(Db::Connection& conn)
             if (!read)
                 return {};
             g = *read;
-            nextSeq = g.sequenceNext;
-            lastNumDate = Clock::now();
-            if (g.cycle && lastNumDate.date().year() != g.last.date().year())
-                nextSeq = 1;
-            candidate = formatmembernumber(g.pattern, nextSeq, g.sequenceFormat, g.dateFormat);
+            Proposal& p = proposal();
+            p.nextSeq = g.sequenceNext;
+            p.lastNumDate = Clock::now();
+            if (g.cycle && p.lastNumDate.date().year() != g.last.date().year())
+                p.nextSeq = 1;
+            candidate = formatmembernumber(g.pattern, p.nextSeq, g.sequenceFormat, g.dateFormat);
         } catch (const Db::DbError& e) {
             qCWarning(lcMembers) << "member numbers: the settings cannot be read, no number is"
                                     " proposed:"
@@ -127,8 +138,8 @@ QString nextmembernumber(Db::Connection& conn)
                 return candidate;
             // A pattern without "%num" gives the same taken number for every sequence value:
             // moving the sequence on could never free it.
-            const QString following =
-                formatmembernumber(g.pattern, nextSeq + 1, g.sequenceFormat, g.dateFormat);
+            const QString following = formatmembernumber(g.pattern, proposal().nextSeq + 1,
+                                                         g.sequenceFormat, g.dateFormat);
             if (following == candidate || tried.contains(candidate))
                 return {};
             tried.insert(candidate);

@@ -1,6 +1,7 @@
 #include "core/ui/RoutinesOpeners.h"
 
 #include "core/RunTimeError.h"
+#include "core/Session.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
@@ -22,6 +23,12 @@ namespace Routines {
 namespace {
 
 using WindowFactory::NewWindow;
+
+// The one location editor of a login; the next login makes its own.
+struct SharedDojangEditor
+{
+    QPointer<QWidget> window;
+};
 
 void bringForward(QWidget* window)
 {
@@ -116,7 +123,7 @@ void opendojang(const QString& locationKey, QWidget* caller)
     const QString kind = QStringLiteral("frmDojang");
     if (!WindowFactory::has(kind))
         return;
-    static QPointer<QWidget> shared;
+    QPointer<QWidget>& shared = Session::current().part<SharedDojangEditor>().window;
     BusyPointer busy;
     if (!shared || isUnloaded(shared)) {
         NewWindow window(kind);

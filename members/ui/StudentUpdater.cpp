@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RatingHook.h"
+#include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
@@ -56,18 +57,14 @@ QString inList(const QStringList& keys)
     return quoted.join(QLatin1Char(','));
 }
 
-QPointer<cStudentUpdater>& held()
+// The broadcast of one login: keys queued or broadcast under a login are not handed to the next.
+// Owned by the application, so that its timer never outlives the event loop; the session drops
+// it at the end of the login.
+struct HeldUpdater
 {
-    static QPointer<cStudentUpdater> updater;
-    return updater;
-}
-
-cStudentUpdater& replaceHeld(cStudentUpdater* updater)
-{
-    delete held().data();
-    held() = updater;
-    return *updater;
-}
+    QPointer<cStudentUpdater> updater;
+    ~HeldUpdater() { delete updater.data(); }
+};
 
 } // namespace
 
@@ -75,6 +72,11 @@ cStudentUpdater::cStudentUpdater(QObject* parent) : cStudentUpdater(nullptr, par
 
 cStudentUpdater::cStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer, QObject* parent)
     : QObject(parent), m_timer(timer ? std::move(timer) : std::make_unique<QtWaitTimer>())
+{
+    listenToTimer();
+}
+
+void cStudentUpdater::listenToTimer()
 {
     // The tick is an event of its own: its errors stop here.
     m_timer->timeout = [this] { EventGuard::run(lcMembers(), [this] { tmrAttendance_Timer(); }); };
@@ -159,6 +161,14 @@ void cStudentUpdater::broadcastQueue()
     }
 }
 
+void cStudentUpdater::setTimer(std::unique_ptr<StudentUpdaterTimer> timer)
+{
+    m_timer->timeout = nullptr;
+    m_timer->stop();
+    m_timer = std::move(timer);
+    listenToTimer();
+}
+
 void cStudentUpdater::refillRemoved()
 {
     m_removed = m_batch;
@@ -179,15 +189,10 @@ namespace Members {
 
 cStudentUpdater& studentUpdater()
 {
-    if (cStudentUpdater* updater = held())
-        return *updater;
-    // Owned by the application, so its timer never outlives the event loop.
-    return replaceHeld(new cStudentUpdater(QCoreApplication::instance()));
-}
-
-cStudentUpdater& renewStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer)
-{
-    return replaceHeld(new cStudentUpdater(std::move(timer), QCoreApplication::instance()));
+    HeldUpdater& held = Session::current().part<HeldUpdater>();
+    if (!held.updater)
+        held.updater = new cStudentUpdater(QCoreApplication::instance());
+    return *held.updater;
 }
 
 } // namespace Members

@@ -50,10 +50,13 @@ public:
     const QString& keylist() const { return m_keylist; }
 
     StudentUpdaterTimer& tmrAttendance() { return *m_timer; }
+    // Tests: the wait runs on `timer` from now on; a wait under way is dropped.
+    void setTimer(std::unique_ptr<StudentUpdaterTimer> timer);
     // The end of the wait: the timer stops and the queue is broadcast.
     void tmrAttendance_Timer();
 
 private:
+    void listenToTimer();
     void broadcastQueue();
 
     std::unique_ptr<StudentUpdaterTimer> m_timer;
@@ -67,10 +70,8 @@ private:
 
 namespace Members {
 
-// The program's one member-change broadcast, made on first use and kept for the whole run.
+// The member-change broadcast of this login, made on first use and dropped with the session,
+// queue and all.
 cStudentUpdater& studentUpdater();
-// Tests: a new broadcast in place of the one held, waiting on the given timer (a QTimer when
-// none is given).
-cStudentUpdater& renewStudentUpdater(std::unique_ptr<StudentUpdaterTimer> timer);
 
 } // namespace Members

@@ -1,6 +1,7 @@
 #include "members/ui/frmstudentpopup.h"
 
 #include "core/DBCalls.h"
+#include "core/Session.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
@@ -23,7 +24,8 @@ QPointer<frmstudentpopup>& current()
     return popup;
 }
 
-// The last photo decoded, by member: a browser shows the popup anew on every pointer move.
+// The last photo decoded, by member: a browser shows the popup anew on every pointer move. A
+// member's photo is not kept past the login that showed it.
 struct PhotoCache
 {
     QString key;
@@ -33,8 +35,7 @@ struct PhotoCache
 
 PhotoCache& photoCache()
 {
-    static PhotoCache cache;
-    return cache;
+    return Session::current().part<PhotoCache>();
 }
 
 constexpr int kCtrlOnly = 2;
@@ -71,6 +72,11 @@ QSize frmstudentpopup::designSize()
 frmstudentpopup* frmstudentpopup::loaded()
 {
     return current();
+}
+
+QString frmstudentpopup::lastPhotoMember()
+{
+    return photoCache().key;
 }
 
 void frmstudentpopup::unload()

@@ -25,6 +25,8 @@ public:
     static void unload();
     // The loaded window, or null.
     static frmstudentpopup* loaded();
+    // The member whose photo this login decoded last; empty at the start of a login.
+    static QString lastPhotoMember();
 
     QLabel* dbpic() const { return m_dbpic; }
     QLabel* lblnone() const { return m_lblnone; }

@@ -19,7 +19,6 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/SizePickerStandIn.h"
-#include "tests/members/ManualTimer.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QCheckBox>
@@ -425,7 +424,6 @@ protected:
         OrderRows::install({});
         OrderRows::installFillNode({});
         WindowFactory::reset();
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         PaymentBillsTest::TearDown();
     }
     // The windows the opener made, the fixture's own left aside.
@@ -457,7 +455,6 @@ TEST_F(PaymentOpenerTest, TheSamePayerAndFixedKeyReuseTheWindowAnotherFixedKeyOp
 
 TEST_F(PaymentOpenerTest, DoubleClickingHerOrderRowInTheMemberBrowserOpensHerTransaction)
 {
-    Members::renewStudentUpdater(std::make_unique<ManualTimer>());
     Routines::setUser(QStringLiteral("HQ.1"));
     db().execNative("DELETE FROM Members WHERE k = 'NEWINSTALL'");
     db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo')");

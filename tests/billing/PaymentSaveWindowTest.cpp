@@ -10,7 +10,6 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "tests/billing/TransactionFixture.h"
-#include "tests/members/ManualTimer.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -59,7 +58,6 @@ protected:
     void SetUp() override
     {
         TransactionFixture::SetUp();
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         db().execute(QStringLiteral("INSERT INTO [Members] (db, k, [membership number], "
                                     "[Given Names], Surname) VALUES ('HQ', 'HQ.m1', '1042', "
                                     "'Jane', 'Doe')"));

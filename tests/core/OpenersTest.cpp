@@ -1,6 +1,7 @@
 // The window openers: reuse of the open window by its key, new windows made through the
 // factories and loaded in the right order, declined and failed loads that leave nothing behind.
 #include "core/RunTimeError.h"
+#include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
@@ -242,6 +243,22 @@ TEST_F(OpenersTest, OpenDojangLoadsEveryLocationIntoTheOneSharedEditor)
     Routines::opendojang(QStringLiteral("HQ.d2"), nullptr);
     EXPECT_EQ(open("frmDojang").size(), 1);
     EXPECT_EQ(callLog().last(), "frmDojang.shown");
+}
+
+TEST_F(OpenersTest, TheNextLoginMakesALocationEditorOfItsOwn)
+{
+    add<frmDojang>("frmDojang");
+    Routines::opendojang(QStringLiteral("HQ.d1"), nullptr);
+    ASSERT_EQ(open("frmDojang").size(), 1);
+    QWidget* first = open("frmDojang").first();
+
+    Session::reset();
+    callLog().clear();
+    Routines::opendojang(QStringLiteral("HQ.d2"), nullptr);
+    ASSERT_EQ(open("frmDojang").size(), 2);
+    EXPECT_TRUE(open("frmDojang").contains(first));
+    EXPECT_EQ(callLog(), QStringList({"frmDojang.set_dojang(HQ.d2,none,none)", "frmDojang.shown"}))
+        << "the first login's editor is not loaded again";
 }
 
 TEST_F(OpenersTest, OpenFeeShowsANewDialogModallyOverItsOwnerAndReturnsAfterIt)

@@ -1,9 +1,11 @@
 // A login's state lives in one session: closedb ends it, and a second login in the same run
-// starts from nothing of the first (connection, site code, user, settings, lookup lists).
+// starts from nothing of the first (connection, site code, user, settings, lookup lists, the
+// member number proposal).
 #include "core/Session.h"
 
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/MemberNumbers.h"
 #include "core/RoutinesUser.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
@@ -85,6 +87,20 @@ TEST_F(SessionTest, TheSecondLoginSeesOnlyItsOwnUserAndLists)
     EXPECT_EQ(Routines::gUser(), "HQ.2");
     EXPECT_EQ(viewNames(), QStringList{"Bo's view"});
     EXPECT_EQ(gDB(), "HQ");
+}
+
+TEST_F(SessionTest, TheNextLoginStartsWithoutThisOnesMemberNumberProposal)
+{
+    logIn("HQ.1");
+    gConn().execNative("UPDATE [member generation] SET use=1, pattern='M%num', [sequence next]=41,"
+                       " [sequence format]='0', [sequence cycle]=0, [date format]='yy'");
+    ASSERT_EQ(Routines::nextmembernumber(), "M41");
+    ASSERT_EQ(Routines::gNextSeq(), 41);
+    closedb();
+
+    logIn("HQ.2");
+    EXPECT_EQ(Routines::gNextSeq(), 0);
+    EXPECT_FALSE(Routines::gLastNumDate().isValid());
 }
 
 TEST_F(SessionTest, ARecordsetHeldPastClosedbFailsAsADatabaseError)

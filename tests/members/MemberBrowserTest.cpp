@@ -31,7 +31,6 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/lists/GridPoints.h"
-#include "tests/members/ManualTimer.h"
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
@@ -114,7 +113,6 @@ protected:
     void SetUp() override
     {
         ContractSchoolTest::SetUp();
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         WindowFactory::reset();
         Routines::setUser(QStringLiteral("HQ.1"));
         // The first-run wizard's placeholder is nobody the lists should count.
@@ -138,7 +136,6 @@ protected:
         OrderRows::installFillNode({});
         WindowFactory::reset();
         StartupHooks::reset();
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         ContractSchoolTest::TearDown();
     }
 
@@ -989,6 +986,21 @@ TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
         QPoint(5, w->tlstMonth()->viewport()->height() - 2)));
     frmstudentpopup::showstudent(&w->grid(), w, 2);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+TEST_F(MemberPhotoPopupTest, TheNextLoginKeepsNoPhotoOfThisOne)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    db().execNative("UPDATE Members SET Picture = ? WHERE k = ?", {png(60, 72), anna});
+    frmStudents* w = shownBrowser();
+    pointAt(*w, QStringLiteral("Anna"));
+    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    EXPECT_EQ(frmstudentpopup::lastPhotoMember(), anna);
+    frmstudentpopup::unload();
+
+    newSession(QStringLiteral("HQ.1"));
+    EXPECT_TRUE(frmstudentpopup::lastPhotoMember().isEmpty());
 }
 
 TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease)

@@ -13,7 +13,6 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
-#include "tests/members/ManualTimer.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
@@ -71,7 +70,6 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
-        m_updater = &Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         DBCalls::settings().gPhotoExpires = 365;
         // The query's columns, in its order, without types: values stay as given.
         db().execNative(
@@ -80,12 +78,6 @@ protected:
             "DOB, [Enrolment date], [Given Names], Surname, Active, needsaction, howmany, Grade, "
             "artk, beltk, Level, gradedate, ratingname, ratingfont)");
         m_grid.setFilterHidden(1, true);
-    }
-
-    void TearDown() override
-    {
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
-        SchemaTest::TearDown();
     }
 
     void fill(const std::vector<Row>& rows, const MemberListFill& how)
@@ -128,8 +120,8 @@ protected:
     void broadcast(const QStringList& keys)
     {
         for (const QString& k : keys)
-            m_updater->add(k, true, false, {});
-        m_updater->doUpdates();
+            Members::studentUpdater().add(k, true, false, {});
+        Members::studentUpdater().doUpdates();
     }
 
     int rowOf(const QString& k) const
@@ -161,7 +153,6 @@ protected:
 
     Grid m_grid;
     MemberListTotals m_totals;
-    cStudentUpdater* m_updater = nullptr;
 };
 
 const MemberListFill kWholeList{.artk = QStringLiteral("HQ.karate")};
@@ -387,7 +378,8 @@ TEST_F(MemberListTest, UpdateModeRewritesAddsAndRemovesOnlyTheBroadcastMembers)
     EXPECT_FALSE(m_grid.hasValue(rowOf("changed"), QStringLiteral("needsaction")));
     EXPECT_EQ(value("new", "grade").toInt(), -1);
     EXPECT_EQ(m_grid.isFilterHidden(1), bool(hidden));
-    EXPECT_EQ(m_updater->removed(), QStringList({"gone"})) << "the keys looked for at the end";
+    EXPECT_EQ(Members::studentUpdater().removed(), QStringList({"gone"}))
+        << "the keys looked for at the end";
 }
 
 TEST_F(MemberListTest, UpdateModeOnNoRowsRemovesEveryBroadcastMemberAndItsShare)

@@ -12,7 +12,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/ListMenus.h"
-#include "tests/members/ManualTimer.h"
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/members/StudentWindowFixture.h"
 
@@ -72,7 +71,6 @@ protected:
                  if (!records.eof())
                      records.moveNext();
              }});
-        Members::renewStudentUpdater(std::make_unique<ManualTimer>());
         PaymentWindowStandIn::setups.clear();
     }
 

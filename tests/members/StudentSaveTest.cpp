@@ -6,7 +6,6 @@
 #include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "tests/members/ManualTimer.h"
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/RecordingLedger.h"
 #include "tests/members/StudentWindowFixture.h"
@@ -47,8 +46,6 @@ protected:
         Routines::setUser(QStringLiteral("HQ.staff"));
         RecordingLedger::calls.clear();
         LedgerBlock::setFactory([] { return std::make_unique<RecordingLedger>(); });
-        auto timer = std::make_unique<ManualTimer>();
-        Members::renewStudentUpdater(std::move(timer));
         WindowFactory::registerKind(QStringLiteral("memberList"),
                                     [] { return new MemberWindowStandIn; });
         list = qobject_cast<MemberWindowStandIn*>(WindowFactory::create("memberList"));

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/RatingHook.h"
+#include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmProgress.h"
@@ -36,15 +37,17 @@ protected:
         TalvoraTest::TearDown();
     }
 
-    // No windows, no rating recompute, and a new broadcast on a timer the test moves.
+    // No windows, no rating recompute, and the new login's broadcast on a timer the test moves.
     void startAfresh()
     {
         m_windows.clear();
         WindowFactory::reset();
         RatingHook::install({});
+        Session::reset();
         auto timer = std::make_unique<ManualTimer>();
         m_timer = timer.get();
-        m_updater = &Members::renewStudentUpdater(std::move(timer));
+        m_updater = &Members::studentUpdater();
+        m_updater->setTimer(std::move(timer));
     }
 
     // A window made through its factory, so that it takes its place in the load order.
@@ -293,10 +296,30 @@ TEST_F(StudentUpdaterTest, AFailingRecomputeStillQueuesTheKeyAndReportsTheError)
     EXPECT_EQ(window->heard, QStringList({"'A','B'"}));
 }
 
+TEST_F(StudentUpdaterTest, TheNextLoginHearsNothingOfThisOnesKeys)
+{
+    auto* window = load<MemberWindowStandIn>();
+    updater().add(QStringLiteral("A"), false, true, {});
+    updater().refillRemoved();
+    updater().add(QStringLiteral("B"), true, false, {});
+    updater().add(QStringLiteral("C"), false, false, {});
+    ASSERT_EQ(window->heard, QStringList({"'A'"}));
+
+    Session::reset();
+    cStudentUpdater& next = Members::studentUpdater();
+    EXPECT_TRUE(next.keylist().isEmpty());
+    EXPECT_TRUE(next.removed().isEmpty());
+    EXPECT_FALSE(next.tmrAttendance().isActive());
+    next.doUpdates();
+    EXPECT_EQ(window->heard, QStringList({"'A'"})) << "B and C were queued by the login that ended";
+}
+
 TEST_F(StudentUpdaterTest, TheProgramsWaitRunsOnATimerThatTheTickStops)
 {
     auto* window = load<MemberWindowStandIn>();
-    cStudentUpdater& program = Members::renewStudentUpdater(nullptr);
+    // A login of its own, whose broadcast waits on the program's QTimer.
+    Session::reset();
+    cStudentUpdater& program = Members::studentUpdater();
     program.add(QStringLiteral("A"), false, false, {});
     EXPECT_TRUE(program.tmrAttendance().isActive());
     program.add(QStringLiteral("B"), true, false, {});
