@@ -56,12 +56,13 @@ void savepostcode(const QVariant& suburb, const QVariant& state, const QVariant&
 void agefrom(const QVariant& birthDate, int& years, int& months, int& days)
 {
     if (birthDate.isNull())
-        throw RunTimeError(94, QStringLiteral("Invalid use of Null"));
+        throw RunTimeError(94, QStringLiteral("No age can be worked out without a birth date."));
     QDateTime birth = birthDate.toDateTime();
     if (!birth.isValid())
         birth = QDateTime(birthDate.toDate(), QTime(0, 0));
     if (!birth.isValid())
-        throw RunTimeError(13, QStringLiteral("Type mismatch"));
+        throw RunTimeError(13, QStringLiteral("No age can be worked out: the birth date is not a "
+                                              "date. Correct the birth date."));
     if (birth > Clock::now())
         return;
     const QDate today = Clock::today();

@@ -200,7 +200,9 @@ void cRegistry::setValue(const QVariant& vValue)
     }
     case Binary:
         if (vValue.metaType().id() != QMetaType::QByteArray)
-            raise(ErrKeyOperation, QStringLiteral("Application-defined or object-defined error"));
+            raise(ErrKeyOperation, QStringLiteral("A binary setting takes bytes, and %1 was given "
+                                                  "something else.")
+                                       .arg(m_valueKey));
         toWrite = SettingsStore::Value{Binary, vValue.toByteArray()};
         break;
     case DWord:

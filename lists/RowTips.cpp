@@ -21,7 +21,7 @@ QString formatted(const QVariant& value, const QString& pattern)
 {
     const QVariant text = Db::jetFormat(value, pattern);
     if (text.isNull())
-        throw Db::DbError(QStringLiteral("Invalid use of Null"));
+        throw Db::DbError(QStringLiteral("The row has no value to show in its tip."));
     return text.toString();
 }
 
@@ -138,7 +138,7 @@ QString priceText(const QVariant& taxes, const QVariant& price)
 {
     const std::optional<Db::Currency> amount = Db::Currency::fromVariant(price);
     if (!amount)
-        throw Db::DbError(QStringLiteral("Invalid use of Null"));
+        throw Db::DbError(QStringLiteral("The item has no price, so its price tip is not shown."));
     if (taxPopup())
         return taxPopup()(taxes, *amount);
     if (!taxes.isValid() || taxes.isNull())

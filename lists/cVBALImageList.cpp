@@ -268,7 +268,9 @@ void cVBALImageList::raise(int number, const QString& description)
 void cVBALImageList::checkNumber(int number) const
 {
     if (number < 1 || number > ImageCount())
-        raise(9, QStringLiteral("Subscript out of range"));
+        raise(9, QStringLiteral("There is no picture %1 in the list of %2 pictures.")
+                     .arg(number)
+                     .arg(ImageCount()));
 }
 
 void cVBALImageList::storeKey(int index, const QString& key)
@@ -276,8 +278,7 @@ void cVBALImageList::storeKey(int index, const QString& key)
     if (!key.isEmpty()) {
         for (int i = 0; i < ImageCount(); ++i) {
             if (i != index && m_keys.at(i) == key)
-                raise(457, QStringLiteral("This key is already associated with an element of this "
-                                          "collection"));
+                raise(457, QStringLiteral("The picture key %1 is already in the list.").arg(key));
         }
     }
     m_keys[index] = key;

@@ -9,7 +9,7 @@ ctabinfo::ctabinfo() : m_tabs(5) {}
 ctabinfo::Tab& ctabinfo::ensure(int tab)
 {
     if (tab < 1)
-        throw RunTimeError(9, QStringLiteral("Subscript out of range (tab %1)").arg(tab),
+        throw RunTimeError(9, QStringLiteral("There is no page %1; pages count from 1.").arg(tab),
                            QStringLiteral("ctabinfo"));
     if (size_t(tab) > m_tabs.size())
         m_tabs.resize(size_t(tab));

@@ -27,7 +27,8 @@ int run(const QString& kind, QWidget* owner, const std::function<void(QDialog*)>
     auto* created = qobject_cast<QDialog*>(window);
     if (!created) {
         delete window;
-        throw RunTimeError(13, QStringLiteral("Type mismatch (%1 is not a dialog)").arg(kind));
+        throw RunTimeError(13,
+                           QStringLiteral("The window %1 cannot be shown as a dialog.").arg(kind));
     }
     // The dialog may delete itself on closing; the guard deletes it otherwise.
     std::unique_ptr<QPointer<QDialog>, DeleteLive> dialog(new QPointer<QDialog>(created));

@@ -431,7 +431,7 @@ void frmStudent::selecttab(int tab)
 {
     skipping("selecting a page", [&] {
         if (tab < 1 || tab > PageCount)
-            throw RunTimeError(380, QStringLiteral("Invalid property value (page %1)").arg(tab));
+            throw RunTimeError(380, QStringLiteral("The member window has no page %1.").arg(tab));
         if (currentTab() != tab) {
             // The tab strip's change runs the filler.
             tabs->setCurrentIndex(tab - 1);

@@ -64,7 +64,9 @@ void Command::checkRequired() const
             std::any_of(m_parameters.begin(), m_parameters.end(),
                         [&](const auto& parameter) { return sameName(parameter.first, required); });
         if (!given)
-            throw DbError(QStringLiteral("No value given for one or more required parameters."),
+            throw DbError(QStringLiteral("The query needs a value for its parameter %1; none was "
+                                         "given.")
+                              .arg(required),
                           SQLITE_ERROR, m_text);
     }
 }

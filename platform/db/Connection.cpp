@@ -105,7 +105,8 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     close();
     const QString path = pathFromConnectionString(pathOrConnectionString);
     if (how != OpenFlags::Create && !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
+        throw DbError(QStringLiteral("There is no file %1; check its folder and name.").arg(path),
+                      SQLITE_CANTOPEN);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (how == OpenFlags::Create)
         flags |= SQLITE_OPEN_CREATE;
@@ -333,7 +334,8 @@ qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatemen
                       SQLITE_MISUSE, jetSql);
     // ATTACH would create a missing file; reading one that is not there is an error.
     if (attaching && !QFileInfo::exists(statement.sourceFile))
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(statement.sourceFile),
+        throw DbError(QStringLiteral("There is no file %1; check its folder and name.")
+                          .arg(statement.sourceFile),
                       SQLITE_CANTOPEN, jetSql);
     checkFailureHook(jetSql);
     const QString alias = QString::fromLatin1(RewrittenStatement::kSourceAlias);
@@ -347,7 +349,7 @@ qint64 Connection::selectIntoFormat(const QString& jetSql, const RewrittenStatem
     const IntoWriter writer = intoWriter(statement.intoFormat);
     if (!writer)
         throw DbError(
-            QStringLiteral("Could not find installable ISAM: %1").arg(statement.intoFormat),
+            QStringLiteral("Rows cannot be written as %1 files.").arg(statement.intoFormat),
             SQLITE_ERROR, jetSql);
     // Opening the rows counts against the failure hook.
     std::unique_ptr<Recordset> rows = std::make_unique<Recordset>(

@@ -11,7 +11,7 @@ namespace Db {
 namespace {
 [[noreturn]] void overflow()
 {
-    throw DbError(QStringLiteral("Overflow"));
+    throw DbError(QStringLiteral("The amount is beyond the range of money the program keeps."));
 }
 
 qint64 checkedAdd(qint64 a, qint64 b)
@@ -161,7 +161,7 @@ std::optional<Currency> Currency::fromVariant(const QVariant& value)
     if (type == QMetaType::ULong || type == QMetaType::ULongLong || isWholeNumberType(type) ||
         type == QMetaType::Double || type == QMetaType::Float)
         overflow();
-    throw DbError(QStringLiteral("Data type mismatch"));
+    throw DbError(QStringLiteral("A value that is not an amount of money was given for one."));
 }
 
 QString Currency::toSqlText() const

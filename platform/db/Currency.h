@@ -23,14 +23,14 @@ public:
         c.m_raw = tenThousandths;
         return c;
     }
-    // Rounds half to even to four decimals (59.99999999997 -> 60.0000); DbError "Overflow"
+    // Rounds half to even to four decimals (59.99999999997 -> 60.0000); DbError
     // when the value does not fit, or is not a number.
     static Currency fromDouble(double value);
     // "12.50", "-0.0001", "+3", ".5": digits with an optional sign and '.' whatever the locale.
     // More than four decimals round half to even. No value for anything else.
     static std::optional<Currency> fromString(const QString& text);
     // A value read from the database or carried in a QVariant: Currency, numbers and numeric
-    // text. No value for Null; DbError "Data type mismatch" for anything else.
+    // text. No value for Null; DbError for anything else.
     static std::optional<Currency> fromVariant(const QVariant& value);
     // As fromVariant, but no value instead of an error, where a value that is no amount is normal.
     static std::optional<Currency> tryFromVariant(const QVariant& value);

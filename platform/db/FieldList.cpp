@@ -12,8 +12,9 @@ constexpr qsizetype kRemembered = 64;
 
 void raiseItemNotFound(const QString& name)
 {
-    throw DbError(QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                 "requested name or ordinal."),
+    // The name goes with the error for the log; the text stays the same for every name.
+    throw DbError(QStringLiteral("The rows read have no single field of the name or number asked "
+                                 "for."),
                   3265, name);
 }
 

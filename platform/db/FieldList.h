@@ -28,7 +28,7 @@ public:
 
     // -1 when no field has the name, or when it is ambiguous.
     int indexOf(const QString& name) const;
-    // As indexOf, but raises "Item cannot be found in the collection ..." instead of -1.
+    // As indexOf, but raises DbError 3265 instead of -1.
     int require(const QString& name) const;
     void requireOrdinal(int ordinal) const;
 

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void invalid(const QString& body)
 {
-    throw DbError(QStringLiteral("Syntax error in date in query expression '#%1#'.").arg(body));
+    throw DbError(QStringLiteral("Syntax error: #%1# in the query is not a date.").arg(body));
 }
 
 int fullYear(const QString& digits)

@@ -169,7 +169,10 @@ void rewriteConcat(Nodes& level, const QString& sql)
         }
         for (const Nodes& operand : operands) {
             if (operand.empty())
-                throw DbError(QStringLiteral("Syntax error (missing operand) at '&'."), 1, sql);
+                throw DbError(
+                    QStringLiteral(
+                        "Syntax error: a '&' in the query has nothing to join on one side."),
+                    1, sql);
         }
         const bool space = operands.front().front().spaceBefore();
         Nodes args;

@@ -24,17 +24,20 @@ struct SqlError
 
 [[noreturn]] void mismatch()
 {
-    throw SqlError{QStringLiteral("Data type mismatch")};
+    throw SqlError{
+        QStringLiteral("A value in the query is not a number or date where one is needed.")};
 }
 
 [[noreturn]] void invalidCall()
 {
-    throw SqlError{QStringLiteral("Invalid procedure call or argument")};
+    throw SqlError{
+        QStringLiteral("A value given to a function of the query is outside what it accepts.")};
 }
 
 [[noreturn]] void invalidNull()
 {
-    throw SqlError{QStringLiteral("Invalid use of Null")};
+    throw SqlError{
+        QStringLiteral("A function of the query was given no value where it needs one.")};
 }
 
 // SQLite is C: nothing may be thrown through it.
@@ -123,7 +126,7 @@ qint64 integerArg(sqlite3_value* v)
 {
     const double d = std::nearbyint(numberArg(v));
     if (!(std::fabs(d) <= 2147483647.0))
-        throw SqlError{QStringLiteral("Overflow")};
+        throw SqlError{QStringLiteral("A number given to a function of the query is too large.")};
     return qint64(d);
 }
 
@@ -511,7 +514,9 @@ void fnJetParam(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (params && !isNull(argv[0]))
             value = params->parameter(rawText(argv[0]));
         if (!value)
-            throw SqlError{QStringLiteral("No value given for one or more required parameters.")};
+            throw SqlError{QStringLiteral("The query needs a value for its parameter %1; none was "
+                                          "given.")
+                               .arg(isNull(argv[0]) ? QString() : rawText(argv[0]))};
         const QVariant stored = toStorageValue(*value);
         switch (stored.metaType().id()) {
         case QMetaType::UnknownType:

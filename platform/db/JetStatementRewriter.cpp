@@ -410,8 +410,8 @@ void StatementRewriter::processDelete(Nodes& top)
         }
     }
     if (table.isEmpty()) {
-        throw DbError(QStringLiteral("Could not delete from specified tables: '%1' is not in the "
-                                     "FROM clause.")
+        throw DbError(QStringLiteral("The query deletes rows of '%1', which its FROM clause does "
+                                     "not name.")
                           .arg(qualifier),
                       1, m_sql);
     }

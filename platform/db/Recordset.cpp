@@ -20,7 +20,7 @@ namespace Db {
 namespace {
 [[noreturn]] void raiseTypeMismatch(const QString& name)
 {
-    throw DbError(QStringLiteral("Type mismatch"), 0, name);
+    throw DbError(QStringLiteral("The field %1 does not hold a number here.").arg(name), 0, name);
 }
 
 // A new row deleted before updateBatch is gone without ever having been written.
@@ -190,7 +190,9 @@ QString Recordset::text(const QString& name) const
 {
     const QVariant v = value(name);
     if (!v.isValid())
-        throw DbError(QStringLiteral("Invalid use of Null"), 0, name);
+        throw DbError(
+            QStringLiteral("The field %1 is empty here, where a text is needed.").arg(name), 0,
+            name);
     return valueText(v);
 }
 
@@ -237,7 +239,8 @@ qint64 Recordset::longValue(const QString& name) const
         raiseTypeMismatch(name);
     const double rounded = std::nearbyint(*n); // the default rounding is half to even
     if (!(rounded >= -9.2e18 && rounded <= 9.2e18))
-        throw DbError(QStringLiteral("Overflow"), 0, name);
+        throw DbError(QStringLiteral("The number in the field %1 is too large.").arg(name), 0,
+                      name);
     return qint64(rounded);
 }
 
@@ -373,8 +376,8 @@ CursorMode Recordset::mode() const
 void Recordset::requireUpdatable() const
 {
     if (m_data->request.mode == CursorMode::ReadOnly)
-        throw DbError(QStringLiteral("Current Recordset does not support updating. This may be a "
-                                     "limitation of the provider, or of the selected locktype."),
+        throw DbError(QStringLiteral("These rows were read for looking only and cannot be changed "
+                                     "here."),
                       0, m_data->sql);
 }
 

@@ -44,8 +44,7 @@ public:
     int absolutePosition() const; // 1-based; 0 at BOF/EOF
 
     // --- Fields. Lookups are case-insensitive; "q.name" picks the column of qualifier q. ---
-    // A missing or ambiguous name raises "Item cannot be found in the collection
-    // corresponding to the requested name or ordinal."
+    // A missing or ambiguous name raises DbError 3265.
     int fieldCount() const;
     const FieldInfo& field(int ordinal) const;
     int fieldIndex(const QString& name) const; // -1 when absent (no raise)
@@ -53,10 +52,10 @@ public:
     QVariant value(const QString& name) const;
     bool isNull(const QString& name) const;
     // The value as text (numbers with up to 15 significant digits, "1E-05" for tiny ones);
-    // raises on Null ("Invalid use of Null"), which has no text.
+    // raises on Null, which has no text.
     QString text(const QString& name) const;
     QString textOr(const QString& name, const QString& fallback) const; // Null -> fallback
-    // Numbers and numeric text convert (anything else raises "Type mismatch"); Null reads as
+    // Numbers and numeric text convert (anything else raises DbError); Null reads as
     // false, 0 or an invalid date.
     bool boolValue(const QString& name) const; // non-zero is true; Null is false
     double doubleValue(const QString& name) const;

@@ -13,8 +13,8 @@ bool alive(const RecordsetRow& row)
 
 [[noreturn]] void raiseNoCurrentRecord()
 {
-    throw DbError(QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                 "deleted. Requested operation requires a current record."));
+    throw DbError(QStringLiteral("There is no current row: the list is at its start or end, or "
+                                 "the row was deleted."));
 }
 
 bool Recordset::View::passes(const RecordsetRow& row) const

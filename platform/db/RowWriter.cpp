@@ -32,8 +32,8 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 void raiseRowNotFound(const QString& sql)
 {
-    throw DbError(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                                 "changed since it was last read."),
+    throw DbError(QStringLiteral("The row was changed or removed since it was read, so it is not "
+                                 "saved. Read the rows again and repeat the change."),
                   0, sql);
 }
 

@@ -107,8 +107,9 @@ TEST_F(CommandTest, NamedQueryNeedsEveryDeclaredParameter)
         incomplete.open();
         ADD_FAILURE() << "ran without theart";
     } catch (const Db::DbError& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("No value given for one or more required parameters."));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("The query needs a value for its parameter theart; none was given."));
     }
     EXPECT_TRUE(mapIsEmpty());
     EXPECT_THROW(Db::Command::named(db(), QStringLiteral("No such query")), Db::DbError);

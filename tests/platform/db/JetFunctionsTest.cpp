@@ -96,7 +96,7 @@ TEST_F(JetFunctionsTest, DateSerialRollsMonthsDaysAndTwoDigitYears)
         {"dateserial(2024,1,null)", null},
     });
     EXPECT_EQ(errorOf(QStringLiteral("dateserial('abc',1,1)")),
-              QStringLiteral("Data type mismatch"));
+              QStringLiteral("A value in the query is not a number or date where one is needed."));
     EXPECT_NE(errorOf(QStringLiteral("dateserial(10000,1,1)")), QStringLiteral("(no error)"));
     EXPECT_NE(errorOf(QStringLiteral("dateserial(-5,1,1)")), QStringLiteral("(no error)"));
 }
@@ -120,7 +120,8 @@ TEST_F(JetFunctionsTest, DatePartsReadTheCalendarDay)
         {"month('3/7/2005')", n(3)},
         {"day('38418')", n(7)},
     });
-    EXPECT_EQ(errorOf(QStringLiteral("year('hello')")), QStringLiteral("Data type mismatch"));
+    EXPECT_EQ(errorOf(QStringLiteral("year('hello')")),
+              QStringLiteral("A value in the query is not a number or date where one is needed."));
     EXPECT_NE(errorOf(QStringLiteral("year(1e9)")), QStringLiteral("(no error)"));
 }
 
@@ -176,8 +177,9 @@ TEST_F(JetFunctionsTest, DateAddKeepsTimeAndClampsMonthEnds)
         {"dateadd('d',null,45611)", null},
         {"dateadd('d',1,null)", null},
     });
-    EXPECT_EQ(errorOf(QStringLiteral("dateadd('x',1,45611)")),
-              QStringLiteral("Invalid procedure call or argument"));
+    EXPECT_EQ(
+        errorOf(QStringLiteral("dateadd('x',1,45611)")),
+        QStringLiteral("A value given to a function of the query is outside what it accepts."));
     EXPECT_NE(errorOf(QStringLiteral("dateadd('yyyy',9000,45611)")), QStringLiteral("(no error)"));
 }
 
@@ -199,8 +201,9 @@ TEST_F(JetFunctionsTest, DateDiffCountsCalendarBoundaries)
         {"datediff('s',45611,45611.001)", n(86)},
         {"datediff('yyyy',null,date())", null},
     });
-    EXPECT_EQ(errorOf(QStringLiteral("datediff('x',1,2)")),
-              QStringLiteral("Invalid procedure call or argument"));
+    EXPECT_EQ(
+        errorOf(QStringLiteral("datediff('x',1,2)")),
+        QStringLiteral("A value given to a function of the query is outside what it accepts."));
 }
 
 // The Member Age expression: whole years, less one while the birthday is still to come.
@@ -287,11 +290,14 @@ TEST_F(JetFunctionsTest, TextFunctions)
         {"len(Null)", null},
         {"len(45000.0)", n(5)},
     });
-    EXPECT_EQ(errorOf(QStringLiteral("jetleft('ab',-1)")),
-              QStringLiteral("Invalid procedure call or argument"));
-    EXPECT_EQ(errorOf(QStringLiteral("mid('abc',0)")),
-              QStringLiteral("Invalid procedure call or argument"));
-    EXPECT_EQ(errorOf(QStringLiteral("jetleft('ab',Null)")), QStringLiteral("Invalid use of Null"));
+    EXPECT_EQ(
+        errorOf(QStringLiteral("jetleft('ab',-1)")),
+        QStringLiteral("A value given to a function of the query is outside what it accepts."));
+    EXPECT_EQ(
+        errorOf(QStringLiteral("mid('abc',0)")),
+        QStringLiteral("A value given to a function of the query is outside what it accepts."));
+    EXPECT_EQ(errorOf(QStringLiteral("jetleft('ab',Null)")),
+              QStringLiteral("A function of the query was given no value where it needs one."));
 }
 
 TEST_F(JetFunctionsTest, LikeFoldsCaseAcrossUnicode)
@@ -328,7 +334,8 @@ TEST_F(JetFunctionsTest, FirstAndLastKeepTheRowsFedToTheGroup)
 
 TEST_F(JetFunctionsTest, JetParamReadsTheConnectionsParameters)
 {
-    const QString missing = QStringLiteral("No value given for one or more required parameters.");
+    const QString missing =
+        QStringLiteral("The query needs a value for its parameter thedate; none was given.");
     EXPECT_EQ(errorOf(QStringLiteral("jetparam('thedate')")), missing);
 
     db().setParameter(QStringLiteral("TheDate"), QDate(2024, 11, 15));

@@ -266,7 +266,7 @@ void commandOverTwoParameterViews(CaseContext& c)
         ADD_FAILURE() << "ran without thedate";
     } catch (const Db::DbError& e) {
         EXPECT_TRUE(e.message().contains(
-            QStringLiteral("No value given for one or more required parameters.")))
+            QStringLiteral("The query needs a value for its parameter thedate; none was given.")))
             << e.what();
     }
     EXPECT_FALSE(c.conn.parameter(QStringLiteral("memberk")).has_value());

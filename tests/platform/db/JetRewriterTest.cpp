@@ -224,12 +224,12 @@ const RefusedCase kRefused[] = {
     {"select [abc", "Syntax error: a [name] is not closed"},
     {"select (a", "Syntax error: a '(' is not closed"},
     {"select a)", "Syntax error: a ')' has no '('"},
-    {"select #13/13/2005#", "Syntax error in date in query expression '#13/13/2005#'."},
-    {"select #2/30/2005#", "Syntax error in date in query expression '#2/30/2005#'."},
-    {"select #7/3/2005 25:00#", "Syntax error in date in query expression '#7/3/2005 25:00#'."},
-    {"select a & from t", "Syntax error (missing operand) at '&'."},
+    {"select #13/13/2005#", "Syntax error: #13/13/2005# in the query is not a date."},
+    {"select #2/30/2005#", "Syntax error: #2/30/2005# in the query is not a date."},
+    {"select #7/3/2005 25:00#", "Syntax error: #7/3/2005 25:00# in the query is not a date."},
+    {"select a & from t", "Syntax error: a '&' in the query has nothing to join on one side."},
     {"delete z.* from a inner join b on a.k = b.k",
-     "Could not delete from specified tables: 'z' is not in the FROM clause."},
+     "The query deletes rows of 'z', which its FROM clause does not name."},
     {"", "The SQL statement is empty."},
 };
 

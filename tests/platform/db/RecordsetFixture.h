@@ -44,9 +44,8 @@ protected:
 
     static const QString& itemNotFound()
     {
-        static const QString text = QStringLiteral(
-            "Item cannot be found in the collection corresponding to the requested name or "
-            "ordinal.");
+        static const QString text =
+            QStringLiteral("The rows read have no single field of the name or number asked for.");
         return text;
     }
 };

@@ -100,7 +100,7 @@ TEST_F(RecordsetTest, ReadsValuesThroughTheConversionRules)
     // S.2: Null surname; a tiny Double in exponent form; a time of day in the serial.
     EXPECT_TRUE(rs->isNull(QStringLiteral("surname")));
     EXPECT_EQ(raised([&] { rs->text(QStringLiteral("Surname")); }),
-              QStringLiteral("Invalid use of Null"));
+              QStringLiteral("The field Surname is empty here, where a text is needed."));
     EXPECT_EQ(rs->textOr(QStringLiteral("Surname"), QStringLiteral("-")), QStringLiteral("-"));
     EXPECT_FALSE(rs->boolValue(QStringLiteral("surname")));
     EXPECT_EQ(rs->doubleValue(QStringLiteral("surname")), 0.0);
@@ -113,7 +113,7 @@ TEST_F(RecordsetTest, ReadsValuesThroughTheConversionRules)
     // S.3: 45000.0 is "45000" (CStr), text that is not a number cannot be read as one.
     EXPECT_EQ(rs->text(QStringLiteral("balance")), QStringLiteral("45000"));
     EXPECT_EQ(raised([&] { rs->doubleValue(QStringLiteral("Surname")); }),
-              QStringLiteral("Type mismatch"));
+              QStringLiteral("The field Surname does not hold a number here."));
     EXPECT_EQ(raised([&] { rs->value(QStringLiteral("nosuch")); }), itemNotFound());
 }
 
@@ -124,7 +124,8 @@ TEST_F(RecordsetTest, LongValueRoundsHalfToEven)
     EXPECT_EQ(rs->longValue(QStringLiteral("b")), 4);
     EXPECT_EQ(rs->longValue(QStringLiteral("c")), -2);
     EXPECT_EQ(rs->longValue(QStringLiteral("d")), 7);
-    EXPECT_EQ(raised([&] { rs->longValue(QStringLiteral("e")); }), QStringLiteral("Type mismatch"));
+    EXPECT_EQ(raised([&] { rs->longValue(QStringLiteral("e")); }),
+              QStringLiteral("The field e does not hold a number here."));
     EXPECT_EQ(rs->text(QStringLiteral("c")), QStringLiteral("-2.5"));
 }
 
@@ -190,7 +191,7 @@ protected:
 struct NamingCase
 {
     const char* lookup;
-    const char* expected; // nullptr: the lookup raises "Item cannot be found"
+    const char* expected; // nullptr: the lookup finds no single field
 };
 
 TEST_F(RecordsetNamingTest, QualifiedDuplicatesOfThreeTables)

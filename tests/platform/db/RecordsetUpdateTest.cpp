@@ -52,9 +52,8 @@ protected:
 TEST_F(RecordsetUpdateTest, ReadOnlySetRefusesChanges)
 {
     auto rs = open(QStringLiteral("select * from [item types]"));
-    const QString refusal = QStringLiteral("Current Recordset does not support updating. This may "
-                                           "be a limitation of the provider, or of the selected "
-                                           "locktype.");
+    const QString refusal =
+        QStringLiteral("These rows were read for looking only and cannot be changed here.");
     EXPECT_EQ(raised([&] { rs->addNew(); }), refusal);
     EXPECT_EQ(raised([&] { rs->setValue(QStringLiteral("k"), QStringLiteral("x")); }), refusal);
     EXPECT_EQ(raised([&] { rs->deleteCurrent(); }), refusal);
@@ -140,7 +139,9 @@ TEST_F(RecordsetUpdateTest, UpdateOfARowDeletedMeanwhileCannotLocateIt)
     auto rs = open(QStringLiteral("select * from [item types]"), CursorMode::Immediate);
     db().execNative(QStringLiteral("DELETE FROM [item types] WHERE k = 'S.1'"));
     rs->setValue(QStringLiteral("description"), QStringLiteral("Changed"));
-    EXPECT_TRUE(raised([&] { rs->update(); }).startsWith(QStringLiteral("Row cannot be located")));
+    EXPECT_TRUE(raised([&] {
+                    rs->update();
+                }).startsWith(QStringLiteral("The row was changed or removed since it was read")));
     EXPECT_TRUE(rs->editing()); // the edit is still there to cancel
     rs->cancelUpdate();
     EXPECT_EQ(rs->text(QStringLiteral("description")), QStringLiteral("Gi"));
