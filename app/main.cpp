@@ -14,6 +14,7 @@
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "recurrence/DaysOutOfContract.h"
+#include "schedule/ClassFees.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -42,6 +43,7 @@ void registerWindows()
 void registerQueries()
 {
     Attendance::registerContractQueries();
+    Attendance::registerFeeQueries();
 }
 } // namespace
 

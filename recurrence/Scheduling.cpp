@@ -55,4 +55,41 @@ QDate nthWeekdayDate(int weekday, const QDate& date, int weekCode)
     return base.addDays(-diff);
 }
 
+bool inWeekOfMonth(const QDate& date, int weekCode)
+{
+    if (!date.isValid())
+        return false;
+    const int day = date.day();
+    if (weekCode == -5)
+        return day > date.daysInMonth() - 7;
+    if (weekCode < -4 || weekCode > -1)
+        return false;
+    const int firstDay = 1 + 7 * (-weekCode - 1);
+    return day >= firstDay && day < firstDay + 7;
+}
+
+bool occursOn(const QDate& date, std::optional<int> weekday, const QDate& started, bool hasLastDate,
+              const QDate& lastDate, std::optional<int> recurType, std::optional<int> recurFreq)
+{
+    if (!date.isValid() || !started.isValid() || !weekday || !recurType || !recurFreq)
+        return false;
+    if (started > date)
+        return false;
+    if (hasLastDate && (!lastDate.isValid() || lastDate < date))
+        return false;
+    const int freq = *recurFreq;
+    const bool onWeekday = date.dayOfWeek() % 7 == *weekday; // dayOfWeek: Sunday is 7
+    if (*recurType == 0) {
+        if (!onWeekday)
+            return false;
+        return freq < 2 || (started.daysTo(date) / 7) % freq == 0;
+    }
+    if (freq < 0)
+        return onWeekday && inWeekOfMonth(date, freq);
+    if (date.day() != started.day())
+        return false;
+    const int months = (date.year() - started.year()) * 12 + date.month() - started.month();
+    return freq < 1 || months % freq == 0;
+}
+
 } // namespace Scheduling

@@ -101,6 +101,7 @@ public:
         writeAttendance();
         writeMoney();
         writeContracts();
+        writeClassFeePackage();
     }
 
     LargeSchoolKeys keys() { return std::move(m_keys); }
@@ -228,7 +229,30 @@ private:
             table("item types", "name, parent, default buy, default sell, isstock, frequency");
         m_feeItem = items.add({QStringLiteral("Monthly Training Fee"), 1, 0.0, 85.0, 0, 3});
         m_gearItem = items.add({QStringLiteral("Uniform"), 1, 25.0, 55.0, 1, 0});
+        // Charged by attendance: each lesson, and the month of a lesson once.
+        m_lessonFee = items.add({QStringLiteral("Lesson Fee"), 1, 0.0, 12.0, 0, 5});
+        m_monthFee = items.add({QStringLiteral("Monthly Class Fee"), 1, 0.0, 45.0, 0, 1});
         count(items);
+    }
+
+    // A package of the attendance fees, with a family discount on the month: nobody is given it
+    // here, so the rest of the school stays as it was.
+    void writeClassFeePackage()
+    {
+        SchoolTableWriter packages = table("Fee Groups", "description, type");
+        SchoolTableWriter links = table("Fee Group Link", "db, linkk, groupk, itemk, price", false);
+        SchoolTableWriter schedules = table("Fee Discounts", "description, feek");
+        SchoolTableWriter places = table("Discount Rows", "FeeDiscount, member number, subtract");
+        m_keys.classFeePackage = packages.add({QStringLiteral("Pay per class"), 1});
+        links.add({kSiteCode, kSiteCode + QStringLiteral(".l1"), m_keys.classFeePackage,
+                   m_lessonFee, 12.0});
+        links.add({kSiteCode, kSiteCode + QStringLiteral(".l2"), m_keys.classFeePackage, m_monthFee,
+                   45.0});
+        const QString family = schedules.add({QStringLiteral("Family"), m_monthFee});
+        places.add({family, 1, 0.0});
+        places.add({family, 2, 10.0});
+        for (const SchoolTableWriter* writer : {&packages, &links, &schedules, &places})
+            count(*writer);
     }
 
     void writeMembers()
@@ -543,7 +567,7 @@ private:
     QList<QStringList> m_ratings;
     QList<ClassTime> m_classTimes;
     QList<Member> m_members;
-    QString m_feeItem, m_gearItem;
+    QString m_feeItem, m_gearItem, m_lessonFee, m_monthFee;
 };
 
 LargeSchoolKeys writeInto(const QString& file, const LargeSchoolSize& size, quint32 seed)

@@ -1,7 +1,8 @@
 // A large school written into a new database file through the program's schema, for the
 // benchmarks: several locations and arts with classes, rooms, belts and ratings; members in
 // families with grades and ratings; a national list of postcodes; attendance over some years;
-// contract requirements with their contracts, coverage and charges;
+// contract requirements with their contracts, coverage and charges; a package of fees charged
+// by attendance;
 // and for each member fee orders with their payments, allocations and ledger lines. The same
 // seed and size give the same file.
 #pragma once
@@ -42,6 +43,7 @@ struct LargeSchoolKeys
     QStringList instructors;    // Members.k of the staff who take orders
     QStringList busiestMembers; // the ten members with the most attendances, most first
     QStringList requirements;   // [Contract Config].contractconfigk
+    QString classFeePackage;    // [Fee Groups].k: a lesson fee and a monthly fee, given to nobody
     QDate firstDay;             // of attendance and money
     QDate lastDay;
     QMap<QString, qint64> rows; // rows written per table

@@ -1,0 +1,85 @@
+#include "schedule/ClassFeeItem.h"
+
+#include <QLocale>
+
+namespace Attendance {
+namespace {
+
+QString shortDate(const QDate& day)
+{
+    return QLocale().toString(day, QLocale::ShortFormat);
+}
+
+} // namespace
+
+ClassFeeItem classFeeItem(const FeeRow& row, const QString& classTime, const QDate& lesson)
+{
+    ClassFeeItem item;
+    item.price = Db::Currency::fromDouble(row.price);
+    if (row.frequency.isNull()) {
+        item.itemType = row.linkk;
+        item.description = shortDate(lesson);
+        item.classTime = classTime;
+        return item;
+    }
+    item.itemType = row.itemk;
+    item.link = row.linkk;
+    const int year = lesson.year();
+    const int month = lesson.month();
+    switch (row.frequency.toInt()) {
+    case 3:
+    case 4:
+    case 5: {
+        item.description = shortDate(lesson);
+        item.classTime = classTime;
+        const int minutesPriced = row.frequency.toInt() == 3   ? 30
+                                  : row.frequency.toInt() == 4 ? 60
+                                                               : 0;
+        if (minutesPriced)
+            item.price = Db::Currency::fromDouble(row.price * row.duration / minutesPriced);
+        break;
+    }
+    case 1:
+        item.description = row.name + QStringLiteral(" (") +
+                           QLocale().toString(lesson, QStringLiteral("MMM yyyy")) +
+                           QLatin1Char(')');
+        item.start = QDate(year, month, 1);
+        item.end = item.start.addMonths(1);
+        break;
+    case 6:
+        item.description = row.name + QStringLiteral(" (") + shortDate(lesson) + QLatin1Char(')');
+        item.start = lesson;
+        item.end = lesson.addDays(1);
+        break;
+    case 7:
+        item.start = lesson.addDays(-(lesson.dayOfWeek() % 7)); // Sunday is 7
+        item.end = item.start.addDays(7);
+        item.description = row.name + QStringLiteral(" (Week starting ") + shortDate(item.start) +
+                           QLatin1Char(')');
+        break;
+    case 9: {
+        const int quarter = (month - 1) / 3 + 1;
+        item.description = row.name + QStringLiteral(" (%1 Q%2)").arg(year).arg(quarter);
+        item.start = QDate(year, 3 * quarter - 2, 1);
+        item.end = item.start.addMonths(3);
+        break;
+    }
+    case 10: {
+        const int half = month / 7 + 1;
+        item.description = row.name + QStringLiteral(" (%1 H%2)").arg(year).arg(half);
+        item.start = QDate(year, half == 1 ? 1 : 7, 1);
+        item.end = item.start.addMonths(6);
+        break;
+    }
+    case 11:
+        item.description = row.name + QStringLiteral(" (%1)").arg(year);
+        item.start = QDate(year, 1, 1);
+        item.end = QDate(year + 1, 1, 1);
+        break;
+    default:
+        break;
+    }
+    return item;
+}
+
+} // namespace Attendance

@@ -1,0 +1,12 @@
+#include "schedule/WeekdayName.h"
+
+#include "recurrence/Scheduling.h"
+
+namespace Attendance {
+
+QString weekdayName(int weekday)
+{
+    return Scheduling::weekdayName(weekday);
+}
+
+} // namespace Attendance
