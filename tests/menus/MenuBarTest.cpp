@@ -421,7 +421,20 @@ TEST_F(MenuBarTest, FileCommandsSaveTheLayoutAndClose)
     EXPECT_EQ(db().scalarNative(QStringLiteral("select count(*) from windows")).toInt(), 0);
     EXPECT_TRUE(dialogs().asked().isEmpty());
 
+    // Exit asks as closing the last window does; No keeps everything.
+    dialogs().answer(Dialogs::No);
+    list->choose(QStringLiteral("exit"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Are you sure you want to exit Talvora?")));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(list->isVisible() && other);
+
+    // The road runs once the command has returned: the window whose menu was chosen is not
+    // closed under it.
     list->choose(QStringLiteral("exitsave"));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(list->isVisible());
+    QCoreApplication::processEvents();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savelayout(1)")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(other.isNull()) << "every window closed";
