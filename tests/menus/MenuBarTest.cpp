@@ -5,6 +5,7 @@
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmLoadup.h"
@@ -168,6 +169,19 @@ TEST_F(MenuBarTest, CommandsWhoseWindowsAreMissingAreDisabled)
     EXPECT_FALSE(enabled("printlist")) << "no list printing installed";
     EXPECT_TRUE(enabled("hlpcontents"));
     EXPECT_TRUE(enabled("exit"));
+
+    // A disabled command says, when the pointer rests on it, that it is not available yet.
+    QMenu* windows = list->openMenu(QStringLiteral("mnuWindowTOP"));
+    EXPECT_TRUE(windows->toolTipsVisible());
+    for (const QAction* action : windows->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->toolTip().contains(QStringLiteral("Not available yet")),
+                  !action->isEnabled());
+    }
+    QMenu* print = list->openMenu(QStringLiteral("mnuPrintTOP"));
+    EXPECT_EQ(print->actions().first()->toolTip(), Routines::notAvailableTip());
 
     menus::services().printlist = [](Grid*) {};
     PopupMenu again;
