@@ -137,8 +137,17 @@ bool addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
         QStringLiteral("CREATE TRIGGER \\[([^\\]]+)\\].*?\\bEND;"),
         QRegularExpression::DotMatchesEverythingOption);
     QStringList statements;
-    if (!exists(conn, "table", name))
-        statements << table.match(shipped).captured(0);
+    const QString shippedTable = table.match(shipped).captured(0);
+    const QString storedTable =
+        conn.scalarNative(QStringLiteral("select sql from sqlite_master where type = 'table' "
+                                         "and name = ?1"),
+                          {name})
+            .toString();
+    if (storedTable.isEmpty())
+        statements << shippedTable;
+    else if (statementText(storedTable) != statementText(shippedTable))
+        // Figures kept in another shape: the table is made again and filled below.
+        statements << QStringLiteral("DROP TABLE [%1]").arg(name) << shippedTable;
     for (auto it = trigger.globalMatch(shipped); it.hasNext();) {
         const QRegularExpressionMatch made = it.next();
         const QString stored =

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
@@ -88,7 +89,7 @@ void frmPayment::wireCommands()
     findChild<QPushButton*>(QStringLiteral("cmddrawer"))->hide();
     findChild<QPushButton*>(QStringLiteral("cmdimport"))->hide();
     // Offered once the stock library is part of the program.
-    m_cmdshowitems->setEnabled(WindowFactory::has(kStockLibrary));
+    Routines::offerCommand(*m_cmdshowitems, WindowFactory::has(kStockLibrary));
     if (m_scanner)
         EventGuard::runLogged(lcPayment(), QStringLiteral("preparing the scanner"),
                               [this] { m_scanner->setup(); });
@@ -137,7 +138,7 @@ void frmPayment::placeScanner()
     } else {
         // Without the scan devices there is nothing to choose or scan with.
         auto* none = new QComboBox(this);
-        none->setEnabled(false);
+        Routines::offerCommand(*none, false);
         m_sa = none;
     }
     m_sa->setObjectName(QStringLiteral("sa"));

@@ -11,7 +11,8 @@ CREATE TABLE [member money] (
     [totalpay] REAL NOT NULL DEFAULT 0,
     [allocated] REAL NOT NULL DEFAULT 0,
     [openorders] INTEGER NOT NULL DEFAULT 0,
-    [howmany] INTEGER NOT NULL DEFAULT 0
+    [howmany] INTEGER NOT NULL DEFAULT 0,
+    [owing] REAL NOT NULL DEFAULT 0
 );
 
 CREATE TRIGGER [member money_members_insert] AFTER INSERT ON [Members]

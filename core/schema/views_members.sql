@@ -29,9 +29,10 @@ FROM (
 ) i;
 
 -- Each member's money worked out from the orders and payments: what was bought (items not
--- cancelled) and paid, how much of the payments went to items, the items not yet supplied and
--- the items still owing. Sums are rounded to the money's four decimals. [member money] keeps
--- these rows stored, in these columns and this order, and its triggers write them from here.
+-- cancelled) and paid, how much of the payments went to items, the items not yet supplied, the
+-- items still owing and what they still owe after every payment linked to them, whoever paid.
+-- Sums are rounded to the money's four decimals. [member money] keeps these rows stored, in
+-- these columns and this order, and its triggers write them from here.
 CREATE VIEW [zz_member_money] AS
 SELECT m.[k] AS [k],
        ROUND((SELECT TOTAL(i.[buy]) FROM [order] o
@@ -49,21 +50,30 @@ SELECT m.[k] AS [k],
        (SELECT COUNT(*) FROM [order] o
         INNER JOIN [zz_item_paid] i ON i.[order] = o.[k]
         WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL
-          AND ROUND(i.[owing], 4) > 0) AS [howmany]
+          AND ROUND(i.[owing], 4) > 0) AS [howmany],
+       ROUND((SELECT TOTAL(i.[owing]) FROM [order] o
+              INNER JOIN [zz_item_paid] i ON i.[order] = o.[k]
+              WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL
+                AND ROUND(i.[owing], 4) > 0), 4) AS [owing]
 FROM [Members] m;
 
--- What each member has bought (items not cancelled) and paid.
+-- What each member has bought (items not cancelled) and paid, and the member's balance: the
+-- member's own payments not yet linked to any item, less what the member's own items still owe
+-- after every payment linked to them, whoever paid. A parent who pays a child's bills spends
+-- the parent's credit and clears the child's debt.
 CREATE VIEW [MembersBalance] AS
 SELECT m.[k] AS [k], COALESCE(mm.[totalbuy], 0) AS [totalbuy],
-       COALESCE(mm.[totalpay], 0) AS [totalpay]
+       COALESCE(mm.[totalpay], 0) AS [totalpay],
+       ROUND(COALESCE(mm.[totalpay], 0) - COALESCE(mm.[allocated], 0)
+             - COALESCE(mm.[owing], 0), 4) AS [balance]
 FROM [Members] m
 LEFT JOIN [member money] mm ON mm.[k] = m.[k];
 
 -- Member lists ------------------------------------------------------------------------------
 
 -- The member lists: every member, once per art graded (artk Null without grades), each member's
--- rows together. The first column is the row's text. balance is what was paid less what was
--- bought; currentcredit what was paid and not yet allocated to items; openorders the items
+-- rows together. The first column is the row's text. balance is the balance of MembersBalance;
+-- currentcredit what was paid and not yet allocated to items; openorders the items
 -- not yet supplied; howmany the items still owing; needsaction whether a contract of the member
 -- asks for the office's attention. The money is read as [member money] keeps it, not summed
 -- again for every member at each reading.
@@ -71,7 +81,8 @@ CREATE VIEW [app_memberlist] AS
 SELECT (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLATE NOCASE
            AS [Member Name],
        m.[k] AS [k], m.[dojang] AS [Dojang],
-       COALESCE(mm.[totalpay], 0) - COALESCE(mm.[totalbuy], 0) AS [balance],
+       ROUND(COALESCE(mm.[totalpay], 0) - COALESCE(mm.[allocated], 0)
+             - COALESCE(mm.[owing], 0), 4) AS [balance],
        COALESCE(mm.[totalpay], 0) AS [totalpay], COALESCE(mm.[totalbuy], 0) AS [totalbuy],
        COALESCE(mm.[totalpay], 0) - COALESCE(mm.[allocated], 0) AS [currentcredit],
        COALESCE(mm.[openorders], 0) AS [openorders],

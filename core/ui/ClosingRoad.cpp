@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/SingleInstance.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/UnsavedWork.h"
 
@@ -86,14 +87,21 @@ int countmainwindows()
     return count;
 }
 
+namespace {
+bool userConfirmsExit()
+{
+    return Dialogs::ask({QStringLiteral("Confirm Exit"),
+                         QStringLiteral("Are you sure you want to exit Talvora?"),
+                         Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes}) !=
+           Dialogs::No;
+}
+} // namespace
+
 void confirmexit(int& cancel, int unloadMode)
 {
     if (countmainwindows() >= 2 || unloadMode != 0)
         return;
-    const Dialogs::Button answer = Dialogs::ask(
-        {QStringLiteral("Confirm Exit"), QStringLiteral("Are you sure you want to exit Talvora?"),
-         Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::Yes});
-    if (answer == Dialogs::No)
+    if (!userConfirmsExit())
         cancel = 1;
 }
 
@@ -139,6 +147,19 @@ bool closeall(bool saveWindowList)
     DBCalls::closedb();
     QCoreApplication::quit();
     return true;
+}
+
+void closeallLater(bool saveWindowList, bool askFirst)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [saveWindowList, askFirst] {
+            EventGuard::run([&] {
+                if (!askFirst || userConfirmsExit())
+                    closeall(saveWindowList);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace Routines

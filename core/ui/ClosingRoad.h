@@ -31,6 +31,10 @@ void endifnowindows();
 // Closes everything when every form may close (formsMayClose); otherwise nothing is saved,
 // closed or ended and false is returned.
 bool closeall(bool saveWindowList);
+// The File menu's exit commands: closeall, run once the command's handler has returned, since
+// it deletes the window whose menu is still handling the click. With the question, "Confirm
+// Exit" is asked first and a No keeps everything.
+void closeallLater(bool saveWindowList, bool askFirst);
 
 } // namespace Routines
 

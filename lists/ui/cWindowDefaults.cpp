@@ -92,6 +92,12 @@ std::shared_ptr<cformdefault> cWindowDefaults::getdefaults(QWidget* form)
     return r;
 }
 
+bool cWindowDefaults::hasStoredSize(const QWidget* form) const
+{
+    const cformdefault* record = findform(formName(form));
+    return record && record->height >= 1;
+}
+
 void cWindowDefaults::setdefaults(const std::shared_ptr<cformdefault>& defaults)
 {
     if (!defaults)

@@ -21,6 +21,9 @@ public:
     // A new copy of the form's layout (loaded first when needed). A stored size is applied to
     // the form, maximised when it was; without one the copy takes the form's own size.
     std::shared_ptr<cformdefault> getdefaults(QWidget* form);
+    // Whether the form's kind has a size in the layouts (read or kept this login); without one
+    // a window opens at a size of its own choosing.
+    bool hasStoredSize(const QWidget* form) const;
     // The cached record of the same window becomes this very record.
     void setdefaults(const std::shared_ptr<cformdefault>& defaults);
     // Writes every cached record to windowdefaults in one transaction. Nothing is read or

@@ -167,17 +167,15 @@ private:
     // The row's part of the totals, taken out before it is written again or removed.
     void takeOutShare(int row)
     {
-        if (matches(row))
+        const bool match = matches(row);
+        if (match)
             --m_totals.matchCount;
         if (m_grid.cell(row, kActive).check() == Qt::Checked) {
             --m_totals.activeCount;
-            // An empty balance cell is a balance of 0.
-            const QVariant balance = m_grid.value(row, kBalance);
-            if (balance.typeId() == QMetaType::QString)
-                return;
-            if (const auto amount = Db::Currency::fromVariant(balance);
-                amount && *amount < Db::Currency())
-                m_totals.totalOwing += *amount;
+            const Db::Currency owed = owedOnRow(m_grid, row);
+            m_totals.totalOwing -= owed;
+            if (match)
+                m_totals.matchOwing -= owed;
         }
     }
 
@@ -271,8 +269,11 @@ private:
             m_grid.cell(row, kActive).setCheck(active ? Qt::Checked : Qt::Unchecked);
             if (active) {
                 ++m_totals.activeCount;
-                if (balance < zero)
+                if (balance < zero) {
                     m_totals.totalOwing -= balance;
+                    if (filter == kMatch)
+                        m_totals.matchOwing -= balance;
+                }
             } else {
                 m_grid.setFilterValue(row, filter + kInactive);
             }
@@ -380,6 +381,16 @@ private:
 };
 
 } // namespace
+
+Db::Currency owedOnRow(const Grid& grid, int row)
+{
+    // An empty balance cell is a balance of 0.
+    const QVariant balance = grid.value(row, kBalance);
+    if (balance.typeId() == QMetaType::QString)
+        return {};
+    const auto amount = Db::Currency::fromVariant(balance);
+    return amount && *amount < Db::Currency() ? -*amount : Db::Currency();
+}
 
 void memberlist_fill(Grid& grid, Db::Recordset& members, const MemberListFill& how,
                      MemberListTotals& totals)

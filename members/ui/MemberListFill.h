@@ -18,9 +18,10 @@ namespace ListCode {
 // What the browser's status bar shows of its list.
 struct MemberListTotals
 {
-    qint32 activeCount = 0; // rows of active members
-    qint32 matchCount = 0;  // rows matching the search text
-    Db::Currency totalOwing;
+    qint32 activeCount = 0;  // rows of active members
+    qint32 matchCount = 0;   // rows matching the search text
+    Db::Currency totalOwing; // what the active members owe
+    Db::Currency matchOwing; // what the active members matching the search text owe
 };
 
 struct MemberListFill
@@ -43,6 +44,10 @@ struct MemberListFill
 // query did not return still go, and the hidden rows and the drawing come back as they were.
 void memberlist_fill(Grid& grid, Db::Recordset& members, const MemberListFill& how,
                      MemberListTotals& totals);
+
+// What a member row shows its member owing: the negated balance, or 0 for a balance of 0 or
+// more.
+Db::Currency owedOnRow(const Grid& grid, int row);
 
 // The member list query of one location's members, or of everybody for an empty location.
 std::unique_ptr<Db::Recordset> openMemberList(Db::Connection& conn, const QString& location);

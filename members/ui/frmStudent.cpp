@@ -10,6 +10,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/IconTheme.h"
@@ -128,7 +129,11 @@ void frmStudent::buildHeader()
     cmdeditfamilyname = named<QPushButton>(this, "cmdeditfamilyname");
     cmdeditfamilyname->setText(QStringLiteral("New"));
     tlstfamily = named<GridView>(this, "tlstfamily");
-    tlstfamily->setToolTip(QStringLiteral("This shows all other members in this family."));
+    tlstfamily->setToolTip(QStringLiteral("This shows all members in this family."));
+    // One line per member: the name the row is added with, in the list's one column.
+    tlstfamily->setHeaderHidden(true);
+    tlstfamily->setRootIsDecorated(false);
+    tlstfamily->grid().topLevel().setColumnCount(1);
     chkactive = named<QCheckBox>(this, "chkactive");
     chkactive->setText(QStringLiteral("Active"));
     pic = named<QLabel>(this, "pic");
@@ -225,7 +230,7 @@ void frmStudent::buildPages()
     } else {
         // Without the scan devices there is nothing to list or scan with.
         auto* box = new QGroupBox(QStringLiteral("Other Scannable Items:"), other);
-        box->setEnabled(false);
+        Routines::offerCommand(*box, false);
         scancodes = box;
     }
     scancodes->setObjectName(QStringLiteral("scancodes"));
@@ -344,7 +349,7 @@ void frmStudent::preparewindow()
     refilldojangs();
     refillsuppcombos();
     for (QPushButton* planner : {cmdIntro1, cmdIntro2})
-        planner->setEnabled(WindowFactory::has(QStringLiteral("frmSched")));
+        Routines::offerCommand(*planner, WindowFactory::has(QStringLiteral("frmSched")));
     m_dirty = false;
     m_activated = false;
     menus::buildMenuBar(menus::MemberRecordBar, menubar, this);

@@ -12,6 +12,7 @@
 #include "members/ui/PageFill.h"
 #include "members/ui/dlgFamily.h"
 #include "members/ui/frmStudent.h"
+#include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -72,6 +73,9 @@ void frmStudent::changefamily()
             grid.setValue(row, QStringLiteral("k"), rs->text(QStringLiteral("k")));
         }
     });
+    // As wide as the list, or as the longest name when that is wider.
+    grid.topLevel().setColumnWidth(0, Twips::fromPixels(std::max(tlstfamily->viewport()->width(),
+                                                                 tlstfamily->contentWidth(0))));
     grid.setRedraw(true);
     change(0);
 }

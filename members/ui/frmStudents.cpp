@@ -8,11 +8,13 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "lists/IconTheme.h"
 #include "lists/RoutinesGrid.h"
 #include "lists/cRedrawSort.h"
 #include "lists/cSelections.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/MainListClose.h"
@@ -131,6 +133,7 @@ void frmStudents::Form_Load()
 {
     m_limit.setupTwips(this, 3000, 5000);
     m_defaults = ListCode::gWinDefaults().getdefaults(this);
+    m_fitWindow = !ListCode::gWinDefaults().hasStoredSize(this);
     lastparent = QStringLiteral("-");
     // A step that fails is reported and loading goes on with the next.
     const auto step = [](const std::function<void()>& work) { EventGuard::run(lcMembers(), work); };
@@ -165,7 +168,7 @@ void frmStudents::buildbars()
     m_find = add("find", "studentsearch", "Search", true);
     m_recommend = add("recommend", "promoteicon", "Show Recommended Promotions", true);
     // Recommendations come from gradings; without its check there is nothing to show.
-    m_recommend->setEnabled(PromotionCheck::shared() != nullptr);
+    Routines::offerCommand(*m_recommend, PromotionCheck::shared() != nullptr);
     m_searchMode = false;
 
     m_txtSearch->setMinimumWidth(50);
@@ -278,6 +281,7 @@ void frmStudents::markmatches()
         BusyPointer busy;
         const QString text = m_txtSearch->text().toLower();
         m_totals.matchCount = 0;
+        m_totals.matchOwing = {};
         GridRedrawOff redrawOff(grid());
         Grid& g = grid();
         for (int i = 0; i < g.topRowCount(); ++i) {
@@ -285,6 +289,8 @@ void frmStudents::markmatches()
             if (Routines::rowmatchesmember(g, row, text)) {
                 g.setFilterValue(row, g.filterValue(row) | kActiveMatch);
                 ++m_totals.matchCount;
+                if (g.cell(row, QStringLiteral("active")).check() == Qt::Checked)
+                    m_totals.matchOwing += ListCode::owedOnRow(g, row);
             } else {
                 g.setFilterValue(row, g.filterValue(row) & ~kActiveMatch);
             }
@@ -328,10 +334,24 @@ void frmStudents::fillList(bool updateMode)
     applyfilter();
 
     m_expanded.resetListState(grid(), currentRow, kKey);
-    if (!updateMode)
+    if (!updateMode) {
         selected.reselect(grid(), kKey);
+        fitToContents();
+    }
     freeze.enable();
     showcounts();
+}
+
+void frmStudents::fitToContents()
+{
+    using namespace ListCode::MemberColumn;
+    ListCode::fitcolumns(
+        *m_list, m_defaults.get(),
+        {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating});
+    // Once, on the first fill of a window whose kind had no size of its own when it opened.
+    if (m_fitWindow)
+        ListCode::fitwindow(*this, *m_list);
+    m_fitWindow = false;
 }
 
 void frmStudents::repopulate()
@@ -400,9 +420,10 @@ void frmStudents::showcounts()
     const qint32 count = search ? m_totals.matchCount : m_totals.activeCount;
     m_sbCount->setText(prefix + QString::number(count) + suffix +
                        (count == 1 ? QStringLiteral(" Student") : QStringLiteral(" Students")));
+    // What the active members listed owe: only those found, while searching.
+    const Db::Currency owing = search ? m_totals.matchOwing : m_totals.totalOwing;
     m_sbOwing->setText(
-        Db::jetFormat(QVariant::fromValue(m_totals.totalOwing), QStringLiteral("Currency"))
-            .toString() +
+        Db::jetFormat(QVariant::fromValue(owing), QStringLiteral("Currency")).toString() +
         QStringLiteral(" owing"));
 }
 

@@ -147,6 +147,9 @@ private:
     ListCode::MemberListFill fillOptions(bool updateMode) const;
     // The whole list, or in update mode the rows of the broadcast's members.
     void fillList(bool updateMode);
+    // Columns without a stored width fit their header and values; a window opening without a
+    // stored size grows to show them.
+    void fitToContents();
     void promotionPass();
     void applyfilter();
     void markmatches();
@@ -177,5 +180,6 @@ private:
 
     bool m_loading = true;
     bool m_searchMode = false;
+    bool m_fitWindow = false; // opened without a stored size: the first fill sizes the window
     ListCode::MemberListTotals m_totals;
 };

@@ -1,6 +1,7 @@
 #include "menus/ui/menusBar.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowFactory.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusContext.h"
@@ -28,13 +29,14 @@ int addTop(PopupMenu& bar, const QString& caption, const QString& key)
     return bar.addItem(caption, QString(), 0, 0, -1, false, true, key);
 }
 
-int add(PopupMenu& bar, int parent, const Entry& e, bool enabled = true)
+int add(PopupMenu& bar, int parent, const Entry& e, bool available = true)
 {
     QString caption = QString::fromUtf8(e.caption);
     if (*e.shortcut)
         caption += QLatin1Char('\t') + QString::fromUtf8(e.shortcut);
-    return bar.addItem(caption, QString::fromUtf8(e.help), 0, parent,
-                       iconIndex(QString::fromUtf8(e.icon)), false, enabled,
+    const QString help = QString::fromUtf8(e.help);
+    return bar.addItem(caption, available ? help : Routines::notAvailableTip(help), 0, parent,
+                       iconIndex(QString::fromUtf8(e.icon)), false, available,
                        QString::fromUtf8(e.key));
 }
 

@@ -16,8 +16,8 @@ namespace menus {
 void setupClassMenu(PopupMenu& pop, QObject* window)
 {
     startMenu(pop, window);
-    addItem(pop, QStringLiteral("&Cancel this Class..."), 0, QStringLiteral("delete"),
-            QStringLiteral("cancel"), WindowFactory::has(QStringLiteral("dlgcancelclass")));
+    addCommand(pop, QStringLiteral("&Cancel this Class..."), 0, QStringLiteral("delete"),
+               QStringLiteral("cancel"), WindowFactory::has(QStringLiteral("dlgcancelclass")));
     pop.store(QStringLiteral("running"));
     pop.clear();
     addItem(pop, QStringLiteral("&Run this Class"), 0, QStringLiteral("attend"),

@@ -220,9 +220,9 @@ void doFileMenu(PopupMenu&, const QString& key, QWidget*)
     if (key == QLatin1String("savelayout"))
         Routines::savelayout(false);
     else if (key == QLatin1String("exitsave"))
-        Routines::closeall(true);
+        Routines::closeallLater(true, false);
     else if (key == QLatin1String("exit"))
-        Routines::closeall(false);
+        Routines::closeallLater(false, true);
 }
 
 void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,

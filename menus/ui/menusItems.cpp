@@ -1,5 +1,6 @@
 #include "menus/ui/menusItems.h"
 
+#include "core/ui/NotAvailable.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -17,6 +18,13 @@ int addItem(PopupMenu& pop, const QString& caption, int parent, const QString& i
             const QString& key, bool enabled)
 {
     return pop.addItem(caption, QString(), 0, parent, iconIndex(iconKey), false, enabled, key);
+}
+
+int addCommand(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
+               const QString& key, bool available)
+{
+    return pop.addItem(caption, available ? QString() : Routines::notAvailableTip(), 0, parent,
+                       iconIndex(iconKey), false, available, key);
 }
 
 QString chosenKey(const PopupMenu& pop, int index)

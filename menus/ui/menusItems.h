@@ -16,6 +16,10 @@ void startMenu(PopupMenu& pop, QObject* window);
 // Adds an item under parent (0: the top level) with the icon of iconKey ("" for none).
 int addItem(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
             const QString& key, bool enabled = true);
+// The same for an item whose command needs a window or service the program may not have yet:
+// without it the item is disabled and its tip says it is not available yet.
+int addCommand(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
+               const QString& key, bool available);
 // The key of the item chosen; "" for index 0 (nothing chosen).
 QString chosenKey(const PopupMenu& pop, int index);
 

@@ -123,8 +123,8 @@ void setupTransMenu(PopupMenu& pop, QObject* window)
 
 void addTransItems(PopupMenu& pop, int parent)
 {
-    addItem(pop, QStringLiteral("New &Transaction..."), parent, QStringLiteral("money"),
-            QStringLiteral("newtrans"), WindowFactory::has(QStringLiteral("frmPayment")));
+    addCommand(pop, QStringLiteral("New &Transaction..."), parent, QStringLiteral("money"),
+               QStringLiteral("newtrans"), WindowFactory::has(QStringLiteral("frmPayment")));
 }
 
 void doTransMenu(int index, PopupMenu& pop, Grid& grid)
@@ -144,8 +144,8 @@ void setFieldHandler(FieldHandler handler)
 void setupFieldMenu(PopupMenu& pop, QObject* window)
 {
     startMenu(pop, window);
-    addItem(pop, QStringLiteral("&New Field..."), 0, QStringLiteral("field"),
-            QStringLiteral("newfield"), WindowFactory::has(QStringLiteral("dlgAddCustomField")));
+    addCommand(pop, QStringLiteral("&New Field..."), 0, QStringLiteral("field"),
+               QStringLiteral("newfield"), WindowFactory::has(QStringLiteral("dlgAddCustomField")));
     addItem(pop, QStringLiteral("&Clear Field"), 0, QString(), QStringLiteral("clearfield"));
     addItem(pop, QStringLiteral("-"), 0, QString(), QString(), false);
     addItem(pop, QStringLiteral("&Mandatory"), 0, QString(), QStringLiteral("mandatory"),

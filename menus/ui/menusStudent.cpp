@@ -49,17 +49,17 @@ void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window)
 void addStudentItems(PopupMenu& pop, int parent, bool isEvent)
 {
     const bool members = canOpen("frmStudent");
-    addItem(pop, QStringLiteral("&New Student...\tCtrl+N"), parent, QStringLiteral("newstudent"),
-            QStringLiteral("newstud"), members);
+    addCommand(pop, QStringLiteral("&New Student...\tCtrl+N"), parent, QStringLiteral("newstudent"),
+               QStringLiteral("newstud"), members);
     addItem(pop, QStringLiteral("New Student in this &Family...\tCtrl+F"), parent,
             QStringLiteral("newinfamily"), QStringLiteral("newstudfam"), false);
-    addItem(pop, QStringLiteral("&Edit Student..."), parent, QStringLiteral("editstudent"),
-            QStringLiteral("editstud"), members);
+    addCommand(pop, QStringLiteral("&Edit Student..."), parent, QStringLiteral("editstudent"),
+               QStringLiteral("editstud"), members);
     addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("studsep1"));
     addContractReqMenu(pop, parent);
     addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("studsep2"));
-    addItem(pop, QStringLiteral("New &Transaction...\tCtrl+T"), parent, QStringLiteral("money"),
-            QStringLiteral("newtrans"), canOpen("frmPayment"));
+    addCommand(pop, QStringLiteral("New &Transaction...\tCtrl+T"), parent, QStringLiteral("money"),
+               QStringLiteral("newtrans"), canOpen("frmPayment"));
     if (isEvent) {
         addItem(pop, QStringLiteral("-"), parent, QString(), QString(), false);
         addItem(pop, QStringLiteral("&Cancel Promotion"), parent, QString(),
@@ -71,8 +71,8 @@ void addContractReqMenu(PopupMenu& pop, int parent)
 {
     const int head = addItem(pop, QStringLiteral("Contract Requirements"), parent, QString(),
                              QStringLiteral("contractrelhead"));
-    addItem(pop, QStringLiteral("New Contract &Requirement..."), head, QString(),
-            QStringLiteral("newcontractrel"), canOpen("dlgcontractconfig"));
+    addCommand(pop, QStringLiteral("New Contract &Requirement..."), head, QString(),
+               QStringLiteral("newcontractrel"), canOpen("dlgcontractconfig"));
     addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
 }
 
@@ -94,8 +94,9 @@ void fillContractReqMenu(PopupMenu& pop, Grid* grid)
     const bool enabled = canOpen("dlgcontractconfig");
     addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
     for (const ContractRequirement& r : requirements) {
-        addItem(pop, r.description, head, r.needsAction ? QStringLiteral("contracts") : QString(),
-                kRequirementPrefix + r.key, enabled);
+        addCommand(pop, r.description, head,
+                   r.needsAction ? QStringLiteral("contracts") : QString(),
+                   kRequirementPrefix + r.key, enabled);
     }
 }
 

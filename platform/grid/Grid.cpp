@@ -960,9 +960,12 @@ GridLook Grid::lookOf(const GridNode* node, int column, int* slot) const
     GridLook look;
     const GridLevel& level = columnLevelOf(node);
     const GridLevel* holder = levelHolding(node);
+    // Read through the const level: the writable style marks the grid to be drawn again, and a
+    // paint that reads it would never end.
+    const GridLevel& all = allLevels();
     look.overlay(&m_defaultStyle);
-    look.overlay(&m_allLevels->style());
-    if (holder && holder != m_allLevels.get())
+    look.overlay(&all.style());
+    if (holder && holder != &all)
         look.overlay(&holder->style());
     int cellSlot = -1;
     if (column >= 0 && column < level.columnCount()) {
@@ -1017,9 +1020,10 @@ Grid::CellView Grid::headerViewOf(const GridLevel& level, int column) const
     CellView view;
     view.header = true;
     GridLook& look = view.look;
+    const GridLevel& all = allLevels();
     look.overlay(&m_headerDefaultStyle);
-    look.overlay(&m_allLevels->headerRowStyle());
-    if (&level != m_allLevels.get())
+    look.overlay(&all.headerRowStyle());
+    if (&level != &all)
         look.overlay(&level.headerRowStyle());
     if (column >= 0 && column < level.columnCount()) {
         const GridColumn& col = std::as_const(level).column(column);

@@ -1,81 +1,11 @@
 // The program itself started on a home it must refuse, and a second copy started while the
 // first is still in its first-run wizard: exit statuses, standard error and the files left.
 #include "core/SingleInstance.h"
+#include "tests/app/ProgramTest.h"
 #include "tests/support/BrokenDatabases.h"
-#include "tests/support/TalvoraTest.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QProcess>
-#include <QTest>
-
-class ProgramStartTest : public TalvoraTest
+class ProgramStartTest : public ProgramTest
 {
-protected:
-    // The environment of a copy started by its user: its own settings and runtime folders.
-    QProcessEnvironment environment(const QString& root, const QString& home) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("TALVORA_HOME", home);
-        env.insert("XDG_CONFIG_HOME", root + "/config");
-        env.insert("XDG_RUNTIME_DIR", runtimeFolder(root));
-        return env;
-    }
-    static QString runtimeFolder(const QString& root)
-    {
-        const QString runtime = root + "/run";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return runtime;
-    }
-    // Another program holding the database in a write transaction: the sqlite3 shell. A lock
-    // held by this test process would not do, because closing any of this process's handles on
-    // the file (reading its bytes) drops the process's locks on it.
-    static bool holdLock(QProcess& holder, const QString& database)
-    {
-        holder.start(QStringLiteral("sqlite3"), {database});
-        holder.write("begin exclusive;\nselect 'held';\n");
-        return QTest::qWaitFor(
-            [&] {
-                holder.waitForReadyRead(100);
-                return holder.readAllStandardOutput().contains("held");
-            },
-            10000);
-    }
-    static void release(QProcess& holder)
-    {
-        holder.write("rollback;\n");
-        holder.closeWriteChannel();
-        holder.waitForFinished(10000);
-    }
-    static void start(QProcess& copy, const QProcessEnvironment& env, const QStringList& args = {})
-    {
-        copy.setProgram(QStringLiteral(TALVORA_EXE));
-        copy.setArguments(args);
-        copy.setProcessEnvironment(env);
-        copy.start();
-    }
-    // Ends a copy still running when the test is over.
-    static void stop(QProcess& copy)
-    {
-        if (copy.state() != QProcess::NotRunning) {
-            copy.kill();
-            copy.waitForFinished();
-        }
-    }
-    // Whether any settings file under `root` remembers a database location.
-    static bool locationStored(const QString& root)
-    {
-        QDirIterator it(root, {"*.conf"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("DB Location"))
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFile)

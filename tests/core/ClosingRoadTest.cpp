@@ -292,3 +292,28 @@ TEST_F(ClosingRoadTest, AFormKeepingItsEditsStopsTheRoadBeforeAnythingIsSavedOrC
     Q_UNUSED(first);
     Q_UNUSED(list);
 }
+
+TEST_F(ClosingRoadTest, ExitAsksThenClosesOnlyOnceTheCommandHasReturned)
+{
+    for (const Dialogs::Button answer : {Dialogs::No, Dialogs::Yes}) {
+        SCOPED_TRACE(answer == Dialogs::No ? "No" : "Yes");
+        dialogs().clear();
+        dialogs().answer(answer);
+        bool helpClosed = false;
+        StartupHooks::hooks().closehelp = [&] { helpClosed = true; };
+        QPointer<QWidget> list = new frmStudents;
+        QPointer<QWidget> month = new frmMonth;
+
+        Routines::closeallLater(false, true);
+        // Still inside the command: nothing asked, nothing closed.
+        EXPECT_TRUE(dialogs().asked().isEmpty());
+        EXPECT_EQ(Routines::loadedForms().size(), 2);
+        QCoreApplication::processEvents();
+        // Asked although another main window is open: the whole program goes.
+        EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Are you sure you want to exit Talvora?")));
+        EXPECT_EQ(helpClosed, answer == Dialogs::Yes);
+        EXPECT_EQ(Routines::loadedForms().isEmpty(), answer == Dialogs::Yes);
+        delete list;
+        delete month;
+    }
+}

@@ -75,7 +75,7 @@ TEST_F(MemberListViewsTest, GiveTheColumnsTheirReadersName)
                            "openorders,Membership Number,shouldpromote,req,last photo,DOB,"
                            "Enrolment date,Given Names,Surname,Active,needsaction,howmany,Grade,"
                            "artk,beltk,Level,gradedate,ratingname,ratingfont"},
-        {"MembersBalance", "k,totalbuy,totalpay"},
+        {"MembersBalance", "k,totalbuy,totalpay,balance"},
         {"zz_member_payments", "k,membership number,amount,notes,stamp"},
         {"zz_item_paid", "k,order,buy,cancelled,supply date,paid,owing"},
         {"Member - Current Grade", "k,MaxOfResult,Level,artk"},
@@ -157,8 +157,8 @@ TEST_F(MemberListViewsTest, ListsEachMemberOncePerArtWithGradeRatingAndAlerts)
 
 // The stored money of every member is what the sums of the orders and payments give, after
 // every kind of write: each step names the rows of Anna and Ben it leaves (k, bought, paid,
-// allocated, open items, items owing), and after each the whole table is compared with the
-// sums worked out afresh.
+// allocated, open items, items owing, what they still owe), and after each the whole table is
+// compared with the sums worked out afresh.
 TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Lee"));
@@ -172,7 +172,7 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
     {
         const char* what;
         std::function<void()> write;
-        const char* anna; // bought|paid|allocated|open|owing
+        const char* anna; // bought|paid|allocated|open|owing|still owed
         const char* ben;
     };
     const Step steps[] = {
@@ -184,50 +184,52 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
                  {jacket});
              belt = last("order items");
          },
-         "100|0|0|2|2", "0|0|0|0|0"},
+         "100|0|0|2|2|100", "0|0|0|0|0|0"},
         {"a price change", [&] { sql("UPDATE [order items] SET buy = 19.99 WHERE k = ?", {belt}); },
-         "99.99|0|0|2|2", "0|0|0|0|0"},
-        {"a payment", [&] { paid = payment(anna, "100.00"); }, "99.99|100|0|2|2", "0|0|0|0|0"},
-        {"its allocation", [&] { link(paid, jacket, "80.00"); }, "99.99|100|80|2|1", "0|0|0|0|0"},
-        {"a payout", [&] { payment(anna, "-0.01"); }, "99.99|99.99|80|2|1", "0|0|0|0|0"},
+         "99.99|0|0|2|2|99.99", "0|0|0|0|0|0"},
+        {"a payment", [&] { paid = payment(anna, "100.00"); }, "99.99|100|0|2|2|99.99",
+         "0|0|0|0|0|0"},
+        {"its allocation", [&] { link(paid, jacket, "80.00"); }, "99.99|100|80|2|1|19.99",
+         "0|0|0|0|0|0"},
+        {"a payout", [&] { payment(anna, "-0.01"); }, "99.99|99.99|80|2|1|19.99", "0|0|0|0|0|0"},
         {"a cancelled item",
          [&] { sql("UPDATE [order items] SET cancelled = 45602 WHERE k = ?", {belt}); },
-         "80|99.99|80|1|0", "0|0|0|0|0"},
+         "80|99.99|80|1|0|0", "0|0|0|0|0|0"},
         {"a supplied item",
          [&] { sql("UPDATE [order items] SET [supply date] = 45602 WHERE k = ?", {jacket}); },
-         "80|99.99|80|0|0", "0|0|0|0|0"},
+         "80|99.99|80|0|0|0", "0|0|0|0|0|0"},
         {"another member pays for Anna's item",
          [&] {
              gloves = orderItem(anna, "40.00");
              benPaid = payment(ben, "40.00");
              link(benPaid, gloves, "40.00");
          },
-         "120|99.99|80|1|0", "0|40|40|0|0"},
+         "120|99.99|80|1|0|0", "0|40|40|0|0|0"},
         {"that allocation refunded",
          [&] { sql("UPDATE [payment link] SET refunded = 45610 WHERE payment = ?", {benPaid}); },
-         "120|99.99|80|1|1", "0|40|0|0|0"},
+         "120|99.99|80|1|1|40", "0|40|0|0|0|0"},
         {"a supplier payment under a staff member, its link keyed like Anna's item",
          [&] { link(payment(staff, "500.00", QStringLiteral("HQ.acct")), gloves, "500.00"); },
-         "120|99.99|80|1|1", "0|40|0|0|0"},
+         "120|99.99|80|1|1|40", "0|40|0|0|0|0"},
         {"an allocation deleted",
-         [&] { sql("DELETE FROM [payment link] WHERE payment = ?", {paid}); }, "120|99.99|0|1|2",
-         "0|40|0|0|0"},
+         [&] { sql("DELETE FROM [payment link] WHERE payment = ?", {paid}); },
+         "120|99.99|0|1|2|120", "0|40|0|0|0|0"},
         {"an order moved to another member",
          [&] {
              sql("UPDATE [order] SET [membership number] = ? WHERE k = "
                  "(SELECT [order] FROM [order items] WHERE k = ?)",
                  {ben, gloves});
          },
-         "80|99.99|0|0|1", "40|40|0|1|1"},
+         "80|99.99|0|0|1|80", "40|40|0|1|1|40"},
         {"a payment's amount and payer changed",
          [&] {
              sql("UPDATE payments SET amount = 90, [membership number] = ? WHERE k = ?",
                  {ben, paid});
          },
-         "80|-0.01|0|0|1", "40|130|0|1|1"},
+         "80|-0.01|0|0|1|80", "40|130|0|1|1|40"},
         {"a payment made a supplier payment",
          [&] { sql("UPDATE payments SET accountk = 'HQ.acct' WHERE k = ?", {benPaid}); },
-         "80|-0.01|0|0|1", "40|90|0|1|1"},
+         "80|-0.01|0|0|1|80", "40|90|0|1|1|40"},
         {"an allocation moved to another item and payment",
          [&] {
              link(paid, gloves, "10.00");
@@ -235,7 +237,7 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
                  "refunded IS NULL",
                  {jacket, paid});
          },
-         "80|-0.01|0|0|1", "40|90|40|1|1"},
+         "80|-0.01|0|0|1|40", "40|90|40|1|1|40"},
         {"a member's rows deleted",
          [&] {
              sql("DELETE FROM [order items] WHERE [order] IN "
@@ -244,9 +246,9 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
              sql("DELETE FROM [order] WHERE [membership number] = ?", {anna});
              sql("DELETE FROM payments WHERE [membership number] = ?", {anna});
          },
-         "0|0|0|0|0", "40|90|40|1|1"},
+         "0|0|0|0|0|0", "40|90|40|1|1|40"},
         {"a member deleted", [&] { sql("DELETE FROM Members WHERE k = ?", {anna}); }, nullptr,
-         "40|90|40|1|1"},
+         "40|90|40|1|1|40"},
     };
     const QString stored = QStringLiteral("SELECT * FROM [member money] ORDER BY k");
     const QString summed =
@@ -258,7 +260,7 @@ TEST_F(MemberListViewsTest, StoredMoneyFollowsEveryWrite)
         EXPECT_EQ(rows(row, {anna}),
                   step.anna ? QStringList{anna + '|' + step.anna} : QStringList());
         EXPECT_EQ(rows(row, {ben}), QStringList{ben + '|' + step.ben});
-        EXPECT_EQ(rows(row, {staff}), QStringList{staff + "|0|0|0|0|0"});
+        EXPECT_EQ(rows(row, {staff}), QStringList{staff + "|0|0|0|0|0|0"});
         EXPECT_EQ(rows(stored), rows(summed));
     }
     // A member written without a key gets a row once the key is filled.

@@ -101,7 +101,7 @@ TEST_F(SchemaUpdatesTest, ASavedQueryStoredInAnotherFormIsMadeAgainAndAShippedOn
 // A database made before the members' money was stored, with orders and payments written
 // without the triggers: the table and its triggers are made on opening and filled from those
 // rows, and later writes keep them. One whose triggers were lost or stored in another form has
-// them made again and its rows worked out anew.
+// them made again and its rows worked out anew; one kept in an older shape is made again.
 TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
 {
     const QString dropTriggers = droppingTriggers("member money");
@@ -122,12 +122,19 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
         {"no table and no triggers", dropTriggers + "DROP TABLE [member money];", {}},
         {"triggers lost or stored in another form", dropTriggers,
          "CREATE TRIGGER [member money_order_insert] AFTER INSERT ON [order] BEGIN SELECT 1; END;"},
+        {"a table without what the items still owe",
+         dropTriggers + "DROP TABLE [member money];"
+                        "CREATE TABLE [member money] ([k] TEXT PRIMARY KEY, [totalbuy] REAL,"
+                        " [totalpay] REAL, [allocated] REAL, [openorders] INTEGER,"
+                        " [howmany] INTEGER);",
+         {}},
     };
     const auto stored = [] {
         return gConn()
             .scalarNative(QStringLiteral(
                 "select group_concat(k || '|' || totalbuy || '|' || totalpay || '|' || allocated "
-                "|| '|' || openorders || '|' || howmany, ' ') from (select * from [member money] "
+                "|| '|' || openorders || '|' || howmany || '|' || owing, ' ') from (select * "
+                "from [member money] "
                 "order by k)"))
             .toString();
     };
@@ -137,16 +144,16 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
             QFile::remove(homeFile(QStringLiteral("data.kvd") + QLatin1String(suffix)));
         prepareDatabase(homeFile("data.kvd"), older.before + sales + older.after);
         ASSERT_EQ(opendb(), OpenResult::Opened);
-        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|2 HQ.ben|0.0|500.0|0.0|0|0 "
-                            "NEWINSTALL|0.0|0.0|0.0|0|0");
+        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|2|42.5 HQ.ben|0.0|500.0|0.0|0|0|0.0 "
+                            "NEWINSTALL|0.0|0.0|0.0|0|0|0.0");
         gConn().execNative("INSERT INTO [payment link] (db, payment, [order], amount) "
                            "VALUES ('HQ', 'HQ.p2', 'HQ.i2', 12.5)");
         gConn().execNative("INSERT INTO [order] (db, k, [membership number]) "
                            "VALUES ('HQ', 'HQ.o2', 'HQ.ben')");
         gConn().execNative("INSERT INTO [order items] (db, k, [order], buy) "
                            "VALUES ('HQ', 'HQ.i3', 'HQ.o2', 7)");
-        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|1 HQ.ben|7.0|500.0|12.5|1|1 "
-                            "NEWINSTALL|0.0|0.0|0.0|0|0");
+        EXPECT_EQ(stored(), "HQ.anna|92.5|50.0|50.0|2|1|30.0 HQ.ben|7.0|500.0|12.5|1|1|7.0 "
+                            "NEWINSTALL|0.0|0.0|0.0|0|0|0.0");
         closedb();
     }
 }
@@ -160,7 +167,7 @@ TEST_F(SchemaUpdatesTest, ARefusedRefillKeepsTheOlderQueryUntilTheRowsCanBeWorke
         homeFile("data.kvd"),
         "DROP VIEW [zz_member_money];"
         "CREATE VIEW [zz_member_money] AS SELECT k, 0 AS totalbuy, 0 AS totalpay, 0 AS allocated,"
-        " 0 AS openorders, 0 AS howmany FROM Members;"
+        " 0 AS openorders, 0 AS howmany, 0 AS owing FROM Members;"
         "INSERT INTO Members (db, k) VALUES ('HQ', 'HQ.anna');"
         "INSERT INTO [order] (db, k, [membership number]) VALUES ('HQ', 'HQ.o1', 'HQ.anna');"
         "INSERT INTO [order items] (db, k, [order], buy) VALUES ('HQ', 'HQ.i1', 'HQ.o1', 80);"

@@ -9,6 +9,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
@@ -22,10 +23,12 @@
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
@@ -362,6 +365,73 @@ TEST_F(MemberBrowserTest, StatusBarCountsInTheSingularForOne)
     w->setdojang(QStringLiteral("HQ.far"));
     EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("0 Active Students"));
     EXPECT_EQ(w->sbPanel(2)->text(), QStringLiteral("$0.00 owing"));
+}
+
+TEST_F(MemberBrowserTest, TheOwingTotalOfASearchIsWhatTheListedMembersOwe)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString sam =
+        member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
+    const QString dev =
+        member(QStringLiteral("Dev"), QStringLiteral("Smith"), QStringLiteral("HQ.loc"), false);
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    owes(anna, "20.00");
+    owes(sam, "7.50");
+    owes(dev, "100.00");
+    owes(ben, "300.00");
+    frmStudents* w = browser();
+    ASSERT_EQ(w->sbPanel(2)->text(), QStringLiteral("$320.00 owing"));
+
+    // What the rows the list shows owe, read from the rows the view holds.
+    const auto listedOwing = [&] {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = w->tlstMonth()->model();
+        Db::Currency sum;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const int row = model->index(r, 0).data(GridItemModel::ListRowRole).toInt();
+            sum += ListCode::owedOnRow(w->grid(), row);
+        }
+        return Db::jetFormat(QVariant::fromValue(sum), QStringLiteral("Currency")).toString() +
+               QStringLiteral(" owing");
+    };
+    struct Case
+    {
+        const char* search;
+        const char* owing;
+    };
+    const Case cases[] = {
+        {"a", "$327.50 owing"},    // a new search: every location
+        {"smith", "$27.50 owing"}, // narrowed without a refill; Dev is inactive
+        {"smithers", "$7.50 owing"},
+        {"", "$320.00 owing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        w->txtSearch()->setText(QString::fromLatin1(c.search));
+        EXPECT_EQ(w->sbPanel(2)->text(), QString::fromLatin1(c.owing));
+        EXPECT_EQ(w->sbPanel(2)->text(), listedOwing());
+    }
+    // A broadcast refresh while searching keeps the total of the members found.
+    w->txtSearch()->setText(QStringLiteral("smith"));
+    owes(anna, "2.50");
+    broadcast(anna);
+    EXPECT_EQ(w->sbPanel(2)->text(), QStringLiteral("$30.00 owing"));
+    EXPECT_EQ(w->sbPanel(2)->text(), listedOwing());
+}
+
+TEST_F(MemberBrowserTest, PromotionsWithoutGradingsAreOfferedAsNotAvailableYet)
+{
+    for (const bool gradings : {false, true}) {
+        SCOPED_TRACE(gradings ? "with gradings" : "without gradings");
+        auto check = std::make_shared<RecordingPromotionCheck>();
+        PromotionCheck::install(gradings ? check : nullptr);
+        QAction* recommend = browser()->button(QStringLiteral("recommend"));
+        EXPECT_EQ(recommend->isEnabled(), gradings);
+        EXPECT_EQ(recommend->toolTip(),
+                  gradings
+                      ? QStringLiteral("Show Recommended Promotions")
+                      : Routines::notAvailableTip(QStringLiteral("Show Recommended Promotions")));
+    }
 }
 
 TEST_F(MemberBrowserTest, WithoutLocationsEveryMemberIsListed)

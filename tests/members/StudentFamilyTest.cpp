@@ -7,6 +7,7 @@
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/StudentWindowFixture.h"
 
@@ -51,12 +52,23 @@ protected:
     {
         return child<GridView>(window, "tlstfamily")->grid();
     }
+    // What the list shows: each row's text in its shown columns, with the member it opens.
     static QStringList listed(QWidget* window)
     {
+        QCoreApplication::processEvents(); // the list shows its rows once the fill is over
+        auto* view = child<GridView>(window, "tlstfamily");
+        const QAbstractItemModel* model = view->model();
         QStringList rows;
-        Grid& grid = familyList(window);
-        for (int row = 0; row < grid.rowCount(); ++row)
-            rows << grid.rowText(row) + QLatin1Char('=') + grid.text(row, QStringLiteral("k"));
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList shown;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (!view->isColumnHidden(c) && view->columnWidth(c) > 0)
+                    shown << model->index(r, c).data().toString();
+            }
+            const int row = model->index(r, 0).data(GridItemModel::ListRowRole).toInt();
+            rows << shown.join(QLatin1Char('|')) + QLatin1Char('=') +
+                        view->grid().text(row, QStringLiteral("k"));
+        }
         return rows;
     }
     static void type(QWidget* window, const QString& text)
@@ -336,3 +348,20 @@ TEST_F(StudentFamilyTest, NewStudentInFamilyStartsInTheSelectedMembersFamily)
 }
 
 } // namespace
+
+TEST_F(StudentFamilyTest, TheFamilyListShowsEveryMemberOfTheFamilyWhole)
+{
+    db().execNative(
+        QStringLiteral("INSERT INTO members (db, k, [Given Names], Surname, Family) VALUES "
+                       "('HQ','HQ.m5','Bartholomew Alexander','Smith','HQ.f2')"));
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    ASSERT_NE(cal, nullptr);
+    cal->show();
+    auto* view = child<GridView>(cal, "tlstfamily");
+    EXPECT_EQ(view->toolTip(), QStringLiteral("This shows all members in this family."));
+    // The window's own member too.
+    EXPECT_EQ(listed(cal), QStringList({"Cal=HQ.m2", "Dee=HQ.m3", "Bartholomew Alexander=HQ.m5"}));
+    const int longest =
+        view->fontMetrics().horizontalAdvance(QStringLiteral("Bartholomew Alexander"));
+    EXPECT_GT(view->columnWidth(0), longest);
+}

@@ -285,6 +285,8 @@ TEST_F(StudentWindowTest, ExitCancelledInTheSaveQuestionKeepsEverything)
         ASSERT_TRUE(ann && fresh);
         ann->change(0);
 
+        if (QLatin1String(command) == QLatin1String("exit"))
+            dialogs().answer(Dialogs::Yes); // "Are you sure you want to exit Talvora?"
         dialogs().answer(Dialogs::Cancel);
         PopupMenu menubar;
         menus::doFileMenu(menubar, QLatin1String(command), fresh);

@@ -5,6 +5,7 @@
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmLoadup.h"
@@ -168,6 +169,19 @@ TEST_F(MenuBarTest, CommandsWhoseWindowsAreMissingAreDisabled)
     EXPECT_FALSE(enabled("printlist")) << "no list printing installed";
     EXPECT_TRUE(enabled("hlpcontents"));
     EXPECT_TRUE(enabled("exit"));
+
+    // A disabled command says, when the pointer rests on it, that it is not available yet.
+    QMenu* windows = list->openMenu(QStringLiteral("mnuWindowTOP"));
+    EXPECT_TRUE(windows->toolTipsVisible());
+    for (const QAction* action : windows->actions()) {
+        if (action->isSeparator())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_EQ(action->toolTip().contains(QStringLiteral("Not available yet")),
+                  !action->isEnabled());
+    }
+    QMenu* print = list->openMenu(QStringLiteral("mnuPrintTOP"));
+    EXPECT_EQ(print->actions().first()->toolTip(), Routines::notAvailableTip());
 
     menus::services().printlist = [](Grid*) {};
     PopupMenu again;
@@ -421,7 +435,20 @@ TEST_F(MenuBarTest, FileCommandsSaveTheLayoutAndClose)
     EXPECT_EQ(db().scalarNative(QStringLiteral("select count(*) from windows")).toInt(), 0);
     EXPECT_TRUE(dialogs().asked().isEmpty());
 
+    // Exit asks as closing the last window does; No keeps everything.
+    dialogs().answer(Dialogs::No);
+    list->choose(QStringLiteral("exit"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Are you sure you want to exit Talvora?")));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(list->isVisible() && other);
+
+    // The road runs once the command has returned: the window whose menu was chosen is not
+    // closed under it.
     list->choose(QStringLiteral("exitsave"));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(list->isVisible());
+    QCoreApplication::processEvents();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("closehelp"), QStringLiteral("savelayout(1)")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(other.isNull()) << "every window closed";

@@ -230,6 +230,32 @@ int GridView::indentOf(const GridNode* node) const
     return (node->depth() + (rootIsDecorated() ? 1 : 0)) * indentation();
 }
 
+int GridView::contentWidth(int column, int sampleRows) const
+{
+    // The margins and picture sizes the delegate and the header draw with.
+    constexpr int kMargins = 2 * 3;
+    constexpr int kPicture = 16 + 3;
+    constexpr int kCheckBox = 13;
+    const auto measure = [](const Grid::CellView& cell, const QFont& base) {
+        int width = kMargins;
+        if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
+            return width + kCheckBox;
+        if (!cell.picture.isNull())
+            width += kPicture;
+        if (!cell.text.isEmpty())
+            width += QFontMetrics(cell.look.fontOver(base)).horizontalAdvance(cell.text) + 1;
+        return width;
+    };
+    int widest = measure(m_grid->headerView(column), m_header->font());
+    const int rows = m_grid->topRowCount();
+    const int step = sampleRows > 0 && rows > sampleRows ? rows / sampleRows : 1;
+    for (int i = 0; i < rows; i += step)
+        widest = std::max(widest, measure(m_grid->cellView(m_grid->topRow(i), column), font()));
+    if (column == 0 && rootIsDecorated())
+        widest += indentation();
+    return widest;
+}
+
 QRect GridView::visualRect(const QModelIndex& index) const
 {
     const GridLevel* level = ownLevelOf(index);

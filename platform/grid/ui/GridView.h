@@ -55,6 +55,11 @@ public:
 
     int currentColumn() const { return m_currentColumn; } // the column of the cell cursor
 
+    // The width in pixels that shows a column of the header's level whole: its caption with the
+    // header picture, and the widest cell among at most sampleRows top rows spread evenly over
+    // the list (so a long list is measured at a bounded cost). Column 0 adds the indentation.
+    int contentWidth(int column, int sampleRows = 500) const;
+
     // For the delegate.
     int dropHighlightId() const { return m_dropRowId; } // the row id, 0 for none
     bool isCurrentCell(const GridNode* node, int column) const;

@@ -38,6 +38,7 @@ void setUpAction(PopupMenu& menu, int index, QAction* action, const MenuCaption&
     action->setText(text);
     action->setIcon(menu.icon(index));
     action->setStatusTip(menu.helpText(index));
+    action->setToolTip(menu.helpText(index)); // a disabled item says why
     action->setEnabled(menu.isEnabled(index));
     action->setCheckable(menu.isChecked(index));
     action->setChecked(menu.isChecked(index));
@@ -145,6 +146,7 @@ void fillItems(PopupMenu& menu, int parent, QMenu* into, bool raiseClicks, Keys 
     for (QMenu* old : into->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         old->deleteLater();
     into->clear();
+    into->setToolTipsVisible(true);
     for (int index : menu.children(parent)) {
         const MenuCaption caption = MenuCaption::parse(menu.caption(index));
         if (caption.kind == MenuCaption::Separator) {

@@ -760,3 +760,57 @@ TEST_F(GridViewTest, FindsItsWidgetFromTheGrid)
 }
 
 } // namespace
+
+TEST_F(GridViewTest, AnIdleFilledListPaintsNoMoreAfterItsFirstPaint)
+{
+    // Counts what the list and its header are asked to paint.
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    fill(200);
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    view->header()->viewport()->installEventFilter(&counter);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+    settle();
+
+    counter.paints = 0;
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    // A change still reaches the screen.
+    view->grid().setValue(view->grid().topRow(0), QStringLiteral("firstname"), QStringLiteral("Z"));
+    view->grid().cell(view->grid().topRow(0), First).style().bold = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }));
+}
+
+TEST_F(GridViewTest, ContentWidthCoversTheCaptionAndTheWidestValueOfItsSample)
+{
+    fill(10000);
+    Grid& g = view->grid();
+    const QFontMetrics cells(view->font());
+    const QFontMetrics header(view->header()->font());
+    const QString longName = QStringLiteral("Bartholomew-Alexander");
+    // The caption is the least a column needs; first names here are shorter than "Firstname".
+    EXPECT_GE(view->contentWidth(First), header.horizontalAdvance(QStringLiteral("Firstname")));
+    EXPECT_LT(view->contentWidth(First), cells.horizontalAdvance(longName));
+
+    // A long value on a row the sample of 500 rows passes over, then on one it reads.
+    g.setValue(g.topRow(1), QStringLiteral("firstname"), longName);
+    EXPECT_LT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
+    EXPECT_GT(view->contentWidth(First, 10000), cells.horizontalAdvance(longName));
+    g.setValue(g.topRow(20), QStringLiteral("firstname"), longName);
+    EXPECT_GT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
+}

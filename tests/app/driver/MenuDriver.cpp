@@ -1,0 +1,134 @@
+// Loaded into the program by a test (LD_PRELOAD) to use it as a user would: once a member
+// browser shows its members, it opens the browser's File menu and chooses the item named by
+// TALVORA_DRIVE_ITEM with the mouse, and answers Yes to the question that follows. Each step
+// is written to standard error. The clicks are posted, so that the program handles them from
+// its own event loop as it handles the user's.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void say(const char* step)
+{
+    std::fprintf(stderr, "menu driver: %s\n", step);
+    std::fflush(stderr);
+}
+
+void postClick(QWidget* target, const QPoint& at)
+{
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+QAction* actionTitled(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// A member browser on screen with its rows, and nothing else in front of it.
+QWidget* filledBrowser()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "frmLoadup") == 0 && w->isVisible())
+            return nullptr; // the splash window is still up
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "frmStudents") != 0 || !w->isVisible())
+            continue;
+        const auto* list = w->findChild<QAbstractItemView*>(QStringLiteral("tlstMonth"));
+        if (list && list->model() && list->model()->rowCount() > 0)
+            return w;
+    }
+    return nullptr;
+}
+
+class MenuDriver : public QObject
+{
+public:
+    MenuDriver() : QObject(qApp)
+    {
+        connect(&m_tick, &QTimer::timeout, this, &MenuDriver::step);
+        m_tick.start(200);
+    }
+
+private:
+    void step()
+    {
+        switch (m_state) {
+        case State::WaitForBrowser:
+            if (QWidget* browser = filledBrowser()) {
+                auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
+                QAction* file =
+                    bar ? actionTitled(bar->actions(), QStringLiteral("&File")) : nullptr;
+                if (!file)
+                    return;
+                say("the browser shows its members; opening File");
+                postClick(bar, bar->actionGeometry(file).center());
+                m_state = State::ChooseItem;
+            }
+            return;
+        case State::ChooseItem:
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QAction* item = actionTitled(menu->actions(), m_item);
+                if (!item || menu->actionGeometry(item).isEmpty())
+                    return;
+                say("choosing the item");
+                postClick(menu, menu->actionGeometry(item).center());
+                m_state = State::AnswerQuestion;
+            }
+            return;
+        case State::AnswerQuestion:
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                std::fprintf(stderr, "menu driver: asked \"%s\"\n", qPrintable(box->text()));
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    say("answering Yes");
+                    yes->click();
+                }
+                m_state = State::Done;
+            }
+            return;
+        case State::Done:
+            return;
+        }
+    }
+
+    enum class State
+    {
+        WaitForBrowser,
+        ChooseItem,
+        AnswerQuestion,
+        Done
+    };
+    State m_state = State::WaitForBrowser;
+    const QString m_item = qEnvironmentVariable("TALVORA_DRIVE_ITEM");
+    QTimer m_tick;
+};
+
+void startDriver()
+{
+    // The program's own event loop runs it: the application object is being made now.
+    QTimer::singleShot(0, [] { new MenuDriver; });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)
