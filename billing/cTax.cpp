@@ -18,7 +18,7 @@ const QChar kComponentEnd = QLatin1Char('^');
 const QChar kFieldSeparator = QLatin1Char('|');
 constexpr int kFields = 6;
 
-// Banker's rounding to whole cents; an amount beyond the money range raises "Overflow".
+// Banker's rounding to whole cents; an amount beyond the money range raises a DbError.
 Db::Currency roundcents(double value)
 {
     return Db::Currency::fromDouble(value).roundCents();

@@ -16,7 +16,7 @@ inline constexpr quint32 HKeyLocalMachine = 0x80000002u;
 QString getregstring(quint32 root, const QString& keyPath, const QString& valueName,
                      const QString& defaultText);
 
-// Writes a string value, creating the key; a failure goes unreported.
+// Writes a string value, creating the key; a failure is logged, not raised.
 void saveregstring(quint32 root, const QString& keyPath, const QString& valueName,
                    const QString& text);
 

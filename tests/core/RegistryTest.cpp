@@ -184,7 +184,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenFailsTheWrite)
 {
     // The settings file's place is taken by a folder.
     ASSERT_TRUE(QDir().mkpath(homeFile("Talvora.conf")));
-    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/x"); // unreported
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/x"); // logged, not raised
     cRegistry reg = at(HKeyLocalMachine, kKey, "v");
     reg.setValueType(cRegistry::String);
     EXPECT_EQ(raisedBy([&] { reg.setValue("x"); }).number(), cRegistry::ErrValueWrite);

@@ -350,7 +350,8 @@ TEST_F(JetFunctionsTest, JetParamReadsTheConnectionsParameters)
         {"jetparam('nothing')", null},
         {"d from v", r(45611)},
     });
-    EXPECT_EQ(errorOf(QStringLiteral("jetparam('other')")), missing);
+    EXPECT_EQ(errorOf(QStringLiteral("jetparam('other')")),
+              "The query needs a value for its parameter other; none was given.");
     db().clearParameters();
     EXPECT_EQ(errorOf(QStringLiteral("d from v")), missing);
 }
