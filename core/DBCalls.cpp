@@ -1,10 +1,10 @@
 #include "core/DBCalls.h"
 
+#include "core/DatabaseCheck.h"
 #include "core/DatabaseFile.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/Log.h"
-#include "core/NewDatabase.h"
 #include "core/Registry.h"
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
@@ -208,6 +208,9 @@ OpenResult opendb()
         DatabaseFile::prepare(path);
         if (!acceptVersion(DatabaseFile::recognise(path), path))
             return OpenResult::WrongVersion;
+        // Damage and missing parts are found before the file is switched to the program's journal
+        // or given anything, so that a copy of it can still be restored as it was.
+        DatabaseCheck::require(path);
         try {
             gConn().open(path, false);
         } catch (const Db::DbError& e) {
@@ -215,12 +218,8 @@ OpenResult opendb()
         }
         DatabaseFile::requireWritable(gConn(), path);
         SchemaUpdates::apply(gConn());
+        // Checked above: a new database is made with its site code, an existing one keeps its own.
         s.gDB = getsysvar(QStringLiteral("Site Code"), QString());
-        if (s.gDB.isEmpty()) {
-            // A database made elsewhere: give it its site code now, once.
-            s.gDB = NewDatabase::generateSiteCode();
-            setsysvar(QStringLiteral("Site Code"), s.gDB);
-        }
     } catch (const talvora::Error& e) {
         gConn().close();
         StartupFailure::report(QStringLiteral("FATAL DB Error"), e.message());

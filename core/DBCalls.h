@@ -54,8 +54,9 @@ enum class OpenResult
 };
 
 // Finds the database through the setting "DB Location" (default: data.kvd in the home folder),
-// writes the location back, creates the file from the schema when it does not exist, opens it,
-// checks its version and reads the site code. The program ends on anything but Opened.
+// creates the file from the schema when it does not exist, checks its version, refuses a
+// damaged or incomplete file before writing anything to it, opens it, reads the site code and
+// remembers the location. The program ends on anything but Opened.
 OpenResult opendb();
 // False, after "DB Version Error", unless "DB Version" is "3.3.2".
 bool checkdbversion();

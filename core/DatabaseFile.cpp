@@ -1,9 +1,11 @@
 #include "core/DatabaseFile.h"
 
+#include "core/DatabaseCheck.h"
 #include "core/NewDatabase.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqliteError.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +131,8 @@ QVariant recognise(const QString& path)
     } catch (const Db::DbError& e) {
         if (e.isNotADatabase())
             notTalvora(path, QStringLiteral("it is not a database file"));
+        if (Db::isDamaged(e))
+            DatabaseCheck::requireWhole(path);
         fail(describe(e, path));
     }
 }
@@ -145,6 +149,9 @@ void requireWritable(Db::Connection& conn, const QString& path)
 
 QString describe(const Db::DbError& error, const QString& path)
 {
+    // Its message names the file and says what to do already.
+    if (Db::isDamaged(error) && !error.isNotADatabase())
+        return error.message();
     if (error.isBusy()) {
         return QStringLiteral("The database '%1' is in use by another program, which has held "
                               "it for more than 5 seconds. Close that program or wait until it "

@@ -3,8 +3,9 @@
 #include "members/MemberSaveError.h"
 
 namespace SaveStep {
+namespace {
 
-void run(const QString& what, const std::function<void()>& work)
+void guarded(const QString& what, const QString& failed, const std::function<void()>& work)
 {
     try {
         work();
@@ -15,11 +16,23 @@ void run(const QString& what, const std::function<void()>& work)
         text[0] = text[0].toUpper();
         throw MemberSaveError(
             QStringLiteral("Save Student"),
-            QStringLiteral("%1 could not be stored: %2\nThe member was not saved and nothing was "
+            QStringLiteral("%1 could not be %2: %3\nThe member was not saved and nothing was "
                            "changed; your changes are still in the window.")
-                .arg(text, error.message()),
+                .arg(text, failed, error.message()),
             error.code());
     }
+}
+
+} // namespace
+
+void run(const QString& what, const std::function<void()>& work)
+{
+    guarded(what, QStringLiteral("stored"), work);
+}
+
+void read(const QString& what, const std::function<void()>& work)
+{
+    guarded(what, QStringLiteral("read"), work);
 }
 
 } // namespace SaveStep

@@ -12,6 +12,7 @@
 #include "members/MemberFields.h"
 #include "members/MemberSaveError.h"
 #include "members/OneOffFees.h"
+#include "members/SaveStep.h"
 #include "members/customfields.h"
 #include "members/fieldhandler.h"
 #include "members/ui/CustomFieldsTab.h"
@@ -271,11 +272,17 @@ bool frmStudent::dosave()
         !package.isEmpty() && (row.isNull(QStringLiteral("fees")) ||
                                row.value(QStringLiteral("fees")).toString() != package);
 
-    // Every question comes before the transaction.
+    // Every question comes before the transaction, and so does what it asks about.
     QList<OneOffFees::Fee> fees;
     std::unique_ptr<LedgerBlock> ledger;
-    if (adding || packageChanged)
-        fees = OneOffFees::ofPackage(package);
+    try {
+        if (adding || packageChanged)
+            SaveStep::read(QStringLiteral("the package's one-off fees"),
+                           [&] { fees = OneOffFees::ofPackage(package); });
+    } catch (const MemberSaveError& error) {
+        Dialogs::inform(error.title(), error.message(), Dialogs::Icon::Critical);
+        return false;
+    }
     if (!fees.isEmpty() && !adding &&
         Dialogs::ask({QStringLiteral("Charge One-Off Fees"),
                       QStringLiteral("You have assigned a new package to this student that "

@@ -8,6 +8,7 @@
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/SqliteError.h"
 #include "platform/db/Statement.h"
 
 #include <QFileInfo>
@@ -156,7 +157,7 @@ void Connection::runSimple(const char* sql)
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DbError(msg, rc, QString::fromUtf8(sql));
+        throw sqliteError(m_db, rc, msg, QString::fromUtf8(sql));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NumberTypes.h"
+#include "platform/db/SqliteError.h"
 
 #include <sqlite3.h>
 
@@ -46,7 +47,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql)
         QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(msg, rc, sql);
+        throw sqliteError(db, rc, msg, sql);
     }
     if (tail) {
         QByteArray rest = QByteArray(tail).trimmed();
@@ -118,7 +119,7 @@ void Statement::bind(int index1, const QVariant& raw)
         }
     }
     if (rc != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), rc, m_sql);
+        throw sqliteError(m_db, rc, QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
 }
 
 bool Statement::step()
@@ -130,7 +131,7 @@ bool Statement::step()
         return false;
     QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_stmt);
-    throw DbError(msg, rc, m_sql);
+    throw sqliteError(m_db, rc, msg, m_sql);
 }
 
 void Statement::reset()

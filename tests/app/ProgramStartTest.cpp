@@ -42,6 +42,7 @@ TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFi
         EXPECT_EQ(bytesOf(prepared.watched), before);
         EXPECT_FALSE(QFile::exists(database + "-wal"));
         EXPECT_FALSE(QFile::exists(database + "-shm"));
+        EXPECT_FALSE(QFile::exists(database + "-journal"));
         EXPECT_FALSE(locationStored(root));
         QFile::setPermissions(prepared.home,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -19,6 +19,28 @@ protected:
         return Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                       "DB Location", "<none>");
     }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens a copy of the schema's database changed by `change` as the stored location, which
+    // must be refused with `result`: the one message shown, the file as it was.
+    Dialogs::Message refusalOf(const char* name, const char* change, OpenResult result)
+    {
+        const QString path = homeFile(QStringLiteral("%1.kvd").arg(QLatin1String(name)));
+        prepareDatabase(path, QLatin1String(change));
+        Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                "DB Location", path);
+        const QByteArray before = bytesOf(path);
+        dialogs().clear();
+        EXPECT_EQ(opendb(), result);
+        EXPECT_FALSE(gConn().isOpen());
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        return dialogs().messages().value(0);
+    }
 };
 
 TEST_F(OpenDbTest, AnEmptyHomeGetsANewDatabaseWithItsOwnSiteCode)
@@ -124,15 +146,8 @@ TEST_F(OpenDbTest, AnotherVersionShowsTheVersionErrorAndOpensNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const Dialogs::Message shown = refusalOf(c.name, c.change, OpenResult::WrongVersion);
         const QString path = homeFile(QStringLiteral("%1.kvd").arg(c.name));
-        prepareDatabase(path, c.change);
-        Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
-                                "DB Location", path);
-        dialogs().clear();
-        EXPECT_EQ(opendb(), OpenResult::WrongVersion);
-        EXPECT_FALSE(gConn().isOpen());
-        ASSERT_EQ(dialogs().messages().size(), 1);
-        const Dialogs::Message shown = dialogs().messages()[0];
         EXPECT_EQ(shown.title, "DB Version Error");
         EXPECT_EQ(shown.text,
                   QStringLiteral("I'm sorry, it appears that the version of the database '%1' "
@@ -176,16 +191,59 @@ TEST_F(OpenDbTest, ALocationThatCannotHoldADatabaseIsAFatalError)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(OpenDbTest, ADatabaseWithoutASiteCodeGetsOneOnce)
+// Another site code would give new records the keys of another school: a database that has lost
+// its own is refused as it is, never given a new one.
+TEST_F(OpenDbTest, ADatabaseWithoutItsSiteCodeIsRefusedAndGetsNoNewOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"no row", "delete from [System Variables] where variable='Site Code'"},
+        {"empty", "update [System Variables] set value='' where variable='Site Code'"},
+        {"null", "update [System Variables] set value=null where variable='Site Code'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dialogs::Message shown = refusalOf(c.name, c.change, OpenResult::Failed);
+        const QString path = homeFile(QStringLiteral("%1.kvd").arg(c.name));
+        EXPECT_TRUE(gDB().isEmpty());
+        EXPECT_EQ(shown.title, "FATAL DB Error");
+        EXPECT_EQ(shown.text,
+                  QStringLiteral("The database '%1' lacks the system variable \"Site Code\", "
+                                 "which every record key of the school starts with. Talvora does "
+                                 "not make a new one up for a school's database: restore a copy "
+                                 "of the database that has it, then start Talvora again.")
+                      .arg(path));
+    }
+}
+
+// Every gap is named at once, in the schema's order, so that one look tells what the copy lacks;
+// saved queries and stored figures, which the program makes again, are no gap.
+TEST_F(OpenDbTest, AnIncompleteDatabaseNamesEveryGapAndOpensWhenOnlyWhatCanBeMadeIsMissing)
 {
     const QString path = homeFile("data.kvd");
-    prepareDatabase(path, "delete from [System Variables] where variable='Site Code'");
+    prepareDatabase(path, "DROP TABLE ledger; DROP TABLE [Fee Groups];"
+                          "ALTER TABLE Members DROP COLUMN [Occupation];");
+    EXPECT_EQ(opendb(), OpenResult::Failed);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].text.startsWith(
+        QStringLiteral(
+            "The database '%1' lacks the column [Occupation] of the table [Members], the "
+            "table [ledger] and the table [Fee Groups], which this version of Talvora "
+            "needs.")
+            .arg(path)))
+        << dialogs().messages()[0].text.toStdString();
+    EXPECT_EQ(storedLocation(), "<none>");
+
+    QFile::remove(path);
+    prepareDatabase(path, "DROP VIEW [Fee Group Links - active]; DROP TABLE [member money];");
+    dialogs().clear();
     ASSERT_EQ(opendb(), OpenResult::Opened);
-    const QString site = gDB();
-    EXPECT_FALSE(site.isEmpty());
-    EXPECT_FALSE(site.contains('.'));
-    EXPECT_EQ(getsysvar("Site Code", ""), site);
-    closedb();
-    ASSERT_EQ(opendb(), OpenResult::Opened);
-    EXPECT_EQ(gDB(), site);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(gConn().scalarNative("select count(*) from [Fee Group Links - active]"), 0);
+    EXPECT_EQ(gConn().scalarNative("select count(*) from [member money]"),
+              gConn().scalarNative("select count(*) from members where k is not null"));
 }

@@ -392,8 +392,10 @@ TEST_F(StartupRoadTest, TheRoadShowsTheLoginWindowWhenAMemberMayLogIn)
 TEST_F(StartupRoadTest, ALoginCheckThatFailsAsksForALogin)
 {
     allowLogin("Ann", "secret");
-    // The check's query cannot run; nobody may be let in unchecked because of it.
-    db().execNative("alter table members rename column canlogin to canlogin_gone");
+    // The check's query cannot run, though the column is there: it is worked out at each read,
+    // and fails. Nobody may be let in unchecked because of it.
+    db().execScript("alter table members rename column canlogin to canlogin_gone;"
+                    "alter table members add column canlogin as (json('not json'))");
     ASSERT_TRUE(Routines::startup());
     QPointer<frmLoadup> splash = Routines::gSplash();
     ASSERT_FALSE(splash.isNull());
@@ -578,10 +580,14 @@ TEST_F(FirstStartTest, CancellingTheWizardEndsTheRoadWithNothingWritten)
 
 TEST_F(FirstStartTest, ADatabaseThatFailsAtTheWizardCheckEndsTheRoadWithAMessage)
 {
-    // The version check passes, but the members cannot be read.
-    prepareDatabase(homeFile("data.kvd"), "alter table members rename to members_gone");
+    // Every check of the opening passes, but the members cannot be read: a column of their
+    // table works out its value and fails at every read.
+    prepareDatabase(homeFile("data.kvd"),
+                    "alter table members add column unreadable as (json('not json'))");
     EXPECT_FALSE(Routines::startup());
-    EXPECT_TRUE(dialogs().wasAsked("FATAL DB Error"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
+    EXPECT_TRUE(dialogs().messages()[0].text.contains("malformed JSON"));
     EXPECT_EQ(Routines::gSplash(), nullptr);
 }
 
@@ -624,6 +630,7 @@ TEST_F(FirstStartTest, EachRefusedDatabaseEndsTheRoadWithAMessageNamingIt)
         EXPECT_EQ(bytesOf(prepared.watched), before);
         // Journal files are left only by the other program that holds the lock.
         EXPECT_EQ(QFile::exists(database + "-wal"), prepared.holder != nullptr);
+        EXPECT_FALSE(QFile::exists(database + "-journal"));
         EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                          "DB Location", "<none>"),
                   "<none>");

@@ -342,7 +342,9 @@ TEST_F(StudentSaveTest, AFailingStatementAnywhereLeavesEverythingAsItWasAndTheRe
         if (!nina->isVisible())
             break;
         EXPECT_EQ(everything(), before);
-        EXPECT_EQ(dialogs().messages().size(), 1);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        // The save says what failed; nothing escapes to the button's guard.
+        EXPECT_NE(dialogs().messages()[0].title, QStringLiteral("Error"));
         EXPECT_EQ(nina->k(), QString());
         EXPECT_EQ(nina->kreq(), kreq);
         EXPECT_TRUE(nina->dirty());
@@ -359,6 +361,43 @@ TEST_F(StudentSaveTest, AFailingStatementAnywhereLeavesEverythingAsItWasAndTheRe
                   .toString(),
               QStringLiteral("5045"));
     EXPECT_EQ(list->heard.size(), 1);
+}
+
+TEST_F(StudentSaveTest, AFailingReadOfTheOneOffFeesSaysWhichAndKeepsTheWindow)
+{
+    struct Case
+    {
+        const char* name;
+        bool adding;
+    };
+    for (const Case c :
+         {Case{"a new member", true}, Case{"a member moved to the package", false}}) {
+        SCOPED_TRACE(c.name);
+        frmStudent* window =
+            c.adding ? newMember(QStringLiteral("HQ.p2")) : annOnPackage(QStringLiteral("HQ.p2"));
+        window->change(0);
+        const QString before = everything();
+        dialogs().clear();
+        RecordingLedger::calls.clear();
+        // The package's fees are the first thing the save reads.
+        db().failStatement(1);
+        child<QPushButton>(window, "Command1")->click();
+        db().clearFailure();
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const Dialogs::Message shown = dialogs().messages()[0];
+        EXPECT_EQ(shown.title, QStringLiteral("Save Student"));
+        EXPECT_TRUE(shown.text.startsWith(
+            QStringLiteral("The package's one-off fees could not be read: Injected failure")))
+            << shown.text.toStdString();
+        EXPECT_FALSE(dialogs().wasAsked(QStringLiteral("Charge One-Off Fees")));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->dirty());
+        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(RecordingLedger::calls.isEmpty());
+        EXPECT_TRUE(list->heard.isEmpty());
+        delete window;
+    }
 }
 
 // --- Login -----------------------------------------------------------------------------------

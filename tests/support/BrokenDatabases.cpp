@@ -28,6 +28,36 @@ PreparedHome homeWith(const QString& root, const std::function<void(const QStrin
     return {home, databaseIn(home), nullptr};
 }
 
+// A copy of the schema's database changed by `sql`, kept with a rollback journal, so that a switch
+// to the program's own journal would show in its bytes.
+PreparedHome withChange(const QString& root, const QString& sql)
+{
+    return homeWith(root, [sql](const QString& path) {
+        copySchemaDatabase(path, sql + QStringLiteral(";PRAGMA journal_mode=DELETE"));
+    });
+}
+
+// The same with the root page of `table` written over, as a disk that fails might leave it.
+PreparedHome withSpoiledTable(const QString& root, const char* table)
+{
+    PreparedHome prepared = withChange(root, {});
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        Db::Connection conn;
+        conn.openToLook(prepared.watched);
+        page = conn.scalarNative(QStringLiteral("select rootpage from sqlite_master where "
+                                                "type='table' and name=?1"),
+                                 {QLatin1String(table)})
+                   .toLongLong();
+        pageSize = conn.scalarNative(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile file(prepared.watched);
+    if (page > 1 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * pageSize))
+        file.write(QByteArray(pageSize, char(0xAB)));
+    return prepared;
+}
+
 PreparedHome withVersion(const QString& root, const char* version)
 {
     return homeWith(root, [version](const QString& path) {
@@ -97,6 +127,26 @@ const std::vector<BrokenDatabase>& brokenDatabases()
              QDir().mkpath(home);
              QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
              return PreparedHome{home, databaseIn(home), nullptr};
+         }},
+        // Damaged inside, or missing what the program needs: refused before anything is written,
+        // so that the journal mode, the schema and the site code stay as they were.
+        {"a spoiled root page of a table the start-up reads", "is damaged: the table [Members]",
+         false, [](const QString& root) { return withSpoiledTable(root, "Members"); }},
+        {"a spoiled root page of the system variables", "is damaged: the table [System Variables]",
+         false, [](const QString& root) { return withSpoiledTable(root, "System Variables"); }},
+        {"a spoiled page of a table the start-up does not read", "is damaged: the table [ledger]",
+         false, [](const QString& root) { return withSpoiledTable(root, "ledger"); }},
+        {"a dropped table", "lacks the table [ledger], which this version of Talvora needs", false,
+         [](const QString& root) { return withChange(root, QStringLiteral("DROP TABLE ledger")); }},
+        {"a renamed column", "lacks the column [Surname] of the table [Members]", false,
+         [](const QString& root) {
+             return withChange(root, QStringLiteral("ALTER TABLE Members RENAME COLUMN Surname TO "
+                                                    "[Family Name]"));
+         }},
+        {"no site code", "lacks the system variable \"Site Code\"", false,
+         [](const QString& root) {
+             return withChange(root, QStringLiteral("DELETE FROM [System Variables] WHERE "
+                                                    "Variable='Site Code'"));
          }},
         {"a read-only data.kvd", "is read-only. Talvora needs to write to it", false,
          [](const QString& root) {

@@ -1,6 +1,6 @@
-// The home folders a start-up must refuse: damaged, foreign, newer, older, read-only and locked
-// databases, and a home that is not a folder. One table for the start-up road's test and the
-// program's own.
+// The home folders a start-up must refuse: damaged, incomplete, foreign, newer, older, read-only
+// and locked databases, and a home that is not a folder. One table for the start-up road's test
+// and the program's own.
 #pragma once
 
 #include <QString>

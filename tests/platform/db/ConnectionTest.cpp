@@ -1,12 +1,15 @@
 // The connection: opening by path or connection string, rows affected, bound values and dates,
-// second connections, attached files, the fault hook, and the transaction level after errors
-// that make SQLite end the transaction itself.
+// second connections, attached files, the fault hook, the transaction level after errors that
+// make SQLite end the transaction itself, and a page found damaged.
 #include "platform/db/Connection.h"
 
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IntoWriters.h"
+#include "platform/db/QuickCheck.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteError.h"
+#include "platform/db/Transaction.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFile>
@@ -203,6 +206,63 @@ TEST_F(ConnectionTest, FailureHookFailsTheNthStatementOnly)
     db().clearFailure();
     db().execute(QStringLiteral("insert into t (name) values ('f')"));
     EXPECT_EQ(names(db()), QStringLiteral("a,b,c,e,f"));
+}
+
+// A page written over while the program was not looking: the check finds it in its table only,
+// every statement that meets it says the file is damaged, names it and tells the user to
+// restore a copy, and a save that meets it takes back what it wrote.
+TEST_F(ConnectionTest, ADamagedPageIsFoundByTheCheckAndNamedWhereverItIsMet)
+{
+    const QString path = homeFile(QStringLiteral("spoiled.kvd"));
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        Db::Connection making;
+        making.open(path);
+        making.execScript(QStringLiteral("CREATE TABLE kept (n INTEGER);"
+                                         "CREATE TABLE spoiled (n INTEGER);"
+                                         "INSERT INTO spoiled VALUES (1);"));
+        EXPECT_TRUE(Db::quickCheck(making).isEmpty());
+        page = making
+                   .scalarNative(QStringLiteral("select rootpage from sqlite_master where "
+                                                "name = 'spoiled'"))
+                   .toLongLong();
+        pageSize = making.scalarNative(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek((page - 1) * pageSize));
+    file.write(QByteArray(pageSize, char(0xAB)));
+    file.close();
+
+    Db::Connection conn;
+    conn.open(path, false);
+    EXPECT_FALSE(Db::quickCheck(conn).isEmpty());
+    EXPECT_FALSE(Db::quickCheck(conn, QStringLiteral("spoiled")).isEmpty());
+    EXPECT_TRUE(Db::quickCheck(conn, QStringLiteral("kept")).isEmpty());
+
+    const QString damaged =
+        QStringLiteral("The database '%1' is damaged: database disk image is malformed. Close "
+                       "Talvora and restore a copy of the database made before the damage, then "
+                       "start Talvora again.")
+            .arg(path);
+    try {
+        conn.openRecordset(QStringLiteral("select * from spoiled"));
+        ADD_FAILURE() << "the damaged page was read";
+    } catch (const Db::DbError& e) {
+        EXPECT_TRUE(Db::isDamaged(e));
+        EXPECT_EQ(e.message(), damaged);
+    }
+    try {
+        Db::Transaction save(conn);
+        conn.execute(QStringLiteral("insert into kept (n) values (1)"));
+        conn.execute(QStringLiteral("update spoiled set n = 2"));
+        save.commit();
+        ADD_FAILURE() << "the save went through";
+    } catch (const Db::DbError& e) {
+        EXPECT_EQ(e.message(), damaged);
+    }
+    EXPECT_EQ(conn.transactionLevel(), 0);
+    EXPECT_EQ(conn.scalarNative(QStringLiteral("select count(*) from kept")), 0);
 }
 
 TEST_F(ConnectionTest, LevelFollowsSqliteWhenItEndsTheTransactionItself)

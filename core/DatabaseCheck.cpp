@@ -1,0 +1,212 @@
+#include "core/DatabaseCheck.h"
+
+#include "core/DatabaseFile.h"
+#include "core/Log.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/QuickCheck.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqliteError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <utility>
+#include <vector>
+
+static void initDatabaseCheckResource()
+{
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace DatabaseCheck {
+namespace {
+
+struct Table
+{
+    QString name;
+    QStringList columns;
+};
+
+// Every table and column a new database is made with, read from the shipped schema itself by
+// making it in memory once.
+const std::vector<Table>& shippedTables()
+{
+    static const std::vector<Table> tables = [] {
+        initDatabaseCheckResource();
+        QFile file(QStringLiteral(":/schema/tables.sql"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw talvora::Error(QStringLiteral("The database schema 'tables.sql' is missing"));
+        Db::Connection shipped;
+        shipped.open(QStringLiteral(":memory:"));
+        shipped.execScript(QString::fromUtf8(file.readAll()));
+        std::vector<Table> made;
+        const auto rs = shipped.openNative(
+            QStringLiteral("select t.name, c.name from sqlite_master t, pragma_table_info(t.name) "
+                           "c where t.type = 'table' and t.name not like 'sqlite%' order by "
+                           "t.rowid, c.cid"));
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString table = rs->value(0).toString();
+            if (made.empty() || made.back().name != table)
+                made.push_back({table, {}});
+            made.back().columns << rs->value(1).toString();
+        }
+        return made;
+    }();
+    return tables;
+}
+
+// The names of a query's first column, lower-cased: SQLite compares names without case.
+QSet<QString> lowerNames(Db::Connection& look, const QString& sql, const QVariantList& params)
+{
+    QSet<QString> names;
+    for (auto rs = look.openNative(sql, params); !rs->eof(); rs->moveNext())
+        names.insert(rs->value(0).toString().toLower());
+    return names;
+}
+
+// System variables that new records are keyed by: made up again, they would give new rows the
+// keys of another site.
+struct Required
+{
+    const char* name;
+    const char* why;
+};
+constexpr Required kRequired[] = {
+    {"Site Code", "which every record key of the school starts with"},
+};
+
+QString listed(QStringList items)
+{
+    constexpr int kShown = 6;
+    if (items.size() > kShown) {
+        const qsizetype more = items.size() - kShown;
+        items = items.mid(0, kShown);
+        items << QStringLiteral("%1 more").arg(more);
+    }
+    if (items.size() == 1)
+        return items.first();
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+} // namespace
+
+QString damage(Db::Connection& look)
+{
+    const QStringList problems = Db::quickCheck(look);
+    if (problems.isEmpty())
+        return {};
+    for (const QString& line : problems.mid(0, 20))
+        qCWarning(lcStartup).noquote() << "quick check:" << line;
+    // The check names pages; the user knows tables. Only a damaged file pays for this.
+    QStringList tables;
+    const auto rs = look.openNative(
+        QStringLiteral("select name from sqlite_master where type = 'table' order by rootpage"));
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString table = rs->value(0).toString();
+        bool whole = false;
+        try {
+            whole = Db::quickCheck(look, table).isEmpty();
+        } catch (const Db::DbError& e) {
+            // A table whose check cannot even be read is one of the damaged ones.
+            qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << e.message();
+        }
+        if (!whole)
+            tables << QStringLiteral("[%1]").arg(table);
+    }
+    if (tables.isEmpty())
+        return problems.first();
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(tables.size() == 1 ? QStringLiteral("the table") : QStringLiteral("the tables"),
+             listed(tables), problems.first());
+}
+
+QStringList schemaGaps(Db::Connection& look)
+{
+    const QSet<QString> tables =
+        lowerNames(look, QStringLiteral("select name from sqlite_master where type = 'table'"), {});
+    QStringList gaps;
+    for (const Table& table : shippedTables()) {
+        if (!tables.contains(table.name.toLower())) {
+            gaps << QStringLiteral("the table [%1]").arg(table.name);
+            continue;
+        }
+        const QSet<QString> columns = lowerNames(
+            look, QStringLiteral("select name from pragma_table_xinfo(?1)"), {table.name});
+        for (const QString& column : table.columns) {
+            if (!columns.contains(column.toLower()))
+                gaps << QStringLiteral("the column [%1] of the table [%2]").arg(column, table.name);
+        }
+    }
+    return gaps;
+}
+
+QStringList missingVariables(Db::Connection& look)
+{
+    QStringList missing;
+    for (const Required& required : kRequired) {
+        const QString name = QString::fromLatin1(required.name);
+        const QVariant value = look.scalarNative(
+            QStringLiteral("select [Value] from [System Variables] where [Variable] = ?1 "
+                           "collate nocase and trim([Value]) <> ''"),
+            {name});
+        if (value.isNull())
+            missing << QStringLiteral("the system variable \"%1\", %2")
+                           .arg(name, QLatin1String(required.why));
+    }
+    return missing;
+}
+
+namespace {
+
+// The message that refuses the file, or nothing when it passes; the parts after the first only
+// when `whole` alone is not asked for.
+QString refusal(const QString& path, bool wholeOnly)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    try {
+        Db::Connection look;
+        look.openToLook(path);
+        if (const QString damaged = damage(look); !damaged.isEmpty())
+            return Db::damagedText(path, damaged);
+        if (wholeOnly)
+            return {};
+        if (const QStringList gaps = schemaGaps(look); !gaps.isEmpty()) {
+            return QStringLiteral("The database '%1' lacks %2, which this version of Talvora "
+                                  "needs. Talvora has left it as it is: open the school's whole "
+                                  "database, or restore a copy of it, then start Talvora again.")
+                .arg(file, listed(gaps));
+        }
+        if (const QStringList missing = missingVariables(look); !missing.isEmpty()) {
+            return QStringLiteral("The database '%1' lacks %2. Talvora does not make a new one up "
+                                  "for a school's database: restore a copy of the database that "
+                                  "has it, then start Talvora again.")
+                .arg(file, listed(missing));
+        }
+    } catch (const Db::DbError& e) {
+        return DatabaseFile::describe(e, path);
+    }
+    return {};
+}
+
+void raiseUnlessEmpty(const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        throw talvora::Error(refusal);
+}
+
+} // namespace
+
+void require(const QString& path)
+{
+    raiseUnlessEmpty(refusal(path, false));
+}
+
+void requireWhole(const QString& path)
+{
+    raiseUnlessEmpty(refusal(path, true));
+}
+
+} // namespace DatabaseCheck

@@ -1,0 +1,19 @@
+// The error of a failed SQLite call. A file found damaged on the way (SQLITE_CORRUPT,
+// SQLITE_NOTADB) gets a message that names it and tells the user to restore a copy, whatever
+// window met the damage; every other failure keeps SQLite's own text.
+#pragma once
+
+#include "platform/db/DbError.h"
+
+struct sqlite3;
+
+namespace Db {
+
+DbError sqliteError(sqlite3* db, int code, const QString& message, const QString& sql = {});
+
+// "The database '<path>' is damaged: <what>. ..." with what to do.
+QString damagedText(const QString& path, const QString& what);
+// The file turned out damaged while it was read or written.
+bool isDamaged(const DbError& error);
+
+} // namespace Db
