@@ -26,19 +26,17 @@ ClassFeeItem classFeeItem(const FeeRow& row, const QString& classTime, const QDa
     item.link = row.linkk;
     const int year = lesson.year();
     const int month = lesson.month();
-    switch (row.frequency.toInt()) {
+    const int frequency = row.frequency.toInt();
+    switch (frequency) {
     case 3:
     case 4:
-    case 5: {
+    case 5:
         item.description = shortDate(lesson);
         item.classTime = classTime;
-        const int minutesPriced = row.frequency.toInt() == 3   ? 30
-                                  : row.frequency.toInt() == 4 ? 60
-                                                               : 0;
-        if (minutesPriced)
-            item.price = Db::Currency::fromDouble(row.price * row.duration / minutesPriced);
+        if (frequency != 5) // priced per 30 or per 60 minutes of the lesson
+            item.price =
+                Db::Currency::fromDouble(row.price * row.duration / (frequency == 3 ? 30.0 : 60.0));
         break;
-    }
     case 1:
         item.description = row.name + QStringLiteral(" (") +
                            QLocale().toString(lesson, QStringLiteral("MMM yyyy")) +
