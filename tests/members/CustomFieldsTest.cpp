@@ -34,12 +34,6 @@ protected:
         fieldhandler::loadmandatory();
         setupcolumns(grid);
     }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        SchemaTest::TearDown();
-    }
-
     int rowOf(const QString& name)
     {
         for (int row = 0; row < grid.rowCount(); ++row) {
@@ -174,13 +168,13 @@ TEST_F(CustomFieldsTest, AYesNoValueOtherThanYOrNLoadsUndeterminedAndSavesAsNotA
 
 TEST_F(CustomFieldsTest, ADateSavedUnderOneLocaleReadsBackUnderAnother)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    useLocale(QLocale(QLocale::German, QLocale::Germany));
     filllist(grid, QStringLiteral("HQ.m1"));
     grid.setValue(rowOf("Medical check"), kValueKey, QDate(2024, 3, 9));
     savevalues(grid, QStringLiteral("HQ.m1"));
     EXPECT_TRUE(stored(QStringLiteral("HQ.m1")).contains("HQ.d=2024-03-09"));
 
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     filllist(grid, QStringLiteral("HQ.m1"));
     EXPECT_EQ(grid.value(rowOf("Medical check"), kValueKey), QVariant(QDate(2024, 3, 9)));
 }

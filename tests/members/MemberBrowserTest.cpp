@@ -134,6 +134,8 @@ protected:
         for (const QPointer<QWidget>& w : m_windows)
             delete w.data();
         QCoreApplication::processEvents();
+        // The windows the browser opened through the stand-ins registered for its openers.
+        closeOpenWindows();
         PromotionCheck::install(nullptr);
         OrderRows::install({});
         OrderRows::installFillNode({});

@@ -8,8 +8,6 @@
 #include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 
-#include <QApplication>
-
 void StudentWindowTest::SetUp()
 {
     SchemaTest::SetUp();
@@ -33,14 +31,8 @@ void StudentWindowTest::SetUp()
 
 void StudentWindowTest::TearDown()
 {
-    // Guarded: a window takes its pop-ups with it.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget>& w : windows) {
-        if (qobject_cast<frmStudent*>(w.data()))
-            delete w.data();
-    }
+    // The member windows and whatever they opened (an event window, a payment).
+    closeOpenWindows();
     WindowFactory::reset();
     ScanCodeLists::registerFactory({});
     StartupHooks::reset();

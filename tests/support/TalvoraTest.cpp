@@ -3,20 +3,17 @@
 #include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "platform/base/Clock.h"
+#include "tests/support/TestIsolation.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include <QPointer>
+#include <QWidget>
 
 void TalvoraTest::SetUp()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(m_home->isValid());
-    m_previousHome = qgetenv("TALVORA_HOME");
-    qputenv("TALVORA_HOME", m_home->path().toUtf8());
-    // The settings file lives in the home folder; a test that clears TALVORA_HOME still keeps
-    // the user's settings to itself.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, homeFile("config"));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, homeFile("config"));
+    m_home = TestIsolation::home();
+    ASSERT_FALSE(m_home.isEmpty());
     Clock::setFixed(fixedNow());
     StartupFailure::reset();
     m_dialogs = std::make_unique<Dialogs::RecordingDialogs>();
@@ -30,13 +27,20 @@ void TalvoraTest::TearDown()
     m_db.reset();
     m_dialogs.reset();
     Clock::clearFixed();
-    qputenv("TALVORA_HOME", m_previousHome);
-    m_home.reset();
+    if (m_previousLocale)
+        QLocale::setDefault(*m_previousLocale);
 }
 
 QString TalvoraTest::homeFile(const QString& name) const
 {
-    return QDir(m_home->path()).filePath(name);
+    return QDir(m_home).filePath(name);
+}
+
+void TalvoraTest::useLocale(const QLocale& locale)
+{
+    if (!m_previousLocale)
+        m_previousLocale = QLocale();
+    QLocale::setDefault(locale);
 }
 
 Db::Connection& TalvoraTest::db()
@@ -46,6 +50,17 @@ Db::Connection& TalvoraTest::db()
         m_db->open(homeFile(QStringLiteral("data.kvd")));
     }
     return *m_db;
+}
+
+void TalvoraTest::closeOpenWindows()
+{
+    // Guarded: a window may take others with it.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : TestIsolation::openWindows())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QDateTime TalvoraTest::fixedNow()

@@ -1,5 +1,8 @@
-// Every test program runs inside a QApplication on the offscreen platform, with a fresh home
-// folder, an en_US locale and the program's names set.
+// Every test program runs inside a QApplication on the offscreen platform, with an en_US locale
+// and the program's names set; each test gets folders of its own (TestIsolation) and must leave
+// the process as it found it.
+#include "tests/support/TestIsolation.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,14 +12,14 @@
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // What runs outside a test (static set-up, the end of the program) never touches the
+    // user's own home, settings, desktop files or single-instance lock either.
     QTemporaryDir home;
     qputenv("TALVORA_HOME", home.path().toUtf8());
-    // Settings and desktop files of the tests never touch the user's own.
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    // The single-instance lock and socket of the tests are their own.
     const QString runtime = home.path() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -26,5 +29,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Corvessa"));
     QApplication::setApplicationName(QStringLiteral("TalvoraTest"));
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after gtest's printer, so that what it finds counts against the test that left it.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestIsolation);
     return RUN_ALL_TESTS();
 }
