@@ -3,8 +3,9 @@
 # talvora_module(<name> [DIR <dir>] [LINKS ...] [UI_LINKS ...])
 #   <dir>/*.cpp     -> talvora_<name>     (logic: Qt Core/Gui/Network, never Widgets)
 #   <dir>/ui/*.cpp  -> talvora_<name>_ui  (windows and dialogs, links Widgets)
-# talvora_test(<name> [DIR <dir>] LINKS ...)
-#   <dir>/*.cpp     -> test_<name>, one GoogleTest executable per folder
+# talvora_test(<name> [DIR <dir>] [SHARDS <n>] [SLOW <gtest filter>...] LINKS ...)
+#   <dir>/*.cpp     -> test_<name>, one GoogleTest executable per folder; CTest runs it as one
+#                      process, or as <n> shards, and each SLOW filter as an entry of its own
 
 set(TALVORA_PCH_LOGIC <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
     <QtCore/QDateTime> <QtCore/QObject> <memory> <vector> <functional>)
@@ -66,9 +67,12 @@ function(talvora_module name)
 endfunction()
 
 function(talvora_test name)
-    cmake_parse_arguments(T "" "DIR" "LINKS" ${ARGN})
+    cmake_parse_arguments(T "" "DIR;SHARDS" "LINKS;SLOW" ${ARGN})
     if(NOT T_DIR)
         set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    if(NOT T_SHARDS)
+        set(T_SHARDS 1)
     endif()
     file(GLOB test_src CONFIGURE_DEPENDS ${T_DIR}/*.cpp ${T_DIR}/*.h)
     if(NOT test_src)
@@ -79,9 +83,32 @@ function(talvora_test name)
     target_precompile_headers(test_${name} PRIVATE ${TALVORA_PCH_UI} <gtest/gtest.h>)
     talvora_autogen_tracks_sources(test_${name} ${test_src})
     talvora_warnings(test_${name})
-    gtest_discover_tests(test_${name}
-        WORKING_DIRECTORY ${T_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORA_TEST_DATA=${T_DIR}"
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60)
+
+    # The whole program runs in one process (or a few shards of it): a test must stand alone,
+    # and starting a process per test cost more than the tests. Tests that start programs of
+    # their own get entries of their own, labelled slow.
+    set(env "QT_QPA_PLATFORM=offscreen;TALVORA_TEST_DATA=${T_DIR}")
+    foreach(pattern ${T_SLOW})
+        add_test(NAME ${name}:${pattern} COMMAND test_${name} --gtest_filter=${pattern}
+                 WORKING_DIRECTORY ${T_DIR})
+        set_tests_properties(${name}:${pattern} PROPERTIES ENVIRONMENT "${env}" LABELS slow)
+    endforeach()
+    set(rest)
+    if(T_SLOW)
+        string(JOIN ":" slow ${T_SLOW})
+        set(rest --gtest_filter=-${slow})
+    endif()
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(index RANGE ${last})
+        if(T_SHARDS EQUAL 1)
+            set(test ${name})
+            set(shard_env "")
+        else()
+            math(EXPR number "${index} + 1")
+            set(test ${name}:${number}/${T_SHARDS})
+            set(shard_env ";GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+        endif()
+        add_test(NAME ${test} COMMAND test_${name} ${rest} WORKING_DIRECTORY ${T_DIR})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}${shard_env}")
+    endforeach()
 endfunction()
