@@ -39,6 +39,21 @@ void registerWindows()
     Devices::registerWindows();
 }
 
+// How long a second copy waits for the running one to take its command line: five seconds, or
+// the milliseconds in TALVORA_HANDOVER_WAIT_MS (the tests of a copy that never answers).
+int handoverWaitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TALVORA_HANDOVER_WAIT_MS", &ok);
+    return ok && ms > 0 ? ms : 5000;
+}
+
+QString secondsText(int ms)
+{
+    return ms == 1000 ? QStringLiteral("1 second")
+                      : QStringLiteral("%1 seconds").arg(QString::number(ms / 1000.0));
+}
+
 // Saved parameter queries that the subsystems open by name.
 void registerQueries()
 {
@@ -59,13 +74,16 @@ int main(int argc, char* argv[])
 
     if (!mMain::firstinstance(mMain::mutexName())) {
         // Another copy runs: hand the command line over and end without opening anything.
-        if (mMain::handover(commandLine(), mMain::listenerName(), 5000, true) ==
+        const int waitMs = handoverWaitMs();
+        if (mMain::handover(commandLine(), mMain::listenerName(), waitMs, true) ==
             mMain::HandOver::Sent)
             return 0;
-        std::fputs("Talvora is already running for this user but did not answer within 5 "
-                   "seconds, so this start was not handed over to it. If no Talvora window is "
-                   "open, end the other copy, then start Talvora again.\n",
-                   stderr);
+        const QString message =
+            QStringLiteral("Talvora is already running for this user but did not answer within "
+                           "%1, so this start was not handed over to it. If no Talvora window "
+                           "is open, end the other copy, then start Talvora again.\n")
+                .arg(secondsText(waitMs));
+        std::fputs(message.toLocal8Bit().constData(), stderr);
         return 1;
     }
     // From the moment the lock is ours, a second copy finds this one, wizard or not.

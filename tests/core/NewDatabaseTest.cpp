@@ -5,9 +5,9 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/SchemaTest.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -372,20 +372,29 @@ TEST(NewDatabaseRaceChild, CreatesOrOpens)
     std::fflush(stdout);
 }
 
+// Rounds of the race: TALVORA_RACE_ROUNDS for a longer run, else enough to catch a copy that
+// takes the other's file (it shows in nearly every round).
+namespace {
+int raceRounds()
+{
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("TALVORA_RACE_ROUNDS", &ok);
+    return ok && rounds > 0 ? rounds : 5;
+}
+} // namespace
+
 TEST_F(NewDatabaseTest, TwoCopiesCreatingAtOnceShareOneDatabase)
 {
-    for (int round = 0; round < 20; ++round) {
+    const int rounds = raceRounds();
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         QTemporaryDir folder;
         const QString path = folder.filePath("data.kvd");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = ChildTest::environment();
         env.insert("TALVORA_RACE_DATABASE", path);
         QProcess copies[2];
-        for (QProcess& copy : copies) {
-            copy.setProcessEnvironment(env);
-            copy.start(QCoreApplication::applicationFilePath(),
-                       {"--gtest_filter=NewDatabaseRaceChild.*"});
-        }
+        for (QProcess& copy : copies)
+            ChildTest::start(copy, QStringLiteral("NewDatabaseRaceChild.*"), env);
         QStringList created;
         QStringList sites;
         for (QProcess& copy : copies) {

@@ -34,7 +34,8 @@ protected:
     }
 
     // Starts the program as a second copy would start; its exit code, or -1 when it hangs.
-    int runSecondCopy(const QStringList& args, qint64* elapsedMs, QByteArray* errors = nullptr)
+    int runSecondCopy(const QStringList& args, qint64* elapsedMs, QByteArray* errors = nullptr,
+                      const QByteArray& handoverWaitMs = {})
     {
         QProcess copy;
         copy.setProgram(QStringLiteral(TALVORA_EXE));
@@ -42,6 +43,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TALVORA_HOME", homeFile("second"));
+        if (!handoverWaitMs.isEmpty())
+            env.insert("TALVORA_HANDOVER_WAIT_MS", QString::fromLatin1(handoverWaitMs));
         copy.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
@@ -77,14 +80,14 @@ TEST_F(BackgroundWindowTest, ASecondCopyHandsOverAndTheFirstComesForward)
 
 TEST_F(BackgroundWindowTest, ASecondCopyThatCannotHandOverSaysWhyAndFails)
 {
-    // The lock is held by a copy that never listens (hung): the second copy waits its five
-    // seconds, says why on standard error and ends as failed.
+    // The lock is held by a copy that never listens (hung): the second copy waits its time
+    // (five seconds, here shortened), says why on standard error and ends as failed.
     ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
     qint64 ms = 0;
     QByteArray errors;
-    EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms, &errors), 1);
-    EXPECT_GE(ms, 5000);
-    EXPECT_TRUE(errors.contains("did not answer within 5 seconds")) << errors.toStdString();
+    EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms, &errors, "500"), 1);
+    EXPECT_GE(ms, 500);
+    EXPECT_TRUE(errors.contains("did not answer within 0.5 seconds")) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
 }
 
