@@ -2,6 +2,9 @@
 # A build folder counts as configured only when its build file exists: a configure that failed
 # leaves a cache behind but no build file, and it is started afresh, not trusted.
 
+# The program's own target: what scripts/run.sh builds, without the tests and benchmarks.
+program_target=talvora
+
 # build_file <build folder>: the build file the folder's generator writes.
 build_file() {
     if [ -f "$1/build.ninja" ]; then
@@ -11,9 +14,9 @@ build_file() {
     fi
 }
 
-# configure_and_build <source> <build> [cmake arguments...]
-# Configures when the folder is not configured yet, or with the arguments given, then builds.
-configure_and_build() {
+# configure <source> <build> [cmake arguments...]
+# Configures when the folder is not configured yet, or with the arguments given.
+configure() {
     local source="$1" build="$2"
     shift 2
     local generator=()
@@ -27,5 +30,16 @@ configure_and_build() {
     elif (($#)); then
         cmake -S "$source" -B "$build" "$@"
     fi
-    cmake --build "$build" --parallel "$(nproc)"
+}
+
+# configure_and_build <source> <build> [cmake arguments...]: everything, tests included.
+configure_and_build() {
+    configure "$@"
+    cmake --build "$2" --parallel "$(nproc)"
+}
+
+# configure_and_build_program <source> <build> [cmake arguments...]: the program alone.
+configure_and_build_program() {
+    configure "$@"
+    cmake --build "$2" --parallel "$(nproc)" --target "$program_target"
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The build script configures again after a configure that failed or a broken cache, and passes
-# its arguments on every run. Runs the script's own functions on a project without a compiler.
+# The build script configures again after a configure that failed or a broken cache, passes
+# its arguments on every run, and builds the program alone when asked to (scripts/run.sh). Runs
+# the script's own functions on a project without a compiler.
 set -euo pipefail
 source "$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source_dir="$work/project" build="$work/build"
 mkdir "$source_dir"
-# The project fails to configure until the file "ready" exists, and writes GREETING to a file.
+# The project fails to configure until the file "ready" exists; its program writes GREETING to a
+# file, and its tests, built with everything, another file.
 cat >"$source_dir/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(tiny NONE)
@@ -15,14 +17,26 @@ if(NOT EXISTS ${CMAKE_SOURCE_DIR}/ready)
     message(FATAL_ERROR "not ready")
 endif()
 set(GREETING "hello" CACHE STRING "")
-add_custom_target(greeting ALL COMMAND ${CMAKE_COMMAND} -E echo ${GREETING} > greeting.txt)
+add_custom_target(@PROGRAM@ ALL COMMAND ${CMAKE_COMMAND} -E echo ${GREETING} > greeting.txt)
+add_custom_target(tests ALL COMMAND ${CMAKE_COMMAND} -E touch tests.txt)
 CMAKE
+sed -i "s/@PROGRAM@/$program_target/" "$source_dir/CMakeLists.txt"
 
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
 run() { configure_and_build "$source_dir" "$build" "$@" >"$work/log" 2>&1; }
+run_program() { configure_and_build_program "$source_dir" "$build" "$@" >"$work/log" 2>&1; }
+
+# The program alone, on a first run: configured and built, the tests left unbuilt.
+touch "$source_dir/ready"
+run_program || fail "the program alone: $(cat "$work/log")"
+[ "$(cat "$build/greeting.txt")" = hello ] || fail "the program was not built"
+[ ! -e "$build/tests.txt" ] || fail "the tests were built with the program alone"
+run || fail "everything: $(cat "$work/log")"
+[ -e "$build/tests.txt" ] || fail "the tests were not built with everything"
+rm -rf "$build" "$source_dir/ready"
 
 # A first configure that fails leaves a cache without a build file.
 run && fail "the unready project configured"
