@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <csignal>
 #include <sys/resource.h>
