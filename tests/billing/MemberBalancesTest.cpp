@@ -9,7 +9,7 @@
 #include "members/ui/MemberListColumns.h"
 #include "members/ui/frmStudents.h"
 #include "platform/db/Connection.h"
-#include "platform/db/JetFormat.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/MoneySchoolTest.h"
@@ -30,6 +30,8 @@ protected:
         Routines::setUser(QStringLiteral("HQ.1"));
         db().execNative("DELETE FROM Members WHERE k = 'NEWINSTALL'");
         db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main')");
+        db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                        "('HQ.1', 'HQ.loc')");
         db().execNative("INSERT INTO [item types] (db, k, name, isstock) VALUES "
                         "('HQ', 'HQ.fee', 'Class fee', 0)");
         DataLinks::reloadlists();
@@ -80,12 +82,12 @@ protected:
                    db().scalarNative("SELECT balance FROM MembersBalance WHERE k = ?", {member}))
             .value_or(Currency::fromRaw(-1));
     }
+    // A balance of 0 shows as an empty cell.
     static QString shownAs(Currency balance)
     {
-        return balance.isZero()
-                   ? QString()
-                   : Db::jetFormat(QVariant::fromValue(balance), QStringLiteral("Currency"))
-                         .toString();
+        return balance.isZero() ? QString()
+                                : GridFormat::display(QVariant::fromValue(balance),
+                                                      QStringLiteral("*Currency*"));
     }
 
     const QDate paidOn{2024, 11, 5};
