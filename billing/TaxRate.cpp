@@ -13,10 +13,10 @@ namespace {
 
 [[noreturn]] void overflow()
 {
-    throw Db::DbError(QStringLiteral("Overflow"));
+    throw Db::DbError(QStringLiteral("The tax is beyond the range of money the program keeps."));
 }
 
-// Ten-thousandths of whole cents: the quotient in cents, or Overflow.
+// Ten-thousandths of whole cents: the quotient in cents; beyond the money range an error.
 Db::Currency centsOf(__int128 numerator, __int128 denominator)
 {
     if (denominator <= 0)

@@ -28,7 +28,7 @@ public:
     // beyond the range.
     static std::optional<TaxRate> fromText(const QString& text);
     // A rate the database holds as a binary number: the shortest decimal that reads back to it,
-    // which is the decimal it was written from. DbError "Overflow" when it is out of range.
+    // which is the decimal it was written from. A DbError when it is out of range.
     static TaxRate fromDouble(double value);
 
     constexpr qint64 scaled() const { return m_scaled; }
