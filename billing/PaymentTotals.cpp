@@ -1,6 +1,5 @@
 #include "billing/PaymentTotals.h"
 
-#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -109,14 +108,6 @@ TotalsLabel PaymentTotals::changeLabel() const
     return {moneyText(m_change), false, 0};
 }
 
-Currency amountvalue(const QString& text)
-{
-    const Currency value = TypedNumbers::leadingAmount(text);
-    if (!text.isEmpty() && value.isZero())
-        return TypedNumbers::leadingAmount(text.mid(1));
-    return value;
-}
-
 void clamppay(Currency& price, Currency paid, Currency& owing, Currency& pay)
 {
     if (price < Currency())
@@ -130,10 +121,12 @@ void clamppay(Currency& price, Currency paid, Currency& owing, Currency& pay)
 
 bool checkok(const OkInputs& in)
 {
-    const Currency received = amountvalue(in.receivedText);
+    if (!in.received || !in.retained)
+        return false;
+    const Currency received = *in.received;
     if (in.forMember)
         return (received + in.creditAvailable).roundCents() >=
-               (amountvalue(in.retainedText) + in.allocated).roundCents();
+               (*in.retained + in.allocated).roundCents();
     for (const std::optional<bool>& tick : in.supplyTicks)
         if (tick.has_value() && !*tick)
             return false;

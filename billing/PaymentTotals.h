@@ -73,10 +73,6 @@ private:
     Db::Currency m_change;
 };
 
-// The value of an amount text: its leading number, or when that is 0 the number after the
-// first character, so "$12.50" is 12.50. 0 for anything else.
-Db::Currency amountvalue(const QString& text);
-
 // A typed Pay kept within what the line owes: a price below 0 becomes 0, owing is price less
 // paid, and pay is kept between 0 and owing.
 void clamppay(Db::Currency& price, Db::Currency paid, Db::Currency& owing, Db::Currency& pay);
@@ -85,8 +81,9 @@ void clamppay(Db::Currency& price, Db::Currency paid, Db::Currency& owing, Db::C
 struct OkInputs
 {
     bool forMember = true; // "Transaction for:" ticked
-    QString receivedText;
-    QString retainedText;
+    // The two amount boxes as read; no value when a box holds no amount.
+    std::optional<Db::Currency> received;
+    std::optional<Db::Currency> retained;
     Db::Currency creditAvailable;
     Db::Currency allocated;
     Db::Currency change;
@@ -97,6 +94,7 @@ struct OkInputs
 
 // A member's money must cover the allocation and the retained credit; a sale to someone who
 // is not a member must have every goods line handed over and be paid exactly, in whole cents.
+// Never while an amount box holds no amount.
 bool checkok(const OkInputs& in);
 
 // The member's money no order item has taken yet: payments and payouts less their links.

@@ -109,7 +109,7 @@ void cLedgerBlock::newOrdrItem(Db::Currency inclusive, const cTax* tax, const QD
 {
     using namespace Financials;
     Undo undo(*this);
-    const Db::Currency exclusive = tax ? tax->saleExclusive(inclusive) : inclusive;
+    const Db::Currency exclusive = tax ? tax->applytaxes(true, inclusive).exclusive : inclusive;
     addLedger(sysAccount(Sales), sysAccount(SalesOwed), exclusive, date, description);
     if (tax)
         tax->taxOnOrder(inclusive, *this, date);
@@ -196,7 +196,7 @@ void cLedgerBlock::bookSaleChange(Db::Currency oldPrice, Db::Currency newPrice, 
     // Both sales worked out as newOrdrItem books them, so the difference undoes the old one to
     // the cent.
     const auto exclusive = [tax](Db::Currency price) {
-        return tax ? tax->saleExclusive(price) : price;
+        return tax ? tax->applytaxes(true, price).exclusive : price;
     };
     Undo undo(*this);
     addLedger(sysAccount(Sales), sysAccount(SalesOwed), exclusive(newPrice) - exclusive(oldPrice),

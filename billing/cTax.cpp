@@ -18,32 +18,15 @@ const QChar kComponentEnd = QLatin1Char('^');
 const QChar kFieldSeparator = QLatin1Char('|');
 constexpr int kFields = 6;
 
-// Banker's rounding to whole cents; an amount beyond the money range raises a DbError.
-Db::Currency roundcents(double value)
-{
-    return Db::Currency::fromDouble(value).roundCents();
-}
-
-// Plain decimal text with a point, whatever the locale, that reads back to the same number.
-QString numberText(double value)
-{
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
 // Stored texts hold plain decimals, some written in exponent form ("1E-05"); anything else
 // reads as 0, as a malformed component does.
-double readNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
 Db::Currency readAmount(const QString& text)
 {
     if (const auto amount = Db::Currency::fromString(text.trimmed()))
         return *amount;
-    return Db::Currency::fromDouble(readNumber(text));
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? Db::Currency::fromDouble(value) : Db::Currency();
 }
 
 QString currencyText(Db::Currency amount)
@@ -62,7 +45,7 @@ void cTax::reset()
 {
     m_components.clear();
     m_taxgroupk.clear();
-    m_totalrate = 0;
+    m_totalrate = {};
     m_totals = {};
     m_taxlocationk = DBCalls::settings().gLocation;
 }
@@ -72,8 +55,8 @@ QString cTax::taxString() const
     QString text;
     for (const Component& c : m_components) {
         text +=
-            QStringList{
-                c.k, c.accountk, numberText(c.rate), c.tax.toSqlText(), c.paid.toSqlText(), c.name}
+            QStringList{c.k,   c.accountk, c.rate.toText(), c.tax.toSqlText(), c.paid.toSqlText(),
+                        c.name}
                 .join(kFieldSeparator);
         text += kComponentEnd;
     }
@@ -93,7 +76,7 @@ void cTax::setTaxString(const QString& taxdetail)
         if (fields.size() >= kFields) {
             c.k = fields[0];
             c.accountk = fields[1];
-            c.rate = readNumber(fields[2]);
+            c.rate = TaxRate::fromText(fields[2]).value_or(TaxRate());
             c.tax = readAmount(fields[3]);
             c.paid = readAmount(fields[4]);
             // The name is the rest of the part, "|" and all.
@@ -147,7 +130,7 @@ void cTax::loadRates(const QString& sql, const QVariantList& params, bool takeIn
         c.k = rs->textOr(QStringLiteral("k"), {});
         c.name = rs->textOr(QStringLiteral("name"), {});
         c.accountk = rs->textOr(QStringLiteral("accountk"), {});
-        c.rate = rs->doubleValue(QStringLiteral("rate"));
+        c.rate = TaxRate::fromDouble(rs->doubleValue(QStringLiteral("rate")));
         m_totalrate += c.rate;
         m_components.push_back(c);
     }
@@ -156,16 +139,16 @@ void cTax::loadRates(const QString& sql, const QVariantList& params, bool takeIn
 cTax::Totals cTax::applytaxes(bool priceIncludesTax, Db::Currency price) const
 {
     if (priceIncludesTax)
-        return {roundcents(price.toDouble() / divisor()), price};
-    return {price, roundcents(divisor() * price.toDouble())};
+        return {price.roundCents() - componentTaxes(price), price};
+    return {price, TaxRate::addedTo(price, m_totalrate)};
 }
 
-Db::Currency cTax::taxComponent(bool priceIncludesTax, Db::Currency price, double rate) const
+Db::Currency cTax::taxComponent(bool priceIncludesTax, Db::Currency price, TaxRate rate) const
 {
-    if (rate == -1.0)
+    if (rate == kAllComponents)
         rate = m_totalrate;
-    const double base = priceIncludesTax ? price.toDouble() / divisor() : price.toDouble();
-    return roundcents(base * rate);
+    return priceIncludesTax ? TaxRate::withinInclusive(price, rate, m_totalrate)
+                            : TaxRate::onExclusive(price, rate);
 }
 
 Db::Currency cTax::componentTaxes(Db::Currency inclusive) const
@@ -174,11 +157,6 @@ Db::Currency cTax::componentTaxes(Db::Currency inclusive) const
     for (const Component& c : m_components)
         sum += taxComponent(true, inclusive, c.rate);
     return sum;
-}
-
-Db::Currency cTax::saleExclusive(Db::Currency inclusive) const
-{
-    return inclusive - componentTaxes(inclusive);
 }
 
 void cTax::taxOnOrder(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date) const
@@ -250,7 +228,8 @@ QString cTax::taxPopup(Db::Currency price) const
 {
     if (m_components.empty())
         return QStringLiteral("(No applicable taxes)");
-    QString text = currencyText(saleExclusive(price)) + QStringLiteral(" excluding tax");
+    QString text =
+        currencyText(applytaxes(true, price).exclusive) + QStringLiteral(" excluding tax");
     for (const Component& c : m_components) {
         text += QStringLiteral("\r\n+") + currencyText(taxComponent(true, price, c.rate)) +
                 QLatin1Char(' ') + c.name;

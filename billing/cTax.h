@@ -5,6 +5,7 @@
 // parts change with each payment, so two lines must never share one.
 #pragma once
 
+#include "billing/TaxRate.h"
 #include "core/cTax.h"
 #include "platform/db/Currency.h"
 
@@ -24,7 +25,7 @@ public:
     {
         QString k;        // the taxrate row
         QString accountk; // the ledger account that receives this tax
-        double rate = 0;  // a fraction: 0.1 is 10 %
+        TaxRate rate;     // a fraction: 0.1 is 10 %
         Db::Currency tax; // kept as read; amounts are always recomputed from the rate
         Db::Currency paid;
         QString name; // shown to users and used as the ledger description
@@ -64,16 +65,19 @@ public:
     // flag when it has rates here.
     void setItemk(const QString& itemTypeKey);
 
-    // Both totals of a price given with or without tax, each rounded to cents once.
+    // Stands for the rate of all components together in taxComponent.
+    static constexpr TaxRate kAllComponents = TaxRate::fromScaled(-TaxRate::kScale);
+
+    // Both totals of a price given with or without tax. Without tax, the total with it is the
+    // exact price with all rates added, rounded to cents once. With tax, the part without it is
+    // the price less the components' taxes: what a sale books, so that the books, the hover
+    // text and a line paid in full all come to the price to the cent.
     Totals applytaxes(bool priceIncludesTax, Db::Currency price) const;
-    // One component's tax on a price, rounded to cents on its own; a rate of -1 stands for all
-    // components together.
-    Db::Currency taxComponent(bool priceIncludesTax, Db::Currency price, double rate) const;
+    // One component's tax on a price, worked out exactly from the rates and rounded to cents
+    // once, halves to even; kAllComponents stands for all components together.
+    Db::Currency taxComponent(bool priceIncludesTax, Db::Currency price, TaxRate rate) const;
     // The sum of the components' own rounded taxes on a tax-inclusive price.
     Db::Currency componentTaxes(Db::Currency inclusive) const;
-    // What a sale books as its part without tax: the price less the components' taxes, so that
-    // a line paid in full leaves nothing owing on the books.
-    Db::Currency saleExclusive(Db::Currency inclusive) const;
 
     // Books each component's tax on a sale whose tax-inclusive total is `amount`.
     void taxOnOrder(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date) const;
@@ -97,14 +101,13 @@ private:
                      int takenBackFrom);
     void changePayment(Db::Currency amount, cLedgerBlock& ledger, const QDateTime& date,
                        int takenBackFrom);
-    double divisor() const { return 1.0 + m_totalrate; }
 
     Totals m_totals;
     bool m_incTax = false;
     QString m_taxlocationk;
     Db::Currency m_linepaid;
     std::vector<Component> m_components;
-    double m_totalrate = 0;
+    TaxRate m_totalrate;
     QString m_taxgroupk;
 };
 

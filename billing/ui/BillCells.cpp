@@ -1,6 +1,6 @@
 #include "billing/ui/BillCells.h"
 
-#include "billing/PaymentTotals.h"
+#include "billing/TypedNumbers.h"
 #include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 
@@ -15,7 +15,8 @@ Db::Currency money(const QVariant& value)
         if (const auto amount = Db::Currency::tryFromVariant(value))
             return *amount;
     }
-    return Billing::amountvalue(value.toString());
+    // A cell holding text that is no amount has no money in it.
+    return TypedNumbers::amount(value.toString()).value_or(Db::Currency());
 }
 
 Db::Currency money(const Grid& grid, int row, const QString& key)

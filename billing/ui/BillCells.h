@@ -53,7 +53,7 @@ inline constexpr int kSuppliedColumn = 10;
 inline const QColor kNewItemBack(200, 255, 200);
 
 // An amount cell, of a bill row or of another list's order row. Those lists write "Paid" or
-// "Cancelled" where nothing is owed: text counts as the number it begins with, so it owes 0.
+// "Cancelled" where nothing is owed: text that is no amount owes 0.
 Db::Currency money(const QVariant& value);
 Db::Currency money(const Grid& grid, int row, const QString& key);
 

@@ -576,8 +576,9 @@ void DiscountsTab::storeMoney(int row, int column)
     const QString cell = QString::fromLatin1(money.key);
     const QString stored = QString::fromLatin1(money.stored);
     const QString key = grid.text(row, kKey);
-    const std::optional<Db::Currency> amount = FeeLists::typedMoney(grid.text(row, cell));
     try {
+        const std::optional<Db::Currency> amount =
+            FeeLists::typedMoney(grid.text(row, cell), QString::fromLatin1(money.caption));
         conn().execute(
             QStringLiteral("update [discount rows] set [%1] = ? where k = ?").arg(stored),
             {FeeLists::moneyCell(amount), key});

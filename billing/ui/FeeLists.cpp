@@ -7,6 +7,7 @@
 #include "lists/DragSource.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
+#include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -128,11 +129,14 @@ void setMoneyColumn(GridLevel& level, int column)
     style.edit.start = GridEditSettings::CurrentCell;
 }
 
-std::optional<Db::Currency> typedMoney(const QString& text)
+std::optional<Db::Currency> typedMoney(const QString& text, const QString& caption)
 {
-    if (text.trimmed().isEmpty())
+    const TypedNumbers::TypedAmount typed = TypedNumbers::readAmount(text);
+    if (!typed.readable())
+        throw talvora::Error(TypedNumbers::refusal(caption, text));
+    if (typed.status == TypedNumbers::TypedAmount::Status::Blank)
         return std::nullopt;
-    return TypedNumbers::amount(text).value_or(Db::Currency());
+    return typed.value;
 }
 
 QVariant moneyCell(const std::optional<Db::Currency>& amount)

@@ -46,8 +46,9 @@ void fitNameColumn(GridView& list);
 
 // Shows the column's cells as money and lets them be edited in place as text.
 void setMoneyColumn(GridLevel& level, int column);
-// Typed money: no value for blank text; the amount, or 0 for text that is no amount.
-std::optional<Db::Currency> typedMoney(const QString& text);
+// Typed money: no value for blank text, else the amount. Text that is no amount raises an
+// error naming the column by its caption, so nothing is stored from it.
+std::optional<Db::Currency> typedMoney(const QString& text, const QString& caption);
 // A money value as a list cell holds it; an empty cell for none.
 QVariant moneyCell(const std::optional<Db::Currency>& amount);
 

@@ -195,9 +195,10 @@ void FeePackagesTab::repriced(int row)
 {
     Grid& grid = tlstFeeStruct->grid();
     const QString link = grid.text(row, kLink);
-    const Db::Currency price =
-        FeeLists::typedMoney(grid.text(row, kPrice)).value_or(Db::Currency());
     try {
+        const Db::Currency price =
+            FeeLists::typedMoney(grid.text(row, kPrice), QStringLiteral("Price"))
+                .value_or(Db::Currency());
         conn().execute(QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
                        {QVariant::fromValue(price), link});
         grid.setValue(row, kPrice, QVariant::fromValue(price));

@@ -1,8 +1,7 @@
 #include "billing/ui/FixedMoneyFormat.h"
 
+#include "billing/TypedNumbers.h"
 #include "platform/db/JetFormat.h"
-
-#include <QRegularExpression>
 
 namespace FixedMoneyFormat {
 
@@ -15,23 +14,12 @@ QString text(Db::Currency amount)
 
 std::optional<Db::Currency> parse(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(?<open>\\()?\\s*(?<sign>-)?\\s*\\$?\\s*"
-        "(?<digits>\\d{1,3}(,\\d{3})+(\\.\\d+)?|\\d+(\\.\\d+)?|\\.\\d+)\\s*(?<close>\\))?$"));
-    const QRegularExpressionMatch match = form.match(text.trimmed());
-    if (!match.hasMatch() || match.hasCaptured(u"open") != match.hasCaptured(u"close"))
+    // Read as every money box reads, in the one form this box shows.
+    const TypedNumbers::TypedAmount typed =
+        TypedNumbers::readAmount(text, QLocale(QLocale::English, QLocale::UnitedStates));
+    if (typed.status != TypedNumbers::TypedAmount::Status::Amount)
         return std::nullopt;
-    // Parentheses and a minus are two ways of saying the same; both at once say nothing.
-    const bool parentheses = match.hasCaptured(u"open");
-    const bool minus = match.hasCaptured(u"sign");
-    if (parentheses && minus)
-        return std::nullopt;
-    QString digits = match.captured(u"digits");
-    digits.remove(u',');
-    std::optional<Db::Currency> value = Db::Currency::fromString(digits);
-    if (value && (parentheses || minus))
-        value = -*value;
-    return value;
+    return typed.value;
 }
 
 } // namespace FixedMoneyFormat

@@ -10,8 +10,8 @@
 namespace FixedMoneyFormat {
 
 QString text(Db::Currency amount);
-// An optional sign or parentheses, an optional "$", digits with commas between groups of three
-// or none, and an optional fraction; no value for anything else.
+// Money as TypedNumbers reads it, written the way this box shows it: "$", commas between groups
+// of three, a point before the cents. No value for blank or anything else.
 std::optional<Db::Currency> parse(const QString& text);
 
 } // namespace FixedMoneyFormat

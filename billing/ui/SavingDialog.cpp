@@ -51,6 +51,10 @@ void SavingDialog::closeEvent(QCloseEvent* event)
 {
     int code = QDialog::Rejected;
     if (!m_closing && asksOnClose()) {
+        if (!readyToSave()) {
+            event->ignore();
+            return;
+        }
         const Dialogs::Button answer = Dialogs::ask(closeQuestion());
         // A failed save keeps the dialog open with what the user typed.
         if (answer == Dialogs::Cancel ||

@@ -28,6 +28,9 @@ protected:
     void setChanged(bool changed) { m_changed = changed; }
     // Whether closing should ask first; by default whenever something changed.
     virtual bool asksOnClose() const { return m_changed; }
+    // Whether what is typed can be saved at all; when not, the user has been told why and the
+    // dialog stays open rather than drop it or save something else.
+    virtual bool readyToSave() { return true; }
     // The question closing asks, with Yes, No and Cancel.
     virtual Dialogs::Message closeQuestion() const;
     // Saves the record and clears the changed flag; errors reach the caller.

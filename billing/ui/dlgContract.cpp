@@ -5,6 +5,7 @@
 #include "billing/cBillOption.h"
 #include "billing/cContract.h"
 #include "billing/ui/ContractTypeCombo.h"
+#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
@@ -495,12 +496,16 @@ void dlgContract::refillSchedule()
 void dlgContract::warnDaysEdited(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
+    Financials::showReadable(Text8, TypedNumbers::leadingWhole(text).has_value());
     markchanged();
 }
 
 void dlgContract::warnTicked(bool ticked)
 {
-    Text8->setText(ticked ? QString::number(TypedNumbers::leadingWhole(Text8->text())) : QString());
+    const std::optional<qint32> days = TypedNumbers::leadingWhole(Text8->text());
+    // A number too large stays as typed, for the user to put right.
+    if (!ticked || days)
+        Text8->setText(ticked ? QString::number(*days) : QString());
     markchanged();
 }
 
@@ -567,6 +572,10 @@ bool dlgContract::savecontract()
 {
     if (!m_type || !m_option)
         return false;
+    if (chkWarn->isChecked() &&
+        !Financials::readableOrSay({{Text8, QStringLiteral("days before this agreement ends"),
+                                     Financials::NamedBox::Reading::LeadingWhole}}))
+        return false;
     const QDate today = Clock::today();
     QList<ContractSigning::Charge> charges = m_charges;
     if (ContractSigning::anyBefore(charges, today)) {
@@ -590,7 +599,7 @@ bool dlgContract::savecontract()
     contract.start = vfrom->date();
     contract.end = vto->date();
     if (chkWarn->isChecked())
-        contract.warnBeforeEnd = TypedNumbers::leadingWhole(Text8->text());
+        contract.warnBeforeEnd = *TypedNumbers::leadingWhole(Text8->text()); // read above
     contract.members = m_members;
     contract.charges = charges;
     try {

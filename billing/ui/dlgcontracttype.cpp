@@ -3,6 +3,7 @@
 #include "billing/TypedNumbers.h"
 #include "billing/cBillOption.h"
 #include "billing/ui/EditorControls.h"
+#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
@@ -173,8 +174,11 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
         change();
     });
     const auto termBox = [this](QLineEdit* box, qint32 cContract::*field) {
-        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-            (*m_type).*field = TypedNumbers::whole(text);
+        connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
+            // A number too large to keep leaves the term as it was; the box shows it.
+            const std::optional<qint32> typed = TypedNumbers::whole(text);
+            Financials::showReadable(box, typed.has_value());
+            (*m_type).*field = typed.value_or((*m_type).*field);
             change();
         });
     };
@@ -284,14 +288,19 @@ void dlgcontracttype::startsChosen(int direction)
 void dlgcontracttype::warnDaysChanged(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    m_type->warnbeforeend = TypedNumbers::leadingWhole(text);
+    const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
+    Financials::showReadable(Text8, typed.has_value());
+    m_type->warnbeforeend = typed.value_or(m_type->warnbeforeend);
     change();
 }
 
 void dlgcontracttype::warnTicked(bool ticked)
 {
     m_type->warn = ticked;
-    Text8->setText(ticked ? QString::number(TypedNumbers::leadingWhole(Text8->text())) : QString());
+    const std::optional<qint32> days = TypedNumbers::leadingWhole(Text8->text());
+    // A number too large stays as typed, for the user to put right.
+    if (!ticked || days)
+        Text8->setText(ticked ? QString::number(*days) : QString());
     change();
 }
 
@@ -374,9 +383,21 @@ void dlgcontracttype::openOption(int row)
 
 void dlgcontracttype::cmdOK_Click()
 {
+    if (!readyToSave())
+        return;
     if (changed())
         save();
     accept();
+}
+
+bool dlgcontracttype::readyToSave()
+{
+    using Reading = Financials::NamedBox::Reading;
+    return Financials::readableOrSay(
+        {{txtyears, QStringLiteral("Years"), Reading::Whole},
+         {txtmonths, QStringLiteral("Months"), Reading::Whole},
+         {txtdays, QStringLiteral("Days"), Reading::Whole},
+         {Text8, QStringLiteral("days before this agreement ends"), Reading::LeadingWhole}});
 }
 
 void dlgcontracttype::save()

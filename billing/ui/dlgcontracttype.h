@@ -36,6 +36,7 @@ public slots:
     void openOption(int row);
 
 protected:
+    bool readyToSave() override;
     void save() override;
 
 private:

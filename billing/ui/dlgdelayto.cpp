@@ -3,6 +3,7 @@
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageMenuItems.h"
 #include "billing/TypedNumbers.h"
+#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
@@ -314,9 +315,12 @@ void dlgdelayto::txtinstallment_Change()
     amountTyped(txtinstallment, m_instalment);
 }
 
-void dlgdelayto::amountTyped(const QLineEdit* box, Currency& field)
+void dlgdelayto::amountTyped(QLineEdit* box, Currency& field)
 {
-    field = TypedNumbers::amountOrLeading(box->text());
+    // A text that is no amount counts as 0 and is shown so; OK stays off while it stands.
+    const std::optional<Currency> typed = TypedNumbers::amount(box->text());
+    Financials::showReadable(box, typed.has_value());
+    field = typed.value_or(Currency());
     refilloptions();
     enableok();
 }
@@ -348,7 +352,14 @@ void dlgdelayto::enableok()
     // Without a plan only an explicit nothing-left-to-pay may drop the pending payments.
     const bool planned = m_chosen >= 0 && remaining > Currency() && instalment > Currency() &&
                          instalment <= remaining && tlstDates->grid().rowCount() > 0;
-    OKButton->setEnabled(remaining.isZero() || planned);
+    OKButton->setEnabled((remaining.isZero() || planned) && amountsReadable(false));
+}
+
+bool dlgdelayto::amountsReadable(bool say) const
+{
+    return Financials::readableOrSay({{txtnewremain, QStringLiteral("New Remaining")},
+                                      {txtinstallment, QStringLiteral("Per Instalment")}},
+                                     say);
 }
 
 QList<PendingPayment> dlgdelayto::plan() const
@@ -365,6 +376,8 @@ QList<PendingPayment> dlgdelayto::plan() const
 
 void dlgdelayto::OKButton_Click()
 {
+    if (!coveronly(m_mode) && !amountsReadable(true))
+        return;
     if (!OKButton->isEnabled() || !m_owner)
         return;
     m_owner->schedule().pickdate = vstart->selectedDate();

@@ -52,7 +52,9 @@ private:
     void optionChosen();
     void refilldates();
     void enableok();
-    void amountTyped(const QLineEdit* box, Db::Currency& field);
+    // True when both amount boxes hold amounts; with `say`, the first that does not is named.
+    bool amountsReadable(bool say) const;
+    void amountTyped(QLineEdit* box, Db::Currency& field);
     void txtnewremain_Change();
     void txtinstallment_Change();
     void cmbpayoptions_Click();

@@ -3,6 +3,7 @@
 #include "billing/TypedNumbers.h"
 #include "billing/cContract.h"
 #include "billing/ui/EditorControls.h"
+#include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"
@@ -264,8 +265,11 @@ void dlgschedpay::build()
     connect(txtnuminstallments, &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &dlgschedpay::numInstallmentsChanged));
     const auto wholeBox = [this](QLineEdit* box, qint32& field) {
-        connect(box, &QLineEdit::textChanged, this, [this, &field](const QString& text) {
-            field = TypedNumbers::leadingWhole(text);
+        connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
+            // A number too large to keep leaves the field as it was; the box shows it.
+            const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
+            Financials::showReadable(box, typed.has_value());
+            field = typed.value_or(field);
             change();
         });
     };
@@ -461,7 +465,7 @@ void dlgschedpay::checkok()
              (o.perinstallment.roundCents() * (qint64(o.installments) - 1) + down +
               o.lastpayment.roundCents()) == price;
     }
-    OKButton->setEnabled(ok);
+    OKButton->setEnabled(ok && amountsReadable(false));
 }
 
 void dlgschedpay::recalcFrom(QLineEdit* box)
@@ -469,16 +473,30 @@ void dlgschedpay::recalcFrom(QLineEdit* box)
     m_option.recalc(this, box ? std::optional<QString>(box->text()) : std::nullopt);
 }
 
-Currency dlgschedpay::getandfixval(const QLineEdit* box)
+bool dlgschedpay::amountsReadable(bool say) const
 {
-    return TypedNumbers::amountOrLeading(box->text());
+    using Reading = Financials::NamedBox::Reading;
+    return Financials::readableOrSay(
+        {{txtfee, QStringLiteral("Total Contract Cost")},
+         {txtdownpayment, QStringLiteral("Down Payment")},
+         {txtinstallmentvalue, QStringLiteral("Installment Value")},
+         {txtnuminstallments, QStringLiteral("# of Installments"), Reading::Whole},
+         {txtbeginyr, QStringLiteral("Years"), Reading::LeadingWhole},
+         {txtbeginmon, QStringLiteral("Months"), Reading::LeadingWhole},
+         {txtbeginday, QStringLiteral("Days after"), Reading::LeadingWhole},
+         {txtweekcount, QStringLiteral("week(s)"), Reading::LeadingWhole},
+         {txtmonthcount, QStringLiteral("month(s)"), Reading::LeadingWhole}},
+        say);
 }
 
 // --- Edits -------------------------------------------------------------------------------------
 
 void dlgschedpay::amountChanged(QLineEdit* box, Currency& field)
 {
-    field = getandfixval(box);
+    // A text that is no amount counts as 0 and is shown so; nothing is saved while it stands.
+    const std::optional<Currency> typed = TypedNumbers::amount(box->text());
+    Financials::showReadable(box, typed.has_value());
+    field = typed.value_or(Currency());
     QLineEdit* const outer = std::exchange(m_typing, box);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
     recalcFrom(box);
@@ -487,8 +505,9 @@ void dlgschedpay::amountChanged(QLineEdit* box, Currency& field)
 
 void dlgschedpay::installmentValueChanged()
 {
-    m_option.perinstallment =
-        TypedNumbers::amount(txtinstallmentvalue->text()).value_or(Currency());
+    const std::optional<Currency> typed = TypedNumbers::amount(txtinstallmentvalue->text());
+    Financials::showReadable(txtinstallmentvalue, typed.has_value());
+    m_option.perinstallment = typed.value_or(Currency());
     QLineEdit* const outer = std::exchange(m_typing, txtinstallmentvalue);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
     recalcFrom(txtinstallmentvalue);
@@ -497,7 +516,9 @@ void dlgschedpay::installmentValueChanged()
 
 void dlgschedpay::numInstallmentsChanged()
 {
-    m_option.installments = TypedNumbers::whole(txtnuminstallments->text());
+    const std::optional<qint32> typed = TypedNumbers::whole(txtnuminstallments->text());
+    Financials::showReadable(txtnuminstallments, typed.has_value());
+    m_option.installments = typed.value_or(m_option.installments);
     QLineEdit* const outer = std::exchange(m_typing, txtnuminstallments);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
     recalcFrom(txtnuminstallments);
@@ -645,7 +666,7 @@ void dlgschedpay::cmdOK_Click()
 {
     // Recomputes and marks the dialog changed, so a choice of fee alone is saved too.
     recalcFrom(nullptr);
-    if (!OKButton->isEnabled())
+    if (!amountsReadable(true) || !OKButton->isEnabled())
         return;
     save();
     accept();
@@ -653,7 +674,13 @@ void dlgschedpay::cmdOK_Click()
 
 bool dlgschedpay::asksOnClose() const
 {
-    return changed() && OKButton->isEnabled();
+    // A box holding no amount is not let go unnoticed: readyToSave names it.
+    return changed() && (OKButton->isEnabled() || !amountsReadable(false));
+}
+
+bool dlgschedpay::readyToSave()
+{
+    return amountsReadable(true);
 }
 
 void dlgschedpay::save()

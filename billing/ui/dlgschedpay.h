@@ -41,9 +41,6 @@ public:
     void setOkAllowed(bool allowed) override;
     void change() override;
 
-    // The box's text as an amount, else its leading number.
-    static Db::Currency getandfixval(const QLineEdit* box);
-
 public slots:
     void cmdOK_Click();
     void cmdtest_Click();
@@ -52,6 +49,7 @@ public slots:
 
 protected:
     bool asksOnClose() const override;
+    bool readyToSave() override;
     void save() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -66,6 +64,9 @@ private:
     void showLockFormat();
 
     void amountChanged(QLineEdit* box, Db::Currency& field);
+    // True when every money box shown holds an amount; with `say`, the first that does not is
+    // named to the user and takes the focus.
+    bool amountsReadable(bool say) const;
     void installmentValueChanged();
     void numInstallmentsChanged();
     void installmentKindChosen(int index);

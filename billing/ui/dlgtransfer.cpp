@@ -2,6 +2,7 @@
 
 #include "billing/Financials.h"
 #include "billing/TypedNumbers.h"
+#include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
@@ -235,7 +236,7 @@ void dlgtransfer::optdestext_Click()
 
 bool dlgtransfer::okEnabled() const
 {
-    if (TypedNumbers::leadingAmount(m_txtamt->text()) <= Db::Currency())
+    if (TypedNumbers::amount(m_txtamt->text()).value_or(Db::Currency()) <= Db::Currency())
         return false;
     if (m_txtDescription->text().trimmed().isEmpty())
         return false;
@@ -256,14 +257,16 @@ bool dlgtransfer::okEnabled() const
 
 void dlgtransfer::checkok()
 {
+    Financials::showReadable(m_txtamt, TypedNumbers::amount(m_txtamt->text()).has_value());
     m_OKButton->setEnabled(okEnabled());
 }
 
 void dlgtransfer::OKButton_Click()
 {
-    if (!okEnabled())
+    if (!Financials::readableOrSay({{m_txtamt, QStringLiteral("Amount")}}) || !okEnabled())
         return;
-    const Db::Currency amount = TypedNumbers::leadingAmount(m_txtamt->text());
+    // The amount as the user confirms it below, in whole cents, is what is posted.
+    const Db::Currency amount = *TypedNumbers::amount(m_txtamt->text());
     const bool srcAcc = m_optsrcacc->isChecked();
     const QString source = srcAcc ? m_cmbacc1->currentText() : m_cmbsrc1->currentText();
     const QString destination =

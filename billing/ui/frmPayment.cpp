@@ -1,5 +1,6 @@
 #include "billing/ui/frmPayment.h"
 
+#include "billing/TypedNumbers.h"
 #include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
@@ -250,9 +251,12 @@ void frmPayment::recalc()
     const auto* focused = qobject_cast<const QLineEdit*>(focusWidget());
     // The boxes keep their cents once the focus leaves them.
     const auto read = [&] {
+        // A box that holds no amount counts as 0 here; nothing is taken while it does.
         return Billing::TypedAmounts{
-            Financials::getandfixval(m_txtpay, focused, QStringLiteral("0.00")),
-            Financials::getandfixval(m_txtcredit, focused, QStringLiteral("0.00"))};
+            Financials::getandfixval(m_txtpay, focused, QStringLiteral("0.00"))
+                .value_or(Currency()),
+            Financials::getandfixval(m_txtcredit, focused, QStringLiteral("0.00"))
+                .value_or(Currency())};
     };
     if (!m_totals.recalc(rows, creditavailable, read))
         return;
@@ -270,8 +274,8 @@ void frmPayment::recalc()
 void frmPayment::checkok()
 {
     Billing::OkInputs in{m_chkfor->isChecked(),
-                         m_txtpay->text(),
-                         m_txtcredit->text(),
+                         TypedNumbers::amount(m_txtpay->text()),
+                         TypedNumbers::amount(m_txtcredit->text()),
                          creditavailable,
                          allocated,
                          change,

@@ -95,8 +95,8 @@ public:
     Db::Currency change;
     // Set by Cancel and by a successful save: the window then closes without a question.
     bool closeok = false;
-    // The retained credit kept while the transaction is not for the member.
-    Db::Currency savedcredit;
+    // The retained credit as typed, kept while the transaction is not for the member.
+    QString savedcredit;
 
     Grid& bills() const;
     QLineEdit* txtpay() const { return m_txtpay; }
@@ -143,6 +143,9 @@ private:
     // The size picker open for this window, if any.
     QWidget* sizePicker() const;
     bool somethingUnsaved() const;
+    // True when both amount boxes hold amounts; otherwise the user is told which does not, and
+    // it takes the focus.
+    bool amountsReadable();
 
     void setpayer(const QString& key, const QString& number, const QString& first,
                   const QString& last, const QString& grade, const QString& belt);

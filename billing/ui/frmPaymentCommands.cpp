@@ -1,6 +1,7 @@
 // The transaction window's commands: what it does when it loads, is activated and closes, OK and
 // Cancel, the buttons that hand the money left over to retained credit or to change, "Transaction
 // for:", the payer label that takes a member dragged from a member list, and the scanner.
+#include "billing/TypedNumbers.h"
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
 #include "core/Dialogs.h"
@@ -166,7 +167,10 @@ void frmPayment::Form_Activate()
 
 bool frmPayment::somethingUnsaved() const
 {
-    if (change > Currency() || Billing::amountvalue(m_txtpay->text()) > Currency())
+    const std::optional<Currency> received = TypedNumbers::amount(m_txtpay->text());
+    // A box that holds no amount holds something typed.
+    if (!received || !TypedNumbers::amount(m_txtcredit->text()) || change > Currency() ||
+        *received > Currency())
         return true;
     const Grid& grid = bills();
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -189,6 +193,9 @@ bool frmPayment::mayclose()
         return true;
     EventGuard::runLogged(lcPayment(), QStringLiteral("the totals before closing"),
                           [this] { recalc(); });
+    // What was typed is neither saved as something else nor dropped: the window stays open.
+    if (!amountsReadable())
+        return false;
     // A transaction that could not be taken is not offered for saving: it goes with the window.
     if (!okAllowed())
         return true;
@@ -211,7 +218,7 @@ bool frmPayment::mayclose()
 void frmPayment::cmdOK_Click()
 {
     recalc();
-    if (!okAllowed() || !savetransaction())
+    if (!amountsReadable() || !okAllowed() || !savetransaction())
         return;
     closeok = true;
     close();
@@ -242,12 +249,12 @@ void frmPayment::chkfor_Click()
     if (forMember) {
         m_lblPayer->setText(m_payerCaption);
         creditavailable = Billing::creditof(payerk);
-        m_txtcredit->setText(savedcredit.toString(2));
+        m_txtcredit->setText(savedcredit);
     } else {
         m_payerCaption = m_lblPayer->text();
         m_lblPayer->setText(kNonMember);
         creditavailable = {};
-        savedcredit = Billing::amountvalue(m_txtcredit->text());
+        savedcredit = m_txtcredit->text();
         m_txtcredit->setText(currencyText(Currency()));
     }
     m_txtcredit->setEnabled(forMember);
@@ -261,9 +268,11 @@ void frmPayment::cmdCredit_Click()
     recalc();
     m_txtcredit->setFocus();
     // All the money left over, cents included, so that no change is left to give.
-    const Currency remainder =
-        (Billing::amountvalue(m_txtpay->text()) + creditavailable - allocated).roundCents();
-    m_txtcredit->setText(remainder.toString(2));
+    const std::optional<Currency> received = TypedNumbers::amount(m_txtpay->text());
+    if (!received)
+        return;
+    const Currency remainder = (*received + creditavailable - allocated).roundCents();
+    m_txtcredit->setText(TypedNumbers::plainText(remainder));
 }
 
 void frmPayment::clearRetainedCredit()

@@ -61,21 +61,6 @@ private:
     std::function<void(int)> m_pressed;
 };
 
-// A typed amount, in the user's currency form or plain, in whole cents as money is kept; blank
-// is 0; no value for other text.
-std::optional<Currency> typedAmount(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return Currency();
-    std::optional<Currency> amount = TypedNumbers::amount(trimmed);
-    if (!amount)
-        amount = Currency::fromString(trimmed);
-    if (amount)
-        return amount->roundCents();
-    return std::nullopt;
-}
-
 QString columnKey(Grid& grid, int row, int column)
 {
     return grid.columnLevelOfRow(row).column(column).key();
@@ -167,7 +152,7 @@ void frmPayment::tlstBills_AfterEdit(int row, int column)
     const bool nonBlank = !text.trimmed().isEmpty();
 
     if (key == kPrice || key == kPay) {
-        const std::optional<Currency> typed = typedAmount(text);
+        const std::optional<Currency> typed = TypedNumbers::amount(text);
         if (!typed) {
             // Text that is no amount changes nothing: the line keeps what it had.
             if (wasEditing)

@@ -4,6 +4,7 @@
 #include "billing/TypedNumbers.h"
 #include "billing/cTax.h"
 #include "billing/ui/BillCells.h"
+#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/frmPayment.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
@@ -79,8 +80,9 @@ Billing::TransactionMoney frmPayment::saveMoney() const
     money.payerk = payerk;
     money.forMember = m_chkfor->isChecked();
     money.date = m_vwhen->selectedDate();
-    money.received = TypedNumbers::amountOrLeading(m_txtpay->text());
-    money.retained = TypedNumbers::amountOrLeading(m_txtcredit->text());
+    // Read as the totals read them; savetransaction saves nothing while a box holds no amount.
+    money.received = TypedNumbers::amount(m_txtpay->text()).value_or(Currency());
+    money.retained = TypedNumbers::amount(m_txtcredit->text()).value_or(Currency());
     money.creditavailable = creditavailable;
     money.allocated = allocated;
     money.change = change;
@@ -93,8 +95,16 @@ bool frmPayment::checksupplied() const
     return Billing::checksupplied(saveLines());
 }
 
+bool frmPayment::amountsReadable()
+{
+    return Financials::readableOrSay({{m_txtpay, QStringLiteral("Amount Received")},
+                                      {m_txtcredit, QStringLiteral("Retained Credit")}});
+}
+
 bool frmPayment::savetransaction()
 {
+    if (!amountsReadable())
+        return false;
     std::vector<SaveLine> lines = saveLines();
     const Billing::TransactionMoney money = saveMoney();
     const Billing::SaveCheck check = Billing::checktransaction(money, lines);

@@ -12,13 +12,13 @@ class FinancialsControlsTest : public SchemaTest
 {
 };
 
-TEST_F(FinancialsControlsTest, AnAmountIsReadAsMoneyOrItsLeadingNumberAndShownBack)
+TEST_F(FinancialsControlsTest, AnAmountIsReadAsMoneyAndShownBackAndOtherTextStaysAsTyped)
 {
     struct Case
     {
         const char* typed;
         const char* format;
-        const char* value;
+        const char* value; // nothing: no amount
         const char* shown;
     };
     const Case cases[] = {
@@ -26,19 +26,28 @@ TEST_F(FinancialsControlsTest, AnAmountIsReadAsMoneyOrItsLeadingNumberAndShownBa
         {"1234.5", "Currency", "1234.50", "$1,234.50"},
         {" -$5.25 ", "Currency", "-5.25", "($5.25)"},
         {"($5.25)", "Currency", "-5.25", "($5.25)"},
-        {"12abc", "Currency", "12.00", "$12.00"},
-        {"1,23", "Currency", "1.00", "$1.00"},
-        {"abc", "Currency", "0.00", "$0.00"},
+        {"12abc", "Currency", nullptr, "12abc"},
+        {"1,23", "Currency", nullptr, "1,23"},
+        {"abc", "Currency", nullptr, "abc"},
         {"", "Currency", "0.00", "$0.00"},
         {"$7.50", "", "7.50", "7.5"},
+        {"12.505", "0.00", "12.50", "12.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QLineEdit box(QString::fromUtf8(c.typed));
         QLineEdit other;
-        EXPECT_EQ(Financials::getandfixval(&box, &other, QString::fromLatin1(c.format)),
-                  *Db::Currency::fromString(QString::fromLatin1(c.value)));
+        const QColor usual = box.palette().color(QPalette::Text);
+        const std::optional<Db::Currency> value =
+            Financials::getandfixval(&box, &other, QString::fromLatin1(c.format));
+        EXPECT_EQ(value,
+                  c.value ? Db::Currency::fromString(QString::fromLatin1(c.value)) : std::nullopt);
         EXPECT_EQ(box.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(box.palette().color(QPalette::Text) == QColor(255, 0, 0), !c.value);
+        EXPECT_EQ(box.font().bold(), !c.value);
+        if (c.value) {
+            EXPECT_EQ(box.palette().color(QPalette::Text), usual);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // over to credit or to change, the amount boxes, the payer label's drop, the scanner, closing
 // with its question and OK, and the layout.
 #include "billing/Financials.h"
+#include "billing/PaymentTotals.h"
+#include "billing/TypedNumbers.h"
 #include "billing/ui/frmPayment.h"
 #include "core/DBCalls.h"
 #include "core/ui/ClosingRoad.h"
@@ -10,6 +12,7 @@
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "platform/base/Twips.h"
+#include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/SizePickerStandIn.h"
@@ -125,7 +128,7 @@ protected:
         grid.setValue(row, QStringLiteral("locked"), false);
         window->recalc();
     }
-    Currency typed(QLineEdit* box) { return Billing::amountvalue(box->text()); }
+    Currency typed(QLineEdit* box) { return TypedNumbers::amount(box->text()).value(); }
     // Closes the window as its close box does; whether it went.
     bool closeBox()
     {
@@ -509,6 +512,81 @@ TEST_F(PaymentCommandsTest, OkIsOfferedWhenTheMoneyCoversTheBillsAndSavesAndClos
     EXPECT_TRUE(asked().isEmpty());
     EXPECT_EQ(rows("SELECT amount FROM [payment link] WHERE [order] = ?", {owed}),
               QStringList({"40"}));
+}
+
+TEST_F(PaymentCommandsTest, ClosingWithTheCaretInTheAmountSavesWhatWasShownOrRefuses)
+{
+    const QLocale before;
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case
+    {
+        QLocale locale;
+        const char* typed;
+        const char* change;     // shown, and given back when saved
+        QStringList payments;   // written; none when nothing is taken
+        const char* refusedBox; // the box named when the text is no amount
+    };
+    const Case cases[] = {
+        {us, "12,50", "0", {}, "Amount Received"},
+        {de, "12,50", "2.50", {"12.5|", "-2.5|Payout"}, nullptr},
+        {us, "1,000", "990", {"1000|", "-990|Payout"}, nullptr},
+        {us, "5-", "-5", {}, nullptr},
+        {de, "5-", "-5", {}, nullptr},
+        {us, "922337203685478", "0", {}, "Amount Received"},
+    };
+    const QString ben = school().ben;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        db().execNative("DELETE FROM [payment link]");
+        db().execNative("DELETE FROM [payments]");
+        db().execNative("DELETE FROM [order items]");
+        const QString owed =
+            orderItem(Item(ben, "10.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
+        open().setup_by_studentk(ben);
+        window->txtpay()->setFocus();
+        window->txtpay()->setText(QString::fromLatin1(c.typed));
+        const Currency change = money(c.change);
+        EXPECT_EQ(
+            window->lbltotal()->text(),
+            Db::jetFormat(QVariant::fromValue(change), QStringLiteral("Currency")).toString());
+        EXPECT_EQ(window->txtpay()->text(), QString::fromLatin1(c.typed)) << "the caret's box";
+        EXPECT_EQ(window->txtpay()->font().bold(), c.refusedBox != nullptr);
+
+        dialogs().clear();
+        if (!c.payments.isEmpty()) {
+            dialogs().answer(Dialogs::Yes);
+            dialogs().answer(Dialogs::Ok);
+        }
+        const bool closed = closeBox();
+        EXPECT_EQ(rows("SELECT amount, notes FROM [payments] ORDER BY id"), c.payments);
+        if (c.refusedBox) {
+            // Nothing is saved from it, nor dropped: the window stays with the text as typed.
+            EXPECT_FALSE(closed);
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages()[0].title, QString::fromLatin1(c.refusedBox));
+            EXPECT_TRUE(dialogs().messages()[0].text.contains(QString::fromLatin1(c.typed)));
+            EXPECT_EQ(window->txtpay()->text(), QString::fromLatin1(c.typed));
+            EXPECT_FALSE(window->cmdOK()->isEnabled());
+            click("cmdCancel");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else if (!c.payments.isEmpty()) {
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(asked(), QStringList({"Save Transaction?", "Change Required"}));
+            EXPECT_TRUE(dialogs().messages()[1].text.startsWith(
+                Db::jetFormat(QVariant::fromValue(change), QStringLiteral("Currency")).toString()));
+            EXPECT_EQ(rows("SELECT amount FROM [payment link] WHERE [order] = ?", {owed}),
+                      QStringList({"10"}));
+        } else {
+            // Less than nothing received: nothing can be taken, so nothing is offered.
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(asked().isEmpty());
+        }
+        EXPECT_EQ(Billing::creditof(ben), Currency()) << "the member's credit";
+        delete window.data();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(PaymentCommandsTest, TheBillListFillsTheWindowAndTheAmountPanelKeepsToTheRight)

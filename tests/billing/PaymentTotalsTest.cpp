@@ -111,8 +111,14 @@ TEST(PaymentTotalsTest, RetainedCreditAboveTheMoneyShowsRedChangeAndBlocksOk)
     const Billing::TotalsLabel change = totals.changeLabel();
     EXPECT_TRUE(change.bold);
     EXPECT_EQ(change.rgb, Billing::kChangeShortRgb);
-    EXPECT_FALSE(Billing::checkok(
-        {true, "40", "50", {}, totals.allocated(), totals.change(), totals.owingnet(), {}}));
+    EXPECT_FALSE(Billing::checkok({true,
+                                   money("40"),
+                                   money("50"),
+                                   {},
+                                   totals.allocated(),
+                                   totals.change(),
+                                   totals.owingnet(),
+                                   {}}));
 }
 
 TEST(PaymentTotalsTest, ACancelledLineFreesItsRefundOnceAndTakesNothing)
@@ -145,8 +151,14 @@ TEST(PaymentTotalsTest, CreditPaysTheBillsAndOwingNeverGoesBelowZero)
     EXPECT_EQ(totals.owingnet(), Currency());
     EXPECT_EQ(totals.owingLabel().text, "$0.00");
     EXPECT_EQ(totals.change(), money("20"));
-    EXPECT_TRUE(Billing::checkok(
-        {true, "", "", money("70"), totals.allocated(), totals.change(), totals.owingnet(), {}}));
+    EXPECT_TRUE(Billing::checkok({true,
+                                  money("0"),
+                                  money("0"),
+                                  money("70"),
+                                  totals.allocated(),
+                                  totals.change(),
+                                  totals.owingnet(),
+                                  {}}));
 }
 
 TEST(PaymentTotalsTest, ReturnAndCancelLinesAndPaidLinesTakeNoMoney)
@@ -200,40 +212,45 @@ TEST(PaymentTotalsTest, TheOkRule)
     };
     const std::vector<Case> cases{
         {"member, nothing at hand nor allocated",
-         {true, "", "", {}, {}, {}, money("100"), {}},
+         {true, money("0"), money("0"), {}, {}, {}, money("100"), {}},
          true},
         {"member, money covers allocation and retained credit",
-         {true, "50", "10", money("20"), money("60"), {}, {}, {}},
+         {true, money("50"), money("10"), money("20"), money("60"), {}, {}, {}},
          true},
         {"member, allocation above the money",
-         {true, "50", "10", money("20"), money("60.01"), {}, {}, {}},
+         {true, money("50"), money("10"), money("20"), money("60.01"), {}, {}, {}},
          false},
-        {"non-member, nothing paid of 100", {false, "", "", {}, {}, {}, money("100"), {}}, false},
+        {"non-member, nothing paid of 100",
+         {false, money("0"), money("0"), {}, {}, {}, money("100"), {}},
+         false},
         {"non-member, 0.10 and 0.20 paid with 0.30",
-         {false, "0.30", "", {}, money("0.3"), {}, money("0.1") + money("0.2"), {true, true}},
+         {false,
+          money("0.30"),
+          money("0"),
+          {},
+          money("0.3"),
+          {},
+          money("0.1") + money("0.2"),
+          {true, true}},
          true},
         {"non-member, a goods line not handed over",
-         {false, "0.30", "", {}, money("0.3"), {}, money("0.3"), {true, false}},
+         {false, money("0.30"), money("0"), {}, money("0.3"), {}, money("0.3"), {true, false}},
          false},
         {"non-member, lines without a tick box",
-         {false, "12.40", "", {}, {}, {}, money("12.4"), {std::nullopt, true}},
+         {false, money("12.40"), money("0"), {}, {}, {}, money("12.4"), {std::nullopt, true}},
          true},
         {"non-member, change given back",
-         {false, "$20.00", "", {}, {}, money("7.60"), money("12.40"), {}},
+         {false, money("20.00"), money("0"), {}, {}, money("7.60"), money("12.40"), {}},
          true},
+        {"member, the amount received no amount",
+         {true, std::nullopt, money("0"), money("500"), {}, {}, {}, {}},
+         false},
+        {"non-member, the retained credit no amount",
+         {false, money("12.40"), std::nullopt, {}, {}, {}, money("12.4"), {}},
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Billing::checkok(c.in), c.ok) << c.what;
-}
-
-TEST(PaymentTotalsTest, AmountValueReadsTheLeadingNumberPastACurrencySign)
-{
-    const std::vector<std::pair<QString, const char*>> cases{
-        {"$12.50", "12.5"}, {"12.50", "12.5"}, {"", "0"},     {"abc", "0"},
-        {"12.40", "12.4"},  {"-3.5", "-3.5"},  {"7 kg", "7"}, {"$", "0"},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(Billing::amountvalue(text), money(value)) << qPrintable(text);
 }
 
 TEST(PaymentTotalsTest, ClampPayKeepsPayWithinWhatIsOwing)

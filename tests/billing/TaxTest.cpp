@@ -57,37 +57,33 @@ TEST_F(TaxTest, TotalsAndComponentTaxesAreRoundedToCentsEachOnItsOwn)
         const char* exclusive;
         const char* total;
         QStringList taxes;
-        const char* saleExclusive; // what a sale books without tax
     };
     const Case cases[] = {
-        {"11.00 inclusive at 10 %", kGst, true, "11", "10.00", "11.00", {"1.00"}, "10.00"},
-        {"11.00 exclusive at 10 %", kGst, false, "11", "11.00", "12.10", {"1.10"}, "10.00"},
-        {"10.00 at 10 % + 5 %", kGstAndCity, true, "10", "8.70", "10.00", {"0.87", "0.43"}, "8.70"},
-        {"1.10 at 10 % + 5 %: taxes round apart",
+        {"11.00 inclusive at 10 %", kGst, true, "11", "10.00", "11.00", {"1.00"}},
+        {"11.00 exclusive at 10 %", kGst, false, "11", "11.00", "12.10", {"1.10"}},
+        {"10.00 at 10 % + 5 %", kGstAndCity, true, "10", "8.70", "10.00", {"0.87", "0.43"}},
+        {"1.10 at 10 % + 5 %: taxes round apart, the rest is what the sale books",
          kGstAndCity,
          true,
          "1.10",
-         "0.96",
+         "0.95",
          "1.10",
-         {"0.10", "0.05"},
-         "0.95"},
+         {"0.10", "0.05"}},
         {"half cents go to the even cent: 1.375 and 0.125",
          kGst,
          false,
          "1.25",
          "1.25",
          "1.38",
-         {"0.12"},
-         "1.25"},
+         {"0.12"}},
         {"half cents go to the even cent: 4.125 and 0.375",
          kGst,
          false,
          "3.75",
          "3.75",
          "4.12",
-         {"0.38"},
-         "3.75"},
-        {"no components", QString(), true, "7.5", "7.50", "7.50", {}, "7.50"},
+         {"0.38"}},
+        {"no components", QString(), true, "7.5", "7.50", "7.50", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,12 +96,101 @@ TEST_F(TaxTest, TotalsAndComponentTaxesAreRoundedToCentsEachOnItsOwn)
         for (const auto& component : tax.components())
             taxes.push_back(tax.taxComponent(c.inclusive, price, component.rate));
         EXPECT_EQ(amounts(taxes), c.taxes);
-        if (c.inclusive) {
-            EXPECT_EQ(tax.saleExclusive(price).toString(2), c.saleExclusive);
+    }
+    EXPECT_EQ(taxOf(kGstAndCity).taxComponent(true, money("10"), Tax::kAllComponents).toString(2),
+              "1.30")
+        << "-1 is the rate of all components together";
+}
+
+namespace {
+
+// A non-negative fraction rounded half to even, worked out apart from the program's own code.
+qint64 roundedHalfEven(qint64 numerator, qint64 denominator)
+{
+    const qint64 whole = numerator / denominator;
+    const qint64 twice = numerator % denominator * 2;
+    return whole + (twice > denominator || (twice == denominator && whole % 2 != 0) ? 1 : 0);
+}
+
+bool isHalf(qint64 numerator, qint64 denominator)
+{
+    return numerator % denominator * 2 == denominator;
+}
+
+QString centsText(qint64 cents)
+{
+    return QStringLiteral("$%1.%2")
+        .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(cents / 100))
+        .arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TEST_F(TaxTest, EveryCentPriceMatchesExactArithmeticRoundedOnce)
+{
+    // Rates in ten-thousandths, as typed: 8.25 % is 825.
+    struct RateSet
+    {
+        const char* name;
+        std::vector<qint64> rates;
+    };
+    const RateSet sets[] = {{"8.25 %", {825}},
+                            {"13 %", {1300}},
+                            {"7 % + 7 %", {700, 700}},
+                            {"10 % + 7.5 %", {1000, 750}}};
+    constexpr qint64 whole = 10000;
+    int ties = 0;
+    for (const RateSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        QString taxdetail;
+        qint64 total = 0;
+        for (std::size_t i = 0; i < set.rates.size(); ++i) {
+            taxdetail += QStringLiteral("HQ.%1|HQ.gst|%2|0|0|Tax %1^")
+                             .arg(i)
+                             .arg(QString::number(double(set.rates[i]) / whole, 'g', 6));
+            total += set.rates[i];
+        }
+        const Tax tax = taxOf(taxdetail);
+        ASSERT_EQ(tax.count(), int(set.rates.size()));
+        for (qint64 cents = 1; cents <= 99999; ++cents) {
+            const Db::Currency price = Db::Currency::fromRaw(cents * 100);
+            // Given without tax: each component is price x rate, the total price x (1 + rates).
+            ties += isHalf(cents * total + cents * whole, whole) ? 1 : 0;
+            const Tax::Totals fromExclusive = tax.applytaxes(false, price);
+            ASSERT_EQ(fromExclusive.inclusive.raw(),
+                      roundedHalfEven(cents * (whole + total), whole) * 100)
+                << cents;
+            // Given with tax: each component is price x rate / (1 + rates).
+            qint64 componentSum = 0;
+            QString popup;
+            for (std::size_t i = 0; i < set.rates.size(); ++i) {
+                const qint64 rate = set.rates[i];
+                ties += isHalf(cents * rate, whole) + isHalf(cents * rate, whole + total);
+                const qint64 outside = roundedHalfEven(cents * rate, whole);
+                const qint64 inside = roundedHalfEven(cents * rate, whole + total);
+                const auto& component = tax.components()[i];
+                ASSERT_EQ(tax.taxComponent(false, price, component.rate).raw(), outside * 100)
+                    << cents;
+                ASSERT_EQ(tax.taxComponent(true, price, component.rate).raw(), inside * 100)
+                    << cents;
+                componentSum += inside;
+                popup +=
+                    QStringLiteral("\r\n+") + centsText(inside) + QLatin1Char(' ') + component.name;
+            }
+            // The part without tax is what is left of the price, as the sale books it.
+            const Tax::Totals fromInclusive = tax.applytaxes(true, price);
+            ASSERT_EQ(fromInclusive.exclusive.raw(), (cents - componentSum) * 100) << cents;
+            if (set.rates.size() == 1) {
+                ASSERT_EQ(fromInclusive.exclusive.raw(),
+                          roundedHalfEven(cents * whole, whole + total) * 100)
+                    << cents << ": one rate, so also the price without tax rounded once";
+            }
+            ASSERT_EQ(tax.taxPopup(price),
+                      centsText(cents - componentSum) + QStringLiteral(" excluding tax") + popup)
+                << cents << ": the hover text shows the totals";
         }
     }
-    EXPECT_EQ(taxOf(kGstAndCity).taxComponent(true, money("10"), -1).toString(2), "1.30")
-        << "-1 is the rate of all components together";
+    EXPECT_GT(ties, 0) << "half cents went to the even cent along the way";
 }
 
 TEST_F(TaxTest, TheTaxdetailTextReadsBackAsWritten)

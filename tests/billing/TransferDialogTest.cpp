@@ -92,7 +92,10 @@ TEST_F(TransferDialogTest, OkNeedsAnAmountADescriptionAndTwoDifferentSidesOneInT
         {"account to account", "12.50", "Float", Bank, Petty, true},
         {"in from outside", "12.50", "Float", Outside, Bank, true},
         {"out to outside", "12.50", "Float", Bank, Outside, true},
-        {"a word after the number", "12.50 abc", "Float", Bank, Petty, true},
+        {"grouped thousands", "1,200.00", "Float", Bank, Petty, true},
+        {"a word after the number", "12.50 abc", "Float", Bank, Petty, false},
+        {"a comma where the cents go", "12,50", "Float", Bank, Petty, false},
+        {"less than half a cent", "0.004", "Float", Bank, Petty, false},
         {"amount 0", "0", "Float", Bank, Petty, false},
         {"negative amount", "-5", "Float", Bank, Petty, false},
         {"no number", "abc", "Float", Bank, Petty, false},
@@ -141,7 +144,8 @@ TEST_F(TransferDialogTest, BetweenAccountsTwoLinkedRowsAndBothWindowsReload)
     dlgtransfer dialog;
     dialog.setSourceAccount(QStringLiteral("HQ.bank"));
     dialog.setDestinationAccount(QStringLiteral("HQ.petty"));
-    dialog.txtamt()->setText(QStringLiteral("12.50 abc"));
+    // Half a cent goes to the even cent, in the question and in the rows alike.
+    dialog.txtamt()->setText(QStringLiteral("12.505"));
     dialog.txtDescription()->setText(QStringLiteral("  O'Neil's float "));
     dialogs().answer(Dialogs::Ok);
     dialog.OKButton()->click();
@@ -170,15 +174,56 @@ TEST_F(TransferDialogTest, CancellingTheConfirmationWritesNothingAndKeepsTheDial
     dialog.setSourceAccount(QStringLiteral("HQ.bank"));
     dialog.setDestinationExternal();
     dialog.cmbdest1()->setEditText(QStringLiteral("Landlord"));
-    dialog.txtamt()->setText(QStringLiteral("12,50"));
+    dialog.txtamt()->setText(QStringLiteral("1,200.00"));
     dialog.txtDescription()->setText(QStringLiteral("Rent"));
     dialogs().answer(Dialogs::Cancel);
     dialog.OKButton()->click();
     EXPECT_EQ(dialogs().messages()[0].text,
-              QStringLiteral("Transfer $12.00 from 'Bank' to 'Landlord'?"));
+              QStringLiteral("Transfer $1,200.00 from 'Bank' to 'Landlord'?"));
     EXPECT_EQ(rows("SELECT count(*) FROM ledger"), QStringList({"3"}));
-    EXPECT_EQ(dialog.txtamt()->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(dialog.txtamt()->text(), QStringLiteral("1,200.00"));
     EXPECT_TRUE(dialog.OKButton()->isEnabled());
+}
+
+TEST_F(TransferDialogTest, TheAmountIsPostedAsShownOrRefusedNamingTheBox)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* posted; // nothing when refused
+    };
+    const Case cases[] = {
+        {"1,200.00", "1200"}, {"12.505", "12.5"}, {"0.004", nullptr}, {"12,50", nullptr}};
+    for (const Case& c : cases) {
+        dialogs().clear();
+        db().execNative("DELETE FROM ledger WHERE id > 3");
+        dlgtransfer dialog;
+        dialog.cmbsrc1()->setEditText(QStringLiteral("Donor"));
+        dialog.setDestinationAccount(QStringLiteral("HQ.petty"));
+        dialog.txtamt()->setText(QString::fromLatin1(c.typed));
+        dialog.txtDescription()->setText(QStringLiteral("Raffle"));
+        dialogs().answer(Dialogs::Ok);
+        dialog.OKButton_Click();
+        const QStringList posted = rows("SELECT amt FROM ledger WHERE id > 3");
+        EXPECT_EQ(posted, c.posted ? QStringList{QString::fromLatin1(c.posted)} : QStringList())
+            << c.typed;
+        EXPECT_EQ(dialog.OKButton()->isEnabled(), c.posted != nullptr) << c.typed;
+    }
+    // Text that is no amount is shown so, and OK says which box.
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].text.startsWith(
+        QStringLiteral("\"Amount\" holds \"12,50\", which is not an amount of money.")))
+        << dialogs().messages()[0].text.toStdString();
+}
+
+TEST_F(TransferDialogTest, TextThatIsNoAmountIsShownInRed)
+{
+    dlgtransfer dialog;
+    const QColor usual = dialog.txtamt()->palette().color(QPalette::Text);
+    dialog.txtamt()->setText(QStringLiteral("12,50"));
+    EXPECT_EQ(dialog.txtamt()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    dialog.txtamt()->setText(QStringLiteral("12.50"));
+    EXPECT_EQ(dialog.txtamt()->palette().color(QPalette::Text), usual);
 }
 
 TEST_F(TransferDialogTest, AnOutsideSourceWritesOneRowAndIsOfferedNextTime)

@@ -152,7 +152,7 @@ TEST_F(dlgdelaytoTest, ThePaymentPanelStartsFromWhatRemainsAndRePlansByTheChosen
         {"300", "100", {"100.00", "100.00", "100.00"}},
         {"250", "100", {"100.00", "100.00", "50.00"}},
         {"$1,200.00", "$400", {"400.00", "400.00", "400.00"}},
-        {"1,200", "600 each", {"600.00", "600.00"}},
+        {"1,200", "$600", {"600.00", "600.00"}},
     };
     options->setCurrentIndex(1);
     for (const Case& c : cases) {

@@ -190,14 +190,16 @@ TEST_F(dlgschedpayTest, BoxesReadTheNumbersTheirTextsBeginWith)
         type(*dialog, c.box, QString::fromLatin1(c.text));
         EXPECT_EQ(dialog->billoption().*c.field, c.expected);
     }
-    // Amounts are read in the currency format, or by their leading number.
+    // Amounts are read as money is written; other text counts as 0, stays as typed, and is
+    // shown bold.
     const std::pair<const char*, const char*> amounts[] = {
-        {"$1,200.50", "1200.50"}, {"1200", "1200"}, {"75abc", "75"}, {"abc", "0"}};
+        {"$1,200.50", "1200.50"}, {"1200", "1200"}, {"75abc", "0"}, {"abc", "0"}};
     for (const auto& [text, expected] : amounts) {
         SCOPED_TRACE(text);
         type(*dialog, "txtfee", QString::fromLatin1(text));
         EXPECT_EQ(dialog->billoption().price, money(expected));
         EXPECT_EQ(control<QLineEdit>(*dialog, "txtfee")->text(), text);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txtfee")->font().bold(), money(expected).isZero());
     }
 }
 

@@ -316,9 +316,13 @@ TEST_F(frmFeesDiscountsTest, TypedMoneyAndNamesAreStored)
     };
     typeInCell(list(), 1, 3, QStringLiteral("12.50"));
     EXPECT_EQ(stored("minimum").toDouble(), 12.5);
+    // Text that is no amount stores nothing: the column is named and the stored amount shown.
+    const QVariant maximum = stored("maximum");
     typeInCell(list(), 1, 4, QStringLiteral("abc"));
-    EXPECT_EQ(stored("maximum").toDouble(), 0);
-    EXPECT_FALSE(stored("maximum").isNull());
+    EXPECT_EQ(stored("maximum"), maximum);
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().messages().back().text.contains("\"Maximum Fee\" holds \"abc\""));
+    dialogs().clear();
     typeInCell(list(), 1, 2, QStringLiteral(" "));
     EXPECT_TRUE(stored("subtract").isNull());
     EXPECT_EQ(grid().cellView(1, 2).text, "");

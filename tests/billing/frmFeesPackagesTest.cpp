@@ -84,7 +84,7 @@ TEST_F(frmFeesPackagesTest, ABlankNameIsRefusedAndTheStoredNameKept)
     EXPECT_EQ(count("select count(*) from [fee groups] where description = 'Adults'"), 1);
 }
 
-TEST_F(frmFeesPackagesTest, TypedPricesAreStoredAndNumbersOnlyCount)
+TEST_F(frmFeesPackagesTest, TypedPricesAreStoredAndTextThatIsNoPriceIsRefused)
 {
     const QString kids = addPackage(QStringLiteral("Kids"), {{"HQ.monthly", 50}});
     open();
@@ -98,9 +98,12 @@ TEST_F(frmFeesPackagesTest, TypedPricesAreStoredAndNumbersOnlyCount)
     typeInCell(packageList(), 1, 2, QStringLiteral("55.25"));
     EXPECT_EQ(storedPrice(), 55.25);
     EXPECT_EQ(packageRows().at(1), "  Monthly dues $55.25");
+    // Text that is no amount stores nothing: the price is named and the stored one shown.
     typeInCell(packageList(), 1, 2, QStringLiteral("abc"));
-    EXPECT_EQ(storedPrice(), 0);
-    EXPECT_EQ(packageRows().at(1), "  Monthly dues $0.00");
+    EXPECT_EQ(storedPrice(), 55.25);
+    EXPECT_EQ(packageRows().at(1), "  Monthly dues $55.25");
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().messages().back().text.contains("\"Price\" holds \"abc\""));
 }
 
 TEST_F(frmFeesPackagesTest, APriceTheDatabaseRefusesIsReportedAndTheStoredPriceShown)
