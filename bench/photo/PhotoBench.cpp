@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
