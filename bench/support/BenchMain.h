@@ -2,17 +2,17 @@
 // it frees, the machine's load printed, and the repetitions run interleaved unless the command
 // line asks otherwise.
 //
-// Without the first, glibc hands freed memory back to the system and maps large blocks afresh,
-// and the next fill takes it again a page fault at a time: a figure then times the kernel's
-// page handling, and changes with whatever ran before it. Pass --default_allocator to time the
-// heap as the program finds it.
+// The first is what the program does at start-up (KeptHeap): without it a figure times the
+// kernel's page handling, and changes with whatever ran before it. Pass --default_allocator to
+// time glibc's own heap.
 #pragma once
+
+#include "platform/base/KeptHeap.h"
 
 #include <benchmark/benchmark.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,14 +71,6 @@ private:
     std::vector<char*> m_pointers;
 };
 
-// Freed memory stays with the process, and blocks up to 32 MB come from the heap, which the
-// next fill reuses.
-inline void keepFreedMemory()
-{
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-}
-
 inline void printLoad(const char* when)
 {
     double load[3] = {0, 0, 0};
@@ -90,7 +82,7 @@ inline void printLoad(const char* when)
 inline void begin(const Arguments& arguments)
 {
     if (!arguments.defaultAllocator)
-        keepFreedMemory();
+        KeptHeap::keepFreedMemory();
     std::fprintf(stderr, "Allocator: %s\n",
                  arguments.defaultAllocator ? "glibc's own thresholds (--default_allocator)"
                                             : "freed memory kept, no fresh mappings below 32 MB");
