@@ -13,6 +13,7 @@
 #include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
+#include "platform/base/KeptHeap.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
 
@@ -64,6 +65,7 @@ void registerQueries()
 
 int main(int argc, char* argv[])
 {
+    KeptHeap::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvessa"));
     QApplication::setApplicationName(QStringLiteral("Talvora"));

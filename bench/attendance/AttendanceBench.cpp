@@ -3,6 +3,7 @@
 // and the month's fee, the month discounted as the family's second), taxed, and a contract
 // requirement without cover, so that the day is listed out of contract. Each call starts from
 // the same rows: what it wrote is taken away again, untimed.
+#include "bench/support/BenchMain.h"
 #include "bench/support/LargeSchool.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -141,10 +142,10 @@ BENCHMARK(BM_RecordAttendanceWithChargesAndADayOutOfContract)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchMain::Arguments arguments(argc, argv);
+    BenchMain::begin(arguments);
+    QCoreApplication app(arguments.count, arguments.values());
+    const int result = BenchMain::runSpecified(arguments);
     DBCalls::gConn().close();
-    return 0;
+    return result;
 }

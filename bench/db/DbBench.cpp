@@ -3,6 +3,7 @@
 // rewriter with and without its cache, 10,000 inserts in one transaction through the layer and
 // by hand, and edits of an open recordset (AddNew; update, delete and a bookmark back in the
 // middle) whose cost per row must not grow with the size of the set.
+#include "bench/support/BenchMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetRewriter.h"
 #include "platform/db/Recordset.h"
@@ -171,11 +172,13 @@ void BM_OpenRecordset(benchmark::State& state)
 BENCHMARK(BM_OpenRecordset)->Apply(sizes);
 
 // An updatable recordset over every member, opened inside a transaction that is rolled back
-// after the round, so that each round starts from the same table. Opening is not timed.
+// after the round, so that each round starts from the same table. Neither the opening nor the
+// rollback is timed, and the school is built before the benchmark's loop.
 class EditRound
 {
 public:
-    EditRound(benchmark::State& state, int members) : m_state(state), m_conn(school(members).conn())
+    EditRound(benchmark::State& state, Db::Connection& conn, int members)
+        : m_state(state), m_conn(conn)
     {
         m_state.PauseTiming();
         m_tx = std::make_unique<Db::Transaction>(m_conn);
@@ -207,8 +210,9 @@ private:
 void BM_RecordsetAddNew(benchmark::State& state)
 {
     const int members = int(state.range(0));
+    Db::Connection& conn = school(members).conn();
     for (auto _ : state) {
-        EditRound round(state, members);
+        EditRound round(state, conn, members);
         for (int i = 0; i < kEdits; ++i) {
             const QVariantList values = memberValues(i);
             round.rs->addNew();
@@ -229,8 +233,9 @@ BENCHMARK(BM_RecordsetAddNew)->Apply(sizes);
 void BM_RecordsetEditMiddle(benchmark::State& state)
 {
     const int members = int(state.range(0));
+    Db::Connection& conn = school(members).conn();
     for (auto _ : state) {
-        EditRound round(state, members);
+        EditRound round(state, conn, members);
         for (int i = 0; i < kEdits; ++i) {
             const qint64 mark = round.rs->bookmark();
             round.rs->setValue(QStringLiteral("Phone"), QStringLiteral("0411 %1").arg(i));
@@ -312,4 +317,7 @@ BENCHMARK(BM_Insert10kInOneTransaction)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -1,6 +1,7 @@
 // The grid with a large list: 10,000 rows of 20 columns filled with redraw off and then drawn,
 // sorted by three keys, and all selected and read back; and lists of 5,000 to 40,000 rows
 // edited in the middle and refilled over and over with redraw off.
+#include "bench/support/WindowBenchMain.h"
 #include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -214,10 +216,22 @@ benchmark::Counter perRow(double rows)
                                         benchmark::Counter::kInvert);
 }
 
+// One list of each size, kept from run to run as a list window keeps its grid: the first run
+// takes row blocks and heap from the system, later runs reuse them, as an open list does when
+// it is edited again, so the sizes compare the edits rather than fresh pages of memory.
+Grid& keptList(int rows)
+{
+    static std::map<int, std::unique_ptr<Grid>> lists;
+    std::unique_ptr<Grid>& list = lists[rows];
+    if (!list)
+        list = std::make_unique<Grid>();
+    return *list;
+}
+
 void BM_RemoveEveryOtherRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Grid grid;
+    Grid& grid = keptList(rows);
     for (auto _ : state) {
         state.PauseTiming();
         fillPlain(grid, rows);
@@ -235,7 +249,7 @@ BENCHMARK(BM_RemoveEveryOtherRow)->Apply(listSizes)->Iterations(2);
 void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Grid grid;
+    Grid& grid = keptList(rows);
     for (auto _ : state) {
         state.PauseTiming();
         fillPlain(grid, rows);
@@ -291,13 +305,8 @@ BENCHMARK(BM_RefillRedrawOffMemory)->Apply(listSizes)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Db::Currency::registerMetaType();
-    rowValues();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] {
+        Db::Currency::registerMetaType();
+        rowValues();
+    });
 }

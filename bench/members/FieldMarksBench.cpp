@@ -1,7 +1,7 @@
 // The field marks on a large school: the pass that brings the alert look of four open member
 // lists of 5,000 rows up to date when 1,000 members owe data, and a right click on "Date of
 // Birth:" that makes it mandatory (or not) for 10,000 members with ten member windows open.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/ConnectedSchool.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "lists/ui/ListCodeCellLooks.h"
@@ -17,12 +17,9 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 
-#include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -52,16 +49,9 @@ class frmContracts : public QWidget
 class MarksSchool
 {
 public:
-    MarksSchool()
+    MarksSchool() : m_school(LargeSchoolSize{}, 41, [](const LargeSchoolKeys&) { opened(); })
     {
-        if (!m_dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-        keys = LargeSchool::write(path, LargeSchoolSize{}, 41);
         Db::Connection& conn = DBCalls::gConn();
-        conn.open(path, false);
-        DBCalls::setDB(keys.siteCode);
-        DBCalls::settings().gPhotoExpires = 365;
         const auto rs = conn.openNative(QStringLiteral("select k from Members order by id"));
         for (; !rs->eof(); rs->moveNext())
             members << rs->value(0).toString();
@@ -74,20 +64,26 @@ public:
                             {members.at(i * (kListRows / kOwing))});
         tx.commit();
         DataLinks::reloadlists();
-        fieldhandler::loadmandatory();
+        opened();
     }
-    ~MarksSchool() { DBCalls::closedb(); }
 
-    LargeSchoolKeys keys;
+    void use() { m_school.use(); }
     QStringList members;
 
 private:
-    QTemporaryDir m_dir;
+    static void opened()
+    {
+        DBCalls::settings().gPhotoExpires = 365;
+        fieldhandler::loadmandatory();
+    }
+
+    ConnectedSchool m_school;
 };
 
 MarksSchool& school()
 {
     static MarksSchool instance;
+    instance.use();
     return instance;
 }
 

@@ -1,6 +1,6 @@
 // The member window on a large school: loading a member and drawing the window the first time,
 // and filling the Lessons page of a member with 2,000 attendances.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
@@ -12,10 +12,7 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <stdexcept>
 
 namespace {
 
@@ -24,14 +21,9 @@ constexpr int kAttendances = 2000;
 class School
 {
 public:
-    School()
+    School() : m_school(LargeSchoolSize{}, 21)
     {
-        if (!m_dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-        keys = LargeSchool::write(path, LargeSchoolSize{}, 21);
-        DBCalls::gConn().open(path, false);
-        DBCalls::setDB(keys.siteCode);
+        const LargeSchoolKeys& keys = m_school.keys();
         member = keys.busiestMembers.value(0);
         // The busiest member made busier still: one lesson a day for 2,000 days.
         Db::Transaction tx(DBCalls::gConn());
@@ -51,18 +43,18 @@ public:
         tx.commit();
         DataLinks::reloadlists();
     }
-    ~School() { DBCalls::closedb(); }
 
-    LargeSchoolKeys keys;
+    void use() { m_school.use(); }
     QString member;
 
 private:
-    QTemporaryDir m_dir;
+    ConnectedSchool m_school;
 };
 
 School& school()
 {
     static School instance;
+    instance.use();
     return instance;
 }
 

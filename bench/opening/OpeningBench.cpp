@@ -1,6 +1,7 @@
 // What the look at a school database costs before the program opens it for writing, on the
 // large school: SQLite's quick check of every page alone, and the whole check with the schema
 // and the system variables, at 1,000 and 10,000 members.
+#include "bench/support/BenchMain.h"
 #include "bench/support/LargeSchool.h"
 #include "core/DatabaseCheck.h"
 #include "platform/base/Error.h"
@@ -61,4 +62,7 @@ BENCHMARK(BM_OpeningCheck)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -1,13 +1,17 @@
-// The photo editor on a 24-megapixel camera picture (6000 x 4000, a JPEG made here): opening
-// the editor on it (reading the file, the refit and the first drawing of the view), one step
-// of the brightness bar as the user sees it, and the levels worked out on the whole picture,
+// The photo editor on a 24-megapixel camera picture (6000 x 4000, a JPEG made here), on a
+// 1920 x 1080 screen: opening the editor on it (reading the file at screen size, the refit and
+// the first drawing of the view), one step of the brightness bar as the user sees it, the
+// first crop (which reads the whole picture) and the levels worked out on the whole picture,
 // which OK pays once.
 #include "bench/support/WindowBenchMain.h"
 #include "members/ui/dlgCrop.h"
 #include "platform/imagebox/ImageBox.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -73,7 +77,12 @@ void BM_OpenEditorOnCameraPicture(benchmark::State& state)
         editor.setform(&owner, false);
         draw(editor);
     }
-    state.SetLabel("6000 x 4000 JPEG: read, refit, first drawing (target 1 s)");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    state.SetLabel(QStringLiteral("6000 x 4000 JPEG on a %1 x %2 screen: read, refit, first "
+                                  "drawing (target 1 s)")
+                       .arg(screen.width())
+                       .arg(screen.height())
+                       .toStdString());
 }
 BENCHMARK(BM_OpenEditorOnCameraPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -95,10 +104,30 @@ void BM_BrightnessStep(benchmark::State& state)
 }
 BENCHMARK(BM_BrightnessStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FirstCropOfCameraPicture(benchmark::State& state)
+{
+    const QString path = camera().path;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageBox box;
+        box.loadFile(path);
+        box.showRectangle(1000, 200, 4000, 3800);
+        state.ResumeTiming();
+        if (!box.crop())
+            state.SkipWithError("nothing was cut");
+        state.PauseTiming();
+        box.clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel("the whole picture read and cut");
+}
+BENCHMARK(BM_FirstCropOfCameraPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LevelsOnTheWholePicture(benchmark::State& state)
 {
     ImageBox box;
     box.loadFile(camera().path);
+    box.picture(); // the whole picture read once, as the first crop or OK reads it
     int value = 0;
     for (auto _ : state) {
         value = value == 10 ? -10 : 10;
@@ -113,5 +142,15 @@ BENCHMARK(BM_LevelsOnTheWholePicture)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char** argv)
 {
+    // The editor reads a large picture at the size of the screen: an ordinary one.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920,
+                       "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+        return 1;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toUtf8());
     return runWindowBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The large school the other benchmarks run against: how long writing it takes at 1,000, 5,000
 // and 10,000 members, and a raw count over what it wrote (the attendance of one location's
 // active members), read straight through the SQLite C API.
+#include "bench/support/BenchMain.h"
 #include "bench/support/LargeSchool.h"
 
 #include <QDir>
@@ -117,4 +118,7 @@ BENCHMARK(BM_CountLocationAttendanceRaw)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}

@@ -14,6 +14,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -274,7 +275,7 @@ private:
             const QString surname = pick(m_dice, kSurnames);
             const QString familyKey = inFamily ? families.add({surname}) : QString();
             const Place& place = m_places.at(m_dice.below(int(m_places.size())));
-            const int location = m_dice.below(m_size.locations);
+            const int location = householdLocation();
             const QString street = QStringLiteral("%1 %2 Street")
                                        .arg(1 + m_dice.below(300))
                                        .arg(pick(m_dice, kSurnames));
@@ -320,6 +321,18 @@ private:
         count(families);
         count(members);
         count(display);
+    }
+
+    int householdLocation()
+    {
+        if (m_size.locationShares.isEmpty())
+            return m_dice.below(m_size.locations);
+        int draw = m_dice.below(
+            std::accumulate(m_size.locationShares.begin(), m_size.locationShares.end(), 0));
+        int location = 0;
+        while (draw >= m_size.locationShares.at(location))
+            draw -= m_size.locationShares.at(location++);
+        return location;
     }
 
     Member newMember(int location, int index)

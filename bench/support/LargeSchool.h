@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,9 @@ struct LargeSchoolSize
     int members = 10000;
     int families = 3000; // each of two to four members; the members left over have none
     int locations = 3;
+    // How the members spread over the locations, one share for each (2, 5, 10: the second
+    // location has two and a half times the members of the first); empty: evenly.
+    QList<int> locationShares;
     int arts = 3;
     int postcodes = 16000;
     int years = 5; // of attendance, orders and payments, ending on lastDay

@@ -1,21 +1,25 @@
 // The main() of a benchmark program that makes windows: offscreen, in a home folder of its own
-// that goes when the program ends.
+// that goes when the program ends. `prepare` runs once the application is up and before any
+// benchmark, for what the benchmarks share and must not time.
 #pragma once
+
+#include "bench/support/BenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <functional>
 
-inline int runWindowBenchmarks(int argc, char** argv)
+inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchMain::Arguments arguments(argc, argv);
+    BenchMain::begin(arguments);
+    // A program may give the offscreen platform a configuration of its own.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("TALVORA_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QApplication app(arguments.count, arguments.values());
+    if (prepare)
+        prepare();
+    return BenchMain::runSpecified(arguments);
 }

@@ -1,7 +1,7 @@
 // Saving a transaction on a large school: ten bills (three taxed, one a return of goods paid
 // for earlier), the payer's two earlier payments and new money with change, allocated, posted
 // and committed.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "billing/PaymentTotals.h"
@@ -13,9 +13,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -47,16 +46,10 @@ class School
 {
 public:
     explicit School(int members)
+        : m_school(LargeSchoolSize::forMembers(members), 36,
+                   [this](const LargeSchoolKeys& keys) { opened(keys); })
     {
-        if (!m_dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-        this->members = members;
-        keys = LargeSchool::write(path, LargeSchoolSize::forMembers(members), 36);
-        DBCalls::gConn().open(path, false);
-        DBCalls::setDB(keys.siteCode);
-        Routines::setUser(keys.instructors.value(0));
-        Financials::loadsysaccounts();
+        const LargeSchoolKeys& keys = m_school.keys();
         Db::Connection& db = DBCalls::gConn();
         Db::Transaction tx(db);
         db.execNative(QStringLiteral("INSERT INTO accounts (db, k, name, acctype) VALUES "
@@ -76,41 +69,46 @@ public:
                            QString::fromLatin1(item[0]), QString::fromLatin1(item[1]),
                            QString::fromLatin1(item[2]).toDouble()});
         tx.commit();
+    }
+    ~School() { Dialogs::install(nullptr); }
+
+    void use() { m_school.use(); }
+    const LargeSchoolKeys& keys() const { return m_school.keys(); }
+
+private:
+    void opened(const LargeSchoolKeys& keys)
+    {
+        Routines::setUser(keys.instructors.value(0));
+        Financials::loadsysaccounts();
         DBCalls::settings().gLocation = QStringLiteral("bench.home");
         Dialogs::install(&m_dialogs);
     }
-    ~School()
-    {
-        Dialogs::install(nullptr);
-        DBCalls::closedb();
-    }
 
-    LargeSchoolKeys keys;
-    int members = 0;
-
-private:
-    QTemporaryDir m_dir;
     GiveChange m_dialogs;
+    ConnectedSchool m_school;
 };
 
-// The school of the benchmark that runs; one is open at a time.
-std::unique_ptr<School>& current()
+// The schools of the sizes run so far, by their members; the one in use is open.
+std::map<int, std::unique_ptr<School>>& schools()
 {
-    static std::unique_ptr<School> instance;
-    return instance;
+    static std::map<int, std::unique_ptr<School>> made;
+    return made;
 }
+
+School* g_current = nullptr;
 
 School& school()
 {
-    return *current();
+    return *g_current;
 }
 
 void openSchool(int members)
 {
-    if (current() && current()->members == members)
-        return;
-    current().reset();
-    current() = std::make_unique<School>(members);
+    std::unique_ptr<School>& s = schools()[members];
+    if (!s)
+        s = std::make_unique<School>(members);
+    s->use();
+    g_current = s.get();
 }
 
 BillLine newLine(const QString& payer, const char* type, const char* price,
@@ -135,7 +133,7 @@ Billing::TransactionMoney moneyFor(const QString& payer, const std::vector<BillL
     Billing::TransactionMoney m;
     m.payerk = payer;
     m.forMember = true;
-    m.date = school().keys.lastDay;
+    m.date = school().keys().lastDay;
     m.received = money(received);
     m.creditavailable = Billing::creditof(payer);
     m.retained = kept;
@@ -158,14 +156,14 @@ std::vector<BillLine> prepare(const QString& payer, int round, Currency& kept)
     for (int i = 0; i < 2; ++i)
         db.execNative(QStringLiteral("INSERT INTO payments (db, k, [membership number], amount, "
                                      "stamp) VALUES (?, ?, ?, ?, ?)"),
-                      {school().keys.siteCode, QStringLiteral("bench.p%1.%2").arg(round).arg(i),
-                       payer, 20.0 - 5 * i, school().keys.lastDay.addDays(-30 + i)});
+                      {school().keys().siteCode, QStringLiteral("bench.p%1.%2").arg(round).arg(i),
+                       payer, 20.0 - 5 * i, school().keys().lastDay.addDays(-30 + i)});
 
     std::vector<BillLine> lines;
     BillLine back = sold.front();
     back.mark = BillLine::Mark::Return;
     back.supplyTick.reset();
-    back.supplied = school().keys.lastDay;
+    back.supplied = school().keys().lastDay;
     back.paid = back.price;
     back.owing = {};
     back.pay = -back.price;
@@ -180,7 +178,7 @@ std::vector<BillLine> prepare(const QString& payer, int round, Currency& kept)
 void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)
 {
     openSchool(int(state.range(0)));
-    const LargeSchoolKeys& keys = school().keys;
+    const LargeSchoolKeys& keys = school().keys();
     // Rounds go on counting when the benchmark runs again, each with payments of its own.
     static int round = 0;
     for (auto _ : state) {
@@ -208,6 +206,7 @@ BENCHMARK(BM_SaveTenBillsWithAReturnAllocationAndChange)
 int main(int argc, char** argv)
 {
     const int result = runWindowBenchmarks(argc, argv);
-    current().reset();
+    g_current = nullptr;
+    schools().clear();
     return result;
 }

@@ -175,7 +175,7 @@ void dlgCrop::setform(PhotoOwner* owner, bool fromClipboard)
             }
         }
     } else if (owner) {
-        m_ib.setPicture(owner->workingPhoto().picture());
+        m_ib.setPicture(owner->workingPhoto());
     }
     afterload();
     refit();
@@ -299,19 +299,24 @@ void dlgCrop::cmdcrop_Click()
                         Dialogs::Icon::None);
         return;
     }
-    m_ib.crop();
+    {
+        BusyPointer busy; // the whole of a large file may be read first
+        m_ib.crop();
+    }
     refit();
     removeselection();
 }
 
 void dlgCrop::cmdrotL_Click()
 {
+    BusyPointer busy;
     m_ib.rotate(90);
     refit();
 }
 
 void dlgCrop::cmdrotR_Click()
 {
+    BusyPointer busy;
     m_ib.rotate(-90);
     refit();
 }
@@ -330,8 +335,10 @@ void dlgCrop::vsccontrast_Change(int value)
 
 void dlgCrop::OKButton_Click()
 {
-    if (m_owner)
+    if (m_owner) {
+        BusyPointer busy;
         m_owner->setpicture(m_ib);
+    }
     m_ok = true;
     accept();
 }

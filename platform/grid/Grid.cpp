@@ -151,7 +151,9 @@ void Grid::rowsMoved()
 
 GridNode* Grid::insertNode(GridNode* parent, const QString& text)
 {
-    auto owned = std::make_unique<GridNode>();
+    // A block of the row pool (GridNode's own operator new), written once by the members'
+    // initialisers rather than zeroed first as a value-initialised node would be.
+    auto owned = std::make_unique_for_overwrite<GridNode>();
     GridNode* node = owned.get();
     node->parent = parent;
     node->id = m_byId.add(node);

@@ -5,11 +5,14 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QScreen>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -86,6 +89,52 @@ QImage readCapped(QImageReader& reader, const QString& what)
     return picture;
 }
 
+// The screen's longest side: a picture read at least that large serves any view of it.
+int screenSide()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 1920;
+    const QSize size = screen->size() * screen->devicePixelRatio();
+    return std::max(size.width(), size.height());
+}
+
+// The size to read a stored picture at for the view: fitted to the screen, which a JPEG is
+// decoded at for a fraction of the work of the whole; the whole when that is no larger.
+QSize sizeForView(QSize stored)
+{
+    const int side = screenSide();
+    if (std::max(stored.width(), stored.height()) <= side)
+        return stored;
+    return stored.scaled(side, side, Qt::KeepAspectRatio);
+}
+
+// A picture file's bytes and the same picture read for the view; the bytes come back empty
+// when the picture was read in full, as small ones are, and those of formats other than JPEG,
+// which take the whole work to read at any size.
+struct FirstRead
+{
+    QByteArray unread;
+    QImage picture;
+    QSize size; // of the whole picture, upright
+};
+
+FirstRead readForView(const QByteArray& bytes, const QString& what)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    const QSize forView = stored.isValid() ? sizeForView(stored) : QSize();
+    if (forView == stored || reader.format() != "jpeg")
+        return {QByteArray(), readCapped(reader, what), QSize()};
+    // The size is asked in the file's own orientation; the turn comes after.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    reader.setScaledSize(forView);
+    return {bytes, readCapped(reader, what), turned ? stored.transposed() : stored};
+}
+
 } // namespace
 
 void ImageBox::importBytes(const QByteArray& bytes, int format)
@@ -133,8 +182,26 @@ QByteArray ImageBox::exportBytes(int format) const
 
 void ImageBox::loadFile(const QString& path)
 {
-    QImageReader reader(path);
-    setPicture(readCapped(reader, QFileInfo(path).fileName()));
+    const QString what = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw talvora::Error(
+            QStringLiteral("%1 could not be opened (%2).").arg(what, file.errorString()));
+    // Only a picture is read into memory whole.
+    if (QImageReader probe(&file); !probe.canRead())
+        throw talvora::Error(QStringLiteral("%1 could not be read as a picture (%2).")
+                                 .arg(what, probe.errorString()));
+    file.seek(0);
+    FirstRead first = readForView(file.readAll(), what);
+    if (first.unread.isEmpty()) {
+        setPicture(first.picture);
+        return;
+    }
+    setPicture(QImage());
+    m_unread = std::move(first.unread);
+    m_screenSized = std::move(first.picture);
+    m_size = first.size;
+    m_what = what;
 }
 
 void ImageBox::setPicture(const QImage& picture)
@@ -143,6 +210,19 @@ void ImageBox::setPicture(const QImage& picture)
     m_brightness = 0;
     m_contrast = 0;
     changed();
+}
+
+void ImageBox::setPicture(const ImageBox& other)
+{
+    if (&other == this)
+        return setPicture(picture());
+    if (other.m_brightness != 0 || other.m_contrast != 0)
+        return setPicture(other.picture());
+    setPicture(other.m_base);
+    m_unread = other.m_unread;
+    m_screenSized = other.m_screenSized;
+    m_size = other.m_size;
+    m_what = other.m_what;
 }
 
 void ImageBox::clear()
@@ -168,10 +248,31 @@ bool ImageBox::pasteFromClipboard()
     return true;
 }
 
+const QImage& ImageBox::base() const
+{
+    if (!m_unread.isEmpty()) {
+        QBuffer buffer(&m_unread);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QImage whole = readCapped(reader, m_what);
+        if (whole.size() != m_size)
+            throw talvora::Error(QStringLiteral("%1 reads as %2 x %3 pixels, not the %4 x %5 it "
+                                                "gave at first. Load the picture again.")
+                                     .arg(m_what)
+                                     .arg(whole.width())
+                                     .arg(whole.height())
+                                     .arg(m_size.width())
+                                     .arg(m_size.height()));
+        m_base = std::move(whole);
+        m_unread.clear();
+    }
+    return m_base;
+}
+
 const QImage& ImageBox::picture() const
 {
     if (!m_adjustedValid) {
-        m_adjusted = withLevels(m_base, m_brightness, m_contrast);
+        m_adjusted = withLevels(base(), m_brightness, m_contrast);
         m_adjustedValid = true;
     }
     return m_adjusted;
@@ -185,10 +286,10 @@ void ImageBox::showRectangle(int x1, int y1, int x2, int y2)
 
 bool ImageBox::crop()
 {
-    const QRect within = m_shown.intersected(m_base.rect());
+    const QRect within = m_shown.intersected(QRect(QPoint(0, 0), m_size));
     if (within.isEmpty())
         return false;
-    m_base = m_base.copy(within);
+    m_base = base().copy(within);
     changed();
     return true;
 }
@@ -198,7 +299,7 @@ void ImageBox::rotate(int degrees)
     if (isEmpty() || degrees % 90 != 0)
         return;
     // Screen angles turn clockwise; the box's turn counter-clockwise.
-    m_base = m_base.transformed(QTransform().rotate(-degrees));
+    m_base = base().transformed(QTransform().rotate(-degrees));
     changed();
 }
 
@@ -218,10 +319,14 @@ QImage ImageBox::preview(QSize fit) const
 {
     if (isEmpty() || fit.isEmpty())
         return QImage();
-    const QSize target = m_base.size().scaled(fit, Qt::KeepAspectRatio);
+    const QSize target = m_size.scaled(fit, Qt::KeepAspectRatio);
     if (m_scaled.size() != target) {
         // A large picture is first thinned quickly, then smoothed at twice the size shown.
-        QImage step = m_base;
+        // Until the whole picture is read, the view draws from the screen-sized one, even in
+        // a view larger than the screen.
+        const bool screenWillDo =
+            m_screenSized.width() >= target.width() && m_screenSized.height() >= target.height();
+        QImage step = screenWillDo || !m_unread.isEmpty() ? m_screenSized : base();
         if (step.width() > 4 * target.width())
             step = step.scaled(target * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         m_scaled = step.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -231,6 +336,9 @@ QImage ImageBox::preview(QSize fit) const
 
 void ImageBox::changed()
 {
+    m_unread.clear();
+    m_screenSized = QImage();
+    m_size = m_base.size();
     m_adjustedValid = false;
     m_scaled = QImage();
 }

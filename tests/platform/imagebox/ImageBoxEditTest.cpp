@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDataStream>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,35 @@ TEST(ImageBoxEdit, CropsToTheRectangleShownWithinThePicture)
         EXPECT_FALSE(box.crop());
         EXPECT_EQ(box.picture(), source);
     }
+}
+
+// A camera file larger than the screen is shown from a smaller reading; what the crop and the
+// stored photo get is still cut from the whole picture.
+TEST(ImageBoxEdit, ALargeCameraFileCroppedIsCutFromTheWholePicture)
+{
+    QTemporaryDir dir;
+    const QString camera = dir.filePath(QStringLiteral("camera.jpg"));
+    const QSize large(2400, 1600);
+    ASSERT_TRUE(pattern(large.width(), large.height()).save(camera, "JPG", 90));
+    QImageReader reader(camera);
+    reader.setAutoTransform(true);
+    const QImage whole = reader.read();
+    ASSERT_EQ(whole.size(), large);
+
+    ImageBox box;
+    box.loadFile(camera);
+    EXPECT_EQ(box.size(), large);
+    EXPECT_EQ(box.preview(QSize(240, 160)).size(), QSize(240, 160));
+    const QRect cut(1000, 100, 1000, 1200);
+    box.showRectangle(cut.left(), cut.top(), cut.right() + 1, cut.bottom() + 1);
+    ASSERT_TRUE(box.crop());
+    EXPECT_EQ(box.picture(), whole.copy(cut));
+
+    ImageBox fromWhole;
+    fromWhole.setPicture(whole.copy(cut));
+    EXPECT_EQ(box.exportBytes(ImageBox::StoredFormat),
+              fromWhole.exportBytes(ImageBox::StoredFormat))
+        << "the stored photo is the same";
 }
 
 TEST(ImageBoxEdit, QuarterTurnsGoLeftForPositiveAngles)
