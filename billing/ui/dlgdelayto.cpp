@@ -4,9 +4,10 @@
 #include "billing/CoverageMenuItems.h"
 #include "billing/TypedNumbers.h"
 #include "billing/ui/dlgfeemodify.h"
-#include "core/DBCalls.h"
+#include "core//DBCalls.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
@@ -83,7 +84,7 @@ QLineEdit* addBox(QWidget* parent, const char* name)
 
 dlgdelayto::dlgdelayto(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgdelayto"));
+    WindowKinds::mark(this, DelayToKind);
     setModal(true);
 
     pTop = new QWidget(this);

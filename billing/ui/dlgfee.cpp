@@ -1,13 +1,14 @@
 #include "billing/ui/dlgfee.h"
 
 #include "billing/ui/FixedMoneyFormat.h"
-#include "core/DBCalls.h"
+#include "core//DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RunTimeError.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -33,7 +34,7 @@ template <class Control> Control* named(QWidget* parent, const char* name)
 
 dlgfee::dlgfee(QWidget* parent) : SavingDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgfee"));
+    WindowKinds::mark(this, FeeKind);
     setWindowTitle(QStringLiteral("New Fee"));
 
     txtname = named<QLineEdit>(this, "txtname");

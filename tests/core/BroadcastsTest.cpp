@@ -18,6 +18,9 @@ using namespace openertest;
 class BroadcastsTest : public TalvoraTest
 {
 protected:
+    // Any window made through a factory takes its place in the load order.
+    static inline const WindowKind<QWidget> kLoadedKind{"broadcastTestWindow"};
+
     void SetUp() override
     {
         TalvoraTest::SetUp();
@@ -35,10 +38,8 @@ protected:
     // A window made through its factory, so that it takes its place in the load order.
     template <class Window> Window* load()
     {
-        WindowFactory::registerKind(QStringLiteral("broadcastTestWindow"),
-                                    [] { return new Window; });
-        auto* window =
-            qobject_cast<Window*>(WindowFactory::create(QStringLiteral("broadcastTestWindow")));
+        WindowFactory::registerKind(kLoadedKind, [] { return new Window; });
+        auto* window = qobject_cast<Window*>(WindowFactory::create(kLoadedKind));
         m_windows.emplace_back(window);
         return window;
     }
