@@ -16,6 +16,12 @@
 
 #include <QDialog>
 
+// Each kind names only the traits it has; the others keep their defaults.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
 // Main list windows.
 inline const WindowKind<MemberListWindow> MemberListKind{"frmStudents",
                                                          {.minimumTwips = {3000, 5000},
@@ -128,3 +134,7 @@ inline const WindowKind<QWidget> StudentPopupKind{"frmstudentpopup", {.inWindowM
 inline const WindowKind<QWidget> ContractTypeKind{"dlgcontracttype"};
 inline const WindowKind<QWidget> DelayToKind{"dlgdelayto"};
 inline const WindowKind<QWidget> SchedulePaymentKind{"dlgschedpay"};
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

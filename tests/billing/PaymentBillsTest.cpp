@@ -35,7 +35,7 @@ using TaxPtr = std::shared_ptr<const Billing::cTax>;
 namespace StandIn {
 
 // The grading events window: its member rows are grading entries, keyed apart from the member.
-class frmEvent : public QWidget, public ::StandIn<EventWindow>
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
 public:

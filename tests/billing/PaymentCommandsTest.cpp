@@ -53,25 +53,25 @@ class frmStockLibrary : public QWidget
 public:
     frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
-class frmStudents : public QWidget, public StandIn<MemberListWindow>
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:
     frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget, public StandIn<MonthWindow>
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
 public:
     frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmEvent : public QWidget, public StandIn<EventWindow>
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
 public:
     frmEvent() { WindowKinds::mark(this, EventKind); }
 };
-class frmAccount : public QWidget, public StandIn<AccountWindow>
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
     Q_INTERFACES(AccountWindow)

@@ -28,7 +28,7 @@ namespace {
 
 // Windows a member row may be dragged from: the member browser may hand a payer over, the stock
 // library may not.
-class frmStudents : public QWidget, public StandIn<MemberListWindow>
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:

@@ -34,7 +34,7 @@ namespace {
 
 // Windows rows may be dragged from: the member browser hands members over, the stock library
 // may not.
-class frmStudents : public QWidget, public StandIn<MemberListWindow>
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:

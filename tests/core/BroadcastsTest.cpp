@@ -18,9 +18,6 @@ using namespace openertest;
 class BroadcastsTest : public TalvoraTest
 {
 protected:
-    // Any window made through a factory takes its place in the load order.
-    static inline const WindowKind<QWidget> kLoadedKind{"broadcastTestWindow"};
-
     void SetUp() override
     {
         TalvoraTest::SetUp();
@@ -38,8 +35,10 @@ protected:
     // A window made through its factory, so that it takes its place in the load order.
     template <class Window> Window* load()
     {
-        WindowFactory::registerKind(kLoadedKind, [] { return new Window; });
-        auto* window = qobject_cast<Window*>(WindowFactory::create(kLoadedKind));
+        // A kind of its own for each class, named after it, which the log lines name.
+        static const WindowKind<QWidget> kind{Window::staticMetaObject.className()};
+        WindowFactory::registerKind(kind, [] { return new Window; });
+        auto* window = qobject_cast<Window*>(WindowFactory::create(kind));
         m_windows.emplace_back(window);
         return window;
     }

@@ -36,13 +36,13 @@ protected:
 };
 } // namespace
 
-class frmStudents : public ClosingWindow, public StandIn<MemberListWindow>
+class frmStudents : public ClosingWindow, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:
     frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public ClosingWindow, public StandIn<MonthWindow>
+class frmMonth : public ClosingWindow, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ class frmSupplier : public QWidget
 public:
     frmSupplier() { WindowKinds::mark(this, SuppliersKind); }
 };
-class frmAccount : public QWidget, public StandIn<AccountWindow>
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
 public:

@@ -148,7 +148,7 @@ public:
 
 // List windows for the broadcasts.
 class frmStudents : public QWidget,
-                    public StandIn<MemberListWindow>,
+                    public KindStandIn<MemberListWindow>,
                     public RepopulatingList,
                     public ArtListener,
                     public ArtDetailListener
@@ -177,7 +177,7 @@ public:
 };
 
 class frmMonth : public LocationWindow,
-                 public StandIn<MonthWindow>,
+                 public KindStandIn<MonthWindow>,
                  public MonthList,
                  public ArtListener
 {
@@ -190,7 +190,7 @@ public:
     void updateart() override { throw talvora::Error(QStringLiteral("art combo gone")); }
 };
 
-class frmContracts : public QWidget, public StandIn<ContractsWindow>, public RepopulatingList
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>, public RepopulatingList
 {
     Q_OBJECT
     Q_INTERFACES(RepopulatingList)

@@ -25,31 +25,31 @@ using GridPoints::viewportPoint;
 namespace {
 
 // Stand-ins of the kinds whose traits the drag rules read.
-class frmStudents : public QWidget, public StandIn<MemberListWindow>
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:
     frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget, public StandIn<MonthWindow>
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
 public:
     frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmEvent : public QWidget, public StandIn<EventWindow>
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
 public:
     frmEvent() { WindowKinds::mark(this, EventKind); }
 };
-class frmContracts : public QWidget, public StandIn<ContractsWindow>
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>
 {
     Q_OBJECT
 public:
     frmContracts() { WindowKinds::mark(this, ContractsKind); }
 };
-class frmAccount : public QWidget, public StandIn<AccountWindow>
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
     Q_INTERFACES(AccountWindow)

@@ -17,19 +17,19 @@
 namespace {
 
 // Stand-ins of the kinds whose tip columns the tips read.
-class frmStudents : public QWidget, public StandIn<MemberListWindow>
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 public:
     frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget, public StandIn<MonthWindow>
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
 public:
     frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmPayment : public QWidget, public StandIn<PaymentWindow>
+class frmPayment : public QWidget, public KindStandIn<PaymentWindow>
 {
     Q_OBJECT
 public:

@@ -103,7 +103,7 @@ private:
 };
 
 // A main window kind the saved window list leaves out.
-class frmContracts : public QWidget, public StandIn<ContractsWindow>
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>
 {
     Q_OBJECT
 public:

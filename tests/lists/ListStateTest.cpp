@@ -79,7 +79,7 @@ void addOrders(Grid& grid, int row, const QStringList& orders)
 } // namespace
 
 // The member browser: a member's order rows are filled only when the member is expanded.
-class frmStudents : public QWidget, public StandIn<MemberListWindow>, public ExpandingList
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>, public ExpandingList
 {
     Q_OBJECT
     Q_INTERFACES(ExpandingList)

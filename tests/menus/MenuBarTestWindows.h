@@ -76,7 +76,7 @@ protected:
     void presetDojang(const QString& key);
 };
 
-template <class Interface> class Preset : public PresetWindow, public StandIn<Interface>
+template <class Interface> class Preset : public PresetWindow, public KindStandIn<Interface>
 {
 public:
     void setart(const QString& key) override { presetArt(key); }
@@ -120,7 +120,7 @@ public:
     void inited() override;
 };
 
-class frmStudent : public BarWindow, public StandIn<StudentWindow>
+class frmStudent : public BarWindow, public KindStandIn<StudentWindow>
 {
     Q_OBJECT
 public:
@@ -166,7 +166,7 @@ protected:
     void ownCommand(int index) override;
 };
 
-class frmAccount : public BarWindow, public StandIn<AccountWindow>
+class frmAccount : public BarWindow, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
 public:

@@ -66,14 +66,14 @@ public:
     void MY_tlstBills_DragDrop(QObject* source) override;
 };
 
-class frmEvent : public ListWindow, public StandIn<EventWindow>
+class frmEvent : public ListWindow, public KindStandIn<EventWindow>
 {
     Q_OBJECT
 public:
     frmEvent() { WindowKinds::mark(this, EventKind); }
 };
 
-class frmMonth : public ListWindow, public StandIn<MonthWindow>, public ClassRunning
+class frmMonth : public ListWindow, public KindStandIn<MonthWindow>, public ClassRunning
 {
     Q_OBJECT
     Q_INTERFACES(ClassRunning)

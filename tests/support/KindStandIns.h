@@ -1,5 +1,5 @@
 // Blank answers to the main list kinds' interfaces, for test windows that stand in for a kind:
-// a stand-in derives from QWidget and StandIn<TheKindsInterface>, marks itself or is registered
+// a stand-in derives from QWidget and KindStandIn<TheKindsInterface>, marks itself or is registered
 // for the kind, and overrides only what its test watches.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <QDate>
 #include <QString>
 
-template <class Interface> class StandIn;
+template <class Interface> class KindStandIn;
 
 // The part the member list and the month share.
 template <class Interface> class SavedListStandIn : public Interface
@@ -23,7 +23,7 @@ public:
     GridView* listView() const override { return nullptr; }
 };
 
-template <> class StandIn<MemberListWindow> : public SavedListStandIn<MemberListWindow>
+template <> class KindStandIn<MemberListWindow> : public SavedListStandIn<MemberListWindow>
 {
 public:
     bool showsInactive() const override { return false; }
@@ -31,7 +31,7 @@ public:
     void ShowHide() override {}
 };
 
-template <> class StandIn<MonthWindow> : public SavedListStandIn<MonthWindow>
+template <> class KindStandIn<MonthWindow> : public SavedListStandIn<MonthWindow>
 {
 public:
     QString selectedclass() const override { return {}; }
@@ -42,7 +42,7 @@ public:
     void timeclick() override {}
 };
 
-template <> class StandIn<EventWindow> : public EventWindow
+template <> class KindStandIn<EventWindow> : public EventWindow
 {
 public:
     void setdojang(const QString&) override {}
@@ -55,7 +55,7 @@ public:
     void highlightstudent(const QString&) override {}
 };
 
-template <> class StandIn<ContractsWindow> : public ContractsWindow
+template <> class KindStandIn<ContractsWindow> : public ContractsWindow
 {
 public:
     void setdojang(const QString&) override {}
@@ -63,7 +63,7 @@ public:
     GridView* listView() const override { return nullptr; }
 };
 
-template <> class StandIn<StudentWindow> : public StudentWindow
+template <> class KindStandIn<StudentWindow> : public StudentWindow
 {
 public:
     QString reuseKey() const override { return {}; }
@@ -71,7 +71,7 @@ public:
     void copystudentdetails(const QString&) override {}
 };
 
-template <> class StandIn<PaymentWindow> : public PaymentWindow
+template <> class KindStandIn<PaymentWindow> : public PaymentWindow
 {
 public:
     QString reuseKey() const override { return {}; }
@@ -79,7 +79,7 @@ public:
     void MY_tlstBills_DragDrop(QObject*) override {}
 };
 
-template <> class StandIn<AccountWindow> : public AccountWindow
+template <> class KindStandIn<AccountWindow> : public AccountWindow
 {
 public:
     QString selectedAccountKey() const override { return {}; }
