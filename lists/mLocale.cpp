@@ -183,24 +183,4 @@ QString entryPattern()
     }
 }
 
-const QList<DateControl>& dateControls()
-{
-    static const QList<DateControl> controls{
-        {QStringLiteral("frmPurchaseOrder"), QStringLiteral("ddate")},
-        {QStringLiteral("dlgClassName"), QStringLiteral("vstart")},
-        {QStringLiteral("dlgClassName"), QStringLiteral("vend")},
-        {QStringLiteral("frmSched"), QStringLiteral("ctd")},
-        {QStringLiteral("dlgevent"), QStringLiteral("mdate")},
-        {QStringLiteral("dlgHoliday"), QStringLiteral("vmonth")},
-        {QStringLiteral("frmMonth"), QStringLiteral("vmonth")},
-        {QStringLiteral("frmPurchaseOrder"), QStringLiteral("dsent")},
-        {QStringLiteral("dlgContract"), QStringLiteral("vfrom")},
-        {QStringLiteral("dlgContract"), QStringLiteral("vto")},
-        {QStringLiteral("dlgcontractconfig"), QStringLiteral("vfrom")},
-        {QStringLiteral("dlgcontractconfig"), QStringLiteral("vto")},
-        {QStringLiteral("frmtodo"), QStringLiteral("ctDropDateNewTask")},
-    };
-    return controls;
-}
-
 } // namespace mLocale

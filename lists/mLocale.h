@@ -42,12 +42,4 @@ QString displayPattern();
 // order, with the locale's separator.
 QString entryPattern();
 
-// The date-entry controls, single and drop-down, that take the date order and separator.
-struct DateControl
-{
-    QString formName;
-    QString controlName;
-};
-const QList<DateControl>& dateControls();
-
 } // namespace mLocale

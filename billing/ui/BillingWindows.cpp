@@ -14,6 +14,7 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/RowTips.h"
 
 namespace Billing {
@@ -25,16 +26,15 @@ void registerWindows()
     Financials::setAccountReloader(&Routines::reloadaccountsfor);
     Financials::setWindowsReloader(&Routines::reloadall);
     Financials::registerLedgerBlock();
-    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
-    WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
-    WindowFactory::registerKind(QStringLiteral("dlgcontractconfig"),
-                                [] { return new dlgcontractconfig; });
-    WindowFactory::registerKind(QStringLiteral("frmAccount"), [] { return new frmAccount; });
+    WindowFactory::registerKind(FeeKind, [] { return new dlgfee; });
+    WindowFactory::registerKind(FeesKind, [] { return new frmFees; });
+    WindowFactory::registerKind(ContractConfigKind, [] { return new dlgcontractconfig; });
+    WindowFactory::registerKind(AccountKind, [] { return new frmAccount; });
     Routines::setCoverageEditorOpener(&dlgfeemodify::editContract);
     OrderRows::install({&ListCode::orderlist_init, &ListCode::orderlist_addrow});
     OrderRows::installFillNode(&ListCode::orderlist_fillnode);
-    WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
-    WindowFactory::registerKind(QStringLiteral("frmPayment"), [] { return new frmPayment; });
+    WindowFactory::registerKind(ContractsKind, [] { return new frmContracts; });
+    WindowFactory::registerKind(PaymentKind, [] { return new frmPayment; });
 }
 
 } // namespace Billing

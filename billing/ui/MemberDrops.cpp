@@ -1,8 +1,8 @@
 #include "billing/ui/MemberDrops.h"
 
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKind.h"
 #include "lists/DragSource.h"
-#include "lists/ui/WindowKind.h"
 #include "menus/ui/menusRows.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -15,9 +15,7 @@ namespace MemberDrops {
 GridView* source()
 {
     QObject* from = DragSource::current();
-    const QString kind = WindowKind::of(from);
-    if (kind != QLatin1String("frmStudents") && kind != QLatin1String("frmMonth") &&
-        kind != QLatin1String("frmEvent"))
+    if (!WindowKinds::traitsOf(from).listsMembers)
         return nullptr;
     return qobject_cast<GridView*>(from);
 }

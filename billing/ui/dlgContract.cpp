@@ -13,6 +13,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/appIcon.h"
@@ -78,14 +79,14 @@ QString formatted(const QVariant& value, const char* format)
 
 dlgContract::dlgContract(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgContract"));
+    WindowKinds::mark(this, ContractKind);
     setModal(true);
     build();
     appIcon::setWindowIcon(this, QStringLiteral("contracts"));
     loadcontracttypes();
     enableOK();
     tlstUncoveredDates->grid().setFilterHidden(kCoveredFlag, true);
-    mLocale::applyDateLocaleTo(this, QStringLiteral("dlgContract"));
+    mLocale::applyDateLocaleTo(this);
     defineColumns(tlstDates, {{"Date", "date", 1200, "*Short Date*", 0, 0, 0},
                               {"Description", "description", 1600, "", 0, 0, 0},
                               {"Amount", "amount", 800, "*Currency*", 0, 0, 0}});

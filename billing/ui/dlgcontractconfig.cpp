@@ -9,6 +9,7 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/appIcon.h"
@@ -45,13 +46,13 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 dlgcontractconfig::dlgcontractconfig(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgcontractconfig"));
+    WindowKinds::mark(this, ContractConfigKind);
     setModal(false);
     setWindowTitle(QStringLiteral("Untitled Contract Config"));
     build();
     appIcon::setWindowIcon(this, QStringLiteral("contracts"));
     loadcontracttypes();
-    mLocale::applyDateLocaleTo(this, QStringLiteral("dlgcontractconfig"));
+    mLocale::applyDateLocaleTo(this);
     enablebuttons();
 }
 
@@ -148,6 +149,11 @@ void dlgcontractconfig::loadcontracttypes()
     const QSignalBlocker blocker(cmbContractType);
     ContractTypeCombo::fill(cmbContractType);
     cmbContractType->setCurrentIndex(-1);
+}
+
+void dlgcontractconfig::setstartdate(const QDate& day)
+{
+    vfrom->setDate(day);
 }
 
 void dlgcontractconfig::setcontractrel(const QString& requirementKey)

@@ -18,10 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class dlgcontractconfig : public QDialog,
-                          public ReusableWindow,
-                          public ContractConfigDialog,
-                          public UnsavedWork
+class dlgcontractconfig : public QDialog, public ContractConfigDialog, public UnsavedWork
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow ContractConfigDialog UnsavedWork)
@@ -38,6 +35,7 @@ public:
     void addStudent(Grid& grid, int row);
     // The member of the list's current row pays.
     void setpayer(QObject* sourceList) override;
+    void setstartdate(const QDate& day) override;
     void change();
     void enablebuttons();
 

@@ -10,6 +10,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
@@ -76,7 +77,7 @@ void setUpOptionList(Grid& grid)
 dlgcontracttype::dlgcontracttype(QWidget* parent)
     : SavingDialog(parent), m_type(std::make_unique<cContract>())
 {
-    setObjectName(QStringLiteral("dlgcontracttype"));
+    WindowKinds::mark(this, ContractTypeKind);
 
     txtfee = addBox(this, "txtfee", QString(),
                     QStringLiteral("Descriptive name for this type of contract"));

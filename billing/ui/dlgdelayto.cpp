@@ -8,6 +8,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
@@ -84,7 +85,7 @@ QLineEdit* addBox(QWidget* parent, const char* name)
 
 dlgdelayto::dlgdelayto(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgdelayto"));
+    WindowKinds::mark(this, DelayToKind);
     setModal(true);
 
     pTop = new QWidget(this);

@@ -8,6 +8,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -33,7 +34,7 @@ template <class Control> Control* named(QWidget* parent, const char* name)
 
 dlgfee::dlgfee(QWidget* parent) : SavingDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgfee"));
+    WindowKinds::mark(this, FeeKind);
     setWindowTitle(QStringLiteral("New Fee"));
 
     txtname = named<QLineEdit>(this, "txtname");

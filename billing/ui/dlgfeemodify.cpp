@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -77,7 +78,7 @@ DayMark attendedOn(DayMark mark)
 
 dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgfeemodify"));
+    WindowKinds::mark(this, FeeModifyKind);
     setWindowTitle(QStringLiteral("Fee Modification"));
     setModal(true);
 
@@ -126,7 +127,7 @@ dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
 
     m_commands = new CoverageMenu(*this, ctc, tlstPeriods);
 
-    m_sizeLimit.setupTwips(this, 10000, 6000);
+    m_sizeLimit.setupKind(this);
     resize(Twips::toPixels(13000), Twips::toPixels(8000));
     ctc->setCurrentDay(Clock::today());
 }

@@ -9,6 +9,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -115,7 +116,7 @@ QButtonGroup* addGroup(QObject* parent, const char* name)
 
 dlgschedpay::dlgschedpay(QWidget* parent) : SavingDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgschedpay"));
+    WindowKinds::mark(this, SchedulePaymentKind);
     build();
     // Loading: combos, the weekday captions and the lock date.
     fillcombos();

@@ -10,6 +10,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -78,6 +79,7 @@ frmAccount::frmAccount(QWidget* parent)
       m_cmdtransfer(new QToolButton(m_ctb)), m_list(new GridView(this)), m_sb(new QStatusBar(this)),
       m_sbBalance(new QLabel(m_sb))
 {
+    WindowKinds::mark(this, AccountKind);
     setWindowTitle(QStringLiteral("Account"));
     m_cbar->setObjectName(QStringLiteral("cbar"));
     m_ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
@@ -140,7 +142,7 @@ frmAccount::~frmAccount()
 
 void frmAccount::Form_Load()
 {
-    m_limit.setupTwips(this, 2000, 2000);
+    m_limit.setupKind(this);
     m_comboHelp.setCombo(m_cmbaccount);
     m_cmdtransfer->setEnabled(false);
     m_accounts.setRecordsource(kAccountsSql);

@@ -8,6 +8,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/cRedrawSort.h"
@@ -60,6 +61,7 @@ frmContracts::frmContracts(QWidget* parent)
       m_cmbdojang(new QComboBox(m_ctb)), m_list(new GridView(this)), m_sb(new QStatusBar(this)),
       m_sbStudents(new QLabel(m_sb)), m_sbOwing(new QLabel(m_sb))
 {
+    WindowKinds::mark(this, ContractsKind);
     setWindowTitle(QStringLiteral("Students"));
     m_cbar->setObjectName(QStringLiteral("cbar"));
     m_ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
@@ -113,7 +115,7 @@ frmContracts::~frmContracts()
 
 void frmContracts::Form_Load()
 {
-    m_limit.setupTwips(this, 5000, 3000);
+    m_limit.setupKind(this);
     appIcon::setWindowIcon(this, QStringLiteral("contracts"));
     m_tips = new cToolTip(this);
     m_tips->setup(this);

@@ -34,7 +34,8 @@ class Recordset;
 }
 
 class frmContracts : public QWidget,
-                     public LocationFilter,
+                     public ContractsWindow,
+                     public LocationComboList,
                      public RepopulatingList,
                      public MemberListener,
                      public ArtListener,
@@ -43,8 +44,9 @@ class frmContracts : public QWidget,
                      public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(LocationFilter RepopulatingList MemberListener ArtListener ArtDetailListener
-                     ExpandingList ReportParameterSource)
+    Q_INTERFACES(
+        LocationFilter PresetList MainList LocationComboList RepopulatingList MemberListener
+            ArtListener ArtDetailListener ExpandingList ReportParameterSource)
 
 public:
     // The member level's columns; column 0 holds the member's name.
@@ -78,7 +80,7 @@ public:
 
     // Caption: the location followed by "-Contracts".
     void retitle();
-    void setart(const QString& artKey);
+    void setart(const QString& artKey) override;
     void setdojang(const QString& locationKey) override;
     QString selectedart() const;    // "" when none is chosen
     QString selecteddojang() const; // "" when none is chosen
@@ -113,6 +115,8 @@ public:
 
     qint32 membercount() const { return m_membercount; }
     GridView* tlstContracts() const { return m_list; }
+    GridView* listView() const override { return m_list; }
+    QComboBox* locationCombo() const override { return m_cmbdojang; }
     Grid& grid() const;
     QComboBox* cmbArt() const { return m_cmbArt; }
     QComboBox* cmbdojang() const { return m_cmbdojang; }

@@ -6,6 +6,7 @@
 #include "billing/ui/FeePackagesTab.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -22,7 +23,7 @@
 
 frmFees::frmFees(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmFees"));
+    WindowKinds::mark(this, FeesKind);
     setWindowTitle(QStringLiteral("Packages, Discounts and Contract Types"));
     ctbmenu = new QMenuBar(this);
     ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
@@ -54,7 +55,7 @@ frmFees::~frmFees()
 
 void frmFees::Form_Load()
 {
-    m_limit.setupTwips(this, 3000, 2000);
+    m_limit.setupKind(this);
     // A step that fails is reported and loading goes on with the next.
     const auto step = [](const std::function<void()>& work) { EventGuard::run(lcFees(), work); };
     step([this] { init_menubar(); });

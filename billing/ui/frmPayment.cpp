@@ -6,6 +6,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/ListCodeBills.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
@@ -27,13 +28,6 @@ namespace {
 
 const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
 
-// The window a list sits on, by kind ("frmStudent").
-QString ownerKind(const Grid& list)
-{
-    const GridView* view = GridView::viewOf(list);
-    return view ? WindowFactory::kindOf(view->window()) : QString();
-}
-
 void showFigure(QLabel* label, const Billing::TotalsLabel& look)
 {
     label->setText(look.text);
@@ -54,7 +48,7 @@ frmPayment::frmPayment(QWidget* parent)
       m_lblinitial(new QLabel(this)), m_lblalloc(new QLabel(this)), m_lblowing(new QLabel(this)),
       m_lbltotal(new QLabel(this)), m_cmdOK(new QPushButton(tr("OK"), this))
 {
-    setObjectName(QStringLiteral("frmPayment"));
+    WindowKinds::mark(this, PaymentKind);
     setWindowTitle(tr("Payment Editor"));
     m_tlstBills->setObjectName(QStringLiteral("tlstBills"));
     m_txtpay->setObjectName(QStringLiteral("txtpay"));
@@ -128,7 +122,8 @@ void frmPayment::setup(const QString& payerKey, QObject* sourceList, int /*sourc
     m_vwhen->setSelectedDate(Clock::today());
     Grid* list = GridView::gridOf(sourceList);
     const bool memberWindowWithoutSelection =
-        list && list->selectedCount() == 0 && ownerKind(*list) == QLatin1String("frmStudent");
+        list && list->selectedCount() == 0 &&
+        WindowKinds::isOn(GridView::viewOf(*list), StudentKind);
     if (list && !memberWindowWithoutSelection) {
         payerfromlist(*list);
         MY_tlstBills_DragDrop(list);
@@ -193,7 +188,7 @@ void frmPayment::setpayer(const QString& key, const QString& number, const QStri
 void frmPayment::payerfromlist(Grid& list)
 {
     const GridView* view = GridView::viewOf(list);
-    if (view && view->objectName() == QLatin1String("tlstIcons")) {
+    if (WindowKinds::isOn(view, StockLibraryKind)) {
         // The stock library's items belong to no one.
         setpayer({}, {}, {}, {}, {}, {});
         return;

@@ -28,11 +28,7 @@ class QLineEdit;
 class QPushButton;
 class ScanPicker;
 
-class frmPayment : public QWidget,
-                   public ReusableWindow,
-                   public PaymentWindow,
-                   public SizePickerOwner,
-                   public UnsavedWork
+class frmPayment : public QWidget, public PaymentWindow, public SizePickerOwner, public UnsavedWork
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner UnsavedWork)

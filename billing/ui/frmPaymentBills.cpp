@@ -7,6 +7,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "menus/ui/menusRows.h"
@@ -26,8 +27,6 @@ using namespace BillCells;
 using Db::Currency;
 
 namespace {
-
-const QString kPicker = QStringLiteral("dlgspecorder");
 
 // A supply date as the lists and the database hand it over: a date, or a date serial.
 std::optional<QDate> dateOf(const QVariant& value)
@@ -289,13 +288,12 @@ void frmPayment::new_scanitem(const QString& itemKey)
 
 void frmPayment::openPicker(const QString& itemKey, const QVariant& family, const QString& caption)
 {
-    if (!WindowFactory::has(kPicker))
+    if (!WindowFactory::has(SizePickerKind))
         return;
     const bool forMember = m_chkfor->isChecked();
-    WindowFactory::NewWindow picker(kPicker);
-    picker.as<SizePickerWindow>().setup(this, itemKey, family, forMember ? payerk : QString(),
-                                        forMember ? m_first + QLatin1Char(' ') + m_last : QString(),
-                                        caption);
+    WindowFactory::NewWindow picker(SizePickerKind);
+    picker->setup(this, itemKey, family, forMember ? payerk : QString(),
+                  forMember ? m_first + QLatin1Char(' ') + m_last : QString(), caption);
     // The picker is a window of its own: it must not outlive the window it orders for.
     connect(this, &QObject::destroyed, picker.get(), &QWidget::close);
     picker.show();

@@ -11,6 +11,7 @@
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
@@ -31,8 +32,6 @@ using Db::Currency;
 namespace {
 
 const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
-const QString kStockLibrary = QStringLiteral("frmStockLibrary");
-const QString kSizePicker = QStringLiteral("dlgspecorder");
 
 // Hands the events of one control to the window; the hook says whether it took the event.
 class EventHook : public QObject
@@ -80,8 +79,7 @@ void frmPayment::wireCommands()
     placeScanner();
     layOut();
 
-    const QSize least = cLimitWindowSize::minimumTwips(QStringLiteral("frmPayment"));
-    m_limit.setupTwips(this, least.width(), least.height());
+    m_limit.setupKind(this);
     closeok = false;
     creditavailable = {};
     m_lblinitial->setText(QStringLiteral("0"));
@@ -90,7 +88,7 @@ void frmPayment::wireCommands()
     findChild<QPushButton*>(QStringLiteral("cmddrawer"))->hide();
     findChild<QPushButton*>(QStringLiteral("cmdimport"))->hide();
     // Offered once the stock library is part of the program.
-    Routines::offerCommand(*m_cmdshowitems, WindowFactory::has(kStockLibrary));
+    Routines::offerCommand(*m_cmdshowitems, WindowFactory::has(StockLibraryKind));
     if (m_scanner)
         EventGuard::runLogged(lcPayment(), QStringLiteral("preparing the scanner"),
                               [this] { m_scanner->setup(); });
@@ -289,8 +287,8 @@ void frmPayment::cmdCancel_Click()
 
 void frmPayment::cmdshowitems_Click()
 {
-    const QList<QWidget*> open = WindowFactory::loadedOfKind(kStockLibrary);
-    QWidget* library = open.isEmpty() ? WindowFactory::create(kStockLibrary) : open.first();
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(StockLibraryKind);
+    QWidget* library = open.isEmpty() ? WindowFactory::create(StockLibraryKind) : open.first();
     if (!library)
         return;
     library->show();
@@ -307,9 +305,9 @@ void frmPayment::lblPayer_DragDrop()
 
 QWidget* frmPayment::sizePicker() const
 {
-    for (QWidget* picker : WindowFactory::loadedOfKind(kSizePicker)) {
-        const auto* working = qobject_cast<SizePickerWindow*>(picker);
-        if (working && picker->isVisible() && working->owner() == this)
+    for (QWidget* picker : WindowFactory::loadedOfKind(SizePickerKind)) {
+        const SizePickerWindow* working = WindowFactory::offerOf(SizePickerKind, picker);
+        if (picker->isVisible() && working->owner() == this)
             return picker;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/JetFormat.h"
@@ -138,7 +139,7 @@ bool frmPayment::savetransaction()
         [](ItemTreeListener& library) { library.updatehierarchy(); });
     refresh("telling the member lists of a save", [&] { broadcastmembers(result.members); });
     QList<QPointer<QWidget>> others;
-    for (QWidget* window : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+    for (QWidget* window : WindowFactory::loadedOfKind(PaymentKind))
         if (window != this)
             others << QPointer<QWidget>(window);
     for (const QPointer<QWidget>& window : others)

@@ -6,6 +6,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/UnsavedWork.h"
+#include "core/ui/WindowKind.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -18,16 +19,6 @@ const char* const kUnloaded = "talvoraUnloaded";
 // Passes over the open forms before closeall gives up on forms that refuse to close.
 constexpr int kMaxUnloadPasses = 20;
 } // namespace
-
-const QStringList& mainWindowKinds()
-{
-    static const QStringList kinds = {
-        QStringLiteral("frmStudents"), QStringLiteral("frmMonth"),   QStringLiteral("frmContracts"),
-        QStringLiteral("frmEvent"),    QStringLiteral("frmAccount"), QStringLiteral("frmSuppliers"),
-        QStringLiteral("frmSupplier"),
-    };
-    return kinds;
-}
 
 bool isUnloaded(const QWidget* form)
 {
@@ -81,7 +72,7 @@ int countmainwindows()
 {
     int count = 0;
     for (QWidget* w : loadedForms()) {
-        if (mainWindowKinds().contains(QString::fromLatin1(w->metaObject()->className())))
+        if (WindowKinds::traitsOf(w).asksExit)
             ++count;
     }
     return count;

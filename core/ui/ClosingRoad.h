@@ -9,9 +9,6 @@ class QWidget;
 
 namespace Routines {
 
-// Class names of the window kinds that keep the program running.
-const QStringList& mainWindowKinds();
-
 // Top-level windows not yet unloaded, in the application's order.
 QList<QWidget*> loadedForms();
 // Closes a form from code and schedules its deletion; false when it refused to close.
@@ -24,6 +21,7 @@ void markUnloaded(QWidget* form);
 // that the user cancelled or that could not save, the later forms not asked.
 bool formsMayClose();
 
+// The loaded windows whose kind keeps the program running (asksExit).
 int countmainwindows();
 // Unload mode 0: the user closed the window from its close box or control menu.
 void confirmexit(int& cancel, int unloadMode);

@@ -1,6 +1,7 @@
 #include "core/ui/HelpWindow.h"
 
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,8 @@ void addTopics(const QList<HelpTopic>& topics, QTreeWidget* tree, QTreeWidgetIte
 HelpWindow::HelpWindow(const QString& helpFile, const QString& windowType, QWidget* owner)
     : QWidget(owner, Qt::Window), m_helpFile(helpFile)
 {
+    WindowKinds::mark(this, HelpKind);
+    // Named after its type of help rather than its kind.
     setObjectName(windowType);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Talvora Help"));

@@ -1,16 +1,80 @@
-// What the menus and the list code ask of the list windows: presets of a new list window, the
-// lazily filled child rows and a picture dropped on a member's row.
+// What the menus, the openers, the saved window list and the list code ask of the list windows:
+// presets of a new list window, its list, what a saved window list keeps of it, the lazily
+// filled child rows and a picture dropped on a member's row.
 #pragma once
+
+#include "core/ui/RecordWindows.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
+
+class GridView;
+class QComboBox;
+class cformdefault;
 
 class LocationFilter
 {
 public:
     virtual ~LocationFilter() = default;
     virtual void setdojang(const QString& locationKey) = 0;
+};
+
+// A list window with a location combo, refilled when the locations change.
+class LocationComboList
+{
+public:
+    virtual ~LocationComboList() = default;
+    virtual QComboBox* locationCombo() const = 0;
+};
+
+// A list window opened preset to the caller's art and location.
+class PresetList : public LocationFilter
+{
+public:
+    virtual void setart(const QString& artKey) = 0;
+};
+
+// A main list window's list, which the framework repaints and marks.
+class MainList
+{
+public:
+    virtual ~MainList() = default;
+    virtual GridView* listView() const = 0;
+};
+
+// What the saved window list keeps of a member list or month window.
+class RestorableList : public PresetList
+{
+public:
+    virtual QString selectedart() const = 0;
+    virtual QString selecteddojang() const = 0;
+    // The window's layout record; never null for a loaded window.
+    virtual cformdefault* defaults() const = 0;
+};
+
+// The month window's class, and the month its picker shows.
+class RestorableMonth
+{
+public:
+    virtual ~RestorableMonth() = default;
+    virtual QString selectedclass() const = 0;
+    virtual void setclass(const QString& classKey) = 0;
+    // Reads the classes of the month in the window's month picker.
+    virtual void newtimes() = 0;
+    virtual QDate month() const = 0;
+    virtual void setmonth(const QDate& day) = 0;
+};
+
+// The member list: shows or hides the inactive members as its toolbar toggle says.
+class RestorableMemberList
+{
+public:
+    virtual ~RestorableMemberList() = default;
+    virtual bool showsInactive() const = 0;
+    // Sets the toggle only; ShowHide applies it.
+    virtual void setShowsInactive(bool shown) = 0;
+    virtual void ShowHide() = 0;
 };
 
 // A list that fills only once it is shown and preset.
@@ -68,7 +132,39 @@ public:
     virtual void DropPicture(const QString& file) = 0;
 };
 
+// The kinds' interfaces of the main list windows (core/ui/WindowKinds.h). The member list and
+// the month are kept in the saved window list.
+class SavedListWindow : public RestorableList, public MainList
+{
+};
+
+class MemberListWindow : public SavedListWindow, public RestorableMemberList
+{
+};
+
+class MonthWindow : public SavedListWindow, public RestorableMonth, public AttendanceTimes
+{
+};
+
+class EventWindow : public PresetList, public DeferredList, public ReusableWindow, public MainList
+{
+public:
+    virtual void setyear(int year) = 0;
+    virtual void setevent(const QString& eventKey) = 0;
+    virtual void highlightstudent(const QString& memberKey) = 0;
+};
+
+class ContractsWindow : public PresetList, public MainList
+{
+};
+
 Q_DECLARE_INTERFACE(LocationFilter, "org.talvora.LocationFilter")
+Q_DECLARE_INTERFACE(PresetList, "org.talvora.PresetList")
+Q_DECLARE_INTERFACE(LocationComboList, "org.talvora.LocationComboList")
+Q_DECLARE_INTERFACE(MainList, "org.talvora.MainList")
+Q_DECLARE_INTERFACE(RestorableList, "org.talvora.RestorableList")
+Q_DECLARE_INTERFACE(RestorableMonth, "org.talvora.RestorableMonth")
+Q_DECLARE_INTERFACE(RestorableMemberList, "org.talvora.RestorableMemberList")
 Q_DECLARE_INTERFACE(DeferredList, "org.talvora.DeferredList")
 Q_DECLARE_INTERFACE(AttendanceTimes, "org.talvora.AttendanceTimes")
 Q_DECLARE_INTERFACE(ClassRunning, "org.talvora.ClassRunning")

@@ -57,18 +57,9 @@ public:
                        const QDate& lessonDate) = 0;
 };
 
-// The one blank member window of a new member.
-class NewStudentWindow
-{
-public:
-    virtual ~NewStudentWindow() = default;
-    virtual void copystudentdetails(const QString& memberKey) = 0;
-};
-
 Q_DECLARE_INTERFACE(CategoryTree, "org.talvora.CategoryTree")
 Q_DECLARE_INTERFACE(PaymentsList, "org.talvora.PaymentsList")
 Q_DECLARE_INTERFACE(ResultsList, "org.talvora.ResultsList")
 Q_DECLARE_INTERFACE(CustomFieldsWindow, "org.talvora.CustomFieldsWindow")
 Q_DECLARE_INTERFACE(CustomFieldDialog, "org.talvora.CustomFieldDialog")
 Q_DECLARE_INTERFACE(CancelClassDialog, "org.talvora.CancelClassDialog")
-Q_DECLARE_INTERFACE(NewStudentWindow, "org.talvora.NewStudentWindow")

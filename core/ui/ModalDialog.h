@@ -2,18 +2,31 @@
 // factories, loaded, run, and gone again when they close.
 #pragma once
 
-#include <QString>
-#include <functional>
+#include "core/ui/WindowFactory.h"
 
-class QDialog;
-class QWidget;
+#include <QDialog>
+#include <functional>
 
 namespace ModalDialog {
 
-// Makes a dialog of the kind, lets `load` prepare it, shows it modally over the owner (none:
-// over the whole program) and returns its result once it has closed. Does nothing and
-// returns 0 when the kind has no factory; raises RunTimeError 13 when the kind is not a
-// dialog. Errors of `load` pass on, and the dialog goes.
-int run(const QString& kind, QWidget* owner, const std::function<void(QDialog*)>& load);
+// Shows the dialog modally over the owner (none: over the whole program), after `load` has
+// prepared it, and returns its result once it has closed. Errors of `load` pass on, and the
+// dialog goes.
+int exec(QDialog* dialog, QWidget* owner, const std::function<void()>& load);
+
+// A new dialog of the kind, run as exec runs it, `load` given its interface. Does nothing and
+// returns 0 when the kind has no factory.
+template <class Interface, class Load = std::nullptr_t>
+int run(const WindowKind<Interface, QDialog>& kind, QWidget* owner, Load load = nullptr)
+{
+    QDialog* dialog = WindowFactory::create(kind);
+    if (!dialog)
+        return 0;
+    Interface* offered = WindowFactory::offerOf(kind, dialog);
+    return exec(dialog, owner, [&] {
+        if constexpr (!std::is_same_v<Load, std::nullptr_t>)
+            load(*offered);
+    });
+}
 
 } // namespace ModalDialog

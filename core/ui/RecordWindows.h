@@ -20,10 +20,9 @@ public:
     virtual QString reuseKey() const = 0;
 };
 
-class ReportWindow
+class ReportWindow : public ReusableWindow
 {
 public:
-    virtual ~ReportWindow() = default;
     // False: the report was not loaded and the window is not to be shown.
     virtual bool setreport(const QString& reportKey) = 0;
     virtual void duplicate() = 0;
@@ -31,30 +30,29 @@ public:
     virtual void setparentk(const QString& folderKey) = 0;
 };
 
-class SupplierWindow
+class SupplierWindow : public ReusableWindow
 {
 public:
-    virtual ~SupplierWindow() = default;
     virtual void set_supplier(const QString& supplierKey) = 0;
 };
 
-class PurchaseOrderWindow
+class PurchaseOrderWindow : public ReusableWindow
 {
 public:
-    virtual ~PurchaseOrderWindow() = default;
     virtual void set_PO(const QString& orderKey, const QString& supplierKey) = 0;
     // Rows dragged from a list onto the opener.
     virtual void addDropItems(QObject* source) = 0;
 };
 
-class StudentWindow
+class StudentWindow : public ReusableWindow
 {
 public:
-    virtual ~StudentWindow() = default;
     // An empty key loads a blank new member. tab: the page to open on, 0 for the member
     // windows' default page; receives the page opened.
     virtual void set_student(const QString& memberKey, const QString& locationKey, int& tab,
                              const QString& artKey) = 0;
+    // The blank window of a new member takes the details of the member of the same family.
+    virtual void copystudentdetails(const QString& memberKey) = 0;
 };
 
 class DojangWindow
@@ -64,21 +62,12 @@ public:
     virtual void set_dojang(const QString& locationKey, QWidget* caller, QComboBox* combo) = 0;
 };
 
-class EventDialog
+class EventDialog : public ReusableWindow
 {
 public:
-    virtual ~EventDialog() = default;
     // An empty key prepares a new event at start (none: no preset) lasting durationMinutes.
     virtual void set_event(const QString& eventKey, QWidget* owner, const QDateTime& start,
                            int durationMinutes) = 0;
-};
-
-class EventWindow
-{
-public:
-    virtual ~EventWindow() = default;
-    virtual void setevent(const QString& eventKey) = 0;
-    virtual void highlightstudent(const QString& memberKey) = 0;
 };
 
 class FeeDialog
@@ -88,32 +77,31 @@ public:
     virtual void set_fee(const QString& feeKey, QWidget* owner, const QString& categoryKey) = 0;
 };
 
-class StockItemWindow
+class StockItemWindow : public ReusableWindow
 {
 public:
-    virtual ~StockItemWindow() = default;
     // False when another editor already shows the item's family.
     virtual bool set_icon(const QString& itemKey, const QString& categoryKey) = 0;
     virtual void selectSize(const QString& itemKey) = 0;
 };
 
-class PaymentWindow
+class PaymentWindow : public ReusableWindow
 {
 public:
-    virtual ~PaymentWindow() = default;
     // sourceRow -1: no row.
     virtual void setup(const QString& payerKey, QObject* sourceList, int sourceRow,
                        const QString& fixedPayerKey) = 0;
     virtual void MY_tlstBills_DragDrop(QObject* source) = 0;
 };
 
-class ContractConfigDialog
+class ContractConfigDialog : public ReusableWindow
 {
 public:
-    virtual ~ContractConfigDialog() = default;
     virtual void setcontractrel(const QString& requirementKey) = 0;
     virtual void addStudents(QObject* sourceList) = 0;
     virtual void setpayer(QObject* sourceList) = 0;
+    // The first day of the contract the requirement asks for.
+    virtual void setstartdate(const QDate& day) = 0;
 };
 
 Q_DECLARE_INTERFACE(ReusableWindow, "org.talvora.ReusableWindow")
@@ -123,7 +111,6 @@ Q_DECLARE_INTERFACE(PurchaseOrderWindow, "org.talvora.PurchaseOrderWindow")
 Q_DECLARE_INTERFACE(StudentWindow, "org.talvora.StudentWindow")
 Q_DECLARE_INTERFACE(DojangWindow, "org.talvora.DojangWindow")
 Q_DECLARE_INTERFACE(EventDialog, "org.talvora.EventDialog")
-Q_DECLARE_INTERFACE(EventWindow, "org.talvora.EventWindow")
 Q_DECLARE_INTERFACE(FeeDialog, "org.talvora.FeeDialog")
 Q_DECLARE_INTERFACE(StockItemWindow, "org.talvora.StockItemWindow")
 Q_DECLARE_INTERFACE(PaymentWindow, "org.talvora.PaymentWindow")

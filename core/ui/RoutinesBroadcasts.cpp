@@ -2,8 +2,11 @@
 
 #include "core/Log.h"
 #include "core/ui/DataLinksCombos.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "platform/grid/ui/GridView.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -12,26 +15,6 @@
 
 namespace Routines {
 namespace {
-
-struct ListWindow
-{
-    const char* kind;
-    void (*reload)(QWidget* window);
-    const char* grid;
-};
-
-template <class Interface, void (Interface::*Reload)()> void reloadThrough(QWidget* window)
-{
-    (WindowFactory::require<Interface>(window).*Reload)();
-}
-
-constexpr ListWindow kListWindows[] = {
-    {"frmStudents", reloadThrough<RepopulatingList, &RepopulatingList::repopulate>, "tlstMonth"},
-    {"frmMonth", reloadThrough<MonthList, &MonthList::reloadstudents>, "tlstMonth"},
-    {"frmEvent", reloadThrough<EventList, &EventList::reloadevent>, "tlstEvent"},
-    {"frmContracts", reloadThrough<RepopulatingList, &RepopulatingList::repopulate>,
-     "tlstContracts"},
-};
 
 // Windows may close while others are called: each is held by a guarded pointer.
 QList<QPointer<QWidget>> guarded(const QList<QWidget*>& windows)
@@ -42,37 +25,43 @@ QList<QPointer<QWidget>> guarded(const QList<QWidget*>& windows)
     return list;
 }
 
-void repaint(QWidget* window, const char* gridName)
+// The main lists' own refill: the member browser and the contracts repopulate, the month
+// reads its members again, the grading events their event.
+void reloadList(QWidget* window)
 {
-    auto* grid = window->findChild<QWidget*>(QLatin1String(gridName));
-    if (!grid)
+    if (auto* list = qobject_cast<RepopulatingList*>(window))
+        list->repopulate();
+    else if (auto* month = qobject_cast<MonthList*>(window))
+        month->reloadstudents();
+    else if (auto* events = qobject_cast<EventList*>(window))
+        events->reloadevent();
+}
+
+void repaint(QWidget* window)
+{
+    auto* list = qobject_cast<MainList*>(window);
+    QWidget* view = list ? list->listView() : nullptr;
+    if (!view)
         return;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(grid))
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
         area->viewport()->repaint();
     else
-        grid->repaint();
+        view->repaint();
 }
 
 } // namespace
 
 void reloadwindow(QWidget* window)
 {
-    if (!window)
+    if (!window || !WindowKinds::traitsOf(window).mainList)
         return;
-    const QString kind = WindowFactory::kindOf(window);
-    for (const ListWindow& list : kListWindows) {
-        if (kind == QLatin1String(list.kind)) {
-            list.reload(window);
-            repaint(window, list.grid);
-            return;
-        }
-    }
+    reloadList(window);
+    repaint(window);
 }
 
 void reloadmonths()
 {
-    for (const QPointer<QWidget>& w :
-         guarded(WindowFactory::loadedOfKind(QStringLiteral("frmMonth")))) {
+    for (const QPointer<QWidget>& w : guarded(WindowFactory::loadedOfKind(MonthKind))) {
         if (w)
             reloadwindow(w);
     }
@@ -102,14 +91,8 @@ void updateartfor(const QString& artKey, const QString& artName)
 
 void refilldojangcombo(QWidget* window)
 {
-    if (!window)
-        return;
-    const QString kind = WindowFactory::kindOf(window);
-    if (kind != QLatin1String("frmStudents") && kind != QLatin1String("frmMonth") &&
-        kind != QLatin1String("frmContracts"))
-        return;
-    if (auto* combo = window->findChild<QComboBox*>(QStringLiteral("cmbdojang")))
-        DataLinks::filldojangcombo(combo);
+    if (auto* list = qobject_cast<LocationComboList*>(window))
+        DataLinks::filldojangcombo(list->locationCombo());
 }
 
 void refilldojangsall()

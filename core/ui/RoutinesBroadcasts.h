@@ -10,8 +10,8 @@ class QWidget;
 
 namespace Routines {
 
-// frmStudents: repopulate; frmMonth: reloadstudents; frmEvent: reloadevent; frmContracts:
-// repopulate (RepopulatingList, MonthList, EventList); then the window's grid is repainted. Other
+// A main list window (WindowTraits::mainList) refills itself through the interface it offers
+// (RepopulatingList, MonthList or EventList), then its list (MainList) is repainted. Other
 // windows are left alone.
 void reloadwindow(QWidget* window);
 void reloadmonths();
@@ -22,8 +22,8 @@ void reloadall();
 void updateartall();
 void updateartfor(const QString& artKey, const QString& artName);
 
-// The location combo cmbdojang of a member list, month or contracts window, refilled keeping
-// its text.
+// The location combo of a window that offers LocationComboList (member list, month,
+// contracts), refilled keeping its text.
 void refilldojangcombo(QWidget* window);
 void refilldojangsall();
 

@@ -1,8 +1,8 @@
 // Opening record windows: each opener brings forward the loaded window that already shows the
 // record, found through its reuse key (ReusableWindow), or makes a new one through the window
 // factories, loads the record into it and shows it. An opener whose window kind has no
-// factory does nothing. What each kind must offer is in core/ui/RecordWindows.h; errors of
-// the windows' procedures reach the caller.
+// factory does nothing. The kinds are in core/ui/WindowKinds.h, what each must offer in
+// core/ui/RecordWindows.h and ListWindows.h; errors of the windows' procedures reach the caller.
 #pragma once
 
 #include <QString>
@@ -31,8 +31,8 @@ void openstudent(const QString& memberKey, const QString& artKey);
 void opendojang(const QString& locationKey, QWidget* caller);
 // dlgevent (EventDialog): set_event(key, caller, no start, 0).
 void openeventdialog(const QString& eventKey, QWidget* caller);
-// frmEvent (EventWindow, DeferredList): a new window gets the year chosen in its combo cmbyear, is
-// shown, then setevent(key) and inited(); either window then highlightstudent(memberKey).
+// frmEvent (EventWindow): a new window gets setyear(year), is shown, then setevent(key) and
+// inited(); either window then highlightstudent(memberKey).
 void openevent(const QString& eventKey, int year, const QString& memberKey);
 // dlgfee (a QDialog and FeeDialog), always new: set_fee(key, owner, categoryKey), then shown
 // modally over the owner; returns when it has closed.
@@ -46,7 +46,7 @@ void openstockitem(const QString& itemKey, const QString& categoryKey);
 void openpayment(const QString& payerKey, QObject* sourceList, int sourceRow, QObject* droppedFrom,
                  const QString& fixedPayerKey);
 // dlgcontractconfig (ContractConfigDialog): setcontractrel(key); for a new requirement
-// addStudents(sourceList), setpayer(sourceList) and today's date in its date control vfrom.
+// addStudents(sourceList), setpayer(sourceList) and setstartdate(today).
 void opencontractconfig(const QString& requirementKey, QObject* sourceList);
 
 } // namespace Routines

@@ -1,5 +1,5 @@
 // The size and quantity picker of stock orders, and the windows that take what it orders. The
-// stock library registers the picker under the kind "dlgspecorder"; a window that hands stock
+// stock library registers the picker for SizePickerKind; a window that hands stock
 // rows to it offers SizePickerOwner so that the picker's OK adds the chosen units there.
 #pragma once
 

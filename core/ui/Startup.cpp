@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLineEdit>
 #include <QProgressBar>
 
 namespace Routines {
@@ -115,9 +114,7 @@ bool startup()
     tryStep("splash", [&] {
         window->pb()->setValue(0);
         window->show();
-        if (auto* user = window->findChild<QLineEdit*>(QStringLiteral("txtuser"));
-            user && !user->isHidden())
-            user->setFocus();
+        window->focusLogin();
         window->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

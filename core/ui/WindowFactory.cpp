@@ -1,6 +1,5 @@
 #include "core/ui/WindowFactory.h"
 
-#include "core/RunTimeError.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RecordWindows.h"
@@ -12,9 +11,9 @@ namespace WindowFactory {
 namespace {
 const char* const kLoadOrder = "talvoraLoadOrder";
 
-QHash<QString, Factory>& factories()
+QHash<const WindowKindBase*, detail::Factory>& factories()
 {
-    static QHash<QString, Factory> registry;
+    static QHash<const WindowKindBase*, detail::Factory> registry;
     return registry;
 }
 
@@ -25,30 +24,48 @@ qint64 nextStamp()
 }
 } // namespace
 
-void registerKind(const QString& kind, Factory factory)
+namespace detail {
+
+void registerFactory(const WindowKindBase& kind, Factory factory)
 {
-    factories().insert(kind, std::move(factory));
+    factories().insert(&kind, std::move(factory));
 }
 
-void unregisterKind(const QString& kind)
+QWidget* createWidget(const WindowKindBase& kind)
 {
-    factories().remove(kind);
-}
-
-bool has(const QString& kind)
-{
-    return factories().contains(kind);
-}
-
-QWidget* create(const QString& kind)
-{
-    const auto it = factories().constFind(kind);
+    const auto it = factories().constFind(&kind);
     if (it == factories().cend() || !*it)
         return nullptr;
     QWidget* window = (*it)();
-    if (window)
+    if (window) {
+        WindowKinds::detail::stamp(window, kind);
         window->setProperty(kLoadOrder, nextStamp());
+    }
     return window;
+}
+
+QWidget* findReusable(const WindowKindBase& kind, const QString& key,
+                      const ReusableWindow* (*reusable)(QWidget*))
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (QWidget* w : loadedOfKind(kind)) {
+        if (reusable(w)->reuseKey() == key)
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace detail
+
+void unregisterKind(const WindowKindBase& kind)
+{
+    factories().remove(&kind);
+}
+
+bool has(const WindowKindBase& kind)
+{
+    return factories().contains(&kind);
 }
 
 void reset()
@@ -60,9 +77,9 @@ QString kindOf(const QObject* window)
 {
     if (!window)
         return {};
-    const QString name = QString::fromLatin1(window->metaObject()->className());
-    const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
-    return colons < 0 ? name : name.mid(colons + 2);
+    if (const WindowKindBase* kind = WindowKinds::of(window))
+        return kind->name();
+    return QString::fromLatin1(window->metaObject()->className());
 }
 
 QList<QWidget*> loadedInOrder()
@@ -78,49 +95,23 @@ QList<QWidget*> loadedInOrder()
     return windows;
 }
 
-QList<QWidget*> loadedOfKind(const QString& kind)
+QList<QWidget*> loadedOfKind(const WindowKindBase& kind)
 {
     QList<QWidget*> windows;
     for (QWidget* w : loadedInOrder()) {
-        if (kindOf(w) == kind)
+        if (WindowKinds::of(w) == &kind)
             windows << w;
     }
     return windows;
 }
 
-void raiseMissing(const QObject* window, const char* interfaceId)
-{
-    if (!window)
-        throw RunTimeError(91, QStringLiteral("Object variable not set"));
-    // The id's last part is the interface's class name.
-    const QString id = QString::fromLatin1(interfaceId);
-    throw RunTimeError(438,
-                       QStringLiteral("Object doesn't support this property or method (%1 "
-                                      "offers no %2)")
-                           .arg(kindOf(window), id.section(QLatin1Char('.'), -1)),
-                       kindOf(window));
-}
-
-QWidget* findByReuseKey(const QString& kind, const QString& key)
-{
-    if (key.isEmpty())
-        return nullptr;
-    for (QWidget* w : loadedOfKind(kind)) {
-        if (require<ReusableWindow>(w).reuseKey() == key)
-            return w;
-    }
-    return nullptr;
-}
-
-NewWindow::NewWindow(const QString& kind) : m_window(create(kind)) {}
-
-NewWindow::~NewWindow()
+NewWindowGuard::~NewWindowGuard()
 {
     if (!m_kept && m_window && !Routines::isUnloaded(m_window))
         delete m_window.data();
 }
 
-void NewWindow::show()
+void NewWindowGuard::show()
 {
     keep();
     m_window->show();

@@ -1,8 +1,12 @@
-// The windows of higher subsystems, created by kind ("frmStudent") through the factory each
-// window library registers at start-up, so that core opens them without including them. What
-// a caller asks of a window it reaches through the interfaces the window lists among its base
-// classes (core/ui/RecordWindows.h, ListWindows.h, MenuTargets.h, RefreshListeners.h).
+// The windows of higher subsystems, made by kind (core/ui/WindowKinds.h) through the factory each
+// window library registers at start-up, so that core opens them without including them. A
+// factory registers only for a kind whose interface its windows offer, so what a caller gets
+// back for a kind it can use without a check. What else a caller asks of a window it reaches
+// through the interfaces the window lists among its base classes (core/ui/RefreshListeners.h,
+// MenuTargets.h, ...), found with qobject_cast.
 #pragma once
+
+#include "core/ui/WindowKind.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -10,61 +14,113 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
+
+class ReusableWindow;
 
 namespace WindowFactory {
 
-// Makes a new top-level window of its kind, not shown.
+namespace detail {
 using Factory = std::function<QWidget*()>;
+void registerFactory(const WindowKindBase& kind, Factory factory);
+// A new window of the kind, marked with it and stamped with its place in the load order;
+// nullptr when no factory is registered.
+QWidget* createWidget(const WindowKindBase& kind);
+QWidget* findReusable(const WindowKindBase& kind, const QString& key,
+                      const ReusableWindow* (*reusable)(QWidget*));
+} // namespace detail
 
-// Replaces any factory registered for the kind before.
-void registerKind(const QString& kind, Factory factory);
-void unregisterKind(const QString& kind);
-bool has(const QString& kind);
-// A new window of the kind, stamped with its place in the load order; nullptr when no
-// factory is registered.
-QWidget* create(const QString& kind);
+// Replaces any factory registered for the kind before. `make` returns a new top-level window,
+// not shown, which must be the kind's widget type and offer its interface.
+template <class Interface, class Base, class Make>
+void registerKind(const WindowKind<Interface, Base>& kind, Make make)
+{
+    using Window = std::remove_pointer_t<std::invoke_result_t<Make&>>;
+    static_assert(std::is_base_of_v<Interface, Window>,
+                  "a window registered for this kind must offer the kind's interface");
+    static_assert(std::is_base_of_v<Base, Window>,
+                  "a window registered for this kind must be its widget type");
+    detail::registerFactory(kind, [make]() mutable -> QWidget* { return make(); });
+}
+void unregisterKind(const WindowKindBase& kind);
+bool has(const WindowKindBase& kind);
 // Tests: forgets every factory.
 void reset();
 
-// A window's kind is its class name without namespaces.
-QString kindOf(const QObject* window);
+// The interface of a window of the kind; nullptr for a window of another kind.
+template <class Interface, class Base>
+Interface* offerOf(const WindowKind<Interface, Base>& kind, QWidget* window)
+{
+    if (!window || WindowKinds::of(window) != &kind)
+        return nullptr;
+    // Marking and registering for the kind checked that its windows offer the interface.
+    return dynamic_cast<Interface*>(window);
+}
+
+// A new window of the kind (nullptr when none is registered), not shown.
+template <class Interface, class Base> Base* create(const WindowKind<Interface, Base>& kind)
+{
+    return static_cast<Base*>(detail::createWidget(kind));
+}
 
 // The loaded windows in the order they were loaded: windows made by a factory first, by their
 // stamps; then any others.
 QList<QWidget*> loadedInOrder();
-QList<QWidget*> loadedOfKind(const QString& kind);
-
-// Raises RunTimeError 438 naming the window's kind and the interface it does not offer.
-[[noreturn]] void raiseMissing(const QObject* window, const char* interfaceId);
-
-// The interface of a window that must offer it; raises as raiseMissing when it does not (a
-// factory registered a window that lacks what its kind must offer), 91 for no window.
-template <class Interface> Interface& require(QObject* window);
+QList<QWidget*> loadedOfKind(const WindowKindBase& kind);
+// The loaded windows of the kind, as their interface.
+template <class Interface, class Base>
+QList<Interface*> loaded(const WindowKind<Interface, Base>& kind)
+{
+    QList<Interface*> offered;
+    for (QWidget* window : loadedOfKind(kind))
+        offered << offerOf(kind, window);
+    return offered;
+}
 
 // The loaded window of the kind whose reuse key is `key`; nullptr for an empty key or none.
-QWidget* findByReuseKey(const QString& kind, const QString& key);
+template <class Interface, class Base>
+QWidget* findByReuseKey(const WindowKind<Interface, Base>& kind, const QString& key)
+{
+    static_assert(std::is_base_of_v<ReusableWindow, Interface>,
+                  "windows of this kind are not found by a reuse key");
+    return detail::findReusable(kind, key, [](QWidget* window) -> const ReusableWindow* {
+        return dynamic_cast<Interface*>(window);
+    });
+}
 
 // A window made for an opener or a menu command: unless it is shown (or kept), it goes again
 // when the guard goes, so that a declined or failed load leaves no hidden window behind for a
 // later reuse test to find.
-class NewWindow
+class NewWindowGuard
 {
 public:
-    // An empty guard when the kind has no factory.
-    explicit NewWindow(const QString& kind);
-    ~NewWindow();
-    NewWindow(const NewWindow&) = delete;
-    NewWindow& operator=(const NewWindow&) = delete;
+    explicit NewWindowGuard(QWidget* window) : m_window(window) {}
+    ~NewWindowGuard();
+    NewWindowGuard(const NewWindowGuard&) = delete;
+    NewWindowGuard& operator=(const NewWindowGuard&) = delete;
 
     explicit operator bool() const { return !m_window.isNull(); }
-    QWidget* get() const { return m_window; }
-    template <class Interface> Interface& as() const { return require<Interface>(m_window); }
     void keep() { m_kept = true; }
     void show();
 
-private:
+protected:
     QPointer<QWidget> m_window;
     bool m_kept = false;
+};
+
+template <class Interface, class Base> class NewWindow : public NewWindowGuard
+{
+public:
+    // An empty guard when the kind has no factory.
+    explicit NewWindow(const WindowKind<Interface, Base>& kind)
+        : NewWindowGuard(create(kind)), m_offered(offerOf(kind, m_window.data()))
+    {}
+    Base* get() const { return static_cast<Base*>(m_window.data()); }
+    Interface* operator->() const { return m_offered; }
+    Interface& operator*() const { return *m_offered; }
+
+private:
+    Interface* m_offered;
 };
 
 // Calls `call` with the interface of every loaded window that offers it, in load order;
@@ -77,20 +133,26 @@ template <class Interface, class Call> int broadcast(Call call);
 template <class Interface, class Call>
 int broadcastPastErrors(const QLoggingCategory& category, const char* what, Call call);
 
+// Calls `call` with the interface of a window that offers it, such as the window whose menu was
+// used; a window that does not offer it has no such command, and nothing is called. Returns
+// whether the window offers it.
+template <class Interface, class Call> bool ifOffered(QObject* window, Call call)
+{
+    auto* offered = qobject_cast<Interface*>(window);
+    if (offered)
+        call(*offered);
+    return offered != nullptr;
+}
+
+// What the log calls a window: its kind's name, else its class name.
+QString kindOf(const QObject* window);
+
 namespace detail {
 QList<QPointer<QWidget>> loadedGuarded();
 // Runs one call of a broadcast that goes on past errors; false when it raised (logged).
 bool runLogged(const QLoggingCategory& category, const char* what, const QWidget* window,
                const std::function<void()>& call);
 } // namespace detail
-
-template <class Interface> Interface& require(QObject* window)
-{
-    auto* offered = qobject_cast<Interface*>(window);
-    if (!offered)
-        raiseMissing(window, qobject_interface_iid<Interface*>());
-    return *offered;
-}
 
 template <class Interface, class Call> int broadcast(Call call)
 {

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -19,7 +20,7 @@
 
 dlgWizard1::dlgWizard1(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgWizard1"));
+    WindowKinds::mark(this, WizardKind);
     setWindowTitle(QStringLiteral("Talvora Basic Setup Wizard"));
     setModal(true);
 

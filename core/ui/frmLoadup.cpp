@@ -10,6 +10,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/HyperLink.h"
 #include "core/ui/Startup.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
@@ -43,7 +44,7 @@ frmLoadup::frmLoadup(QWidget* parent)
       m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this)), m_pb(new QProgressBar(this)),
       m_lblKVURL(new QLabel(this))
 {
-    setObjectName(QStringLiteral("frmLoadup"));
+    WindowKinds::mark(this, LoadupKind);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     m_lblProductName->setObjectName(QStringLiteral("lblProductName"));
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
@@ -322,4 +323,10 @@ void frmLoadup::windowClicked()
 {
     if (m_pb->isHidden())
         unload();
+}
+
+void frmLoadup::focusLogin()
+{
+    if (!m_txtuser->isHidden())
+        m_txtuser->setFocus();
 }

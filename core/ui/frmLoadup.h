@@ -28,6 +28,8 @@ public:
     void showAbout();
 
     QProgressBar* pb() const { return m_pb; }
+    // The user name takes the focus when the login is shown.
+    void focusLogin();
     int opacity() const { return m_opacity; }
     int fadeStep() const { return m_fadeStep; }
     bool isLoginMode() const;

@@ -1,5 +1,7 @@
 #include "core/ui/frmProgress.h"
 
+#include "core/ui/WindowKinds.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,7 +11,7 @@ frmProgress::frmProgress(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_pb(new QProgressBar(this)), m_lblmsg(new QLabel(this))
 {
-    setObjectName(QStringLiteral("frmProgress"));
+    WindowKinds::mark(this, ProgressKind);
     m_pb->setObjectName(QStringLiteral("pb"));
     m_lblmsg->setObjectName(QStringLiteral("lblmsg"));
     m_pb->setRange(0, 100);

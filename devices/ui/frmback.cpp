@@ -7,6 +7,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/Startup.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/appIcon.h"
 #include "menus/menusIcons.h"
@@ -16,7 +17,7 @@
 
 frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceListener())
 {
-    setObjectName(QStringLiteral("frmback"));
+    WindowKinds::mark(this, BackgroundKind);
     setWindowFlag(Qt::Tool);
     appIcon::setWindowIcon(this, QStringLiteral("fist"), true);
     m_endapp.setObjectName(QStringLiteral("endapp"));

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/WindowKind.h"
 #include "lists/RoutinesGrid.h"
 #include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
@@ -54,15 +55,7 @@ void ExpandedList::recordListStateDeep(const Grid& grid, int& currentRow, const 
 
 bool ExpandedList::isLazilyFilled(const Grid& grid)
 {
-    const GridView* view = GridView::viewOf(grid);
-    const QWidget* window = view ? view->window() : nullptr;
-    if (!window)
-        return false;
-    for (const char* kind : {"frmEvent", "frmMonth", "frmStudents", "frmContracts"}) {
-        if (window->inherits(kind))
-            return true;
-    }
-    return false;
+    return WindowKinds::traitsOf(GridView::viewOf(grid)).lazyFill;
 }
 
 void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& keyColumn)

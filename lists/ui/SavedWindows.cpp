@@ -9,10 +9,10 @@
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/frmProgress.h"
 #include "lists/cformdefault.h"
-#include "lists/ui/RestorableWindows.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -23,13 +23,11 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/ui/GridView.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
-#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -42,53 +40,12 @@ namespace {
     throw talvora::Error(text);
 }
 
-RestorableList& listOf(QWidget* form)
+cformdefault& defaultsOf(const SavedListWindow& list)
 {
-    return WindowFactory::require<RestorableList>(form);
-}
-
-RestorableMonth& monthOf(QWidget* form)
-{
-    return WindowFactory::require<RestorableMonth>(form);
-}
-
-void setLocation(QWidget* form, const QString& location)
-{
-    WindowFactory::require<LocationFilter>(form).setdojang(location);
-}
-
-cformdefault& defaultsOf(QWidget* form)
-{
-    cformdefault* defaults = listOf(form).defaults();
+    cformdefault* defaults = list.defaults();
     if (!defaults)
-        fail(QStringLiteral("%1 has no layout record").arg(WindowFactory::kindOf(form)));
+        fail(QStringLiteral("a restored list window has no layout record"));
     return *defaults;
-}
-
-template <typename T> T& childOf(QWidget* form, const char* name)
-{
-    T* child = form->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        fail(QStringLiteral("%1 has no %2")
-                 .arg(WindowFactory::kindOf(form), QString::fromLatin1(name)));
-    return *child;
-}
-
-// Button 3 of the member list's toolbar: the toggle keyed "inactive".
-QAction& inactiveToggle(QWidget* form)
-{
-    auto& ctb = childOf<QToolBar>(form, "ctb");
-    const auto actions = ctb.actions();
-    for (QAction* action : actions) {
-        if (action->objectName() == QLatin1String("inactive"))
-            return *action;
-    }
-    fail(QStringLiteral("the toolbar ctb has no button \"inactive\""));
-}
-
-QWidget& monthPicker(QWidget* form)
-{
-    return childOf<QWidget>(form, "vmonth");
 }
 
 // Days since 30 December 1899, the picker's numeric date.
@@ -110,19 +67,20 @@ struct SavedRow
 
 std::optional<SavedRow> rowOf(QWidget* form, const QString& user)
 {
-    const QString name = WindowFactory::kindOf(form);
     SavedRow row;
+    const SavedListWindow* list = nullptr;
     QString key;
-    if (name == QLatin1String("frmStudents")) {
+    if (const ::MemberListWindow* members = WindowFactory::offerOf(MemberListKind, form)) {
+        list = members;
         row.kind = MemberListWindow;
-        key = listOf(form).selectedart() + QLatin1Char('|') + listOf(form).selecteddojang() +
-              (inactiveToggle(form).isChecked() ? QLatin1Char('T') : QLatin1Char('F'));
-    } else if (name == QLatin1String("frmMonth")) {
+        key = members->selectedart() + QLatin1Char('|') + members->selecteddojang() +
+              (members->showsInactive() ? QLatin1Char('T') : QLatin1Char('F'));
+    } else if (const ::MonthWindow* month = WindowFactory::offerOf(MonthKind, form)) {
+        list = month;
         row.kind = MonthWindow;
-        const QDate month = monthPicker(form).property("date").toDate();
-        key = listOf(form).selectedart() + QLatin1Char('|') + listOf(form).selecteddojang() +
-              QLatin1Char('|') + QString::number(dayNumber(month)) + QLatin1Char('|') +
-              monthOf(form).selectedclass();
+        key = month->selectedart() + QLatin1Char('|') + month->selecteddojang() + QLatin1Char('|') +
+              QString::number(dayNumber(month->month())) + QLatin1Char('|') +
+              month->selectedclass();
     } else {
         return std::nullopt;
     }
@@ -133,7 +91,7 @@ std::optional<SavedRow> rowOf(QWidget* form, const QString& user)
                   twipsOf(form->width()),
                   row.kind,
                   key};
-    row.values += defaultsOf(form).sqlvalues();
+    row.values += defaultsOf(*list).sqlvalues();
     return row;
 }
 
@@ -181,16 +139,16 @@ bool savelayout(bool closeForms)
     return saved;
 }
 
-void applylayout(QWidget* form, const Db::Recordset& row)
+void applylayout(QWidget* form, const SavedListWindow& list, const Db::Recordset& row)
 {
     form->move(Twips::toPixels(row.longValue(QStringLiteral("Left"))),
                Twips::toPixels(row.longValue(QStringLiteral("Top"))));
     form->resize(Twips::toPixels(row.longValue(QStringLiteral("Width"))),
                  Twips::toPixels(row.longValue(QStringLiteral("Height"))));
-    cformdefault& defaults = defaultsOf(form);
+    cformdefault& defaults = defaultsOf(list);
     defaults.reload(row);
     // The level the list's header shows: where its sort keys and header pictures live.
-    Grid& grid = childOf<GridView>(form, "tlstMonth").grid();
+    Grid& grid = list.listView()->grid();
     defaults.setsorting(grid, grid.headerLevel());
 }
 
@@ -233,48 +191,57 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             QPointer<QWidget> opened;
             const QString key = rs->textOr(QStringLiteral("key"), QString());
             const qint64 kind = rs->longValue(QStringLiteral("window"));
-            const QString windowKind = kind == MemberListWindow ? QStringLiteral("frmStudents")
-                                       : kind == MonthWindow    ? QStringLiteral("frmMonth")
-                                                                : QString();
-            const bool known = !windowKind.isEmpty() && WindowFactory::has(windowKind);
-            if (!windowKind.isEmpty() && !known)
-                qCWarning(lcSavedWindows) << "no window registered for" << windowKind;
+            const WindowKind<::MemberListWindow>* members =
+                kind == MemberListWindow ? &MemberListKind : nullptr;
+            const WindowKind<::MonthWindow>* months = kind == MonthWindow ? &MonthKind : nullptr;
+            const WindowKindBase* windowKind =
+                members ? static_cast<const WindowKindBase*>(members) : months;
+            const bool known = windowKind && WindowFactory::has(*windowKind);
+            if (windowKind && !known)
+                qCWarning(lcSavedWindows) << "no window registered for" << windowKind->name();
 
-            if (kind == MemberListWindow && known) {
-                step([&] { opened = WindowFactory::create(windowKind); });
+            if (members && known) {
+                ::MemberListWindow* list = nullptr;
+                step([&] {
+                    opened = WindowFactory::create(*members);
+                    list = WindowFactory::offerOf(*members, opened);
+                });
                 unshown = opened;
-                if (opened) {
+                if (list) {
                     int position = 1;
-                    step([&] { listOf(opened).setart(nexttoken(position, key)); });
+                    step([&] { list->setart(nexttoken(position, key)); });
                     step([&] {
                         // The location runs up to the toggle letter at the end.
                         const qsizetype from = position - 1;
                         const qsizetype length = key.size() - position;
-                        setLocation(opened, from < key.size() && length > 0 ? key.mid(from, length)
-                                                                            : QString());
+                        list->setdojang(from < key.size() && length > 0 ? key.mid(from, length)
+                                                                        : QString());
                     });
                     if (pb)
                         pb->window()->raise();
-                    step(
-                        [&] { inactiveToggle(opened).setChecked(key.endsWith(QLatin1Char('T'))); });
-                    step([&] { WindowFactory::require<RestorableMemberList>(opened).ShowHide(); });
-                    step([&] { applylayout(opened, *rs); });
+                    step([&] { list->setShowsInactive(key.endsWith(QLatin1Char('T'))); });
+                    step([&] { list->ShowHide(); });
+                    step([&] { applylayout(opened, *list, *rs); });
                 }
-            } else if (kind == MonthWindow && known) {
-                step([&] { opened = WindowFactory::create(windowKind); });
+            } else if (months && known) {
+                ::MonthWindow* month = nullptr;
+                step([&] {
+                    opened = WindowFactory::create(*months);
+                    month = WindowFactory::offerOf(*months, opened);
+                });
                 unshown = opened;
-                if (opened) {
+                if (month) {
                     int position = 1;
                     const QString art = nexttoken(position, key);
                     const QString location = nexttoken(position, key);
                     nexttoken(position, key); // the saved month: the window opens on today's
                     const QString classKey = nexttoken(position, key);
-                    step([&] { listOf(opened).setart(art); });
-                    step([&] { setLocation(opened, location); });
-                    step([&] { monthPicker(opened).setProperty("date", Clock::today()); });
-                    step([&] { monthOf(opened).newtimes(); });
-                    step([&] { monthOf(opened).setclass(classKey); });
-                    step([&] { applylayout(opened, *rs); });
+                    step([&] { month->setart(art); });
+                    step([&] { month->setdojang(location); });
+                    step([&] { month->setmonth(Clock::today()); });
+                    step([&] { month->newtimes(); });
+                    step([&] { month->setclass(classKey); });
+                    step([&] { applylayout(opened, *month, *rs); });
                 }
                 passOver = true;
             }

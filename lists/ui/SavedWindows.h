@@ -2,13 +2,12 @@
 // to table windows on request and opened again after the next login, each with its place, its
 // art, location and class and its list layout.
 //
-// What a saved window offers: RestorableList and LocationFilter (both kinds), RestorableMonth
-// (month window), RestorableMemberList (member list); the grid view "tlstMonth";
-// the toolbar "ctb" whose action "inactive" is its toggle button 3 (member list); the month
-// picker "vmonth" with a "date" property (month window).
+// What a saved window offers is its kind's interface: MemberListWindow and MonthWindow
+// (core/ui/ListWindows.h).
 #pragma once
 
 class QProgressBar;
+class SavedListWindow;
 class QWidget;
 
 namespace Db {
@@ -18,11 +17,11 @@ class Recordset;
 namespace Routines {
 
 // Window kinds of the windows table; the windows themselves are made through the window
-// factory ("frmStudents", "frmMonth"). A kind nobody registered opens nothing.
+// factory (MemberListKind, MonthKind). A kind nobody registered opens nothing.
 enum SavedWindowKind
 {
-    MemberListWindow = 1, // frmStudents
-    MonthWindow = 2,      // frmMonth
+    MemberListWindow = 1,
+    MonthWindow = 2,
 };
 
 // Replaces the current user's rows by the open member lists and month windows, in the order
@@ -31,7 +30,7 @@ enum SavedWindowKind
 bool savelayout(bool closeForms);
 
 // Position, size and list layout of a row of windows applied to the form.
-void applylayout(QWidget* form, const Db::Recordset& row);
+void applylayout(QWidget* form, const SavedListWindow& list, const Db::Recordset& row);
 
 // Opens the current user's saved windows in their saved order, advancing the progress bar (a
 // small progress window when none is given). Returns how many rows it went through; the

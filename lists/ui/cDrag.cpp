@@ -7,11 +7,11 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/DragText.h"
 #include "lists/DropRules.h"
 #include "lists/IconTheme.h"
-#include "lists/ui/WindowKind.h"
 #include "platform/base/Twips.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -83,9 +83,9 @@ void cDrag::forwardEvents(bool allowSelf)
             });
 }
 
-QString cDrag::windowKind() const
+const WindowTraits& cDrag::windowTraits() const
 {
-    return WindowKind::of(m_grid);
+    return WindowKinds::traitsOf(m_grid);
 }
 
 // --- Starting a drag -----------------------------------------------------------------------------
@@ -160,7 +160,7 @@ void cDrag::OLEDrag()
 QString cDrag::dragtext() const
 {
     // Report definitions mean nothing to other programs.
-    if (windowKind() == QLatin1String("frmReports"))
+    if (!windowTraits().dragsText)
         return {};
     return DragText::dragtext(m_grid->grid());
 }
@@ -194,10 +194,11 @@ void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int butto
         return;
     }
     DropRules::DragOver drag;
-    drag.targetWindow = windowKind();
+    drag.targetTakesPictures = windowTraits().takesPictures;
     drag.target = m_grid;
     drag.source = DragSource::current();
-    drag.sourceWindow = WindowKind::of(drag.source);
+    const auto* source = qobject_cast<const QWidget*>(drag.source);
+    drag.sourceIsAccount = source && qobject_cast<AccountWindow*>(source->window());
     drag.allowSelf = allowSelf;
     const DropRules::Verdict verdict = DropRules::dragOver(drag);
     m_grid->grid().setDropHighlight(verdict.highlight == 2 ? Grid::HighlightDropRow
@@ -209,7 +210,7 @@ void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, i
                                 double, int)
 {
     DropRules::DragOver drag;
-    drag.targetWindow = windowKind();
+    drag.targetTakesPictures = windowTraits().takesPictures;
     drag.target = m_grid;
     drag.onePictureFile = chunkfile::ispicturedropobj(data, true);
     const DropRules::Verdict verdict = DropRules::dragOver(drag);
@@ -222,9 +223,7 @@ bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int,
 {
     if (DragSource::inProgress())
         return false;
-    const QString kind = windowKind();
-    if (!m_grid || !DropRules::takesOutsidePictures(kind) ||
-        !chunkfile::ispicturedropobj(data, true))
+    if (!m_grid || !windowTraits().takesPictures || !chunkfile::ispicturedropobj(data, true))
         return true;
     Grid& grid = m_grid->grid();
     int row = m_grid->rowAt(pixelsOf(x), pixelsOf(y));
@@ -233,14 +232,13 @@ bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int,
     // A child row (an order, a grading) stands for the member of its parent row.
     if (grid.rowDepth(row) >= 1)
         row = grid.parentRow(row);
-    const QString key = grid.text(row, kind == QLatin1String("frmEvent") ? QStringLiteral("memberk")
-                                                                         : QStringLiteral("k"));
+    const QString key = grid.text(row, windowTraits().memberKeyCell);
     if (key.isEmpty())
         return true;
     Routines::openstudent(key, QString());
     // The member's window is found as the opener found it, by its reuse key.
-    auto* member = qobject_cast<PictureDropTarget*>(
-        WindowFactory::findByReuseKey(QStringLiteral("frmStudent"), key));
+    auto* member =
+        qobject_cast<PictureDropTarget*>(WindowFactory::findByReuseKey(StudentKind, key));
     if (member)
         member->DropPicture(data->urls().constFirst().toLocalFile());
     return true;

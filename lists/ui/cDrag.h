@@ -13,6 +13,7 @@
 
 class QDrag;
 class QMimeData;
+struct WindowTraits;
 
 class cDrag : public QObject
 {
@@ -80,7 +81,7 @@ signals:
 
 private:
     QString dragtext() const;
-    QString windowKind() const;
+    const WindowTraits& windowTraits() const;
 
     QPointer<GridView> m_grid;
     DragPress m_press;

@@ -1,9 +1,9 @@
 #include "lists/ui/cLimitWindowSize.h"
 
 #include "core/Dialogs.h"
+#include "core/ui/WindowKind.h"
 #include "platform/base/Twips.h"
 
-#include <QHash>
 #include <QWidget>
 #include <cmath>
 
@@ -38,6 +38,12 @@ void cLimitWindowSize::setupTwips(QWidget* window, int minWidthTwips, int minHei
     setup(window, twipsToPixels(minWidthTwips, perPixel), twipsToPixels(minHeightTwips, perPixel));
 }
 
+void cLimitWindowSize::setupKind(QWidget* window)
+{
+    const QSize least = WindowKinds::traitsOf(window).minimumTwips;
+    setupTwips(window, least.width(), least.height());
+}
+
 void cLimitWindowSize::unSet()
 {
     release();
@@ -61,30 +67,4 @@ void cLimitWindowSize::release()
 int cLimitWindowSize::twipsToPixels(double twips, double twipsPerPixel)
 {
     return int(std::lround(twips / twipsPerPixel));
-}
-
-QSize cLimitWindowSize::minimumTwips(const QString& formName)
-{
-    // Width × height. The member browser's and the schedule's are their own windows' figures.
-    static const QHash<QString, QSize> sizes{
-        {QStringLiteral("frmStudents"), {3000, 5000}},
-        {QStringLiteral("frmPayment"), {9000, 6000}},
-        {QStringLiteral("frmAccount"), {2000, 2000}},
-        {QStringLiteral("frmFees"), {3000, 2000}},
-        {QStringLiteral("frmContracts"), {5000, 3000}},
-        {QStringLiteral("dlgfeemodify"), {10000, 6000}},
-        {QStringLiteral("frmSched"), {7455, 6420}},
-        {QStringLiteral("frmMonth"), {9200, 3000}},
-        {QStringLiteral("frmEvent"), {6000, 2000}},
-        {QStringLiteral("frmStockLibrary"), {6000, 2000}},
-        {QStringLiteral("frmSupplier"), {8000, 5800}},
-        {QStringLiteral("frmSuppliers"), {5000, 4000}},
-        {QStringLiteral("frmPurchaseOrder"), {7590, 5000}},
-        {QStringLiteral("frmReports"), {2000, 2000}},
-        {QStringLiteral("frmReport"), {9500, 4300}},
-        {QStringLiteral("frmReportPreview"), {6750, 4400}},
-        {QStringLiteral("frmDojangs"), {2000, 2000}},
-        {QStringLiteral("frmtodo"), {2000, 2000}},
-    };
-    return sizes.value(formName);
 }

@@ -22,6 +22,8 @@ public:
     void setup(QWidget* window, int minWidth, int minHeight);
     // Sizes in twips, at the screen's twips per pixel.
     void setupTwips(QWidget* window, int minWidthTwips, int minHeightTwips);
+    // The minimum size of the window's kind (WindowTraits::minimumTwips).
+    void setupKind(QWidget* window);
     void unSet();
 
     // setup calls less unSet calls.
@@ -31,8 +33,6 @@ public:
 
     // Twips to the nearest whole pixel.
     static int twipsToPixels(double twips, double twipsPerPixel);
-    // The minimum size in twips of a size-limited window by its form name; invalid for others.
-    static QSize minimumTwips(const QString& formName);
 
 private:
     void release();

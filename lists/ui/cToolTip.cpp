@@ -1,11 +1,11 @@
 #include "lists/ui/cToolTip.h"
 
 #include "core/Log.h"
+#include "core/ui/WindowKind.h"
 #include "lists/ListCodePhoto.h"
 #include "lists/RowTips.h"
 #include "lists/ui/BalloonTip.h"
 #include "lists/ui/CTooltipclass.h"
-#include "lists/ui/WindowKind.h"
 #include "platform/base/Error.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -38,10 +38,9 @@ void cToolTip::setup(QWidget* window)
     m_window = window;
 }
 
-QString cToolTip::windowKind(const GridView& grid) const
+const WindowTraits& cToolTip::windowTraits(const GridView& grid) const
 {
-    return m_window ? QString::fromLatin1(m_window->metaObject()->className())
-                    : WindowKind::of(&grid);
+    return WindowKinds::traitsOf(m_window ? static_cast<const QObject*>(m_window.data()) : &grid);
 }
 
 QString cToolTip::title() const
@@ -100,11 +99,11 @@ void cToolTip::mouseover(GridView& view, double x, double y, const QString& keyC
         if (column == m_lastcol && row == m_lastrow)
             return;
         Grid& grid = view.grid();
-        const QString kind = windowKind(view);
+        const WindowTraits& traits = windowTraits(view);
         const QString rowKind = grid.text(row, QStringLiteral("is"));
 
         if (rowKind == QLatin1String("Student")) {
-            const int nameColumn = kind == QLatin1String("frmStudents") ? 2 : 1;
+            const int nameColumn = traits.nameColumn;
             double alertColumn = 0;
             if (column == nameColumn) {
                 const bool outOfDate =
@@ -139,10 +138,7 @@ void cToolTip::mouseover(GridView& view, double x, double y, const QString& keyC
                 return;
             }
         } else if (rowKind == QLatin1String("Order")) {
-            const bool priceColumn = (column == 7 && kind == QLatin1String("frmPayment")) ||
-                                     (column == 5 && (kind == QLatin1String("frmMonth") ||
-                                                      kind == QLatin1String("frmStudents")));
-            if (priceColumn) {
+            if (column == traits.priceColumn) {
                 const QVariant price = grid.value(row, QStringLiteral("price"));
                 m_tip->setTitle(RowTips::priceTitle(price));
                 m_tip->setTipText(

@@ -11,6 +11,7 @@
 class CTooltipclass;
 class GridView;
 class QWidget;
+struct WindowTraits;
 
 class cToolTip : public QObject
 {
@@ -45,7 +46,7 @@ public:
 
 private:
     void showtip(GridView& grid, int row, int column);
-    QString windowKind(const GridView& grid) const;
+    const WindowTraits& windowTraits(const GridView& grid) const;
 
     CTooltipclass* m_tip;
     QPointer<QWidget> m_window;

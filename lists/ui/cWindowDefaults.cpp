@@ -214,7 +214,8 @@ void cWindowDefaults::clicksort(QWidget* form, Grid& grid, GridLevel& level, int
         defaults.clearsort();
         // The level keeps no key of the old sort beyond the ones set below.
         level.clearSortKeys();
-        const bool month = defaults.window == QLatin1String("frmMonth");
+        const WindowKindBase* kind = WindowKinds::byName(defaults.window);
+        const bool month = kind && kind->traits().sortsEndOfListLast;
         if (month) {
             defaults.addsort(QStringLiteral("endoflisttag"), 0);
             level.setSortOrder(0, GridLevel::Ascending);

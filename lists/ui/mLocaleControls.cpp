@@ -1,5 +1,6 @@
 #include "lists/ui/mLocaleControls.h"
 
+#include "core/ui/WindowKind.h"
 #include "lists/mLocale.h"
 
 #include <QDateTimeEdit>
@@ -13,15 +14,13 @@ void applyDateLocale(QDateTimeEdit* control)
         control->setDisplayFormat(entryPattern());
 }
 
-int applyDateLocaleTo(QWidget* window, const QString& formName)
+int applyDateLocaleTo(QWidget* window)
 {
     if (!window)
         return 0;
     int applied = 0;
-    for (const DateControl& entry : dateControls()) {
-        if (entry.formName != formName)
-            continue;
-        if (auto* control = window->findChild<QDateTimeEdit*>(entry.controlName)) {
+    for (const QString& name : WindowKinds::traitsOf(window).dateControls) {
+        if (auto* control = window->findChild<QDateTimeEdit*>(name)) {
             applyDateLocale(control);
             ++applied;
         }

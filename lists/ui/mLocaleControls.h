@@ -10,7 +10,8 @@ namespace mLocale {
 
 // One date-entry control (single or drop-down).
 void applyDateLocale(QDateTimeEdit* control);
-// Every date control of a window that takes them, found by name; answers how many.
-int applyDateLocaleTo(QWidget* window, const QString& formName);
+// The window's own date controls that its kind names (WindowTraits::dateControls); answers how
+// many.
+int applyDateLocaleTo(QWidget* window);
 
 } // namespace mLocale

@@ -1,6 +1,7 @@
 #include "members/ui/CustomFieldWindows.h"
 
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/customfieldmarks.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/frmStudent.h"
@@ -59,7 +60,7 @@ void togglerequested(QWidget* window, Grid& grid, int row, bool setting)
 
 void syncmandatory(QWidget* window, const QString& fieldKey, bool setting)
 {
-    for (QWidget* other : WindowFactory::loadedOfKind(QStringLiteral("frmStudent"))) {
+    for (QWidget* other : WindowFactory::loadedOfKind(StudentKind)) {
         auto* member = qobject_cast<frmStudent*>(other);
         if (!member || other == window)
             continue;

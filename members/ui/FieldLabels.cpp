@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/MemberFields.h"
 #include "members/fieldhandler.h"
 #include "members/ui/CustomFieldWindows.h"
@@ -252,7 +253,7 @@ void togglemandatoryfield(frmStudent& window, QLabel& label)
         loadmandatory();
         throw;
     }
-    for (QWidget* other : WindowFactory::loadedOfKind(QStringLiteral("frmStudent"))) {
+    for (QWidget* other : WindowFactory::loadedOfKind(StudentKind)) {
         if (auto* member = qobject_cast<frmStudent*>(other))
             showmandatory(*member, *field, make);
     }

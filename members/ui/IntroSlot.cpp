@@ -2,8 +2,8 @@
 
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
-#include "lists/ui/WindowKind.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -33,7 +33,7 @@ void IntroSlot::empty()
 
 bool IntroSlot::fromSchedule()
 {
-    return WindowKind::of(DragSource::current()) == QLatin1String("frmSched");
+    return WindowKinds::isOn(DragSource::current(), ScheduleKind);
 }
 
 void IntroSlot::dragEnterEvent(QDragEnterEvent* event)

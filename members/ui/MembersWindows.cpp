@@ -2,6 +2,7 @@
 
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/fieldhandler.h"
 #include "members/ui/CustomFieldWindows.h"
 #include "members/ui/dlgAddCustomField.h"
@@ -14,12 +15,11 @@ namespace Members {
 void registerWindows()
 {
     StartupHooks::hooks().loadmandatory = &fieldhandler::loadmandatory;
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
-    WindowFactory::registerKind(QStringLiteral("frmStudents"), [] { return new frmStudents; });
+    WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
+    WindowFactory::registerKind(MemberListKind, [] { return new frmStudents; });
     StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
         // Made through the factory, so the saved window list finds it in load order.
-        auto* browser =
-            static_cast<frmStudents*>(WindowFactory::create(QStringLiteral("frmStudents")));
+        auto* browser = static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
         browser->show();
         browser->pickFirstDojang();
         return browser;
@@ -29,8 +29,7 @@ void registerWindows()
 
 void registerCustomFields()
 {
-    WindowFactory::registerKind(QStringLiteral("dlgAddCustomField"),
-                                [] { return new dlgAddCustomField; });
+    WindowFactory::registerKind(AddCustomFieldKind, [] { return new dlgAddCustomField; });
     menus::FieldHandler handler;
     handler.togglemandatory = [](QWidget* window, Grid& grid, int row, bool refresh, bool setting) {
         fieldhandler::togglemandatory(window, grid, row, refresh, setting);

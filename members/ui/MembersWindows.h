@@ -3,7 +3,7 @@
 
 namespace Members {
 
-// The member window "frmStudent" and the member browser "frmStudents": the member openers, the
+// The member window (StudentKind) and the member browser (MemberListKind): the member openers, the
 // new-member commands, the Windows menu's member entries and the first browser after login work
 // from here on.
 void registerWindows();

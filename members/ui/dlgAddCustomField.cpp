@@ -1,6 +1,7 @@
 #include "members/ui/dlgAddCustomField.h"
 
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "members/customfields.h"
 #include "members/ui/PageFill.h"
 #include "platform/base/Error.h"
@@ -18,7 +19,7 @@ using PageFill::named;
 
 dlgAddCustomField::dlgAddCustomField(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgAddCustomField"));
+    WindowKinds::mark(this, AddCustomFieldKind);
     setWindowTitle(QStringLiteral("New Custom Field"));
     txtname = named<QLineEdit>(this, "txtname");
     cmbtype = named<QComboBox>(this, "cmbtype");

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
 #include "members/ui/PageFill.h"
 #include "platform/base/Error.h"
 #include "platform/imagebox/Acquisition.h"
@@ -63,7 +64,7 @@ QString clipboardPictureFile()
 
 dlgCrop::dlgCrop(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("dlgCrop"));
+    WindowKinds::mark(this, CropKind);
     setWindowTitle(QStringLiteral("Dialog Caption"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

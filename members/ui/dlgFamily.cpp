@@ -6,6 +6,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/Families.h"
 #include "members/ui/PageFill.h"
 #include "platform/base/Error.h"
@@ -21,7 +22,7 @@ using PageFill::named;
 
 dlgFamily::dlgFamily(QWidget* opener) : QDialog(opener)
 {
-    setObjectName(QStringLiteral("dlgFamily"));
+    WindowKinds::mark(this, FamilyKind);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "core/ui/NotAvailable.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
@@ -71,7 +72,7 @@ constexpr PageInfo kPages[frmStudent::PageCount] = {
 
 frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmStudent"));
+    WindowKinds::mark(this, StudentKind);
     setWindowTitle(QStringLiteral("New Student"));
     setWindowIcon(IconTheme::icon(QStringLiteral("students")));
     ctbmenu = named<QMenuBar>(this, "ctbmenu");
@@ -294,8 +295,7 @@ void frmStudent::Form_Load()
 Db::RowEditor& frmStudent::dbmember()
 {
     if (!m_dbmember)
-        throw RunTimeError(91, QStringLiteral("Object variable not set (dbmember)"),
-                           QStringLiteral("frmStudent"));
+        throw talvora::Error(QStringLiteral("The member window has no member loaded yet."));
     return *m_dbmember;
 }
 
@@ -349,7 +349,7 @@ void frmStudent::preparewindow()
     refilldojangs();
     refillsuppcombos();
     for (QPushButton* planner : {cmdIntro1, cmdIntro2})
-        Routines::offerCommand(*planner, WindowFactory::has(QStringLiteral("frmSched")));
+        Routines::offerCommand(*planner, WindowFactory::has(ScheduleKind));
     m_dirty = false;
     m_activated = false;
     menus::buildMenuBar(menus::MemberRecordBar, menubar, this);

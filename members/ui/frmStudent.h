@@ -52,12 +52,10 @@ struct Field;
 }
 
 class frmStudent : public QWidget,
-                   public ReusableWindow,
                    public StudentWindow,
                    public ArtListener,
                    public PackageListener,
                    public FamilyListener,
-                   public NewStudentWindow,
                    public ReportParameterSource,
                    public UnsavedWork,
                    public ResultsList,
@@ -68,8 +66,8 @@ class frmStudent : public QWidget,
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
-                     NewStudentWindow ReportParameterSource UnsavedWork ResultsList MemberListener
-                         PictureDropTarget CustomFieldsWindow)
+                     ReportParameterSource UnsavedWork ResultsList MemberListener PictureDropTarget
+                         CustomFieldsWindow)
 
 public:
     // The pages, numbered as the tab strip shows them; 0 stands for the header.

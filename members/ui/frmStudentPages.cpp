@@ -9,6 +9,7 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
@@ -495,19 +496,19 @@ void frmStudent::bookintro(IntroSlot* slot, const QString& classTimeKey, const Q
 
 void frmStudent::openschedule()
 {
-    const QList<QWidget*> open = WindowFactory::loadedOfKind(QStringLiteral("frmSched"));
-    std::optional<WindowFactory::NewWindow> made;
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(ScheduleKind);
+    std::optional<WindowFactory::NewWindow<ScheduleWindow, QWidget>> made;
     QWidget* schedule = open.isEmpty() ? nullptr : open.first();
     if (!schedule) {
-        made.emplace(QStringLiteral("frmSched"));
+        made.emplace(ScheduleKind);
         schedule = made->get();
     }
     if (!schedule)
         return;
     const QString venue = ComboItems::currentKey(cmbdojang);
     if (!venue.isEmpty()) {
-        if (auto* display = qobject_cast<ScheduleWindow*>(schedule))
-            display->add_display(venue, ComboItems::text(cmbdojang), QStringLiteral("dojang"));
+        WindowFactory::offerOf(ScheduleKind, schedule)
+            ->add_display(venue, ComboItems::text(cmbdojang), QStringLiteral("dojang"));
     }
     if (made)
         made->show();

@@ -9,6 +9,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/RoutinesGrid.h"
 #include "lists/cRedrawSort.h"
@@ -79,6 +80,7 @@ frmStudents::frmStudents(QWidget* parent)
       m_list(new GridView(this)), m_sb(new QStatusBar(this)), m_sbCount(new QLabel(m_sb)),
       m_sbOwing(new QLabel(m_sb))
 {
+    WindowKinds::mark(this, MemberListKind);
     m_cbar->setObjectName(QStringLiteral("cbar"));
     m_ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
     m_ctbmenu->setNativeMenuBar(false);
@@ -131,7 +133,7 @@ frmStudents::~frmStudents()
 
 void frmStudents::Form_Load()
 {
-    m_limit.setupTwips(this, 3000, 5000);
+    m_limit.setupKind(this);
     m_defaults = ListCode::gWinDefaults().getdefaults(this);
     m_fitWindow = !ListCode::gWinDefaults().hasStoredSize(this);
     lastparent = QStringLiteral("-");
@@ -154,7 +156,6 @@ void frmStudents::buildbars()
     m_ctb->addWidget(m_cmbArt);
     m_ctb->addWidget(m_cmbdojang);
     m_ctb->addSeparator();
-    // The saved window list finds the inactive toggle as the toolbar's fourth item.
     const auto add = [this](const char* key, const char* icon, const char* tip, bool checkable) {
         QAction* action =
             m_ctb->addAction(IconTheme::icon(QString::fromLatin1(icon)), QString::fromLatin1(tip));
@@ -213,6 +214,16 @@ void frmStudents::pickFirstDojang()
 void frmStudents::setart(const QString& artKey)
 {
     ComboItems::selectKey(m_cmbArt, artKey);
+}
+
+bool frmStudents::showsInactive() const
+{
+    return m_inactive->isChecked();
+}
+
+void frmStudents::setShowsInactive(bool shown)
+{
+    m_inactive->setChecked(shown);
 }
 
 void frmStudents::setdojang(const QString& locationKey)

@@ -8,7 +8,6 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
-#include "lists/ui/RestorableWindows.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "members/ui/MemberListFill.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -32,9 +31,8 @@ class cToolTip;
 class cformdefault;
 
 class frmStudents : public QWidget,
-                    public RestorableList,
-                    public RestorableMemberList,
-                    public LocationFilter,
+                    public MemberListWindow,
+                    public LocationComboList,
                     public RepopulatingList,
                     public MemberListener,
                     public ArtListener,
@@ -44,9 +42,9 @@ class frmStudents : public QWidget,
                     public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(
-        RestorableList RestorableMemberList LocationFilter RepopulatingList MemberListener
-            ArtListener ArtDetailListener RatingListener ReportParameterSource ExpandingList)
+    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter PresetList MainList
+                     LocationComboList RepopulatingList MemberListener ArtListener ArtDetailListener
+                         RatingListener ReportParameterSource ExpandingList)
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
@@ -61,6 +59,10 @@ public:
     QString selectedart() const override;
     QString selecteddojang() const override; // "" when none is chosen
     cformdefault* defaults() const override { return m_defaults.get(); }
+    GridView* listView() const override { return m_list; }
+    QComboBox* locationCombo() const override { return m_cmbdojang; }
+    bool showsInactive() const override;
+    void setShowsInactive(bool shown) override;
 
     // The whole list again, keeping expanded rows, the selection and the scroll position.
     void repopulate() override;

@@ -6,6 +6,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -125,7 +126,7 @@ void frmStudents::enablestudentitems(PopupMenu& menu)
 {
     const int selected = grid().selectedCount();
     // Both open the member window; until it is registered they stay off.
-    const bool members = WindowFactory::has(QStringLiteral("frmStudent"));
+    const bool members = WindowFactory::has(StudentKind);
     if (const int item = menu.indexOfKey(QStringLiteral("newstudfam")))
         menu.setEnabled(item, members && selected == 1);
     if (const int item = menu.indexOfKey(QStringLiteral("editstud")))

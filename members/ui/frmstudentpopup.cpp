@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Session.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
@@ -46,7 +47,7 @@ frmstudentpopup::frmstudentpopup()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_dbpic(new QLabel(this)),
       m_lblnone(new QLabel(QStringLiteral("No Photo"), this))
 {
-    setObjectName(QStringLiteral("frmstudentpopup"));
+    WindowKinds::mark(this, StudentPopupKind);
     setAttribute(Qt::WA_DeleteOnClose);
     setBackgroundRole(QPalette::Window);
     setMouseTracking(true);
@@ -115,10 +116,7 @@ void frmstudentpopup::showstudent(Grid* grid, QWidget*, int shift)
 
 void frmstudentpopup::showRow(Grid* grid)
 {
-    // The grading events window's rows are gradings; their member is in "memberk".
-    const QString key =
-        grid->text(m_popuprow, menus::onGradingEventsWindow(*grid) ? QStringLiteral("memberk")
-                                                                   : QStringLiteral("k"));
+    const QString key = grid->text(m_popuprow, menus::memberKeyCell(*grid));
     loadPhoto(key);
     placeAt(QCursor::pos());
     m_justshown = true;

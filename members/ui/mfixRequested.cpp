@@ -2,7 +2,9 @@
 
 #include "core/DBCalls.h"
 #include "core/ui/BusyPointer.h"
+#include "core/ui/ListWindows.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "lists/ListCodePhoto.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeCellLooks.h"
@@ -14,21 +16,6 @@
 
 namespace mfixRequested {
 namespace {
-
-// The lists that show members, and the cell their member key is in.
-struct MemberList
-{
-    const char* kind;
-    const char* grid;
-    const char* keyCell;
-};
-
-constexpr MemberList kMemberLists[] = {
-    {"frmStudents", "tlstMonth", "k"},
-    {"frmMonth", "tlstMonth", "k"},
-    {"frmEvent", "tlstEvent", "memberk"},
-    {"frmContracts", "tlstContracts", "k"},
-};
 
 const QString kMemberNumber = QStringLiteral("membernumber");
 const QString kLastPhoto = QStringLiteral("lastphoto");
@@ -79,14 +66,12 @@ void markrequested()
     const QSet<QString> requested = requestedmembers();
     BusyPointer hourglass;
     for (QWidget* window : WindowFactory::loadedInOrder()) {
-        const QString kind = WindowFactory::kindOf(window);
-        for (const MemberList& list : kMemberLists) {
-            if (kind != QLatin1String(list.kind))
-                continue;
-            if (auto* view = window->findChild<GridView*>(QLatin1String(list.grid)))
-                marklist(view->grid(), QString::fromLatin1(list.keyCell), requested);
-            break;
-        }
+        // The main lists show members, each kind with its member key in its own cell.
+        const WindowTraits& traits = WindowKinds::traitsOf(window);
+        auto* list = qobject_cast<MainList*>(window);
+        if (!traits.mainList || !list || !list->listView())
+            continue;
+        marklist(list->listView()->grid(), traits.memberKeyCell, requested);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusContext.h"
 #include "menus/ui/menusItems.h"
@@ -204,7 +205,7 @@ void buildMenuBar(int kind, PopupMenu& menubar, QWidget* form)
             addStudentItems(
                 menubar,
                 addTop(menubar, QStringLiteral("&Student"), QStringLiteral("mnuStudentsTOP")),
-                WindowFactory::kindOf(form) == QLatin1String("frmEvent"));
+                WindowKinds::traitsOf(form).cancelsPromotion);
             break;
         case ReportLibraryBar:
             addReportEditItems(menubar, addTop(menubar, QStringLiteral("&Reports"),

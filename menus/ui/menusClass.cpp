@@ -4,6 +4,7 @@
 #include "core/ui/MenuTargets.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusItems.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -17,7 +18,7 @@ void setupClassMenu(PopupMenu& pop, QObject* window)
 {
     startMenu(pop, window);
     addCommand(pop, QStringLiteral("&Cancel this Class..."), 0, QStringLiteral("delete"),
-               QStringLiteral("cancel"), WindowFactory::has(QStringLiteral("dlgcancelclass")));
+               QStringLiteral("cancel"), WindowFactory::has(CancelClassKind));
     pop.store(QStringLiteral("running"));
     pop.clear();
     addItem(pop, QStringLiteral("&Run this Class"), 0, QStringLiteral("attend"),
@@ -32,12 +33,12 @@ void doClassMenu(int index, PopupMenu& pop, Grid& grid, int column, const QStrin
     const GridView* view = GridView::viewOf(grid);
     QWidget* month = view ? view->window() : nullptr;
     if (key == QLatin1String("cancel")) {
-        ModalDialog::run(QStringLiteral("dlgcancelclass"), month, [&](QDialog* dialog) {
-            WindowFactory::require<CancelClassDialog>(dialog).setup(month, title, column, lessonKey,
-                                                                    lessonDate);
+        ModalDialog::run(CancelClassKind, month, [&](CancelClassDialog& dialog) {
+            dialog.setup(month, title, column, lessonKey, lessonDate);
         });
     } else if (key == QLatin1String("run")) {
-        WindowFactory::require<ClassRunning>(month).uncancelclass(column, lessonKey);
+        WindowFactory::ifOffered<ClassRunning>(
+            month, [&](ClassRunning& running) { running.uncancelclass(column, lessonKey); });
     }
 }
 

@@ -108,10 +108,11 @@ void doItemMenu(int index, PopupMenu& pop, Grid* grid, QWidget* form)
                                         "('New Category')")) != 1)
             return;
         const int id = DBCalls::lastidentity().toInt();
-        const int row = WindowFactory::require<CategoryTree>(form).newfolder(
-            id, QStringLiteral("New Category"));
-        if (GridView* view = grid ? GridView::viewOf(*grid) : nullptr)
-            view->editCell(row, 1);
+        WindowFactory::ifOffered<CategoryTree>(form, [&](CategoryTree& tree) {
+            const int row = tree.newfolder(id, QStringLiteral("New Category"));
+            if (GridView* view = grid ? GridView::viewOf(*grid) : nullptr)
+                view->editCell(row, 1);
+        });
     } else if (key == QLatin1String("adjuststock")) {
         if (first < 0 || !isStock(*grid, first))
             return;
@@ -119,7 +120,8 @@ void doItemMenu(int index, PopupMenu& pop, Grid* grid, QWidget* form)
         if (GridView* view = GridView::viewOf(*grid))
             view->editCell(first, 4);
     } else if (key == QLatin1String("delitem")) {
-        WindowFactory::require<CategoryTree>(form).delete_selected();
+        WindowFactory::ifOffered<CategoryTree>(form,
+                                               [](CategoryTree& tree) { tree.delete_selected(); });
     }
 }
 
@@ -127,9 +129,11 @@ void doPaymentMenu(int index, PopupMenu& pop, Grid*, QWidget* form)
 {
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("newpayment"))
-        WindowFactory::require<PaymentsList>(form).addPayment(Routines::gUser());
+        WindowFactory::ifOffered<PaymentsList>(
+            form, [](PaymentsList& list) { list.addPayment(Routines::gUser()); });
     else if (key == QLatin1String("delpayment"))
-        WindowFactory::require<PaymentsList>(form).delSelectedPayments();
+        WindowFactory::ifOffered<PaymentsList>(
+            form, [](PaymentsList& list) { list.delSelectedPayments(); });
 }
 
 void doSupplierMenu(int index, PopupMenu& pop, Grid* grid)

@@ -2,16 +2,15 @@
 
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
-#include "core/RunTimeError.h"
 #include "core/cComboData.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/help.h"
 #include "lists/ui/SavedWindows.h"
@@ -30,7 +29,6 @@
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
@@ -59,14 +57,14 @@ void bringForward(QWidget* window)
 }
 
 // The one window of a kind: the loaded one, else a new one; null when the kind is missing.
-QWidget* single(const QString& kind)
+template <class Interface, class Base> Base* single(const WindowKind<Interface, Base>& kind)
 {
     const QList<QWidget*> open = WindowFactory::loadedOfKind(kind);
-    return open.isEmpty() ? WindowFactory::create(kind) : open.first();
+    return open.isEmpty() ? WindowFactory::create(kind) : static_cast<Base*>(open.first());
 }
 
 // Shows the one window of a kind owned by the calling window.
-void showOwned(const QString& kind, QWidget* owner)
+void showOwned(const WindowKind<QWidget>& kind, QWidget* owner)
 {
     QWidget* window = single(kind);
     if (!window)
@@ -76,24 +74,15 @@ void showOwned(const QString& kind, QWidget* owner)
     bringForward(window);
 }
 
-void selectArt(QWidget* window, const QString& art)
-{
-    auto* combo = window->findChild<QComboBox*>(QStringLiteral("cmbArt"));
-    if (!combo)
-        throw RunTimeError(438, QStringLiteral("Object doesn't support this property or method "
-                                               "(%1.cmbArt)")
-                                    .arg(WindowFactory::kindOf(window)));
-    ComboItems::selectKey(combo, art);
-}
-
 // A new list window preset to the caller's art and location.
-void openListWindow(const QString& kind, const QString& art, const QString& location)
+template <class Interface>
+void openListWindow(const WindowKind<Interface>& kind, const QString& art, const QString& location)
 {
     NewWindow window(kind);
     if (!window)
         return;
-    selectArt(window.get(), art);
-    window.as<LocationFilter>().setdojang(location);
+    window->setart(art);
+    window->setdojang(location);
     window.show();
 }
 
@@ -229,38 +218,37 @@ void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,
                   const QString& location)
 {
     if (key == QLatin1String("browse")) {
-        openListWindow(QStringLiteral("frmStudents"), art, location);
+        openListWindow(MemberListKind, art, location);
     } else if (key == QLatin1String("attend")) {
-        NewWindow window(QStringLiteral("frmMonth"));
+        NewWindow window(MonthKind);
         if (!window)
             return;
-        selectArt(window.get(), art);
-        window.as<LocationFilter>().setdojang(location);
-        if (QWidget* month = window.get()->findChild<QWidget*>(QStringLiteral("vmonth")))
-            month->setProperty("date", Clock::today());
-        window.as<AttendanceTimes>().timeclick();
+        window->setart(art);
+        window->setdojang(location);
+        window->setmonth(Clock::today());
+        window->timeclick();
         window.show();
     } else if (key == QLatin1String("event")) {
-        NewWindow window(QStringLiteral("frmEvent"));
+        NewWindow window(EventKind);
         if (!window)
             return;
-        selectArt(window.get(), art);
-        window.as<LocationFilter>().setdojang(location);
+        window->setart(art);
+        window->setdojang(location);
         window.show();
-        window.as<DeferredList>().inited();
+        window->inited();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     } else if (key == QLatin1String("contracts")) {
-        openListWindow(QStringLiteral("frmContracts"), art, location);
+        openListWindow(ContractsKind, art, location);
     } else if (key == QLatin1String("account")) {
-        NewWindow window(QStringLiteral("frmAccount"));
+        NewWindow window(AccountKind);
         if (window)
             window.show();
     } else if (key == QLatin1String("stock") || key == QLatin1String("suppliers") ||
                key == QLatin1String("todo")) {
-        const QString kind = key == QLatin1String("stock")       ? QStringLiteral("frmStockLibrary")
-                             : key == QLatin1String("suppliers") ? QStringLiteral("frmSuppliers")
-                                                                 : QStringLiteral("frmtodo");
+        const WindowKind<QWidget>& kind = key == QLatin1String("stock")       ? StockLibraryKind
+                                          : key == QLatin1String("suppliers") ? SuppliersKind
+                                                                              : TodoKind;
         if (QWidget* window = single(kind))
             bringForward(window);
     } else if (key.startsWith(QLatin1String("wind."))) {
@@ -274,24 +262,24 @@ void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,
 void doSettingsMenu(PopupMenu&, const QString& key, QWidget* form, const QString& location)
 {
     if (key == QLatin1String("options")) {
-        ModalDialog::run(QStringLiteral("frmOptions"), form, {});
+        ModalDialog::run(OptionsKind, form);
     } else if (key == QLatin1String("manfees")) {
-        showOwned(QStringLiteral("frmFees"), form);
+        showOwned(FeesKind, form);
     } else if (key == QLatin1String("venues")) {
-        showOwned(QStringLiteral("frmDojangs"), form);
+        showOwned(DojangsKind, form);
     } else if (key == QLatin1String("sched")) {
-        QWidget* schedule = single(QStringLiteral("frmSched"));
+        QWidget* schedule = single(ScheduleKind);
         if (!schedule)
             return;
         if (!location.isEmpty()) {
             // A location missing from the list opens the schedule without adding it.
             if (const auto name = locationName(location))
-                WindowFactory::require<ScheduleWindow>(schedule).add_display(
-                    location, *name, QStringLiteral("dojang"));
+                WindowFactory::offerOf(ScheduleKind, schedule)
+                    ->add_display(location, *name, QStringLiteral("dojang"));
         }
         bringForward(schedule);
     } else if (key == QLatin1String("reports")) {
-        if (QWidget* library = single(QStringLiteral("frmReports")))
+        if (QWidget* library = single(ReportsKind))
             bringForward(library);
     }
 }
@@ -305,7 +293,7 @@ void doHelpMenu(PopupMenu&, const QString& key, QWidget* form)
     } else if (key == QLatin1String("hlpsearch")) {
         help::showsearch();
     } else if (key == QLatin1String("hlptip")) {
-        ModalDialog::run(QStringLiteral("frmTip"), form, {});
+        ModalDialog::run(TipKind, form);
     } else if (key == QLatin1String("hlpupdatecheck")) {
         if (DBCalls::settings().gCheckUpdates) {
             DBCalls::setsysvar(QStringLiteral("Check for Updates"), QStringLiteral("0"));

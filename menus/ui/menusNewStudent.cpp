@@ -7,6 +7,7 @@
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusRows.h"
 #include "platform/grid/Grid.h"
 
@@ -54,14 +55,14 @@ void loadBlankStudent(const QString& venue, const QString& art)
 {
     const auto loadBlank = [&](QWidget* window) {
         int tab = 0;
-        WindowFactory::require<StudentWindow>(window).set_student(QString(), venue, tab, art);
+        WindowFactory::offerOf(StudentKind, window)->set_student(QString(), venue, tab, art);
     };
     QPointer<QWidget>& window = newStudentWindow();
     if (isLoaded(window)) {
         loadBlank(window);
         return;
     }
-    window = WindowFactory::create(QStringLiteral("frmStudent"));
+    window = WindowFactory::create(StudentKind);
     if (!window)
         return;
     // The new window shows what it could load; the user fills in the rest.
@@ -89,7 +90,7 @@ void newStudentInFamily(Grid* grid, const QString& venue, const QString& art)
     if (grid && grid->selectedCount() > 0 && isLoaded(newStudentWindow())) {
         const QString member = rowMemberKey(*grid, grid->selectedRow(0));
         if (!member.isEmpty())
-            WindowFactory::require<NewStudentWindow>(newStudentWindow()).copystudentdetails(member);
+            WindowFactory::offerOf(StudentKind, newStudentWindow())->copystudentdetails(member);
     }
     showNewStudent();
 }

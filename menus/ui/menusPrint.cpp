@@ -1,7 +1,7 @@
 #include "menus/ui/menusPrint.h"
 
 #include "core/DBCalls.h"
-#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusItems.h"
 #include "menus/ui/menusServices.h"
@@ -88,19 +88,7 @@ bool addReportLevel(PopupMenu& menubar, int parent, const QString& parentFolderK
 
 QString appliesTo(const QWidget* form)
 {
-    static const QHash<QString, QString> groups = {
-        {QStringLiteral("frmStudent"), QStringLiteral("student")},
-        {QStringLiteral("frmStudents"), QStringLiteral("venue")},
-        {QStringLiteral("frmEvent"), QStringLiteral("event")},
-        {QStringLiteral("frmMonth"), QStringLiteral("attend")},
-        {QStringLiteral("frmPurchaseOrder"), QStringLiteral("purchorder")},
-        {QStringLiteral("frmStockLibrary"), QStringLiteral("stockitems")},
-        {QStringLiteral("frmAccount"), QStringLiteral("accounts")},
-        {QStringLiteral("frmSuppliers"), QStringLiteral("vendor")},
-        {QStringLiteral("frmSched"), QStringLiteral("planner")},
-        {QStringLiteral("frmContracts"), QStringLiteral("contracts")},
-    };
-    return groups.value(WindowFactory::kindOf(form));
+    return WindowKinds::traitsOf(form).reportGroup;
 }
 
 void fillPrintMenu(PopupMenu& menubar, QWidget* form)

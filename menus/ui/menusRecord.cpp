@@ -8,6 +8,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusItems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -44,7 +45,9 @@ QList<int> selectedRows(const Grid& grid)
 
 void clearFields(Grid& grid)
 {
-    auto& member = WindowFactory::require<CustomFieldsWindow>(windowOf(grid));
+    auto* member = qobject_cast<CustomFieldsWindow*>(windowOf(grid));
+    if (!member)
+        return;
     for (int row : selectedRows(grid)) {
         GridCell value = grid.cell(row, 2);
         if (grid.cellView(row, 2).look.editKind == GridEditSettings::CheckBox)
@@ -52,9 +55,9 @@ void clearFields(Grid& grid)
         else
             value.setValue(QVariant());
         // A cleared field is an edited field: the member window must save it.
-        member.customchanged(row);
+        member->customchanged(row);
     }
-    member.change(8);
+    member->change(8);
 }
 
 void deleteFields(Grid& grid)
@@ -111,9 +114,11 @@ void doResultMenu(int index, PopupMenu& pop, Grid& grid)
 {
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("addresult"))
-        WindowFactory::require<ResultsList>(windowOf(grid)).newresults();
+        WindowFactory::ifOffered<ResultsList>(windowOf(grid),
+                                              [](ResultsList& list) { list.newresults(); });
     else if (key == QLatin1String("delresult"))
-        WindowFactory::require<ResultsList>(windowOf(grid)).delselectedresults();
+        WindowFactory::ifOffered<ResultsList>(windowOf(grid),
+                                              [](ResultsList& list) { list.delselectedresults(); });
 }
 
 void setupTransMenu(PopupMenu& pop, QObject* window)
@@ -124,7 +129,7 @@ void setupTransMenu(PopupMenu& pop, QObject* window)
 void addTransItems(PopupMenu& pop, int parent)
 {
     addCommand(pop, QStringLiteral("New &Transaction..."), parent, QStringLiteral("money"),
-               QStringLiteral("newtrans"), WindowFactory::has(QStringLiteral("frmPayment")));
+               QStringLiteral("newtrans"), WindowFactory::has(PaymentKind));
 }
 
 void doTransMenu(int index, PopupMenu& pop, Grid& grid)
@@ -132,8 +137,8 @@ void doTransMenu(int index, PopupMenu& pop, Grid& grid)
     if (chosenKey(pop, index) != QLatin1String("newtrans"))
         return;
     // The member window's key is the member it shows.
-    const QString payer = WindowFactory::require<ReusableWindow>(windowOf(grid)).reuseKey();
-    Routines::openpayment(payer, &grid, -1, nullptr, QString());
+    if (const StudentWindow* member = WindowFactory::offerOf(StudentKind, windowOf(grid)))
+        Routines::openpayment(member->reuseKey(), &grid, -1, nullptr, QString());
 }
 
 void setFieldHandler(FieldHandler handler)
@@ -145,7 +150,7 @@ void setupFieldMenu(PopupMenu& pop, QObject* window)
 {
     startMenu(pop, window);
     addCommand(pop, QStringLiteral("&New Field..."), 0, QStringLiteral("field"),
-               QStringLiteral("newfield"), WindowFactory::has(QStringLiteral("dlgAddCustomField")));
+               QStringLiteral("newfield"), WindowFactory::has(AddCustomFieldKind));
     addItem(pop, QStringLiteral("&Clear Field"), 0, QString(), QStringLiteral("clearfield"));
     addItem(pop, QStringLiteral("-"), 0, QString(), QString(), false);
     addItem(pop, QStringLiteral("&Mandatory"), 0, QString(), QStringLiteral("mandatory"),
@@ -161,9 +166,8 @@ void doFieldMenu(int index, PopupMenu& pop, Grid& grid)
 {
     const QString key = chosenKey(pop, index);
     if (key == QLatin1String("newfield")) {
-        ModalDialog::run(QStringLiteral("dlgAddCustomField"), windowOf(grid), [&](QDialog* dialog) {
-            WindowFactory::require<CustomFieldDialog>(dialog).setList(&grid);
-        });
+        ModalDialog::run(AddCustomFieldKind, windowOf(grid),
+                         [&](CustomFieldDialog& dialog) { dialog.setList(&grid); });
     } else if (key == QLatin1String("clearfield")) {
         clearFields(grid);
     } else if (key == QLatin1String("mandatory") && fieldHandler().togglemandatory) {

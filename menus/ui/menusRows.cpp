@@ -1,6 +1,6 @@
 #include "menus/ui/menusRows.h"
 
-#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -8,18 +8,16 @@
 
 namespace menus {
 
-bool onGradingEventsWindow(const Grid& grid)
+QString memberKeyCell(const Grid& grid)
 {
-    const GridView* view = GridView::viewOf(grid);
-    return view && WindowFactory::kindOf(view->window()) == QLatin1String("frmEvent");
+    return WindowKinds::traitsOf(GridView::viewOf(grid)).memberKeyCell;
 }
 
 QString rowMemberKey(Grid& grid, int row)
 {
     const QString kind = grid.text(row, QStringLiteral("is"));
     if (kind == QLatin1String("Student"))
-        return grid.text(row, onGradingEventsWindow(grid) ? QStringLiteral("memberk")
-                                                          : QStringLiteral("k"));
+        return grid.text(row, memberKeyCell(grid));
     if (kind == QLatin1String("Order") || kind == QLatin1String("Payment"))
         return grid.text(row, QStringLiteral("studentk"));
     const int parent = grid.parentRow(row);

@@ -19,7 +19,8 @@ QString rowMemberName(Grid& grid, int row);
 // "First Last", followed by " (number)" when there is a number.
 QString memberDisplayName(const QString& number, const QString& first, const QString& last);
 
-// Whether the grid is shown on the grading events window (whose member rows are gradings).
-bool onGradingEventsWindow(const Grid& grid);
+// The cell of a member row of the grid that holds the member's key, as its window's kind says
+// (the grading events' member rows are gradings, their member in "memberk").
+QString memberKeyCell(const Grid& grid);
 
 } // namespace menus

@@ -1,9 +1,10 @@
 #include "menus/ui/menusServices.h"
 
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 
 #include <QHash>
-#include <QStringList>
+#include <QList>
 
 namespace menus {
 
@@ -21,37 +22,37 @@ void resetServices()
 bool commandAvailable(const QString& key)
 {
     // Commands that open a window of a kind: any one of the kinds will do.
-    static const QHash<QString, QStringList> windows = {
-        {QStringLiteral("browse"), {QStringLiteral("frmStudents")}},
-        {QStringLiteral("attend"), {QStringLiteral("frmMonth")}},
-        {QStringLiteral("event"), {QStringLiteral("frmEvent")}},
-        {QStringLiteral("contracts"), {QStringLiteral("frmContracts")}},
-        {QStringLiteral("stock"), {QStringLiteral("frmStockLibrary")}},
-        {QStringLiteral("account"), {QStringLiteral("frmAccount")}},
-        {QStringLiteral("suppliers"), {QStringLiteral("frmSuppliers")}},
-        {QStringLiteral("todo"), {QStringLiteral("frmtodo")}},
-        {QStringLiteral("sched"), {QStringLiteral("frmSched")}},
-        {QStringLiteral("manfees"), {QStringLiteral("frmFees")}},
-        {QStringLiteral("reports"), {QStringLiteral("frmReports")}},
-        {QStringLiteral("venues"), {QStringLiteral("frmDojangs")}},
-        {QStringLiteral("options"), {QStringLiteral("frmOptions")}},
-        {QStringLiteral("hlptip"), {QStringLiteral("frmTip")}},
-        {QStringLiteral("newsupp"), {QStringLiteral("frmSupplier")}},
-        {QStringLiteral("editsupp"), {QStringLiteral("frmSupplier")}},
-        {QStringLiteral("newPO"), {QStringLiteral("frmPurchaseOrder")}},
-        {QStringLiteral("editPO"), {QStringLiteral("frmPurchaseOrder")}},
-        {QStringLiteral("newstock"), {QStringLiteral("frmItemEdit")}},
-        {QStringLiteral("newfee"), {QStringLiteral("dlgfee")}},
-        {QStringLiteral("edit"), {QStringLiteral("frmItemEdit"), QStringLiteral("dlgfee")}},
-        {QStringLiteral("newtrans"), {QStringLiteral("frmPayment")}},
-        {QStringLiteral("newreport"), {QStringLiteral("frmReport")}},
-        {QStringLiteral("editreport"), {QStringLiteral("frmReport")}},
-        {QStringLiteral("dupreport"), {QStringLiteral("frmReport")}},
+    static const QHash<QString, QList<const WindowKindBase*>> windows = {
+        {QStringLiteral("browse"), {&MemberListKind}},
+        {QStringLiteral("attend"), {&MonthKind}},
+        {QStringLiteral("event"), {&EventKind}},
+        {QStringLiteral("contracts"), {&ContractsKind}},
+        {QStringLiteral("stock"), {&StockLibraryKind}},
+        {QStringLiteral("account"), {&AccountKind}},
+        {QStringLiteral("suppliers"), {&SuppliersKind}},
+        {QStringLiteral("todo"), {&TodoKind}},
+        {QStringLiteral("sched"), {&ScheduleKind}},
+        {QStringLiteral("manfees"), {&FeesKind}},
+        {QStringLiteral("reports"), {&ReportsKind}},
+        {QStringLiteral("venues"), {&DojangsKind}},
+        {QStringLiteral("options"), {&OptionsKind}},
+        {QStringLiteral("hlptip"), {&TipKind}},
+        {QStringLiteral("newsupp"), {&SupplierKind}},
+        {QStringLiteral("editsupp"), {&SupplierKind}},
+        {QStringLiteral("newPO"), {&PurchaseOrderKind}},
+        {QStringLiteral("editPO"), {&PurchaseOrderKind}},
+        {QStringLiteral("newstock"), {&StockItemKind}},
+        {QStringLiteral("newfee"), {&FeeKind}},
+        {QStringLiteral("edit"), {&StockItemKind, &FeeKind}},
+        {QStringLiteral("newtrans"), {&PaymentKind}},
+        {QStringLiteral("newreport"), {&ReportKind}},
+        {QStringLiteral("editreport"), {&ReportKind}},
+        {QStringLiteral("dupreport"), {&ReportKind}},
     };
     const auto it = windows.constFind(key);
     if (it != windows.cend()) {
-        for (const QString& kind : *it) {
-            if (WindowFactory::has(kind))
+        for (const WindowKindBase* kind : *it) {
+            if (WindowFactory::has(*kind))
                 return true;
         }
         return false;

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/cRedrawSort.h"
 #include "menus/menusContractReq.h"
 #include "menus/ui/menusItems.h"
@@ -18,9 +19,9 @@
 namespace menus {
 namespace {
 
-bool canOpen(const char* kind)
+bool canOpen(const WindowKindBase& kind)
 {
-    return WindowFactory::has(QLatin1String(kind));
+    return WindowFactory::has(kind);
 }
 
 const QString kRequirementPrefix = QStringLiteral("crel.");
@@ -41,14 +42,16 @@ QStringList selectedMemberKeys(Grid& grid)
 
 void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window)
 {
-    const bool isEvent = WindowFactory::kindOf(form) == QLatin1String("frmEvent");
+    const bool cancelsPromotion = WindowKinds::traitsOf(form).cancelsPromotion;
     storeMenu(pop, window, QStringLiteral("StudentMenu"),
-              [isEvent](PopupMenu& menu, int parent) { addStudentItems(menu, parent, isEvent); });
+              [cancelsPromotion](PopupMenu& menu, int parent) {
+                  addStudentItems(menu, parent, cancelsPromotion);
+              });
 }
 
-void addStudentItems(PopupMenu& pop, int parent, bool isEvent)
+void addStudentItems(PopupMenu& pop, int parent, bool cancelsPromotion)
 {
-    const bool members = canOpen("frmStudent");
+    const bool members = canOpen(StudentKind);
     addCommand(pop, QStringLiteral("&New Student...\tCtrl+N"), parent, QStringLiteral("newstudent"),
                QStringLiteral("newstud"), members);
     addItem(pop, QStringLiteral("New Student in this &Family...\tCtrl+F"), parent,
@@ -59,8 +62,8 @@ void addStudentItems(PopupMenu& pop, int parent, bool isEvent)
     addContractReqMenu(pop, parent);
     addItem(pop, QStringLiteral("-"), parent, QString(), QStringLiteral("studsep2"));
     addCommand(pop, QStringLiteral("New &Transaction...\tCtrl+T"), parent, QStringLiteral("money"),
-               QStringLiteral("newtrans"), canOpen("frmPayment"));
-    if (isEvent) {
+               QStringLiteral("newtrans"), canOpen(PaymentKind));
+    if (cancelsPromotion) {
         addItem(pop, QStringLiteral("-"), parent, QString(), QString(), false);
         addItem(pop, QStringLiteral("&Cancel Promotion"), parent, QString(),
                 QStringLiteral("cancelpromotion"));
@@ -72,7 +75,7 @@ void addContractReqMenu(PopupMenu& pop, int parent)
     const int head = addItem(pop, QStringLiteral("Contract Requirements"), parent, QString(),
                              QStringLiteral("contractrelhead"));
     addCommand(pop, QStringLiteral("New Contract &Requirement..."), head, QString(),
-               QStringLiteral("newcontractrel"), canOpen("dlgcontractconfig"));
+               QStringLiteral("newcontractrel"), canOpen(ContractConfigKind));
     addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
 }
 
@@ -91,7 +94,7 @@ void fillContractReqMenu(PopupMenu& pop, Grid* grid)
     const QList<ContractRequirement> requirements = contractRequirementsFor(members);
     if (requirements.isEmpty())
         return;
-    const bool enabled = canOpen("dlgcontractconfig");
+    const bool enabled = canOpen(ContractConfigKind);
     addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
     for (const ContractRequirement& r : requirements) {
         addCommand(pop, r.description, head,

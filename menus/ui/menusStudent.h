@@ -12,9 +12,9 @@ class QWidget;
 namespace menus {
 
 // Builds the menu for the member list `window` of `form` and stores it as "StudentMenu"; on
-// the grading events window it ends with "&Cancel Promotion".
+// a window whose kind cancels promotions (the grading events) it ends with "&Cancel Promotion".
 void setupStudentMenu(PopupMenu& pop, QWidget* form, QWidget* window);
-void addStudentItems(PopupMenu& pop, int parent, bool isEvent);
+void addStudentItems(PopupMenu& pop, int parent, bool cancelsPromotion);
 void addContractReqMenu(PopupMenu& pop, int parent);
 // Called as the submenu "contractrelhead" opens: its requirement items are made again for
 // the members of the grid's selected rows (none without a grid).

@@ -2,13 +2,12 @@
 
 #include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusItems.h"
 #include "platform/popupmenu/PopupMenu.h"
 
-#include <QStringList>
 #include <QWidget>
 
 namespace menus {
@@ -17,16 +16,11 @@ namespace {
 const char* const kHandle = "talvoraWindowHandle";
 const QString kPrefix = QStringLiteral("wind.");
 
-// Windows that are shown from their own menu commands, hidden helpers, and the help window.
+// Windows that are shown from their own menu commands, hidden helpers and the help window are
+// left out by their kind.
 bool listed(QWidget* window)
 {
-    static const QStringList unlisted = {
-        QStringLiteral("frmLoadup"),       QStringLiteral("frmback"),
-        QStringLiteral("frmStockLibrary"), QStringLiteral("frmSuppliers"),
-        QStringLiteral("dlgspecorder"),    QStringLiteral("frmReports"),
-        QStringLiteral("HelpWindow"),
-    };
-    return !unlisted.contains(WindowFactory::kindOf(window));
+    return WindowKinds::traitsOf(window).inWindowMenu;
 }
 
 void addGroup(PopupMenu& menubar, int parent, QList<WindowRecord>& records, const QString& heading,
@@ -105,7 +99,7 @@ void fillWindowMenu(PopupMenu& menubar, QWidget* form)
         const QString caption = window->windowTitle();
         const WindowRecord record{caption, caption.toLower(),
                                   kPrefix + QString::number(windowHandle(window))};
-        if (WindowFactory::kindOf(window) == QLatin1String("frmStudent"))
+        if (WindowKinds::of(window) == &StudentKind)
             gStudentWindows().append(record);
         else
             gOtherWindows().append(record);

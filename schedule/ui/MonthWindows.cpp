@@ -2,6 +2,7 @@
 
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 
 #include <QPointer>
 
@@ -11,7 +12,7 @@ void refreshMonthWindows(const QWidget* except)
 {
     // A window may close while another reloads.
     QList<QPointer<QWidget>> windows;
-    for (QWidget* window : WindowFactory::loadedOfKind(QStringLiteral("frmMonth")))
+    for (QWidget* window : WindowFactory::loadedOfKind(MonthKind))
         windows << window;
     for (const QPointer<QWidget>& window : windows) {
         if (window && window != except)

@@ -11,6 +11,7 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
@@ -224,8 +225,8 @@ TEST_F(AccountWindowTest, TheMenuOpensANewWindowThatCountsAsMainWindow)
 {
     Billing::registerWindows();
     const int before = Routines::countmainwindows();
-    QWidget* a = WindowFactory::create(QStringLiteral("frmAccount"));
-    QWidget* b = WindowFactory::create(QStringLiteral("frmAccount"));
+    QWidget* a = WindowFactory::create(AccountKind);
+    QWidget* b = WindowFactory::create(AccountKind);
     m_windows << a << b;
     EXPECT_NE(a, b);
     EXPECT_NE(qobject_cast<AccountListener*>(a), nullptr);

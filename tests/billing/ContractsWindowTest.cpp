@@ -12,6 +12,7 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/cformdefault.h"
 #include "members/ui/frmstudentpopup.h"
@@ -346,7 +347,7 @@ TEST_F(ContractsWindowTest, ActiveTickWritesTheMemberAndReloads)
 TEST_F(ContractsWindowTest, DropsMoveMembersHereAndSellStockToTheMemberDroppedOn)
 {
     const School& s = school();
-    WindowFactory::registerKind(QStringLiteral("frmPayment"), [] { return new PaymentStandIn; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentStandIn; });
     PaymentStandIn::payers.clear();
     PaymentStandIn::drops = 0;
     frmContracts* w = window();
@@ -423,10 +424,9 @@ TEST_F(ContractsWindowTest, DoubleClickOpensTheCoverageEditorThenReloadsEveryLis
     w->tlstContracts_DblClick(-1);
     emit w->tlstContracts()->rowDoubleClicked(adults, 1);
     EXPECT_TRUE(opened.isEmpty());
-    const QList<QWidget*> dialogs =
-        WindowFactory::loadedOfKind(QStringLiteral("dlgcontractconfig"));
+    const QList<QWidget*> dialogs = WindowFactory::loadedOfKind(ContractConfigKind);
     ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(WindowFactory::require<ReusableWindow>(dialogs.first()).reuseKey(), s.adults);
+    EXPECT_EQ(WindowFactory::offerOf(ContractConfigKind, dialogs.first())->reuseKey(), s.adults);
 
     emit w->tlstContracts()->rowDoubleClicked(yearly, 1);
     EXPECT_EQ(opened, QStringList({s.yearly}));
@@ -464,7 +464,7 @@ TEST_F(ContractsWindowTest, WindowsMenuOpensANewWindowOnTheCallersArtAndLocation
     for (int i = 0; i < 2; ++i)
         menus::doWindowMenu(menubar, QStringLiteral("contracts"), nullptr,
                             QStringLiteral("HQ.karate"), QStringLiteral("HQ.loc"));
-    const QList<QWidget*> opened = WindowFactory::loadedOfKind(QStringLiteral("frmContracts"));
+    const QList<QWidget*> opened = WindowFactory::loadedOfKind(ContractsKind);
     ASSERT_EQ(opened.size(), 2);
     auto* w = qobject_cast<frmContracts*>(opened.first());
     ASSERT_NE(w, nullptr);

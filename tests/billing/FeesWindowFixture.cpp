@@ -4,6 +4,7 @@
 #include "billing/ui/FeePackagesTab.h"
 #include "core/DBCalls.h"
 #include "core/ui/DataLinksCombos.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -24,7 +25,7 @@ namespace FeesStandIns {
 
 frmStockLibrary::frmStockLibrary()
 {
-    setObjectName(QStringLiteral("frmStockLibrary"));
+    WindowKinds::mark(this, StockLibraryKind);
     tlstIcons = new GridView(this);
     tlstIcons->setObjectName(QStringLiteral("tlstIcons"));
     (new QVBoxLayout(this))->addWidget(tlstIcons);

@@ -11,6 +11,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudents.h"
 #include "platform/db/Connection.h"
@@ -19,6 +20,7 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/SizePickerStandIn.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QCheckBox>
@@ -33,10 +35,11 @@ using TaxPtr = std::shared_ptr<const Billing::cTax>;
 namespace StandIn {
 
 // The grading events window: its member rows are grading entries, keyed apart from the member.
-class frmEvent : public QWidget
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
 public:
+    frmEvent() { WindowKinds::mark(this, EventKind); }
     GridView* list = new GridView(this);
 };
 
@@ -61,7 +64,7 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget* w : WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")))
+        for (QWidget* w : WindowFactory::loadedOfKind(SizePickerKind))
             delete w;
         MoneySchoolTest::TearDown();
     }
@@ -331,7 +334,7 @@ TEST_F(PaymentBillsTest, ThreeUnitsFromStockAreThreeGreenSuppliedRowsWithTheirOw
         EXPECT_EQ(setup.caption, "Uniform");
         EXPECT_EQ(setup.memberKey, forMember ? jane : QString());
         EXPECT_EQ(setup.memberName, forMember ? QStringLiteral("Jane Doe") : QString());
-        const QList<QWidget*> pickers = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder"));
+        const QList<QWidget*> pickers = WindowFactory::loadedOfKind(SizePickerKind);
         ASSERT_EQ(pickers.size(), 1);
         qobject_cast<SizePickerWindow*>(pickers.first())->doOrder();
 
@@ -352,7 +355,7 @@ TEST_F(PaymentBillsTest, ThreeUnitsFromStockAreThreeGreenSuppliedRowsWithTheirOw
             objects.insert(tax.get());
         }
         EXPECT_EQ(objects.size(), 3);
-        for (QWidget* w : WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")))
+        for (QWidget* w : WindowFactory::loadedOfKind(SizePickerKind))
             delete w;
     }
 }
@@ -385,7 +388,7 @@ TEST_F(PaymentBillsTest, AWindowThatGoesClosesItsPicker)
     auto bills = std::make_unique<frmPayment>();
     bills->show();
     bills->new_scanitem(QStringLiteral("HQ.gi"));
-    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder"));
+    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(SizePickerKind);
     ASSERT_EQ(pickers.size(), 1);
     const QPointer<QWidget> picker = pickers.first();
     ASSERT_TRUE(picker->isVisible());
@@ -429,7 +432,7 @@ protected:
     // The windows the opener made, the fixture's own left aside.
     QList<QWidget*> open()
     {
-        QList<QWidget*> opened = WindowFactory::loadedOfKind(QStringLiteral("frmPayment"));
+        QList<QWidget*> opened = WindowFactory::loadedOfKind(PaymentKind);
         opened.removeAll(&window);
         return opened;
     }

@@ -10,12 +10,14 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "platform/base/Twips.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/SizePickerStandIn.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QApplication>
@@ -51,22 +53,33 @@ public:
 class frmStockLibrary : public QWidget
 {
     Q_OBJECT
+public:
+    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
-class frmStudents : public QWidget
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
+public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmEvent : public QWidget
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
+public:
+    frmEvent() { WindowKinds::mark(this, EventKind); }
 };
-class frmAccount : public QWidget
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(AccountWindow)
+public:
+    frmAccount() { WindowKinds::mark(this, AccountKind); }
 };
 
 } // namespace
@@ -84,11 +97,11 @@ protected:
     void TearDown() override
     {
         delete window.data();
-        for (QWidget* picker : WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")))
+        for (QWidget* picker : WindowFactory::loadedOfKind(SizePickerKind))
             delete picker;
-        WindowFactory::unregisterKind(QStringLiteral("dlgspecorder"));
+        WindowFactory::unregisterKind(SizePickerKind);
         ScanPickers::registerFactory({});
-        WindowFactory::unregisterKind(QStringLiteral("frmStockLibrary"));
+        WindowFactory::unregisterKind(StockLibraryKind);
         MoneySchoolTest::TearDown();
     }
 
@@ -213,14 +226,12 @@ TEST_F(PaymentCommandsTest, ItOpensForNoMemberWithTheDrawerAndImportHiddenAndNoS
 
 TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne)
 {
-    WindowFactory::registerKind(QStringLiteral("frmStockLibrary"),
-                                [] { return new frmStockLibrary; });
+    WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
     open();
     ASSERT_TRUE(control<QPushButton>("cmdshowitems")->isEnabled());
     click("cmdshowitems");
     click("cmdshowitems");
-    const QList<QWidget*> libraries =
-        WindowFactory::loadedOfKind(QStringLiteral("frmStockLibrary"));
+    const QList<QWidget*> libraries = WindowFactory::loadedOfKind(StockLibraryKind);
     ASSERT_EQ(libraries.size(), 1);
     EXPECT_TRUE(libraries.first()->isVisible());
     EXPECT_EQ(libraries.first()->parentWidget(), nullptr);
@@ -336,7 +347,7 @@ TEST_F(PaymentCommandsTest,
     ASSERT_EQ(StandIn::dlgspecorder::setups.size(), 1);
     EXPECT_EQ(StandIn::dlgspecorder::setups.first().itemKey, "HQ.gi");
     EXPECT_EQ(StandIn::dlgspecorder::setups.first().memberKey, ben);
-    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder"));
+    const QList<QWidget*> pickers = WindowFactory::loadedOfKind(SizePickerKind);
     ASSERT_EQ(pickers.size(), 1);
     EXPECT_TRUE(pickers.first()->isVisible());
 
@@ -454,7 +465,7 @@ TEST_F(PaymentCommandsTest, CreditLeftAsChangeAsksAndNoClosesWithThePickerWritin
     EXPECT_EQ(question.icon, Dialogs::Icon::None);
 
     window->new_scanitem(QStringLiteral("HQ.gi"));
-    QPointer<QWidget> picker = WindowFactory::loadedOfKind(QStringLiteral("dlgspecorder")).value(0);
+    QPointer<QWidget> picker = WindowFactory::loadedOfKind(SizePickerKind).value(0);
     ASSERT_TRUE(picker);
     dialogs().clear();
     dialogs().answer(Dialogs::No);

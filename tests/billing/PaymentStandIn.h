@@ -7,7 +7,7 @@
 #include <QList>
 #include <QWidget>
 
-class PaymentStandIn : public QWidget, public ReusableWindow, public PaymentWindow
+class PaymentStandIn : public QWidget, public PaymentWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow)

@@ -5,6 +5,7 @@
 #include "billing/cTax.h"
 #include "core/ui/SizePicker.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,8 +30,7 @@ public:
     static void install()
     {
         setups.clear();
-        WindowFactory::registerKind(QStringLiteral("dlgspecorder"),
-                                    [] { return new dlgspecorder; });
+        WindowFactory::registerKind(SizePickerKind, [] { return new dlgspecorder; });
     }
 
     void setup(QWidget* owner, const QString& itemKey, const QVariant& family,

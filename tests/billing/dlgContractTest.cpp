@@ -12,6 +12,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/SigningSchool.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,13 +28,17 @@ namespace {
 
 // Windows a member row may be dragged from: the member browser may hand a payer over, the stock
 // library may not.
-class frmStudents : public QWidget
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
 class frmStockLibrary : public QWidget
 {
     Q_OBJECT
+public:
+    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "recurrence/DaysOutOfContract.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/SigningSchool.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,13 +34,17 @@ namespace {
 
 // Windows rows may be dragged from: the member browser hands members over, the stock library
 // may not.
-class frmStudents : public QWidget
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
 class frmStockLibrary : public QWidget
 {
     Q_OBJECT
+public:
+    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
 
 const QString kKind = QStringLiteral("dlgcontractconfig");

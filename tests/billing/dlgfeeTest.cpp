@@ -6,6 +6,7 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/support/SchemaTest.h"
@@ -24,6 +25,7 @@ class frmStockLibrary : public QWidget, public ItemTreeListener
     Q_OBJECT
     Q_INTERFACES(ItemTreeListener)
 public:
+    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
     void updatehierarchy() override { ++rebuilds; }
     int rebuilds = 0;
 };
@@ -211,7 +213,7 @@ TEST_F(dlgfeeTest, CancelDiscardsANewFeeWithoutAsking)
 
 TEST_F(dlgfeeTest, TheOpenerShowsAFreshEditorOnceRegistered)
 {
-    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
+    WindowFactory::registerKind(FeeKind, [] { return new dlgfee; });
     QString shown;
     QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<dlgfee*>(QApplication::activeModalWidget());
@@ -221,7 +223,7 @@ TEST_F(dlgfeeTest, TheOpenerShowsAFreshEditorOnceRegistered)
     });
     Routines::openfee(QStringLiteral("HQ.monthly"), library.get(), QString());
     EXPECT_EQ(shown, "Monthly dues");
-    WindowFactory::unregisterKind(QStringLiteral("dlgfee"));
+    WindowFactory::unregisterKind(FeeKind);
 }
 
 #include "dlgfeeTest.moc"

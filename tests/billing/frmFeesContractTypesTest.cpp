@@ -5,6 +5,7 @@
 #include "billing/ui/ContractTypesTab.h"
 #include "billing/ui/dlgcontracttype.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
@@ -140,7 +141,7 @@ TEST_F(frmFeesContractTypesTest, RegisteringTheWindowsEnablesTheirCommands)
     Billing::registerWindows();
     EXPECT_TRUE(menus::commandAvailable(QStringLiteral("manfees")));
     EXPECT_TRUE(menus::commandAvailable(QStringLiteral("newfee")));
-    std::unique_ptr<QWidget> made(WindowFactory::create(QStringLiteral("frmFees")));
+    std::unique_ptr<QWidget> made(WindowFactory::create(FeesKind));
     EXPECT_NE(qobject_cast<frmFees*>(made.get()), nullptr);
     WindowFactory::reset();
 }

@@ -35,10 +35,10 @@ protected:
     // A window made through its factory, so that it takes its place in the load order.
     template <class Window> Window* load()
     {
-        WindowFactory::registerKind(QStringLiteral("broadcastTestWindow"),
-                                    [] { return new Window; });
-        auto* window =
-            qobject_cast<Window*>(WindowFactory::create(QStringLiteral("broadcastTestWindow")));
+        // A kind of its own for each class, named after it, which the log lines name.
+        static const WindowKind<QWidget> kind{Window::staticMetaObject.className()};
+        WindowFactory::registerKind(kind, [] { return new Window; });
+        auto* window = qobject_cast<Window*>(WindowFactory::create(kind));
         m_windows.emplace_back(window);
         return window;
     }

@@ -5,6 +5,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/UnsavedWork.h"
 #include "core/ui/frmProgress.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QCloseEvent>
@@ -35,13 +36,17 @@ protected:
 };
 } // namespace
 
-class frmStudents : public ClosingWindow
+class frmStudents : public ClosingWindow, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public ClosingWindow
+class frmMonth : public ClosingWindow, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
+public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
 // A record window with edits: answers the closing road's question as the test tells it.
 class frmRecord : public QWidget, public UnsavedWork
@@ -60,10 +65,14 @@ public:
 class frmSupplier : public QWidget
 {
     Q_OBJECT
+public:
+    frmSupplier() { WindowKinds::mark(this, SuppliersKind); }
 };
-class frmAccount : public QWidget
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
+public:
+    frmAccount() { WindowKinds::mark(this, AccountKind); }
 };
 
 class ClosingRoadTest : public TalvoraTest

@@ -69,18 +69,21 @@ void frmPayment::MY_tlstBills_DragDrop(QObject* source)
     log(QStringLiteral("drop(%1)").arg(source->objectName()));
 }
 
-frmEvent::frmEvent()
+frmEvent::frmEvent() : years(new QComboBox(this))
 {
-    auto* years = new QComboBox(this);
-    years->setObjectName(QStringLiteral("cmbyear"));
+    WindowKinds::mark(this, EventKind);
     for (const char* year : {"2023", "2024", "2025"})
         years->addItem(QLatin1String(year), QLatin1String(year));
+}
+
+void frmEvent::setyear(int year)
+{
+    years->setCurrentIndex(years->findData(QString::number(year)));
 }
 
 void frmEvent::setevent(const QString& key)
 {
     k = key;
-    const auto* years = findChild<QComboBox*>(QStringLiteral("cmbyear"));
     log(QStringLiteral("setevent(%1) in %2").arg(key, years->currentText()));
 }
 
@@ -167,7 +170,11 @@ int dlgfee::exec()
 
 LocationWindow::LocationWindow() : locations(new QComboBox(this))
 {
-    locations->setObjectName(QStringLiteral("cmbdojang"));
+    locations->addItem(QStringLiteral("Old Hall"), QStringLiteral("HQ.old"));
+}
+
+frmSched::frmSched() : locations(new QComboBox(this))
+{
     locations->addItem(QStringLiteral("Old Hall"), QStringLiteral("HQ.old"));
 }
 

@@ -6,6 +6,7 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "platform/base/Error.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,30 +33,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// Reused by its key k.
-class KeyedWindow : public RecordWindow, public ReusableWindow
+// A window of a record kind, reused by its key k.
+template <class Interface> class Keyed : public RecordWindow, public Interface
 {
-    Q_OBJECT
-    Q_INTERFACES(ReusableWindow)
 public:
     QString k;
     QString reuseKey() const override { return k; }
 };
 
-class frmStudent : public KeyedWindow, public StudentWindow
+class frmStudent : public Keyed<StudentWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(StudentWindow)
+    Q_INTERFACES(ReusableWindow StudentWindow)
 public:
     static inline bool failLoad = false;
     void set_student(const QString& key, const QString& location, int& tab,
                      const QString& art) override;
+    void copystudentdetails(const QString&) override {}
 };
 
-class frmReport : public KeyedWindow, public ReportWindow
+class frmReport : public Keyed<ReportWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(ReportWindow)
+    Q_INTERFACES(ReusableWindow ReportWindow)
 public:
     static inline bool accept = true;
     QString parentk;
@@ -64,7 +64,7 @@ public:
     void setparentk(const QString& folderKey) override { parentk = folderKey; }
 };
 
-class frmPayment : public RecordWindow, public ReusableWindow, public PaymentWindow
+class frmPayment : public RecordWindow, public PaymentWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow)
@@ -76,43 +76,49 @@ public:
     void MY_tlstBills_DragDrop(QObject* source) override;
 };
 
-class frmEvent : public KeyedWindow, public EventWindow, public DeferredList, public EventList
+class frmEvent : public Keyed<EventWindow>, public EventList
 {
     Q_OBJECT
-    Q_INTERFACES(EventWindow DeferredList EventList)
+    Q_INTERFACES(ReusableWindow DeferredList EventList)
 public:
     frmEvent();
+    QComboBox* years;
+    void setart(const QString&) override {}
+    void setdojang(const QString&) override {}
+    GridView* listView() const override { return nullptr; }
+    void setyear(int year) override;
     void setevent(const QString& key) override;
     void inited() override;
     void highlightstudent(const QString& memberKey) override;
     void reloadevent() override;
 };
 
-class dlgcontractconfig : public KeyedWindow, public ContractConfigDialog
+class dlgcontractconfig : public Keyed<ContractConfigDialog>
 {
     Q_OBJECT
-    Q_INTERFACES(ContractConfigDialog)
+    Q_INTERFACES(ReusableWindow ContractConfigDialog)
 public:
     dlgcontractconfig();
     QDateEdit* vfrom;
     void setcontractrel(const QString& key) override;
     void addStudents(QObject* list) override;
     void setpayer(QObject* list) override;
+    void setstartdate(const QDate& day) override { vfrom->setDate(day); }
 };
 
-class frmPurchaseOrder : public KeyedWindow, public PurchaseOrderWindow
+class frmPurchaseOrder : public Keyed<PurchaseOrderWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(PurchaseOrderWindow)
+    Q_INTERFACES(ReusableWindow PurchaseOrderWindow)
 public:
     void set_PO(const QString& key, const QString& supplierKey) override;
     void addDropItems(QObject* source) override;
 };
 
-class frmItemEdit : public KeyedWindow, public StockItemWindow
+class frmItemEdit : public Keyed<StockItemWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(StockItemWindow)
+    Q_INTERFACES(ReusableWindow StockItemWindow)
 public:
     // False: the item's family is open in another editor.
     static inline bool accept = true;
@@ -142,6 +148,7 @@ public:
 
 // List windows for the broadcasts.
 class frmStudents : public QWidget,
+                    public KindStandIn<MemberListWindow>,
                     public RepopulatingList,
                     public ArtListener,
                     public ArtDetailListener
@@ -149,6 +156,7 @@ class frmStudents : public QWidget,
     Q_OBJECT
     Q_INTERFACES(RepopulatingList ArtListener ArtDetailListener)
 public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
     void repopulate() override { callLog() << "frmStudents.repopulate"; }
     void updateart() override { updateart({}, {}); }
     void updateart(const QString& key, const QString& name) override
@@ -157,30 +165,37 @@ public:
     }
 };
 
-// A list window with a location combo, cmbdojang.
-class LocationWindow : public QWidget
+// A list window with a location combo.
+class LocationWindow : public QWidget, public LocationComboList
 {
     Q_OBJECT
+    Q_INTERFACES(LocationComboList)
 public:
     LocationWindow();
+    QComboBox* locationCombo() const override { return locations; }
     QComboBox* locations;
 };
 
-class frmMonth : public LocationWindow, public MonthList, public ArtListener
+class frmMonth : public LocationWindow,
+                 public KindStandIn<MonthWindow>,
+                 public MonthList,
+                 public ArtListener
 {
     Q_OBJECT
     Q_INTERFACES(MonthList ArtListener)
 public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
     void reloadstudents() override { callLog() << "frmMonth.reloadstudents"; }
     // Fails: the others must still be called.
     void updateart() override { throw talvora::Error(QStringLiteral("art combo gone")); }
 };
 
-class frmContracts : public QWidget, public RepopulatingList
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>, public RepopulatingList
 {
     Q_OBJECT
     Q_INTERFACES(RepopulatingList)
 public:
+    frmContracts() { WindowKinds::mark(this, ContractsKind); }
     void repopulate() override { callLog() << "frmContracts.repopulate"; }
 };
 
@@ -207,10 +222,13 @@ public:
     }
 };
 
-// A window of a kind that answers to nothing.
-class frmSched : public LocationWindow
+// A window with a location combo that offers no LocationComboList.
+class frmSched : public QWidget
 {
     Q_OBJECT
+public:
+    frmSched();
+    QComboBox* locations;
 };
 
 } // namespace openertest

@@ -4,6 +4,7 @@
 
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QCoreApplication>
@@ -147,10 +148,11 @@ TEST_F(SingleInstanceTest, TheFirstVisibleTaskbarWindowComesForward)
 
 TEST_F(SingleInstanceTest, OfSeveralWindowsTheFirstLoadedComesForward)
 {
-    WindowFactory::registerKind(QStringLiteral("QWidget"), [] { return new QWidget; });
+    static const WindowKind<QWidget> plainKind{"plainWindow"};
+    WindowFactory::registerKind(plainKind, [] { return new QWidget; });
     std::vector<std::unique_ptr<QWidget>> windows;
     for (int i = 0; i < 8; ++i) {
-        windows.emplace_back(WindowFactory::create(QStringLiteral("QWidget")));
+        windows.emplace_back(WindowFactory::create(plainKind));
         windows.back()->show();
     }
     windows.front()->showMinimized();

@@ -1,4 +1,5 @@
 // The user's date order and separator, the display formats and the date controls that take them.
+#include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
 #include "tests/support/TalvoraTest.h"
@@ -90,25 +91,29 @@ TEST_F(DateLocaleTest, UserDefaultLocaleAndUnknownOrders)
 TEST_F(DateLocaleTest, WindowsApplyToTheirDateControls)
 {
     mLocale::initLocale(QLocale(QLocale::German, QLocale::Germany));
-    QWidget purchaseOrder;
-    auto* ddate = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
-    ddate->setObjectName(QStringLiteral("ddate"));
-    auto* dsent = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
-    dsent->setObjectName(QStringLiteral("dsent"));
+    QWidget contract;
+    WindowKinds::mark(&contract, ContractKind);
+    auto* ddate = new QDateEdit(QDate(2009, 7, 3), &contract);
+    ddate->setObjectName(QStringLiteral("vfrom"));
+    auto* dsent = new QDateEdit(QDate(2009, 7, 3), &contract);
+    dsent->setObjectName(QStringLiteral("vto"));
     dsent->setCalendarPopup(true);
-    auto* other = new QDateEdit(QDate(2009, 7, 3), &purchaseOrder);
+    auto* other = new QDateEdit(QDate(2009, 7, 3), &contract);
     other->setObjectName(QStringLiteral("notes"));
     const QString otherFormat = other->displayFormat();
 
-    EXPECT_EQ(mLocale::applyDateLocaleTo(&purchaseOrder, QStringLiteral("frmPurchaseOrder")), 2);
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&contract), 2);
     EXPECT_EQ(ddate->text(), QStringLiteral("03.07.2009"));
     EXPECT_EQ(dsent->text(), QStringLiteral("03.07.2009"));
     EXPECT_EQ(other->displayFormat(), otherFormat);
-    EXPECT_EQ(mLocale::applyDateLocaleTo(&purchaseOrder, QStringLiteral("frmNothing")), 0);
+    QWidget noKind;
+    new QDateEdit(QDate(2009, 7, 3), &noKind);
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&noKind), 0);
 
     QWidget todo;
+    WindowKinds::mark(&todo, TodoKind);
     auto* newTask = new QDateEdit(QDate(2009, 7, 3), &todo);
     newTask->setObjectName(QStringLiteral("ctDropDateNewTask"));
-    EXPECT_EQ(mLocale::applyDateLocaleTo(&todo, QStringLiteral("frmtodo")), 1);
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&todo), 1);
     EXPECT_EQ(newTask->text(), QStringLiteral("03.07.2009"));
 }

@@ -8,6 +8,7 @@
 #include "lists/DropRules.h"
 #include "lists/ui/cDrag.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDrag>
@@ -23,45 +24,60 @@ using GridPoints::viewportPoint;
 
 namespace {
 
-class frmStudents : public QWidget
+// Stand-ins of the kinds whose traits the drag rules read.
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
+public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmEvent : public QWidget
+class frmEvent : public QWidget, public KindStandIn<EventWindow>
 {
     Q_OBJECT
+public:
+    frmEvent() { WindowKinds::mark(this, EventKind); }
 };
-class frmContracts : public QWidget
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>
 {
     Q_OBJECT
+public:
+    frmContracts() { WindowKinds::mark(this, ContractsKind); }
 };
-class frmAccount : public QWidget
+class frmAccount : public QWidget, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(AccountWindow)
+public:
+    frmAccount() { WindowKinds::mark(this, AccountKind); }
 };
 class frmReports : public QWidget
 {
     Q_OBJECT
+public:
+    frmReports() { WindowKinds::mark(this, ReportsKind); }
 };
 class frmStockLibrary : public QWidget
 {
     Q_OBJECT
+public:
+    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
 
 // A member window: takes the photos dropped for its member.
-class frmStudent : public QWidget,
-                   public ReusableWindow,
-                   public StudentWindow,
-                   public PictureDropTarget
+class frmStudent : public QWidget, public StudentWindow, public PictureDropTarget
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StudentWindow PictureDropTarget)
 
 public:
+    frmStudent() { WindowKinds::mark(this, StudentKind); }
+    void copystudentdetails(const QString&) override {}
     QString memberKey;
     QStringList pictures;
     static inline QStringList loaded; // keys the window opener loaded new windows with
@@ -173,7 +189,7 @@ protected:
     {
         DragSource::clear();
         // Member windows the drops opened would stay loaded for the tests after these.
-        qDeleteAll(WindowFactory::loadedOfKind(QStringLiteral("frmStudent")));
+        qDeleteAll(WindowFactory::loadedOfKind(StudentKind));
         WindowFactory::reset();
         frmStudent::loaded.clear();
         TalvoraTest::TearDown();
@@ -316,44 +332,33 @@ TEST_F(DragDropTest, DropRuleTable)
     struct Case
     {
         const char* what;
-        const char* target;
+        bool targetTakesPictures;
         QObject* targetList;
         QObject* source;
-        const char* sourceWindow;
+        bool sourceIsAccount;
         bool onePicture;
         bool allowSelf;
         bool accepted;
     };
     const Case cases[] = {
-        {"photo over the member list", "frmStudents", &memberList, nullptr, "", true, false, true},
-        {"photo over the month list", "frmMonth", &memberList, nullptr, "", true, false, true},
-        {"photo over a grading event", "frmEvent", &memberList, nullptr, "", true, false, true},
-        {"photo over the contracts", "frmContracts", &memberList, nullptr, "", true, false, false},
-        {"photo over a bill", "frmPayment", &billList, nullptr, "", true, false, false},
-        {"other outside data", "frmStudents", &memberList, nullptr, "", false, false, false},
-        {"own rows", "frmStudents", &memberList, &memberList, "frmStudents", false, false, false},
-        {"own rows, allowed", "frmStockLibrary", &stockList, &stockList, "frmStockLibrary", false,
-         true, true},
-        {"member onto member list", "frmStudents", &memberList, &otherMemberList, "frmStudents",
-         false, false, true},
-        {"account onto member list", "frmStudents", &memberList, &accountList, "frmAccount", false,
-         false, false},
-        {"account onto month list", "frmMonth", &memberList, &accountList, "frmAccount", false,
-         false, false},
-        {"account onto grading event", "frmEvent", &memberList, &accountList, "frmAccount", false,
-         false, false},
-        {"account onto a bill", "frmPayment", &billList, &accountList, "frmAccount", false, false,
-         true},
-        {"stock onto a bill", "frmPayment", &billList, &stockList, "frmStockLibrary", false, false,
-         true},
+        {"photo over the member list", true, &memberList, nullptr, false, true, false, true},
+        {"photo over the contracts", false, &memberList, nullptr, false, true, false, false},
+        {"photo over a bill", false, &billList, nullptr, false, true, false, false},
+        {"other outside data", true, &memberList, nullptr, false, false, false, false},
+        {"own rows", true, &memberList, &memberList, false, false, false, false},
+        {"own rows, allowed", false, &stockList, &stockList, false, false, true, true},
+        {"member onto member list", true, &memberList, &otherMemberList, false, false, false, true},
+        {"account onto member list", true, &memberList, &accountList, true, false, false, false},
+        {"account onto a bill", false, &billList, &accountList, true, false, false, true},
+        {"stock onto a bill", false, &billList, &stockList, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DropRules::DragOver drag;
-        drag.targetWindow = QString::fromLatin1(c.target);
+        drag.targetTakesPictures = c.targetTakesPictures;
         drag.target = c.targetList;
         drag.source = c.source;
-        drag.sourceWindow = QString::fromLatin1(c.sourceWindow);
+        drag.sourceIsAccount = c.sourceIsAccount;
         drag.onePictureFile = c.onePicture;
         drag.allowSelf = c.allowSelf;
         const DropRules::Verdict verdict = DropRules::dragOver(drag);
@@ -490,7 +495,7 @@ TEST_F(DragDropTest, APhotoDroppedOnAMemberRowGoesToThatMembersWindow)
                          members.drag->processexternaldrop(data, effect, cDrag::buttonCode(buttons),
                                                            cDrag::shiftCode(modifiers), x, y);
                      });
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
+    WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
     frmStudent anna;
     anna.memberKey = QStringLiteral("HQ.1");
     anna.show();
@@ -519,7 +524,7 @@ TEST_F(DragDropTest, OutsideDropsThatTakeNoPhotoAreStillHandled)
 {
     ListWindow contracts = listWindow<frmContracts>();
     ListWindow event = listWindow<frmEvent>();
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
+    WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
     const auto photo = files({QStringLiteral("p.jpg")});
     const auto twoPhotos = files({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
 

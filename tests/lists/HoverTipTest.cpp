@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "tests/lists/ContractQueryStandIns.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QHeaderView>
@@ -15,17 +16,24 @@
 
 namespace {
 
-class frmStudents : public QWidget
+// Stand-ins of the kinds whose tip columns the tips read.
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmMonth : public QWidget
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
+public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmPayment : public QWidget
+class frmPayment : public QWidget, public KindStandIn<PaymentWindow>
 {
     Q_OBJECT
+public:
+    frmPayment() { WindowKinds::mark(this, PaymentKind); }
 };
 
 // A member (with an alert in column 3) and an order under it, a member who owes nothing, and

@@ -1,6 +1,7 @@
 #include "tests/lists/LayoutTestWindows.h"
 
 #include "lists/ui/cWindowDefaults.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
@@ -57,13 +58,15 @@ void LayoutListWindow::load()
         m_defaults->setsorting(grid(), top);
 }
 
-void LayoutListWindow::setart(const QString& key)
+void LayoutListWindow::storeArt(const QString& key)
 {
+    if (failing)
+        throw talvora::Error(QStringLiteral("the art combo is gone"));
     m_art = key;
     calls << QStringLiteral("setart:") + key;
 }
 
-void LayoutListWindow::setdojang(const QString& key)
+void LayoutListWindow::storeDojang(const QString& key)
 {
     m_dojang = key;
     calls << QStringLiteral("setdojang:") + key;
@@ -103,8 +106,9 @@ void LayoutListWindow::changeEvent(QEvent* event)
 }
 
 frmStudents::frmStudents(QWidget* parent)
-    : LayoutListWindow(parent), m_ctb(new QToolBar(this)), m_inactive(nullptr)
+    : LayoutKind(parent), m_ctb(new QToolBar(this)), m_inactive(nullptr)
 {
+    WindowKinds::mark(this, MemberListKind);
     m_ctb->setObjectName(QStringLiteral("ctb"));
     m_ctb->addAction(QStringLiteral("new"));
     m_ctb->addAction(QStringLiteral("edit"));
@@ -116,14 +120,25 @@ frmStudents::frmStudents(QWidget* parent)
     load();
 }
 
+bool frmStudents::showsInactive() const
+{
+    return m_inactive->isChecked();
+}
+
+void frmStudents::setShowsInactive(bool shown)
+{
+    m_inactive->setChecked(shown);
+}
+
 void frmStudents::ShowHide()
 {
     inactiveShown = m_inactive->isChecked();
     calls << QStringLiteral("ShowHide");
 }
 
-frmMonth::frmMonth(QWidget* parent) : LayoutListWindow(parent), m_vmonth(new QDateEdit(this))
+frmMonth::frmMonth(QWidget* parent) : LayoutKind(parent), m_vmonth(new QDateEdit(this))
 {
+    WindowKinds::mark(this, MonthKind);
     m_vmonth->setObjectName(QStringLiteral("vmonth"));
     layout()->addWidget(m_vmonth);
     load();

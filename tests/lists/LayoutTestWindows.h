@@ -4,7 +4,7 @@
 
 #include "core/ui/ListWindows.h"
 #include "lists/cformdefault.h"
-#include "lists/ui/RestorableWindows.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QDateEdit>
 #include <QStringList>
@@ -18,18 +18,12 @@ class GridView;
 // In a namespace of their own: other tests of this folder have windows of the same class names.
 namespace layouttest {
 
-class LayoutListWindow : public QWidget, public RestorableList, public LocationFilter
+// What both kinds share: the list, its layout record and the art and location chosen.
+class LayoutListWindow : public QWidget
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList LocationFilter)
 public:
     explicit LayoutListWindow(QWidget* parent = nullptr);
-
-    QString selectedart() const override { return m_art; }
-    QString selecteddojang() const override { return m_dojang; }
-    void setart(const QString& key) override;
-    void setdojang(const QString& key) override;
-    cformdefault* defaults() const override { return m_defaults.get(); }
 
     GridView* tlstMonth() const { return m_list; }
     Grid& grid() const;
@@ -38,6 +32,8 @@ public:
     QStringList shownOrder() const;
 
     QStringList calls; // the window methods called, in order
+    // The restore's steps fail on this window.
+    bool failing = false;
 
 protected:
     // The part of Form_Load that needs the window's final class: the layout copy, the stored
@@ -46,20 +42,37 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+    void storeArt(const QString& key);
+    void storeDojang(const QString& key);
+
     GridView* m_list;
     std::shared_ptr<cformdefault> m_defaults;
     QString m_art;
     QString m_dojang;
 };
 
-class frmStudents : public LayoutListWindow, public RestorableMemberList
+// The saved list's part of a kind's interface.
+template <class Interface> class LayoutKind : public LayoutListWindow, public Interface
+{
+public:
+    using LayoutListWindow::LayoutListWindow;
+    QString selectedart() const override { return m_art; }
+    QString selecteddojang() const override { return m_dojang; }
+    void setart(const QString& key) override { storeArt(key); }
+    void setdojang(const QString& key) override { storeDojang(key); }
+    cformdefault* defaults() const override { return m_defaults.get(); }
+    GridView* listView() const override { return m_list; }
+};
+
+class frmStudents : public LayoutKind<MemberListWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableMemberList)
+    Q_INTERFACES(RestorableList LocationFilter RestorableMemberList)
 public:
     explicit frmStudents(QWidget* parent = nullptr);
 
+    bool showsInactive() const override;
+    void setShowsInactive(bool shown) override;
     void ShowHide() override;
     QAction* inactive() const { return m_inactive; }
     bool inactiveShown = false; // what the last ShowHide applied
@@ -69,16 +82,19 @@ private:
     QAction* m_inactive;
 };
 
-class frmMonth : public LayoutListWindow, public RestorableMonth
+class frmMonth : public LayoutKind<MonthWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableMonth)
+    Q_INTERFACES(RestorableList LocationFilter RestorableMonth)
 public:
     explicit frmMonth(QWidget* parent = nullptr);
 
     QString selectedclass() const override { return m_class; }
     void setclass(const QString& key) override;
     void newtimes() override;
+    QDate month() const override { return m_vmonth->date(); }
+    void setmonth(const QDate& day) override { m_vmonth->setDate(day); }
+    void timeclick() override {}
     QDateEdit* vmonth() const { return m_vmonth; }
 
 private:
@@ -87,11 +103,14 @@ private:
 };
 
 // A main window kind the saved window list leaves out.
-class frmContracts : public QWidget
+class frmContracts : public QWidget, public KindStandIn<ContractsWindow>
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit frmContracts(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        WindowKinds::mark(this, ContractsKind);
+    }
 };
 
 } // namespace layouttest

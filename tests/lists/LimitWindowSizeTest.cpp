@@ -1,5 +1,6 @@
 // Minimum window sizes, and the counting of set-up and release with its two complaints.
 #include "core/RecordingDialogs.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/base/Twips.h"
 #include "tests/support/TalvoraTest.h"
@@ -33,10 +34,6 @@ TEST(LimitWindowSize, TwipsToPixels)
         SCOPED_TRACE(twips);
         EXPECT_EQ(cLimitWindowSize::twipsToPixels(twips, perPixel), pixels);
     }
-    EXPECT_EQ(cLimitWindowSize::minimumTwips(QStringLiteral("frmStudents")), QSize(3000, 5000));
-    EXPECT_EQ(cLimitWindowSize::minimumTwips(QStringLiteral("frmSched")), QSize(7455, 6420));
-    EXPECT_EQ(cLimitWindowSize::minimumTwips(QStringLiteral("frmPayment")), QSize(9000, 6000));
-    EXPECT_FALSE(cLimitWindowSize::minimumTwips(QStringLiteral("frmNothing")).isValid());
 }
 
 TEST_F(LimitWindowSizeTest, WindowStopsAtItsMinimumAndGrowsFreely)
@@ -59,12 +56,12 @@ TEST_F(LimitWindowSizeTest, WindowStopsAtItsMinimumAndGrowsFreely)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_F(LimitWindowSizeTest, TwipsFollowTheScreen)
+TEST_F(LimitWindowSizeTest, TheKindsMinimumInTwipsFollowsTheScreen)
 {
     QWidget window;
+    WindowKinds::mark(&window, SuppliersKind);
     cLimitWindowSize lsize;
-    const QSize twips = cLimitWindowSize::minimumTwips(QStringLiteral("frmSuppliers"));
-    lsize.setupTwips(&window, twips.width(), twips.height());
+    lsize.setupKind(&window);
     EXPECT_EQ(window.minimumSize(),
               QSize(qRound(5000 / Twips::twipsPerPixel()), qRound(4000 / Twips::twipsPerPixel())));
     lsize.unSet();

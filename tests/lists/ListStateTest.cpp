@@ -7,6 +7,7 @@
 #include "lists/ui/ExpandedList.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ void addOrders(Grid& grid, int row, const QStringList& orders)
 } // namespace
 
 // The member browser: a member's order rows are filled only when the member is expanded.
-class frmStudents : public QWidget, public ExpandingList
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>, public ExpandingList
 {
     Q_OBJECT
     Q_INTERFACES(ExpandingList)
@@ -86,6 +87,7 @@ class frmStudents : public QWidget, public ExpandingList
 public:
     frmStudents()
     {
+        WindowKinds::mark(this, MemberListKind);
         auto* layout = new QVBoxLayout(this);
         view = new GridView(this);
         view->setObjectName(QStringLiteral("tlstStudents"));

@@ -10,6 +10,7 @@
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/frmProgress.h"
 #include "lists/ui/cWindowDefaults.h"
@@ -55,14 +56,14 @@ protected:
         SchemaTest::SetUp();
         WindowFactory::reset();
         Routines::setUser(QStringLiteral("HQ.1"));
-        WindowFactory::registerKind(QStringLiteral("frmStudents"), [this] {
+        WindowFactory::registerKind(MemberListKind, [this] {
             auto* w = new frmStudents;
             track(w);
             opened << w;
             barValues << (bar ? bar->value() : -1);
             return w;
         });
-        WindowFactory::registerKind(QStringLiteral("frmMonth"), [this] {
+        WindowFactory::registerKind(MonthKind, [this] {
             auto* w = new frmMonth;
             track(w);
             opened << w;
@@ -83,9 +84,9 @@ protected:
     }
 
     // A window loaded as the program loads them, through the window factory.
-    template <typename W> W* window(const char* kind)
+    template <typename W, class Interface> W* window(const WindowKind<Interface>& kind)
     {
-        auto* w = qobject_cast<W*>(WindowFactory::create(QString::fromLatin1(kind)));
+        auto* w = qobject_cast<W*>(WindowFactory::create(kind));
         EXPECT_NE(w, nullptr);
         return w;
     }
@@ -130,7 +131,7 @@ protected:
     // Three open windows, loaded in the order member list, month window, member list.
     void openThreeWindows()
     {
-        a = window<frmStudents>("frmStudents");
+        a = window<frmStudents>(MemberListKind);
         a->setart(QStringLiteral("A1"));
         a->setdojang(QStringLiteral("L1"));
         a->inactive()->setChecked(true);
@@ -138,7 +139,7 @@ protected:
         gWinDefaults().clicksort(a, a->grid(), a->grid().topLevel(), 1, *a->defaults(), false);
         gWinDefaults().colwidth(a, *a->defaults(), 2, 2100);
 
-        m = window<frmMonth>("frmMonth");
+        m = window<frmMonth>(MonthKind);
         m->setart(QStringLiteral("A1"));
         m->setdojang(QStringLiteral("L1"));
         m->setclass(QStringLiteral("HQ.77"));
@@ -146,7 +147,7 @@ protected:
         m->setGeometry(60, 70, 500, 330);
         gWinDefaults().clicksort(m, m->grid(), m->grid().topLevel(), 0, *m->defaults(), false);
 
-        b = window<frmStudents>("frmStudents");
+        b = window<frmStudents>(MemberListKind);
         b->setart(QStringLiteral("A2"));
         b->setdojang(QStringLiteral("L2"));
         b->setGeometry(80, 90, 440, 320);
@@ -235,7 +236,7 @@ TEST_F(SavedWindowsTest, ASaveReplacesOnlyTheUsersOwnRows)
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("OLD|OLDF"));
     storeRow(QStringLiteral("HQ.1"), 2, QStringLiteral("OLD|OLD|1|X"));
     storeRow(QStringLiteral("HQ.2"), 1, QStringLiteral("B|BF"));
-    b = window<frmStudents>("frmStudents");
+    b = window<frmStudents>(MemberListKind);
     b->setart(QStringLiteral("A2"));
     b->show();
     ASSERT_TRUE(Routines::savelayout(false));
@@ -367,7 +368,7 @@ TEST_F(SavedWindowsTest, WithoutASplashASmallProgressWindowShowsTheProgress)
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
     QList<int> seen;
-    WindowFactory::registerKind(QStringLiteral("frmStudents"), [&] {
+    WindowFactory::registerKind(MemberListKind, [&] {
         frmProgress* progress = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* p = qobject_cast<frmProgress*>(w); p && p->isVisible())
@@ -396,9 +397,9 @@ TEST_F(SavedWindowsTest, AfterExitAndSaveTheNextStartReopensTheWindowsOnTheSplas
         splash->tfade_Timer();
 
     ASSERT_EQ(opened.size(), 3);
-    EXPECT_EQ(WindowFactory::kindOf(opened[0]), QStringLiteral("frmStudents"));
-    EXPECT_EQ(WindowFactory::kindOf(opened[1]), QStringLiteral("frmMonth"));
-    EXPECT_EQ(WindowFactory::kindOf(opened[2]), QStringLiteral("frmStudents"));
+    EXPECT_EQ(WindowKinds::of(opened[0]), &MemberListKind);
+    EXPECT_EQ(WindowKinds::of(opened[1]), &MonthKind);
+    EXPECT_EQ(WindowKinds::of(opened[2]), &MemberListKind);
     EXPECT_EQ(qobject_cast<frmStudents*>(opened[0])->selectedart(), QStringLiteral("A1"));
     EXPECT_EQ(qobject_cast<frmStudents*>(opened[2])->selectedart(), QStringLiteral("A2"));
     EXPECT_EQ(opened[1]->geometry(), savedMonthGeometry);
@@ -452,9 +453,10 @@ TEST_F(SavedWindowsTest, AnErrorBeforeTheFirstMonthWindowEndsTheRestore)
 {
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
-    // A member list window without the members the restore calls.
-    WindowFactory::registerKind(QStringLiteral("frmStudents"), [this] {
-        auto* w = new frmContracts;
+    // A member list window whose steps fail.
+    WindowFactory::registerKind(MemberListKind, [this] {
+        auto* w = new frmStudents;
+        w->failing = true;
         track(w);
         opened << w;
         return w;
@@ -476,9 +478,9 @@ TEST_F(SavedWindowsTest, AfterTheFirstMonthWindowFailingStepsArePassedOver)
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("A|LF"));
     storeRow(QStringLiteral("HQ.1"), 1, QStringLiteral("B|LF"));
     int made = 0;
-    WindowFactory::registerKind(QStringLiteral("frmStudents"), [&]() -> QWidget* {
-        QWidget* w = ++made == 1 ? static_cast<QWidget*>(new frmContracts)
-                                 : static_cast<QWidget*>(new frmStudents);
+    WindowFactory::registerKind(MemberListKind, [&] {
+        auto* w = new frmStudents;
+        w->failing = ++made == 1;
         track(w);
         opened << w;
         return w;

@@ -9,10 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class EventWindowStandIn : public QWidget,
-                           public ReusableWindow,
-                           public EventWindow,
-                           public DeferredList
+class EventWindowStandIn : public QWidget, public EventWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow EventWindow DeferredList)
@@ -20,21 +17,24 @@ class EventWindowStandIn : public QWidget,
 public:
     static inline QStringList calls;
 
-    EventWindowStandIn()
+    EventWindowStandIn() : years(new QComboBox(this))
     {
-        auto* years = new QComboBox(this);
-        years->setObjectName(QStringLiteral("cmbyear"));
         for (const char* year : {"2025", "2026"})
             years->addItem(QLatin1String(year), QLatin1String(year));
         years->setCurrentIndex(-1);
+    }
+    void setart(const QString&) override {}
+    void setdojang(const QString&) override {}
+    GridView* listView() const override { return nullptr; }
+    void setyear(int year) override
+    {
+        years->setCurrentIndex(years->findData(QString::number(year)));
     }
     QString reuseKey() const override { return m_event; }
     void setevent(const QString& eventKey) override
     {
         m_event = eventKey;
-        calls << QStringLiteral("setevent(%1) in %2")
-                     .arg(eventKey,
-                          findChild<QComboBox*>(QStringLiteral("cmbyear"))->currentText());
+        calls << QStringLiteral("setevent(%1) in %2").arg(eventKey, years->currentText());
     }
     void inited() override { calls << QStringLiteral("inited"); }
     void highlightstudent(const QString& memberKey) override
@@ -43,5 +43,6 @@ public:
     }
 
 private:
+    QComboBox* years;
     QString m_event;
 };

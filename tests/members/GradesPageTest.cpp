@@ -6,6 +6,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -267,7 +268,7 @@ TEST_F(GradesPageTest, EditsInPlaceFollowTheEventAndStoreBlanksAsNull)
 
 TEST_F(GradesPageTest, ARightClickOpensTheRowsEventAtItsYearForTheMember)
 {
-    WindowFactory::registerKind(QStringLiteral("frmEvent"), [] { return new EventWindowStandIn; });
+    WindowFactory::registerKind(EventKind, [] { return new EventWindowStandIn; });
     db().execNative(QStringLiteral("UPDATE gradings SET grading='HQ.e1' WHERE k='HQ.1'"));
     db().execNative(QStringLiteral("INSERT INTO gradings (db, k, [membership number], artk) "
                                    "VALUES ('HQ','HQ.9','HQ.m1','HQ.a1')"));

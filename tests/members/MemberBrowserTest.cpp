@@ -14,6 +14,7 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/SavedWindows.h"
@@ -99,13 +100,15 @@ public:
 class MemberWindowOpened : public QWidget, public StudentWindow
 {
     Q_OBJECT
-    Q_INTERFACES(StudentWindow)
+    Q_INTERFACES(ReusableWindow StudentWindow)
 public:
     static inline QStringList opened;
+    QString reuseKey() const override { return {}; }
     void set_student(const QString& memberKey, const QString&, int&, const QString& artKey) override
     {
         opened << memberKey + QLatin1Char('/') + artKey;
     }
+    void copystudentdetails(const QString&) override {}
 };
 
 } // namespace
@@ -547,7 +550,7 @@ TEST_F(MemberBrowserTest, ProgramOpensReloadsAndCountsBrowsers)
     PopupMenu menubar;
     menus::doWindowMenu(menubar, QStringLiteral("browse"), first, QStringLiteral("HQ.judo"),
                         QStringLiteral("HQ.far"));
-    const QList<QWidget*> browsers = WindowFactory::loadedOfKind(QStringLiteral("frmStudents"));
+    const QList<QWidget*> browsers = WindowFactory::loadedOfKind(MemberListKind);
     ASSERT_EQ(browsers.size(), 2);
     auto* second = qobject_cast<frmStudents*>(browsers.last());
     m_windows << second;
@@ -568,7 +571,7 @@ TEST_F(MemberBrowserTest, SavedBrowsersOpenAgainWithArtLocationAndToggle)
     member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
     Members::registerWindows();
     const auto open = [&](const QString& art, const QString& location, bool inactive) {
-        auto* w = qobject_cast<frmStudents*>(WindowFactory::create(QStringLiteral("frmStudents")));
+        auto* w = qobject_cast<frmStudents*>(WindowFactory::create(MemberListKind));
         m_windows << w;
         w->setart(art);
         w->setdojang(location);
@@ -580,11 +583,11 @@ TEST_F(MemberBrowserTest, SavedBrowsersOpenAgainWithArtLocationAndToggle)
     open(QStringLiteral("HQ.karate"), QStringLiteral("HQ.far"), false);
     ASSERT_TRUE(Routines::savelayout(true));
     QCoreApplication::processEvents();
-    ASSERT_EQ(WindowFactory::loadedOfKind(QStringLiteral("frmStudents")).size(), 0);
+    ASSERT_EQ(WindowFactory::loadedOfKind(MemberListKind).size(), 0);
 
     QWidget* shownLast = nullptr;
     EXPECT_EQ(Routines::restorewindows(nullptr, &shownLast), 2);
-    const QList<QWidget*> restored = WindowFactory::loadedOfKind(QStringLiteral("frmStudents"));
+    const QList<QWidget*> restored = WindowFactory::loadedOfKind(MemberListKind);
     ASSERT_EQ(restored.size(), 2);
     for (QWidget* w : restored)
         m_windows << w;
@@ -692,8 +695,7 @@ TEST_F(MemberBrowserTest, StockDroppedOnAMemberOpensOnePayment)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
     member(QStringLiteral("Ben"), QStringLiteral("Park"));
-    WindowFactory::registerKind(QStringLiteral("frmPayment"),
-                                [] { return new PaymentWindowStandIn; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
     PaymentWindowStandIn::setups.clear();
     frmStudents* w = browser();
     w->show();
@@ -721,7 +723,7 @@ TEST_F(MemberBrowserTest, StockDroppedOnAMemberOpensOnePayment)
     ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1) << "one payment for three stock rows";
     EXPECT_EQ(PaymentWindowStandIn::setups.at(0).payer, anna);
     EXPECT_EQ(PaymentWindowStandIn::setups.at(0).row, annaRow);
-    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+    for (QWidget* payment : WindowFactory::loadedOfKind(PaymentKind))
         m_windows << payment;
 }
 
@@ -805,7 +807,7 @@ TEST_F(MemberBrowserTest, SelectAllAndTheMemberItemsFollowTheSelection)
     selectRows(*w, {"Anna"});
     bar.aboutToOpen(students);
     EXPECT_FALSE(enabled("editstud")) << "no member window to open yet";
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new QWidget; });
+    WindowFactory::registerKind(StudentKind, [] { return new MemberWindowOpened; });
 
     const int selectAll = bar.indexOfKey(QStringLiteral("selectall"));
     ASSERT_NE(selectAll, 0);
@@ -850,8 +852,7 @@ TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPaymen
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
     owes(anna, "20.00");
-    WindowFactory::registerKind(QStringLiteral("frmPayment"),
-                                [] { return new PaymentWindowStandIn; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
     PaymentWindowStandIn::setups.clear();
     struct Init
     {
@@ -898,7 +899,7 @@ TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPaymen
     ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1);
     EXPECT_EQ(PaymentWindowStandIn::setups.at(0).payer, anna);
     EXPECT_EQ(PaymentWindowStandIn::setups.at(0).source, &g);
-    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+    for (QWidget* payment : WindowFactory::loadedOfKind(PaymentKind))
         m_windows << payment;
 
     // A refill expands the row again through the window and lists its orders anew.
@@ -937,13 +938,12 @@ TEST_F(MemberBrowserTest, ARightClickSelectsTheRowAndRunsTheChosenMemberCommand)
 {
     member(QStringLiteral("Anna"), QStringLiteral("Smith"));
     member(QStringLiteral("Ben"), QStringLiteral("Park"));
-    WindowFactory::registerKind(QStringLiteral("frmPayment"),
-                                [] { return new PaymentWindowStandIn; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
     PaymentWindowStandIn::setups.clear();
     frmStudents* w = browser();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new QWidget; });
+    WindowFactory::registerKind(StudentKind, [] { return new MemberWindowOpened; });
     selectRows(*w, {"Anna"});
     const int ben = rowOf(*w, QStringLiteral("Ben"));
     const QPointF onBen = GridPoints::twips(*w->tlstMonth(), ben, nameColumn(*w));
@@ -970,7 +970,7 @@ TEST_F(MemberBrowserTest, ARightClickSelectsTheRowAndRunsTheChosenMemberCommand)
                            "Contract Requirements", "New &Transaction..."}));
     ASSERT_EQ(PaymentWindowStandIn::setups.size(), 1);
     EXPECT_EQ(PaymentWindowStandIn::setups.at(0).source, &w->grid());
-    for (QWidget* payment : WindowFactory::loadedOfKind(QStringLiteral("frmPayment")))
+    for (QWidget* payment : WindowFactory::loadedOfKind(PaymentKind))
         m_windows << payment;
 }
 
@@ -1143,14 +1143,13 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
-    WindowFactory::registerKind(QStringLiteral("frmStudent"),
-                                [] { return new MemberWindowOpened; });
+    WindowFactory::registerKind(StudentKind, [] { return new MemberWindowOpened; });
     MemberWindowOpened::opened.clear();
     frmStudents* w = browser();
     w->setart(QStringLiteral("HQ.judo"));
     emit w->tlstMonth()->rowDoubleClicked(rowOf(*w, QStringLiteral("Anna")), 0);
     EXPECT_EQ(MemberWindowOpened::opened, QStringList{anna + QStringLiteral("/HQ.judo")});
-    for (QWidget* opened : WindowFactory::loadedOfKind(QStringLiteral("frmStudent")))
+    for (QWidget* opened : WindowFactory::loadedOfKind(StudentKind))
         m_windows << opened;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/OrderRows.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/ui/cDrag.h"
 #include "members/ui/StudentUpdater.h"
@@ -101,8 +102,7 @@ protected:
     }
     static void registerPayments()
     {
-        WindowFactory::registerKind(QStringLiteral("frmPayment"),
-                                    [] { return new PaymentWindowStandIn; });
+        WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
     }
 
     int inits = 0;

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QWidget>
 
-class PaymentWindowStandIn : public QWidget, public ReusableWindow, public PaymentWindow
+class PaymentWindowStandIn : public QWidget, public PaymentWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ui/ListWindows.h"
+#include "core/ui/WindowKinds.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -13,7 +14,7 @@ class frmSched : public QWidget, public ClassSource, public ScheduleWindow
     Q_INTERFACES(ClassSource ScheduleWindow)
 
 public:
-    frmSched() : timetable(new QLabel(this)) {}
+    frmSched() : timetable(new QLabel(this)) { WindowKinds::mark(this, ScheduleKind); }
     bool extractClassDetails(QString& classTimeKey, QDate& day) const override
     {
         classTimeKey = chosenKey;

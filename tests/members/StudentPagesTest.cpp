@@ -7,6 +7,7 @@
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/HelpWindow.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
 #include "lists/DragSource.h"
 #include "members/ClassLine.h"
@@ -320,12 +321,12 @@ TEST_F(StudentPagesTest, ThePlannerButtonsNeedAScheduleWindowAndShowTheEnrolment
     park->close();
     settle();
 
-    WindowFactory::registerKind(QStringLiteral("frmSched"), [] { return new frmSched; });
+    WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
     frmStudent* ann = open(annKey());
     ASSERT_NE(ann, nullptr);
     ComboItems::selectKey(child<QComboBox>(ann, "cmbdojang"), QStringLiteral("HQ.d3"));
     QTest::mouseClick(child<QPushButton>(ann, "cmdIntro1"), Qt::LeftButton);
-    const QList<QWidget*> shown = WindowFactory::loadedOfKind(QStringLiteral("frmSched"));
+    const QList<QWidget*> shown = WindowFactory::loadedOfKind(ScheduleKind);
     ASSERT_EQ(shown.size(), 1);
     auto* schedule = qobject_cast<frmSched*>(shown.first());
     EXPECT_TRUE(schedule->isVisible());

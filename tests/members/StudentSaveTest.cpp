@@ -4,6 +4,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/members/MemberListenerStandIns.h"
@@ -46,9 +47,9 @@ protected:
         Routines::setUser(QStringLiteral("HQ.staff"));
         RecordingLedger::calls.clear();
         LedgerBlock::setFactory([] { return std::make_unique<RecordingLedger>(); });
-        WindowFactory::registerKind(QStringLiteral("memberList"),
-                                    [] { return new MemberWindowStandIn; });
-        list = qobject_cast<MemberWindowStandIn*>(WindowFactory::create("memberList"));
+        static const WindowKind<QWidget> listKind{"memberList"};
+        WindowFactory::registerKind(listKind, [] { return new MemberWindowStandIn; });
+        list = qobject_cast<MemberWindowStandIn*>(WindowFactory::create(listKind));
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "core/ui/frmProgress.h"
 #include "tests/members/ManualTimer.h"
 #include "tests/members/MemberListenerStandIns.h"
@@ -53,9 +54,9 @@ protected:
     // A window made through its factory, so that it takes its place in the load order.
     template <class Window> Window* load()
     {
-        WindowFactory::registerKind(QStringLiteral("updaterTestWindow"), [] { return new Window; });
-        auto* window =
-            qobject_cast<Window*>(WindowFactory::create(QStringLiteral("updaterTestWindow")));
+        static const WindowKind<QWidget> loadedKind{"updaterTestWindow"};
+        WindowFactory::registerKind(loadedKind, [] { return new Window; });
+        auto* window = qobject_cast<Window*>(WindowFactory::create(loadedKind));
         m_windows.emplace_back(window);
         return window;
     }

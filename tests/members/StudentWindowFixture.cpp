@@ -6,6 +6,7 @@
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
 
 void StudentWindowTest::SetUp()
@@ -13,7 +14,7 @@ void StudentWindowTest::SetUp()
     SchemaTest::SetUp();
     SavingStudent::save = nullptr;
     SavingStudent::saves = 0;
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new SavingStudent; });
+    WindowFactory::registerKind(StudentKind, [] { return new SavingStudent; });
     Db::Connection& conn = db();
     conn.execNative(QStringLiteral("INSERT INTO dojangs (db, k, Dojang) VALUES "
                                    "('HQ','HQ.d1','Northside'), ('HQ','HQ.d2','Southside')"));
@@ -50,7 +51,7 @@ void StudentWindowTest::setNumbering(bool on)
 QList<frmStudent*> StudentWindowTest::memberWindows()
 {
     QList<frmStudent*> windows;
-    for (QWidget* w : WindowFactory::loadedOfKind(QStringLiteral("frmStudent")))
+    for (QWidget* w : WindowFactory::loadedOfKind(StudentKind))
         windows << qobject_cast<frmStudent*>(w);
     return windows;
 }

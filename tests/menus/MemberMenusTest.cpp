@@ -3,6 +3,7 @@
 // custom-field and lesson menus.
 #include "core/DBCalls.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
@@ -64,7 +65,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             windows << w;
         for (const QPointer<QWidget>& w : windows) {
-            if (w && WindowFactory::kindOf(w) == QLatin1String("frmStudent"))
+            if (w && WindowKinds::of(w) == &StudentKind)
                 delete w.data();
         }
     }
@@ -77,7 +78,7 @@ protected:
 
     static void registerMemberWindows()
     {
-        WindowFactory::registerKind(QStringLiteral("frmStudent"), [] {
+        WindowFactory::registerKind(StudentKind, [] {
             auto* w = new frmStudent;
             w->setProperty("menuTestWindow", true);
             return w;
@@ -292,7 +293,7 @@ TEST_F(MemberMenusTest, ASecondNewStudentWarnsAndKeepsTheFirstWindowsEntries)
     EXPECT_EQ(warning.buttons, Dialogs::Ok);
     EXPECT_EQ(form->surname->text(), "Nguyen");
     EXPECT_EQ(menus::gNewStudent(), form);
-    EXPECT_EQ(WindowFactory::loadedOfKind(QStringLiteral("frmStudent")).size(), 1);
+    EXPECT_EQ(WindowFactory::loadedOfKind(StudentKind).size(), 1);
 
     // Closed, the same window is loaded blank again.
     form->hide();
@@ -485,7 +486,7 @@ TEST_F(MemberMenusTest, ResultCommandsReachTheMemberWindow)
 
 TEST_F(MemberMenusTest, NewTransactionOpensAPaymentForTheMemberShownOrFromTheList)
 {
-    WindowFactory::registerKind(QStringLiteral("frmPayment"), [] {
+    WindowFactory::registerKind(PaymentKind, [] {
         auto* w = new frmPayment;
         w->setProperty("menuTestWindow", true);
         return w;
@@ -506,7 +507,7 @@ TEST_F(MemberMenusTest, NewTransactionOpensAPaymentForTheMemberShownOrFromTheLis
     menus::doStudentMenu(pop.indexOfKey(QStringLiteral("newtrans")), pop, &members->grid(),
                          QStringLiteral("HQ.art"), QStringLiteral("HQ.d1"));
     EXPECT_EQ(callLog(), QStringList({"payment(HQ.7,orders,-1,)", "payment(,members,-1,)"}));
-    EXPECT_EQ(WindowFactory::loadedOfKind(QStringLiteral("frmPayment")).size(), 2);
+    EXPECT_EQ(WindowFactory::loadedOfKind(PaymentKind).size(), 2);
 }
 
 TEST_F(MemberMenusTest, MandatoryAndRequestedGiveEachSelectedFieldTheOppositeOfTheirMark)

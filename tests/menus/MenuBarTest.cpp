@@ -8,6 +8,7 @@
 #include "core/ui/NotAvailable.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/help.h"
 #include "menus/menusIcons.h"
@@ -52,7 +53,7 @@ protected:
         return keys;
     }
 
-    static QList<QWidget*> windowsOf(const QString& kind)
+    static QList<QWidget*> windowsOf(const WindowKindBase& kind)
     {
         return WindowFactory::loadedOfKind(kind);
     }
@@ -154,8 +155,8 @@ TEST_F(MenuBarTest, TheBarShowsCaptionsShortcutsAndIcons)
 
 TEST_F(MenuBarTest, CommandsWhoseWindowsAreMissingAreDisabled)
 {
-    WindowFactory::unregisterKind(QStringLiteral("frmMonth"));
-    WindowFactory::unregisterKind(QStringLiteral("frmOptions"));
+    WindowFactory::unregisterKind(MonthKind);
+    WindowFactory::unregisterKind(OptionsKind);
     auto* list = open<frmStudents>();
     PopupMenu& bar = list->menubar;
     auto enabled = [&bar](const char* key) {
@@ -164,7 +165,7 @@ TEST_F(MenuBarTest, CommandsWhoseWindowsAreMissingAreDisabled)
     EXPECT_TRUE(enabled("browse"));
     EXPECT_FALSE(enabled("attend"));
     EXPECT_FALSE(enabled("options"));
-    EXPECT_TRUE(enabled("venues") == WindowFactory::has(QStringLiteral("frmDojangs")));
+    EXPECT_TRUE(enabled("venues") == WindowFactory::has(DojangsKind));
     EXPECT_FALSE(enabled("hlptip")) << "no tip window in this program yet";
     EXPECT_FALSE(enabled("printlist")) << "no list printing installed";
     EXPECT_TRUE(enabled("hlpcontents"));
@@ -246,7 +247,7 @@ TEST_F(MenuBarTest, ListWindowsOpenNewAndPresetSingleWindowsOnce)
     list->location = QStringLiteral("HQ.9");
     list->choose(QStringLiteral("browse"));
     list->choose(QStringLiteral("browse"));
-    const auto browsers = windowsOf(QStringLiteral("frmStudents"));
+    const auto browsers = windowsOf(MemberListKind);
     ASSERT_EQ(browsers.size(), 3) << "one more browser for each choice";
     for (QWidget* w : browsers) {
         if (w == list)
@@ -267,10 +268,10 @@ TEST_F(MenuBarTest, ListWindowsOpenNewAndPresetSingleWindowsOnce)
     list->choose(QStringLiteral("suppliers"));
     list->choose(QStringLiteral("todo"));
     list->choose(QStringLiteral("todo"));
-    EXPECT_EQ(windowsOf(QStringLiteral("frmStockLibrary")).size(), 1);
-    EXPECT_EQ(windowsOf(QStringLiteral("frmSuppliers")).size(), 1);
-    EXPECT_EQ(windowsOf(QStringLiteral("frmtodo")).size(), 1);
-    EXPECT_TRUE(windowsOf(QStringLiteral("frmtodo")).first()->isVisible());
+    EXPECT_EQ(windowsOf(StockLibraryKind).size(), 1);
+    EXPECT_EQ(windowsOf(SuppliersKind).size(), 1);
+    EXPECT_EQ(windowsOf(TodoKind).size(), 1);
+    EXPECT_TRUE(windowsOf(TodoKind).first()->isVisible());
     EXPECT_TRUE(dialogs().asked().isEmpty());
 }
 
@@ -296,8 +297,8 @@ TEST_F(MenuBarTest, PlannerAddsTheCallersLocationOnlyWhenItIsKnown)
         list->location = c.location;
         list->choose(QStringLiteral("sched"));
         EXPECT_EQ(callLog(), c.calls);
-        ASSERT_EQ(windowsOf(QStringLiteral("frmSched")).size(), 1);
-        EXPECT_TRUE(windowsOf(QStringLiteral("frmSched")).first()->isVisible());
+        ASSERT_EQ(windowsOf(ScheduleKind).size(), 1);
+        EXPECT_TRUE(windowsOf(ScheduleKind).first()->isVisible());
         EXPECT_TRUE(dialogs().asked().isEmpty()) << "no error reached the user";
     }
 }
@@ -321,7 +322,7 @@ TEST_F(MenuBarTest, AFailingCommandIsShownOnceAndLoggedAndTheWindowGoesOn)
     db().execute(
         QStringLiteral("insert into dojangs (db, k, dojang) values ('HQ','HQ.5','Northside')"));
     DataLinks::reloadlists();
-    WindowFactory::registerKind(QStringLiteral("frmSched"), [] { return new FailingSched; });
+    WindowFactory::registerKind(ScheduleKind, [] { return new FailingSched; });
     auto* list = open<frmStudents>();
     list->location = QStringLiteral("HQ.5");
     list->choose(QStringLiteral("sched"));
@@ -340,7 +341,7 @@ TEST_F(MenuBarTest, AFailingCommandIsShownOnceAndLoggedAndTheWindowGoesOn)
     EXPECT_TRUE(lines.first().contains(QLatin1String("talvora.menus")));
 
     list->choose(QStringLiteral("browse"));
-    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 2) << "the program goes on";
+    EXPECT_EQ(windowsOf(MemberListKind).size(), 2) << "the program goes on";
     EXPECT_EQ(dialogs().messages().size(), 1);
 }
 
@@ -350,13 +351,13 @@ TEST_F(MenuBarTest, SettingsWindowsAreOwnedByTheCaller)
     list->choose(QStringLiteral("options"));
     EXPECT_EQ(callLog(), QStringList{QStringLiteral("frmOptions.shown(owner frmStudents)")});
     list->choose(QStringLiteral("manfees"));
-    const auto fees = windowsOf(QStringLiteral("frmFees"));
+    const auto fees = windowsOf(FeesKind);
     ASSERT_EQ(fees.size(), 1);
     EXPECT_EQ(fees.first()->parentWidget(), list);
     EXPECT_TRUE(fees.first()->isVisible());
     list->choose(QStringLiteral("reports"));
-    ASSERT_EQ(windowsOf(QStringLiteral("frmReports")).size(), 1);
-    EXPECT_EQ(windowsOf(QStringLiteral("frmReports")).first()->parentWidget(), nullptr);
+    ASSERT_EQ(windowsOf(ReportsKind).size(), 1);
+    EXPECT_EQ(windowsOf(ReportsKind).first()->parentWidget(), nullptr);
 }
 
 TEST_F(MenuBarTest, UpdateCheckTickShowsAndFlipsTheSetting)
@@ -493,8 +494,8 @@ TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
         EXPECT_EQ(c.window->lastAnswer, c.answer);
     }
     // The commands ran: one more browser, an accounts window, the deletion was asked about.
-    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 2);
-    EXPECT_EQ(windowsOf(QStringLiteral("frmAccount")).size(), 1);
+    EXPECT_EQ(windowsOf(MemberListKind).size(), 2);
+    EXPECT_EQ(windowsOf(AccountKind).size(), 1);
     EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Are you sure you wish to delete these items?")));
 
     // A key without a command in this window does nothing, nor does the key of a disabled
@@ -506,7 +507,7 @@ TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
     EXPECT_TRUE(stock->lastKey.isEmpty());
     press(stock, Qt::Key_F2);
     EXPECT_EQ(stock->lastKey, QStringLiteral("browse"));
-    EXPECT_EQ(windowsOf(QStringLiteral("frmStudents")).size(), 3);
+    EXPECT_EQ(windowsOf(MemberListKind).size(), 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/ui/ComboItems.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusCommands.h"
@@ -127,36 +128,41 @@ void BarWindow::choose(const QString& key)
     }
 }
 
-PresetWindow::PresetWindow(int kind)
+PresetWindow::PresetWindow()
 {
     cmbArt = new QComboBox(this);
-    cmbArt->setObjectName(QStringLiteral("cmbArt"));
     ComboItems::addItem(cmbArt, QStringLiteral("Taekwondo"), QStringLiteral("HQ.1"));
     ComboItems::addItem(cmbArt, QStringLiteral("Hapkido"), QStringLiteral("HQ.2"));
     cmbArt->setCurrentIndex(-1);
-    Q_UNUSED(kind);
 }
 
-void PresetWindow::setdojang(const QString& key)
+void PresetWindow::presetArt(const QString& key)
+{
+    ComboItems::selectKey(cmbArt, key);
+}
+
+void PresetWindow::presetDojang(const QString& key)
 {
     location = key;
     log(QStringLiteral("setdojang(%1)").arg(key));
 }
 
-frmStudents::frmStudents() : PresetWindow(menus::MemberListBar)
+frmStudents::frmStudents()
 {
+    WindowKinds::mark(this, MemberListKind);
     build(menus::MemberListBar);
 }
 
-frmContracts::frmContracts() : PresetWindow(menus::MemberListBar)
+frmContracts::frmContracts()
 {
+    WindowKinds::mark(this, ContractsKind);
     build(menus::MemberListBar);
 }
 
-frmMonth::frmMonth() : PresetWindow(menus::MonthBar)
+frmMonth::frmMonth()
 {
+    WindowKinds::mark(this, MonthKind);
     vmonth = new QDateEdit(this);
-    vmonth->setObjectName(QStringLiteral("vmonth"));
     build(menus::MonthBar);
 }
 
@@ -165,8 +171,9 @@ void frmMonth::timeclick()
     log(QStringLiteral("timeclick(%1)").arg(vmonth->date().toString(Qt::ISODate)));
 }
 
-frmEvent::frmEvent() : PresetWindow(menus::EventsBar)
+frmEvent::frmEvent()
 {
+    WindowKinds::mark(this, EventKind);
     build(menus::EventsBar);
 }
 
@@ -177,16 +184,19 @@ void frmEvent::inited()
 
 frmStudent::frmStudent()
 {
+    WindowKinds::mark(this, StudentKind);
     build(menus::MemberRecordBar);
 }
 
 frmReports::frmReports()
 {
+    WindowKinds::mark(this, ReportsKind);
     build(menus::ReportLibraryBar);
 }
 
 frmSched::frmSched()
 {
+    WindowKinds::mark(this, ScheduleKind);
     build(menus::ScheduleBar);
 }
 
@@ -197,6 +207,7 @@ void frmSched::add_display(const QString& key, const QString& name, const QStrin
 
 frmStockLibrary::frmStockLibrary()
 {
+    WindowKinds::mark(this, StockLibraryKind);
     build(menus::StockLibraryBar);
     grid().allLevels().setColumnCount(5);
 }
@@ -226,21 +237,25 @@ void frmStockLibrary::delete_selected()
 
 frmSuppliers::frmSuppliers()
 {
+    WindowKinds::mark(this, SuppliersKind);
     build(menus::SuppliersBar);
 }
 
 frmAccount::frmAccount()
 {
+    WindowKinds::mark(this, AccountKind);
     build(menus::AccountsBar);
 }
 
 frmFees::frmFees()
 {
+    WindowKinds::mark(this, FeesKind);
     build(menus::FeesBar);
 }
 
 frmOptions::frmOptions()
 {
+    WindowKinds::mark(this, OptionsKind);
     // Modal: closes itself once the dialog loop runs.
     QTimer::singleShot(0, this, [this] {
         callLog() << QStringLiteral("frmOptions.shown(owner %1)")
@@ -251,6 +266,7 @@ frmOptions::frmOptions()
 
 dlgfee::dlgfee()
 {
+    WindowKinds::mark(this, FeeKind);
     QTimer::singleShot(0, this, &QDialog::reject);
 }
 
@@ -283,24 +299,22 @@ void frmItemEdit::selectSize(const QString& item)
 
 void registerWindows()
 {
-    WindowFactory::registerKind(QStringLiteral("frmPurchaseOrder"),
-                                [] { return new frmPurchaseOrder; });
-    WindowFactory::registerKind(QStringLiteral("frmItemEdit"), [] { return new frmItemEdit; });
-    WindowFactory::registerKind(QStringLiteral("dlgfee"), [] { return new dlgfee; });
-    WindowFactory::registerKind(QStringLiteral("frmStudents"), [] { return new frmStudents; });
-    WindowFactory::registerKind(QStringLiteral("frmContracts"), [] { return new frmContracts; });
-    WindowFactory::registerKind(QStringLiteral("frmMonth"), [] { return new frmMonth; });
-    WindowFactory::registerKind(QStringLiteral("frmEvent"), [] { return new frmEvent; });
-    WindowFactory::registerKind(QStringLiteral("frmStudent"), [] { return new frmStudent; });
-    WindowFactory::registerKind(QStringLiteral("frmReports"), [] { return new frmReports; });
-    WindowFactory::registerKind(QStringLiteral("frmSched"), [] { return new frmSched; });
-    WindowFactory::registerKind(QStringLiteral("frmStockLibrary"),
-                                [] { return new frmStockLibrary; });
-    WindowFactory::registerKind(QStringLiteral("frmSuppliers"), [] { return new frmSuppliers; });
-    WindowFactory::registerKind(QStringLiteral("frmAccount"), [] { return new frmAccount; });
-    WindowFactory::registerKind(QStringLiteral("frmFees"), [] { return new frmFees; });
-    WindowFactory::registerKind(QStringLiteral("frmtodo"), [] { return new frmtodo; });
-    WindowFactory::registerKind(QStringLiteral("frmOptions"), [] { return new frmOptions; });
+    WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
+    WindowFactory::registerKind(StockItemKind, [] { return new frmItemEdit; });
+    WindowFactory::registerKind(FeeKind, [] { return new dlgfee; });
+    WindowFactory::registerKind(MemberListKind, [] { return new frmStudents; });
+    WindowFactory::registerKind(ContractsKind, [] { return new frmContracts; });
+    WindowFactory::registerKind(MonthKind, [] { return new frmMonth; });
+    WindowFactory::registerKind(EventKind, [] { return new frmEvent; });
+    WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
+    WindowFactory::registerKind(ReportsKind, [] { return new frmReports; });
+    WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
+    WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
+    WindowFactory::registerKind(SuppliersKind, [] { return new frmSuppliers; });
+    WindowFactory::registerKind(AccountKind, [] { return new frmAccount; });
+    WindowFactory::registerKind(FeesKind, [] { return new frmFees; });
+    WindowFactory::registerKind(TodoKind, [] { return new frmtodo; });
+    WindowFactory::registerKind(OptionsKind, [] { return new frmOptions; });
 }
 
 } // namespace bartest

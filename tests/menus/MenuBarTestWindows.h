@@ -7,6 +7,7 @@
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -63,50 +64,63 @@ private:
 };
 
 // List windows preset by the Windows menu.
-class PresetWindow : public BarWindow, public LocationFilter
+class PresetWindow : public BarWindow
+{
+    Q_OBJECT
+public:
+    QComboBox* cmbArt;
+    PresetWindow();
+
+protected:
+    void presetArt(const QString& key);
+    void presetDojang(const QString& key);
+};
+
+template <class Interface> class Preset : public PresetWindow, public KindStandIn<Interface>
+{
+public:
+    void setart(const QString& key) override { presetArt(key); }
+    void setdojang(const QString& key) override { presetDojang(key); }
+};
+
+class frmStudents : public Preset<MemberListWindow>
 {
     Q_OBJECT
     Q_INTERFACES(LocationFilter)
 public:
-    QComboBox* cmbArt;
-    explicit PresetWindow(int kind);
-    void setdojang(const QString& key) override;
-};
-
-class frmStudents : public PresetWindow
-{
-    Q_OBJECT
-public:
     frmStudents();
 };
 
-class frmContracts : public PresetWindow
+class frmContracts : public Preset<ContractsWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(LocationFilter)
 public:
     frmContracts();
 };
 
-class frmMonth : public PresetWindow, public AttendanceTimes
+class frmMonth : public Preset<MonthWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(AttendanceTimes)
+    Q_INTERFACES(LocationFilter AttendanceTimes)
 public:
     QDateEdit* vmonth;
     frmMonth();
+    void setmonth(const QDate& day) override { vmonth->setDate(day); }
+    QDate month() const override { return vmonth->date(); }
     void timeclick() override;
 };
 
-class frmEvent : public PresetWindow, public DeferredList
+class frmEvent : public Preset<EventWindow>
 {
     Q_OBJECT
-    Q_INTERFACES(DeferredList)
+    Q_INTERFACES(LocationFilter DeferredList)
 public:
     frmEvent();
     void inited() override;
 };
 
-class frmStudent : public BarWindow
+class frmStudent : public BarWindow, public KindStandIn<StudentWindow>
 {
     Q_OBJECT
 public:
@@ -152,7 +166,7 @@ protected:
     void ownCommand(int index) override;
 };
 
-class frmAccount : public BarWindow
+class frmAccount : public BarWindow, public KindStandIn<AccountWindow>
 {
     Q_OBJECT
 public:
@@ -169,6 +183,8 @@ public:
 class frmtodo : public QWidget
 {
     Q_OBJECT
+public:
+    frmtodo() { WindowKinds::mark(this, TodoKind); }
 };
 
 class frmOptions : public QDialog
@@ -189,7 +205,7 @@ public:
 };
 
 // Record windows the stock and supplier commands open.
-class frmPurchaseOrder : public QWidget, public ReusableWindow, public PurchaseOrderWindow
+class frmPurchaseOrder : public QWidget, public PurchaseOrderWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PurchaseOrderWindow)
@@ -199,7 +215,7 @@ public:
     void addDropItems(QObject* source) override;
 };
 
-class frmItemEdit : public QWidget, public ReusableWindow, public StockItemWindow
+class frmItemEdit : public QWidget, public StockItemWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StockItemWindow)

@@ -23,6 +23,7 @@ Grid& ListWindow::grid() const
 
 frmStudent::frmStudent() : surname(new QLineEdit(this))
 {
+    WindowKinds::mark(this, StudentKind);
     surname->setObjectName(QStringLiteral("txtSurname"));
 }
 

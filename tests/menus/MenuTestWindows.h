@@ -6,6 +6,7 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -31,14 +32,12 @@ public:
 };
 
 class frmStudent : public ListWindow,
-                   public ReusableWindow,
                    public StudentWindow,
-                   public NewStudentWindow,
                    public ResultsList,
                    public CustomFieldsWindow
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow StudentWindow NewStudentWindow ResultsList CustomFieldsWindow)
+    Q_INTERFACES(ReusableWindow StudentWindow ResultsList CustomFieldsWindow)
 public:
     frmStudent();
     QString k;
@@ -57,7 +56,7 @@ public:
 };
 
 // Logs how a transaction window was set up: its payer and whether it got the source list.
-class frmPayment : public QWidget, public ReusableWindow, public PaymentWindow
+class frmPayment : public QWidget, public PaymentWindow
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow)
@@ -67,16 +66,19 @@ public:
     void MY_tlstBills_DragDrop(QObject* source) override;
 };
 
-class frmEvent : public ListWindow
+class frmEvent : public ListWindow, public KindStandIn<EventWindow>
 {
     Q_OBJECT
+public:
+    frmEvent() { WindowKinds::mark(this, EventKind); }
 };
 
-class frmMonth : public ListWindow, public ClassRunning
+class frmMonth : public ListWindow, public KindStandIn<MonthWindow>, public ClassRunning
 {
     Q_OBJECT
     Q_INTERFACES(ClassRunning)
 public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
     void uncancelclass(int column, const QString& lessonKey) override
     {
         callLog() << QStringLiteral("uncancelclass(%1,%2)").arg(column).arg(lessonKey);

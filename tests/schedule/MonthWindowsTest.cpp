@@ -3,6 +3,7 @@
 
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QWidget>
@@ -17,17 +18,20 @@ QStringList& calls()
     return list;
 }
 
-class frmMonth : public QWidget, public MonthList
+class frmMonth : public QWidget, public KindStandIn<MonthWindow>, public MonthList
 {
     Q_OBJECT
     Q_INTERFACES(MonthList)
 public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
     void reloadstudents() override { calls() << objectName(); }
 };
 
-class frmStudents : public QWidget
+class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
 
 } // namespace monthstandins
