@@ -248,16 +248,16 @@ TEST_F(OpenersTest, OpenDojangLoadsEveryLocationIntoTheOneSharedEditor)
 
 TEST_F(OpenersTest, TheNextLoginMakesALocationEditorOfItsOwn)
 {
-    add<frmDojang>("frmDojang");
+    add<frmDojang>(DojangKind);
     Routines::opendojang(QStringLiteral("HQ.d1"), nullptr);
-    ASSERT_EQ(open("frmDojang").size(), 1);
-    QWidget* first = open("frmDojang").first();
+    ASSERT_EQ(open(DojangKind).size(), 1);
+    QWidget* first = open(DojangKind).first();
 
     Session::reset();
     callLog().clear();
     Routines::opendojang(QStringLiteral("HQ.d2"), nullptr);
-    ASSERT_EQ(open("frmDojang").size(), 2);
-    EXPECT_TRUE(open("frmDojang").contains(first));
+    ASSERT_EQ(open(DojangKind).size(), 2);
+    EXPECT_TRUE(open(DojangKind).contains(first));
     EXPECT_EQ(callLog(), QStringList({"frmDojang.set_dojang(HQ.d2,none,none)", "frmDojang.shown"}))
         << "the first login's editor is not loaded again";
 }
