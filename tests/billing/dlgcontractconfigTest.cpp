@@ -47,7 +47,7 @@ public:
     frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
 };
 
-const QString kKind = QStringLiteral("dlgcontractconfig");
+const auto& kKind = ContractConfigKind;
 
 } // namespace
 

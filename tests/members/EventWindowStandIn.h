@@ -12,7 +12,7 @@
 class EventWindowStandIn : public QWidget, public EventWindow
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow EventWindow DeferredList)
+    Q_INTERFACES(ReusableWindow PresetList DeferredList MainList)
 
 public:
     static inline QStringList calls;
