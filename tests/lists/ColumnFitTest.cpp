@@ -9,6 +9,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/TalvoraTest.h"
 
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
