@@ -290,6 +290,7 @@ TEST_F(StudentWindowTest, ExitCancelledInTheSaveQuestionKeepsEverything)
         dialogs().answer(Dialogs::Cancel);
         PopupMenu menubar;
         menus::doFileMenu(menubar, QLatin1String(command), fresh);
+        QCoreApplication::processEvents(); // the closing road runs once the command is over
         settle();
 
         EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Save changes to Ann Lee ?")));
