@@ -9,6 +9,7 @@
 #include "devices/ui/frmback.h"
 #include "lists/DragSource.h"
 #include "platform/base/Error.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QElapsedTimer>
@@ -16,9 +17,12 @@
 #include <QProcess>
 #include <QTest>
 
-class frmStudents : public QWidget
+// A main window: while one is open, the program goes on.
+class MemberBrowserStandIn : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
+public:
+    MemberBrowserStandIn() { WindowKinds::mark(this, MemberListKind); }
 };
 
 class BackgroundWindowTest : public TalvoraTest
@@ -67,7 +71,7 @@ TEST_F(BackgroundWindowTest, ASecondCopyHandsOverAndTheFirstComesForward)
     ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
     frmback back;
     ASSERT_TRUE(back.isListening());
-    frmStudents list;
+    MemberBrowserStandIn list;
     list.show();
     list.showMinimized();
 
@@ -131,7 +135,7 @@ TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
     bool closed = false;
     StartupHooks::hooks().closehelp = [&] { closed = true; };
     auto* back = new frmback;
-    auto* list = new frmStudents;
+    auto* list = new MemberBrowserStandIn;
     back->startTimers();
     EXPECT_TRUE(back->endapp()->isActive());
     EXPECT_EQ(back->endapp()->interval(), 1000);
@@ -153,7 +157,7 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     EXPECT_TRUE(launchedOver.isEmpty());
     EXPECT_FALSE(back.timertips()->isActive());
 
-    frmStudents list;
+    MemberBrowserStandIn list;
     Routines::setMainWindow(&list);
     back.timertips()->start();
     back.timertips_Timer();
@@ -172,7 +176,7 @@ TEST_F(BackgroundWindowTest, AFailingTipOfTheDayIsShownOnceLoggedOnceAndTheProgr
         ++launches;
         throw talvora::Error("The tips file could not be read.");
     };
-    frmStudents list;
+    MemberBrowserStandIn list;
     Routines::setMainWindow(&list);
     back.timertips()->start();
     back.timertips_Timer();

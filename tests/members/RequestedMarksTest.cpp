@@ -13,6 +13,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/OwedRows.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QLabel>
 #include <QTest>
@@ -20,26 +21,49 @@
 
 namespace {
 
-class frmStudents : public QWidget
+// A main list window of a kind that shows members, its list being the grid placed on it.
+template <class Interface> class ListStandIn : public QWidget, public KindStandIn<Interface>
 {
-    Q_OBJECT
+public:
+    GridView* view = nullptr;
+    GridView* listView() const override { return view; }
 };
-class frmMonth : public QWidget
+
+class MemberListStandIn : public ListStandIn<MemberListWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    MemberListStandIn() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmEvent : public QWidget
+class MonthStandIn : public ListStandIn<MonthWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    MonthStandIn() { WindowKinds::mark(this, MonthKind); }
 };
-class frmContracts : public QWidget
+class EventStandIn : public ListStandIn<EventWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    EventStandIn() { WindowKinds::mark(this, EventKind); }
 };
-// Shows members in a grid of the member list's name, but is no member list.
-class frmPayment : public QWidget
+class ContractsStandIn : public ListStandIn<ContractsWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    ContractsStandIn() { WindowKinds::mark(this, ContractsKind); }
+};
+// Shows members in a grid of the member list's name, but is no main list.
+class PaymentStandIn : public QWidget, public KindStandIn<PaymentWindow>
+{
+    Q_OBJECT
+public:
+    PaymentStandIn() { WindowKinds::mark(this, PaymentKind); }
+    GridView* view = nullptr;
 };
 
 const QString kReq = QStringLiteral("req");
@@ -142,11 +166,13 @@ struct ListWindow
     int ann = -1, ben = -1, group = -1;
 };
 
-template <class Kind> ListWindow listWindow(const char* gridName, bool event = false)
+template <class Window> ListWindow listWindow(const char* gridName, bool event = false)
 {
     ListWindow list;
-    list.window = std::make_unique<Kind>();
-    auto* view = new GridView(list.window.get());
+    auto window = std::make_unique<Window>();
+    auto* view = new GridView(window.get());
+    window->view = view;
+    list.window = std::move(window);
     view->setObjectName(QLatin1String(gridName));
     list.grid = &view->grid();
     list.keyCell = event ? QStringLiteral("memberk") : QStringLiteral("k");
@@ -186,11 +212,11 @@ protected:
             "INSERT INTO members (db, k, [Membership Number], [Given Names], Surname, active) "
             "VALUES ('HQ','HQ.m2','1043','Ben','Ode',1)"));
         fieldhandler::loadmandatory();
-        lists.push_back(listWindow<frmStudents>("tlstMonth"));
-        lists.push_back(listWindow<frmMonth>("tlstMonth"));
-        lists.push_back(listWindow<frmEvent>("tlstEvent", true));
-        lists.push_back(listWindow<frmContracts>("tlstContracts"));
-        other = listWindow<frmPayment>("tlstMonth");
+        lists.push_back(listWindow<MemberListStandIn>("tlstMonth"));
+        lists.push_back(listWindow<MonthStandIn>("tlstMonth"));
+        lists.push_back(listWindow<EventStandIn>("tlstEvent", true));
+        lists.push_back(listWindow<ContractsStandIn>("tlstContracts"));
+        other = listWindow<PaymentStandIn>("tlstMonth");
         ann = open(annKey());
         ben = open(QStringLiteral("HQ.m2"));
     }

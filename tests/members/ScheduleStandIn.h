@@ -4,6 +4,7 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/WindowKinds.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -32,15 +33,12 @@ public:
     QStringList displayed;
 };
 
-// In a namespace of its own: this test program also holds the real member browser.
-namespace schedstandin {
-class frmStudents : public QWidget
+// A member list: rows dragged from it are members, and pictures dropped on it reach them.
+class MemberBrowserStandIn : public QWidget, public KindStandIn<MemberListWindow>
 {
     Q_OBJECT
 
 public:
-    frmStudents() : list(new QLabel(this)) {}
+    MemberBrowserStandIn() : list(new QLabel(this)) { WindowKinds::mark(this, MemberListKind); }
     QLabel* list;
 };
-} // namespace schedstandin
-using schedstandin::frmStudents;

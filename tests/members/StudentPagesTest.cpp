@@ -291,7 +291,7 @@ TEST_F(StudentPagesTest, AClassDroppedFromTheScheduleFillsASlotAndAMemberRowDoes
     frmSched schedule;
     schedule.chosenKey = QStringLiteral("HQ.t2");
     schedule.chosenDay = QDate(2026, 3, 7);
-    frmStudents members;
+    MemberBrowserStandIn members;
     auto* second = child<IntroSlot>(ann, "txtintro2desc");
     auto* first = child<IntroSlot>(ann, "txtintro1desc");
 

@@ -371,7 +371,7 @@ TEST_F(StudentPhotoTest, APictureDroppedOnTheMembersRowIsTakenWhenItHasTheShape)
 
 TEST_F(StudentPhotoTest, APictureDroppedOnAMembersRowInAListReachesHerWindow)
 {
-    frmStudents list;
+    MemberBrowserStandIn list;
     list.resize(400, 300);
     auto* view = new GridView(&list);
     view->resize(400, 300);

@@ -51,10 +51,11 @@ protected:
         m_updater->setTimer(std::move(timer));
     }
 
-    // A window made through its factory, so that it takes its place in the load order.
+    // A window made through its factory, so that it takes its place in the load order; each
+    // class is its own kind, so that a log line tells which window failed.
     template <class Window> Window* load()
     {
-        static const WindowKind<QWidget> loadedKind{"updaterTestWindow"};
+        static const WindowKind<QWidget> loadedKind{Window::staticMetaObject.className()};
         WindowFactory::registerKind(loadedKind, [] { return new Window; });
         auto* window = qobject_cast<Window*>(WindowFactory::create(loadedKind));
         m_windows.emplace_back(window);
