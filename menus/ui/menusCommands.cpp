@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/MenuTargets.h"
+#include "core/ui/RecordWindows.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/cVBALImageList.h"
@@ -67,8 +68,8 @@ int folderRowFor(Grid& grid, int row)
 QString shownSupplier(Grid* grid)
 {
     GridView* view = grid ? GridView::viewOf(*grid) : nullptr;
-    QWidget* window = view ? view->window() : nullptr;
-    return window ? window->property("k").toString() : QString();
+    auto* editor = view ? qobject_cast<SupplierWindow*>(view->window()) : nullptr;
+    return editor ? editor->reuseKey() : QString();
 }
 
 } // namespace

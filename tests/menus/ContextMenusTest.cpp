@@ -2,16 +2,37 @@
 // soft delete of a folder's subtree, the stock categories, and which rows the supplier and
 // purchase-order commands act on.
 #include "core/DBCalls.h"
+#include "core/ui/RecordWindows.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/menus/MenuBarFixture.h"
 
 namespace {
 
 using namespace bartest;
+
+// The supplier editor: shows one supplier's orders.
+class SupplierEditorStandIn : public QWidget, public SupplierWindow
+{
+    Q_OBJECT
+    Q_INTERFACES(SupplierWindow)
+public:
+    SupplierEditorStandIn() : view(new GridView(this))
+    {
+        Grid& grid = view->grid();
+        const int row = grid.addRow(QStringLiteral("Order"));
+        grid.setValue(row, QStringLiteral("k"), QStringLiteral("HQ.p1"));
+        grid.setValue(row, QStringLiteral("is"), QStringLiteral("PURCHORDER"));
+        grid.setRowSelected(row, true);
+    }
+    QString reuseKey() const override { return QStringLiteral("HQ.s7"); }
+    void set_supplier(const QString&) override {}
+    GridView* view;
+};
 
 class ReportLibraryMenuTest : public MenuBarFixture
 {
@@ -243,6 +264,14 @@ TEST_F(MenuBarFixture, SupplierCommandsOpenOrdersForTheSelectedRows)
     g.setValue(1, QStringLiteral("is"), QStringLiteral("Payment"));
     menus::doPOMenu(pop.indexOfKey(QStringLiteral("editPO")), pop, &g);
     EXPECT_EQ(callLog(), QStringList{QStringLiteral("frmPurchaseOrder.set_PO(HQ.1,)")});
+
+    // On the supplier editor, the orders are for the supplier it shows.
+    callLog().clear();
+    SupplierEditorStandIn editor;
+    menus::doPOMenu(pop.indexOfKey(QStringLiteral("newPO")), pop, &editor.view->grid());
+    menus::doPOMenu(pop.indexOfKey(QStringLiteral("editPO")), pop, &editor.view->grid());
+    EXPECT_EQ(callLog(), (QStringList{QStringLiteral("frmPurchaseOrder.set_PO(,HQ.s7)"),
+                                      QStringLiteral("frmPurchaseOrder.set_PO(HQ.p1,HQ.s7)")}));
 }
 
 TEST(ContextMenuSetup, EachMenuIsStoredUnderItsName)
@@ -284,3 +313,5 @@ TEST(ContextMenuSetup, EachMenuIsStoredUnderItsName)
 }
 
 } // namespace
+
+#include "ContextMenusTest.moc"
