@@ -12,6 +12,7 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/DragLeave.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -178,6 +179,8 @@ void FeesWindowTest::dropOn(GridView& list, int row, int column)
     if (move.isAccepted()) {
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list.viewport(), &drop);
+    } else {
+        leaveDrag(list.viewport());
     }
     DragSource::clear();
 }

@@ -18,6 +18,7 @@
 #include "recurrence/DaysOutOfContract.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/SigningSchool.h"
+#include "tests/support/DragLeave.h"
 #include "tests/support/KindStandIns.h"
 
 #include <QApplication>
@@ -176,6 +177,8 @@ protected:
         if (accepted) {
             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(receiver, &drop);
+        } else {
+            leaveDrag(receiver);
         }
         DragSource::clear();
         return accepted;

@@ -8,6 +8,7 @@
 #include "lists/DropRules.h"
 #include "lists/ui/cDrag.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/DragLeave.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -18,6 +19,8 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 using GridPoints::mouse;
 using GridPoints::viewportPoint;
@@ -115,9 +118,22 @@ int addMember(Grid& grid, const QString& name, Qt::CheckState check, const QStri
     return row;
 }
 
-// A window holding one list with its drag object, as the list windows set them up.
+// A window holding one list with its drag object, as the list windows set them up. A drag the
+// test left over the list leaves it before the window goes.
 struct ListWindow
 {
+    ListWindow() = default;
+    ListWindow(ListWindow&& other) noexcept
+        : window(std::move(other.window)), view(std::exchange(other.view, nullptr)),
+          drag(std::exchange(other.drag, nullptr))
+    {}
+    ListWindow& operator=(ListWindow&&) = delete;
+    ~ListWindow()
+    {
+        if (view)
+            leaveDrag(view->viewport());
+    }
+
     std::unique_ptr<QWidget> window;
     GridView* view = nullptr;
     cDrag* drag = nullptr;

@@ -71,8 +71,8 @@ TEST(IconTheme, EveryTableNameIsInTheInstalledTheme)
 
 TEST(IconTheme, DrawnStandInWhereTheThemeHasNoIcon)
 {
-    const QString before = QIcon::themeName();
     IconTheme::inTheme(QStringLiteral("disk")); // the theme is set up once, first
+    const QString before = QIcon::themeName();
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     const QImage disk = IconTheme::pixmap(QStringLiteral("disk"), 16).toImage();
     const QImage unknown = IconTheme::pixmap(QStringLiteral("not-a-key"), 22).toImage();

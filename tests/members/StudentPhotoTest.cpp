@@ -13,6 +13,7 @@
 #include "tests/lists/GridPoints.h"
 #include "tests/members/ScheduleStandIn.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/DragLeave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,12 +107,16 @@ protected:
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(target, &enter);
-        return enter.isAccepted();
+        const bool taken = enter.isAccepted();
+        leaveDrag(target);
+        return taken;
     }
     // The drag comes in first: the drop goes where the entering drag was taken.
     static void drop(QWidget* target, const QMimeData& data)
     {
-        dragOver(target, data);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(target, &event);

@@ -1,6 +1,7 @@
 #include "tests/support/TestIsolation.h"
 
 #include "core/Dialogs.h"
+#include "core/LedgerBlock.h"
 #include "core/Log.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
@@ -125,6 +126,7 @@ void TestIsolation::OnTestEnd(const ::testing::TestInfo&)
     Session::reset();
     Clock::clearFixed();
     StartupFailure::reset();
+    LedgerBlock::setFactory({});
     Dialogs::install(m_dialogs);
     if (mMain::holdsInstance())
         mMain::releaseInstance();

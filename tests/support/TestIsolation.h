@@ -1,8 +1,9 @@
 // Every test of a program runs in one process, so each must leave it as it found it. This
 // listener wraps every test, with or without a fixture: it gives the test a home, settings and
 // runtime folder of its own, and afterwards puts back what a test may change (clock, dialog
-// layer, session, single-instance lock, log, logging rules, environment, current folder). A test
-// that leaves a window open or the default locale changed fails and is told what it left.
+// layer, session, single-instance lock, log, logging rules, environment, current folder, the
+// ledger a test registered). A test that leaves a window open or the default locale changed
+// fails and is told what it left.
 #pragma once
 
 #include <QByteArray>
