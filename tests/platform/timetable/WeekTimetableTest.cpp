@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,4 +286,73 @@ TEST_F(WeekTimetableTest, ThePrintRangeStaysInTheDayAndTheWeekPrintsOnOnePage)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains(title)) << "the title names the document";
+}
+
+TEST_F(WeekTimetableTest, OverlappingItemsShareTheirColumnAndWholeDayItemsSitInTheBand)
+{
+    timetable.setFirstVisibleMinute(540);
+    const int early = timetable.addItem(600, 690, kMonday, QStringLiteral("Kids"));
+    const int late = timetable.addItem(630, 720, kMonday, QStringLiteral("Adults"));
+    const int holiday = timetable.addItem(0, 0, kMonday, QStringLiteral("Holiday"));
+    timetable.setItemWholeDay(holiday, true);
+
+    const QRect column = timetable.layout().columnBodyRect(2);
+    const int y = timetable.layout().yOfMinute(660);
+    const auto widgetPoint = [&](int x, int atY) {
+        return timetable.viewport()->mapTo(&timetable, QPoint(x, atY));
+    };
+    EXPECT_EQ(timetable.hitTest(widgetPoint(column.left() + column.width() / 4, y)), early);
+    EXPECT_EQ(timetable.hitTest(widgetPoint(column.right() - column.width() / 4, y)), late);
+
+    const QRect band = timetable.layout().bandRect(2);
+    ASSERT_FALSE(band.isEmpty());
+    EXPECT_LT(band.bottom(), column.top()) << "the band lies above the day's minutes";
+    EXPECT_EQ(timetable.hitTest(widgetPoint(band.center().x(), band.center().y())), holiday);
+    EXPECT_EQ(
+        timetable.hitTest(widgetPoint(column.center().x(), timetable.layout().yOfMinute(560))), 0)
+        << "a whole-day item is not hit below the band";
+}
+
+TEST_F(WeekTimetableTest, LessonsHolidaysAndEventsAreDrawnInTheirOwnLooks)
+{
+    timetable.setFirstVisibleMinute(540);
+    const QColor classColour(40, 80, 160);
+    const QColor roomColour(200, 0, 0);
+    const QColor holidayColour(255, 150, 200);
+    const int lesson = timetable.addItem(600, 720, kMonday, QStringLiteral("Adults"));
+    timetable.setItemFirstColour(lesson, classColour);
+    timetable.setItemSecondColour(lesson, roomColour);
+    const int marked = timetable.addItem(600, 720, QDate(2005, 4, 15), QStringLiteral("Adults"));
+    timetable.setItemFirstColour(marked, classColour);
+    timetable.setItemMark(marked, ItemMark::OnHoliday);
+    const int holiday = timetable.addItem(0, 0, QDate(2005, 4, 15), QStringLiteral("Good Friday"));
+    timetable.setItemWholeDay(holiday, true);
+    timetable.setItemFirstColour(holiday, holidayColour);
+    const int event = timetable.addItem(600, 720, QDate(2005, 4, 16), QStringLiteral("Grading"));
+    timetable.setItemFirstColour(event, classColour);
+    timetable.setItemDisplay(event, ItemDisplay::EventLook);
+
+    const QImage image = timetable.viewport()->grab().toImage();
+    const TimetableLayout& layout = timetable.layout();
+    const auto colours = [&](int item) {
+        // Every colour along the item's lower right quarter, where no text is drawn.
+        const QRect rect = layout.itemRect(item);
+        QSet<QRgb> seen;
+        for (int x = rect.center().x(); x < rect.right() - 3; ++x)
+            for (int y = rect.center().y(); y < rect.bottom() - 3; ++y)
+                seen.insert(image.pixel(x, y));
+        return seen;
+    };
+    const QRect lessonRect = layout.itemRect(lesson);
+    EXPECT_EQ(colours(lesson), QSet<QRgb>{classColour.rgb()});
+    EXPECT_EQ(image.pixelColor(lessonRect.left() + 1, lessonRect.center().y()), roomColour);
+    EXPECT_GT(colours(marked).size(), 1) << "a lesson on a holiday is hatched";
+    EXPECT_TRUE(colours(marked).contains(classColour.rgb()));
+    EXPECT_FALSE(colours(event).contains(classColour.rgb())) << "an event is not a lesson";
+    const QRect friday = layout.columnBodyRect(6);
+    const QColor tint = image.pixelColor(friday.left() + 3, layout.yOfMinute(555));
+    EXPECT_NE(tint, QColor(Qt::white)) << "a holiday tints its day";
+    EXPECT_GT(tint.red(), tint.green());
+    const QRect thursday = layout.columnBodyRect(5);
+    EXPECT_EQ(image.pixelColor(thursday.left() + 3, layout.yOfMinute(555)), QColor(Qt::white));
 }
