@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowKind.h"
 #include "lists/mLocale.h"
+#include "platform/calendar/ui/DateCalendar.h"
 
 #include <QDateTimeEdit>
 #include <QWidget>
@@ -14,6 +15,17 @@ void applyDateLocale(QDateTimeEdit* control)
         control->setDisplayFormat(entryPattern());
 }
 
+void applyDateLocale(DateCalendar* control)
+{
+    if (!control)
+        return;
+    const int order = gDateOrder();
+    control->setDateOrder(order == 1   ? DateOrder::DayMonthYear
+                          : order == 2 ? DateOrder::YearMonthDay
+                                       : DateOrder::MonthDayYear,
+                          gDateSep());
+}
+
 int applyDateLocaleTo(QWidget* window)
 {
     if (!window)
@@ -22,6 +34,9 @@ int applyDateLocaleTo(QWidget* window)
     for (const QString& name : WindowKinds::traitsOf(window).dateControls) {
         if (auto* control = window->findChild<QDateTimeEdit*>(name)) {
             applyDateLocale(control);
+            ++applied;
+        } else if (auto* calendar = window->findChild<DateCalendar*>(name)) {
+            applyDateLocale(calendar);
             ++applied;
         }
     }

@@ -1,8 +1,9 @@
-// Gives date-entry controls the user's date order and separator.
+// Gives date-entry controls and date calendars the user's date order and separator.
 #pragma once
 
 #include <QString>
 
+class DateCalendar;
 class QDateTimeEdit;
 class QWidget;
 
@@ -10,8 +11,9 @@ namespace mLocale {
 
 // One date-entry control (single or drop-down).
 void applyDateLocale(QDateTimeEdit* control);
-// The window's own date controls that its kind names (WindowTraits::dateControls); answers how
-// many.
+void applyDateLocale(DateCalendar* control);
+// The window's own date controls and calendars that its kind names
+// (WindowTraits::dateControls); answers how many.
 int applyDateLocaleTo(QWidget* window);
 
 } // namespace mLocale

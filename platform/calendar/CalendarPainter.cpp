@@ -34,7 +34,7 @@ bool isPaymentDue(DayMark mark)
     return mark == DayMark::PaymentDue || mark == DayMark::AttendedOnPaymentDay;
 }
 
-void paintHeader(QPainter& painter, const CalendarLayout& layout)
+void paintHeader(QPainter& painter, const CalendarLayout& layout, const QStringList& names)
 {
     const QLocale locale;
     for (int column = 0; column < 7; ++column) {
@@ -42,7 +42,9 @@ void paintHeader(QPainter& painter, const CalendarLayout& layout)
         painter.fillRect(rect, kHeaderBack);
         painter.setPen(Qt::white);
         const int weekday = (int(layout.firstDayOfWeek()) - 1 + column) % 7 + 1;
-        painter.drawText(rect, Qt::AlignCenter, locale.dayName(weekday, QLocale::ShortFormat));
+        painter.drawText(rect, Qt::AlignCenter,
+                         names.size() == 7 ? names.at(column)
+                                           : locale.dayName(weekday, QLocale::ShortFormat));
     }
 }
 
@@ -58,7 +60,7 @@ void paintDot(QPainter& painter, const QRect& cell, const QColor& colour, bool t
 }
 
 void paintDay(QPainter& painter, const QRect& cell, const QDate& day, const DayLook& look,
-              const CalendarPainter::Highlights& highlights)
+              const CalendarPainter::Highlights& highlights, bool monthOnFirstDay)
 {
     painter.fillRect(cell, look.cover.isValid() ? look.cover : QColor(Qt::white));
     if (isPast(look.mark))
@@ -79,8 +81,9 @@ void paintDay(QPainter& painter, const QRect& cell, const QDate& day, const DayL
     painter.setFont(number);
     painter.setPen(look.alert.isValid() ? look.alert : QColor(Qt::black));
     const QRect text = cell.adjusted(4, 2, -4, -2);
-    const QString label = day.day() == 1 ? QLocale().toString(day, QStringLiteral("d MMM"))
-                                         : QString::number(day.day());
+    const QString label = day.day() == 1 && monthOnFirstDay
+                              ? QLocale().toString(day, QStringLiteral("d MMM"))
+                              : QString::number(day.day());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, label);
     number.setBold(false);
     painter.setFont(number);
@@ -100,16 +103,16 @@ void paintDay(QPainter& painter, const QRect& cell, const QDate& day, const DayL
 namespace CalendarPainter {
 
 void paintWeeks(QPainter& painter, const CalendarLayout& layout, const CalendarDays& days,
-                const Highlights& highlights)
+                const Highlights& highlights, const Names& names)
 {
     painter.save();
-    paintHeader(painter, layout);
+    paintHeader(painter, layout, names.dayNames);
     for (int row = 0; row < layout.visibleWeeks(); ++row) {
         for (int column = 0; column < 7; ++column) {
             const QRect cell = layout.cellRect(row, column);
             const QDate day = layout.dayAt(layout.firstVisibleWeek() + row, column);
             if (day.isValid())
-                paintDay(painter, cell, day, days.look(day), highlights);
+                paintDay(painter, cell, day, days.look(day), highlights, names.monthOnFirstDay);
             else
                 painter.fillRect(cell, kOffRange);
             painter.setPen(kGridLine);

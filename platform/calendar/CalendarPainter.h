@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 
 class CalendarDays;
 class CalendarLayout;
@@ -16,8 +17,14 @@ struct Highlights
     QDate today;   // its number in bold
 };
 
+struct Names
+{
+    QStringList dayNames;        // the first day of the week first; empty: the locale's
+    bool monthOnFirstDay = true; // the 1st reads "1 Mar", so rows of many months stay clear
+};
+
 // The weekday header and every visible week of the layout, in the painter's font.
 void paintWeeks(QPainter& painter, const CalendarLayout& layout, const CalendarDays& days,
-                const Highlights& highlights);
+                const Highlights& highlights, const Names& names = {});
 
 } // namespace CalendarPainter

@@ -2,9 +2,11 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
+#include "platform/calendar/ui/DateCalendar.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QWidget>
 
 class DateLocaleTest : public TalvoraTest
@@ -116,4 +118,50 @@ TEST_F(DateLocaleTest, WindowsApplyToTheirDateControls)
     newTask->setObjectName(QStringLiteral("ctDropDateNewTask"));
     EXPECT_EQ(mLocale::applyDateLocaleTo(&todo), 1);
     EXPECT_EQ(newTask->text(), QStringLiteral("03.07.2009"));
+}
+
+TEST_F(DateLocaleTest, WindowsApplyToTheirDateCalendars)
+{
+    const struct
+    {
+        QLocale locale;
+        DateOrder order;
+        QString separator;
+        QString text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), DateOrder::MonthDayYear,
+         QStringLiteral("/"), QStringLiteral("07/03/2009")},
+        {QLocale(QLocale::German, QLocale::Germany), DateOrder::DayMonthYear, QStringLiteral("."),
+         QStringLiteral("03.07.2009")},
+        {QLocale(QLocale::Hungarian, QLocale::Hungary), DateOrder::YearMonthDay,
+         QStringLiteral("."), QStringLiteral("2009.07.03")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        mLocale::initLocale(c.locale);
+        QWidget editor;
+        WindowKinds::mark(&editor, ClassNameKind);
+        auto* vstart = new DateCalendar(&editor);
+        vstart->setObjectName(QStringLiteral("vstart"));
+        vstart->setDate(QDate(2009, 7, 3));
+        auto* vend = new DateCalendar(&editor);
+        vend->setObjectName(QStringLiteral("vend"));
+        auto* other = new DateCalendar(&editor);
+        other->setObjectName(QStringLiteral("other"));
+
+        EXPECT_EQ(mLocale::applyDateLocaleTo(&editor), 2);
+        EXPECT_EQ(vstart->dateOrder(), c.order);
+        EXPECT_EQ(vstart->dateSeparator(), c.separator);
+        EXPECT_EQ(vend->dateOrder(), c.order);
+        EXPECT_EQ(other->dateSeparator(), QStringLiteral("/"))
+            << "a calendar not listed keeps its own";
+        EXPECT_EQ(vstart->findChild<QLabel*>(QStringLiteral("dateText"))->text(), c.text);
+    }
+
+    QWidget holiday;
+    WindowKinds::mark(&holiday, HolidayKind);
+    auto* vmonth = new DateCalendar(&holiday);
+    vmonth->setObjectName(QStringLiteral("vmonth"));
+    EXPECT_EQ(mLocale::applyDateLocaleTo(&holiday), 1);
+    EXPECT_EQ(vmonth->dateOrder(), DateOrder::YearMonthDay);
 }
