@@ -66,3 +66,28 @@ int SpanbarTestAccess::selectedIndex(const Spanbar& bar)
 {
     return bar.m_intervals.indexOf(bar.m_selected);
 }
+
+bool SpanbarTestAccess::mergeTimerActive(const Spanbar& bar)
+{
+    return bar.m_mergeTimer->isActive();
+}
+
+void SpanbarTestAccess::fireMergeTimer(Spanbar& bar)
+{
+    bar.OnMergeTimer();
+}
+
+bool SpanbarTestAccess::hoverTimerActive(const Spanbar& bar)
+{
+    return bar.m_hoverTimer->isActive();
+}
+
+void SpanbarTestAccess::fireHoverTimer(Spanbar& bar)
+{
+    bar.OnHoverTimer();
+}
+
+int SpanbarTestAccess::dragMode(const Spanbar& bar)
+{
+    return bar.m_dragMode;
+}

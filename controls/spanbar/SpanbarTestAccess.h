@@ -31,4 +31,11 @@ public:
     static void DeleteInterval(Spanbar& bar, int index);
     static void ResetIntervals(Spanbar& bar);
     static int selectedIndex(const Spanbar& bar);
+
+    // The timers run their work at once, as if their time had passed.
+    static bool mergeTimerActive(const Spanbar& bar);
+    static void fireMergeTimer(Spanbar& bar);
+    static bool hoverTimerActive(const Spanbar& bar);
+    static void fireHoverTimer(Spanbar& bar);
+    static int dragMode(const Spanbar& bar);
 };
