@@ -15,7 +15,7 @@ Spanbar::Spanbar(QWidget* parent)
 {}
 
 Spanbar::Spanbar(QDate day, const SpanbarTimeStyle& style, QWidget* parent)
-    : QWidget(parent), m_scale(day), m_style(style), m_scaleFormat(style.scaleFormat()),
+    : QWidget(parent), m_scale(day), m_scaleFormat(style.scaleFormat()),
       m_boxFormat(style.boxFormat()), m_tipFormat(style.tipFormat()),
       m_intervalFont(SpanbarPainter::intervalFont()), m_scaleFont(SpanbarPainter::scaleFont())
 {

@@ -123,7 +123,7 @@ private:
         Beside = 3,
         Nothing = 4
     };
-    // How an interval is being dragged; Nothing while no button is held on one.
+    // How the interval under the pointer is being dragged; DragNone while none is.
     enum DragMode
     {
         DragStart = 0,
@@ -140,7 +140,7 @@ private:
     };
 
     std::pair<HitCode, CSpanbarInterval*> HitTest(QPoint point) const;
-    void showCursorFor(int code);
+    void showCursorFor(HitCode code);
     void hideHoverTip();
     void trackHover(QPoint point);
     void showDragTip();
@@ -182,7 +182,6 @@ private:
 
     SpanbarIntervalList m_intervals;
     SpanbarScale m_scale;
-    SpanbarTimeStyle m_style;
     SpanbarTimeFormat m_scaleFormat;
     SpanbarTimeFormat m_boxFormat;
     SpanbarTimeFormat m_tipFormat;

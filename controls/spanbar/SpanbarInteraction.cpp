@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cstdlib>
 
 namespace {
 
@@ -39,7 +40,7 @@ std::pair<Spanbar::HitCode, CSpanbarInterval*> Spanbar::HitTest(QPoint point) co
     return {Nothing, nullptr};
 }
 
-void Spanbar::showCursorFor(int code)
+void Spanbar::showCursorFor(HitCode code)
 {
     switch (code) {
     case StartEdge:
@@ -128,7 +129,7 @@ void Spanbar::mouseMoveEvent(QMouseEvent* event)
     const qint64 duration = dragged.start.secsTo(dragged.end);
     const QRect oldRect = m_scale.GetIntervalRect(dragged);
     const QDateTime t = *m_scale.PointToTime(point, false);
-    showCursorFor(m_dragMode == DragWhole ? Inside : int(m_dragMode));
+    showCursorFor(m_dragMode == DragWhole ? Inside : HitCode(m_dragMode));
     if (m_dragMode == DragNone)
         return;
 
