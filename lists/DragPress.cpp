@@ -9,14 +9,14 @@ void DragPress::press(float x, float y)
     m_pressed = true;
 }
 
-bool DragPress::instart(int button) const
+bool DragPress::instart(Qt::MouseButtons buttons) const
 {
-    return m_x > 0 && m_y > 0 && (button & 1);
+    return m_x > 0 && m_y > 0 && buttons.testFlag(Qt::LeftButton);
 }
 
-bool DragPress::passed(int button, float x, float y) const
+bool DragPress::passed(Qt::MouseButtons buttons, float x, float y) const
 {
-    if (!m_pressed || !instart(button))
+    if (!m_pressed || !instart(buttons))
         return false;
     // Both differences are taken in single precision, so exactly 100 twips never counts.
     const float dx = std::fabs(m_x - x);

@@ -2,6 +2,8 @@
 // list, and a move of more than 100 twips from it in x or in y. Coordinates are twips.
 #pragma once
 
+#include <Qt>
+
 class DragPress
 {
 public:
@@ -12,10 +14,10 @@ public:
     bool pressed() const { return m_pressed; }
 
     // The press point lies inside the list (both coordinates above 0) and the left button is
-    // among `button`.
-    bool instart(int button) const;
+    // among `buttons`.
+    bool instart(Qt::MouseButtons buttons) const;
     // Pressed, instart, and (x, y) more than the threshold away from the press point.
-    bool passed(int button, float x, float y) const;
+    bool passed(Qt::MouseButtons buttons, float x, float y) const;
     // A drag has started: no further drag until the next press.
     void consume() { m_x = m_y = 0; }
 

@@ -86,8 +86,8 @@ cDrag* takeDropsAndEdits(GridView& list, QWidget* panel,
                      [drag](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
                             Qt::KeyboardModifiers modifiers, double x, double y, int state) {
                          EventGuard::run([&] {
-                             drag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
-                                               cDrag::shiftCode(modifiers), x, y, state, false);
+                             drag->OLEDragOver(data, effect, buttons, modifiers, x, y, state,
+                                               false);
                          });
                      });
     QObject::connect(&list, &GridView::dropped, panel,

@@ -50,10 +50,7 @@ FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
         [this](int row, int column) { cellEdited(row, column); });
     connect(tlstFeeStruct, &GridView::mouseDown, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run([&] {
-                    m_drag->MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers),
-                                      float(x), float(y));
-                });
+                EventGuard::run([&] { m_drag->MouseDown(buttons, modifiers, float(x), float(y)); });
             });
     connect(tlstFeeStruct, &GridView::userSelectionChanged, this, &FeePackagesTab::rowsChanged);
     connect(cmdAddPack, &QPushButton::clicked, this,

@@ -14,7 +14,6 @@
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
-#include "lists/ui/MainListClose.h"
 #include "lists/ui/cDrag.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -30,7 +29,6 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDrag>
@@ -41,10 +39,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -73,18 +69,17 @@ float twips(double pixels)
 } // namespace
 
 frmAccount::frmAccount(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_drag(new cDrag(this)), m_cbar(new QWidget(this)),
-      m_ctbmenu(new QMenuBar(m_cbar)), m_ctb(new QToolBar(m_cbar)),
-      m_cmbaccount(new QComboBox(m_ctb)), m_dtpStart(new QDateEdit(m_ctb)),
-      m_cmdtransfer(new QToolButton(m_ctb)), m_list(new GridView(this)), m_sb(new QStatusBar(this)),
-      m_sbBalance(new QLabel(m_sb))
+    : MainListFrame(AccountKind, lcAccounts(),
+                    {.listName = QStringLiteral("tlstAccount"),
+                     .size = {480, 420},
+                     .panels = {QStringLiteral("sbPanel1")},
+                     .savedLayout = false},
+                    parent),
+      m_cmbaccount(new QComboBox(ctb())), m_dtpStart(new QDateEdit(ctb())),
+      m_cmdtransfer(new QToolButton(ctb()))
 {
     WindowKinds::mark(this, AccountKind);
     setWindowTitle(QStringLiteral("Account"));
-    m_cbar->setObjectName(QStringLiteral("cbar"));
-    m_ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
-    m_ctbmenu->setNativeMenuBar(false);
-    m_ctb->setObjectName(QStringLiteral("ctb"));
     m_cmbaccount->setObjectName(QStringLiteral("cmbaccount"));
     m_cmbaccount->setEditable(true);
     m_cmbaccount->setInsertPolicy(QComboBox::NoInsert);
@@ -95,29 +90,9 @@ frmAccount::frmAccount(QWidget* parent)
     m_cmdtransfer->setText(QStringLiteral("Transfer"));
     m_cmdtransfer->setIcon(IconTheme::icon(QStringLiteral("money")));
     m_cmdtransfer->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_list->setObjectName(QStringLiteral("tlstAccount"));
-    m_sb->setObjectName(QStringLiteral("sb"));
-    m_sbBalance->setObjectName(QStringLiteral("sbPanel1"));
-    m_sb->addWidget(m_sbBalance, 1);
 
-    auto* bands = new QVBoxLayout(m_cbar);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(1);
-    bands->addWidget(m_ctbmenu);
-    bands->addWidget(m_ctb);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 1, 0);
-    layout->setSpacing(1);
-    layout->addWidget(m_cbar);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_sb);
-    resize(480, 420);
-
-    connect(&m_menubar, &PopupMenu::click, this, &frmAccount::menubar_Click);
-    connect(&m_menubar, &PopupMenu::initPopupMenu, this, &frmAccount::menubar_InitPopupMenu);
     m_cmdtransfer->installEventFilter(this);
     m_cmbaccount->installEventFilter(this);
-    m_sbBalance->installEventFilter(this);
     Form_Load();
     connect(m_cmbaccount, &QComboBox::currentIndexChanged, this,
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
@@ -125,31 +100,15 @@ frmAccount::frmAccount(QWidget* parent)
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
     connect(m_dtpStart, &QDateEdit::dateChanged, this,
             EventGuard::guarded(this, &frmAccount::dtpStart_Change));
-    connect(m_list, &GridView::dropped, this,
-            [this](const QMimeData*, Qt::DropAction, Qt::MouseButtons, Qt::KeyboardModifiers,
-                   double, double) {
-                // A drop that goes wrong changes nothing and is no error of the user's.
-                EventGuard::runLogged(lcAccounts(), QStringLiteral("a drop on an account list"),
-                                      [this] { tlstAccount_OLEDragDrop(); });
-            });
-}
-
-frmAccount::~frmAccount()
-{
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
 }
 
 void frmAccount::Form_Load()
 {
-    m_limit.setupKind(this);
     m_comboHelp.setCombo(m_cmbaccount);
     m_cmdtransfer->setEnabled(false);
     m_accounts.setRecordsource(kAccountsSql);
     DataLinks::fillcombodata(m_cmbaccount, m_accounts, QStringLiteral("k"), QStringLiteral("name"),
                              false);
-    m_drag->tlist(m_list);
-    m_drag->forwardEvents(false);
     EventGuard::run(lcAccounts(), [this] { buildbars(); });
     {
         const QDate today = Clock::today();
@@ -171,20 +130,16 @@ void frmAccount::Form_Load()
 
 void frmAccount::buildbars()
 {
-    menus::buildMenuBar(menus::AccountsBar, m_menubar, this);
-    PopupMenuView::fillMenuBar(m_menubar, m_ctbmenu);
-    m_ctbmenu->setMinimumWidth(310);
-    m_ctb->setMinimumWidth(310);
-    m_ctb->addWidget(m_cmbaccount);
-    m_ctb->addWidget(new QLabel(QStringLiteral("Start Date:"), m_ctb))
+    menus::buildMenuBar(menus::AccountsBar, menubar(), this);
+    showMenuBar();
+    ctbmenu()->setMinimumWidth(310);
+    ctb()->setMinimumWidth(310);
+    ctb()->addWidget(m_cmbaccount);
+    ctb()
+        ->addWidget(new QLabel(QStringLiteral("Start Date:"), ctb()))
         ->setObjectName(QStringLiteral("lblstart"));
-    m_ctb->addWidget(m_dtpStart);
-    m_ctb->addWidget(m_cmdtransfer);
-}
-
-Grid& frmAccount::grid() const
-{
-    return m_list->grid();
+    ctb()->addWidget(m_dtpStart);
+    ctb()->addWidget(m_cmdtransfer);
 }
 
 QString frmAccount::accTypeStr(qint32 type)
@@ -316,7 +271,7 @@ void frmAccount::repopulate()
         QString sortKeys = QStringLiteral("stamp,id");
         Financials::ledgerlist_init(grid(), start, m_balance, sortKeys);
     }
-    m_sbBalance->setText(
+    panel(1)->setText(
         QStringLiteral("Balance: ") +
         Db::jetFormat(QVariant::fromValue(m_balance), QStringLiteral("Currency")).toString());
 }
@@ -414,7 +369,7 @@ void frmAccount::cmdtransfer_MouseDown(Qt::MouseButtons buttons, float x, float 
 
 void frmAccount::cmdtransfer_MouseUp(Qt::MouseButton button, float x, float y)
 {
-    const bool valid = m_press.pressed() && m_press.instart(button == Qt::LeftButton ? 1 : 0);
+    const bool valid = m_press.pressed() && m_press.instart(button);
     m_press.release();
     const float width = twips(m_cmdtransfer->width());
     const float height = twips(m_cmdtransfer->height());
@@ -429,7 +384,7 @@ void frmAccount::cmdtransfer_MouseUp(Qt::MouseButton button, float x, float y)
 
 void frmAccount::cmdtransfer_MouseMove(Qt::MouseButtons buttons, float x, float y)
 {
-    if (!m_press.passed((buttons & Qt::LeftButton) ? 1 : 0, x, y) || !m_cmdtransfer->isEnabled())
+    if (!m_press.passed(buttons, x, y) || !m_cmdtransfer->isEnabled())
         return;
     m_press.consume();
     m_press.release();
@@ -484,38 +439,35 @@ bool frmAccount::eventFilter(QObject* watched, QEvent* event)
                     cmdtransfer_MouseUp(mouse->button(), x, y);
             });
         }
-    } else if (watched == m_sbBalance && event->type() == QEvent::MouseButtonRelease) {
-        EventGuard::run(lcAccounts(), [this] { sb_PanelClick(); });
-        return true;
     } else if (watched == m_cmbaccount && event->type() == QEvent::FocusOut) {
         EventGuard::run(lcAccounts(), [this] { cmbaccount_LostFocus(); });
     }
-    return QWidget::eventFilter(watched, event);
+    return MainListFrame::eventFilter(watched, event);
 }
 
 // --- Menus and closing --------------------------------------------------------------------
 
-void frmAccount::menubar_Click(int index)
+void frmAccount::menuClicked(int index)
 {
-    EventGuard::run(lcAccounts(), [&] {
-        QString parentKey;
-        QString key;
-        menus::menuClick(m_menubar, index, parentKey, key, this, &grid(), {}, {});
-    });
+    QString parentKey;
+    QString key;
+    menus::menuClick(menubar(), index, parentKey, key, this, &grid(), {}, {});
 }
 
-void frmAccount::menubar_InitPopupMenu(int index)
+void frmAccount::menuOpening(int index)
 {
-    EventGuard::run(lcAccounts(), [&] { menus::menuInitPopup(m_menubar, index, this, &grid()); });
+    menus::menuInitPopup(menubar(), index, this, &grid());
 }
 
-void frmAccount::sb_PanelClick()
+void frmAccount::listDropped(const QMimeData*, Qt::DropAction, Qt::MouseButtons,
+                             Qt::KeyboardModifiers, double, double)
 {
-    PopupMenuView::show(m_menubar, this, QPoint(x(), y()));
+    // A drop that goes wrong changes nothing and is no error of the user's.
+    EventGuard::runLogged(lcAccounts(), QStringLiteral("a drop on an account list"),
+                          [this] { tlstAccount_OLEDragDrop(); });
 }
 
-void frmAccount::closeEvent(QCloseEvent* event)
+void frmAccount::closed()
 {
-    if (ListCode::closeMainList(*this, event, m_limit, lcAccounts()))
-        EventGuard::run(lcAccounts(), [] { Routines::endifnowindows(); });
+    Routines::endifnowindows();
 }

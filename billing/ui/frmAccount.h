@@ -11,29 +11,22 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/DragPress.h"
+#include "lists/ui/MainListFrame.h"
 #include "lists/ui/cComboHelp.h"
-#include "lists/ui/cLimitWindowSize.h"
 #include "platform/db/Currency.h"
-#include "platform/popupmenu/PopupMenu.h"
 
 #include <QDate>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class GridView;
-class Grid;
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QMenuBar;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
-class cDrag;
 class dlgtransfer;
 
-class frmAccount : public QWidget,
+class frmAccount : public MainListFrame,
                    public AccountListener,
                    public DeferredList,
                    public RepopulatingList,
@@ -45,7 +38,6 @@ class frmAccount : public QWidget,
 
 public:
     explicit frmAccount(QWidget* parent = nullptr);
-    ~frmAccount() override;
 
     // "Asset", "Finance", ...; "" for a number that is no account type.
     static QString accTypeStr(qint32 type);
@@ -84,21 +76,20 @@ public:
     QComboBox* cmbaccount() const { return m_cmbaccount; }
     QDateEdit* dtpStart() const { return m_dtpStart; }
     QToolButton* cmdtransfer() const { return m_cmdtransfer; }
-    GridView* tlstAccount() const { return m_list; }
-    Grid& grid() const;
-    QLabel* sbPanel() const { return m_sbBalance; }
+    GridView* tlstAccount() const { return list(); }
+    QLabel* sbPanel() const { return panel(1); }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
+    void menuClicked(int index) override;
+    void menuOpening(int index) override;
+    void closed() override;
 
 private:
     void Form_Load();
     void buildbars();
-    void menubar_Click(int index);
-    void menubar_InitPopupMenu(int index);
-    // A click on the status bar offers the window's menus.
-    void sb_PanelClick();
     void cmbaccount_Change();
     void cmbaccount_LostFocus();
     void dtpStart_Change();
@@ -109,20 +100,11 @@ private:
 
     cComboData m_accounts;
     cComboHelp m_comboHelp;
-    cLimitWindowSize m_limit;
-    PopupMenu m_menubar;
     DragPress m_press;
-    cDrag* m_drag;
 
-    QWidget* m_cbar;
-    QMenuBar* m_ctbmenu;
-    QToolBar* m_ctb;
     QComboBox* m_cmbaccount;
     QDateEdit* m_dtpStart;
     QToolButton* m_cmdtransfer;
-    GridView* m_list;
-    QStatusBar* m_sb;
-    QLabel* m_sbBalance;
 
     qint32 m_acctype = 0;
     Db::Currency m_balance;

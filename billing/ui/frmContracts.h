@@ -8,14 +8,10 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
-#include "lists/ui/cDrag.h"
-#include "lists/ui/cLimitWindowSize.h"
-#include "platform/grid/ui/GridHeaderClick.h"
+#include "lists/ui/MainListFrame.h"
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QString>
-#include <QWidget>
-#include <memory>
 
 class Grid;
 class GridLevel;
@@ -23,17 +19,13 @@ class GridView;
 class QAction;
 class QComboBox;
 class QLabel;
-class QMenuBar;
 class QMimeData;
-class QStatusBar;
-class QToolBar;
-class cToolTip;
 class cformdefault;
 namespace Db {
 class Recordset;
 }
 
-class frmContracts : public QWidget,
+class frmContracts : public MainListFrame,
                      public ContractsWindow,
                      public LocationComboList,
                      public RepopulatingList,
@@ -76,7 +68,6 @@ public:
     static constexpr int kInactiveFlag = 1;
 
     explicit frmContracts(QWidget* parent = nullptr);
-    ~frmContracts() override;
 
     // Caption: the location followed by "-Contracts".
     void retitle();
@@ -84,7 +75,6 @@ public:
     void setdojang(const QString& locationKey) override;
     QString selectedart() const;    // "" when none is chosen
     QString selecteddojang() const; // "" when none is chosen
-    cformdefault* defaults() const { return m_defaults.get(); }
 
     // The whole list again for the chosen location and art, re-expanding the members that
     // were expanded and keeping the current row.
@@ -94,7 +84,6 @@ public:
     void updateart(const QString& artKey, const QString& artName) override;
     void expandchild(int row) override;
     QString makesqlparam(const QString& kind, const QString& field) const override;
-    void Form_Resize();
 
     // The member level's columns, from the layout's stored widths and sort keys.
     static void contracts_init(Grid& grid, cformdefault& layout);
@@ -114,64 +103,44 @@ public:
     static void contractlist_syncwidth(Grid& grid, int column);
 
     qint32 membercount() const { return m_membercount; }
-    GridView* tlstContracts() const { return m_list; }
-    GridView* listView() const override { return m_list; }
-    QComboBox* locationCombo() const override { return m_cmbdojang; }
-    Grid& grid() const;
-    QComboBox* cmbArt() const { return m_cmbArt; }
-    QComboBox* cmbdojang() const { return m_cmbdojang; }
-    QToolBar* ctb() const { return m_ctb; }
-    QLabel* sbPanel(int panel) const; // panels 1 and 2
+    GridView* tlstContracts() const { return list(); }
+    GridView* listView() const override { return list(); }
+    QComboBox* locationCombo() const override { return cmbdojang(); }
+    QLabel* sbPanel(int number) const { return panel(number); } // panels 1 and 2
 
     // The list's events, public for the tests that drive them.
     void tlstContracts_DblClick(int row);
     void tlstContracts_CellEdited(int row, int column);
     void tlstContracts_Expand(int row);
     // The rows of the drag in progress dropped at x, y (twips).
-    void tlstContracts_Drop(const QMimeData* data, Qt::DropAction effect, int button, int shift,
-                            double x, double y);
+    void tlstContracts_Drop(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                            Qt::KeyboardModifiers modifiers, double x, double y);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
+    void listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                       double y) override;
+    void listDoubleClicked(int row) override;
+    void listExpanded(int row) override;
+    void listCellEdited(int row, int column) override;
+    void listColumnResized(GridLevel* level, int column) override;
+    void menuClicked(int index) override;
+    void menuOpening(int index) override;
+    void toolClicked(QAction* tool) override;
 
 private:
     void Form_Load();
     void setupbars();
-    void connectList();
-    void menubar_Click(int index);
-    void menubar_InitPopupMenu(int index);
     void enablestudentitems(PopupMenu& menu);
-    void ctb_ButtonClick(QAction* button);
     void cmbArt_Click();
     void combo_Click();
     void showstatus();
-    void tlstContracts_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                                 double x, double y);
-    void tlstContracts_ColumnResized(GridLevel* level, int column, int widthPixels);
-    void tlstContracts_HeaderClick(GridLevel* level, int column, GridHeaderClick kind);
 
-    std::shared_ptr<cformdefault> m_defaults;
-    cLimitWindowSize m_limit;
     ExpandedList m_expanded;
-    PopupMenu m_menubar;
     PopupMenu m_pop;
-    cDrag m_drag;
-    cToolTip* m_tips = nullptr;
-
-    QWidget* m_cbar;
-    QMenuBar* m_ctbmenu;
-    QToolBar* m_ctb;
-    QComboBox* m_cmbArt;
-    QComboBox* m_cmbdojang;
     QAction* m_collapse = nullptr;
-    GridView* m_list;
-    QStatusBar* m_sb;
-    QLabel* m_sbStudents;
-    QLabel* m_sbOwing;
 
     bool m_loading = true;
     bool m_filled = false; // filled at least once

@@ -154,7 +154,8 @@ private:
     void tlstBills_BeforeEdit(int row, int column);
     void tlstBills_AfterEdit(int row, int column);
     void tlstBills_KeyDown(int key);
-    void tlstBills_MouseDown(int button, int shift, double x, double y);
+    void tlstBills_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                             double y);
     void tlstBills_DragDrop();
     void supply_selected_items();
     void remove_selected_items();

@@ -89,15 +89,11 @@ void frmPayment::wireBillEditing()
         new KeyWatch(this, [this](int key) { EventGuard::run([&] { tlstBills_KeyDown(key); }); }));
     connect(list, &GridView::mouseDown, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run([&] {
-                    tlstBills_MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers), x,
-                                        y);
-                });
+                EventGuard::run([&] { tlstBills_MouseDown(buttons, modifiers, x, y); });
             });
     connect(list, &GridView::mouseUp, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                m_billDrag->MouseUp(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers),
-                                    float(x), float(y));
+                m_billDrag->MouseUp(buttons, modifiers, float(x), float(y));
             });
     connect(list, &GridView::mouseMove, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
@@ -107,8 +103,7 @@ void frmPayment::wireBillEditing()
             [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
                    Qt::KeyboardModifiers modifiers, double x, double y, int state) {
                 EventGuard::run([&] {
-                    m_billDrag->OLEDragOver(data, effect, cDrag::buttonCode(buttons),
-                                            cDrag::shiftCode(modifiers), x, y, state, false);
+                    m_billDrag->OLEDragOver(data, effect, buttons, modifiers, x, y, state, false);
                 });
             });
     connect(list, &GridView::dropped, this,
@@ -211,10 +206,11 @@ void frmPayment::buildpopup()
     m_billMenu->store(QStringLiteral("PaymentsMenu"));
 }
 
-void frmPayment::tlstBills_MouseDown(int button, int shift, double x, double y)
+void frmPayment::tlstBills_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                                     double x, double y)
 {
-    m_billDrag->MouseDown(button, shift, float(x), float(y));
-    if (button != 2)
+    m_billDrag->MouseDown(buttons, modifiers, float(x), float(y));
+    if (buttons != Qt::RightButton)
         return;
     const int selected = bills().selectedCount();
     const bool one = selected == 1;

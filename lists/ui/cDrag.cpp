@@ -46,24 +46,21 @@ void cDrag::forwardEvents(bool allowSelf)
         return;
     connect(grid, &GridView::mouseDown, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run([&] {
-                    MouseDown(buttonCode(buttons), shiftCode(modifiers), float(x), float(y));
-                });
+                EventGuard::run([&] { MouseDown(buttons, modifiers, float(x), float(y)); });
             });
     connect(grid, &GridView::mouseUp, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                MouseUp(buttonCode(buttons), shiftCode(modifiers), float(x), float(y));
+                MouseUp(buttons, modifiers, float(x), float(y));
             });
     connect(grid, &GridView::mouseMove, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                const int button = buttonCode(buttons);
-                const int shift = shiftCode(modifiers);
                 bool dragged = false;
-                EventGuard::run([&] { dragged = startdrag(button, shift, float(x), float(y)); });
+                EventGuard::run(
+                    [&] { dragged = startdrag(buttons, modifiers, float(x), float(y)); });
                 if (dragged)
                     OLEDrag();
                 else
-                    emit hoverMove(button, shift, x, y);
+                    emit hoverMove(buttons, modifiers, x, y);
             });
     connect(grid, &GridView::dragStarting, this, [this](QDrag* drag, Qt::DropActions* allowed) {
         EventGuard::run([&] {
@@ -76,10 +73,8 @@ void cDrag::forwardEvents(bool allowSelf)
             [this, allowSelf](const QMimeData* data, Qt::DropAction* effect,
                               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
                               double y, int state) {
-                EventGuard::run([&] {
-                    OLEDragOver(data, effect, buttonCode(buttons), shiftCode(modifiers), x, y,
-                                state, allowSelf);
-                });
+                EventGuard::run(
+                    [&] { OLEDragOver(data, effect, buttons, modifiers, x, y, state, allowSelf); });
             });
 }
 
@@ -90,48 +85,36 @@ const WindowTraits& cDrag::windowTraits() const
 
 // --- Starting a drag -----------------------------------------------------------------------------
 
-void cDrag::MouseDown(int button, int shift, float x, float y)
+void cDrag::MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y)
 {
     m_press.press(x, y);
-    handlerightclick(button, shift, x, y);
+    handlerightclick(buttons, modifiers, x, y);
 }
 
-void cDrag::MouseUp(int, int, float, float)
+void cDrag::MouseUp(Qt::MouseButtons, Qt::KeyboardModifiers, float, float)
 {
     m_press.release();
 }
 
-bool cDrag::instart(int button, int, float, float) const
+bool cDrag::instart(Qt::MouseButtons buttons, Qt::KeyboardModifiers, float, float) const
 {
-    return m_press.instart(button);
+    return m_press.instart(buttons);
 }
 
-bool cDrag::checkdrag(int button, int, float x, float y) const
+bool cDrag::checkdrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers, float x, float y) const
 {
-    return m_press.passed(button, x, y);
+    return m_press.passed(buttons, x, y);
 }
 
-bool cDrag::startdrag(int button, int shift, float x, float y)
+bool cDrag::startdrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y)
 {
-    if (!checkdrag(button, shift, x, y))
+    if (!checkdrag(buttons, modifiers, x, y))
         return false;
     m_dragRow = finditem(m_press.x(), m_press.y());
     if (m_dragRow < 0 || !m_grid->grid().isRowSelected(m_dragRow))
         return false;
     m_press.consume();
     return true;
-}
-
-int cDrag::buttonCode(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-           (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int cDrag::shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 int cDrag::finditem(double x, double y) const
@@ -185,12 +168,13 @@ void cDrag::OLECompleteDrag(Qt::DropAction)
 
 // --- Dropping ------------------------------------------------------------------------------------
 
-void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift,
-                        double x, double y, int state, bool allowSelf)
+void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers, double x, double y, int state,
+                        bool allowSelf)
 {
     *effect = Qt::IgnoreAction;
     if (!DragSource::inProgress()) {
-        checkExternalSource(data, effect, button, shift, x, y, state);
+        checkExternalSource(data, effect, buttons, modifiers, x, y, state);
         return;
     }
     DropRules::DragOver drag;
@@ -206,8 +190,8 @@ void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int butto
     *effect = verdict.effect;
 }
 
-void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, int, int, double,
-                                double, int)
+void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons,
+                                Qt::KeyboardModifiers, double, double, int)
 {
     DropRules::DragOver drag;
     drag.targetTakesPictures = windowTraits().takesPictures;
@@ -219,7 +203,8 @@ void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, i
     *effect = verdict.effect;
 }
 
-bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int, double x, double y)
+bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, Qt::MouseButtons,
+                                Qt::KeyboardModifiers, double x, double y)
 {
     if (DragSource::inProgress())
         return false;
@@ -246,15 +231,18 @@ bool cDrag::processexternaldrop(const QMimeData* data, Qt::DropAction, int, int,
 
 // --- Right click ---------------------------------------------------------------------------------
 
-void cDrag::handlerightclick(int button, int shift, double x, double y)
+void cDrag::handlerightclick(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                             double y)
 {
-    if (!(button & 2) || !m_grid)
+    if (!buttons.testFlag(Qt::RightButton) || !m_grid)
         return;
     Grid& grid = m_grid->grid();
     const int row = finditem(x, y);
     // Shift or Ctrl alone adds the row; otherwise a row not yet selected becomes the only one.
-    const bool clearOthers =
-        (shift == 1 || shift == 2) ? false : !(row >= 0 && grid.isRowSelected(row));
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool adds = held == Qt::ShiftModifier || held == Qt::ControlModifier;
+    const bool clearOthers = !adds && !(row >= 0 && grid.isRowSelected(row));
     if (row >= 0)
         grid.setRowSelected(row, true);
     if (clearOthers) {

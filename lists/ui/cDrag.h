@@ -1,7 +1,7 @@
 // Drag and drop for one list: when a press becomes a drag, the text the selected rows travel
 // as, the drag pointer, whether the list takes what is dragged over it, photos dropped from
 // other programs onto member rows, and the selection a right click makes. Coordinates are the
-// list's mouse coordinates in twips; button 1 is left, 2 right; shift 1 Shift, 2 Ctrl, 4 Alt.
+// list's mouse coordinates in twips.
 #pragma once
 
 #include "lists/DragPress.h"
@@ -35,20 +35,18 @@ public:
     // Whether the last drag-start test began over a row (the column-resize handlers ask).
     bool resizing() const { return m_dragRow >= 0; }
 
-    void MouseDown(int button, int shift, float x, float y);
-    void MouseUp(int button, int shift, float x, float y);
+    void MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+    void MouseUp(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
     // The press point is inside the list and the left button is down; x and y are not used.
-    bool instart(int button, int shift, float x, float y) const;
+    bool instart(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y) const;
     // Pressed, and moved more than 100 twips from the press point in x or in y.
-    bool checkdrag(int button, int shift, float x, float y) const;
+    bool checkdrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x,
+                   float y) const;
     // True when checkdrag holds and the row under the press point is selected; one press
     // starts at most one drag.
-    bool startdrag(int button, int shift, float x, float y);
+    bool startdrag(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
     // The list row under a point, -1 for none.
     int finditem(double x, double y) const;
-    // The codes the handlers here take for the list's buttons and keys.
-    static int buttonCode(Qt::MouseButtons buttons);
-    static int shiftCode(Qt::KeyboardModifiers modifiers);
 
     // The drag is starting: the drag text, copy and move allowed.
     void OLEStartDrag(QDrag* data, Qt::DropActions* allowedEffects);
@@ -57,19 +55,22 @@ public:
     // The drag has completed: no drag is in progress any more.
     void OLECompleteDrag(Qt::DropAction effect);
     // Whether the list takes what is dragged over it: sets its highlighting and the effect.
-    void OLEDragOver(const QMimeData* data, Qt::DropAction* effect, int button, int shift, double x,
-                     double y, int state, bool allowSelf = false);
+    void OLEDragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y, int state,
+                     bool allowSelf = false);
     // The rule for data from another program: one picture file over a member list.
-    void checkExternalSource(const QMimeData* data, Qt::DropAction* effect, int button, int shift,
-                             double x, double y, int state);
+    void checkExternalSource(const QMimeData* data, Qt::DropAction* effect,
+                             Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                             double y, int state);
     // A drop of data from another program. True when no drag of the program is in progress
     // (the drop is then handled here, whether or not a photo was taken), else False.
-    bool processexternaldrop(const QMimeData* data, Qt::DropAction effect, int button, int shift,
-                             double x, double y);
+    bool processexternaldrop(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                             Qt::KeyboardModifiers modifiers, double x, double y);
     // Makes the list the drag source and runs its drag.
     void OLEDrag();
     // A right click selects the row under the pointer: alone, or added with Shift or Ctrl.
-    void handlerightclick(int button, int shift, double x, double y);
+    void handlerightclick(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                          double y);
 
     // The drag loop that OLEDrag runs; by default the list's own, which blocks until the drop.
     using DragStarter = std::function<void(GridView& grid)>;
@@ -77,7 +78,7 @@ public:
 
 signals:
     // A move over the list that started no drag: the window's hover work (tips, pop-ups).
-    void hoverMove(int button, int shift, double x, double y);
+    void hoverMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
 
 private:
     QString dragtext() const;

@@ -27,23 +27,17 @@ OrdersTab::OrdersTab(GridView* list, cDrag* drag, std::function<QString()> membe
     tlstOrders->viewport()->installEventFilter(this);
     connect(tlstOrders, &GridView::mouseDown, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run([&] {
-                    tlstOrders_MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers), x,
-                                         y);
-                });
+                EventGuard::run([&] { tlstOrders_MouseDown(buttons, modifiers, x, y); });
             });
     connect(tlstOrders, &GridView::mouseUp, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                orderdrag->MouseUp(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers),
-                                   float(x), float(y));
+                orderdrag->MouseUp(buttons, modifiers, float(x), float(y));
             });
     connect(tlstOrders, &GridView::mouseMove, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
                 bool dragging = false;
                 EventGuard::run([&] {
-                    dragging =
-                        orderdrag->startdrag(cDrag::buttonCode(buttons),
-                                             cDrag::shiftCode(modifiers), float(x), float(y));
+                    dragging = orderdrag->startdrag(buttons, modifiers, float(x), float(y));
                 });
                 if (dragging)
                     orderdrag->OLEDrag();
@@ -132,10 +126,11 @@ void OrdersTab::tlstOrders_DblClick()
     Routines::openpayment(m_memberKey(), &tlstOrders->grid(), -1, nullptr, QString());
 }
 
-void OrdersTab::tlstOrders_MouseDown(int button, int shift, double x, double y)
+void OrdersTab::tlstOrders_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                                     double x, double y)
 {
-    orderdrag->MouseDown(button, shift, float(x), float(y));
-    if (button != 2)
+    orderdrag->MouseDown(buttons, modifiers, float(x), float(y));
+    if (buttons != Qt::RightButton)
         return;
     // Set up at each showing, so that the command follows the payment window's arrival.
     menus::setupTransMenu(m_menu, tlstOrders->window());

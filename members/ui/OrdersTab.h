@@ -35,7 +35,8 @@ protected:
 
 private:
     void tlstOrders_DblClick();
-    void tlstOrders_MouseDown(int button, int shift, double x, double y);
+    void tlstOrders_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                              double y);
 
     GridView* tlstOrders;
     cDrag* orderdrag;

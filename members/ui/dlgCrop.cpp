@@ -145,15 +145,18 @@ dlgCrop::dlgCrop(QWidget* parent) : QDialog(parent)
             [this](int v) { EventGuard::run([&] { vscbright_Change(v); }); });
     connect(vsccontrast, &QScrollBar::valueChanged, this,
             [this](int v) { EventGuard::run([&] { vsccontrast_Change(v); }); });
-    connect(ib, &ImageBoxView::mouseDown, this, [this](int b, int s, int x, int y) {
-        EventGuard::run([&] { ib_MouseDown(b, s, x, y); });
-    });
-    connect(ib, &ImageBoxView::mouseMove, this, [this](int b, int s, int x, int y) {
-        EventGuard::run([&] { ib_MouseMove(b, s, x, y); });
-    });
-    connect(ib, &ImageBoxView::mouseUp, this, [this](int b, int s, int x, int y) {
-        EventGuard::run([&] { ib_MouseUp(b, s, x, y); });
-    });
+    connect(ib, &ImageBoxView::mouseDown, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, int x, int y) {
+                EventGuard::run([&] { ib_MouseDown(b, s, x, y); });
+            });
+    connect(ib, &ImageBoxView::mouseMove, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, int x, int y) {
+                EventGuard::run([&] { ib_MouseMove(b, s, x, y); });
+            });
+    connect(ib, &ImageBoxView::mouseUp, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers s, int x, int y) {
+                EventGuard::run([&] { ib_MouseUp(b, s, x, y); });
+            });
     setMouseTracking(true);
     OKButton->setEnabled(false);
 }
@@ -363,15 +366,15 @@ void dlgCrop::done(int result)
 
 // --- The mouse ---------------------------------------------------------------------------------
 
-void dlgCrop::ib_MouseDown(int button, int, int x, int y)
+void dlgCrop::ib_MouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers, int x, int y)
 {
-    if (button != 1)
+    if (button != Qt::LeftButton)
         return;
     if (m_selection.press(x, y))
         showselection(m_selection.rect());
 }
 
-void dlgCrop::ib_MouseMove(int, int, int x, int y)
+void dlgCrop::ib_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
 {
     if (m_selection.mode() != PhotoCrop::Selection::Idle) {
         if (m_selection.move(x, y, m_ib.size()))
@@ -396,9 +399,9 @@ void dlgCrop::ib_MouseMove(int, int, int x, int y)
     }
 }
 
-void dlgCrop::ib_MouseUp(int button, int, int, int)
+void dlgCrop::ib_MouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers, int, int)
 {
-    if (button == 1 && m_selection.mode() != PhotoCrop::Selection::Idle)
+    if (button == Qt::LeftButton && m_selection.mode() != PhotoCrop::Selection::Idle)
         m_selection.release();
 }
 

@@ -66,9 +66,9 @@ private slots:
     void vsccontrast_Change(int value);
     void OKButton_Click();
     void CancelButton_Click();
-    void ib_MouseDown(int button, int shift, int x, int y);
-    void ib_MouseMove(int buttons, int shift, int x, int y);
-    void ib_MouseUp(int button, int shift, int x, int y);
+    void ib_MouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void ib_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void ib_MouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, int x, int y);
 
 private:
     void Form_Activate();

@@ -5,7 +5,6 @@
 #include "core/RoutinesUtil.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
@@ -18,11 +17,10 @@
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
-#include "lists/ui/MainListClose.h"
 #include "lists/ui/cDrag.h"
-#include "lists/ui/cToolTip.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/MemberListColumns.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
@@ -41,15 +39,11 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMenuBar>
-#include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -74,91 +68,51 @@ int birthYear(const QVariant& dob)
 } // namespace
 
 frmStudents::frmStudents(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_cbar(new QWidget(this)), m_ctbmenu(new QMenuBar(m_cbar)),
-      m_ctb(new QToolBar(m_cbar)), m_cmbArt(new QComboBox(m_ctb)),
-      m_cmbdojang(new QComboBox(m_ctb)), m_txtSearch(new QLineEdit(m_cbar)),
-      m_list(new GridView(this)), m_sb(new QStatusBar(this)), m_sbCount(new QLabel(m_sb)),
-      m_sbOwing(new QLabel(m_sb))
+    : MainListFrame(MemberListKind, lcMembers(),
+                    {.listName = QStringLiteral("tlstMonth"),
+                     .size = {420, 520},
+                     .panels = {QStringLiteral("sbPanel1"), QStringLiteral("sbPanel2")},
+                     .artAndLocation = true,
+                     .searchRow = true,
+                     .tips = true,
+                     .photo = {&frmstudentpopup::showstudent, &frmstudentpopup::unload}},
+                    parent)
 {
     WindowKinds::mark(this, MemberListKind);
-    m_cbar->setObjectName(QStringLiteral("cbar"));
-    m_ctbmenu->setObjectName(QStringLiteral("ctbmenu"));
-    m_ctbmenu->setNativeMenuBar(false);
-    m_ctb->setObjectName(QStringLiteral("ctb"));
-    m_cmbArt->setObjectName(QStringLiteral("cmbArt"));
-    m_cmbdojang->setObjectName(QStringLiteral("cmbdojang"));
-    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    m_list->setObjectName(QStringLiteral("tlstMonth"));
-    m_sb->setObjectName(QStringLiteral("sb"));
-    m_sbCount->setObjectName(QStringLiteral("sbPanel1"));
-    m_sbOwing->setObjectName(QStringLiteral("sbPanel2"));
-    m_sb->addWidget(m_sbCount, 1);
-    m_sb->addWidget(m_sbOwing, 1);
-    m_sb->setSizeGripEnabled(true);
-
-    auto* bands = new QVBoxLayout(m_cbar);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(1);
-    bands->addWidget(m_ctbmenu);
-    bands->addWidget(m_ctb);
-    bands->addWidget(m_txtSearch);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 0, 1, 0);
-    layout->setSpacing(1);
-    layout->addWidget(m_cbar);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_sb);
-    resize(420, 520);
-
-    connect(&m_menubar, &PopupMenu::click, this, &frmStudents::menubar_Click);
-    connect(&m_menubar, &PopupMenu::initPopupMenu, this, &frmStudents::menubar_InitPopupMenu);
-    connect(m_cmbArt, &QComboBox::currentIndexChanged, this,
+    connect(cmbArt(), &QComboBox::currentIndexChanged, this,
             EventGuard::guarded(this, &frmStudents::cmbArt_Click));
-    connect(m_cmbdojang, &QComboBox::currentIndexChanged, this,
+    connect(cmbdojang(), &QComboBox::currentIndexChanged, this,
             EventGuard::guarded(this, &frmStudents::cmbdojang_Click));
-    connect(m_txtSearch, &QLineEdit::textChanged, this,
+    connect(txtSearch(), &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &frmStudents::txtSearch_Change));
-    connect(m_ctb, &QToolBar::actionTriggered, this,
-            EventGuard::guarded(this, &frmStudents::ctb_ButtonClick));
-    wireList();
+    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
+        EventGuard::run(lcMembers(), [&] { menus::menuInitPopup(m_pop, index, this, &grid()); });
+    });
     Form_Load();
-}
-
-frmStudents::~frmStudents()
-{
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
 }
 
 void frmStudents::Form_Load()
 {
-    m_limit.setupKind(this);
-    m_defaults = ListCode::gWinDefaults().getdefaults(this);
     m_fitWindow = !ListCode::gWinDefaults().hasStoredSize(this);
     lastparent = QStringLiteral("-");
     // A step that fails is reported and loading goes on with the next.
     const auto step = [](const std::function<void()>& work) { EventGuard::run(lcMembers(), work); };
     step([this] { buildbars(); });
-    step([this] { ListCode::memberlist_init(grid(), *m_defaults); });
-    step([this] { DataLinks::fillartcombo(m_cmbArt); });
-    step([this] { DataLinks::filldojangcombo(m_cmbdojang); });
+    step([this] { ListCode::memberlist_init(grid(), *defaults()); });
+    step([this] { DataLinks::fillartcombo(cmbArt()); });
+    step([this] { DataLinks::filldojangcombo(cmbdojang()); });
     m_loading = false;
     retitle();
 }
 
 void frmStudents::buildbars()
 {
-    menus::buildMenuBar(menus::MemberListBar, m_menubar, this);
-    PopupMenuView::fillMenuBar(m_menubar, m_ctbmenu);
+    menus::buildMenuBar(menus::MemberListBar, menubar(), this);
+    showMenuBar();
 
-    m_ctb->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_ctb->addWidget(m_cmbArt);
-    m_ctb->addWidget(m_cmbdojang);
-    m_ctb->addSeparator();
     const auto add = [this](const char* key, const char* icon, const char* tip, bool checkable) {
         QAction* action =
-            m_ctb->addAction(IconTheme::icon(QString::fromLatin1(icon)), QString::fromLatin1(tip));
+            ctb()->addAction(IconTheme::icon(QString::fromLatin1(icon)), QString::fromLatin1(tip));
         action->setObjectName(QString::fromLatin1(key));
         action->setToolTip(QString::fromLatin1(tip));
         action->setCheckable(checkable);
@@ -171,28 +125,15 @@ void frmStudents::buildbars()
     // Recommendations come from gradings; without its check there is nothing to show.
     Routines::offerCommand(*m_recommend, PromotionCheck::shared() != nullptr);
     m_searchMode = false;
-
-    m_txtSearch->setMinimumWidth(50);
-    m_txtSearch->setVisible(false);
-}
-
-Grid& frmStudents::grid() const
-{
-    return m_list->grid();
 }
 
 QAction* frmStudents::button(const QString& key) const
 {
-    for (QAction* action : m_ctb->actions()) {
+    for (QAction* action : ctb()->actions()) {
         if (action->objectName() == key)
             return action;
     }
     return nullptr;
-}
-
-QLabel* frmStudents::sbPanel(int panel) const
-{
-    return panel == 1 ? m_sbCount : panel == 2 ? m_sbOwing : nullptr;
 }
 
 // --- Caption, art and location ---------------------------------------------------------------
@@ -200,20 +141,20 @@ QLabel* frmStudents::sbPanel(int panel) const
 void frmStudents::retitle()
 {
     if (m_searchMode)
-        setWindowTitle(QStringLiteral("Search for '") + m_txtSearch->text() + QLatin1Char('\''));
+        setWindowTitle(QStringLiteral("Search for '") + txtSearch()->text() + QLatin1Char('\''));
     else
-        setWindowTitle(m_cmbdojang->currentText() + QStringLiteral("-Students"));
+        setWindowTitle(cmbdojang()->currentText() + QStringLiteral("-Students"));
 }
 
 void frmStudents::pickFirstDojang()
 {
-    if (m_cmbdojang->count() > 0)
-        m_cmbdojang->setCurrentIndex(0);
+    if (cmbdojang()->count() > 0)
+        cmbdojang()->setCurrentIndex(0);
 }
 
 void frmStudents::setart(const QString& artKey)
 {
-    ComboItems::selectKey(m_cmbArt, artKey);
+    chooseArt(artKey);
 }
 
 bool frmStudents::showsInactive() const
@@ -228,17 +169,17 @@ void frmStudents::setShowsInactive(bool shown)
 
 void frmStudents::setdojang(const QString& locationKey)
 {
-    ComboItems::selectKey(m_cmbdojang, locationKey);
+    chooseLocation(locationKey);
 }
 
 QString frmStudents::selectedart() const
 {
-    return ComboItems::currentKey(m_cmbArt);
+    return artKey();
 }
 
 QString frmStudents::selecteddojang() const
 {
-    return ComboItems::currentKey(m_cmbdojang);
+    return locationKey();
 }
 
 void frmStudents::cmbArt_Click()
@@ -262,7 +203,7 @@ void frmStudents::cmbdojang_Click()
 
 QString frmStudents::searchText() const
 {
-    return Routines::trimBlanks(m_txtSearch->text()).toLower();
+    return Routines::trimBlanks(txtSearch()->text()).toLower();
 }
 
 bool frmStudents::searchActive() const
@@ -290,7 +231,7 @@ void frmStudents::markmatches()
 {
     try {
         BusyPointer busy;
-        const QString text = m_txtSearch->text().toLower();
+        const QString text = txtSearch()->text().toLower();
         m_totals.matchCount = 0;
         m_totals.matchOwing = {};
         GridRedrawOff redrawOff(grid());
@@ -357,11 +298,11 @@ void frmStudents::fitToContents()
 {
     using namespace ListCode::MemberColumn;
     ListCode::fitcolumns(
-        *m_list, m_defaults.get(),
+        *list(), defaults(),
         {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating});
     // Once, on the first fill of a window whose kind had no size of its own when it opened.
     if (m_fitWindow)
-        ListCode::fitwindow(*this, *m_list);
+        ListCode::fitwindow(*this, *list());
     m_fitWindow = false;
 }
 
@@ -429,16 +370,21 @@ void frmStudents::showcounts()
     const QString prefix = search ? QStringLiteral("Found ") : QString();
     const QString suffix = search ? QString() : QStringLiteral(" Active");
     const qint32 count = search ? m_totals.matchCount : m_totals.activeCount;
-    m_sbCount->setText(prefix + QString::number(count) + suffix +
-                       (count == 1 ? QStringLiteral(" Student") : QStringLiteral(" Students")));
+    panel(1)->setText(prefix + QString::number(count) + suffix +
+                      (count == 1 ? QStringLiteral(" Student") : QStringLiteral(" Students")));
     // What the active members listed owe: only those found, while searching.
     const Db::Currency owing = search ? m_totals.matchOwing : m_totals.totalOwing;
-    m_sbOwing->setText(
+    panel(2)->setText(
         Db::jetFormat(QVariant::fromValue(owing), QStringLiteral("Currency")).toString() +
         QStringLiteral(" owing"));
 }
 
 // --- Toolbar and menu bar --------------------------------------------------------------------
+
+void frmStudents::toolClicked(QAction* tool)
+{
+    ctb_ButtonClick(tool);
+}
 
 void frmStudents::ctb_ButtonClick(QAction* button)
 {
@@ -447,10 +393,10 @@ void frmStudents::ctb_ButtonClick(QAction* button)
     } else if (button == m_collapse) {
         grid().collapseAll();
     } else if (button == m_find) {
-        m_txtSearch->setVisible(m_find->isChecked());
+        txtSearch()->setVisible(m_find->isChecked());
         if (m_find->isChecked()) {
-            m_txtSearch->setFocus();
-            m_txtSearch->selectAll();
+            txtSearch()->setFocus();
+            txtSearch()->selectAll();
         }
         if (!m_find->isChecked() && m_searchMode) {
             m_searchMode = false;
@@ -473,26 +419,15 @@ void frmStudents::ctb_ButtonClick(QAction* button)
     }
 }
 
-void frmStudents::menubar_Click(int index)
+void frmStudents::menuClicked(int index)
 {
-    EventGuard::run(lcMembers(), [&] {
-        QString parentKey;
-        QString key;
-        const bool handled = menus::menuClick(m_menubar, index, parentKey, key, this, &grid(),
-                                              selectedart(), selecteddojang());
-        if (!handled && parentKey == QLatin1String("mnuEditTOP") &&
-            key == QLatin1String("selectall"))
-            ListCode::selectAllRows(grid());
-    });
+    menus::memberListMenuClick(menubar(), index, this, grid(), selectedart(), selecteddojang());
 }
 
-void frmStudents::menubar_InitPopupMenu(int index)
+void frmStudents::menuOpening(int index)
 {
-    EventGuard::run(lcMembers(), [&] {
-        if (menus::menuInitPopup(m_menubar, index, this, &grid()) ==
-            QLatin1String("mnuStudentsTOP"))
-            enablestudentitems(m_menubar);
-    });
+    if (menus::menuInitPopup(menubar(), index, this, &grid()) == QLatin1String("mnuStudentsTOP"))
+        enablestudentitems(menubar());
 }
 
 // --- Window events ---------------------------------------------------------------------------
@@ -507,30 +442,9 @@ void frmStudents::Form_Activate()
         repopulate();
 }
 
-void frmStudents::Form_Resize()
-{
-    if (isMinimized() || !isVisible())
-        return;
-    EventGuard::runLogged(lcMembers(), QStringLiteral("storing the browser's size"),
-                          [&] { ListCode::gWinDefaults().resize_event(this); });
-}
-
 void frmStudents::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
+    MainListFrame::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         EventGuard::run(lcMembers(), [this] { Form_Activate(); });
-    else if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
-}
-
-void frmStudents::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
-}
-
-void frmStudents::closeEvent(QCloseEvent* event)
-{
-    ListCode::closeMainList(*this, event, m_limit, lcMembers());
 }

@@ -8,29 +8,20 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
-#include "lists/ui/cLimitWindowSize.h"
+#include "lists/ui/MainListFrame.h"
 #include "members/ui/MemberListFill.h"
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QString>
-#include <QWidget>
-#include <memory>
 
-class Grid;
 class GridView;
 class QAction;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMimeData;
-class QMenuBar;
-class QStatusBar;
-class QToolBar;
-class cDrag;
-class cToolTip;
 class cformdefault;
 
-class frmStudents : public QWidget,
+class frmStudents : public MainListFrame,
                     public MemberListWindow,
                     public LocationComboList,
                     public RepopulatingList,
@@ -48,7 +39,6 @@ class frmStudents : public QWidget,
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
-    ~frmStudents() override;
 
     // Caption: the search while searching, else the location.
     void retitle();
@@ -58,9 +48,9 @@ public:
     void setdojang(const QString& locationKey) override;
     QString selectedart() const override;
     QString selecteddojang() const override; // "" when none is chosen
-    cformdefault* defaults() const override { return m_defaults.get(); }
-    GridView* listView() const override { return m_list; }
-    QComboBox* locationCombo() const override { return m_cmbdojang; }
+    cformdefault* defaults() const override { return MainListFrame::defaults(); }
+    GridView* listView() const override { return list(); }
+    QComboBox* locationCombo() const override { return cmbdojang(); }
     bool showsInactive() const override;
     void setShowsInactive(bool shown) override;
 
@@ -71,8 +61,6 @@ public:
     // Inactive members hidden exactly when "Show Inactive Students" is off.
     void ShowHide() override;
     void refresh_sb();
-    // Stores the window's size in its layout record while it is shown and not minimised.
-    void Form_Resize();
 
     // Set to "-" by every refill; the row filler clears it.
     QString lastparent;
@@ -80,15 +68,10 @@ public:
     bool searchMode() const { return m_searchMode; }
     const ListCode::MemberListTotals& totals() const { return m_totals; }
 
-    GridView* tlstMonth() const { return m_list; }
-    Grid& grid() const;
-    QComboBox* cmbArt() const { return m_cmbArt; }
-    QComboBox* cmbdojang() const { return m_cmbdojang; }
-    QLineEdit* txtSearch() const { return m_txtSearch; }
-    QToolBar* ctb() const { return m_ctb; }
+    GridView* tlstMonth() const { return list(); }
     // The toolbar's toggles and button, by key.
     QAction* button(const QString& key) const;
-    QLabel* sbPanel(int panel) const; // panels 1 and 2
+    QLabel* sbPanel(int number) const { return panel(number); } // panels 1 and 2
 
     // The toolbar's buttons: "inactive", "collapse", "find", "recommend".
     void ctb_ButtonClick(QAction* button);
@@ -105,39 +88,28 @@ public:
     // "Student": the selected members; "Art" and "Venue": the chosen art and location.
     QString makesqlparam(const QString& name, const QString& field) const override;
 
-    PopupMenu& menubar() { return m_menubar; }
     PopupMenu& pop() { return m_pop; }
-    cDrag& drag() const { return *m_drag; }
     // "newstudfam" for exactly one selected row, "editstud" for any.
     void enablestudentitems(PopupMenu& menu);
 
-    // The grid's events, named as the window handles them.
-    void tlstMonth_MouseDown(int button, int shift, double x, double y);
-    void tlstMonth_DblClick(int row);
-    // A member row's first expansion lists the orders that still owe money under it.
-    void tlstMonth_Expand(int row);
-    void tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction effect, int button, int shift,
-                               double x, double y);
-    void tlstMonth_CellEdited(int row, int column);
-    void tlstMonth_KeyDown(int keyCode, int shift);
-    void tlstMonth_KeyUp(int keyCode, int shift);
-    void tlstMonth_HoverMove(int button, int shift, double x, double y);
-    // A click on a status bar panel: the menu bar as a popup menu.
-    void sb_PanelClick();
-
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
+    void listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                       double y) override;
+    void listDoubleClicked(int row) override;
+    // A member row's first expansion lists the orders that still owe money under it.
+    void listExpanded(int row) override;
+    void listCellEdited(int row, int column) override;
+    void menuClicked(int index) override;
+    void menuOpening(int index) override;
+    void toolClicked(QAction* tool) override;
 
 private:
     void Form_Load();
     void Form_Activate();
     void buildbars();
-    void wireList();
-    void menubar_Click(int index);
-    void menubar_InitPopupMenu(int index);
 
     void cmbArt_Click();
     void cmbdojang_Click();
@@ -157,28 +129,12 @@ private:
     void markmatches();
     void showcounts();
 
-    std::shared_ptr<cformdefault> m_defaults;
-    cLimitWindowSize m_limit;
     ExpandedList m_expanded;
-    PopupMenu m_menubar;
     PopupMenu m_pop;
-    cDrag* m_drag = nullptr;
-    cToolTip* m_tip = nullptr;
-
-    QWidget* m_cbar;
-    QMenuBar* m_ctbmenu;
-    QToolBar* m_ctb;
-    QComboBox* m_cmbArt;
-    QComboBox* m_cmbdojang;
-    QLineEdit* m_txtSearch;
     QAction* m_inactive = nullptr;
     QAction* m_collapse = nullptr;
     QAction* m_find = nullptr;
     QAction* m_recommend = nullptr;
-    GridView* m_list;
-    QStatusBar* m_sb;
-    QLabel* m_sbCount;
-    QLabel* m_sbOwing;
 
     bool m_loading = true;
     bool m_searchMode = false;

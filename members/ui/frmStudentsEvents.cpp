@@ -12,8 +12,6 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/cDrag.h"
-#include "lists/ui/cToolTip.h"
-#include "lists/ui/cWindowDefaults.h"
 #include "members/MemberMoves.h"
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudents.h"
@@ -32,11 +30,9 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <optional>
 
 namespace {
@@ -45,80 +41,6 @@ const QString kIs = QStringLiteral("is");
 const QString kKey = QStringLiteral("k");
 
 } // namespace
-
-void frmStudents::wireList()
-{
-    m_drag = new cDrag(this);
-    m_tip = new cToolTip(this);
-    m_tip->setup(this);
-    m_drag->tlist(m_list);
-    // Any move over the list first closes the photo; a move that starts no drag shows it
-    // again while Ctrl is held.
-    connect(m_list, &GridView::mouseMove, this, [] { frmstudentpopup::unload(); });
-    m_drag->forwardEvents();
-    connect(m_drag, &cDrag::hoverMove, this,
-            EventGuard::guarded(this, &frmStudents::tlstMonth_HoverMove));
-    connect(m_list, &GridView::mouseDown, this,
-            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run(lcMembers(), [&] {
-                    tlstMonth_MouseDown(cDrag::buttonCode(buttons), cDrag::shiftCode(modifiers), x,
-                                        y);
-                });
-            });
-    connect(m_list, &GridView::rowExpanded, this,
-            EventGuard::guarded(this, &frmStudents::tlstMonth_Expand));
-    connect(m_list, &GridView::rowDoubleClicked, this,
-            [this](int row, int) { tlstMonth_DblClick(row); });
-    connect(m_list, &GridView::dropped, this,
-            [this](const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run(lcMembers(), [&] {
-                    tlstMonth_OLEDragDrop(data, effect, cDrag::buttonCode(buttons),
-                                          cDrag::shiftCode(modifiers), x, y);
-                });
-            });
-    connect(&grid(), &Grid::cellEdited, this,
-            EventGuard::guarded(this, &frmStudents::tlstMonth_CellEdited));
-    connect(m_list, &GridView::columnResized, this, [this](GridLevel* level, int column, int px) {
-        EventGuard::runLogged(lcMembers(), QStringLiteral("storing a column width"), [&] {
-            ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level, column, px);
-        });
-    });
-    connect(m_list, &GridView::headerClicked, this,
-            [this](GridLevel* level, int column, GridHeaderClick kind) {
-                EventGuard::runLogged(lcMembers(), QStringLiteral("sorting the list"), [&] {
-                    ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), *level,
-                                                           column, kind);
-                });
-            });
-    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
-        EventGuard::run(lcMembers(), [&] { menus::menuInitPopup(m_pop, index, this, &grid()); });
-    });
-    m_list->installEventFilter(this);
-    m_sbCount->installEventFilter(this);
-    m_sbOwing->installEventFilter(this);
-}
-
-bool frmStudents::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int shift = cDrag::shiftCode(key->modifiers());
-        const int code = key->key() == Qt::Key_Control ? 17 : key->key();
-        EventGuard::run(lcMembers(), [&] {
-            if (event->type() == QEvent::KeyPress)
-                tlstMonth_KeyDown(code, shift);
-            else
-                tlstMonth_KeyUp(code, shift);
-        });
-    } else if ((watched == m_sbCount || watched == m_sbOwing) &&
-               event->type() == QEvent::MouseButtonRelease) {
-        EventGuard::run(lcMembers(), [&] { sb_PanelClick(); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 // --- Menus -----------------------------------------------------------------------------------
 
@@ -133,45 +55,22 @@ void frmStudents::enablestudentitems(PopupMenu& menu)
         menu.setEnabled(item, members && selected >= 1);
 }
 
-void frmStudents::sb_PanelClick()
-{
-    PopupMenuView::show(m_menubar, this, QPoint(x(), y()));
-}
-
 // --- Pointer and keys ------------------------------------------------------------------------
 
-void frmStudents::tlstMonth_MouseDown(int button, int, double x, double y)
+void frmStudents::listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers, double x, double y)
 {
-    if (button != 2)
+    if (buttons != Qt::RightButton)
         return;
     // Built at each showing, so its commands follow the windows registered meanwhile.
     menus::setupStudentMenu(m_pop, this, this);
     enablestudentitems(m_pop);
     const int index =
-        PopupMenuView::show(m_pop, m_list, QPoint(Twips::toPixels(x), Twips::toPixels(y)));
+        PopupMenuView::show(m_pop, list(), QPoint(Twips::toPixels(x), Twips::toPixels(y)));
     if (index != 0)
         menus::doStudentMenu(index, m_pop, &grid(), selectedart(), selecteddojang());
 }
 
-void frmStudents::tlstMonth_HoverMove(int, int shift, double x, double y)
-{
-    frmstudentpopup::showstudent(&grid(), this, shift);
-    m_tip->mouseover(*m_list, x, y, kKey);
-}
-
-void frmStudents::tlstMonth_KeyDown(int keyCode, int shift)
-{
-    if (keyCode == 17)
-        frmstudentpopup::showstudent(&grid(), this, shift);
-}
-
-void frmStudents::tlstMonth_KeyUp(int, int shift)
-{
-    if (shift == 2)
-        frmstudentpopup::unload();
-}
-
-void frmStudents::tlstMonth_DblClick(int row)
+void frmStudents::listDoubleClicked(int row)
 {
     // Opening a window that fails leaves the list as it was, without a message.
     EventGuard::runLogged(lcMembers(), QStringLiteral("opening from a double-click"), [&] {
@@ -190,7 +89,7 @@ void frmStudents::tlstMonth_DblClick(int row)
 
 // --- Orders under a member -----------------------------------------------------------------------
 
-void frmStudents::tlstMonth_Expand(int row)
+void frmStudents::listExpanded(int row)
 {
     if (row < 0 || grid().childState(row) != Grid::ChildrenToLoad)
         return;
@@ -198,7 +97,7 @@ void frmStudents::tlstMonth_Expand(int row)
     std::optional<GridRedrawOff> redrawOff;
     if (grid().redraw())
         redrawOff.emplace(grid());
-    OrderRows::orderlist_init(grid(), grid().childLevel(row), false, m_defaults.get());
+    OrderRows::orderlist_init(grid(), grid().childLevel(row), false, defaults());
     OrderRows::orderlist_fillnode(grid(), row, false, 0, 0, QString(), QString());
 }
 
@@ -207,13 +106,13 @@ void frmStudents::expandchild(int row)
     std::optional<GridRedrawOff> redrawOff;
     if (grid().redraw())
         redrawOff.emplace(grid());
-    tlstMonth_Expand(row);
+    listExpanded(row);
     grid().setExpanded(row, true);
 }
 
 // --- The Active box ----------------------------------------------------------------------------
 
-void frmStudents::tlstMonth_CellEdited(int row, int column)
+void frmStudents::listCellEdited(int row, int column)
 {
     if (row < 0 || grid().levelOfRow(row).column(column).key() != QLatin1String("active"))
         return;
@@ -231,17 +130,16 @@ void frmStudents::tlstMonth_CellEdited(int row, int column)
 
 // --- Drops ---------------------------------------------------------------------------------------
 
-void frmStudents::tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction effect, int button,
-                                        int shift, double x, double y)
+void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
+                              Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                              double y)
 {
-    if (m_drag->processexternaldrop(data, effect, button, shift, x, y))
-        return;
-    auto* sourceView = qobject_cast<GridView*>(DragSource::current());
+    GridView* sourceView = droppedFromList();
     const QString location = selecteddojang();
-    if (!sourceView || sourceView == m_list || location.isEmpty())
+    if (!sourceView || location.isEmpty())
         return;
     Grid& source = sourceView->grid();
-    const int target = m_drag->finditem(x, y);
+    const int target = drag().finditem(x, y);
 
     QStringList moving;
     bool stockSeen = false;
@@ -274,7 +172,7 @@ void frmStudents::tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction ef
             throw talvora::Error(
                 QStringLiteral("No member was moved to %1: %2\nThe members stay where they were; "
                                "try the drop again.")
-                    .arg(m_cmbdojang->currentText(), error.message()));
+                    .arg(cmbdojang()->currentText(), error.message()));
         }
         for (const QString& member : moving)
             Members::studentUpdater().add(member, true, true, QString());
@@ -290,7 +188,7 @@ void frmStudents::tlstMonth_OLEDragDrop(const QMimeData* data, Qt::DropAction ef
 
 void frmStudents::updateart()
 {
-    DataLinks::fillartcombo(m_cmbArt);
+    DataLinks::fillartcombo(cmbArt());
     repopulate();
 }
 

@@ -39,8 +39,6 @@ PhotoCache& photoCache()
     return Session::current().part<PhotoCache>();
 }
 
-constexpr int kCtrlOnly = 2;
-
 } // namespace
 
 frmstudentpopup::frmstudentpopup()
@@ -89,9 +87,10 @@ void frmstudentpopup::unload()
     }
 }
 
-void frmstudentpopup::showstudent(Grid* grid, QWidget*, int shift)
+void frmstudentpopup::showstudent(Grid* grid, QWidget*, Qt::KeyboardModifiers modifiers)
 {
-    if (shift != kCtrlOnly || !grid)
+    const auto held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (held != Qt::ControlModifier || !grid)
         return;
     GridView* view = GridView::viewOf(*grid);
     if (!view)

@@ -19,8 +19,8 @@ class frmstudentpopup : public QWidget
     Q_OBJECT
 
 public:
-    // shift: 1 Shift, 2 Ctrl, 4 Alt, as a sum; only Ctrl alone shows anything.
-    static void showstudent(Grid* grid, QWidget* ownerWindow, int shift);
+    // Only Ctrl alone (of Shift, Ctrl and Alt) shows anything.
+    static void showstudent(Grid* grid, QWidget* ownerWindow, Qt::KeyboardModifiers modifiers);
     // Closes the window, if loaded.
     static void unload();
     // The loaded window, or null.

@@ -13,6 +13,7 @@
 #include "core/ui/WindowKinds.h"
 #include "core/ui/frmLoadup.h"
 #include "core/ui/help.h"
+#include "lists/ui/ListCode.h"
 #include "lists/ui/SavedWindows.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusNewStudent.h"
@@ -166,6 +167,16 @@ bool dispatchClick(PopupMenu& menubar, int index, QString& parentKey, QString& k
 bool runCommand(const std::function<void()>& command)
 {
     return EventGuard::run(lcMenus(), command);
+}
+
+void memberListMenuClick(PopupMenu& menubar, int index, QWidget* form, Grid& grid,
+                         const QString& art, const QString& location)
+{
+    QString parentKey;
+    QString key;
+    if (!menuClick(menubar, index, parentKey, key, form, &grid, art, location) &&
+        parentKey == QLatin1String("mnuEditTOP") && key == QLatin1String("selectall"))
+        ListCode::selectAllRows(grid);
 }
 
 bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,

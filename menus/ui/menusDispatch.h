@@ -24,6 +24,9 @@ bool runCommand(const std::function<void()>& command);
 // which the window then tests against its own commands.
 bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
                Grid* grid, const QString& art, const QString& location);
+// A member list's menu bar: menuClick, then Edit > Select All selects every row of the list.
+void memberListMenuClick(PopupMenu& menubar, int index, QWidget* form, Grid& grid,
+                         const QString& art, const QString& location);
 
 // Refills what opens: the Windows menu, the Print menu, the Help menu (update-check tick and
 // tutorials) and the contract requirements, guarded as runCommand. Returns the opening item's

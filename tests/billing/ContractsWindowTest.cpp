@@ -372,18 +372,18 @@ TEST_F(ContractsWindowTest, DropsMoveMembersHereAndSellStockToTheMemberDroppedOn
     // From its own list: nothing.
     DragSource::set(far->tlstContracts());
     farGrid.setRowSelected(farGrid.topRow(0), true);
-    far->tlstContracts_Drop(&data, Qt::CopyAction, 1, 0, 0, 0);
+    far->tlstContracts_Drop(&data, Qt::CopyAction, Qt::LeftButton, {}, 0, 0);
     EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k = ?", {s.dev}), QStringList({"HQ.far"}));
 
     // Without a location: nothing.
     DragSource::set(&source);
     src.setRowSelected(dev, true);
     w->cmbdojang()->setCurrentIndex(-1);
-    w->tlstContracts_Drop(&data, Qt::CopyAction, 1, 0, 0, 0);
+    w->tlstContracts_Drop(&data, Qt::CopyAction, Qt::LeftButton, {}, 0, 0);
     EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k = ?", {s.dev}), QStringList({"HQ.far"}));
 
     w->setdojang(QStringLiteral("HQ.loc"));
-    w->tlstContracts_Drop(&data, Qt::CopyAction, 1, 0, 0, 0);
+    w->tlstContracts_Drop(&data, Qt::CopyAction, Qt::LeftButton, {}, 0, 0);
     EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k = ?", {s.dev}), QStringList({"HQ.loc"}));
     EXPECT_EQ(src.selectedCount(), 0);
     EXPECT_EQ(farGrid.topRowCount(), 0); // every list reloaded
@@ -395,7 +395,7 @@ TEST_F(ContractsWindowTest, DropsMoveMembersHereAndSellStockToTheMemberDroppedOn
     const QPointF onAnna = GridPoints::twips(*w->tlstContracts(), anna, 1);
     src.setRowSelected(src.topRow(1), true);
     src.setRowSelected(src.topRow(2), true);
-    w->tlstContracts_Drop(&data, Qt::CopyAction, 1, 0, onAnna.x(), onAnna.y());
+    w->tlstContracts_Drop(&data, Qt::CopyAction, Qt::LeftButton, {}, onAnna.x(), onAnna.y());
     EXPECT_EQ(PaymentStandIn::payers, QStringList({s.anna}));
     EXPECT_EQ(PaymentStandIn::drops, 1);
 }

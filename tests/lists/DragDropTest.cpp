@@ -221,23 +221,32 @@ TEST_F(DragDropTest, OnlyAMoveOfMoreThan100TwipsWithTheLeftButtonPasses)
     struct Case
     {
         float x, y;
-        int button;
+        Qt::MouseButtons buttons;
         bool passes;
     };
+    constexpr Qt::MouseButton left = Qt::LeftButton;
     const Case cases[] = {
-        {600, 500, 1, false}, {601, 500, 1, true},  {500, 600, 1, false}, {500, 601, 1, true},
-        {400, 500, 1, false}, {399, 500, 1, true},  {500, 399, 1, true},  {600, 600, 1, false},
-        {601, 601, 1, true},  {601, 500, 2, false}, {601, 500, 3, true},
+        {600, 500, left, false},
+        {601, 500, left, true},
+        {500, 600, left, false},
+        {500, 601, left, true},
+        {400, 500, left, false},
+        {399, 500, left, true},
+        {500, 399, left, true},
+        {600, 600, left, false},
+        {601, 601, left, true},
+        {601, 500, Qt::RightButton, false},
+        {601, 500, Qt::LeftButton | Qt::RightButton, true},
     };
     cDrag drag;
-    drag.MouseDown(1, 0, 500, 500);
+    drag.MouseDown(Qt::LeftButton, {}, 500, 500);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " button " +
-                     std::to_string(c.button));
-        EXPECT_EQ(drag.checkdrag(c.button, 0, c.x, c.y), c.passes);
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " buttons " +
+                     std::to_string(c.buttons.toInt()));
+        EXPECT_EQ(drag.checkdrag(c.buttons, {}, c.x, c.y), c.passes);
     }
-    drag.MouseUp(1, 0, 601, 500);
-    EXPECT_FALSE(drag.checkdrag(1, 0, 1000, 1000)) << "released";
+    drag.MouseUp(Qt::LeftButton, {}, 601, 500);
+    EXPECT_FALSE(drag.checkdrag(Qt::LeftButton, {}, 1000, 1000)) << "released";
 }
 
 TEST_F(DragDropTest, APressOnTheEdgeOfTheListNeverDrags)
@@ -245,9 +254,9 @@ TEST_F(DragDropTest, APressOnTheEdgeOfTheListNeverDrags)
     cDrag drag;
     for (const auto& [x, y] : {std::pair{0.0f, 500.0f}, std::pair{500.0f, 0.0f}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        drag.MouseDown(1, 0, x, y);
-        EXPECT_FALSE(drag.instart(1, 0, 0, 0));
-        EXPECT_FALSE(drag.checkdrag(1, 0, 5000, 5000));
+        drag.MouseDown(Qt::LeftButton, {}, x, y);
+        EXPECT_FALSE(drag.instart(Qt::LeftButton, {}, 0, 0));
+        EXPECT_FALSE(drag.checkdrag(Qt::LeftButton, {}, 5000, 5000));
     }
 }
 
@@ -258,16 +267,18 @@ TEST_F(DragDropTest, OnePressStartsOneDragAndOnlyFromASelectedRow)
     const QPointF press = GridPoints::twips(*list.view, 1, 1);
     const float x = float(press.x()), y = float(press.y());
 
-    list.drag->MouseDown(1, 0, x, y);
-    EXPECT_FALSE(list.drag->startdrag(1, 0, x + 150, y)) << "row 1 is not selected";
+    list.drag->MouseDown(Qt::LeftButton, {}, x, y);
+    EXPECT_FALSE(list.drag->startdrag(Qt::LeftButton, {}, x + 150, y)) << "row 1 is not selected";
     grid.setRowSelected(1, true);
-    EXPECT_TRUE(list.drag->startdrag(1, 0, x + 160, y)) << "each move of the press tries again";
+    EXPECT_TRUE(list.drag->startdrag(Qt::LeftButton, {}, x + 160, y))
+        << "each move of the press tries again";
     EXPECT_TRUE(list.drag->resizing());
-    EXPECT_FALSE(list.drag->startdrag(1, 0, x + 170, y)) << "the press has started its drag";
+    EXPECT_FALSE(list.drag->startdrag(Qt::LeftButton, {}, x + 170, y))
+        << "the press has started its drag";
 
     // Far below the rows: no row, no drag, and the resize test knows it.
-    list.drag->MouseDown(1, 0, x, y + 3000);
-    EXPECT_FALSE(list.drag->startdrag(1, 0, x, y + 3200));
+    list.drag->MouseDown(Qt::LeftButton, {}, x, y + 3000);
+    EXPECT_FALSE(list.drag->startdrag(Qt::LeftButton, {}, x, y + 3200));
     EXPECT_FALSE(list.drag->resizing());
 }
 
@@ -508,8 +519,7 @@ TEST_F(DragDropTest, APhotoDroppedOnAMemberRowGoesToThatMembersWindow)
     QObject::connect(members.view, &GridView::dropped, members.drag,
                      [&](const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers, double x, double y) {
-                         members.drag->processexternaldrop(data, effect, cDrag::buttonCode(buttons),
-                                                           cDrag::shiftCode(modifiers), x, y);
+                         members.drag->processexternaldrop(data, effect, buttons, modifiers, x, y);
                      });
     WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
     frmStudent anna;
@@ -529,8 +539,8 @@ TEST_F(DragDropTest, APhotoDroppedOnAMemberRowGoesToThatMembersWindow)
     // With a drag of the program in progress the drop is not an outside one.
     DragSource::set(members.view);
     const QPointF onBen = GridPoints::twips(*members.view, 2, 1);
-    EXPECT_FALSE(
-        members.drag->processexternaldrop(photo.get(), Qt::CopyAction, 1, 0, onBen.x(), onBen.y()));
+    EXPECT_FALSE(members.drag->processexternaldrop(photo.get(), Qt::CopyAction, Qt::LeftButton, {},
+                                                   onBen.x(), onBen.y()));
     DragSource::clear();
     EXPECT_TRUE(ben.pictures.isEmpty());
     EXPECT_TRUE(frmStudent::loaded.isEmpty());
@@ -545,19 +555,19 @@ TEST_F(DragDropTest, OutsideDropsThatTakeNoPhotoAreStillHandled)
     const auto twoPhotos = files({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
 
     const QPointF onContract = GridPoints::twips(*contracts.view, 0, 1);
-    EXPECT_TRUE(contracts.drag->processexternaldrop(photo.get(), Qt::CopyAction, 1, 0,
+    EXPECT_TRUE(contracts.drag->processexternaldrop(photo.get(), Qt::CopyAction, Qt::LeftButton, {},
                                                     onContract.x(), onContract.y()));
     const QPointF onEvent = GridPoints::twips(*event.view, 1, 1);
-    EXPECT_TRUE(event.drag->processexternaldrop(twoPhotos.get(), Qt::CopyAction, 1, 0, onEvent.x(),
-                                                onEvent.y()));
+    EXPECT_TRUE(event.drag->processexternaldrop(twoPhotos.get(), Qt::CopyAction, Qt::LeftButton, {},
+                                                onEvent.x(), onEvent.y()));
     EXPECT_TRUE(frmStudent::loaded.isEmpty());
     // The grading event names its members under "memberk".
-    EXPECT_TRUE(event.drag->processexternaldrop(photo.get(), Qt::CopyAction, 1, 0, onEvent.x(),
-                                                onEvent.y()));
+    EXPECT_TRUE(event.drag->processexternaldrop(photo.get(), Qt::CopyAction, Qt::LeftButton, {},
+                                                onEvent.x(), onEvent.y()));
     EXPECT_EQ(frmStudent::loaded, QStringList{QStringLiteral("M.HQ.2|")});
     // Below the last row nothing is opened.
-    EXPECT_TRUE(event.drag->processexternaldrop(photo.get(), Qt::CopyAction, 1, 0, onEvent.x(),
-                                                onEvent.y() + 4000));
+    EXPECT_TRUE(event.drag->processexternaldrop(photo.get(), Qt::CopyAction, Qt::LeftButton, {},
+                                                onEvent.x(), onEvent.y() + 4000));
     EXPECT_EQ(frmStudent::loaded.size(), 1);
 }
 

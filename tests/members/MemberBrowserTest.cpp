@@ -1023,11 +1023,13 @@ TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
     frmStudents* w = shownBrowser();
     pointAt(*w, QStringLiteral("Anna"));
 
-    for (int shift : {0, 1 | 2, 2 | 4}) {
-        frmstudentpopup::showstudent(&w->grid(), w, shift);
-        EXPECT_EQ(frmstudentpopup::loaded(), nullptr) << shift;
+    for (Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(), Qt::ShiftModifier | Qt::ControlModifier,
+          Qt::ControlModifier | Qt::AltModifier}) {
+        frmstudentpopup::showstudent(&w->grid(), w, held);
+        EXPECT_EQ(frmstudentpopup::loaded(), nullptr) << held.toInt();
     }
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     frmstudentpopup* popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
@@ -1038,7 +1040,7 @@ TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
     // Moving on with Ctrl held, as the browser does: closed, then shown for the next row.
     frmstudentpopup::unload();
     pointAt(*w, QStringLiteral("Ben"));
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->dbpic()->isHidden());
@@ -1048,7 +1050,7 @@ TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
 
     // Back to a photo: the design size again.
     pointAt(*w, QStringLiteral("Anna"));
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     ASSERT_EQ(frmstudentpopup::loaded(), popup);
     EXPECT_EQ(popup->size(), frmstudentpopup::designSize());
     EXPECT_TRUE(popup->lblnone()->isHidden());
@@ -1056,7 +1058,7 @@ TEST_F(MemberPhotoPopupTest, CtrlAloneShowsThePhotoOrNoPhoto)
     // Below the last row there is no row: the popup closes.
     QCursor::setPos(w->tlstMonth()->viewport()->mapToGlobal(
         QPoint(5, w->tlstMonth()->viewport()->height() - 2)));
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
 
@@ -1066,7 +1068,7 @@ TEST_F(MemberPhotoPopupTest, TheNextLoginKeepsNoPhotoOfThisOne)
     db().execNative("UPDATE Members SET Picture = ? WHERE k = ?", {png(60, 72), anna});
     frmStudents* w = shownBrowser();
     pointAt(*w, QStringLiteral("Anna"));
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     ASSERT_NE(frmstudentpopup::loaded(), nullptr);
     EXPECT_EQ(frmstudentpopup::lastPhotoMember(), anna);
     frmstudentpopup::unload();
@@ -1088,7 +1090,7 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     QCoreApplication::processEvents();
     pointAt(*w, QStringLiteral("Anna"));
     const QPoint pointer = QCursor::pos();
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     frmstudentpopup* popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(pointer.x() + popup->width() > screen.right());
@@ -1103,7 +1105,7 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     QCoreApplication::sendEvent(popup->dbpic(), &move);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 
-    frmstudentpopup::showstudent(&w->grid(), w, 2);
+    frmstudentpopup::showstudent(&w->grid(), w, Qt::ControlModifier);
     popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     QTest::keyRelease(popup, Qt::Key_Control);

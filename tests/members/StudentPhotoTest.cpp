@@ -392,7 +392,8 @@ TEST_F(StudentPhotoTest, APictureDroppedOnAMembersRowInAListReachesHerWindow)
     const QString fits = picture(QStringLiteral("fits.png"), flat(100, 120, qRgb(9, 9, 9)));
     auto data = files({fits});
     const QPointF at = GridPoints::twips(*view, row, 0);
-    EXPECT_TRUE(drag->processexternaldrop(data.get(), Qt::CopyAction, 1, 0, at.x(), at.y()));
+    EXPECT_TRUE(
+        drag->processexternaldrop(data.get(), Qt::CopyAction, Qt::LeftButton, {}, at.x(), at.y()));
     ASSERT_EQ(memberWindows().size(), 1);
     frmStudent* w = memberWindows().first();
     EXPECT_EQ(w->k(), annKey());

@@ -6,22 +6,6 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
-
-int buttonCode(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-           (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
-
 ImageBoxView::ImageBoxView(ImageBox& box, QWidget* parent) : QWidget(parent), m_box(box)
 {
     setMouseTracking(true);
@@ -75,17 +59,17 @@ void ImageBoxView::paintEvent(QPaintEvent*)
 void ImageBoxView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = toPicture(event->position());
-    emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+    emit mouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void ImageBoxView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = toPicture(event->position());
-    emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), p.x(), p.y());
+    emit mouseMove(event->buttons(), event->modifiers(), p.x(), p.y());
 }
 
 void ImageBoxView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = toPicture(event->position());
-    emit mouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), p.x(), p.y());
+    emit mouseUp(event->button(), event->modifiers(), p.x(), p.y());
 }

@@ -24,11 +24,11 @@ public:
     QPointF toView(const QPoint& pixel) const;
 
 signals:
-    // button and shift as the mouse events give them (1 left, 2 right, 4 middle; 1 shift,
-    // 2 control, 4 alt); x and y in the picture's pixels.
-    void mouseDown(int button, int shift, int x, int y);
-    void mouseMove(int buttons, int shift, int x, int y);
-    void mouseUp(int button, int shift, int x, int y);
+    // The button pressed or let go (the buttons held, for a move); x and y in the picture's
+    // pixels.
+    void mouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x, int y);
+    void mouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
