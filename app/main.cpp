@@ -16,6 +16,7 @@
 #include "platform/base/KeptHeap.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
+#include "schedule/ui/ScheduleWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -38,6 +39,7 @@ void registerWindows()
     Members::registerWindows();
     Billing::registerWindows();
     Devices::registerWindows();
+    Schedule::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or

@@ -1,0 +1,9 @@
+// Installs this subsystem's part in the start-up road.
+#pragma once
+
+namespace Schedule {
+
+// From now on the member-change broadcast recomputes a member's rating when given an art.
+void registerWindows();
+
+} // namespace Schedule
