@@ -737,12 +737,11 @@ TEST_F(GridViewTest, DragStartsOnlyOnRequestWithTheWindowsData)
                          drag->mimeData()->setText(QStringLiteral("a\tb"));
                          carried = drag->mimeData()->text();
                          *allowed = Qt::CopyAction;
-                         // End the drag as a user pressing Escape would.
-                         QTimer::singleShot(0, [] {
-                             QTest::keyClick(QApplication::focusWidget()
-                                                 ? QApplication::focusWidget()
-                                                 : QApplication::topLevelWidgets().first(),
-                                             Qt::Key_Escape);
+                         // End the drag as a user pressing Escape would; a drag that ends
+                         // on its own leaves the key to no later test, as the view goes.
+                         QTimer::singleShot(0, view.get(), [this] {
+                             QWidget* focus = QApplication::focusWidget();
+                             QTest::keyClick(focus ? focus : view.get(), Qt::Key_Escape);
                          });
                      });
     QSignalSpy completed(view.get(), &GridView::dragCompleted);
