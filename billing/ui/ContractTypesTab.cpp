@@ -114,9 +114,3 @@ void ContractTypesTab::delete_contracttype()
     grid.removeRow(row);
     emit rowsChanged();
 }
-
-void ContractTypesTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    FeeLists::fitNameColumn(*tlstcontracttype);
-}

@@ -28,9 +28,6 @@ public slots:
 signals:
     void rowsChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     // Shows the editor modally over the window, then lists the types again.
     void edit(const QString& typeKey);

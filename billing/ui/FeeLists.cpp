@@ -16,6 +16,7 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
@@ -49,6 +50,26 @@ Db::Currency priceOf(const QVariant& value)
     const double number = value.toDouble(&ok);
     return ok ? Db::Currency::fromDouble(number) : Db::Currency();
 }
+
+// Keeps the name column as wide as the list's visible area each time that changes size: for a
+// list on a tab not shown yet, that is when the tab first shows, after its page has resized.
+class NameColumnFitter : public QObject
+{
+public:
+    explicit NameColumnFitter(GridView& list) : QObject(&list), m_list(list)
+    {
+        list.viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fitNameColumn(m_list);
+        return false;
+    }
+
+private:
+    GridView& m_list;
+};
 
 } // namespace
 
@@ -111,6 +132,7 @@ GridColumn& setNameColumn(GridView& list, const QString& key)
     column.style().bold = true;
     ListCode::setHeadColours(level, 0);
     fitNameColumn(list);
+    new NameColumnFitter(list);
     return column;
 }
 

@@ -39,9 +39,10 @@ cDrag* takeDropsAndEdits(GridView& list, QWidget* panel,
                          std::function<void(double x, double y)> dropped,
                          std::function<void(int row, int column)> edited);
 
-// The house style and one bold column as wide as the list, holding the row text under `key`.
+// The house style and one bold column as wide as the list, holding the row text under `key`;
+// the column follows the list's width from then on.
 GridColumn& setNameColumn(GridView& list, const QString& key);
-// Keeps that column as wide as the list when the list is resized.
+// That column as wide as the list now.
 void fitNameColumn(GridView& list);
 
 // Shows the column's cells as money and lets them be edited in place as text.

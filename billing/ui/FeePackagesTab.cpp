@@ -292,9 +292,3 @@ void FeePackagesTab::delete_package()
     }
     emit rowsChanged();
 }
-
-void FeePackagesTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    FeeLists::fitNameColumn(*tlstFeeStruct);
-}

@@ -31,9 +31,6 @@ signals:
     // The selection or the rows changed: the window's buttons follow.
     void rowsChanged();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void cellEdited(int row, int column);
     void renamed(int row);

@@ -145,3 +145,17 @@ TEST_F(frmFeesContractTypesTest, RegisteringTheWindowsEnablesTheirCommands)
     EXPECT_NE(qobject_cast<frmFees*>(made.get()), nullptr);
     WindowFactory::reset();
 }
+
+TEST_F(frmFeesContractTypesTest, AListOnATabNotShownYetShowsItsNamesWholeWhenTheTabShows)
+{
+    const QString longName = QStringLiteral("12 Months Black Belt Club");
+    addType(QStringLiteral("HQ.club"), longName);
+    open();
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    tabs->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    GridView* view = window->contractTypes()->list();
+    const int needed = view->fontMetrics().horizontalAdvance(longName);
+    EXPECT_GT(view->columnWidth(0), needed);
+    EXPECT_GE(view->viewport()->width(), view->columnWidth(0)) << "the name is not scrolled off";
+}
