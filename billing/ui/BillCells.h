@@ -45,8 +45,11 @@ inline const QString kReprice = QStringLiteral("reprice");
 
 // Columns of the bill list.
 inline constexpr int kGradeColumn = 2;
+inline constexpr int kFirstColumn = 3;
+inline constexpr int kDescColumn = 5;
 inline constexpr int kDetailColumn = 6;
 inline constexpr int kPriceColumn = 7;
+inline constexpr int kOwingColumn = 8;
 inline constexpr int kPayColumn = 9;
 inline constexpr int kSuppliedColumn = 10;
 

@@ -13,6 +13,7 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/cDrag.h"
 #include "menus/ui/menusBar.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -271,6 +273,10 @@ void frmAccount::repopulate()
         QString sortKeys = QStringLiteral("stamp,id");
         Financials::ledgerlist_init(grid(), start, m_balance, sortKeys);
     }
+    // Each fill makes the columns anew: they fit what it listed.
+    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4, 5});
+    if (std::exchange(m_fitWindow, false))
+        ListCode::fitwindow(*this, *list());
     panel(1)->setText(
         QStringLiteral("Balance: ") +
         Db::jetFormat(QVariant::fromValue(m_balance), QStringLiteral("Currency")).toString());

@@ -109,5 +109,6 @@ private:
     qint32 m_acctype = 0;
     Db::Currency m_balance;
     bool m_loading = true;
-    bool m_asking = false; // the new-account dialog is open
+    bool m_fitWindow = true; // until the first fill has widened the window to its columns
+    bool m_asking = false;   // the new-account dialog is open
 };

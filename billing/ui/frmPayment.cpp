@@ -7,6 +7,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCodeBills.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
@@ -137,6 +138,16 @@ void frmPayment::setup(const QString& payerKey, QObject* sourceList, int /*sourc
         m_lblPayer->setEnabled(false);
     }
     recalc();
+    fitToContents();
+}
+
+void frmPayment::fitToContents()
+{
+    using namespace BillCells;
+    ListCode::fitcolumns(*m_tlstBills, nullptr,
+                         {kFirstColumn, kDescColumn, kDetailColumn, kPriceColumn, kOwingColumn,
+                          kPayColumn, kSuppliedColumn});
+    ListCode::fitwindow(*this, *m_tlstBills);
 }
 
 void frmPayment::setup_by_studentk(const QString& key)

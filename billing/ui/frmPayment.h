@@ -115,6 +115,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The bill list's columns fit their captions and bills, and the window grows to show them.
+    void fitToContents();
     std::vector<Billing::BillLine> saveLines() const;
     Billing::TransactionMoney saveMoney() const;
     void putSavedLines(const std::vector<Billing::BillLine>& lines);

@@ -13,10 +13,12 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/billing/ShownWhole.h"
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QApplication>
@@ -365,4 +367,19 @@ TEST_F(AccountWindowTest, TheTransferButtonProposesWhatItIsClickedOrDroppedOn)
     DragSource::set(bank->tlstAccount());
     petty->tlstAccount_OLEDragDrop();
     EXPECT_EQ(m_proposals.size(), 3u);
+}
+
+TEST_F(AccountWindowTest, TheFirstFillShowsEachColumnsCaptionAndValuesWhole)
+{
+    db().execNative("INSERT INTO ledger (db, account, stamp, description, amt) VALUES "
+                    "('HQ', 'HQ.bank', ?, 'Twelve months of classes, Baker', ?)",
+                    {Clock::today(), QVariant::fromValue(money("-123456.78"))});
+    frmAccount* w = window();
+    w->show();
+    QCoreApplication::processEvents();
+    auto* view = w->findChild<GridView*>(QStringLiteral("tlstAccount"));
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(cutColumns(*view), QStringList());
+    EXPECT_GE(view->viewport()->width(), shownColumnsWidth(*view))
+        << "every column shows without scrolling";
 }

@@ -19,12 +19,14 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/billing/ShownWhole.h"
 #include "tests/billing/SizePickerStandIn.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/MoneySchoolTest.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -504,3 +506,23 @@ TEST_F(PaymentOpenerTest, DoubleClickingHerOrderRowInTheMemberBrowserOpensHerTra
 }
 
 #include "PaymentBillsTest.moc"
+
+TEST_F(PaymentBillsTest, AFirstFillShowsEachShownColumnsCaptionAndBillsWhole)
+{
+    Item item(jane, "12345.00");
+    item.ofType(QStringLiteral("HQ.fee"), QStringLiteral("Class fee"))
+        .describedAs(QStringLiteral("Twelve months of unlimited classes"));
+    orderItem(item);
+    window.setup(jane, nullptr, 0, {});
+    QCoreApplication::processEvents();
+
+    auto* view = window.findChild<GridView*>(QStringLiteral("tlstBills"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    EXPECT_EQ(cutColumns(*view), QStringList());
+    // The window grows to show every column, as far as the screen allows.
+    const int screenWidth = window.screen()->availableGeometry().width();
+    EXPECT_TRUE(view->viewport()->width() >= shownColumnsWidth(*view) ||
+                window.width() == screenWidth)
+        << view->viewport()->width() << " for " << shownColumnsWidth(*view);
+}
