@@ -124,6 +124,9 @@ void frmStudent::buildHeader()
     cmbfamily = named<QComboBox>(this, "cmbfamily");
     cmbfamily->setEditable(true);
     cmbfamily->setInsertPolicy(QComboBox::NoInsert);
+    // Sized by the names it lists, the edit is a few pixels short of the longest and too narrow
+    // for a longer one being typed, which then shows with its start scrolled off.
+    cmbfamily->setMinimumContentsLength(12);
     cmbfamily->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cmbfamily->completer()->setCompletionMode(QCompleter::PopupCompletion);
     cmbfamily->installEventFilter(this);

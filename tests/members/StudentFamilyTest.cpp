@@ -365,3 +365,23 @@ TEST_F(StudentFamilyTest, TheFamilyListShowsEveryMemberOfTheFamilyWhole)
         view->fontMetrics().horizontalAdvance(QStringLiteral("Bartholomew Alexander"));
     EXPECT_GT(view->columnWidth(0), longest);
 }
+
+TEST_F(StudentFamilyTest, TheFamilyComboShowsTheWholeFamilyName)
+{
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    ASSERT_NE(cal, nullptr);
+    cal->show();
+    QCoreApplication::processEvents();
+    QLineEdit* edit = family(cal)->lineEdit();
+    // A line edit scrolls its text only when it is too narrow to hold it all.
+    const auto shownWhole = [edit] {
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        return edit->contentsRect().width() > needed + 2 * 2;
+    };
+    EXPECT_EQ(edit->text(), QStringLiteral("Smith"));
+    EXPECT_TRUE(shownWhole());
+    // Longer than any name listed.
+    type(cal, QStringLiteral("Christiansen"));
+    EXPECT_TRUE(shownWhole()) << "the family edit has " << edit->contentsRect().width()
+                              << " pixels";
+}
