@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/RecordWindows.h"
+#include "core/ui/ReportParameters.h"
 
 #include <QDate>
 #include <QObject>
@@ -142,7 +143,11 @@ class MemberListWindow : public SavedListWindow, public RestorableMemberList
 {
 };
 
-class MonthWindow : public SavedListWindow, public RestorableMonth, public AttendanceTimes
+// The month window prints attendance-matrix reports, so it refills the matrix for them.
+class MonthWindow : public SavedListWindow,
+                    public RestorableMonth,
+                    public AttendanceTimes,
+                    public AttendanceMatrixSource
 {
 };
 

@@ -2,6 +2,7 @@
 // hand-over, and runs the program's background timers.
 #pragma once
 
+#include "core/ui/ReportParameters.h"
 #include "lists/DragSource.h"
 #include "lists/cVBALImageList.h"
 
@@ -14,9 +15,10 @@ namespace mMain {
 class CopyDataListener;
 }
 
-class frmback : public QWidget
+class frmback : public QWidget, public ReportParameterSource
 {
     Q_OBJECT
+    Q_INTERFACES(ReportParameterSource)
 public:
     explicit frmback(QWidget* parent = nullptr);
 
@@ -31,7 +33,7 @@ public:
     void autocheckupdates();
     bool updateCheckFlag() const { return m_checkUpdates; }
     // Scheduled reports run with this window as their caller: every criterion holds.
-    QString makesqlparam(const QString& kind, const QString& field) const;
+    QString makesqlparam(const QString& kind, const QString& field) const override;
 
     // Starts the closing check and the tip of the day (when the splash window has gone).
     void startTimers();

@@ -202,7 +202,9 @@ TEST_F(BackgroundWindowTest, AFailingTipOfTheDayIsShownOnceLoggedOnceAndTheProgr
 TEST_F(BackgroundWindowTest, ScheduledReportsSeeEveryCriterionHold)
 {
     frmback back;
-    EXPECT_EQ(back.makesqlparam("Selected_Year", "Year(x)"), "(True)");
+    auto* source = qobject_cast<ReportParameterSource*>(&back);
+    ASSERT_NE(source, nullptr) << "the report runner finds the answer through the interface";
+    EXPECT_EQ(source->makesqlparam("Selected_Year", "Year(x)"), "(True)");
 }
 
 TEST_F(BackgroundWindowTest, ItsDragSourceIsTheOneTheListsUse)

@@ -95,6 +95,7 @@ public:
     QDate month() const override { return m_vmonth->date(); }
     void setmonth(const QDate& day) override { m_vmonth->setDate(day); }
     void timeclick() override {}
+    void rebuildAttendMatrix() override {}
     QDateEdit* vmonth() const { return m_vmonth; }
 
 private:

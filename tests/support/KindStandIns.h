@@ -40,6 +40,7 @@ public:
     QDate month() const override { return {}; }
     void setmonth(const QDate&) override {}
     void timeclick() override {}
+    void rebuildAttendMatrix() override {}
 };
 
 template <> class KindStandIn<EventWindow> : public EventWindow

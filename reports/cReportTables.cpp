@@ -1,0 +1,165 @@
+#include "reports/cReportTables.h"
+
+#include "core/DBCalls.h"
+#include "core/RunTimeError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "reports/QueryDefCodec.h"
+#include "reports/modsql.h"
+
+namespace {
+
+const QString kUnchanged = QStringLiteral("-");
+
+void assignUnlessDash(QString& member, const QString& text)
+{
+    if (text != kUnchanged)
+        member = text;
+}
+
+} // namespace
+
+cReportTableType* cReportTables::table(int index)
+{
+    return index >= 1 && index <= numtables() ? m_tables[index - 1].get() : nullptr;
+}
+
+const cReportTableType* cReportTables::table(int index) const
+{
+    return index >= 1 && index <= numtables() ? m_tables[index - 1].get() : nullptr;
+}
+
+void cReportTables::queryLoad()
+{
+    auto rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from reporttables where deleted is null and reportk=? "
+                       "order by id"),
+        {m_reportk});
+    std::vector<std::unique_ptr<cReportTableType>> loaded;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (rs->isNull(QStringLiteral("tablename")) || rs->isNull(QStringLiteral("sql"))) {
+            throw RunTimeError(94, QStringLiteral("The report's data extract %1 has no name or "
+                                                  "no SQL; open the report's definition and "
+                                                  "give it both.")
+                                       .arg(rs->textOr(QStringLiteral("k"), QString())));
+        }
+        auto record = std::make_unique<cReportTableType>();
+        record->k = rs->textOr(QStringLiteral("k"), QString());
+        record->tablename = rs->text(QStringLiteral("tablename"));
+        record->sql = rs->text(QStringLiteral("sql"));
+        record->querydef = reporting::binarytotext(rs->value(QStringLiteral("querydef")));
+        loaded.push_back(std::move(record));
+    }
+    for (auto& record : loaded)
+        m_tables.push_back(std::move(record));
+}
+
+void cReportTables::doSQLSubst(QObject* caller, const QString& /*reportName*/)
+{
+    std::unique_ptr<cParamList> params;
+    std::vector<QString> texts;
+    texts.reserve(m_tables.size());
+    for (const auto& record : m_tables) {
+        QString text = record->sql;
+        modsql::sqlsubst(text, caller, params);
+        texts.push_back(text);
+    }
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        m_tables[i]->sql = texts[i];
+}
+
+void cReportTables::openrecordsets()
+{
+    std::vector<std::shared_ptr<Db::Recordset>> opened;
+    opened.reserve(m_tables.size());
+    for (const auto& record : m_tables)
+        opened.push_back(DBCalls::gConn().openRecordset(record->sql, {}, Db::CursorMode::ReadOnly));
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        m_tables[i]->r = std::move(opened[i]);
+}
+
+int cReportTables::queryUpdate(int& index, const QString& k, const QString& name,
+                               const QString& sql, const QString& querydef)
+{
+    if (index == -1) {
+        m_tables.push_back(std::make_unique<cReportTableType>());
+        index = numtables();
+    }
+    cReportTableType* record = table(index);
+    if (!record) {
+        throw RunTimeError(9, QStringLiteral("The report has no data extract %1; its extracts "
+                                             "are numbered 1 to %2.")
+                                  .arg(index)
+                                  .arg(numtables()));
+    }
+    assignUnlessDash(record->k, k);
+    assignUnlessDash(record->tablename, name);
+    assignUnlessDash(record->sql, sql);
+    assignUnlessDash(record->querydef, querydef);
+    return index;
+}
+
+void cReportTables::queryDelete(int index)
+{
+    if (cReportTableType* record = table(index))
+        record->deleted = true;
+}
+
+std::shared_ptr<Db::Recordset> cReportTables::getRecordset(const QString& name) const
+{
+    const cReportTableType* record = table(tableIndex(name));
+    return record ? record->r : nullptr;
+}
+
+int cReportTables::tableIndex(const QString& name) const
+{
+    for (int i = 1; i <= numtables(); ++i) {
+        if (m_tables[i - 1]->tablename == name)
+            return i;
+    }
+    return 0;
+}
+
+void cReportTables::commit(bool newReport)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    // The records take their new keys only once everything is written.
+    std::vector<QString> keys;
+    keys.reserve(m_tables.size());
+    Db::Transaction tx(conn);
+    for (const auto& record : m_tables) {
+        QString key = record->k;
+        if (record->deleted) {
+            if (!key.isEmpty() && !newReport) {
+                conn.execute(QStringLiteral("update reporttables set deleted=now() where k=?"),
+                             {key});
+            }
+            keys.push_back(key);
+            continue;
+        }
+        if (key.isEmpty() || newReport) {
+            key = DBCalls::insertkeyed(
+                QStringLiteral("insert into reporttables (db, reportk) values (?,?)"),
+                {DBCalls::gDB(), m_reportk}, QStringLiteral("reporttables"), true);
+            if (key.isEmpty()) {
+                throw Db::DbError(
+                    QStringLiteral("The data extract \"%1\" could not be added to the report.")
+                        .arg(record->tablename));
+            }
+        }
+        const qint64 written = conn.execute(
+            QStringLiteral("update reporttables set tablename=?, sql=?, querydef=? where k=?"),
+            {record->tablename, record->sql, reporting::texttobinary(record->querydef), key});
+        if (written == 0) {
+            throw Db::DbError(QStringLiteral("The data extract \"%1\" is no longer in the "
+                                             "database; close the report without saving and "
+                                             "open it again.")
+                                  .arg(record->tablename));
+        }
+        keys.push_back(key);
+    }
+    tx.commit();
+    for (std::size_t i = 0; i < m_tables.size(); ++i)
+        m_tables[i]->k = keys[i];
+}
