@@ -7,9 +7,29 @@
 #   <dir>/*.cpp     -> test_<name>, one GoogleTest executable per folder; CTest runs it as one
 #                      process, or as <n> shards, and each SLOW filter as an entry of its own
 
+# Three precompiled headers serve every target, one for each kind: logic libraries, window
+# libraries and test programs. Each is built once (by a small target of its own) and reused, rather
+# than built again for each library and test program. They hold only the headers nearly every file
+# includes: each compile loads the whole header, so a larger one costs every file more than it
+# saves the few that use the extra headers. The program's own headers stay out, so that changing
+# one does not rebuild everything.
 set(TALVORA_PCH_LOGIC <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
     <QtCore/QDateTime> <QtCore/QObject> <memory> <vector> <functional>)
 set(TALVORA_PCH_UI ${TALVORA_PCH_LOGIC} <QtWidgets/QWidget> <QtWidgets/QApplication>)
+set(TALVORA_PCH_TEST ${TALVORA_PCH_UI} <gtest/gtest.h>)
+
+# talvora_pch_target(<name> <headers variable> LINKS ...): the target whose precompiled header
+# the others of its kind reuse. Every definition it is made with must be made alike by each of
+# them, or the compiler refuses the header (-Winvalid-pch says so): so it links the fewest
+# libraries its kind all link.
+function(talvora_pch_target name headers)
+    cmake_parse_arguments(P "" "" "LINKS" ${ARGN})
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${name} PUBLIC ${P_LINKS})
+    target_precompile_headers(${name} PRIVATE ${${headers}})
+    talvora_warnings(${name})
+endfunction()
 
 # A new source file must make moc look again: Ninja's automoc step only tracks the files it saw
 # before, so when a target's list of sources changes, its automoc stamp is dropped.
@@ -41,7 +61,7 @@ function(talvora_module name)
         add_library(talvora_${name} STATIC ${logic_src} ${logic_res})
         target_include_directories(talvora_${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(talvora_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Network ${M_LINKS})
-        target_precompile_headers(talvora_${name} PRIVATE ${TALVORA_PCH_LOGIC})
+        target_precompile_headers(talvora_${name} REUSE_FROM talvora_pch_logic)
         talvora_autogen_tracks_sources(talvora_${name} ${logic_src})
         if(logic_res)
             set_target_properties(talvora_${name} PROPERTIES AUTORCC ON)
@@ -57,7 +77,7 @@ function(talvora_module name)
         if(TARGET talvora_${name})
             target_link_libraries(talvora_${name}_ui PUBLIC talvora_${name})
         endif()
-        target_precompile_headers(talvora_${name}_ui PRIVATE ${TALVORA_PCH_UI})
+        target_precompile_headers(talvora_${name}_ui REUSE_FROM talvora_pch_ui)
         talvora_autogen_tracks_sources(talvora_${name}_ui ${ui_src})
         if(ui_res)
             set_target_properties(talvora_${name}_ui PROPERTIES AUTORCC ON)
@@ -80,7 +100,7 @@ function(talvora_test name)
     endif()
     add_executable(test_${name} ${test_src})
     target_link_libraries(test_${name} PRIVATE talvora_test_support ${T_LINKS})
-    target_precompile_headers(test_${name} PRIVATE ${TALVORA_PCH_UI} <gtest/gtest.h>)
+    target_precompile_headers(test_${name} REUSE_FROM talvora_pch_test)
     talvora_autogen_tracks_sources(test_${name} ${test_src})
     talvora_warnings(test_${name})
 

@@ -1,0 +1,1 @@
+// Gives the shared precompiled headers a target to be built by.
