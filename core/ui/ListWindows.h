@@ -107,6 +107,9 @@ public:
     virtual ~ScheduleWindow() = default;
     // kind: what the display shows ("dojang" for a location).
     virtual void add_display(const QString& key, const QString& name, const QString& kind) = 0;
+    // Builds the timetable again from the database, after class times, grading events or
+    // holidays changed; with scroll it opens at the earliest item shown.
+    virtual void reloadsched(bool scroll) = 0;
 };
 
 // A window whose chosen item is a class on a day: what a drop from it books.

@@ -1,13 +1,17 @@
 #include "schedule/ui/ScheduleWindows.h"
 
 #include "core/RatingHook.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "schedule/ui/RatingRuns.h"
+#include "schedule/ui/frmSched.h"
 
 namespace Schedule {
 
 void registerWindows()
 {
     RatingHook::install(&updateMemberRatings);
+    WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
 }
 
 } // namespace Schedule

@@ -3,7 +3,8 @@
 
 namespace Schedule {
 
-// From now on the member-change broadcast recomputes a member's rating when given an art.
+// From now on the member-change broadcast recomputes a member's rating when given an art, and
+// the schedule window opens.
 void registerWindows();
 
 } // namespace Schedule

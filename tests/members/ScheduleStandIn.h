@@ -26,6 +26,7 @@ public:
     {
         displayed << key + QLatin1Char('|') + name + QLatin1Char('|') + kind;
     }
+    void reloadsched(bool) override {}
 
     QLabel* timetable;
     QString chosenKey;

@@ -141,6 +141,7 @@ class frmSched : public BarWindow, public ScheduleWindow
 public:
     frmSched();
     void add_display(const QString& key, const QString& name, const QString& kind) override;
+    void reloadsched(bool) override {}
 };
 
 class frmStockLibrary : public BarWindow, public CategoryTree
