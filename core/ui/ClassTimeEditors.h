@@ -1,11 +1,17 @@
-// What the schedule window reads of the class-time editor when a class time is saved, and what
-// it hands back: the editor offers it, the window's save takes any editor that does.
+// What the schedule window asks of the editors of its timetable items: the class-time editor,
+// which it fills from an item and reads back when the class time is saved, and the holiday
+// editor. The editors offer these; the window finds them by their kinds.
 #pragma once
+
+#include "core/ui/RecordWindows.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTime>
+
+class QComboBox;
+class QWidget;
 
 class ClassTimeFields
 {
@@ -43,4 +49,73 @@ public:
     virtual void setClassTimeKey(const QString& key) = 0;
 };
 
+// An editor of one timetable item; reuseKey() is the key of the record it edits ("" while new).
+class ScheduleItemEditor : public ReusableWindow
+{
+public:
+    virtual bool itsnew() const = 0;
+    virtual void setItsNew(bool itsnew) = 0;
+    // theitem: the record's index among the owner's timetable items; srcform: that owner.
+    virtual int theitem() const = 0;
+    virtual QWidget* srcform() const = 0;
+    virtual void setTheItem(int index, QWidget* srcform) = 0;
+};
+
+// The class-time editor as the schedule window fills it, a control or member at a time.
+class ClassTimeEditor : public ScheduleItemEditor, public ClassTimeFields
+{
+public:
+    // The scanner windows and class reports of the class time (its key set first).
+    virtual void initScanners() = 0;
+    virtual void initReports() = 0;
+    virtual void setArtKey(const QString& key) = 0;
+    virtual void setLocationKey(const QString& key) = 0;
+    // The class by key; the description shows as the combo's text.
+    virtual void setClass(const QString& key, const QString& description) = 0;
+    virtual void setWeekdayKey(const QString& key) = 0;
+    virtual void setIntervalColour(qint32 colour) = 0;
+    virtual void setRoomKey(const QString& key) = 0;
+    virtual void setObservesHolidays(bool observes) = 0;
+    // starttime and cstart.
+    virtual void setStartTime(const QTime& start) = 0;
+    // cdur and the duration control's total seconds.
+    virtual void setDurationSeconds(qint32 seconds) = 0;
+    virtual QTime cstart() const = 0;
+    virtual qint32 cdur() const = 0;
+    virtual void setPointsText(const QString& text) = 0;
+    // Draws the lesson on the time bar.
+    virtual void changeinterval(const QTime& start, qint32 seconds) = 0;
+    virtual void setFirstDate(const QDate& day) = 0;
+    // The end box ticked with the day, or cleared with the end date left as it is.
+    virtual void setLastDate(bool hasLastDate, const QDate& day) = 0;
+    virtual void setRepeat(int recurtype, int recurfreq) = 0;
+    virtual void setFeeKey(const QString& key) = 0;
+    // Locks what the class time's attendance already fixes.
+    virtual void retrievelimits() = 0;
+    // Refills one of its location, class, room or fee combos from its list, keeping the choice;
+    // the location editor calls it for the combo that asked.
+    virtual void reloadcombo(QComboBox* combo) = 0;
+};
+
+// The window that saves the class times of its items (the editor's srcform).
+class ClassTimeSaver
+{
+public:
+    virtual ~ClassTimeSaver() = default;
+    // Saves the editor's class time as the item `index`; false, and nothing written, when the
+    // editor holds no location, class or room of its lists, or its repeat rule is refused.
+    virtual bool changescheditem(int index, ClassTimeFields& dlg) = 0;
+};
+
+class HolidayEditor : public ScheduleItemEditor
+{
+public:
+    // An empty key prepares a new holiday on the day.
+    virtual void setholiday(const QString& key, const QDate& day) = 0;
+};
+
 Q_DECLARE_INTERFACE(ClassTimeFields, "org.talvora.ClassTimeFields")
+Q_DECLARE_INTERFACE(ScheduleItemEditor, "org.talvora.ScheduleItemEditor")
+Q_DECLARE_INTERFACE(ClassTimeEditor, "org.talvora.ClassTimeEditor")
+Q_DECLARE_INTERFACE(HolidayEditor, "org.talvora.HolidayEditor")
+Q_DECLARE_INTERFACE(ClassTimeSaver, "org.talvora.ClassTimeSaver")

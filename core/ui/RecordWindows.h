@@ -59,7 +59,10 @@ class DojangWindow
 {
 public:
     virtual ~DojangWindow() = default;
+    // combo: the combo that asked for a location, class or room, refilled by its caller after.
     virtual void set_dojang(const QString& locationKey, QWidget* caller, QComboBox* combo) = 0;
+    // The page to show: "Location", "Rooms", ...
+    virtual void settab(const QString& tab) = 0;
 };
 
 class EventDialog : public ReusableWindow

@@ -100,7 +100,7 @@ void openstudent(const QString& memberKey, const QString& artKey)
     });
 }
 
-void opendojang(const QString& locationKey, QWidget* caller)
+void opendojang(const QString& locationKey, QWidget* caller, QComboBox* combo, const QString& tab)
 {
     if (!WindowFactory::has(DojangKind))
         return;
@@ -111,7 +111,10 @@ void opendojang(const QString& locationKey, QWidget* caller)
         window.keep();
         shared = window.get();
     }
-    WindowFactory::offerOf(DojangKind, shared)->set_dojang(locationKey, caller, nullptr);
+    DojangWindow* editor = WindowFactory::offerOf(DojangKind, shared);
+    editor->set_dojang(locationKey, caller, combo);
+    if (!tab.isEmpty())
+        editor->settab(tab);
     shared->show();
 }
 

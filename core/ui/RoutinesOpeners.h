@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QObject;
 class QWidget;
 
@@ -27,8 +28,10 @@ void openpurchaseorder(const QString& orderKey, const QString& supplierKey, QObj
 // frmStudent (StudentWindow): set_student(key, "", 0, artKey); an empty key always makes a new
 // window.
 void openstudent(const QString& memberKey, const QString& artKey);
-// frmDojang (DojangWindow), one shared window: set_dojang(key, caller, no combo).
-void opendojang(const QString& locationKey, QWidget* caller);
+// frmDojang (DojangWindow), one shared window: set_dojang(key, caller, combo), then settab(tab)
+// unless the tab is empty.
+void opendojang(const QString& locationKey, QWidget* caller, QComboBox* combo = nullptr,
+                const QString& tab = {});
 // dlgevent (EventDialog): set_event(key, caller, no start, 0).
 void openeventdialog(const QString& eventKey, QWidget* caller);
 // frmEvent (EventWindow): a new window gets setyear(year), is shown, then setevent(key) and

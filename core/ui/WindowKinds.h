@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/ui/AccountWindows.h"
+#include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
@@ -79,6 +80,10 @@ inline const WindowKind<PurchaseOrderWindow> PurchaseOrderKind{
      .reportGroup = QStringLiteral("purchorder"),
      .dateControls = {QStringLiteral("ddate"), QStringLiteral("dsent")}}};
 inline const WindowKind<DojangWindow> DojangKind{"frmDojang"};
+inline const WindowKind<ClassTimeEditor> ClassNameKind{
+    "dlgClassName", {.dateControls = {QStringLiteral("vstart"), QStringLiteral("vend")}}};
+inline const WindowKind<HolidayEditor> HolidayKind{"dlgHoliday",
+                                                   {.dateControls = {QStringLiteral("vmonth")}}};
 inline const WindowKind<EventDialog> EventDialogKind{"dlgevent",
                                                      {.dateControls = {QStringLiteral("mdate")}}};
 inline const WindowKind<StockItemWindow> StockItemKind{"frmItemEdit"};
@@ -119,10 +124,6 @@ inline const WindowKind<CancelClassDialog, QDialog> CancelClassKind{"dlgcancelcl
 inline const WindowKind<QWidget> FeeModifyKind{"dlgfeemodify", {.minimumTwips = {10000, 6000}}};
 inline const WindowKind<QWidget> ContractKind{
     "dlgContract", {.dateControls = {QStringLiteral("vfrom"), QStringLiteral("vto")}}};
-inline const WindowKind<QWidget> ClassNameKind{
-    "dlgClassName", {.dateControls = {QStringLiteral("vstart"), QStringLiteral("vend")}}};
-inline const WindowKind<QWidget> HolidayKind{"dlgHoliday",
-                                             {.dateControls = {QStringLiteral("vmonth")}}};
 inline const WindowKind<QWidget> LoadupKind{"frmLoadup", {.inWindowMenu = false}};
 inline const WindowKind<QWidget> BackgroundKind{"frmback", {.inWindowMenu = false}};
 inline const WindowKind<QWidget> HelpKind{"HelpWindow", {.inWindowMenu = false}};

@@ -94,6 +94,25 @@ frmSched::frmSched(QWidget* parent)
     connect(m_ctd, &DateCalendar::datePicked, this, [this](int day, int month, int year) {
         EventGuard::run(lcSchedule(), [&] { chooseWeek(QDate(year, month, day)); });
     });
+    m_ctd->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ctd, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        EventGuard::run(lcSchedule(), [&] { ctd_ContextMenu(point); });
+    });
+    connect(m_ctMD, &WeekTimetable::doubleClicked, this,
+            [this] { EventGuard::run(lcSchedule(), [this] { ctMD_DblClick(); }); });
+    connect(m_ctMD, &WeekTimetable::mousePressed, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run(lcSchedule(), [&] { ctMD_MouseDown(buttons, modifiers, x, y); });
+            });
+    // The hover texts are a courtesy: a failure ends them quietly.
+    connect(m_ctMD, &WeekTimetable::mouseMoved, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::runLogged(lcSchedule(), QStringLiteral("the timetable's hover texts"),
+                                      [&] { ctMD_MouseMove(buttons, modifiers, x, y); });
+            });
+    connect(m_ctMD, &WeekTimetable::itemDraggedOut, this,
+            [this](int number) { EventGuard::run(lcSchedule(), [&] { ctMD_DragOut(number); }); });
+    list()->installEventFilter(this);
     EventGuard::run(lcSchedule(), [this] { Form_Load(); });
 }
 
@@ -123,6 +142,7 @@ void frmSched::Form_Load()
     ListCode::listStyle(display, true, false);
     list()->setHeaderHidden(true);
     refill_dojangs();
+    setupMenus();
     mLocale::applyDateLocale(m_ctd);
     m_ctMD->setDateOrder(m_ctd->dateOrder(), m_ctd->dateSeparator());
     const QDate today = Clock::today();
@@ -133,6 +153,13 @@ void frmSched::Form_Load()
 
 bool frmSched::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == list() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            EventGuard::run(lcSchedule(), [this] { removeSelectedDisplay(); });
+            return true;
+        }
+    }
     auto* combo = qobject_cast<QComboBox*>(watched);
     const bool ours = combo && (combo == m_cmbdojang || combo == m_cmbInstructor);
     if (!ours || (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel))

@@ -133,6 +133,7 @@ class frmDojang : public RecordWindow, public DojangWindow
     Q_INTERFACES(DojangWindow)
 public:
     void set_dojang(const QString& key, QWidget* caller, QComboBox* combo) override;
+    void settab(const QString&) override {}
 };
 
 class dlgfee : public QDialog, public FeeDialog

@@ -3,11 +3,21 @@
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QWidget>
+
+namespace {
+
+// A window of a kind whose date controls the kind names.
+template <class Interface> class KindWidget : public QWidget, public KindStandIn<Interface>
+{
+};
+
+} // namespace
 
 class DateLocaleTest : public TalvoraTest
 {
@@ -139,7 +149,7 @@ TEST_F(DateLocaleTest, WindowsApplyToTheirDateCalendars)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         mLocale::initLocale(c.locale);
-        QWidget editor;
+        KindWidget<ClassTimeEditor> editor;
         WindowKinds::mark(&editor, ClassNameKind);
         auto* vstart = new DateCalendar(&editor);
         vstart->setObjectName(QStringLiteral("vstart"));
@@ -158,7 +168,7 @@ TEST_F(DateLocaleTest, WindowsApplyToTheirDateCalendars)
         EXPECT_EQ(vstart->findChild<QLabel*>(QStringLiteral("dateText"))->text(), c.text);
     }
 
-    QWidget holiday;
+    KindWidget<HolidayEditor> holiday;
     WindowKinds::mark(&holiday, HolidayKind);
     auto* vmonth = new DateCalendar(&holiday);
     vmonth->setObjectName(QStringLiteral("vmonth"));

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QTime>
 
 template <class Interface> class KindStandIn;
 
@@ -62,6 +63,67 @@ public:
     void setdojang(const QString&) override {}
     void setart(const QString&) override {}
     GridView* listView() const override { return nullptr; }
+};
+
+// The part every schedule item editor shares.
+template <class Interface> class ScheduleEditorStandIn : public Interface
+{
+public:
+    QString reuseKey() const override { return {}; }
+    bool itsnew() const override { return false; }
+    void setItsNew(bool) override {}
+    int theitem() const override { return 0; }
+    QWidget* srcform() const override { return nullptr; }
+    void setTheItem(int, QWidget*) override {}
+};
+
+template <> class KindStandIn<ClassTimeEditor> : public ScheduleEditorStandIn<ClassTimeEditor>
+{
+public:
+    Choice location() const override { return {}; }
+    Choice className() const override { return {}; }
+    Choice room() const override { return {}; }
+    QString artKey() const override { return {}; }
+    QString weekdayKey() const override { return {}; }
+    QString feeKey() const override { return {}; }
+    qint32 classColour() const override { return 0; }
+    qint32 roomColour() const override { return 0; }
+    bool observesHolidays() const override { return false; }
+    QTime startTime() const override { return {}; }
+    qint64 durationSeconds() const override { return 0; }
+    QString pointsText() const override { return {}; }
+    QDate firstDate() const override { return {}; }
+    bool hasLastDate() const override { return false; }
+    QDate lastDate() const override { return {}; }
+    bool getschedule(int&, int&) override { return false; }
+    void setClassTimeKey(const QString&) override {}
+    void initScanners() override {}
+    void initReports() override {}
+    void setArtKey(const QString&) override {}
+    void setLocationKey(const QString&) override {}
+    void setClass(const QString&, const QString&) override {}
+    void setWeekdayKey(const QString&) override {}
+    void setIntervalColour(qint32) override {}
+    void setRoomKey(const QString&) override {}
+    void setObservesHolidays(bool) override {}
+    void setStartTime(const QTime&) override {}
+    void setDurationSeconds(qint32) override {}
+    QTime cstart() const override { return {}; }
+    qint32 cdur() const override { return 0; }
+    void setPointsText(const QString&) override {}
+    void changeinterval(const QTime&, qint32) override {}
+    void setFirstDate(const QDate&) override {}
+    void setLastDate(bool, const QDate&) override {}
+    void setRepeat(int, int) override {}
+    void setFeeKey(const QString&) override {}
+    void retrievelimits() override {}
+    void reloadcombo(QComboBox*) override {}
+};
+
+template <> class KindStandIn<HolidayEditor> : public ScheduleEditorStandIn<HolidayEditor>
+{
+public:
+    void setholiday(const QString&, const QDate&) override {}
 };
 
 template <> class KindStandIn<StudentWindow> : public StudentWindow
