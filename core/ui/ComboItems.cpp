@@ -38,6 +38,11 @@ QString text(const QComboBox* combo)
     return combo->currentText();
 }
 
+bool inList(const QComboBox* combo)
+{
+    return combo->findText(combo->currentText(), Qt::MatchFixedString) >= 0;
+}
+
 void setText(QComboBox* combo, const QString& text)
 {
     if (combo->isEditable()) {

@@ -21,6 +21,8 @@ bool selectKey(QComboBox* combo, const QString& key);
 
 // The text the combo shows: what is typed in an editable combo, else the chosen item's text.
 QString text(const QComboBox* combo);
+// Whether the text the combo shows is the text of one of its items (case as typed aside).
+bool inList(const QComboBox* combo);
 // An editable combo shows the text as typed; any other chooses the item of that text, or
 // shows nothing when no item has it.
 void setText(QComboBox* combo, const QString& text);

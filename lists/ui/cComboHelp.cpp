@@ -2,11 +2,39 @@
 
 #include "core/ui/ComboItems.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+cComboHelp::cComboHelp(QObject* parent) : QObject(parent) {}
 
 void cComboHelp::setCombo(QComboBox* combo)
 {
+    if (m_combo) {
+        m_combo->removeEventFilter(this);
+        if (m_combo->lineEdit())
+            m_combo->lineEdit()->removeEventFilter(this);
+    }
     m_combo = combo;
+    if (!combo)
+        return;
+    combo->installEventFilter(this);
+    if (combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+bool cComboHelp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_combo) {
+        // The combo's own list taking the focus is no leaving.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        const bool inside = next && (next == m_combo || m_combo->isAncestorOf(next));
+        if (reason != Qt::PopupFocusReason && !inside)
+            emit lostFocus();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool cComboHelp::changed()

@@ -1,21 +1,33 @@
 // Tells a window whether the item chosen in its combo box really changed: combo selection
-// events may come more than once for the same item.
+// events may come more than once for the same item. It also says when the combo loses the
+// focus, where a window checks what was typed into it.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QComboBox;
 
-class cComboHelp
+class cComboHelp : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit cComboHelp(QObject* parent = nullptr);
     void setCombo(QComboBox* combo);
 
     // Asked in the combo's selection event. The first choice counts, so does every choice
     // while the window is still hidden (it is loading); a repeat of the last item while the
     // window is shown does not. A blanked combo forgets the last item.
     bool changed();
+
+signals:
+    // The focus left the combo (and its line edit) for another control of the program.
+    void lostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_lastKey;

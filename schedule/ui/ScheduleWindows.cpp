@@ -4,6 +4,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "schedule/ui/RatingRuns.h"
+#include "schedule/ui/dlgClassName.h"
 #include "schedule/ui/frmSched.h"
 
 namespace Schedule {
@@ -12,6 +13,7 @@ void registerWindows()
 {
     RatingHook::install(&updateMemberRatings);
     WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
+    WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
 }
 
 } // namespace Schedule

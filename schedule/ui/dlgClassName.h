@@ -1,0 +1,167 @@
+// The class-time editor: the class, venue, room, weekday, time and length of one class time,
+// its colours, points and fee, and on its tabs the first date, end date and repeat rule. The
+// schedule window fills it and saves it; a class time with attendance opens locked, its
+// attended span shown on the calendars.
+#pragma once
+
+#include "core/ui/ClassTimeEditors.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTime>
+#include <QWidget>
+
+class ColourPicker;
+class DateCalendar;
+class DurationEdit;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimeEdit;
+class cComboHelp;
+class cComboData;
+
+class dlgClassName : public QWidget, public ClassTimeEditor
+{
+    Q_OBJECT
+    Q_INTERFACES(ClassTimeFields ClassTimeEditor ScheduleItemEditor ReusableWindow)
+
+public:
+    explicit dlgClassName(QWidget* parent = nullptr);
+
+    // --- What the schedule window sets and reads. ----------------------------------------------
+    QString reuseKey() const override { return m_k; }
+    bool itsnew() const override { return m_itsnew; }
+    void setItsNew(bool itsnew) override { m_itsnew = itsnew; }
+    int theitem() const override { return m_theitem; }
+    QWidget* srcform() const override { return m_srcform; }
+    void setTheItem(int index, QWidget* srcform) override;
+    void setClassTimeKey(const QString& key) override { m_k = key; }
+    void initScanners() override {}
+    void initReports() override {}
+    void setArtKey(const QString& key) override;
+    void setLocationKey(const QString& key) override;
+    void setClass(const QString& key, const QString& description) override;
+    void setWeekdayKey(const QString& key) override;
+    void setIntervalColour(qint32 colour) override;
+    void setRoomKey(const QString& key) override;
+    void setObservesHolidays(bool observes) override;
+    void setStartTime(const QTime& start) override;
+    void setDurationSeconds(qint32 seconds) override;
+    QTime cstart() const override { return m_cstart; }
+    qint32 cdur() const override { return m_cdur; }
+    void setPointsText(const QString& text) override;
+    void changeinterval(const QTime& start, qint32 seconds) override;
+    void setFirstDate(const QDate& day) override;
+    void setLastDate(bool hasLastDate, const QDate& day) override;
+    void setRepeat(int recurtype, int recurfreq) override;
+    void setFeeKey(const QString& key) override;
+    void retrievelimits() override;
+    void reloadcombo(QComboBox* combo) override;
+
+    Choice location() const override;
+    Choice className() const override;
+    Choice room() const override;
+    QString artKey() const override;
+    QString weekdayKey() const override;
+    QString feeKey() const override;
+    qint32 classColour() const override;
+    qint32 roomColour() const override;
+    bool observesHolidays() const override;
+    QTime startTime() const override;
+    qint64 durationSeconds() const override { return m_cdur; }
+    QString pointsText() const override;
+    QDate firstDate() const override;
+    bool hasLastDate() const override;
+    QDate lastDate() const override;
+    bool getschedule(int& recurtype, int& recurfreq) override;
+
+    void retitle();
+    bool locked() const { return m_locked; }
+    bool changed() const { return m_changed; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    QWidget* buildDatesTab();
+    void wire();
+    void Form_Load();
+    void fillRecurrenceCombos();
+    void refillByVenueAndStyle(bool rooms);
+    void updateOK();
+    void markUnknownNames();
+    void markChanged();
+    void loadColour(ColourPicker* picker, const QString& table, const QString& key);
+    void applyLock();
+    void applyDateLimits();
+    void askUnmatched(QComboBox* combo);
+    void editVenue();
+    bool saveClassTime();
+    void OKButton_Click();
+    // Handlers of the start-and-end tab.
+    void cmbday_Click();
+    void vstart_DatePicked(const QDate& day);
+    void vend_DatePicked();
+    void setMonthOfEachLabel();
+
+    QString m_k;
+    bool m_itsnew = false;
+    int m_theitem = 0;
+    QPointer<QWidget> m_srcform;
+    QTime m_cstart;
+    qint32 m_cdur = 0;
+    QDate m_firstattended;
+    QDate m_lastattended;
+    int m_attendcount = 0;
+    bool m_locked = false;
+    bool m_changed = false;
+    bool m_editing = false;
+
+    QGroupBox* FramePlus1;
+    QComboBox* cmbloc;
+    QPushButton* cmdeditloc;
+    QComboBox* cmbArt;
+    QLabel* Label1;
+    QComboBox* cmbname;
+    ColourPicker* clrclass;
+    QLabel* Label5;
+    QComboBox* cmbroom;
+    ColourPicker* clrroom;
+    QComboBox* cmbday;
+    QTimeEdit* starttime;
+    DurationEdit* dur;
+    QCheckBox* chkholiday;
+    QLineEdit* txtpointvalue;
+    QComboBox* cmbcost;
+    QRadioButton* optcentre;
+    QRadioButton* optExternal;
+    QComboBox* cmbexternal;
+    QTabWidget* tabs;
+    QWidget* pstartend;
+    GridView* tlstscan;
+    GridView* tlstreports;
+    DateCalendar* vstart;
+    QCheckBox* chkEnd;
+    DateCalendar* vend;
+    QGroupBox* frmRepeat;
+    QRadioButton* optweek;
+    QLineEdit* txtweekcount;
+    QRadioButton* optweekofmonth;
+    QComboBox* cmbfreq;
+    QLabel* lblofmonth;
+    QRadioButton* optmonth;
+    QLineEdit* txtmonths;
+    QPushButton* OKButton;
+    QPushButton* CancelButton;
+    cComboHelp* m_locHelp;
+    cComboHelp* m_nameHelp;
+    cComboHelp* m_roomHelp;
+};
