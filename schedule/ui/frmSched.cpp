@@ -140,6 +140,9 @@ void frmSched::Form_Load()
 {
     Grid& display = grid();
     ListCode::listStyle(display, true, false);
+    // One column: the instructor's or location's name.
+    display.topLevel().setColumnCount(1);
+    display.topLevel().setColumnWidth(0, 3600);
     list()->setHeaderHidden(true);
     refill_dojangs();
     setupMenus();
