@@ -275,6 +275,9 @@ void dlgClassName::wire()
     connect(m_roomHelp, &cComboHelp::lostFocus, this,
             [this] { EventGuard::run(lcSchedule(), [this] { askUnmatched(cmbroom); }); });
     connect(cmbday, &QComboBox::currentIndexChanged, this, guarded(&dlgClassName::cmbday_Click));
+    // The time bar's lesson takes the class colour; the class colour alone is no change.
+    connect(clrclass, &ColourPicker::colourChanged, this,
+            [this](qint32 colour) { m_intervalColour = colour; });
     connect(clrroom, &ColourPicker::colourChanged, this, guarded(&dlgClassName::markChanged));
     connect(chkEnd, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
@@ -462,7 +465,7 @@ void dlgClassName::setWeekdayKey(const QString& key)
 
 void dlgClassName::setIntervalColour(qint32 colour)
 {
-    clrclass->setColour(colour);
+    m_intervalColour = colour;
 }
 
 void dlgClassName::setRoomKey(const QString& key)

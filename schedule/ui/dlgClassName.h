@@ -118,6 +118,7 @@ private:
     QPointer<QWidget> m_srcform;
     QTime m_cstart;
     qint32 m_cdur = 0;
+    qint32 m_intervalColour = 0; // the time bar's lesson
     QDate m_firstattended;
     QDate m_lastattended;
     int m_attendcount = 0;
