@@ -26,3 +26,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcAccounts)     // talvora.billing.accounts
 Q_DECLARE_LOGGING_CATEGORY(lcPayment)      // talvora.billing.payment
 Q_DECLARE_LOGGING_CATEGORY(lcContracts)    // talvora.contracts
 Q_DECLARE_LOGGING_CATEGORY(lcFees)         // talvora.fees
+Q_DECLARE_LOGGING_CATEGORY(lcDevices)      // talvora.devices: scan links, check-in, background jobs
