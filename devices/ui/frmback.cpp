@@ -10,6 +10,7 @@
 #include "core/ui/Startup.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ArtIcons.h"
+#include "devices/cTessory.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/appIcon.h"
 #include "menus/menusIcons.h"
@@ -74,6 +75,15 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     QPointer<frmback> self(this);
     DataLinks::setIconSource(
         [self](const QString& key) { return self ? self->geticon16(key) : QIcon(); });
+    cTessory::setScanReceiver([self](const Scan& scan) {
+        if (self)
+            self->handlescan(scan);
+    });
+    cTessory& links = cTessory::shared();
+    links.setup();
+    if (DBCalls::gConn().isOpen())
+        EventGuard::runLogged(lcDevices(), QStringLiteral("connecting to the scan servers"),
+                              [&links] { links.connect2Tessory(); });
     m_timerreconnect.start();
     hide();
 }
@@ -81,7 +91,10 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
 frmback::~frmback()
 {
     DataLinks::setIconSource({});
+    cTessory::setScanReceiver({});
 }
+
+void frmback::handlescan(const Scan&) {}
 
 void frmback::loadArtIcons()
 {
@@ -163,7 +176,10 @@ void frmback::endapp_Timer()
     dayChangeJobs.tick();
 }
 
-void frmback::timerreconnect_Timer() {}
+void frmback::timerreconnect_Timer()
+{
+    cTessory::shared().watchdog();
+}
 
 void frmback::tmrReports_Timer()
 {

@@ -2,6 +2,7 @@
 // hand-over, and runs the program's background timers.
 #pragma once
 
+#include "devices/ScanLine.h"
 #include "devices/ui/DayChange.h"
 #include "lists/DragSource.h"
 #include "lists/cVBALImageList.h"
@@ -66,6 +67,9 @@ public:
     // Reads the icons again from the belts and arts; a database error leaves the list empty and
     // is logged.
     void loadArtIcons();
+
+    // A scan from a scan server's line or a stored scan.
+    void handlescan(const Scan& scan);
 
     // Tip of the day, launched once over the first main window.
     std::function<void(QWidget* over)> launchTips;
