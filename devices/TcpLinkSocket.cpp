@@ -16,8 +16,11 @@ TcpLinkSocket::TcpLinkSocket(QObject* parent) : LinkSocket(parent)
     });
     connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
         const QByteArray bytes = m_socket.readAll();
+        // Handed on after this slot returns: a socket tells of no more data while its own
+        // signal is being handled, and a scan may open a dialog that waits for the next reads.
         if (!bytes.isEmpty())
-            emit dataArrived(bytes);
+            QMetaObject::invokeMethod(
+                this, [this, bytes] { emit dataArrived(bytes); }, Qt::QueuedConnection);
     });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLinkSocket::onError);
 }

@@ -10,8 +10,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-#include <QScopedValueRollback>
-
 struct cTessory::Link
 {
     QString host;
@@ -23,7 +21,6 @@ struct cTessory::Link
     // The part line received after the last CR, and the complete lines not handled yet.
     QString carry;
     std::deque<QString> lines;
-    bool draining = false;
 };
 
 namespace {
@@ -236,13 +233,11 @@ void cTessory::onData(Link& link, const QByteArray& bytes)
     drain(link);
 }
 
-// One loop per link takes the lines in order: a line whose handling lets events run (a modal
-// dialog) only queues what arrives meanwhile.
+// Lines are taken from the front of the link's queue one at a time. A scan whose handling
+// opens a dialog lets further arrivals take the next lines meanwhile (the enrolment dialog
+// needs them), still in the order received and each once.
 void cTessory::drain(Link& link)
 {
-    if (link.draining)
-        return;
-    QScopedValueRollback<bool> draining(link.draining, true);
     while (!link.lines.empty()) {
         const QString line = link.lines.front();
         link.lines.pop_front();

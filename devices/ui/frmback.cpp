@@ -10,12 +10,16 @@
 #include "core/ui/Startup.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ArtIcons.h"
+#include "devices/CheckIn.h"
 #include "devices/cTessory.h"
+#include "devices/commports.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/appIcon.h"
+#include "members/ui/StudentUpdater.h"
 #include "menus/menusIcons.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "schedule/RecordAttendance.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -23,6 +27,23 @@
 namespace {
 
 const char* const DragPointers[] = {"students", "printer", "crate", "tick", "give"};
+
+CheckIn::Actions checkInActions()
+{
+    return {[](const QString& device, const QString& type, const QString& subject,
+               const QString& code) {
+                return commports::shared().dispatchScan(device, type, subject, code);
+            },
+            [](const QString& member, const QString& classTime, int day, int month, int year) {
+                return Attendance::recordAttendance(member, classTime, day, month, year, true);
+            },
+            [](const QString& member, const QString& classTime) {
+                // The member's rating in the class's art follows; the open lists hear of the
+                // member three seconds after the last change.
+                Members::studentUpdater().add(member, false, false,
+                                              CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
+            }};
+}
 
 void fillDragIcons(cVBALImageList& list)
 {
@@ -94,7 +115,14 @@ frmback::~frmback()
     cTessory::setScanReceiver({});
 }
 
-void frmback::handlescan(const Scan&) {}
+bool frmback::handlescan(const Scan& scan)
+{
+    if (scan.isLive() && Db::inTransaction()) {
+        m_waitingScans << scan;
+        return true;
+    }
+    return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+}
 
 void frmback::loadArtIcons()
 {
@@ -178,6 +206,18 @@ void frmback::endapp_Timer()
 
 void frmback::timerreconnect_Timer()
 {
+    if (!Db::inTransaction() && DBCalls::gConn().isOpen()) {
+        const QList<Scan> waiting = std::exchange(m_waitingScans, {});
+        for (const Scan& scan : waiting)
+            EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,
+                                  [&] { handlescan(scan); });
+        EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [this] {
+            CheckIn::replay(DBCalls::gConn(), [](const Scan& scan) {
+                // A stored scan is recorded now, so it never waits in the list.
+                return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+            });
+        });
+    }
     cTessory::shared().watchdog();
 }
 

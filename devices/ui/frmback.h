@@ -68,8 +68,9 @@ public:
     // is logged.
     void loadArtIcons();
 
-    // A scan from a scan server's line or a stored scan.
-    void handlescan(const Scan& scan);
+    // A scan from a scan server's line or a stored scan: false when its recording failed.
+    // While a transaction is open a live scan waits for the next reconnect tick.
+    bool handlescan(const Scan& scan);
 
     // Tip of the day, launched once over the first main window.
     std::function<void(QWidget* over)> launchTips;
@@ -105,5 +106,6 @@ private:
     QTimer m_tmrReports;
     QTimer m_tmrCheckUpdate;
     std::function<void()> m_reportsJob;
+    QList<Scan> m_waitingScans;
     bool m_checkUpdates = false;
 };

@@ -197,7 +197,7 @@ TEST_F(ScanLinkTest, NothingIsSentOnALinkStillConnecting)
     EXPECT_EQ(fakes[0]->sent, QList<QByteArray>({"MAIN\r"}));
 }
 
-TEST_F(ScanLinkTest, LinesArrivingWhileAScanIsHandledWaitTheirTurn)
+TEST_F(ScanLinkTest, LinesArrivingWhileAScanIsHandledAreHandledOnceInOrder)
 {
     device("HQ.d1", "servera", 4000);
     cTessory& client = fakeClient();
@@ -218,9 +218,10 @@ TEST_F(ScanLinkTest, LinesArrivingWhileAScanIsHandledWaitTheirTurn)
         }
     });
     fakes[0]->arrive("1|HQ.d1||1|s|first\r1|HQ.d1||1|s|second\r1|HQ.d1|");
-    EXPECT_EQ(scans, QStringList({"first", "dialog closed", "second", "third", "fourth"}));
+    // The dialog took the lines that were waiting and those that came, in order.
+    EXPECT_EQ(scans, QStringList({"first", "second", "third", "fourth", "dialog closed"}));
     fakes[0]->arrive("1|HQ.d1||1|s|fifth\r");
-    EXPECT_EQ(scans, QStringList({"first", "dialog closed", "second", "third", "fourth", "fifth"}))
+    EXPECT_EQ(scans, QStringList({"first", "second", "third", "fourth", "dialog closed", "fifth"}))
         << "each line once, in the order received";
 }
 
