@@ -10,6 +10,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QElapsedTimer>
+
 struct cTessory::Link
 {
     QString host;
@@ -235,10 +237,18 @@ void cTessory::onData(Link& link, const QByteArray& bytes)
 
 // Lines are taken from the front of the link's queue one at a time. A scan whose handling
 // opens a dialog lets further arrivals take the next lines meanwhile (the enrolment dialog
-// needs them), still in the order received and each once.
+// needs them), still in the order received and each once. A long burst (a server sending the
+// reads it kept) is handled in slices, so the windows keep answering in between.
 void cTessory::drain(Link& link)
 {
+    QElapsedTimer slice;
+    slice.start();
     while (!link.lines.empty()) {
+        if (slice.elapsed() >= SliceMs) {
+            QMetaObject::invokeMethod(
+                this, [this, &link] { drain(link); }, Qt::QueuedConnection);
+            return;
+        }
         const QString line = link.lines.front();
         link.lines.pop_front();
         const std::optional<Scan> scan = ScanLine::parse(line);

@@ -29,6 +29,8 @@ class cTessory : public QObject
 public:
     // At most one watchdog reconnect in this long.
     static constexpr qint64 WatchdogGapMs = 8640;
+    // Lines of one burst handled before the windows get a turn.
+    static constexpr int SliceMs = 50;
 
     using SocketFactory = std::function<std::unique_ptr<LinkSocket>()>;
 
