@@ -82,6 +82,14 @@ constexpr Entry Table[] = {
     {"worddoc", "x-office-document", false, true},
     {"wordmail", "mail-send", false, true},
     {"fist", "user-identity", false, false},
+    // Pictures the background window holds for other windows, and the drag pointers.
+    {"tick", "dialog-ok-apply", false, false},
+    {"give", "go-next", false, false},
+    {"picempty", "image-x-generic", false, false},
+    {"pmissing", "image-missing", false, false},
+    {"pload", "view-refresh", false, false},
+    {"pnewpo", "document-new", false, false},
+    {"popenpo", "document-open", false, false},
 };
 
 const Entry* find(const QString& key)

@@ -4,16 +4,59 @@
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/Startup.h"
 #include "core/ui/WindowKinds.h"
+#include "devices/ArtIcons.h"
+#include "devices/CheckIn.h"
+#include "devices/cTessory.h"
+#include "devices/commports.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/appIcon.h"
+#include "members/ui/StudentUpdater.h"
 #include "menus/menusIcons.h"
+#include "platform/base/LogCategories.h"
+#include "platform/db/Connection.h"
+#include "schedule/RecordAttendance.h"
 
 #include <QCloseEvent>
 #include <QEvent>
+
+namespace {
+
+const char* const DragPointers[] = {"students", "printer", "crate", "tick", "give"};
+
+CheckIn::Actions checkInActions()
+{
+    return {[](const QString& device, const QString& type, const QString& subject,
+               const QString& code) {
+                return commports::shared().dispatchScan(device, type, subject, code);
+            },
+            [](const QString& member, const QString& classTime, int day, int month, int year) {
+                return Attendance::recordAttendance(member, classTime, day, month, year, true);
+            },
+            [](const QString& member, const QString& classTime) {
+                // The member's rating in the class's art follows; the open lists hear of the
+                // member three seconds after the last change.
+                Members::studentUpdater().add(member, false, false,
+                                              CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
+            }};
+}
+
+void fillDragIcons(cVBALImageList& list)
+{
+    list.setIconSizeX(32);
+    list.setIconSizeY(32);
+    list.setColourDepth(cVBALImageList::SystemColourDepth());
+    list.Create();
+    for (const char* key : DragPointers)
+        list.AddFromHandle(IconTheme::pixmap(QLatin1String(key), 32).toImage(),
+                           cVBALImageList::Icon, QLatin1String(key));
+}
+
+} // namespace
 
 frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceListener())
 {
@@ -29,6 +72,15 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     connect(&m_endapp, &QTimer::timeout, this, &frmback::endapp_Timer);
     connect(&m_timertips, &QTimer::timeout, this, &frmback::timertips_Timer);
     connect(&m_timerhide, &QTimer::timeout, this, &frmback::timerhide_Timer);
+    m_timerreconnect.setObjectName(QStringLiteral("timerreconnect"));
+    m_timerreconnect.setInterval(ReconnectMs);
+    m_tmrReports.setObjectName(QStringLiteral("tmrReports"));
+    m_tmrReports.setInterval(ReportsFirstMs);
+    m_tmrCheckUpdate.setObjectName(QStringLiteral("tmrCheckUpdate"));
+    m_tmrCheckUpdate.setInterval(CheckUpdateFirstMs);
+    connect(&m_timerreconnect, &QTimer::timeout, this, &frmback::timerreconnect_Timer);
+    connect(&m_tmrReports, &QTimer::timeout, this, &frmback::tmrReports_Timer);
+    connect(&m_tmrCheckUpdate, &QTimer::timeout, this, &frmback::tmrCheckUpdate_Timer);
     // The program listens from the moment it holds its lock; otherwise from now on a second
     // copy finds this one.
     if (!m_listener) {
@@ -39,7 +91,84 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     }
     IconTheme::fillStandardIcons(ilstd, 16);
     menus::loadMenuIcons(menus::gIcons(), ilstd, menus::gIconCount());
+    fillDragIcons(dragicons);
+    loadArtIcons();
+    QPointer<frmback> self(this);
+    DataLinks::setIconSource(
+        [self](const QString& key) { return self ? self->geticon16(key) : QIcon(); });
+    cTessory::setScanReceiver([self](const Scan& scan) {
+        if (self)
+            self->handlescan(scan);
+    });
+    cTessory& links = cTessory::shared();
+    links.setup();
+    if (DBCalls::gConn().isOpen())
+        EventGuard::runLogged(lcDevices(), QStringLiteral("connecting to the scan servers"),
+                              [&links] { links.connect2Tessory(); });
+    m_timerreconnect.start();
     hide();
+}
+
+frmback::~frmback()
+{
+    DataLinks::setIconSource({});
+    cTessory::setScanReceiver({});
+}
+
+bool frmback::handlescan(const Scan& scan)
+{
+    if (scan.isLive() && Db::inTransaction()) {
+        m_waitingScans << scan;
+        return true;
+    }
+    return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+}
+
+void frmback::loadArtIcons()
+{
+    ArtIcons::create(articons);
+    if (!DBCalls::gConn().isOpen())
+        return;
+    if (!EventGuard::runLogged(lcDevices(), QStringLiteral("loading the art and belt icons"),
+                               [this] { ArtIcons::fill(articons, DBCalls::gConn()); }))
+        ArtIcons::create(articons);
+}
+
+int frmback::findicon(const QString& key) const
+{
+    return ArtIcons::findicon(articons, key);
+}
+
+int frmback::addicon(const QString& key, const QString& iconFile)
+{
+    return ArtIcons::addicon(articons, key, iconFile);
+}
+
+int frmback::SetIcon(const QString& key, const QString& iconFile)
+{
+    return ArtIcons::SetIcon(articons, key, iconFile);
+}
+
+int frmback::updateicon(const QString& key, const QImage& bitmap)
+{
+    return ArtIcons::updateicon(articons, key, bitmap);
+}
+
+QPixmap frmback::getbitmap16(const QString& key) const
+{
+    return ArtIcons::getbitmap16(articons, key);
+}
+
+QIcon frmback::geticon16(const QString& key) const
+{
+    return ArtIcons::geticon16(articons, key);
+}
+
+void frmback::setReportsJob(std::function<void()> job)
+{
+    m_reportsJob = std::move(job);
+    if (m_reportsJob && !m_tmrReports.isActive())
+        m_tmrReports.start();
 }
 
 bool frmback::isListening() const
@@ -72,9 +201,39 @@ void frmback::startTimers()
 void frmback::endapp_Timer()
 {
     EventGuard::run([] { Routines::endifnowindows(); });
-    // Tried again on the next tick.
-    if (dayChangeJobs)
-        EventGuard::runLogged(lcErrors(), QStringLiteral("the end-of-day jobs"), dayChangeJobs);
+    dayChangeJobs.tick();
+}
+
+void frmback::timerreconnect_Timer()
+{
+    if (!Db::inTransaction() && DBCalls::gConn().isOpen()) {
+        const QList<Scan> waiting = std::exchange(m_waitingScans, {});
+        for (const Scan& scan : waiting)
+            EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,
+                                  [&] { handlescan(scan); });
+        EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [this] {
+            CheckIn::replay(DBCalls::gConn(), [](const Scan& scan) {
+                // A stored scan is recorded now, so it never waits in the list.
+                return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+            });
+        });
+    }
+    cTessory::shared().watchdog();
+}
+
+void frmback::tmrReports_Timer()
+{
+    m_tmrReports.setInterval(ReportsMs);
+    if (m_reportsJob)
+        EventGuard::runLogged(lcDevices(), QStringLiteral("the scheduled class reports"),
+                              m_reportsJob);
+}
+
+void frmback::tmrCheckUpdate_Timer()
+{
+    if (updateCheck)
+        EventGuard::runLogged(lcDevices(), QStringLiteral("the update check"), updateCheck);
+    m_tmrCheckUpdate.setInterval(CheckUpdateMs);
 }
 
 void frmback::timertips_Timer()
@@ -110,5 +269,8 @@ void frmback::closeEvent(QCloseEvent* event)
 {
     m_endapp.stop();
     m_timertips.stop();
+    m_timerreconnect.stop();
+    m_tmrReports.stop();
+    m_tmrCheckUpdate.stop();
     event->accept();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/ui/ReportParameters.h"
+#include "devices/ScanLine.h"
+#include "devices/ui/DayChange.h"
 #include "lists/DragSource.h"
 #include "lists/cVBALImageList.h"
 
@@ -21,6 +23,13 @@ class frmback : public QWidget, public ReportParameterSource
     Q_INTERFACES(ReportParameterSource)
 public:
     explicit frmback(QWidget* parent = nullptr);
+    ~frmback() override;
+
+    static constexpr int ReconnectMs = 2000;
+    static constexpr int ReportsFirstMs = 7000;
+    static constexpr int ReportsMs = 15000;
+    static constexpr int CheckUpdateFirstMs = 1000;
+    static constexpr int CheckUpdateMs = 60000;
 
     // The list (or button) of the drag in progress, null when none: the lists' own drag
     // source, so a drag started anywhere in the program is seen here and the other way round.
@@ -28,6 +37,10 @@ public:
 
     QTimer* endapp() { return &m_endapp; }
     QTimer* timertips() { return &m_timertips; }
+    QTimer* timerreconnect() { return &m_timerreconnect; }
+    QTimer* tmrReports() { return &m_tmrReports; }
+    // Started by the update check, which gives it its job (updateCheck) first.
+    QTimer* tmrCheckUpdate() { return &m_tmrCheckUpdate; }
 
     void checkupdates(bool flag);
     void autocheckupdates();
@@ -42,16 +55,41 @@ public:
 
     // The standard menu icons, copied into the shared menu icon list at load.
     cVBALImageList ilstd;
+    // The drag pointers: "students", "printer", "crate", "tick" and "give".
+    cVBALImageList dragicons;
+
+    // The art and belt icons every list shows, filled at load.
+    cVBALImageList articons;
+    int findicon(const QString& key) const;
+    int addicon(const QString& key, const QString& iconFile);
+    int SetIcon(const QString& key, const QString& iconFile);
+    int updateicon(const QString& key, const QImage& bitmap);
+    QPixmap getbitmap16(const QString& key) const;
+    QIcon geticon16(const QString& key) const;
+    // Reads the icons again from the belts and arts; a database error leaves the list empty and
+    // is logged.
+    void loadArtIcons();
+
+    // A scan from a scan server's line or a stored scan: false when its recording failed.
+    // While a transaction is open a live scan waits for the next reconnect tick.
+    bool handlescan(const Scan& scan);
 
     // Tip of the day, launched once over the first main window.
     std::function<void(QWidget* over)> launchTips;
-    // End-of-day jobs, run on each endapp tick after the closing check; errors are passed over.
-    std::function<void()> dayChangeJobs;
+    // End-of-day jobs, run on each endapp tick after the closing check.
+    DayChange dayChangeJobs;
+    // The scheduled class reports: given, it runs 7 seconds on and every 15 seconds after.
+    void setReportsJob(std::function<void()> job);
+    // The update check's tick.
+    std::function<void()> updateCheck;
 
 public slots:
-    // The ticks of endapp and timertips, which a test drives without waiting for the timers.
+    // The ticks of the timers, which a test drives without waiting for them.
     void endapp_Timer();
     void timertips_Timer();
+    void timerreconnect_Timer();
+    void tmrReports_Timer();
+    void tmrCheckUpdate_Timer();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -66,5 +104,10 @@ private:
     QTimer m_endapp;
     QTimer m_timertips;
     QTimer m_timerhide;
+    QTimer m_timerreconnect;
+    QTimer m_tmrReports;
+    QTimer m_tmrCheckUpdate;
+    std::function<void()> m_reportsJob;
+    QList<Scan> m_waitingScans;
     bool m_checkUpdates = false;
 };

@@ -199,6 +199,60 @@ TEST_F(BackgroundWindowTest, AFailingTipOfTheDayIsShownOnceLoggedOnceAndTheProgr
     EXPECT_EQ(dialogs().messages().size(), 1);
 }
 
+TEST_F(BackgroundWindowTest, TimersStartAtTheirFirstIntervalAndSettleAfterTheFirstTick)
+{
+    frmback back;
+    struct Case
+    {
+        QTimer* timer;
+        int first;
+        bool running;
+    } cases[] = {
+        {back.timerreconnect(), 2000, true},  {back.endapp(), 1000, false},
+        {back.tmrReports(), 7000, false},     {back.timertips(), 20, false},
+        {back.tmrCheckUpdate(), 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer->objectName().toStdString());
+        EXPECT_EQ(c.timer->interval(), c.first);
+        EXPECT_EQ(c.timer->isActive(), c.running);
+    }
+
+    // The reports wait for their job; given it, they run 7 seconds on, then every 15.
+    int reports = 0;
+    back.setReportsJob([&] { ++reports; });
+    EXPECT_TRUE(back.tmrReports()->isActive());
+    EXPECT_EQ(back.tmrReports()->interval(), 7000);
+    back.tmrReports_Timer();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(back.tmrReports()->interval(), 15000);
+    EXPECT_TRUE(back.tmrReports()->isActive());
+
+    // The update check starts its own timer; after the first tick it runs every minute, also
+    // when the check fails.
+    int checks = 0;
+    back.updateCheck = [&] {
+        ++checks;
+        throw talvora::Error("No connection.");
+    };
+    back.tmrCheckUpdate()->start();
+    back.tmrCheckUpdate_Timer();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(back.tmrCheckUpdate()->interval(), 60000);
+    EXPECT_TRUE(back.tmrCheckUpdate()->isActive());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(BackgroundWindowTest, TheDragPointersAreKeptByName)
+{
+    frmback back;
+    for (const char* key : {"students", "printer", "crate", "tick", "give"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(back.dragicons.ItemPicture(QString::fromLatin1(key)).size(), QSize(32, 32));
+    }
+    EXPECT_EQ(back.dragicons.ImageCount(), 5);
+}
+
 TEST_F(BackgroundWindowTest, ScheduledReportsSeeEveryCriterionHold)
 {
     frmback back;

@@ -1,0 +1,197 @@
+// On the large school (10,000 members, five years of attendance), with a scan device whose
+// scan windows cover every class time: a member's live card read sent by a scan server on a
+// loopback socket, until the attendance is committed (with its charges) and the member queued
+// for the open lists; and 500 timed reads sent at once, with the longest time the user
+// interface could not answer meanwhile. What each call wrote is taken away again, untimed.
+#include "bench/support/ConnectedSchool.h"
+#include "bench/support/WindowBenchMain.h"
+#include "billing/Financials.h"
+#include "core/DBCalls.h"
+#include "core/RoutinesUser.h"
+#include "devices/cTessory.h"
+#include "devices/ui/frmback.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Recordset.h"
+#include "recurrence/DaysOutOfContract.h"
+#include "schedule/ClassFees.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr quint32 kSeed = 20241115;
+const char* const Tables[] = {"Attendance", "[order]", "[order items]", "ledger",
+                              "[days out of contract]"};
+
+qint64 scalar(const QString& sql, const QVariantList& params = {})
+{
+    return DBCalls::gConn().scalarNative(sql, params).toLongLong();
+}
+
+class ScanSchool
+{
+public:
+    static ScanSchool& instance()
+    {
+        static ScanSchool school;
+        return school;
+    }
+
+    // Sends the bytes from the server and runs events until `count` more scans are handled.
+    void sendAndWait(const QByteArray& bytes, int count)
+    {
+        const int target = handled + count;
+        peer->write(bytes);
+        peer->flush();
+        while (handled < target)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    // Takes away what the scans wrote.
+    void undo()
+    {
+        for (int t = 0; t < int(std::size(Tables)); ++t)
+            DBCalls::gConn().execNative(
+                QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(Tables[t])),
+                {before[t]});
+        Members::studentUpdater().doUpdates();
+    }
+
+    QString member;
+    QStringList members; // for the timed reads
+    QString classTime;
+    QDateTime lesson;
+    int handled = 0;
+    QList<qint64> before;
+
+private:
+    ScanSchool()
+        : school(LargeSchoolSize::forMembers(10000), kSeed, [](const LargeSchoolKeys& keys) {
+              DBCalls::setDB(keys.siteCode);
+              Routines::setUser(keys.instructors.value(0));
+              Financials::loadsysaccounts();
+              Attendance::registerContractQueries();
+              Attendance::registerFeeQueries();
+          })
+    {
+        school.use();
+        Db::Connection& db = DBCalls::gConn();
+        server.listen(QHostAddress::LocalHost, 0);
+        db.execNative(
+            QStringLiteral("INSERT INTO inputdevices (db, k, name, enabled, tcpserver, "
+                           "tcpport) VALUES (?, 'bench.door', 'Door', 1, '127.0.0.1', ?)"),
+            {school.keys().siteCode, server.serverPort()});
+        // Every class time's window opens an hour before its start and lasts two hours.
+        db.execNative(QStringLiteral("INSERT INTO inputsforclasses (classk, inputk, [use], "
+                                     "minutesbeforestart, minutes) SELECT k, 'bench.door', 1, 60, "
+                                     "120 FROM ClassTimes WHERE deleted IS NULL"));
+        member = school.keys().busiestMembers.value(0);
+        classTime = school.keys().classTimes.value(0);
+        auto ct = db.openRecordset(
+            QStringLiteral("SELECT day, [start time] FROM ClassTimes WHERE k = ?"), {classTime});
+        const int weekday = int(ct->longValue(QStringLiteral("day"))); // 0 = Sunday
+        QDate day = school.keys().lastDay.addDays(1);
+        while (day.dayOfWeek() % 7 != weekday)
+            day = day.addDays(1);
+        lesson =
+            QDateTime(day, QTime(0, 0).addSecs(60 * ct->longValue(QStringLiteral("start time"))));
+        Clock::setFixed(lesson);
+        auto rs = db.openNative(
+            QStringLiteral("SELECT k FROM Members WHERE active ORDER BY k LIMIT 500"));
+        for (; !rs->eof(); rs->moveNext())
+            members << rs->text(QStringLiteral("k"));
+
+        back = std::make_unique<frmback>();
+        while (!server.hasPendingConnections())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        peer = server.nextPendingConnection();
+        cTessory::setScanReceiver([this](const Scan& scan) {
+            back->handlescan(scan);
+            ++handled;
+        });
+        for (const char* table : Tables)
+            before << scalar(
+                QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
+    }
+
+    ConnectedSchool school;
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    std::unique_ptr<frmback> back;
+};
+
+void BM_LiveScanToAttendance(benchmark::State& state)
+{
+    ScanSchool& s = ScanSchool::instance();
+    const QByteArray line = QStringLiteral("1|bench.door||1|%1|card\r").arg(s.member).toLatin1();
+    qint64 recorded = 0;
+    for (auto _ : state) {
+        s.sendAndWait(line, 1);
+        state.PauseTiming();
+        recorded = scalar(QStringLiteral("SELECT COUNT(*) FROM Attendance WHERE rowid > ?"),
+                          {s.before[0]});
+        s.undo();
+        state.ResumeTiming();
+    }
+    if (recorded != 1)
+        state.SkipWithError("the scan did not record one attendance");
+}
+BENCHMARK(BM_LiveScanToAttendance)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FiveHundredTimedScansInOneRead(benchmark::State& state)
+{
+    ScanSchool& s = ScanSchool::instance();
+    const double noon = Db::toSerial(s.lesson.date(), QTime(12, 0));
+    QByteArray lines;
+    for (const QString& m : s.members)
+        lines += QStringLiteral("2|%1|bench.door|%2|1|%3|card\r")
+                     .arg(QString::number(noon, 'f', 6), s.classTime, m)
+                     .toLatin1();
+    double longestStall = 0;
+    qint64 recorded = 0;
+    for (auto _ : state) {
+        // A heartbeat of the event loop: the longest gap between its beats is how long the
+        // user interface could not answer.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastBeat = 0, stall = 0;
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            stall = std::max(stall, now - lastBeat);
+            lastBeat = now;
+        });
+        beat.start();
+        s.sendAndWait(lines, int(s.members.size()));
+        stall = std::max(stall, clock.nsecsElapsed() - lastBeat);
+        state.PauseTiming();
+        beat.stop();
+        longestStall = std::max(longestStall, stall / 1e6);
+        recorded = scalar(QStringLiteral("SELECT COUNT(*) FROM Attendance WHERE rowid > ?"),
+                          {s.before[0]});
+        s.undo();
+        state.ResumeTiming();
+    }
+    if (recorded != s.members.size())
+        state.SkipWithError("not every timed scan was recorded");
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["scans"] = double(s.members.size());
+}
+BENCHMARK(BM_FiveHundredTimedScansInOneRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv);
+}

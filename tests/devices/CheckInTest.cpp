@@ -1,0 +1,432 @@
+// What a scan does: the scan window that holds its minute on a day its class occurs, claims
+// that take scans first, timed scans on their own day, and the stored scans replayed.
+#include "devices/CheckIn.h"
+
+#include "core/DBCalls.h"
+#include "devices/cTessory.h"
+#include "devices/commports.h"
+#include "devices/ui/frmback.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Transaction.h"
+#include "recurrence/DaysOutOfContract.h"
+#include "schedule/ClassFees.h"
+#include "tests/support/ContractSchoolTest.h"
+#include "tests/support/FakeScanServer.h"
+
+#include <QEventLoop>
+#include <QTest>
+
+namespace {
+
+// A window part that claims devices: it answers as told and writes down what it was given.
+class OwnerStandIn : public QObject, public ScanOwner
+{
+public:
+    bool answer = true;
+    QStringList taken;
+    std::function<void()> whileTaking;
+    bool grabcomm(const QString& device, const QString&, const QString&,
+                  const QString& code) override
+    {
+        taken << device + "/" + code;
+        if (whileTaking)
+            whileTaking();
+        return answer;
+    }
+};
+
+class CheckInTest : public ContractSchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        ContractSchoolTest::SetUp();
+        db();
+        Attendance::registerContractQueries();
+        Attendance::registerFeeQueries();
+        db().execNative("INSERT INTO Classes (db, k, description, art) VALUES "
+                        "('HQ', 'HQ.class1', 'Karate adults', 'HQ.karate')");
+        ann = member("Ann", "Ito");
+        actions.record = [this](const QString& member, const QString& classTime, int day, int month,
+                                int year) {
+            recorded << QStringLiteral("%1@%2 %3-%4-%5")
+                            .arg(member, classTime)
+                            .arg(year)
+                            .arg(month)
+                            .arg(day);
+            return recordAnswer;
+        };
+        actions.updateMemberArt = [this](const QString& member, const QString& classTime) {
+            queued << member + "@" + classTime;
+        };
+    }
+
+    // A scan window of device HQ.door on a class time of the weekday (0 = Sunday).
+    QString window(int weekday, int start, int before, int minutes,
+                   const QString& device = QStringLiteral("HQ.door"))
+    {
+        const QString ct = classTime(weekday, start);
+        db().execNative("INSERT INTO inputsforclasses (classk, inputk, [use], minutesbeforestart, "
+                        "minutes) VALUES (?, ?, 1, ?, ?)",
+                        {ct, device, before, minutes});
+        return ct;
+    }
+    void scanAt(const QDateTime& moment, const QString& type = QStringLiteral("1"))
+    {
+        Clock::setFixed(moment);
+        CheckIn::handlescan(db(), {"HQ.door", "", type, ann, "card", 0}, actions);
+    }
+    void storeScan(const QVariant& stamp, const QVariant& type, const QVariant& target,
+                   const QVariant& subject, const QVariant& device = QStringLiteral("HQ.door"))
+    {
+        db().execNative("INSERT INTO scanned (k, target, theType, s, HASH, stamp) VALUES "
+                        "(?, ?, ?, ?, 'card', ?)",
+                        {device, target, type, subject, stamp});
+    }
+    int attendances(const QString& member)
+    {
+        return db()
+            .scalarNative("SELECT count(*) FROM Attendance WHERE member = ?", {member})
+            .toInt();
+    }
+
+    QString ann;
+    CheckIn::Actions actions;
+    bool recordAnswer = true;
+    QStringList recorded;
+    QStringList queued;
+};
+
+const QDate Friday(2024, 11, 15);
+const QDate Saturday(2024, 11, 16);
+
+TEST_F(CheckInTest, AScanChecksInOnlyWithinItsWindow)
+{
+    const QString evening = window(5, 1080, 15, 30);
+    const QString midnight = window(6, 10, 20, 20);
+    struct Case
+    {
+        QDateTime at;
+        QString checkedInTo;
+    } cases[] = {
+        {{Friday, QTime(17, 44, 59)}, {}},      {{Friday, QTime(17, 45, 0)}, evening},
+        {{Friday, QTime(18, 14, 59)}, evening}, {{Friday, QTime(18, 15, 0)}, {}},
+        {{Friday, QTime(23, 55, 0)}, {}}, // the window does not run back over midnight
+        {{Saturday, QTime(0, 5, 0)}, midnight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.toString(Qt::ISODate).toStdString());
+        recorded.clear();
+        queued.clear();
+        scanAt(c.at);
+        const QStringList expected = c.checkedInTo.isEmpty()
+                                         ? QStringList()
+                                         : QStringList{QStringLiteral("%1@%2 %3-%4-%5")
+                                                           .arg(ann, c.checkedInTo)
+                                                           .arg(c.at.date().year())
+                                                           .arg(c.at.date().month())
+                                                           .arg(c.at.date().day())};
+        EXPECT_EQ(recorded, expected);
+        EXPECT_EQ(queued.size(), expected.size());
+    }
+}
+
+TEST_F(CheckInTest, TheFirstWindowWhoseClassOccursTodayTakesTheScan)
+{
+    const QString monday = window(1, 1080, 15, 30); // holds the minute, but not on a Friday
+    const QString first = window(5, 1070, 15, 30);
+    window(5, 1080, 15, 30); // matches too, comes second
+    window(5, 1080, 15, 30, "HQ.other");
+    scanAt({Friday, QTime(17, 50)});
+    EXPECT_EQ(recorded, QStringList({ann + "@" + first + " 2024-11-15"}));
+    EXPECT_EQ(queued, QStringList({ann + "@" + first}));
+    Q_UNUSED(monday);
+}
+
+TEST_F(CheckInTest, OnlyMemberScansCheckInAndAClaimingOwnerComesFirst)
+{
+    window(5, 1080, 15, 30);
+    for (const char* type : {"2", "4", "x"}) {
+        scanAt({Friday, QTime(17, 50)}, type);
+        EXPECT_TRUE(recorded.isEmpty()) << type;
+    }
+    OwnerStandIn owner;
+    actions.dispatch = [&](const QString& device, const QString& type, const QString& subject,
+                           const QString& code) {
+        return owner.grabcomm(device, type, subject, code);
+    };
+    scanAt({Friday, QTime(17, 50)});
+    EXPECT_EQ(owner.taken, QStringList({"HQ.door/card"}));
+    EXPECT_TRUE(recorded.isEmpty()) << "the owner took it";
+    owner.answer = false;
+    scanAt({Friday, QTime(17, 50)});
+    EXPECT_EQ(recorded.size(), 1) << "declined: check-in goes on";
+}
+
+TEST_F(CheckInTest, ATimedScanIsRecordedOnItsOwnDayWhenItNamesItsClass)
+{
+    const QString monday = window(1, 1080, 15, 30);
+    int claims = 0;
+    actions.dispatch = [&](const QString&, const QString&, const QString&, const QString&) {
+        ++claims;
+        return true;
+    };
+    const double wednesdayNoon = Db::toSerial(QDate(2024, 11, 13), QTime(12, 0));
+    CheckIn::handlescan(db(), {"HQ.door", monday, "1", ann, "card", wednesdayNoon}, actions);
+    CheckIn::handlescan(db(), {"HQ.door", "", "1", ann, "card", wednesdayNoon}, actions);
+    CheckIn::handlescan(db(), {"HQ.door", monday, "2", "HQ.item", "bar", wednesdayNoon}, actions);
+    EXPECT_EQ(recorded, QStringList({ann + "@" + monday + " 2024-11-13"}))
+        << "a Monday class, recorded on the Wednesday of its time";
+    EXPECT_EQ(claims, 0) << "timed scans go to no owner";
+}
+
+TEST_F(CheckInTest, StoredScansAreHandledOldestFirstAndDeleted)
+{
+    const QString friday = window(5, 1080, 15, 30);
+    const QString monday = classTime(1, 600);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    const double tuesday = Db::toSerial(QDate(2024, 11, 12), QTime(10, 0));
+    const double wednesday = Db::toSerial(QDate(2024, 11, 13), QTime(10, 0));
+    storeScan(wednesday, "1", monday, ann);
+    storeScan(tuesday, "1", monday, ann);
+    storeScan(tuesday, "2", "", "HQ.item");     // no effect
+    storeScan(QVariant(), "1", monday, ann);    // a missing stamp
+    storeScan(wednesday, "1", QVariant(), ann); // a missing target
+    storeScan(0, "1", "", ann);                 // at 0: now, through the scan windows
+
+    const int deleted = CheckIn::replay(
+        db(), [&](const Scan& scan) { return CheckIn::handlescan(db(), scan, actions); });
+    // The one at 0 checks in now; the rows with a missing value are removed unhandled.
+    EXPECT_EQ(recorded,
+              QStringList({ann + "@" + friday + " 2024-11-15", ann + "@" + monday + " 2024-11-12",
+                           ann + "@" + monday + " 2024-11-13"}));
+    EXPECT_EQ(deleted, 6);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
+}
+
+TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
+{
+    const QString monday = classTime(1, 600);
+    storeScan(Db::toSerial(QDate(2024, 11, 11)) + 0.5, "1", monday, ann);
+    storeScan(Db::toSerial(QDate(2024, 11, 12)) + 0.5, "1", monday, "HQ.bob");
+    recordAnswer = false;
+    int calls = 0;
+    CheckIn::replay(db(), [&](const Scan& scan) {
+        ++calls;
+        if (scan.subject == "HQ.bob")
+            throw talvora::Error("The database is locked.");
+        return CheckIn::handlescan(db(), scan, actions);
+    });
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 2);
+    recordAnswer = true;
+    CheckIn::replay(db(),
+                    [&](const Scan& scan) { return CheckIn::handlescan(db(), scan, actions); });
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
+}
+
+// --- Through the background window, its links and the claims --------------------------------
+
+class CheckInWindowTest : public CheckInTest
+{
+protected:
+    void SetUp() override
+    {
+        CheckInTest::SetUp();
+        ASSERT_TRUE(server.listen());
+        for (const char* device : {"HQ.door", "HQ.A", "HQ.B"})
+            db().execNative(
+                "INSERT INTO inputdevices (db, k, name, enabled, tcpserver, tcpport) "
+                "VALUES ('HQ', ?, ?, 1, '127.0.0.1', ?)",
+                {QString::fromLatin1(device), QString::fromLatin1(device), server.port()});
+        back = std::make_unique<frmback>();
+        ASSERT_TRUE(server.waitForLine("MAIN"));
+    }
+    void TearDown() override
+    {
+        back.reset();
+        CheckInTest::TearDown();
+    }
+    // Sends a line of a claimed device after what was sent and waits until it is taken: every
+    // line before it has been handled by then.
+    void settle()
+    {
+        OwnerStandIn marker;
+        commports::shared().claimDevice("HQ.A", &marker);
+        server.sendLive("HQ.A", "", "4", "", "marker");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !marker.taken.isEmpty(); }, 3000));
+    }
+
+    FakeScanServer server;
+    std::unique_ptr<frmback> back;
+};
+
+TEST_F(CheckInWindowTest, AMemberScannedTwiceInAWindowAttendsOnceAndIsQueuedTwice)
+{
+    const QString evening = window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    server.sendLive("HQ.door", "", "1", ann, "card");
+    server.sendLive("HQ.door", "", "1", ann, "card");
+    settle();
+    Members::studentUpdater().doUpdates();
+    EXPECT_EQ(Members::studentUpdater().keylist(), QStringLiteral("'%1','%1'").arg(ann));
+    EXPECT_EQ(attendances(ann), 1);
+    EXPECT_EQ(db().scalarNative("SELECT class FROM Attendance WHERE member = ?", {ann}).toString(),
+              evening);
+}
+
+TEST_F(CheckInWindowTest, ClaimsAreToldToTheServerAndEndWithTheirOwner)
+{
+    commports& claims = commports::shared();
+    OwnerStandIn x, y;
+    const int from = int(server.allLines().size());
+    claims.claimDevice("HQ.A", &x);
+    claims.claimDevice("HQ.B", &x);
+    claims.claimDevice("HQ.B", &x); // already held: nothing sent
+    claims.claimDevice("HQ.B", &y); // taken over: sent again, x not told
+    claims.releaseDevices(&x);      // holds nothing any more
+    ASSERT_TRUE(server.waitForLine("register|HQ.B|register", 3000,
+                                   from + 3)); // the fourth line
+    EXPECT_EQ(server.allLines().mid(from),
+              QStringList({"register|HQ.A|register", "register|HQ.A|cancel",
+                           "register|HQ.B|register", "register|HQ.B|register"}));
+
+    // The owner is given the device's scans; a destroyed one is never called and its claim is
+    // cancelled.
+    server.sendLive("HQ.B", "", "1", ann, "card9");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return y.taken.size() == 1; }, 3000));
+    {
+        OwnerStandIn z;
+        claims.claimDevice("HQ.A", &z);
+    }
+    ASSERT_TRUE(server.waitForLine("register|HQ.A|cancel", 3000, from + 4));
+    EXPECT_EQ(claims.ownerOf("HQ.A"), nullptr);
+    EXPECT_FALSE(claims.dispatchScan("HQ.A", "1", ann, "card"));
+    EXPECT_TRUE(x.taken.isEmpty());
+
+    // A server that restarts is told again which devices are held.
+    server.refuse();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return cTessory::shared().state(0) == LinkSocket::Closed; }, 3000));
+    ASSERT_TRUE(server.listen());
+    Clock::advance(10);
+    const int before = int(server.allLines().size());
+    back->timerreconnect_Timer();
+    ASSERT_TRUE(server.waitForLine("register|HQ.B|register", 3000, before));
+    EXPECT_EQ(server.allLines().mid(before), QStringList({"MAIN", "register|HQ.B|register"}));
+}
+
+TEST_F(CheckInWindowTest, AnOwnerInADialogGetsTheDevicesNextScansMeanwhile)
+{
+    OwnerStandIn owner;
+    commports::shared().claimDevice("HQ.door", &owner);
+    owner.whileTaking = [&] {
+        if (owner.taken.size() != 1)
+            return;
+        // The enrolment dialog: it waits for two more reads of the device.
+        server.sendLive("HQ.door", "", "4", "", "second");
+        server.sendLive("HQ.door", "", "4", "", "third");
+        QEventLoop dialog;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (owner.taken.size() >= 3)
+                dialog.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(3000, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        owner.taken << "dialog closed";
+    };
+    server.sendLive("HQ.door", "", "4", "", "first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.taken.contains("dialog closed"); }, 4000));
+    EXPECT_EQ(owner.taken,
+              QStringList({"HQ.door/first", "HQ.door/second", "HQ.door/third", "dialog closed"}));
+}
+
+// The enrolment dialog as a test answers it: it counts codes and closes after one read.
+class EnrolmentStandIn : public ScanEnrolment
+{
+public:
+    explicit EnrolmentStandIn(FakeScanServer& server) : m_server(server) {}
+    QObject* claimant() override { return &reads; }
+    void addtovalues(const QString& code) override { values << code; }
+    void exec() override
+    {
+        m_server.sendLive("HQ.door", "", "9", "", "again");
+        QTest::qWaitFor([&] { return !reads.taken.isEmpty(); }, 3000);
+    }
+    OwnerStandIn reads;
+    QStringList values;
+
+private:
+    FakeScanServer& m_server;
+};
+
+TEST_F(CheckInWindowTest, EnrolmentTakesTheDevicesReadsAndGivesTheDeviceBack)
+{
+    OwnerStandIn list;
+    commports& claims = commports::shared();
+    claims.acquireDevice(QStringLiteral("HQ.door"), &list);
+    QStringList dialogValues, dialogReads;
+    commports::setEnrolmentFactory([&](QObject* owner, const QString& code) {
+        EXPECT_EQ(owner, &list);
+        EXPECT_EQ(code, "first");
+        auto dialog = std::make_unique<EnrolmentStandIn>(server);
+        dialog->reads.whileTaking = [&, d = dialog.get()] {
+            dialogReads = d->reads.taken;
+            dialogValues = d->values;
+        };
+        return dialog;
+    });
+    const int from = int(server.allLines().size());
+    claims.enrolScan(&list, "first", "HQ.door");
+    commports::setEnrolmentFactory({});
+    EXPECT_EQ(dialogValues, QStringList({"first"})) << "the first code counts as a read";
+    EXPECT_EQ(dialogReads, QStringList({"HQ.door/again"}));
+    EXPECT_TRUE(list.taken.isEmpty());
+    EXPECT_EQ(claims.ownerOf("HQ.door"), &list);
+    ASSERT_TRUE(server.waitForLine("register|HQ.door|register", 3000, from + 1));
+    EXPECT_EQ(server.allLines().mid(from),
+              QStringList({"register|HQ.door|register", "register|HQ.door|register"}));
+
+    // An empty choice of device ends the list's claim.
+    claims.acquireDevice(QVariant(), &list);
+    ASSERT_TRUE(server.waitForLine("register|HQ.door|cancel", 3000, from + 2));
+    EXPECT_EQ(claims.ownerOf("HQ.door"), nullptr);
+}
+
+TEST_F(CheckInWindowTest, ScansTheServerStoredAreRecordedOnTheirOwnDaySoonAfterStart)
+{
+    const QString monday = window(1, 1080, 15, 30);
+    const double mondayEvening = Db::toSerial(QDate(2024, 11, 11), QTime(17, 50));
+    server.storeScanLater(databasePath(), mondayEvening, "HQ.door", monday, "1", ann, "card", 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return db().scalarNative("SELECT count(*) FROM scanned").toInt() == 1; }, 3000));
+    back->timerreconnect_Timer();
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
+    EXPECT_EQ(db().scalarNative("SELECT [when] FROM Attendance WHERE member = ? AND class = ?",
+                                {ann, monday})
+                  .toDouble(),
+              Db::toSerial(QDate(2024, 11, 11)));
+}
+
+TEST_F(CheckInWindowTest, WhileATransactionIsOpenScansWaitForTheNextTick)
+{
+    window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    {
+        Db::Transaction open(db());
+        back->handlescan({"HQ.door", "", "1", ann, "card", 0});
+        back->timerreconnect_Timer();
+        open.commit();
+    }
+    EXPECT_EQ(attendances(ann), 0);
+    back->timerreconnect_Timer();
+    EXPECT_EQ(attendances(ann), 1);
+}
+
+} // namespace
