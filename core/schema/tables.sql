@@ -120,6 +120,8 @@ CREATE TABLE [Members] (
 );
 CREATE UNIQUE INDEX [Members_k] ON [Members] ([k]);
 CREATE INDEX [Members_dojang] ON [Members] ([dojang], [active]);
+-- A location's members in key order, as the member lists read them, without a sort.
+CREATE INDEX [Members_dojang_k] ON [Members] ([dojang], [k]);
 CREATE INDEX [Members_Family] ON [Members] ([Family]);
 CREATE INDEX [Members_Membership Number] ON [Members] ([Membership Number]);
 CREATE INDEX [Members_username] ON [Members] ([username]);
