@@ -82,8 +82,13 @@ int compareValues(const SortValue& a, const SortValue& b)
         return int(b.kind == SortValue::Missing) - int(a.kind == SortValue::Missing);
     if (a.kind == SortValue::Number && b.kind == SortValue::Number)
         return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-    const QString left = a.kind == SortValue::Text ? a.text : GridFormat::plainText(*a.raw);
-    const QString right = b.kind == SortValue::Text ? b.text : GridFormat::plainText(*b.raw);
+    // Texts are compared where they lie, not copied for every comparison of a long sort.
+    QString leftShown;
+    QString rightShown;
+    const QString& left =
+        a.kind == SortValue::Text ? a.text : (leftShown = GridFormat::plainText(*a.raw));
+    const QString& right =
+        b.kind == SortValue::Text ? b.text : (rightShown = GridFormat::plainText(*b.raw));
     return left.compare(right, Qt::CaseInsensitive);
 }
 
