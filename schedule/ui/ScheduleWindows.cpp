@@ -5,6 +5,7 @@
 #include "core/ui/WindowKinds.h"
 #include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/frmMonth.h"
 #include "schedule/ui/frmSched.h"
 
 namespace Schedule {
@@ -14,6 +15,7 @@ void registerWindows()
     RatingHook::install(&updateMemberRatings);
     WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
     WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
+    WindowFactory::registerKind(MonthKind, [] { return new frmMonth; });
 }
 
 } // namespace Schedule

@@ -1,0 +1,128 @@
+// The month attendance window: for one location, art and class, the members as rows and every
+// lesson of the class in one month as columns. Any number may be open, each with its own
+// filters; each is kept in the saved window list.
+#pragma once
+
+#include "core/ui/ListWindows.h"
+#include "core/ui/RefreshListeners.h"
+#include "lists/ui/MainListFrame.h"
+#include "schedule/MonthClassTimes.h"
+#include "schedule/ui/cCancellation.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QDateEdit;
+class QTimer;
+
+class frmMonth : public MainListFrame,
+                 public MonthWindow,
+                 public LocationComboList,
+                 public MonthList,
+                 public ArtListener
+{
+    Q_OBJECT
+    Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
+                     LocationComboList MonthList ArtListener)
+
+public:
+    explicit frmMonth(QWidget* parent = nullptr);
+
+    // --- What the openers, the saved window list and the broadcasts ask. ------------------------
+    void setart(const QString& artKey) override;
+    void setdojang(const QString& locationKey) override;
+    // Chooses the class, then handles the month picker as after a change of its date.
+    void setclass(const QString& classKey) override;
+    QString selectedart() const override;
+    QString selecteddojang() const override;
+    QString selectedclass() const override;
+    cformdefault* defaults() const override { return MainListFrame::defaults(); }
+    GridView* listView() const override { return list(); }
+    QComboBox* locationCombo() const override { return cmbdojang(); }
+    QDate month() const override;
+    // Moving the picker acts as the user's change of its date.
+    void setmonth(const QDate& day) override;
+    // Refills the classes of the location and art and chooses the class shown last, else the
+    // one the refill kept, else the first.
+    void newtimes() override;
+    // Loads the month again when the class, month or art differ from those last loaded.
+    void timeclick() override;
+    // The lesson columns (and the rows, once they are filled) of the loaded month again.
+    void reloadstudents() override;
+    // The arts changed: the art combo is filled again and the month with it.
+    void updateart() override;
+
+    // --- The window's own commands. --------------------------------------------------------------
+    // The classes of the location and art that run in the picker's month, into the combo; the
+    // class shown before stays chosen when it is still there.
+    void refillclasses(QComboBox* combo);
+    // Called when the art changes and after the art editor saves; nothing to do here.
+    void reseticon() {}
+    // Moves the picker to the day the title starts with and chooses the column.
+    void selectclass(int column, const QString& title);
+    void retitle();
+    // The lesson columns of the picker's month built again.
+    void reinitstudents(int hasRows);
+    // Stores a lesson column's header tag at the column's index, growing the list.
+    void setdatalist(int index, const QString& text);
+    // Panel 2: how many members are ticked in the column (0: the chosen lesson column).
+    void updatelessoncount(int column = 0, int adjustment = 0);
+
+    // --- The class times of the loaded month, by index; out of range reads as empty. ------------
+    int numtimes() const { return int(m_classTimes.size()); }
+    QString getitemk(int i) const;
+    QString getitemtime(int i) const; // start time "HH:mm:ss"
+    QString getroomcolor(int i) const;
+    QString getclasscolor(int i) const;
+    bool testitem(int i, const QDate& day) const;
+    QTime itemStart(int i) const;
+
+    // --- Controls. -------------------------------------------------------------------------------
+    GridView* tlstMonth() const { return list(); }
+    QComboBox* cmbclasses() const { return m_cmbclasses; }
+    QDateEdit* vmonth() const { return m_vmonth; }
+    QTimer* tmrUpdateMonth() const { return m_tmrUpdateMonth; }
+
+    // The index of the first lesson column, set by the column build.
+    int fixedcols = 0;
+    // Members with at least one lesson attended this month, set by the row fill.
+    int studentcount = 0;
+    // Per lesson column: whether and why the lesson does not run.
+    cCancellation cancellations;
+    // Per lesson column: its header tag (day, two blanks, class-time key).
+    QStringList datalist;
+
+private:
+    void Form_Load();
+    void buildbars();
+    void cmbdojang_Click();
+    void cmbArt_Change();
+    void cmbclasses_Click();
+    void cmbclasses_OpenEmpty();
+    // The picker's date changed, or its calendar closed up after a change.
+    void vmonth_Change();
+    void vmonth_DropDown();
+    void vmonth_CloseUp();
+    void tmrUpdateMonth_Timer();
+    // Loads the month, then chooses the first lesson column on the day.
+    void gotodate(const QDate& day);
+    void loadClassTimes();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QComboBox* m_cmbclasses = nullptr;
+    QDateEdit* m_vmonth = nullptr;
+    QTimer* m_tmrUpdateMonth = nullptr;
+    QObject* m_calendarPopup = nullptr;
+    bool m_droppedDown = false;
+    bool m_loading = true;
+
+    // What the window was loaded for last.
+    QString m_storedClass;
+    QString m_storedArt;
+    QString m_storedMonth;
+    QString m_keybuffer;
+
+    std::vector<MonthClassTime> m_classTimes;
+};
