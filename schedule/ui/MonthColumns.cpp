@@ -112,7 +112,12 @@ void lessonColumn(GridLevel& level, frmMonth& window, int c, int i, const QDate&
     window.setdatalist(c, tag);
 
     GridColumn& column = level.column(c);
-    column.setKey(dayText + QLatin1Char(' ') + letters + QLatin1Char(' ') + window.getitemtime(i));
+    QString key = dayText + QLatin1Char(' ') + letters + QLatin1Char(' ') + window.getitemtime(i);
+    // Cells are kept by column key: a second class time starting at the same hour needs a key
+    // of its own, or the two lessons would share their ticks.
+    if (level.columnIndex(key) >= 0)
+        key += QLatin1Char(' ') + window.getitemk(i);
+    column.setKey(key);
     GridEditSettings& edit = column.style().edit;
     edit.kind = GridEditSettings::CheckBox;
     edit.start = GridEditSettings::SingleClick;

@@ -1,24 +1,32 @@
 #include "schedule/ui/frmMonth.h"
 
+#include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/AttendMatrix.h"
 #include "schedule/ui/MonthColumns.h"
+#include "schedule/ui/MonthRows.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -117,6 +125,11 @@ void frmMonth::buildbars()
     m_vmonth->setCalendarPopup(true);
     m_vmonth->setDate(Clock::today());
     ctb()->addWidget(m_vmonth);
+    ctb()->addSeparator();
+    m_inactive = ctb()->addAction(IconTheme::icon(QStringLiteral("showhidden")),
+                                  QStringLiteral("Show Inactive Students"));
+    m_inactive->setObjectName(QStringLiteral("inactive"));
+    m_inactive->setCheckable(true);
     // The calendar's popup tells when it drops down and closes up.
     m_calendarPopup = m_vmonth->calendarWidget()->window();
     m_calendarPopup->installEventFilter(this);
@@ -412,12 +425,157 @@ void frmMonth::reloadstudents()
         return;
     m_tmrUpdateMonth->stop();
     GridRedrawOff redraw(grid());
-    reinitstudents(0);
+    const QDate shown = m_vmonth->date();
+    auto members = Attendance::attendMatrix(shown, selecteddojang(), m_storedArt);
+    auto payments = Attendance::monthPayments(shown);
+    auto orders = Attendance::monthOrders(shown);
+    ListCode::monthlist_fill(grid(), {*members, *payments, *orders}, *this, m_total, m_expanded,
+                             m_inactive->isChecked(), studentcount, selectedart(), false);
+    markLessonExceptions();
+    showMonthCounts();
+}
+
+void frmMonth::showMonthCounts()
+{
+    panel(1)->setText(studentsText(studentcount, "month"));
+    panel(3)->setText(
+        m_total <= Db::Currency()
+            ? QStringLiteral("No Payments")
+            : Db::jetFormat(m_total.toDouble(), QStringLiteral("Currency")).toString() +
+                  QStringLiteral(" Recvd"));
 }
 
 void frmMonth::reinitstudents(int)
 {
     ListCode::monthlist_init(grid(), *this, m_vmonth->date(), *defaults());
+    markLessonExceptions();
+}
+
+void frmMonth::markLessonExceptions()
+{
+    const GridLevel& level = grid().allLevels();
+    if (fixedcols < 1 || level.columnCount() <= fixedcols)
+        return;
+    const QDate shown = m_vmonth->date();
+    const QDate first(shown.year(), shown.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    const QVariantList range{first.year(), first.month(), first.day(),
+                             last.year(),  last.month(),  last.day()};
+    struct Exception
+    {
+        QString k, title, reason;
+    };
+    // By class-time key and day; tag days by day alone, as they stop every lesson.
+    QHash<QString, Exception> cancelled;
+    auto rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("select *, day([when]) as theday from [cancelled classes] "
+                       "where [when]>=dateserial(?,?,?) and [when]<=dateserial(?,?,?) "
+                       "and deleted is null order by [when]"),
+        range);
+    for (; !rs->eof(); rs->moveNext())
+        cancelled.insert(rs->text(QStringLiteral("theday")) + QStringLiteral("  ") +
+                             rs->text(QStringLiteral("classtime")).toLower(),
+                         {rs->text(QStringLiteral("k")), QStringLiteral("Cancelled Class"),
+                          rs->textOr(QStringLiteral("reason"), QString())});
+    QHash<QString, Exception> tagged;
+    rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("select [tagdays].k, [tagdays].name as dayname, [tagtypes].name as "
+                       "typename, day([when]) as theday from [tagdays], tagtypes "
+                       "where [when]>=dateserial(?,?,?) and [when]<=dateserial(?,?,?) "
+                       "and tagdays.deleted is null and tagtypes.deleted is null "
+                       "and tagdays.[type] = tagtypes.k order by [when]"),
+        range);
+    for (; !rs->eof(); rs->moveNext())
+        tagged.insert(rs->text(QStringLiteral("theday")),
+                      {rs->text(QStringLiteral("k")), rs->textOr(QStringLiteral("typename"), {}),
+                       rs->textOr(QStringLiteral("dayname"), {})});
+    if (cancelled.isEmpty() && tagged.isEmpty())
+        return;
+
+    const int columns = std::min<int>(level.columnCount(), int(datalist.size()));
+    for (int c = fixedcols; c < columns; ++c) {
+        const QString& tag = datalist.at(c);
+        if (tag.isEmpty() || level.column(c).style().tag == ListCode::kSeparatorTag)
+            continue;
+        const QString day = tag.section(QLatin1Char(' '), 0, 0);
+        const QString classTime = tag.mid(day.size() + 2);
+        // A tag day is written last: it wins over a cancellation of the same lesson.
+        const auto mark = [&](const Exception& e, int kind) {
+            cancellations.setIz(c, kind);
+            cancellations.setK(c, e.k);
+            cancellations.setClassk(c, classTime);
+            cancellations.setTitle(c, e.title);
+            cancellations.setReason(c, e.reason);
+            classenable(c, false);
+        };
+        if (const auto it = cancelled.constFind(day + QStringLiteral("  ") + classTime.toLower());
+            it != cancelled.cend())
+            mark(*it, cCancellation::Cancelled);
+        if (const auto it = tagged.constFind(day); it != tagged.cend())
+            mark(*it, cCancellation::TagDay);
+    }
+}
+
+void frmMonth::classenable(int column, bool enabled)
+{
+    if (enabled) {
+        reloadstudents();
+        return;
+    }
+    Grid& g = grid();
+    if (column < 1 || column >= g.allLevels().columnCount())
+        return;
+    g.allLevels().headerCell(column).style().textColour = QColor(160, 160, 160);
+    for (int i = 0; i < g.topRowCount(); ++i)
+        g.cell(g.topRow(i), column).setCheck(Qt::PartiallyChecked);
+    g.touchStyles();
+}
+
+qint64 frmMonth::clearclasses(const QString& classTimeKey, const QDate& day)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    const qint64 removed =
+        conn.execute(QStringLiteral("delete from attendance where [when]=dateserial(?,?,?) and "
+                                    "class=?"),
+                     {day.year(), day.month(), day.day(), classTimeKey});
+    conn.execute(QStringLiteral("delete from [days out of contract] where "
+                                "[training date]=dateserial(?,?,?) and classtimek=?"),
+                 {day.year(), day.month(), day.day(), classTimeKey});
+    return removed;
+}
+
+void frmMonth::cancelclass(int column, const QString& classTimeKey, const QString& reason,
+                           const QDate& day)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    qint64 removed = 0;
+    QString key;
+    {
+        Db::Transaction transaction(conn);
+        conn.execute(QStringLiteral("insert into [cancelled classes] (db, classtime, [when], "
+                                    "reason) values (?, ?, dateserial(?,?,?), ?)"),
+                     {DBCalls::gDB(), classTimeKey, day.year(), day.month(), day.day(), reason});
+        key = DBCalls::gDB() + QLatin1Char('.') + QString::number(conn.lastIdentity());
+        conn.execute(QStringLiteral("update [cancelled classes] set k=[db]&'.'&[id] where k is "
+                                    "null"));
+        removed = clearclasses(classTimeKey, day);
+        transaction.commit();
+    }
+    cancellations.setK(column, key);
+    cancellations.setIz(column, cCancellation::Cancelled);
+    cancellations.setReason(column, reason);
+    if (removed > 0)
+        reloadstudents();
+    GridRedrawOff redraw(grid());
+    classenable(column, false);
+}
+
+void frmMonth::uncancelclass(int column, const QString& cancellationKey)
+{
+    DBCalls::gConn().execute(QStringLiteral("delete from [cancelled classes] where k=?"),
+                             {cancellationKey});
+    cancellations.setK(column, QString());
+    classenable(column, true);
 }
 
 void frmMonth::setdatalist(int index, const QString& text)

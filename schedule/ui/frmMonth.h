@@ -5,7 +5,9 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
+#include "platform/db/Currency.h"
 #include "schedule/MonthClassTimes.h"
 #include "schedule/ui/cCancellation.h"
 
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QTimer;
@@ -21,11 +24,12 @@ class frmMonth : public MainListFrame,
                  public MonthWindow,
                  public LocationComboList,
                  public MonthList,
-                 public ArtListener
+                 public ArtListener,
+                 public ClassRunning
 {
     Q_OBJECT
     Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
-                     LocationComboList MonthList ArtListener)
+                     LocationComboList MonthList ArtListener ClassRunning)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -49,7 +53,7 @@ public:
     void newtimes() override;
     // Loads the month again when the class, month or art differ from those last loaded.
     void timeclick() override;
-    // The lesson columns (and the rows, once they are filled) of the loaded month again.
+    // The members of the loaded month with their ticks, money and counts, filled again.
     void reloadstudents() override;
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
@@ -70,6 +74,22 @@ public:
     // Panel 2: how many members are ticked in the column (0: the chosen lesson column).
     void updatelessoncount(int column = 0, int adjustment = 0);
 
+    // --- Cancelled lessons. ------------------------------------------------------------------
+    // Cancels the lesson of the column, the class time's lesson on the day, with its reason:
+    // its attendance and days out of contract go in the same transaction, and the column greys.
+    void cancelclass(int column, const QString& classTimeKey, const QString& reason,
+                     const QDate& day);
+    // Runs the cancelled lesson again: the cancellation goes and the month is filled again.
+    void uncancelclass(int column, const QString& cancellationKey) override;
+    // Greys the column so that none of its cells takes a tick, or (enabled) fills the month
+    // again.
+    void classenable(int column, bool enabled);
+    // Deletes the lesson's attendance and days out of contract; the number of attendances.
+    qint64 clearclasses(const QString& classTimeKey, const QDate& day);
+
+    // Rows without a tick are hidden while "Show Inactive Students" is pressed.
+    QAction* inactiveButton() const { return m_inactive; }
+    Db::Currency paymentsTotal() const { return m_total; }
     // --- The class times of the loaded month, by index; out of range reads as empty. ------------
     int numtimes() const { return int(m_classTimes.size()); }
     QString getitemk(int i) const;
@@ -109,11 +129,17 @@ private:
     // Loads the month, then chooses the first lesson column on the day.
     void gotodate(const QDate& day);
     void loadClassTimes();
+    // Greys the lessons cancelled or on a tag day, which take no ticks.
+    void markLessonExceptions();
+    void showMonthCounts();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QComboBox* m_cmbclasses = nullptr;
     QDateEdit* m_vmonth = nullptr;
     QTimer* m_tmrUpdateMonth = nullptr;
+    QAction* m_inactive = nullptr;
+    ExpandedList m_expanded;
+    Db::Currency m_total;
     QObject* m_calendarPopup = nullptr;
     bool m_droppedDown = false;
     bool m_loading = true;

@@ -22,7 +22,7 @@
 #include "schedule/ui/ScheduleWindows.h"
 #include "schedule/ui/cCancellation.h"
 #include "schedule/ui/frmMonth.h"
-#include "tests/support/ContractSchoolTest.h"
+#include "tests/schedule/MonthSchool.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -31,124 +31,8 @@
 #include <QLabel>
 #include <QPointer>
 
-namespace {
-
-const QString kMain = QStringLiteral("HQ.loc");
-const QString kFar = QStringLiteral("HQ.far");
-const QString kKarate = QStringLiteral("HQ.karate");
-const QString kJudo = QStringLiteral("HQ.judo");
-const QColor kBlack(0, 0, 0);
-
-} // namespace
-
-class MonthWindowTest : public ContractSchoolTest
+class MonthWindowTest : public MonthSchool
 {
-protected:
-    void SetUp() override
-    {
-        ContractSchoolTest::SetUp();
-        WindowFactory::reset();
-        Routines::setUser(QStringLiteral("HQ.1"));
-        useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo'), "
-                        "('HQ', 'HQ.far', 'Uptown Hall')");
-        db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
-                        "('HQ.1', 'HQ.loc'), ('HQ.1', 'HQ.far')");
-        db().execNative("INSERT INTO art (db, k, name, display) VALUES "
-                        "('HQ', 'HQ.karate', 'Karate', 1), ('HQ', 'HQ.judo', 'Judo', 1)");
-        // Room colours as stored: red + 256 × green + 65536 × blue.
-        db().execNative("INSERT INTO Rooms (db, k, dojang, room, color) VALUES "
-                        "('HQ', 'HQ.mat', 'HQ.loc', 'Mat', 255), "
-                        "('HQ', 'HQ.hall', 'HQ.loc', 'Hall', 65280)");
-        DataLinks::reloadlists();
-    }
-
-    void TearDown() override
-    {
-        for (const QPointer<QWidget>& w : m_windows)
-            delete w.data();
-        QCoreApplication::processEvents();
-        closeOpenWindows();
-        WindowFactory::reset();
-        ContractSchoolTest::TearDown();
-    }
-
-    QString classOf(const QString& key, const QString& description, const QString& location = kMain,
-                    const QString& art = kKarate)
-    {
-        db().execNative("INSERT INTO Classes (db, k, dojang, art, description, color) "
-                        "VALUES ('HQ', ?, ?, ?, ?, 0)",
-                        {key, location, art, description});
-        return key;
-    }
-
-    // A weekly class time from the start of 2024, ended on `last` when given.
-    QString weekly(const QString& classKey, int weekday, int startMinutes,
-                   const QString& room = QStringLiteral("HQ.mat"), const QDate& last = {})
-    {
-        db().execNative("INSERT INTO ClassTimes (db, class, roomk, day, [start time], duration, "
-                        "started, cancelled, recurtype, recurfreq) "
-                        "VALUES ('HQ', ?, ?, ?, ?, 60, ?, ?, 0, 1)",
-                        {classKey, room, weekday, startMinutes, QDate(2024, 1, 1),
-                         last.isValid() ? QVariant(last) : QVariant()});
-        return db()
-            .scalarNative("SELECT k FROM ClassTimes WHERE id = ?", {db().lastIdentity()})
-            .toString();
-    }
-
-    // A month window on Main Dojo's karate, the picker on the day.
-    frmMonth* open(const QDate& day, const QString& location = kMain)
-    {
-        auto* w = new frmMonth;
-        m_windows << w;
-        w->setart(kKarate);
-        w->setdojang(location);
-        w->setmonth(day);
-        w->timeclick();
-        return w;
-    }
-
-    static QStringList captions(const frmMonth& w)
-    {
-        QStringList out;
-        const Grid& g = w.grid();
-        for (int c = w.fixedcols; c < g.allLevels().columnCount(); ++c)
-            out << (g.allLevels().column(c).style().tag == ListCode::kSeparatorTag
-                        ? QStringLiteral("|")
-                        : g.headerView(c).text);
-        return out;
-    }
-
-    static QList<int> blackHeaders(const frmMonth& w)
-    {
-        QList<int> out;
-        for (int c = 1; c < w.grid().allLevels().columnCount(); ++c) {
-            if (w.grid().allLevels().column(c).style().tag == ListCode::kSeparatorTag)
-                continue;
-            if (w.grid().headerView(c).look.backColour == kBlack)
-                out << c;
-        }
-        return out;
-    }
-
-    static int columnOf(const frmMonth& w, const QString& caption)
-    {
-        for (int c = w.fixedcols; c < w.grid().allLevels().columnCount(); ++c) {
-            if (w.grid().headerView(c).text == caption)
-                return c;
-        }
-        return -1;
-    }
-
-    static QStringList classes(const frmMonth& w)
-    {
-        QStringList out;
-        for (int i = 0; i < w.cmbclasses()->count(); ++i)
-            out << w.cmbclasses()->itemText(i);
-        return out;
-    }
-
-    QList<QPointer<QWidget>> m_windows;
 };
 
 // --- Lesson columns ------------------------------------------------------------------------------
