@@ -153,6 +153,8 @@ void monthlist_init(Grid& grid, frmMonth& window, const QDate& monthDate, cformd
     grid.clear();
     // A month without a lesson on the picker's day has no chosen lesson.
     grid.setTag(QStringLiteral("0"));
+    // No header tag of an earlier month is left to be found.
+    window.datalist.clear();
     if (layout.numsort == 0) {
         layout.addsort(QStringLiteral("endoflisttag"), 0);
         layout.addsort(QStringLiteral("firstname"), 0);

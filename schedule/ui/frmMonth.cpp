@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -110,6 +111,15 @@ void frmMonth::Form_Load()
     step([this] { DataLinks::filldojangcombo(cmbdojang()); });
     m_loading = false;
     step([this] { refillclasses(m_cmbclasses); });
+
+    // The window reads every character typed on it first, whichever control has the focus.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    // A greyed cell (a cancelled lesson, a tag day, the non-member row) takes no tick.
+    connect(list(), &GridView::checkToggling, this,
+            [this](int row, int column, Qt::CheckState, bool* cancel) {
+                *cancel = row >= 0 && grid().cell(row, column).check() == Qt::PartiallyChecked;
+            });
 }
 
 void frmMonth::buildbars()
@@ -146,6 +156,17 @@ void frmMonth::buildbars()
 
 bool frmMonth::eventFilter(QObject* watched, QEvent* event)
 {
+    // The calendar's popup keeps its own keys.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        bool taken = false;
+        EventGuard::run(lcUi(), [&] { taken = Form_KeyPress(*static_cast<QKeyEvent*>(event)); });
+        if (taken)
+            return true;
+    } else if (event->type() == QEvent::KeyRelease && watched == list() &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        EventGuard::run(lcUi(), [this] { removeselected(); });
+    }
     if (watched == m_calendarPopup) {
         if (event->type() == QEvent::Show)
             EventGuard::run(lcUi(), [this] { vmonth_DropDown(); });
@@ -426,12 +447,24 @@ void frmMonth::reloadstudents()
     m_tmrUpdateMonth->stop();
     GridRedrawOff redraw(grid());
     const QDate shown = m_vmonth->date();
+    // A reload of the same month keeps the lesson chosen in it.
+    const QString monthText = shown.toString(QStringLiteral("yyyyMM"));
+    const int chosen = selectedLessonColumn();
+    const QString chosenTag =
+        chosen > 0 && m_builtMonth == monthText ? datalist.value(chosen) : QString();
     auto members = Attendance::attendMatrix(shown, selecteddojang(), m_storedArt);
     auto payments = Attendance::monthPayments(shown);
     auto orders = Attendance::monthOrders(shown);
     ListCode::monthlist_fill(grid(), {*members, *payments, *orders}, *this, m_total, m_expanded,
                              m_inactive->isChecked(), studentcount, selectedart(), false);
+    m_builtMonth = monthText;
     markLessonExceptions();
+    if (!chosenTag.isEmpty()) {
+        const int again = int(datalist.indexOf(chosenTag));
+        if (again > 0 && again < grid().allLevels().columnCount() &&
+            again != selectedLessonColumn())
+            ListCode::selectMonthCol(grid(), again);
+    }
     showMonthCounts();
 }
 

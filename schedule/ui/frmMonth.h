@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QAction;
+class QKeyEvent;
 class QComboBox;
 class QDateEdit;
 class QTimer;
@@ -87,6 +88,21 @@ public:
     // Deletes the lesson's attendance and days out of contract; the number of attendances.
     qint64 clearclasses(const QString& classTimeKey, const QDate& day);
 
+    // --- Marking attendance. --------------------------------------------------------------------
+    // Records the member at the column's lesson, with its charges and ratings. With verify the
+    // text is looked up (a member key in any case, a live code of [other id] as typed or as its
+    // digest, a membership number in any case) and becomes the stored member key; several or no
+    // matching members are said and give false. False when nothing was recorded.
+    bool add_attendance(QString& text, int column, bool verify);
+    // Takes the selected rows off the grid (nothing is deleted) while a lesson is chosen.
+    void removeselected();
+    // The chosen lesson column named by the grid's tag; -1 for none.
+    int selectedLessonColumn() const;
+    // The day and class-time key of a lesson column; false for a column that is not there.
+    bool lessonColumnInfo(int column, int& day, QString& classTimeKey) const;
+    // The characters typed or scanned since the last Enter.
+    const QString& keybuffer() const { return m_keybuffer; }
+
     // Rows without a tick are hidden while "Show Inactive Students" is pressed.
     QAction* inactiveButton() const { return m_inactive; }
     Db::Currency paymentsTotal() const { return m_total; }
@@ -114,8 +130,16 @@ public:
     // Per lesson column: its header tag (day, two blanks, class-time key).
     QStringList datalist;
 
+protected:
+    // A member's lesson cell was ticked or unticked.
+    void listCellEdited(int row, int column) override;
+
 private:
     void Form_Load();
+    // Every character key typed on the window comes here first; true when it was taken.
+    bool Form_KeyPress(const QKeyEvent& key);
+    void tick(int row, int column);
+    void untick(int row, int column);
     void buildbars();
     void cmbdojang_Click();
     void cmbArt_Change();
@@ -148,6 +172,7 @@ private:
     QString m_storedClass;
     QString m_storedArt;
     QString m_storedMonth;
+    QString m_builtMonth; // the month the grid's columns show
     QString m_keybuffer;
 
     std::vector<MonthClassTime> m_classTimes;
