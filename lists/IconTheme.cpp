@@ -82,6 +82,8 @@ constexpr Entry Table[] = {
     {"worddoc", "x-office-document", false, true},
     {"wordmail", "mail-send", false, true},
     {"fist", "user-identity", false, false},
+    {"prevmonth", "go-previous", false, false},
+    {"nextmonth", "go-next", false, false},
 };
 
 const Entry* find(const QString& key)

@@ -183,6 +183,9 @@ void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
                 --studentcount;
             clearRow(grid, row, window);
         } else {
+            // A member the fill writes stays, found or new.
+            if (updateMode)
+                updater.dropRemoved(key);
             row = grid.addRow(members.textOr(QStringLiteral("membership number"), QString()));
             grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
             grid.setValue(row, kKey, key);

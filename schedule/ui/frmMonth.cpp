@@ -11,6 +11,10 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
+#include "menus/ui/menusBar.h"
+#include "menus/ui/menusClass.h"
+#include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusStudent.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
@@ -35,6 +39,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
@@ -89,7 +94,7 @@ void frmMonth::Form_Load()
     // A step that fails is reported and loading goes on with the next.
     const auto step = [](const std::function<void()>& work) { EventGuard::run(lcUi(), work); };
     appIcon::setWindowIcon(this, QStringLiteral("fist"));
-    step([this] { buildbars(); });
+    step([this] { setupToolbars(); });
     step([this] { mLocale::applyDateLocaleTo(this); });
     panel(1)->setText(QStringLiteral("0 students this month "));
     panel(2)->setText(QStringLiteral("0 students this lesson "));
@@ -122,8 +127,20 @@ void frmMonth::Form_Load()
             });
 }
 
-void frmMonth::buildbars()
+void frmMonth::setupToolbars()
 {
+    menus::buildMenuBar(menus::MonthBar, menubar(), this);
+    showMenuBar();
+    menus::setupStudentMenu(m_pop, this, this);
+    menus::setupClassMenu(m_popclass, this);
+    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
+        EventGuard::run(lcUi(), [&] {
+            if (menus::menuInitPopup(m_pop, index, this, &grid()) ==
+                QLatin1String("mnuStudentsTOP"))
+                enablestudentitems(m_pop);
+        });
+    });
+
     m_cmbclasses = new ClassCombo(
         ctb(), [this] { EventGuard::run(lcUi(), [this] { cmbclasses_OpenEmpty(); }); });
     m_cmbclasses->setObjectName(QStringLiteral("cmbclasses"));
@@ -135,11 +152,15 @@ void frmMonth::buildbars()
     m_vmonth->setCalendarPopup(true);
     m_vmonth->setDate(Clock::today());
     ctb()->addWidget(m_vmonth);
+    m_prevmonth = addTool(QStringLiteral("prevmonth"), QStringLiteral("prevmonth"),
+                          QStringLiteral("Previous Month"), false);
+    m_nextmonth = addTool(QStringLiteral("nextmonth"), QStringLiteral("nextmonth"),
+                          QStringLiteral("Next Month"), false);
     ctb()->addSeparator();
-    m_inactive = ctb()->addAction(IconTheme::icon(QStringLiteral("showhidden")),
-                                  QStringLiteral("Show Inactive Students"));
-    m_inactive->setObjectName(QStringLiteral("inactive"));
-    m_inactive->setCheckable(true);
+    m_inactive = addTool(QStringLiteral("inactive"), QStringLiteral("showhidden"),
+                         QStringLiteral("Show Inactive Students"), true);
+    m_collapse = addTool(QStringLiteral("collapse"), QStringLiteral("collapse"),
+                         QStringLiteral("Collapse all"), false);
     // The calendar's popup tells when it drops down and closes up.
     m_calendarPopup = m_vmonth->calendarWidget()->window();
     m_calendarPopup->installEventFilter(this);
@@ -384,6 +405,12 @@ void frmMonth::vmonth_Change()
 {
     if (m_droppedDown || m_loading)
         return;
+    // A month step is under way: the last of quick steps loads, 500 ms after it.
+    if (!m_prevmonth->isEnabled() || !m_nextmonth->isEnabled()) {
+        m_tmrUpdateMonth->stop();
+        m_tmrUpdateMonth->start();
+        return;
+    }
     refillclasses(m_cmbclasses);
     gotodate(m_vmonth->date());
 }
@@ -404,7 +431,14 @@ void frmMonth::vmonth_CloseUp()
 
 void frmMonth::tmrUpdateMonth_Timer()
 {
+    m_prevmonth->setEnabled(false);
+    m_nextmonth->setEnabled(false);
     m_tmrUpdateMonth->stop();
+    // The buttons come back however the load ends.
+    const auto enable = qScopeGuard([this] {
+        m_prevmonth->setEnabled(true);
+        m_nextmonth->setEnabled(true);
+    });
     timeclick();
 }
 
@@ -466,6 +500,7 @@ void frmMonth::reloadstudents()
             ListCode::selectMonthCol(grid(), again);
     }
     showMonthCounts();
+    updatelessoncount();
 }
 
 void frmMonth::showMonthCounts()

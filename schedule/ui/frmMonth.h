@@ -5,6 +5,7 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
 #include "platform/db/Currency.h"
@@ -26,11 +27,14 @@ class frmMonth : public MainListFrame,
                  public LocationComboList,
                  public MonthList,
                  public ArtListener,
-                 public ClassRunning
+                 public ClassRunning,
+                 public MemberListener,
+                 public ReportParameterSource
 {
     Q_OBJECT
     Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
-                     LocationComboList MonthList ArtListener ClassRunning)
+                     LocationComboList MonthList ArtListener ClassRunning MemberListener
+                         ReportParameterSource)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -58,6 +62,13 @@ public:
     void reloadstudents() override;
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
+    // The rows of the members of the broadcast being sent: rewritten, added, or gone when they
+    // left the art and location; the month's counts and payments follow.
+    void updateMembers() override;
+    // The condition for a report parameter from the window's selection: "Student", "Venue",
+    // "Art", "Class", "Classtime", "Selected_Year", "Selected_Month", "Selected_Day"; "(True)"
+    // for any other.
+    QString makesqlparam(const QString& name, const QString& field) const override;
 
     // --- The window's own commands. --------------------------------------------------------------
     // The classes of the location and art that run in the picker's month, into the combo; the
@@ -113,6 +124,15 @@ public:
     QString getroomcolor(int i) const;
     QString getclasscolor(int i) const;
     bool testitem(int i, const QDate& day) const;
+    // Whether any class time of the month has a lesson on the day.
+    bool isclass(const QDate& day) const;
+
+    // The day limited to the length of the month (0: December of the year before, 13: January of
+    // the year after).
+    static int clampDay(int month, int day, int year);
+    // The toolbar's buttons: "prevmonth", "nextmonth", "inactive", "collapse".
+    QAction* button(const QString& key) const;
+    void ctb_ButtonClick(QAction* button);
     QTime itemStart(int i) const;
 
     // --- Controls. -------------------------------------------------------------------------------
@@ -133,6 +153,9 @@ public:
 protected:
     // A member's lesson cell was ticked or unticked.
     void listCellEdited(int row, int column) override;
+    void menuClicked(int index) override;
+    void menuOpening(int index) override;
+    void toolClicked(QAction* tool) override;
 
 private:
     void Form_Load();
@@ -140,7 +163,9 @@ private:
     bool Form_KeyPress(const QKeyEvent& key);
     void tick(int row, int column);
     void untick(int row, int column);
-    void buildbars();
+    void setupToolbars();
+    // "newstudfam" for exactly one selected row, "editstud" for any.
+    void enablestudentitems(PopupMenu& menu);
     void cmbdojang_Click();
     void cmbArt_Change();
     void cmbclasses_Click();
@@ -162,6 +187,11 @@ private:
     QDateEdit* m_vmonth = nullptr;
     QTimer* m_tmrUpdateMonth = nullptr;
     QAction* m_inactive = nullptr;
+    QAction* m_prevmonth = nullptr;
+    QAction* m_nextmonth = nullptr;
+    QAction* m_collapse = nullptr;
+    PopupMenu m_pop;
+    PopupMenu m_popclass;
     ExpandedList m_expanded;
     Db::Currency m_total;
     QObject* m_calendarPopup = nullptr;
