@@ -34,7 +34,7 @@ class frmMonth : public MainListFrame,
     Q_OBJECT
     Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
                      LocationComboList MonthList ArtListener ClassRunning MemberListener
-                         ReportParameterSource)
+                         ReportParameterSource AttendanceMatrixSource)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -69,6 +69,9 @@ public:
     // "Art", "Class", "Classtime", "Selected_Year", "Selected_Month", "Selected_Day"; "(True)"
     // for any other.
     QString makesqlparam(const QString& name, const QString& field) const override;
+    // The printed attendance sheet's table is not filled by this window yet: a report that
+    // reads it is refused with a message saying so.
+    void rebuildAttendMatrix() override;
 
     // --- The window's own commands. --------------------------------------------------------------
     // The classes of the location and art that run in the picker's month, into the combo; the

@@ -8,6 +8,7 @@
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusStudent.h"
+#include "platform/base/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -133,6 +134,13 @@ QString frmMonth::makesqlparam(const QString& name, const QString& field) const
         return condition(field, classTime);
     }
     return QStringLiteral("(True)");
+}
+
+void frmMonth::rebuildAttendMatrix()
+{
+    throw talvora::Error(QStringLiteral("The printed attendance sheet cannot be made from the "
+                                        "month window yet, so this report cannot run. The "
+                                        "month's attendance shows in the window itself."));
 }
 
 // --- Class times -------------------------------------------------------------------------------
