@@ -15,6 +15,7 @@
 #include "members/ui/MembersWindows.h"
 #include "platform/base/KeptHeap.h"
 #include "recurrence/DaysOutOfContract.h"
+#include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
 
@@ -62,6 +63,7 @@ void registerQueries()
 {
     Attendance::registerContractQueries();
     Attendance::registerFeeQueries();
+    Attendance::registerMonthQueries();
 }
 } // namespace
 

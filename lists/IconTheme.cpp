@@ -90,6 +90,8 @@ constexpr Entry Table[] = {
     {"pload", "view-refresh", false, false},
     {"pnewpo", "document-new", false, false},
     {"popenpo", "document-open", false, false},
+    {"prevmonth", "go-previous", false, false},
+    {"nextmonth", "go-next", false, false},
 };
 
 const Entry* find(const QString& key)

@@ -5,6 +5,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKind.h"
 #include "lists/DragSource.h"
+#include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cToolTip.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -196,6 +198,25 @@ GridView* MainListFrame::droppedFromList() const
 {
     auto* source = qobject_cast<GridView*>(DragSource::current());
     return source == m_list ? nullptr : source;
+}
+
+QAction* MainListFrame::addTool(const QString& key, const QString& icon, const QString& tip,
+                                bool checkable)
+{
+    QAction* action = m_ctb->addAction(IconTheme::icon(icon), tip);
+    action->setObjectName(key);
+    action->setToolTip(tip);
+    action->setCheckable(checkable);
+    return action;
+}
+
+QAction* MainListFrame::tool(const QString& key) const
+{
+    for (QAction* action : m_ctb->actions()) {
+        if (action->objectName() == key)
+            return action;
+    }
+    return nullptr;
 }
 
 QLabel* MainListFrame::panel(int number) const

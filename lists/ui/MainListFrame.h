@@ -72,6 +72,9 @@ public:
     QComboBox* cmbArt() const { return m_cmbArt; }       // null without art and location
     QComboBox* cmbdojang() const { return m_cmbdojang; } // null without art and location
     QLineEdit* txtSearch() const { return m_txtSearch; } // null without a search row
+    // A button at the end of the toolbar, found again by its key.
+    QAction* addTool(const QString& key, const QString& icon, const QString& tip, bool checkable);
+    QAction* tool(const QString& key) const; // null when none has the key
     // Panels counted from 1; null past the last.
     QLabel* panel(int number) const;
     PopupMenu& menubar() { return m_menubar; }

@@ -110,18 +110,14 @@ void frmStudents::buildbars()
     menus::buildMenuBar(menus::MemberListBar, menubar(), this);
     showMenuBar();
 
-    const auto add = [this](const char* key, const char* icon, const char* tip, bool checkable) {
-        QAction* action =
-            ctb()->addAction(IconTheme::icon(QString::fromLatin1(icon)), QString::fromLatin1(tip));
-        action->setObjectName(QString::fromLatin1(key));
-        action->setToolTip(QString::fromLatin1(tip));
-        action->setCheckable(checkable);
-        return action;
-    };
-    m_inactive = add("inactive", "showhidden", "Show Inactive Students", true);
-    m_collapse = add("collapse", "collapse", "Collapse all", false);
-    m_find = add("find", "studentsearch", "Search", true);
-    m_recommend = add("recommend", "promoteicon", "Show Recommended Promotions", true);
+    m_inactive = addTool(QStringLiteral("inactive"), QStringLiteral("showhidden"),
+                         QStringLiteral("Show Inactive Students"), true);
+    m_collapse = addTool(QStringLiteral("collapse"), QStringLiteral("collapse"),
+                         QStringLiteral("Collapse all"), false);
+    m_find = addTool(QStringLiteral("find"), QStringLiteral("studentsearch"),
+                     QStringLiteral("Search"), true);
+    m_recommend = addTool(QStringLiteral("recommend"), QStringLiteral("promoteicon"),
+                          QStringLiteral("Show Recommended Promotions"), true);
     // Recommendations come from gradings; without its check there is nothing to show.
     Routines::offerCommand(*m_recommend, PromotionCheck::shared() != nullptr);
     m_searchMode = false;
@@ -129,11 +125,7 @@ void frmStudents::buildbars()
 
 QAction* frmStudents::button(const QString& key) const
 {
-    for (QAction* action : ctb()->actions()) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
+    return tool(key);
 }
 
 // --- Caption, art and location ---------------------------------------------------------------

@@ -46,13 +46,7 @@ const QString kKey = QStringLiteral("k");
 
 void frmStudents::enablestudentitems(PopupMenu& menu)
 {
-    const int selected = grid().selectedCount();
-    // Both open the member window; until it is registered they stay off.
-    const bool members = WindowFactory::has(StudentKind);
-    if (const int item = menu.indexOfKey(QStringLiteral("newstudfam")))
-        menu.setEnabled(item, members && selected == 1);
-    if (const int item = menu.indexOfKey(QStringLiteral("editstud")))
-        menu.setEnabled(item, members && selected >= 1);
+    menus::enableStudentItems(menu, grid().selectedCount());
 }
 
 // --- Pointer and keys ------------------------------------------------------------------------

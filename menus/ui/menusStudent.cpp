@@ -17,6 +17,15 @@
 #include <QWidget>
 
 namespace menus {
+
+void enableStudentItems(PopupMenu& menu, int selectedRows)
+{
+    const bool members = WindowFactory::has(StudentKind);
+    if (const int item = menu.indexOfKey(QStringLiteral("newstudfam")))
+        menu.setEnabled(item, members && selectedRows == 1);
+    if (const int item = menu.indexOfKey(QStringLiteral("editstud")))
+        menu.setEnabled(item, members && selectedRows >= 1);
+}
 namespace {
 
 bool canOpen(const WindowKindBase& kind)

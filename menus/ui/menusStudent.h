@@ -20,6 +20,10 @@ void addContractReqMenu(PopupMenu& pop, int parent);
 // the members of the grid's selected rows (none without a grid).
 void fillContractReqMenu(PopupMenu& pop, Grid* grid);
 
+// The member commands a member list offers for its selection: "newstudfam" for exactly one
+// selected row, "editstud" for any; both stay off until the member window is registered.
+void enableStudentItems(PopupMenu& menu, int selectedRows);
+
 // Runs the chosen item; art and venue are the keys the window has chosen.
 void doStudentMenu(int index, PopupMenu& pop, Grid* grid, const QString& art, const QString& venue);
 

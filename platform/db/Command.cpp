@@ -71,19 +71,26 @@ void Command::checkRequired() const
     }
 }
 
+Command& Command::narrow(const QString& condition, const QVariantList& values)
+{
+    m_text = QStringLiteral("SELECT * FROM (") + m_text + QStringLiteral(") WHERE ") + condition;
+    m_values += values;
+    return *this;
+}
+
 std::unique_ptr<Recordset> Command::open(CursorMode mode)
 {
     checkRequired();
     ParameterScope scope(*m_conn, m_parameters);
-    return m_native ? m_conn->openNative(m_text, {}, mode)
-                    : m_conn->openRecordset(m_text, {}, mode);
+    return m_native ? m_conn->openNative(m_text, m_values, mode)
+                    : m_conn->openRecordset(m_text, m_values, mode);
 }
 
 qint64 Command::execute()
 {
     checkRequired();
     ParameterScope scope(*m_conn, m_parameters);
-    return m_native ? m_conn->execNative(m_text) : m_conn->execute(m_text);
+    return m_native ? m_conn->execNative(m_text, m_values) : m_conn->execute(m_text, m_values);
 }
 
 } // namespace Db

@@ -27,6 +27,10 @@ public:
     // Dates become date serials, Booleans 1/0, numbers stay numbers, everything else is text.
     // Names are case-insensitive; a name given twice keeps the last value.
     Command& addParameter(const QString& name, const QVariant& value);
+    // Keeps only the rows of the query that meet the condition, in its own SQL ("k IN (?, ?)",
+    // followed by an ORDER BY where the order matters), whose "?" placeholders take the values
+    // in their order.
+    Command& narrow(const QString& condition, const QVariantList& values);
 
     // The rows are read in full before the parameters are taken away.
     std::unique_ptr<Recordset> open(CursorMode mode = CursorMode::ReadOnly);
@@ -44,6 +48,7 @@ private:
     bool m_native = false;
     QStringList m_required;
     QList<std::pair<QString, QVariant>> m_parameters;
+    QVariantList m_values;
 };
 
 } // namespace Db

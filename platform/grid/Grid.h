@@ -149,6 +149,11 @@ public:
     CellView headerView(int column) const; // of the header's level
     CellView headerViewOf(const GridLevel& level, int column) const;
 
+    // A text the grid's owner keeps with the list, as it pleases; rows, clearing and sorting
+    // leave it alone.
+    QString tag() const { return m_tag; }
+    void setTag(const QString& tag) { m_tag = tag; }
+
     GridItemModel* itemModel() const { return m_model; }
 
 signals:
@@ -267,4 +272,5 @@ private:
     DropHighlight m_dropHighlight = NoDropHighlight;
     GridStyle m_defaultStyle;
     GridStyle m_headerDefaultStyle;
+    QString m_tag;
 };

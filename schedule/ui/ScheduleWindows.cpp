@@ -5,6 +5,8 @@
 #include "core/ui/WindowKinds.h"
 #include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/dlgcancelclass.h"
+#include "schedule/ui/frmMonth.h"
 #include "schedule/ui/frmSched.h"
 
 namespace Schedule {
@@ -14,6 +16,8 @@ void registerWindows()
     RatingHook::install(&updateMemberRatings);
     WindowFactory::registerKind(ScheduleKind, [] { return new frmSched; });
     WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
+    WindowFactory::registerKind(MonthKind, [] { return new frmMonth; });
+    WindowFactory::registerKind(CancelClassKind, [] { return new dlgcancelclass; });
 }
 
 } // namespace Schedule

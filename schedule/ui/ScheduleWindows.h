@@ -3,8 +3,8 @@
 
 namespace Schedule {
 
-// From now on the member-change broadcast recomputes a member's rating when given an art, and
-// the schedule window opens.
+// From now on the member-change broadcast recomputes a member's rating when given an art, the
+// schedule window opens, and the openers and the saved window list open month windows.
 void registerWindows();
 
 } // namespace Schedule

@@ -502,6 +502,10 @@ void GridView::toggleCheck(const QModelIndex& index)
     Qt::CheckState next = view.check == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     if (view.look.threeStates && view.check == Qt::Unchecked)
         next = Qt::PartiallyChecked;
+    bool cancel = false;
+    emit checkToggling(m_grid->itemModel()->rowOf(index), index.column(), next, &cancel);
+    if (cancel)
+        return;
     model()->setData(index, next, Qt::CheckStateRole);
 }
 

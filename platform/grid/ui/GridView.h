@@ -79,6 +79,8 @@ signals:
     // An in-place edit of a cell (or of a row's text, column 0) is about to open its editor;
     // set cancel to keep it closed.
     void editStarting(int row, int column, bool* cancel);
+    // A click is about to change a check box cell to `next`; set cancel to leave it as it is.
+    void checkToggling(int row, int column, Qt::CheckState next, bool* cancel);
     // A key went down inside an open cell editor, before the editor takes it.
     void editorKeyPressed(int key);
     // A resize ends with a click too.

@@ -326,6 +326,21 @@ TEST_F(GridTest, RowIdsSurviveSorting)
     EXPECT_EQ(grid.rowOfId(idCy), -1);
 }
 
+// The owner's tag is its own: the rows coming, sorting and going leave it as the owner set it.
+TEST_F(GridTest, TagOutlivesRowsSortingAndClearing)
+{
+    EXPECT_EQ(grid.tag(), QString());
+    grid.setTag(QStringLiteral("12"));
+    member(QStringLiteral("Cy"), QStringLiteral("A"));
+    member(QStringLiteral("Al"), QStringLiteral("B"));
+    sortBy({{QStringLiteral("firstname"), GridLevel::Ascending}});
+    grid.clear();
+    grid.allLevels().setColumnCount(2);
+    EXPECT_EQ(grid.tag(), QStringLiteral("12"));
+    grid.setTag(QStringLiteral("0"));
+    EXPECT_EQ(grid.tag(), QStringLiteral("0"));
+}
+
 TEST_F(GridTest, SortingWaitsWhileOffAndWhileRedrawIsOff)
 {
     grid.allLevels().setSortKey(0, QStringLiteral("firstname"));

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -308,6 +309,29 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     EXPECT_EQ(edited.at(0).at(0).toInt(), row);
     EXPECT_EQ(edited.at(0).at(1).toInt(), int(Active));
 
+    // The owner is asked first and may keep the box as it is.
+    bool refuse = true;
+    QList<std::tuple<int, int, Qt::CheckState>> asked;
+    const QMetaObject::Connection ask = QObject::connect(
+        view.get(), &GridView::checkToggling, [&](int r, int c, Qt::CheckState next, bool* cancel) {
+            asked.append({r, c, next});
+            *cancel = refuse;
+        });
+    click(row, Active);
+    EXPECT_EQ(g.cell(row, Active).check(), before);
+    EXPECT_EQ(edited.count(), 2);
+    refuse = false;
+    click(row, Active);
+    EXPECT_NE(g.cell(row, Active).check(), before);
+    EXPECT_EQ(edited.count(), 3);
+    const Qt::CheckState flipped = before == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0), std::make_tuple(row, int(Active), flipped));
+    QObject::disconnect(ask);
+    click(row, Active);
+    EXPECT_EQ(g.cell(row, Active).check(), before);
+    edited.clear();
+
     // A single click opens the list; the choice is stored as the item's key.
     click(row, Belt);
     auto* combo = view->viewport()->findChild<QComboBox*>();
@@ -320,7 +344,7 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     settle();
     EXPECT_EQ(g.text(row, QStringLiteral("belt")), QStringLiteral("black"));
     EXPECT_EQ(g.cellView(row, Belt).text, QStringLiteral("BLACK BELT"));
-    EXPECT_EQ(edited.count(), 3);
+    EXPECT_EQ(edited.count(), 1);
 
     // A whole number edits on the current cell, within its range.
     click(row, Points); // makes the cell current
@@ -331,7 +355,7 @@ TEST_F(GridViewTest, EditsCheckBoxDropDownAndNumberInPlace)
     EXPECT_EQ(spin->maximum(), 32000);
     typeAndCommit(spin, QStringLiteral("417"));
     EXPECT_EQ(g.value(row, QStringLiteral("points")).toInt(), 417);
-    EXPECT_EQ(edited.count(), 4);
+    EXPECT_EQ(edited.count(), 2);
 
     // A column that is not editable opens nothing.
     click(row, First);

@@ -1,0 +1,130 @@
+#include "schedule/AttendMatrix.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/NamedQueries.h"
+#include "platform/db/Recordset.h"
+
+#include <QVariantList>
+
+namespace Attendance {
+namespace {
+
+// The lessons of the month at the location's class times of the art, with the class time of
+// each so that two class times starting together keep their attendance apart.
+const char* const kLessons =
+    "SELECT a.[member] AS [memberk], a.[when] AS [when], ct.[start time] AS [Start Time], "
+    "ct.[k] AS [classtimek] "
+    "FROM [Attendance] a "
+    "INNER JOIN [ClassTimes] ct ON ct.[k] = a.[class] "
+    "INNER JOIN [Classes] c ON c.[k] = ct.[class] "
+    "WHERE a.[deleted] IS NULL "
+    "AND a.[when] >= dateserial(jetparam('theyear'), jetparam('themonth'), 1) "
+    "AND a.[when] < dateserial(jetparam('theyear'), jetparam('themonth') + 1, 1) "
+    "AND c.[art] = jetparam('theart') AND c.[dojang] = jetparam('thedojang')";
+
+// "?, ?, ?" for the keys, bound in order.
+QString placeholders(const QStringList& keys)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList monthBounds(const QDate& month)
+{
+    const QDate first(month.year(), month.month(), 1);
+    const QDate next = first.addMonths(1);
+    return {first.year(), first.month(), next.year(), next.month()};
+}
+
+std::unique_ptr<Db::Recordset> perMember(const QString& select, const QString& from,
+                                         const QString& memberColumn, const QString& dateColumn,
+                                         const QDate& month, const QStringList* keys)
+{
+    QString sql = select + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
+                  dateColumn + QStringLiteral(" >= dateserial(?, ?, 1) AND ") + dateColumn +
+                  QStringLiteral(" < dateserial(?, ?, 1)");
+    QVariantList params = monthBounds(month);
+    if (keys) {
+        sql += QStringLiteral(" AND ") + memberColumn + QStringLiteral(" IN (") +
+               placeholders(*keys) + QLatin1Char(')');
+        for (const QString& key : *keys)
+            params << key;
+    }
+    sql += QStringLiteral(" GROUP BY ") + memberColumn;
+    return DBCalls::gConn().openRecordset(sql, params);
+}
+
+} // namespace
+
+void registerMonthQueries()
+{
+    const QString lessons = QString::fromLatin1(kLessons);
+    const QString matrix =
+        QStringLiteral("SELECT m.[k] AS [k], m.[Membership Number] AS [membership number], "
+                       "(SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req], "
+                       "m.[last photo] AS [last photo], m.[Given Names] AS [Given Names], "
+                       "m.[Surname] AS [Surname], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk], "
+                       "g.[MaxOfResult] AS [beltk], g.[Level] AS [Level], l.[when] AS [when], "
+                       "l.[Start Time] AS [Start Time], l.[classtimek] AS [classtimek] "
+                       "FROM [Members] m "
+                       "LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k] AND g.[artk] = "
+                       "jetparam('theart') "
+                       "LEFT JOIN (") +
+        lessons +
+        QStringLiteral(") l ON l.[memberk] = m.[k] "
+                       "WHERE (m.[dojang] = jetparam('thedojang') AND (g.[k] IS NOT NULL OR EXISTS "
+                       "(SELECT 1 FROM [student art] sa WHERE sa.[memberk] = m.[k] "
+                       "AND sa.[artk] = jetparam('theart')))) "
+                       "OR m.[k] IN (SELECT [memberk] FROM (") +
+        lessons + QStringLiteral(")) ORDER BY m.[k], l.[when], l.[Start Time]");
+    Db::NamedQueries::add(attendMatrixQuery, matrix,
+                          {QStringLiteral("themonth"), QStringLiteral("theyear"),
+                           QStringLiteral("thedojang"), QStringLiteral("theart")});
+}
+
+std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
+                                            const QString& art, const QStringList* keys)
+{
+    Db::Command command = Db::Command::named(DBCalls::gConn(), attendMatrixQuery);
+    if (keys) {
+        QVariantList values;
+        for (const QString& key : *keys)
+            values << key;
+        // A member's rows stay adjacent.
+        command.narrow(QStringLiteral("k IN (") + placeholders(*keys) +
+                           QStringLiteral(") ORDER BY k, [when], [Start Time]"),
+                       values);
+    }
+    command.addParameter(QStringLiteral("themonth"), month.month())
+        .addParameter(QStringLiteral("theyear"), month.year())
+        .addParameter(QStringLiteral("thedojang"), location)
+        .addParameter(QStringLiteral("theart"), art);
+    return command.open();
+}
+
+std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringList* keys)
+{
+    return perMember(
+        QStringLiteral("SELECT Payments.[Membership Number] AS [Membership Number], "
+                       "Sum([payment link].amount) AS SumOfamount, "
+                       "Count([payment link].amount) AS OldOrdersPaid"),
+        QStringLiteral("[payment link] INNER JOIN Payments ON [payment link].payment = Payments.k"),
+        QStringLiteral("Payments.[Membership Number]"), QStringLiteral("Payments.[stamp]"), month,
+        keys);
+}
+
+std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList* keys)
+{
+    return perMember(
+        QStringLiteral("SELECT [Order].[Membership Number] AS [Membership Number], "
+                       "Count([Order Items].[order]) AS CountOforder"),
+        QStringLiteral("[Order Items] INNER JOIN [Order] ON [Order Items].[order]=[Order].[k]"),
+        QStringLiteral("[Order].[Membership Number]"), QStringLiteral("[Order].[Order Date]"),
+        month, keys);
+}
+
+} // namespace Attendance

@@ -1,0 +1,35 @@
+// What the month attendance window reads for a month: the attendance matrix of a location and
+// art (each member with the lessons attended), and the month's payments and order items per
+// member. Each may be narrowed to a list of member keys for a refresh.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace Db {
+class Recordset;
+}
+
+namespace Attendance {
+
+inline const QString attendMatrixQuery = QStringLiteral("Attend matrix");
+
+// Registers [Attend matrix] with the parameters themonth, theyear, thedojang and theart.
+void registerMonthQueries();
+
+// The members of the location who hold the art (a grade or a rating row in it), and anyone who
+// attended a lesson of the art at the location in the month: one row per attended lesson
+// (k, [membership number], req, [last photo], [Given Names], Surname, Grade, artk, beltk,
+// Level, when, [Start Time], classtimek), or one row with a Null `when`, a member's rows
+// adjacent. Only the members listed in `keys` when it is given.
+std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
+                                            const QString& art, const QStringList* keys = nullptr);
+// Per member key ([Membership Number], Null for payments of no member): SumOfamount and
+// OldOrdersPaid of the payments made in the month.
+std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringList* keys = nullptr);
+// Per member key: CountOforder, the order items of orders dated in the month.
+std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList* keys = nullptr);
+
+} // namespace Attendance

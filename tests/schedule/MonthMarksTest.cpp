@@ -1,0 +1,265 @@
+// Marking attendance on the month window: the keys it reads first, the lookup of a typed or
+// scanned code, ticking and unticking a member's cell, the lesson count and the rows taken off.
+#include "core/DBCalls.h"
+#include "core/Sha256.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/schedule/MonthSchool.h"
+
+#include <QLabel>
+#include <QTest>
+
+class MonthMarksTest : public MonthSchool
+{
+protected:
+    void SetUp() override
+    {
+        MonthSchool::SetUp();
+        classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+        monday = weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+        late = weekly(QStringLiteral("HQ.kids"), 1, 19 * 60 + 45, QStringLiteral("HQ.hall"));
+        anna = pupil(QStringLiteral("Anna"), QStringLiteral("Lee"));    // number "AL"
+        ben = pupil(QStringLiteral("Ben"), QStringLiteral("Okafor"));   // number "BO"
+        chloe = pupil(QStringLiteral("Chloe"), QStringLiteral("Park")); // number "CP"
+        w = open(QDate(2024, 10, 20));
+        w->show();
+        early7 = columnOf(*w, QStringLiteral("7 Mo 6:30"));
+        late7 = columnOf(*w, QStringLiteral("7 Mo 7:45"));
+    }
+
+    void code(const QString& member, const QString& data, bool stamped = false)
+    {
+        db().execNative("INSERT INTO [other id] (db, member, data, deleted) VALUES ('HQ', ?, ?, ?)",
+                        {member, data, stamped ? QVariant(45000) : QVariant()});
+    }
+
+    // Types the text into the grid and ends it with Enter.
+    void scan(const QString& text)
+    {
+        w->tlstMonth()->setFocus();
+        QTest::keyClicks(w->tlstMonth(), text);
+        QTest::keyClick(w->tlstMonth(), Qt::Key_Return);
+    }
+
+    // Members recorded at the lesson, in key order.
+    QStringList attended(const QString& classTime, const QDate& day)
+    {
+        QStringList out;
+        auto rs = db().openNative("SELECT member FROM Attendance WHERE class = ? AND [when] = ? "
+                                  "ORDER BY member",
+                                  {classTime, day});
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->text(QStringLiteral("member"));
+        return out;
+    }
+
+    void click(int row, int column)
+    {
+        GridView* view = w->tlstMonth();
+        const QRect cell = view->visualRect(w->grid().itemModel()->indexOfRow(row, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents();
+    }
+
+    QString monday, late, anna, ben, chloe;
+    frmMonth* w = nullptr;
+    int early7 = 0, late7 = 0;
+};
+
+// --- What the window reads first ---------------------------------------------------------------
+
+TEST_F(MonthMarksTest, TypedKeysGoToTheBufferWhateverHasTheFocus)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char* buffer;
+    } cases[] = {
+        {Qt::Key_A, "a"},
+        {Qt::Key_Tab, "a\t"},
+        {Qt::Key_Escape, "a\t\x1b"},
+        {Qt::Key_Backspace, "a\t"},
+    };
+    w->tlstMonth()->setFocus();
+    for (const auto& c : cases) {
+        QTest::keyClick(w->tlstMonth(), c.key);
+        EXPECT_EQ(w->keybuffer(), QLatin1String(c.buffer)) << int(c.key);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(w->panel(4)->text(), QStringLiteral("a\t"));
+    // The combos do not see typed keys either.
+    QTest::keyClick(w->cmbclasses(), Qt::Key_X);
+    EXPECT_EQ(w->keybuffer(), QStringLiteral("a\tx"));
+}
+
+TEST_F(MonthMarksTest, ACodeWithoutAChosenLessonSaysSoAndEmptiesTheBuffer)
+{
+    ListCode::selectMonthCol(w->grid(), 0);
+    scan(QStringLiteral("AL"));
+    const QList<Dialogs::Message> said = dialogs().messages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.front().title, QStringLiteral("Class not found"));
+    EXPECT_EQ(said.front().text,
+              QStringLiteral("You have not selected a valid day and time for this class"));
+    EXPECT_EQ(w->keybuffer(), QString());
+    EXPECT_EQ(w->panel(4)->text(), QString());
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList());
+}
+
+TEST_F(MonthMarksTest, BackspaceOnTheGridEditsTheBufferNotTheRows)
+{
+    ListCode::selectMonthCol(w->grid(), early7);
+    w->grid().setRowSelected(rowOf(*w, QStringLiteral("Ben")), true);
+    w->tlstMonth()->setFocus();
+    QTest::keyClicks(w->tlstMonth(), QStringLiteral("BOX"));
+    QTest::keyClick(w->tlstMonth(), Qt::Key_Backspace);
+    EXPECT_EQ(w->keybuffer(), QStringLiteral("BO"));
+    EXPECT_EQ(w->grid().topRowCount(), 3);
+}
+
+// --- Looking up what was typed -----------------------------------------------------------------
+
+TEST_F(MonthMarksTest, TypedTextFindsTheMemberItNames)
+{
+    code(ben, QStringLiteral("card-77"));
+    code(ben, QStringLiteral("card-78"));
+    code(chloe, Sha256::digest(QStringLiteral("legacy-9")).toUpper());
+    code(anna, QStringLiteral("shared"));
+    code(chloe, QStringLiteral("shared"));
+    code(anna, QStringLiteral("revoked"), true);
+    db().execNative("UPDATE Members SET [Membership Number] = 'O`Neil' WHERE k = ?", {chloe});
+    const struct
+    {
+        QString typed;
+        QString recorded; // empty: nobody
+        const char* said; // the message's text, or nullptr for none
+    } cases[] = {
+        {anna.toLower(), anna, nullptr},      // a key in another case: the stored key
+        {QStringLiteral("bo"), ben, nullptr}, // a membership number in another case
+        {QStringLiteral("card-78"), ben, nullptr},
+        {QStringLiteral("legacy-9"), chloe, nullptr}, // an old digest in upper case
+        {QStringLiteral("O'Neil"), chloe, nullptr},   // looked up as O`Neil
+        {QStringLiteral("shared"), {}, "Too Many Matches"},
+        {QStringLiteral("revoked"), {}, "Person not known, try again"},
+        {QStringLiteral("nobody"), {}, "Person not known, try again"},
+    };
+    ListCode::selectMonthCol(w->grid(), early7);
+    for (const auto& c : cases) {
+        db().execNative("DELETE FROM Attendance");
+        const qsizetype before = dialogs().messages().size();
+        scan(c.typed);
+        const QList<Dialogs::Message> said = dialogs().messages();
+        if (c.said) {
+            ASSERT_EQ(said.size(), before + 1) << c.typed.toStdString();
+            EXPECT_EQ(said.back().text, QLatin1String(c.said)) << c.typed.toStdString();
+            EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList()) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(said.size(), before) << c.typed.toStdString();
+            EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({c.recorded}))
+                << c.typed.toStdString();
+        }
+    }
+    const Dialogs::Message tooMany = dialogs().messages().at(dialogs().messages().size() - 3);
+    EXPECT_EQ(tooMany.icon, Dialogs::Icon::None);
+    EXPECT_EQ(tooMany.title, QString());
+    EXPECT_EQ(dialogs().messages().back().title, QStringLiteral("No Matches"));
+    EXPECT_EQ(dialogs().messages().back().icon, Dialogs::Icon::Critical);
+}
+
+TEST_F(MonthMarksTest, ATypedEntryLandsInTheChosenLessonOnce)
+{
+    ListCode::selectMonthCol(w->grid(), late7);
+    scan(QStringLiteral("AL"));
+    // The reload after it keeps the lesson chosen.
+    EXPECT_EQ(w->selectedLessonColumn(), late7);
+    scan(QStringLiteral("AL"));
+    EXPECT_EQ(dialogs().messages().size(), 0);
+    EXPECT_EQ(attended(late, QDate(2024, 10, 7)), QStringList({anna}));
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList());
+    // The window reloaded: the tick shows, and the lesson count.
+    EXPECT_EQ(mark(*w, rowOf(*w, QStringLiteral("Anna")), late7), 1);
+    EXPECT_EQ(mark(*w, rowOf(*w, QStringLiteral("Anna")), early7), 0);
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("1 student this lesson "));
+}
+
+// --- Ticking on the grid ---------------------------------------------------------------------
+
+TEST_F(MonthMarksTest, TickAndUntickRecordAndRemoveAtOnce)
+{
+    ListCode::selectMonthCol(w->grid(), early7);
+    db().execNative("INSERT INTO [days out of contract] (contractconfigk, memberk, classtimek, "
+                    "[training date]) VALUES ('HQ.cc', ?, ?, ?)",
+                    {anna, monday, QDate(2024, 10, 7)});
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    click(a, early7);
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({anna}));
+    EXPECT_EQ(mark(*w, a, early7), 1);
+    EXPECT_EQ(w->grid().cellView(a, 7).text, QStringLiteral("1"));
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("1 student this lesson "));
+
+    click(a, early7);
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList());
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM [days out of contract]").toInt(), 0);
+    EXPECT_EQ(mark(*w, a, early7), 0);
+    EXPECT_EQ(w->grid().cellView(a, 7).text, QStringLiteral("0"));
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("0 students this lesson "));
+}
+
+TEST_F(MonthMarksTest, AFailedTickRevertsTheCellAndTheCounts)
+{
+    ListCode::selectMonthCol(w->grid(), early7);
+    const int b = rowOf(*w, QStringLiteral("Ben"));
+    click(b, early7);
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    DBCalls::gConn().failStatement(1);
+    click(a, early7);
+    DBCalls::gConn().clearFailure();
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    EXPECT_EQ(mark(*w, a, early7), 0);
+    EXPECT_EQ(w->grid().cellView(a, 7).text, QStringLiteral("0"));
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("1 student this lesson "));
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(dialogs().messages().back().text.contains(QStringLiteral("Anna Lee")));
+}
+
+TEST_F(MonthMarksTest, AGreyedCellKeepsItsValue)
+{
+    w->classenable(early7, false);
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    click(a, early7);
+    EXPECT_EQ(mark(*w, a, early7), 2);
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList());
+}
+
+TEST_F(MonthMarksTest, TheLessonCountFollowsTheTicks)
+{
+    ListCode::selectMonthCol(w->grid(), 0);
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("0 students this lesson "));
+    ListCode::selectMonthCol(w->grid(), early7);
+    const QStringList expected{"1 student this lesson ", "2 students this lesson ",
+                               "3 students this lesson "};
+    int n = 0;
+    for (const char* name : {"Anna", "Ben", "Chloe"}) {
+        click(rowOf(*w, QLatin1String(name)), early7);
+        EXPECT_EQ(w->panel(2)->text(), expected.at(n++));
+    }
+    w->updatelessoncount();
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("3 students this lesson "));
+}
+
+TEST_F(MonthMarksTest, RemovingSelectedRowsNeedsAChosenLesson)
+{
+    const int b = rowOf(*w, QStringLiteral("Ben"));
+    w->grid().setRowSelected(b, true);
+    ListCode::selectMonthCol(w->grid(), 0);
+    w->removeselected();
+    EXPECT_EQ(w->grid().topRowCount(), 3);
+    ListCode::selectMonthCol(w->grid(), early7);
+    w->removeselected();
+    EXPECT_EQ(w->grid().topRowCount(), 2);
+    EXPECT_EQ(rowOf(*w, QStringLiteral("Ben")), -1);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM Members WHERE k = ?", {ben}).toInt(), 1);
+}
