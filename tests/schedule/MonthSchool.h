@@ -9,7 +9,9 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
+#include "recurrence/DaysOutOfContract.h"
 #include "schedule/AttendMatrix.h"
+#include "schedule/ClassFees.h"
 #include "schedule/ui/MonthColumns.h"
 #include "schedule/ui/frmMonth.h"
 #include "tests/support/ContractSchoolTest.h"
@@ -50,6 +52,9 @@ protected:
                         "('HQ', 'HQ.mat', 'HQ.loc', 'Mat', 255), "
                         "('HQ', 'HQ.hall', 'HQ.loc', 'Hall', 65280)");
         DataLinks::reloadlists();
+        // The queries the program registers at start-up: recording attendance opens them.
+        Attendance::registerContractQueries();
+        Attendance::registerFeeQueries();
         Attendance::registerMonthQueries();
     }
 

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/LedgerBlock.h"
 #include "core/Log.h"
+#include "core/RatingHook.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
@@ -127,6 +128,8 @@ void TestIsolation::OnTestEnd(const ::testing::TestInfo&)
     Clock::clearFixed();
     StartupFailure::reset();
     LedgerBlock::setFactory({});
+    // Registering the schedule's windows installs the rating run; a later test starts without it.
+    RatingHook::install({});
     Dialogs::install(m_dialogs);
     if (mMain::holdsInstance())
         mMain::releaseInstance();
