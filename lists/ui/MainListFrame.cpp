@@ -207,16 +207,13 @@ QAction* MainListFrame::addTool(const QString& key, const QString& icon, const Q
     action->setObjectName(key);
     action->setToolTip(tip);
     action->setCheckable(checkable);
+    m_tools.insert(key, action);
     return action;
 }
 
 QAction* MainListFrame::tool(const QString& key) const
 {
-    for (QAction* action : m_ctb->actions()) {
-        if (action->objectName() == key)
-            return action;
-    }
-    return nullptr;
+    return m_tools.value(key);
 }
 
 QLabel* MainListFrame::panel(int number) const

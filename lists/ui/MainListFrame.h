@@ -8,6 +8,7 @@
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/popupmenu/PopupMenu.h"
 
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -140,6 +141,7 @@ private:
     GridView* m_list;
     QStatusBar* m_sb;
     QList<QLabel*> m_panels;
+    QHash<QString, QAction*> m_tools; // the toolbar's buttons by their keys
     cDrag* m_drag;
     cToolTip* m_tips = nullptr;
 };
