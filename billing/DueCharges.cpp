@@ -24,29 +24,29 @@ namespace {
 
 const QString kCriticalError = QStringLiteral("Critical Error");
 
-struct State
+struct DueChargeState
 {
     bool busy = false;
     bool owed = false;
     QSet<qint64> reported; // schedule rows already reported as not chargeable
 };
 
-State& state()
+DueChargeState& dueChargeState()
 {
-    return Session::current().part<State>();
+    return Session::current().part<DueChargeState>();
 }
 
 // The busy mark, set for as long as a run (and its repeat) lasts, whatever way it ends.
 class BusyMark
 {
 public:
-    explicit BusyMark(State& s) : m_state(s) { m_state.busy = true; }
+    explicit BusyMark(DueChargeState& s) : m_state(s) { m_state.busy = true; }
     ~BusyMark() { m_state.busy = false; }
     BusyMark(const BusyMark&) = delete;
     BusyMark& operator=(const BusyMark&) = delete;
 
 private:
-    State& m_state;
+    DueChargeState& m_state;
 };
 
 struct DueRow
@@ -173,7 +173,7 @@ void tellFailure(const QString& failure)
 // Each row once per session, so that a repeated run or the next day's does not nag.
 void tellUnchargeable(std::vector<DueRow> rows)
 {
-    QSet<qint64>& reported = state().reported;
+    QSet<qint64>& reported = dueChargeState().reported;
     QStringList lines;
     for (const DueRow& row : rows) {
         if (reported.contains(row.id))
@@ -199,7 +199,7 @@ void tellUnchargeable(std::vector<DueRow> rows)
 
 bool postduecharges()
 {
-    State& s = state();
+    DueChargeState& s = dueChargeState();
     if (s.busy)
         return false;
     RunReport report;
@@ -224,12 +224,12 @@ bool postduecharges()
 
 void setChargesOwed()
 {
-    state().owed = true;
+    dueChargeState().owed = true;
 }
 
 bool chargesOwed()
 {
-    return state().owed;
+    return dueChargeState().owed;
 }
 
 } // namespace Financials

@@ -14,14 +14,14 @@
 namespace Financials {
 namespace {
 
-struct State
+struct SysAccountState
 {
     std::array<QString, kSysAccountCount> sysAccounts;
 };
 
-State& state()
+SysAccountState& sysAccountState()
 {
-    return Session::current().part<State>();
+    return Session::current().part<SysAccountState>();
 }
 
 AccountReloader& accountReloader()
@@ -45,12 +45,12 @@ QString quoted(const QString& text)
 
 const std::array<QString, kSysAccountCount>& gSysAccounts()
 {
-    return state().sysAccounts;
+    return sysAccountState().sysAccounts;
 }
 
 const QString& sysAccount(SysAccount which)
 {
-    const QString& key = state().sysAccounts.at(which);
+    const QString& key = sysAccountState().sysAccounts.at(which);
     if (key.isEmpty()) {
         throw talvora::Error(
             QStringLiteral("This cannot be booked: no ledger account is set up as system account "
@@ -102,7 +102,7 @@ QStringList loadsysaccounts()
         names[int(number)] << quoted(name);
     }
 
-    auto& accounts = state().sysAccounts;
+    auto& accounts = sysAccountState().sysAccounts;
     for (int number = 0; number < kSysAccountCount; ++number) {
         const QStringList& claims = keys.value(number);
         accounts[number] = claims.size() == 1 ? claims.first() : QString();

@@ -98,6 +98,18 @@ function(talvora_test name)
     if(NOT test_src)
         return()
     endif()
+    # A test file declaring windows of its own (stand-ins named like the real ones), or bringing a
+    # set of test windows into scope, compiles alone: in a unit with others its names would meet
+    # theirs.
+    foreach(src ${test_src})
+        if(src MATCHES "\\.cpp$")
+            file(STRINGS ${src} own_windows REGEX "Q_OBJECT|^using namespace [a-z]+test;"
+                 LIMIT_COUNT 1)
+            if(own_windows)
+                set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endif()
+    endforeach()
     add_executable(test_${name} ${test_src})
     target_link_libraries(test_${name} PRIVATE talvora_test_support ${T_LINKS})
     target_precompile_headers(test_${name} REUSE_FROM talvora_pch_test)

@@ -27,7 +27,7 @@ struct cTessory::Link
 
 namespace {
 
-struct Shared
+struct SharedLinks
 {
     std::unique_ptr<cTessory> client = std::make_unique<cTessory>();
 };
@@ -54,7 +54,7 @@ cTessory::~cTessory() = default;
 
 cTessory& cTessory::shared()
 {
-    return *Session::current().part<Shared>().client;
+    return *Session::current().part<SharedLinks>().client;
 }
 
 void cTessory::setScanReceiver(ScanReceiver r)

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Shared
+struct SharedClaims
 {
     std::unique_ptr<commports> claims = std::make_unique<commports>(cTessory::shared());
 };
@@ -22,7 +22,7 @@ commports::EnrolmentFactory& enrolmentFactory()
 
 commports& commports::shared()
 {
-    return *Session::current().part<Shared>().claims;
+    return *Session::current().part<SharedClaims>().claims;
 }
 
 commports::commports(cTessory& links, QObject* parent) : QObject(parent), m_links(links)

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kDescription = QStringLiteral("description");
+const QString kTypeKey = QStringLiteral("k");
+const QString kTypeDescription = QStringLiteral("description");
 
 } // namespace
 
@@ -45,7 +45,7 @@ ContractTypesTab::ContractTypesTab(QWidget* parent) : QWidget(parent)
 
 void ContractTypesTab::init_contracttypes()
 {
-    FeeLists::setNameColumn(*tlstcontracttype, kDescription);
+    FeeLists::setNameColumn(*tlstcontracttype, kTypeDescription);
 }
 
 void ContractTypesTab::fill_contracttypes()
@@ -54,15 +54,15 @@ void ContractTypesTab::fill_contracttypes()
     GridRedrawOff redrawOff(grid);
     ExpandedList state;
     int current = -1;
-    state.recordListState(grid, current, kKey);
+    state.recordListState(grid, current, kTypeKey);
     const auto types = DBCalls::gConn().openRecordset(
         QStringLiteral("SELECT * FROM [contract type] where deleted is null order BY description"));
     grid.clear();
     for (; !types->eof(); types->moveNext()) {
-        const int row = grid.addRow(types->textOr(kDescription, {}));
-        grid.setValue(row, kKey, types->text(QStringLiteral("contracttypek")));
+        const int row = grid.addRow(types->textOr(kTypeDescription, {}));
+        grid.setValue(row, kTypeKey, types->text(QStringLiteral("contracttypek")));
     }
-    state.resetListState(grid, current, kKey);
+    state.resetListState(grid, current, kTypeKey);
 }
 
 void ContractTypesTab::cmdAddContractType_Click()
@@ -73,7 +73,7 @@ void ContractTypesTab::cmdAddContractType_Click()
 void ContractTypesTab::openType(int row)
 {
     if (row >= 0)
-        edit(tlstcontracttype->grid().text(row, kKey));
+        edit(tlstcontracttype->grid().text(row, kTypeKey));
 }
 
 void ContractTypesTab::edit(const QString& typeKey)
@@ -96,12 +96,12 @@ void ContractTypesTab::delete_contracttype()
     const Dialogs::Button answer =
         Dialogs::ask({QStringLiteral("Confirm Deletion"),
                       QStringLiteral("Are you sure you want to delete the '%1' contract type?")
-                          .arg(grid.text(row, kDescription)),
+                          .arg(grid.text(row, kTypeDescription)),
                       Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
     if (answer != Dialogs::Ok)
         return;
     // Contracts already signed keep their own copy of the terms and are not touched.
-    const QString key = grid.text(row, kKey);
+    const QString key = grid.text(row, kTypeKey);
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction tx(conn);
     conn.execute(QStringLiteral("update [contract type] set deleted = now() "

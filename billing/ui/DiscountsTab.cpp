@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kDescription = QStringLiteral("description");
+const QString kDiscountKey = QStringLiteral("k");
+const QString kDiscountDescription = QStringLiteral("description");
 const QString kApplies = QStringLiteral("applies");
 const QString kStudent = QStringLiteral("student");
 
@@ -110,7 +110,8 @@ void DiscountsTab::init_discounts()
     GridLevel& level = grid.topLevel();
     level.setColumnCount(3);
     level.setColumnWidth(0, 0);
-    ListCode::addHeadCol(level, kDescriptionColumn, QStringLiteral("Description"), kDescription);
+    ListCode::addHeadCol(level, kDescriptionColumn, QStringLiteral("Description"),
+                         kDiscountDescription);
     level.setColumnWidth(kDescriptionColumn, 2000);
     GridStyle& description = level.column(kDescriptionColumn).style();
     description.bold = true;
@@ -126,7 +127,7 @@ void DiscountsTab::init_discounts()
     const auto rows = conn().openRecordset(QStringLiteral(
         "select * from [item types] where not isstock and deleted is null order by [name],k"));
     for (; !rows->eof(); rows->moveNext())
-        fees.addItem(rows->text(kKey), QIcon(), rows->textOr(QStringLiteral("name"), {}));
+        fees.addItem(rows->text(kDiscountKey), QIcon(), rows->textOr(QStringLiteral("name"), {}));
 }
 
 void DiscountsTab::init_discountlist(int scheduleRow)
@@ -152,8 +153,8 @@ int DiscountsTab::addScheduleRow(const QString& key, const QString& description,
 {
     Grid& grid = tlstdiscounts->grid();
     const int row = grid.addRow(description);
-    grid.setValue(row, kKey, key);
-    grid.setValue(row, kDescription, description);
+    grid.setValue(row, kDiscountKey, key);
+    grid.setValue(row, kDiscountDescription, description);
     grid.setValue(row, kApplies, feeKey);
     init_discountlist(row);
     return row;
@@ -163,7 +164,7 @@ int DiscountsTab::addPlaceRow(int scheduleRow, const QString& key, int place)
 {
     Grid& grid = tlstdiscounts->grid();
     const int row = grid.addChildRow(scheduleRow, QString::number(place));
-    grid.setValue(row, kKey, key);
+    grid.setValue(row, kDiscountKey, key);
     grid.setValue(row, kStudent, place);
     return row;
 }
@@ -185,7 +186,7 @@ void DiscountsTab::fill_discounts()
     for (; !rows->eof(); rows->moveNext()) {
         const QString key = rows->text(QStringLiteral("Fee Discounts.k"));
         if (schedule < 0 || key != previous) {
-            schedule = addScheduleRow(key, rows->textOr(kDescription, {}),
+            schedule = addScheduleRow(key, rows->textOr(kDiscountDescription, {}),
                                       rows->textOr(QStringLiteral("feek"), {}));
             previous = key;
         }
@@ -293,12 +294,12 @@ void DiscountsTab::cmdAdd_Click()
     const QString key = DBCalls::insertkeyed(
         QStringLiteral("insert into [Discount rows] (DB, [feediscount], [member number], "
                        "[subtract]) values (?, ?, ?, 0)"),
-        {DBCalls::gDB(), grid.text(schedule, kKey), place}, QStringLiteral("[Discount rows]"),
-        true);
+        {DBCalls::gDB(), grid.text(schedule, kDiscountKey), place},
+        QStringLiteral("[Discount rows]"), true);
     if (key.isEmpty())
         throw talvora::Error(QStringLiteral("Place %1 could not be added to the schedule '%2'.")
                                  .arg(place)
-                                 .arg(grid.text(schedule, kDescription)));
+                                 .arg(grid.text(schedule, kDiscountDescription)));
     const int row = addPlaceRow(schedule, key, place);
     grid.setValue(row, QStringLiteral("rebate"), QVariant::fromValue(Db::Currency()));
     grid.setCurrentRow(row);
@@ -311,12 +312,12 @@ void DiscountsTab::delete_discount()
     if (grid.selectedCount() == 0)
         return;
     const int row = grid.selectedRow(0);
-    const QString key = grid.text(row, kKey);
+    const QString key = grid.text(row, kDiscountKey);
     if (grid.rowDepth(row) == 0) {
         const Dialogs::Button answer = Dialogs::ask(
             {QStringLiteral("Confirm Deletion"),
              QStringLiteral("Are you sure you want to delete the entire '%1' discount schedule?")
-                 .arg(grid.text(row, kDescription)),
+                 .arg(grid.text(row, kDiscountDescription)),
              Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
         if (answer != Dialogs::Ok)
             return;
@@ -334,7 +335,7 @@ void DiscountsTab::delete_discount()
         if (grid.childCount(schedule) < 2)
             return;
         const int place = grid.value(row, kStudent).toInt();
-        const QString scheduleKey = grid.text(schedule, kKey);
+        const QString scheduleKey = grid.text(schedule, kDiscountKey);
         GridRedrawOff redrawOff(grid);
         {
             // The deleted place keeps its number; the later ones close the gap.
@@ -392,9 +393,9 @@ void DiscountsTab::move(int step)
     {
         Db::Transaction tx(conn());
         conn().execute(QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-                       {from, grid.text(neighbour, kKey)});
+                       {from, grid.text(neighbour, kDiscountKey)});
         conn().execute(QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-                       {to, grid.text(current, kKey)});
+                       {to, grid.text(current, kDiscountKey)});
         tx.commit();
     }
     const int moved = grid.rowId(current);
@@ -452,7 +453,7 @@ bool DiscountsTab::release_fee(int scheduleRow, const QString& feeKey, QList<int
     return Dialogs::ask({QStringLiteral("Confirm Fee Discount Change"),
                          QStringLiteral("Are you sure you want to change the discount schedule "
                                         "for this fee to '%1'?")
-                             .arg(grid.text(scheduleRow, kDescription)),
+                             .arg(grid.text(scheduleRow, kDiscountDescription)),
                          Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok}) ==
            Dialogs::Ok;
 }
@@ -465,10 +466,10 @@ void DiscountsTab::giveFee(int scheduleRow, const QString& feeKey, const QList<i
         Db::Transaction tx(conn());
         for (int holder : holders)
             conn().execute(QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                           {grid.text(holder, kKey)});
-        conn().execute(
-            QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
-            {feeKey.isEmpty() ? QVariant() : QVariant(feeKey), grid.text(scheduleRow, kKey)});
+                           {grid.text(holder, kDiscountKey)});
+        conn().execute(QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
+                       {feeKey.isEmpty() ? QVariant() : QVariant(feeKey),
+                        grid.text(scheduleRow, kDiscountKey)});
         tx.commit();
     }
     for (int holder : holders)
@@ -493,7 +494,7 @@ void DiscountsTab::clear_fee(QWidget* editor)
     // The edit is left, not stored: the fee goes at once, without a question.
     FeeLists::leaveEdit(*tlstdiscounts, editor);
     conn().execute(QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                   {grid.text(row, kKey)});
+                   {grid.text(row, kDiscountKey)});
     grid.setValue(row, kApplies, QString());
 }
 
@@ -503,7 +504,7 @@ void DiscountsTab::showStoredFee(int row)
     grid.setValue(
         row, kApplies,
         conn().scalarNative(QStringLiteral("select feek from [fee discounts] where k = ?"),
-                            {grid.text(row, kKey)}));
+                            {grid.text(row, kDiscountKey)}));
 }
 
 // --- Edits in place ------------------------------------------------------------------------------
@@ -527,14 +528,14 @@ void DiscountsTab::cellEdited(int row, int column)
 void DiscountsTab::storeDescription(int row)
 {
     Grid& grid = tlstdiscounts->grid();
-    const QString key = grid.text(row, kKey);
+    const QString key = grid.text(row, kDiscountKey);
     const auto showStored = [&] {
         const QVariant stored = conn().scalarNative(
             QStringLiteral("select description from [fee discounts] where k = ?"), {key});
-        grid.setValue(row, kDescription, stored);
+        grid.setValue(row, kDiscountDescription, stored);
         grid.setRowText(row, stored.toString());
     };
-    const QString description = grid.text(row, kDescription).trimmed();
+    const QString description = grid.text(row, kDiscountDescription).trimmed();
     if (description.isEmpty()) {
         Dialogs::inform(QStringLiteral("Edit Error"), QStringLiteral("Name cannot be blank"),
                         Dialogs::Icon::Critical);
@@ -548,7 +549,7 @@ void DiscountsTab::storeDescription(int row)
         showStored();
         throw;
     }
-    grid.setValue(row, kDescription, description);
+    grid.setValue(row, kDiscountDescription, description);
     grid.setRowText(row, description);
 }
 
@@ -575,7 +576,7 @@ void DiscountsTab::storeMoney(int row, int column)
     const MoneyColumn& money = kMoney[column - kFirstMoneyColumn];
     const QString cell = QString::fromLatin1(money.key);
     const QString stored = QString::fromLatin1(money.stored);
-    const QString key = grid.text(row, kKey);
+    const QString key = grid.text(row, kDiscountKey);
     try {
         const std::optional<Db::Currency> amount =
             FeeLists::typedMoney(grid.text(row, cell), QString::fromLatin1(money.caption));

@@ -1,5 +1,7 @@
 #include "billing/ui/EditorControls.h"
 
+#include "platform/db/JetFormat.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,23 @@ QLineEdit* addBox(QWidget* parent, const char* name, const QString& text, const 
     box->setObjectName(QString::fromLatin1(name));
     box->setToolTip(tip);
     return box;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QString currencyText(Db::Currency amount)
+{
+    return formatted(QVariant::fromValue(amount), "Currency");
+}
+
+QString formatted(const QVariant& value, const char* format)
+{
+    return Db::jetFormat(value, QString::fromLatin1(format)).toString();
 }
 
 QHBoxLayout* unitRow(QWidget* parent, const QString& caption,

@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kDescription = QStringLiteral("description");
+const QString kPackageKey = QStringLiteral("k");
+const QString kPackageDescription = QStringLiteral("description");
 const QString kName = QStringLiteral("Name");
 const QString kPrice = QStringLiteral("price");
 const QString kLink = QStringLiteral("linkk");
@@ -61,7 +61,7 @@ FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
 
 void FeePackagesTab::init_fees()
 {
-    GridColumn& column = FeeLists::setNameColumn(*tlstFeeStruct, kDescription);
+    GridColumn& column = FeeLists::setNameColumn(*tlstFeeStruct, kPackageDescription);
     column.style().edit.kind = GridEditSettings::Text;
     column.style().edit.start = GridEditSettings::CurrentCell;
 }
@@ -84,7 +84,7 @@ void FeePackagesTab::fill_fees()
     Grid& grid = tlstFeeStruct->grid();
     ExpandedList state;
     int current = -1;
-    state.recordListState(grid, current, kKey);
+    state.recordListState(grid, current, kPackageKey);
     // Ordered by the package's key after its description, so that the fees of two packages
     // of one name never mix.
     const auto rows = conn().openRecordset(QStringLiteral(
@@ -103,9 +103,9 @@ void FeePackagesTab::fill_fees()
         const QString key = rows->text(QStringLiteral("Fee Groups.k"));
         if (package < 0 || key != previous) {
             sortFees();
-            const QString description = rows->textOr(kDescription, {});
+            const QString description = rows->textOr(kPackageDescription, {});
             package = grid.addRow(description);
-            grid.setValue(package, kKey, key);
+            grid.setValue(package, kPackageKey, key);
             init_feelist(package);
             previous = key;
         }
@@ -113,13 +113,13 @@ void FeePackagesTab::fill_fees()
             continue;
         const QString name = rows->text(QStringLiteral("name"));
         const int fee = grid.addChildRow(package, name);
-        grid.setValue(fee, kKey, rows->text(QStringLiteral("fee group links - active.k")));
+        grid.setValue(fee, kPackageKey, rows->text(QStringLiteral("fee group links - active.k")));
         grid.setValue(fee, kName, name);
         grid.setValue(fee, kPrice, FeeLists::moneyCellOf(*rows, kPrice));
         grid.setValue(fee, kLink, rows->text(kLink));
     }
     sortFees();
-    state.resetListState(grid, current, kKey);
+    state.resetListState(grid, current, kPackageKey);
 }
 
 void FeePackagesTab::cmdAddPack_Click()
@@ -132,14 +132,14 @@ void FeePackagesTab::cmdAddPack_Click()
         const QString key = DBCalls::insertkeyed(
             QStringLiteral("insert into [fee groups] (DB, description, [type]) "
                            "values (?, 'New Package', 1)"),
-            {DBCalls::gDB()}, QStringLiteral("[fee groups]"), true, kKey);
+            {DBCalls::gDB()}, QStringLiteral("[fee groups]"), true, kPackageKey);
         if (key.isEmpty()) {
             Dialogs::inform(QStringLiteral("Add Error"), QStringLiteral("Error adding Package"),
                             Dialogs::Icon::Critical);
             return;
         }
         row = grid.addRow(QStringLiteral("New Package"));
-        grid.setValue(row, kKey, key);
+        grid.setValue(row, kPackageKey, key);
         init_feelist(row);
     }
     grid.setCurrentRow(row);
@@ -163,14 +163,14 @@ void FeePackagesTab::cellEdited(int row, int column)
 void FeePackagesTab::renamed(int row)
 {
     Grid& grid = tlstFeeStruct->grid();
-    const QString key = grid.text(row, kKey);
+    const QString key = grid.text(row, kPackageKey);
     const auto showStored = [&] {
         grid.setValue(
-            row, kDescription,
+            row, kPackageDescription,
             conn().scalarNative(QStringLiteral("select description from [fee groups] where k = ?"),
                                 {key}));
     };
-    const QString name = grid.text(row, kDescription).trimmed();
+    const QString name = grid.text(row, kPackageDescription).trimmed();
     if (name.isEmpty()) {
         Dialogs::inform(QStringLiteral("Edit Error"),
                         QStringLiteral("Package name cannot be blank"), Dialogs::Icon::Critical);
@@ -184,7 +184,7 @@ void FeePackagesTab::renamed(int row)
         showStored();
         throw;
     }
-    grid.setValue(row, kDescription, name);
+    grid.setValue(row, kPackageDescription, name);
     FeeLists::sendRefillfees();
 }
 
@@ -227,7 +227,7 @@ void FeePackagesTab::dropped(double x, double y)
         return;
     }
     const int package = grid.rowDepth(hit) == 0 ? hit : grid.parentRow(hit);
-    const QString packageKey = grid.text(package, kKey);
+    const QString packageKey = grid.text(package, kPackageKey);
     const Grid& from = source->grid();
     bool skipped = false;
     for (int i = 0; i < from.selectedCount(); ++i) {
@@ -247,7 +247,7 @@ void FeePackagesTab::dropped(double x, double y)
             throw talvora::Error(
                 QStringLiteral("The fee '%1' could not be added to the package.").arg(fee.name));
         const int added = grid.addChildRow(package, fee.name);
-        grid.setValue(added, kKey, fee.key);
+        grid.setValue(added, kPackageKey, fee.key);
         grid.setValue(added, kName, fee.name);
         grid.setValue(added, kPrice, QVariant::fromValue(fee.price));
         grid.setValue(added, kLink, link);
@@ -267,11 +267,11 @@ void FeePackagesTab::delete_package()
         const Dialogs::Button answer =
             Dialogs::ask({QStringLiteral("Confirm Deletion"),
                           QStringLiteral("Are you sure you want to delete the entire '%1' package?")
-                              .arg(grid.text(row, kDescription)),
+                              .arg(grid.text(row, kPackageDescription)),
                           Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
         if (answer != Dialogs::Ok)
             return;
-        const QString key = grid.text(row, kKey);
+        const QString key = grid.text(row, kPackageKey);
         Db::Transaction tx(conn());
         conn().execute(QStringLiteral("update [fee group link] set deleted = now() "
                                       "where groupk = ? and deleted is null"),

@@ -5,6 +5,7 @@
 #include "billing/cBillOption.h"
 #include "billing/cContract.h"
 #include "billing/ui/ContractTypeCombo.h"
+#include "billing/ui/EditorControls.h"
 #include "billing/ui/FinancialsControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "core/DBCalls.h"
@@ -43,6 +44,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using EditorControls::formatted;
+
 namespace {
 
 // The dialog every opening shares, gone with the login.
@@ -68,11 +71,6 @@ void defineColumns(GridView* list, std::initializer_list<ListCode::ColumnDef> co
     int column = 0;
     for (const ListCode::ColumnDef& def : columns)
         ListCode::defineColumn(level, ++column, def);
-}
-
-QString formatted(const QVariant& value, const char* format)
-{
-    return Db::jetFormat(value, QString::fromLatin1(format)).toString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageMenuItems.h"
 #include "billing/TypedNumbers.h"
+#include "billing/ui/EditorControls.h"
 #include "billing/ui/FinancialsControls.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "core/DBCalls.h"
@@ -32,6 +33,10 @@
 
 using Db::Currency;
 
+using EditorControls::addBox;
+using EditorControls::addLabel;
+using EditorControls::currencyText;
+
 namespace {
 
 const QColor kRefused(255, 200, 200);
@@ -60,25 +65,6 @@ const Mode* modeOf(const QString& key)
             return &mode;
     }
     return nullptr;
-}
-
-QString currencyText(Currency amount)
-{
-    return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QLineEdit* addBox(QWidget* parent, const char* name)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
 }
 
 } // namespace

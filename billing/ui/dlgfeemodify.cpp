@@ -4,6 +4,7 @@
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageSave.h"
 #include "billing/ui/CoverageMenu.h"
+#include "billing/ui/EditorControls.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/ui/EventGuard.h"
@@ -27,6 +28,9 @@
 #include <QVBoxLayout>
 #include <map>
 
+using EditorControls::addLabel;
+using EditorControls::formatted;
+
 namespace {
 
 const QColor kCovered(0, 255, 0);
@@ -39,25 +43,13 @@ struct SharedEditor
     ~SharedEditor() { delete editor.data(); }
 };
 
-QString formatted(const QVariant& value, const char* format)
-{
-    return Db::jetFormat(value, QString::fromLatin1(format)).toString();
-}
-
-GridView* addList(QWidget* parent, const char* name)
+GridView* addPlainList(QWidget* parent, const char* name)
 {
     auto* list = new GridView(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setHeaderHidden(true);
     ListCode::startColumns(list->grid(), 1);
     return list;
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, const char* text)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 DayMark attendedOn(DayMark mark)
@@ -85,11 +77,11 @@ dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
     ctc = new CoverageCalendar(this);
     ctc->setObjectName(QStringLiteral("ctc"));
     lblperiods = addLabel(this, "lblperiods", "Periods covered by this contract:");
-    tlstPeriods = addList(this, "tlstPeriods");
+    tlstPeriods = addPlainList(this, "tlstPeriods");
     lblscheduled = addLabel(this, "lblscheduled", "Future scheduled payments:");
-    tlstpayments = addList(this, "tlstpayments");
+    tlstpayments = addPlainList(this, "tlstpayments");
     lbluncovered = addLabel(this, "lbluncovered", "Uncovered Sessions:");
-    tlstUncoveredDates = addList(this, "tlstUncoveredDates");
+    tlstUncoveredDates = addPlainList(this, "tlstUncoveredDates");
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);

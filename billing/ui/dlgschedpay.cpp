@@ -35,6 +35,8 @@
 
 using Db::Currency;
 using EditorControls::addBox;
+using EditorControls::addLabel;
+using EditorControls::currencyText;
 
 namespace {
 
@@ -69,11 +71,6 @@ int weekCodeOf(const QDate& date, int current)
     return current == -4 || current == -5 ? current : -5;
 }
 
-QString currencyText(Currency amount)
-{
-    return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
-}
-
 QString testDayText(const QDate& date)
 {
     return Db::jetFormat(date, QStringLiteral("dddd")).toString() + QLatin1Char(' ') +
@@ -86,13 +83,6 @@ QString shortDatePattern()
     if (!pattern.contains(QLatin1String("yyyy")))
         pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return pattern;
-}
-
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 QRadioButton* addOption(QButtonGroup* group, QWidget* parent, const QString& name,

@@ -41,8 +41,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kIs = QStringLiteral("is");
+const QString kContractRowKey = QStringLiteral("k");
+const QString kContractRowKind = QStringLiteral("is");
 
 } // namespace
 
@@ -160,7 +160,7 @@ void frmContracts::repopulate()
     cRedrawSort freeze;
     freeze.storedisable(grid());
     int currentRow = -1;
-    m_expanded.recordListState(grid(), currentRow, kKey);
+    m_expanded.recordListState(grid(), currentRow, kContractRowKey);
     contracts_init(grid(), *defaults());
 
     const QString location = selecteddojang();
@@ -176,7 +176,7 @@ void frmContracts::repopulate()
                   {location, art});
     contracts_repopulate(grid(), *view, m_membercount, art);
 
-    m_expanded.resetListState(grid(), currentRow, kKey);
+    m_expanded.resetListState(grid(), currentRow, kContractRowKey);
     freeze.enable();
     m_filled = true;
     showstatus();
@@ -212,8 +212,8 @@ QString frmContracts::makesqlparam(const QString& kind, const QString& field) co
         const Grid& g = grid();
         for (int i = 0; i < g.selectedCount(); ++i) {
             const int row = g.selectedRow(i);
-            if (g.text(row, kIs) == QLatin1String("Student"))
-                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kKey)) +
+            if (g.text(row, kContractRowKind) == QLatin1String("Student"))
+                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kContractRowKey)) +
                             QLatin1Char('\'');
         }
         if (keys.isEmpty())
@@ -300,13 +300,13 @@ void frmContracts::tlstContracts_DblClick(int row)
     if (row < 0)
         return;
     Grid& g = grid();
-    const QString kind = g.text(row, kIs);
+    const QString kind = g.text(row, kContractRowKind);
     // A window that fails to open leaves the list as it was; the failure goes to the log.
     try {
         if (kind == QLatin1String("Student")) {
-            Routines::openstudent(g.text(row, kKey), selectedart());
+            Routines::openstudent(g.text(row, kContractRowKey), selectedart());
         } else if (kind == QLatin1String("Contractrel")) {
-            Routines::opencontractconfig(g.text(row, kKey), list());
+            Routines::opencontractconfig(g.text(row, kContractRowKey), list());
         } else if (kind == QLatin1String("Contract")) {
             Routines::opencoverageeditor(g.text(row, QStringLiteral("contractk")), this);
             Routines::reloadall();
@@ -320,11 +320,12 @@ void frmContracts::tlstContracts_DblClick(int row)
 void frmContracts::tlstContracts_CellEdited(int row, int column)
 {
     Grid& g = grid();
-    if (column != kActive || g.rowDepth(row) != 0 || g.text(row, kIs) != QLatin1String("Student"))
+    if (column != kActive || g.rowDepth(row) != 0 ||
+        g.text(row, kContractRowKind) != QLatin1String("Student"))
         return;
     const bool active = g.cell(row, column).check() == Qt::Checked;
     DBCalls::gConn().execute(QStringLiteral("update members set active=? where [k]=?"),
-                             {active, g.text(row, kKey)});
+                             {active, g.text(row, kContractRowKey)});
     g.setFilterValue(row, active ? g.filterValue(row) & ~kInactiveFlag
                                  : g.filterValue(row) | kInactiveFlag);
     Routines::reloadall();
@@ -337,7 +338,7 @@ void frmContracts::tlstContracts_Expand(int row)
         return;
     GridRedrawOff redrawOff(g);
     contractlist_init(g.childLevel(row), defaults());
-    contractlist_repopulate(g, row, g.text(row, kKey));
+    contractlist_repopulate(g, row, g.text(row, kContractRowKey));
 }
 
 void frmContracts::listColumnResized(GridLevel*, int column)
@@ -361,15 +362,15 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
     QStringList movedMembers;
     for (int i = 0; i < source.selectedCount(); ++i) {
         const int row = source.selectedRow(i);
-        const QString kind = source.text(row, kIs);
+        const QString kind = source.text(row, kContractRowKind);
         if (kind == QLatin1String("Student")) {
             movedMembers << menus::rowMemberKey(source, row);
         } else if ((kind == QLatin1String("StockItem") || kind == QLatin1String("StockFamily")) &&
                    !stockTaken && targetRow >= 0) {
             stockTaken = true;
-            if (target.text(targetRow, kIs) == QLatin1String("Student"))
-                Routines::openpayment(target.text(targetRow, kKey), nullptr, targetRow, sourceView,
-                                      QString());
+            if (target.text(targetRow, kContractRowKind) == QLatin1String("Student"))
+                Routines::openpayment(target.text(targetRow, kContractRowKey), nullptr, targetRow,
+                                      sourceView, QString());
         }
     }
     for (const QString& member : movedMembers)

@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString kIs = QStringLiteral("is");
-const QString kKey = QStringLiteral("k");
+const QString kRowKind = QStringLiteral("is");
+const QString kRowKey = QStringLiteral("k");
 const QString kNeedsAction = QStringLiteral("needsaction");
 const QString kDescriptionKey = QStringLiteral("description");
 const QString kCoverFromKey = QStringLiteral("coverfrom");
@@ -160,8 +160,8 @@ void frmContracts::contracts_repopulate(Grid& grid, Db::Recordset& view, qint32&
             row = grid.addRow(view.value(1).toString());
             grid.setChildState(row, Grid::ChildrenToLoad);
             step([&] {
-                grid.setValue(row, kIs, QStringLiteral("Student"));
-                grid.setValue(row, kKey, memberKey);
+                grid.setValue(row, kRowKind, QStringLiteral("Student"));
+                grid.setValue(row, kRowKey, memberKey);
                 grid.setValue(row, QStringLiteral("membernumber"),
                               view.textOr(QStringLiteral("Membership Number"), QString()));
                 grid.setValue(row, QStringLiteral("req"), view.value(QStringLiteral("req")));
@@ -279,8 +279,8 @@ void frmContracts::contractlist_fillnode(Grid& grid, int requirementRow, Db::Rec
 {
     const QString group = history.textOr(kRequirementKey, QString());
     const int requirementId = grid.rowId(requirementRow);
-    grid.setValue(requirementRow, kKey, group);
-    grid.setValue(requirementRow, kIs, QStringLiteral("Contractrel"));
+    grid.setValue(requirementRow, kRowKey, group);
+    grid.setValue(requirementRow, kRowKind, QStringLiteral("Contractrel"));
     grid.setValue(requirementRow, QStringLiteral("studentk"),
                   history.value(QStringLiteral("memberk")));
     grid.setValue(requirementRow, kDescriptionKey, history.value(QStringLiteral("description")));
@@ -319,7 +319,7 @@ void frmContracts::contractlist_fillnode(Grid& grid, int requirementRow, Db::Rec
             levelReady = true;
         }
         const int contract = grid.addChildRow(parent, QString());
-        grid.setValue(contract, kIs, QStringLiteral("Contract"));
+        grid.setValue(contract, kRowKind, QStringLiteral("Contract"));
         grid.setValue(contract, kContractKey, history.value(kContractKey));
         grid.setValue(contract, kDescriptionKey, history.value(QStringLiteral("typedesc")));
         grid.setValue(contract, kCoverFromKey,

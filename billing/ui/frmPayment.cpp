@@ -27,8 +27,6 @@ using Db::Currency;
 
 namespace {
 
-const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
-
 void showFigure(QLabel* label, const Billing::TotalsLabel& look)
 {
     label->setText(look.text);

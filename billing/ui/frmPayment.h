@@ -115,6 +115,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The payer caption while nobody is chosen.
+    static inline const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
+
     // The bill list's columns fit their captions and bills, and the window grows to show them.
     void fitToContents();
     std::vector<Billing::BillLine> saveLines() const;

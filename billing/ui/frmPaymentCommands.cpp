@@ -2,6 +2,7 @@
 // Cancel, the buttons that hand the money left over to retained credit or to change, "Transaction
 // for:", the payer label that takes a member dragged from a member list, and the scanner.
 #include "billing/TypedNumbers.h"
+#include "billing/ui/EditorControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
 #include "core/Dialogs.h"
@@ -29,9 +30,9 @@
 
 using Db::Currency;
 
-namespace {
+using EditorControls::currencyText;
 
-const QString kNonMember = QStringLiteral("NON-REGISTERED PERSON");
+namespace {
 
 // Hands the events of one control to the window; the hook says whether it took the event.
 class EventHook : public QObject
@@ -49,11 +50,6 @@ protected:
 private:
     std::function<bool(QEvent*)> m_hook;
 };
-
-QString currencyText(Currency amount)
-{
-    return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
-}
 
 // Typing over an amount replaces it: the whole text is selected once the box has the focus,
 // after a click has placed the cursor.

@@ -37,8 +37,8 @@
 
 namespace {
 
-const QString kIs = QStringLiteral("is");
-const QString kKey = QStringLiteral("k");
+const QString kEventRowKind = QStringLiteral("is");
+const QString kEventRowKey = QStringLiteral("k");
 
 } // namespace
 
@@ -70,13 +70,14 @@ void frmStudents::listDoubleClicked(int row)
     EventGuard::runLogged(lcMembers(), QStringLiteral("opening from a double-click"), [&] {
         if (row < 0)
             return;
-        const QString kind = grid().text(row, kIs);
+        const QString kind = grid().text(row, kEventRowKind);
         if (kind == QLatin1String("Student")) {
-            Routines::openstudent(grid().text(row, kKey), selectedart());
+            Routines::openstudent(grid().text(row, kEventRowKey), selectedart());
         } else if (kind == QLatin1String("Order")) {
             const int member = grid().parentRow(row);
             if (member >= 0)
-                Routines::openpayment(grid().text(member, kKey), &grid(), -1, nullptr, QString());
+                Routines::openpayment(grid().text(member, kEventRowKey), &grid(), -1, nullptr,
+                                      QString());
         }
     });
 }
@@ -110,7 +111,7 @@ void frmStudents::listCellEdited(int row, int column)
 {
     if (row < 0 || grid().levelOfRow(row).column(column).key() != QLatin1String("active"))
         return;
-    const QString key = grid().text(row, kKey);
+    const QString key = grid().text(row, kEventRowKey);
     if (key.isEmpty())
         return;
     GridCell box = grid().cell(row, QStringLiteral("active"));
@@ -140,7 +141,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
     int stockTarget = -1;
     for (int i = 0; i < source.selectedCount(); ++i) {
         const int row = source.selectedRow(i);
-        const QString kind = source.text(row, kIs);
+        const QString kind = source.text(row, kEventRowKind);
         if (kind == QLatin1String("Student")) {
             const QString member = menus::rowMemberKey(source, row);
             if (!member.isEmpty())
@@ -151,7 +152,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
             stockSeen = true;
             if (target < 0)
                 continue;
-            const QString targetKind = grid().text(target, kIs);
+            const QString targetKind = grid().text(target, kEventRowKind);
             if (targetKind == QLatin1String("Student"))
                 stockTarget = target;
             else if (targetKind == QLatin1String("Order"))
@@ -172,7 +173,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
             Members::studentUpdater().add(member, true, true, QString());
     }
     if (stockTarget >= 0)
-        Routines::openpayment(grid().text(stockTarget, kKey), nullptr, stockTarget, &source,
+        Routines::openpayment(grid().text(stockTarget, kEventRowKey), nullptr, stockTarget, &source,
                               QString());
     source.clearSelection();
     Members::studentUpdater().doUpdates();
@@ -197,7 +198,7 @@ void frmStudents::update_my_rating(const QString& memberKey, const QString& rati
     Grid& g = grid();
     for (int i = 0; i < g.topRowCount(); ++i) {
         const int row = g.topRow(i);
-        if (g.text(row, kKey) != memberKey)
+        if (g.text(row, kEventRowKey) != memberKey)
             continue;
         g.setValue(row, QStringLiteral("rating"), ratingText);
         g.cell(row, QStringLiteral("rating")).style().textColour =

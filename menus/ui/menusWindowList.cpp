@@ -14,7 +14,7 @@ namespace menus {
 namespace {
 
 const char* const kHandle = "talvoraWindowHandle";
-const QString kPrefix = QStringLiteral("wind.");
+const QString kWindowPrefix = QStringLiteral("wind.");
 
 // Windows that are shown from their own menu commands, hidden helpers and the help window are
 // left out by their kind.
@@ -82,7 +82,7 @@ QWidget* windowOfHandle(qint64 handle)
 void fillWindowMenu(PopupMenu& menubar, QWidget* form)
 {
     removeItems(menubar, [](const QString& key) {
-        return key.startsWith(kPrefix) || key == QLatin1String("windsep1") ||
+        return key.startsWith(kWindowPrefix) || key == QLatin1String("windsep1") ||
                key == QLatin1String("windsep2");
     });
 
@@ -98,7 +98,7 @@ void fillWindowMenu(PopupMenu& menubar, QWidget* form)
             continue;
         const QString caption = window->windowTitle();
         const WindowRecord record{caption, caption.toLower(),
-                                  kPrefix + QString::number(windowHandle(window))};
+                                  kWindowPrefix + QString::number(windowHandle(window))};
         if (WindowKinds::of(window) == &StudentKind)
             gStudentWindows().append(record);
         else

@@ -8,7 +8,7 @@
 namespace Db::Jet {
 namespace {
 
-constexpr size_t npos = size_t(-1);
+constexpr size_t kNoSetClause = size_t(-1);
 
 // Where an operand of & ends: arithmetic binds tighter than &, and & tighter than these.
 bool endsConcatOperand(const Node& n)
@@ -196,13 +196,13 @@ void rewriteCollation(Nodes& level, bool assignments)
         if (n.group)
             rewriteCollation(n.kids, false);
     }
-    size_t setBegin = npos;
+    size_t setBegin = kNoSetClause;
     size_t setEnd = level.size();
     if (assignments) {
         for (size_t i = 0; i < level.size(); ++i) {
-            if (setBegin == npos && level[i].isWord(u"set"))
+            if (setBegin == kNoSetClause && level[i].isWord(u"set"))
                 setBegin = i;
-            else if (setBegin != npos && level[i].isWord(u"where")) {
+            else if (setBegin != kNoSetClause && level[i].isWord(u"where")) {
                 setEnd = i;
                 break;
             }
@@ -211,7 +211,7 @@ void rewriteCollation(Nodes& level, bool assignments)
     auto comparesAt = [&](size_t j) {
         if (j >= level.size() || !isComparison(level[j]))
             return false;
-        return !(setBegin != npos && j > setBegin && j < setEnd && level[j].isOp(u"="));
+        return !(setBegin != kNoSetClause && j > setBegin && j < setEnd && level[j].isOp(u"="));
     };
     for (size_t i = 0; i < level.size(); ++i) {
         if (!level[i].isType(Token::Type::String) || level[i].tok.generated)

@@ -11,7 +11,7 @@
 namespace Db {
 namespace {
 
-const QDate kBase = serialBaseDate();
+const QDate kSerialBase = serialBaseDate();
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -194,7 +194,7 @@ Value classify(const QVariant& value, const QLocale& locale)
     case QMetaType::QDateTime:
     case QMetaType::QTime: {
         const double serial = type == QMetaType::QDate   ? toSerial(value.toDate())
-                              : type == QMetaType::QTime ? toSerial(kBase, value.toTime())
+                              : type == QMetaType::QTime ? toSerial(kSerialBase, value.toTime())
                                                          : toSerial(value.toDateTime());
         v.kind = Value::Date;
         v.asDouble = serial;
@@ -297,7 +297,7 @@ QString longTime(const Moment& m, const QLocale& locale)
 
 QString generalDate(const Moment& m, const QLocale& locale)
 {
-    if (m.date == kBase)
+    if (m.date == kSerialBase)
         return longTime(m, locale);
     if (m.time == QTime(0, 0))
         return shortDate(m, locale);

@@ -27,9 +27,9 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
+const QString kMonthRowKey = QStringLiteral("k");
 const QString kPaid = QStringLiteral("paid");
-const QString kCount = QStringLiteral("count");
+const QString kMonthCount = QStringLiteral("count");
 // Rows no fill writes; the inactive button shows or hides them with the month's count.
 constexpr int kFilterTen = 10;
 
@@ -69,7 +69,7 @@ void frmMonth::updateMembers()
     Db::Currency before;
     for (int i = 0; i < g.topRowCount(); ++i) {
         const int row = g.topRow(i);
-        if (batch.contains(g.text(row, kKey)))
+        if (batch.contains(g.text(row, kMonthRowKey)))
             before += paidOf(g, row);
     }
     const QDate shown = month();
@@ -83,9 +83,9 @@ void frmMonth::updateMembers()
     for (const QString& key : updater.removed()) {
         for (int i = g.topRowCount() - 1; i >= 0; --i) {
             const int row = g.topRow(i);
-            if (key.isEmpty() || g.text(row, kKey).compare(key, Qt::CaseInsensitive) != 0)
+            if (key.isEmpty() || g.text(row, kMonthRowKey).compare(key, Qt::CaseInsensitive) != 0)
                 continue;
-            if (g.value(row, kCount).toInt() > 0)
+            if (g.value(row, kMonthCount).toInt() > 0)
                 --studentcount;
             g.removeRow(row);
         }
@@ -106,7 +106,7 @@ QString frmMonth::makesqlparam(const QString& name, const QString& field) const
         for (int i = 0; i < g.selectedCount(); ++i) {
             const int row = g.selectedRow(i);
             if (g.text(row, QStringLiteral("is")) == QLatin1String("Student"))
-                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kKey)) +
+                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kMonthRowKey)) +
                             QLatin1Char('\'');
         }
         const QString list = keys.isEmpty() ? QStringLiteral("'nomatch'") : keys.join(',');

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
+const QString kItemKey = QStringLiteral("k");
 const QString kType = QStringLiteral("type");
 const QString kStudent = QStringLiteral("student");
 const QString kDojang = QStringLiteral("dojang");
@@ -193,7 +193,7 @@ bool frmSched::isDisplayed(const QString& key, const QString& type) const
 {
     const Grid& display = grid();
     for (int row = 0; row < display.rowCount(); ++row) {
-        if (display.text(row, kKey) == key && display.text(row, kType) == type)
+        if (display.text(row, kItemKey) == key && display.text(row, kType) == type)
             return true;
     }
     return false;
@@ -205,7 +205,7 @@ void frmSched::add_display(const QString& key, const QString& caption, const QSt
         return;
     Grid& display = grid();
     const int row = display.addRow(caption);
-    display.setValue(row, kKey, key);
+    display.setValue(row, kItemKey, key);
     display.setValue(row, kType, type);
     reloadsched(true);
 }
@@ -258,7 +258,8 @@ void frmSched::reloadsched(bool scroll)
     QStringList locations;
     const Grid& display = grid();
     for (int row = 0; row < display.rowCount(); ++row)
-        (display.text(row, kType) == kStudent ? instructors : locations) << display.text(row, kKey);
+        (display.text(row, kType) == kStudent ? instructors : locations)
+            << display.text(row, kItemKey);
     m_ctMD->clearItems();
     m_items.clear();
     const QDate sunday = m_ctMD->firstShownDate();

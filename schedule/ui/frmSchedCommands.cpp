@@ -37,7 +37,7 @@ frmSched::Printer& printer()
 }
 
 // Sunday 0 .. Saturday 6; 0 for no date.
-int weekdayOf(const QDate& day)
+int weekdayNumber(const QDate& day)
 {
     return day.isValid() ? day.dayOfWeek() % 7 : 0;
 }
@@ -227,7 +227,7 @@ int frmSched::newItem()
     record.start = 720;
     record.duration = 60;
     record.recurfreq = 1;
-    record.day = weekdayOf(record.started);
+    record.day = weekdayNumber(record.started);
     const Grid& display = grid();
     if (display.selectedCount() > 0)
         record.dojang = display.text(display.selectedRow(0), QStringLiteral("k"));
@@ -262,7 +262,7 @@ void frmSched::addItem(const QString& key)
         if (minutes > 0)
             record.duration = minutes;
     }
-    record.day = weekdayOf(record.started);
+    record.day = weekdayNumber(record.started);
     if (key == QLatin1String("add")) {
         WindowFactory::NewWindow editor(ClassNameKind);
         new_time(editor.get(), index, this);

@@ -19,6 +19,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/billing/IconKeys.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/support/TestValues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,11 +36,6 @@
 using Db::Currency;
 
 namespace {
-
-Currency money(const char* text)
-{
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 // A bill line as the window keeps it.
 struct Line

@@ -4,6 +4,7 @@
 #include "billing/CoverageCommands.h"
 
 #include "billing/CoverageMenuItems.h"
+#include "tests/support/TestValues.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -11,16 +12,6 @@
 using namespace CoverageCommands;
 
 namespace {
-
-QDate may(int day)
-{
-    return QDate(2005, 5, day);
-}
-
-Db::Currency money(const char* text)
-{
-    return *Db::Currency::fromString(QString::fromLatin1(text));
-}
 
 // "key first..last" for each live period, "(gone key)" for each removed stored one.
 QStringList periodsOf(const CoverageSchedule& schedule)

@@ -5,6 +5,7 @@
 
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/billing/CoverageEditorFixture.h"
+#include "tests/support/TestValues.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -14,14 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QDate may(int day)
-{
-    return QDate(2005, 5, day);
-}
-
-} // namespace
+namespace {} // namespace
 
 class CoverageMenuTest : public CoverageEditorFixture
 {

@@ -19,6 +19,7 @@
 #include "tests/billing/SizePickerStandIn.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/MoneySchoolTest.h"
+#include "tests/support/StandInWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,21 +48,8 @@ public:
     void scanOther(const QString& code) { emit otherscan(code); }
 };
 
-// The stock library the "Show Items Window" button brings up; with the member browser, the
-// month attendance, the grading events and the ledger windows, a window whose list rows may be
-// dragged onto the payer label.
-class frmStockLibrary : public QWidget
-{
-    Q_OBJECT
-public:
-    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
-};
-class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
-{
-    Q_OBJECT
-public:
-    frmStudents() { WindowKinds::mark(this, MemberListKind); }
-};
+// With the member browser and the stock library (the "Show Items Window" button brings it up),
+// the windows whose list rows may be dragged onto the payer label.
 class frmMonth : public QWidget, public KindStandIn<MonthWindow>
 {
     Q_OBJECT
@@ -226,7 +214,7 @@ TEST_F(PaymentCommandsTest, ItOpensForNoMemberWithTheDrawerAndImportHiddenAndNoS
 
 TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne)
 {
-    WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
+    WindowFactory::registerKind(StockLibraryKind, [] { return new StandInStockLibrary; });
     open();
     ASSERT_TRUE(control<QPushButton>("cmdshowitems")->isEnabled());
     click("cmdshowitems");
@@ -362,10 +350,10 @@ TEST_F(PaymentCommandsTest, OnlyMemberListsHandAPayerToTheLabelAndTheirBillsStay
     const QString ben = school().ben;
     orderItem(Item(ben, "40.00").ofType(QStringLiteral("HQ.fee"), QStringLiteral("Fee")));
     open();
-    frmStudents browser;
+    StandInMemberBrowser browser;
     frmMonth month;
     frmEvent events;
-    frmStockLibrary stock;
+    StandInStockLibrary stock;
     frmAccount ledger;
     const struct
     {
@@ -396,7 +384,7 @@ TEST_F(PaymentCommandsTest, OnlyMemberListsHandAPayerToTheLabelAndTheirBillsStay
 TEST_F(PaymentCommandsTest, APayerFixedByTheOpenerTakesNoDrop)
 {
     open().setup(school().anna, nullptr, -1, QStringLiteral("HQ.entry1"));
-    frmStudents browser;
+    StandInMemberBrowser browser;
     EXPECT_FALSE(window->lblPayer()->isEnabled());
     EXPECT_FALSE(dropOnPayer(listOn(browser, "Student", school().ben)));
     EXPECT_EQ(window->payerk, school().anna);

@@ -6,6 +6,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ using Billing::TypedAmounts;
 using Db::Currency;
 
 namespace {
-
-Currency money(const char* text)
-{
-    return *Currency::fromString(QString::fromLatin1(text));
-}
 
 BillMoney bill(const char* price, const char* paid = "0")
 {

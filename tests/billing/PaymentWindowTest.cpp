@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/support/TestValues.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,14 +14,7 @@
 
 using Db::Currency;
 
-namespace {
-
-Currency money(const char* text)
-{
-    return *Currency::fromString(QString::fromLatin1(text));
-}
-
-} // namespace
+namespace {} // namespace
 
 class PaymentWindowTest : public SchemaTest
 {

@@ -13,6 +13,7 @@
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/SigningSchool.h"
 #include "tests/support/KindStandIns.h"
+#include "tests/support/StandInWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,25 +24,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
-
-namespace {
-
-// Windows a member row may be dragged from: the member browser may hand a payer over, the stock
-// library may not.
-class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
-{
-    Q_OBJECT
-public:
-    frmStudents() { WindowKinds::mark(this, MemberListKind); }
-};
-class frmStockLibrary : public QWidget
-{
-    Q_OBJECT
-public:
-    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
-};
-
-} // namespace
 
 class dlgContractTest : public SigningSchool
 {
@@ -416,10 +398,10 @@ TEST_F(dlgContractTest, BillToTakesAMemberOnlyFromTheMemberWindows)
         return accepted;
     };
 
-    frmStockLibrary stock;
+    StandInStockLibrary stock;
     EXPECT_FALSE(dropFrom(stock));
     EXPECT_EQ(dialog->payerKey(), school().anna);
-    frmStudents members;
+    StandInMemberBrowser members;
     EXPECT_TRUE(dropFrom(members));
     EXPECT_EQ(dialog->payerKey(), school().ben);
     EXPECT_EQ(payer->text(), "Ben Okafor");
@@ -427,5 +409,3 @@ TEST_F(dlgContractTest, BillToTakesAMemberOnlyFromTheMemberWindows)
     EXPECT_EQ(rows("SELECT billtok FROM [Contract] WHERE k = ?", {dialog->newContractKey()}),
               QStringList{school().ben});
 }
-
-#include "dlgContractTest.moc"

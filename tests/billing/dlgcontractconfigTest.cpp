@@ -20,6 +20,7 @@
 #include "tests/billing/SigningSchool.h"
 #include "tests/support/DragLeave.h"
 #include "tests/support/KindStandIns.h"
+#include "tests/support/StandInWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,21 +33,6 @@
 #include <QTimer>
 
 namespace {
-
-// Windows rows may be dragged from: the member browser hands members over, the stock library
-// may not.
-class frmStudents : public QWidget, public KindStandIn<MemberListWindow>
-{
-    Q_OBJECT
-public:
-    frmStudents() { WindowKinds::mark(this, MemberListKind); }
-};
-class frmStockLibrary : public QWidget
-{
-    Q_OBJECT
-public:
-    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
-};
 
 const auto& kKind = ContractConfigKind;
 
@@ -209,8 +195,8 @@ protected:
                     {requirement});
     }
 
-    frmStudents browser;
-    frmStockLibrary stock;
+    StandInMemberBrowser browser;
+    StandInStockLibrary stock;
     GridView* browserList = nullptr;
     GridView* stockList = nullptr;
     QPointer<dlgcontractconfig> dialog;
@@ -456,7 +442,7 @@ TEST_F(dlgcontractconfigTest, MembersAndThePayerAreTakenOnlyFromTheMemberWindows
     EXPECT_EQ(payer->text(), "Ben Okafor (BO)");
 
     // Dev, inactive, is dropped from a member list: he is covered from now on.
-    frmStudents other;
+    StandInMemberBrowser other;
     GridView* dev = devList(other);
     select(dev, {0}, 0);
     EXPECT_TRUE(dropOn(people, dev));
@@ -546,7 +532,7 @@ TEST_F(dlgcontractconfigTest, AFailingStatementWritesNothingAndKeepsTheEdits)
             } else {
                 openKey(family);
                 removeCovered({1});
-                frmStudents other;
+                StandInMemberBrowser other;
                 GridView* dev = devList(other);
                 select(dev, {0}, 0);
                 ASSERT_TRUE(dropOn(control<GridView>(*dialog, "tlstcontractpeople"), dev));
@@ -625,5 +611,3 @@ TEST_F(dlgcontractconfigTest, RegisteringTheDialogEnablesTheMemberMenusRequireme
     EXPECT_NE(qobject_cast<dlgcontractconfig*>(made.get()), nullptr);
     WindowFactory::reset();
 }
-
-#include "dlgcontractconfigTest.moc"

@@ -20,12 +20,12 @@
 namespace {
 
 // The item library as the fee editor sees it.
-class frmStockLibrary : public QWidget, public ItemTreeListener
+class ListeningStockLibrary : public QWidget, public ItemTreeListener
 {
     Q_OBJECT
     Q_INTERFACES(ItemTreeListener)
 public:
-    frmStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
+    ListeningStockLibrary() { WindowKinds::mark(this, StockLibraryKind); }
     void updatehierarchy() override { ++rebuilds; }
     int rebuilds = 0;
 };
@@ -52,7 +52,7 @@ protected:
                 "'HQ.gst', False)"),
             {lessons.toInt()});
         DataLinks::reloadlists(); // as a login does
-        library = std::make_unique<frmStockLibrary>();
+        library = std::make_unique<ListeningStockLibrary>();
         library->show();
     }
 
@@ -81,7 +81,7 @@ protected:
 
     QString lessons;
     QString general;
-    std::unique_ptr<frmStockLibrary> library;
+    std::unique_ptr<ListeningStockLibrary> library;
     std::unique_ptr<dlgfee> dialog;
 };
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-QDateTime at(int month, int day, int hour = 0, int minute = 0)
+QDateTime moment(int month, int day, int hour = 0, int minute = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute));
 }
@@ -43,7 +43,7 @@ protected:
                            "('HQ','HQ.g3','HQ.m1','HQ.a2',NULL,?,'HQ.j1',NULL), "
                            "('HQ','HQ.g4','HQ.m1','HQ.a1',NULL,?,'HQ.b3',46000), "
                            "('HQ','HQ.g5','HQ.m2','HQ.a1',NULL,?,'HQ.b3',NULL)"),
-            {at(3, 1), at(2, 1), at(3, 5), at(4, 1), at(4, 1)});
+            {moment(3, 1), moment(2, 1), moment(3, 5), moment(4, 1), moment(4, 1)});
     }
 
     QStringList stored(const QString& where = QStringLiteral("1=1"))
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(GradingRulesTest, TheNextLevelFollowsTheLatestGradeWithinTheBound)
 {
-    const NextLevel::Bound spring = NextLevel::beforeEvent(at(4, 12, 10, 0));
+    const NextLevel::Bound spring = NextLevel::beforeEvent(moment(4, 12, 10, 0));
     const NextLevel::Bound today = NextLevel::upToDay(QDate(2026, 5, 20));
     struct Case
     {
@@ -76,37 +76,37 @@ TEST_F(GradingRulesTest, TheNextLevelFollowsTheLatestGradeWithinTheBound)
     };
     const Case cases[] = {
         {"no gradings: the lowest belt", "HQ.a1", {}, spring, "HQ.b1"},
-        {"at the top: none", "HQ.a1", {{at(3, 1), "HQ.b3"}}, spring, ""},
+        {"at the top: none", "HQ.a1", {{moment(3, 1), "HQ.b3"}}, spring, ""},
         {"an art without belts: none", "HQ.a2", {}, spring, ""},
         {"the latest without a level: none",
          "HQ.a1",
-         {{at(3, 1), ""}, {at(2, 1), "HQ.b1"}},
+         {{moment(3, 1), ""}, {moment(2, 1), "HQ.b1"}},
          spring,
          ""},
         {"an event before the latest grading follows the one before the event",
          "HQ.a1",
-         {{at(5, 1), "HQ.b3"}, {at(3, 1), "HQ.b1"}},
+         {{moment(5, 1), "HQ.b3"}, {moment(3, 1), "HQ.b1"}},
          spring,
          "HQ.b2"},
         {"a grading at exactly the event's time does not count",
          "HQ.a1",
-         {{at(4, 12, 10, 0), "HQ.b2"}, {at(3, 1), "HQ.b1"}},
+         {{moment(4, 12, 10, 0), "HQ.b2"}, {moment(3, 1), "HQ.b1"}},
          spring,
          "HQ.b2"},
         {"a grading a minute before the event counts",
          "HQ.a1",
-         {{at(4, 12, 9, 59), "HQ.b2"}, {at(3, 1), "HQ.b1"}},
+         {{moment(4, 12, 9, 59), "HQ.b2"}, {moment(3, 1), "HQ.b1"}},
          spring,
          "HQ.b3"},
-        {"today: one dated today counts", "HQ.a1", {{at(5, 20), "HQ.b1"}}, today, "HQ.b2"},
+        {"today: one dated today counts", "HQ.a1", {{moment(5, 20), "HQ.b1"}}, today, "HQ.b2"},
         {"today: one earlier today at a time of day does not",
          "HQ.a1",
-         {{at(5, 20, 9, 0), "HQ.b2"}, {at(3, 1), "HQ.b1"}},
+         {{moment(5, 20, 9, 0), "HQ.b2"}, {moment(3, 1), "HQ.b1"}},
          today,
          "HQ.b2"},
         {"of two at the same time the first listed counts",
          "HQ.a1",
-         {{at(3, 1), "HQ.b2"}, {at(3, 1), "HQ.b1"}},
+         {{moment(3, 1), "HQ.b2"}, {moment(3, 1), "HQ.b1"}},
          spring,
          "HQ.b3"},
         {"a grading without a date never counts",
@@ -153,7 +153,7 @@ TEST_F(GradingRulesTest, TheSetHoldsTheMembersLiveRowsOfEveryArtAndListsOneArtNe
     EXPECT_EQ(keys(set.rows(QStringLiteral("HQ.a1"))), (QStringList{"HQ.g1", "HQ.g2"}));
     EXPECT_EQ(keys(set.rows(QStringLiteral("HQ.a2"))), (QStringList{"HQ.g3"}));
     // A new row takes its place by date.
-    set.add(QStringLiteral("HQ.a1"), {}, at(2, 15), QStringLiteral("HQ.b1"));
+    set.add(QStringLiteral("HQ.a1"), {}, moment(2, 15), QStringLiteral("HQ.b1"));
     EXPECT_EQ(keys(set.rows(QStringLiteral("HQ.a1"))),
               (QStringList{"HQ.g1", "new HQ.b1", "HQ.g2"}));
 
@@ -167,7 +167,8 @@ TEST_F(GradingRulesTest, AnEventIsEnteredOncePerArtAndAStampedEntryNoLongerCount
     GradingSet set(db(), QStringLiteral("HQ.m1"));
     EXPECT_TRUE(set.entered(QStringLiteral("HQ.a1"), QStringLiteral("HQ.e1")));
     EXPECT_FALSE(set.entered(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e1")));
-    const qint64 added = set.add(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7"), at(6, 1), {});
+    const qint64 added =
+        set.add(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7"), moment(6, 1), {});
     EXPECT_TRUE(set.entered(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7")));
     EXPECT_TRUE(set.stamp(added));
     EXPECT_FALSE(set.entered(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7")));
@@ -189,11 +190,11 @@ TEST_F(GradingRulesTest, EditsChangeOnlyWhatDiffersAndBlankIsNull)
     EXPECT_FALSE(set.set(g1, QStringLiteral("dojang applied"), QString()));
 
     // The same day keeps the time of day; another day replaces it.
-    ASSERT_TRUE(set.set(g1, when, at(3, 1, 18, 30)));
+    ASSERT_TRUE(set.set(g1, when, moment(3, 1, 18, 30)));
     EXPECT_FALSE(set.set(g1, when, QDate(2026, 3, 1)));
-    EXPECT_EQ(set.rows(QStringLiteral("HQ.a1")).first().when, at(3, 1, 18, 30));
+    EXPECT_EQ(set.rows(QStringLiteral("HQ.a1")).first().when, moment(3, 1, 18, 30));
     EXPECT_TRUE(set.set(g1, when, QDate(2026, 3, 2)));
-    EXPECT_EQ(set.rows(QStringLiteral("HQ.a1")).first().when, at(3, 2));
+    EXPECT_EQ(set.rows(QStringLiteral("HQ.a1")).first().when, moment(3, 2));
 
     EXPECT_FALSE(set.set(9999, when, QDate(2026, 3, 2))); // no such row
     EXPECT_FALSE(set.stamp(9999));
@@ -203,9 +204,9 @@ TEST_F(GradingRulesTest, TheSaveKeysNewRowsApartAndStoresStampsOfEveryArt)
 {
     annGradings();
     GradingSet set(db(), QStringLiteral("HQ.m1"));
-    set.add(QStringLiteral("HQ.a1"), {}, at(5, 20), QStringLiteral("HQ.b3"));
-    set.add(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7"), at(6, 1), {});
-    const qint64 dropped = set.add(QStringLiteral("HQ.a1"), {}, at(5, 21), {});
+    set.add(QStringLiteral("HQ.a1"), {}, moment(5, 20), QStringLiteral("HQ.b3"));
+    set.add(QStringLiteral("HQ.a2"), QStringLiteral("HQ.e7"), moment(6, 1), {});
+    const qint64 dropped = set.add(QStringLiteral("HQ.a1"), {}, moment(5, 21), {});
     set.stamp(dropped);
     set.stamp(set.rows(QStringLiteral("HQ.a1")).last().bookmark); // HQ.g2
     set.save(QStringLiteral("HQ.m1"));
@@ -226,8 +227,8 @@ TEST_F(GradingRulesTest, TheSaveKeysNewRowsApartAndStoresStampsOfEveryArt)
 TEST_F(GradingRulesTest, ANewMembersRowsTakeItsKeyAndARolledBackSaveIsWrittenAgain)
 {
     GradingSet set(db(), QString());
-    set.add(QStringLiteral("HQ.a1"), {}, at(5, 20), QStringLiteral("HQ.b1"));
-    set.add(QStringLiteral("HQ.a1"), {}, at(5, 20), QStringLiteral("HQ.b2"));
+    set.add(QStringLiteral("HQ.a1"), {}, moment(5, 20), QStringLiteral("HQ.b1"));
+    set.add(QStringLiteral("HQ.a1"), {}, moment(5, 20), QStringLiteral("HQ.b2"));
     const auto before = set.keep();
     {
         Db::Transaction tx(db());

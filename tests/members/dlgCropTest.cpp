@@ -31,7 +31,7 @@ public:
     int resets = 0;
 };
 
-QImage flat(int width, int height, QRgb colour = qRgb(100, 100, 100))
+QImage plainImage(int width, int height, QRgb colour = qRgb(100, 100, 100))
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -86,10 +86,10 @@ TEST_F(dlgCropTest, OkIsPossibleOnlyWhileThePictureHasThePhotoShape)
         {{300, 360}, true}, {{301, 363}, true}, {{301, 364}, false}, {{1, 1}, false}};
     for (const auto& [size, ok] : cases) {
         SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
-        Owner owner(flat(size.width(), size.height()));
+        Owner owner(plainImage(size.width(), size.height()));
         EXPECT_EQ(okEnabled(*editor(owner)), ok);
     }
-    Owner owner(flat(300, 360));
+    Owner owner(plainImage(300, 360));
     auto dialog = editor(owner);
     click(*dialog, "cmdrotL");
     EXPECT_EQ(dialog->picture().size(), QSize(360, 300));
@@ -101,7 +101,7 @@ TEST_F(dlgCropTest, OkIsPossibleOnlyWhileThePictureHasThePhotoShape)
 TEST_F(dlgCropTest, TheMouseDrawsTheFrameInPicturePixelsAndCropCutsToIt)
 {
     // Twice the view's size: the view shows it at half, the picture keeps its pixels.
-    QImage photo = flat(530, 636);
+    QImage photo = plainImage(530, 636);
     photo.setPixel(10, 10, qRgb(255, 0, 0));
     Owner owner(photo);
     auto dialog = editor(owner);
@@ -125,7 +125,7 @@ TEST_F(dlgCropTest, TheMouseDrawsTheFrameInPicturePixelsAndCropCutsToIt)
 
 TEST_F(dlgCropTest, CropWithoutASelectionOrWithAPointSaysSelectFirst)
 {
-    Owner owner(flat(530, 636));
+    Owner owner(plainImage(530, 636));
     auto dialog = editor(owner);
     ASSERT_TRUE(dialog->selection().none()) << "no frame proposed for this picture";
     click(*dialog, "cmdcrop");
@@ -144,12 +144,12 @@ TEST_F(dlgCropTest, LoadOpensTheFileDialogAtOnceAndAFailedLoadKeepsThePicture)
 {
     QTemporaryDir dir;
     const QString tiff = dir.filePath(QStringLiteral("scan.tif"));
-    ASSERT_TRUE(flat(40, 48).save(tiff, "TIFF"));
+    ASSERT_TRUE(plainImage(40, 48).save(tiff, "TIFF"));
     const QString broken = dir.filePath(QStringLiteral("broken.png"));
     QFile(broken).open(QIODevice::WriteOnly);
     const QString folder = QDir::currentPath();
 
-    Owner owner(flat(300, 360));
+    Owner owner(plainImage(300, 360));
     auto dialog = editor(owner);
     dialogs().answerFile(tiff);
     start(*dialog, dlgCrop::StartLoad);
@@ -176,7 +176,7 @@ TEST_F(dlgCropTest, LoadOpensTheFileDialogAtOnceAndAFailedLoadKeepsThePicture)
 TEST_F(dlgCropTest, AquireTakesAPictureFromTheChosenDevice)
 {
     SaneTestDevice sane;
-    Owner owner(flat(300, 360));
+    Owner owner(plainImage(300, 360));
     auto dialog = editor(owner);
     dialogs().answerInput(QStringLiteral("test:1"));
     start(*dialog, dlgCrop::StartAcquire);
@@ -200,7 +200,7 @@ TEST_F(dlgCropTest, AScannerThatStopsAnsweringEndsInAMessage)
     auto& sane = static_cast<SaneAcquirer&>(Acquisition::current());
     const std::chrono::milliseconds limit = sane.stallLimit();
     sane.setStallLimit(100ms);
-    Owner owner(flat(300, 360));
+    Owner owner(plainImage(300, 360));
     auto dialog = editor(owner);
     dialogs().answerInput(QStringLiteral("test:1"));
     start(*dialog, dlgCrop::StartAcquire);
@@ -220,7 +220,7 @@ TEST_F(dlgCropTest, AScannerThatStopsAnsweringEndsInAMessage)
 
 TEST_F(dlgCropTest, TheBarsSetTheLevelsOfThePicture)
 {
-    Owner owner(flat(300, 360));
+    Owner owner(plainImage(300, 360));
     auto dialog = editor(owner);
     auto* bright = child<QScrollBar>(dialog.get(), "vscbright");
     bright->setValue(40);
@@ -244,7 +244,7 @@ TEST_F(dlgCropTest, OnlyOkHandsThePictureOverEveryOtherCloseRestoresThePhoto)
     };
     for (const auto& [how, close] : closes) {
         SCOPED_TRACE(how);
-        Owner owner(flat(300, 360));
+        Owner owner(plainImage(300, 360));
         auto dialog = editor(owner);
         dialog->show();
         close(*dialog);
