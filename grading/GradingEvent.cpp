@@ -1,0 +1,193 @@
+#include "grading/GradingEvent.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowEditor.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+
+namespace Grading {
+namespace {
+
+const QString kTitle = QStringLiteral("Description");
+const QString kVenue = QStringLiteral("Venue");
+const QString kStart = QStringLiteral("date and time");
+const QString kDuration = QStringLiteral("duration");
+
+// Values read from rows that hold Null read as empty text or 0.
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+GradingEvent::GradingEvent(Db::Connection& conn, const QString& eventKey)
+    : m_conn(conn),
+      m_event(std::make_unique<Db::RowEditor>(conn, QStringLiteral("grading calendar"), eventKey))
+{
+    if (eventKey.isEmpty())
+        m_event->addNew();
+    m_requirements =
+        conn.openRecordset(QStringLiteral("select * from [grading requirements] where grading=? "
+                                          "and deleted is null order by [order]"),
+                           {eventKey}, Db::CursorMode::Batch);
+}
+
+GradingEvent::~GradingEvent() = default;
+
+QString GradingEvent::key() const
+{
+    return m_event->isNew() ? QString() : m_event->key();
+}
+
+bool GradingEvent::isNew() const
+{
+    return m_event->isNew();
+}
+
+bool GradingEvent::found() const
+{
+    return m_event->found();
+}
+
+QString GradingEvent::title() const
+{
+    return found() || isNew() ? textOf(m_event->value(kTitle)) : QString();
+}
+
+QString GradingEvent::venue() const
+{
+    return found() || isNew() ? textOf(m_event->value(kVenue)) : QString();
+}
+
+QDateTime GradingEvent::start() const
+{
+    return found() || isNew() ? m_event->dateValue(kStart) : QDateTime();
+}
+
+int GradingEvent::durationMinutes() const
+{
+    return found() || isNew() ? m_event->value(kDuration).toInt() : 0;
+}
+
+void GradingEvent::presetNew(const QDateTime& start, int minutes)
+{
+    if (!isNew())
+        return;
+    m_event->setValue(kStart, start);
+    m_event->setValue(kDuration, minutes);
+}
+
+QList<Requirement> GradingEvent::requirements() const
+{
+    QList<Requirement> rows;
+    Db::Recordset& rs = *m_requirements;
+    if (rs.recordCount() == 0)
+        return rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        Requirement row;
+        row.k = rs.textOr(QStringLiteral("k"), {});
+        row.name = rs.textOr(QStringLiteral("name"), {});
+        row.kind = rs.textOr(QStringLiteral("type"), {});
+        row.value = rs.textOr(QStringLiteral("value"), {});
+        row.order = int(rs.longValue(QStringLiteral("order")));
+        rows << row;
+    }
+    return rows;
+}
+
+void GradingEvent::recordRemoval(const QString& requirementKey)
+{
+    // Compared here rather than through a criterion, so that no key is read as an expression.
+    Db::Recordset& rs = *m_requirements;
+    if (rs.recordCount() == 0)
+        return;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (rs.textOr(QStringLiteral("k"), {}).compare(requirementKey, Qt::CaseInsensitive) == 0) {
+            rs.deleteCurrent();
+            return;
+        }
+    }
+}
+
+QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& checklist)
+{
+    const Db::RowEditor::Snapshot eventBefore = m_event->snapshot();
+    const auto removalsBefore = m_requirements->batchState();
+    try {
+        Db::Transaction tx(m_conn);
+        m_event->setValue(kStart, fields.start);
+        m_event->setValue(kDuration, fields.durationSeconds / 60);
+        m_event->setValue(kTitle, fields.title);
+        m_event->setValue(kVenue, fields.venue);
+        if (m_event->isNew())
+            m_event->setValue(QStringLiteral("db"), DBCalls::gDB());
+        const QString eventKey = m_event->save();
+
+        m_requirements->updateBatch();
+        for (const Requirement& row : checklist) {
+            if (!row.k.isEmpty()) {
+                m_conn.execute(QStringLiteral("update [grading requirements] set name=?, "
+                                              "[type]=?, [value]=?, updated=now(), [order]=? "
+                                              "where k=?"),
+                               {row.name, row.kind, row.value, row.order, row.k});
+            } else if (row.width > 0) {
+                m_conn.execute(QStringLiteral("insert into [grading requirements] (db, name, "
+                                              "[type], [value], [order], grading, width) "
+                                              "values (?, ?, ?, ?, ?, ?, ?)"),
+                               {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey,
+                                row.width});
+            } else {
+                m_conn.execute(
+                    QStringLiteral("insert into [grading requirements] (db, name, "
+                                   "[type], [value], [order], grading) "
+                                   "values (?, ?, ?, ?, ?, ?)"),
+                    {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey});
+            }
+        }
+        m_conn.execute(QStringLiteral(
+            "update [grading requirements] set k=[db] & '.' & [id] where k is null"));
+        tx.commit();
+        return eventKey;
+    } catch (...) {
+        // The rows as they were before OK, so that a second OK tries the same save again.
+        m_event->restore(eventBefore);
+        m_requirements->restoreBatch(*removalsBefore);
+        throw;
+    }
+}
+
+int storedRequirementWidth(Db::Connection& conn, const QString& requirementKey)
+{
+    const auto rs = conn.openRecordset(
+        QStringLiteral("select * from [grading requirements] where k=?"), {requirementKey});
+    if (rs->eof() || rs->isNull(QStringLiteral("width")))
+        return 0;
+    return std::max(0, int(rs->longValue(QStringLiteral("width"))));
+}
+
+QList<FeeGroup> gradingFeeGroups(Db::Connection& conn)
+{
+    QList<FeeGroup> groups;
+    const auto rs = conn.openRecordset(QStringLiteral(
+        "select * from [fee groups] where deleted is null and type=2 order by description"));
+    for (; !rs->eof(); rs->moveNext())
+        groups << FeeGroup{rs->textOr(QStringLiteral("k"), {}),
+                           rs->textOr(QStringLiteral("Description"), {})};
+    return groups;
+}
+
+int nextOrder(const QList<int>& orders)
+{
+    int next = 0;
+    for (int order : orders) {
+        if (next <= order)
+            next = order + 1;
+    }
+    return next;
+}
+
+} // namespace Grading

@@ -1,0 +1,3 @@
+#include "grading/GradingLog.h"
+
+Q_LOGGING_CATEGORY(lcGrading, "talvora.grading")

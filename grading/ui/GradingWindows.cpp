@@ -1,0 +1,14 @@
+#include "grading/ui/GradingWindows.h"
+
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "grading/ui/dlgevent.h"
+
+namespace Grading {
+
+void registerWindows()
+{
+    WindowFactory::registerKind(EventDialogKind, [] { return new dlgevent; });
+}
+
+} // namespace Grading
