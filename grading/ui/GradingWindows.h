@@ -3,7 +3,8 @@
 
 namespace Grading {
 
-// From now on the openers and the schedule window open grading event editors.
+// From now on the openers, the menus and the schedule window open grading event editors and
+// grading events windows.
 void registerWindows();
 
 } // namespace Grading

@@ -2,13 +2,11 @@
 // through removals and moves, Cancel storing nothing, the OK rule, requirements dragged in from
 // another editor, a failed save that stores nothing, fee requirements, and the schedule window
 // showing what OK stored.
-#include "core/DataLinks.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/ui/dlgevent.h"
 #include "lists/DragSource.h"
-#include "lists/mLocale.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -18,7 +16,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ui/frmSched.h"
-#include "tests/schedule/ScheduleSchool.h"
+#include "tests/grading/GradingSchool.h"
 #include "tests/support/DragLeave.h"
 #include "tests/support/KindStandIns.h"
 
@@ -46,25 +44,14 @@ public:
 
 } // namespace
 
-class EventEditorTest : public ScheduleSchool
+class EventEditorTest : public GradingSchool
 {
 protected:
-    void SetUp() override
-    {
-        ScheduleSchool::SetUp();
-        useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        DataLinks::reloadlists();
-        mLocale::initLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        WindowFactory::registerKind(EventDialogKind, [] { return new dlgevent; });
-    }
     void TearDown() override
     {
         DragSource::clear();
         m_schedule.reset();
-        closeOpenWindows();
-        WindowFactory::reset();
-        mLocale::reset();
-        ScheduleSchool::TearDown();
+        GradingSchool::TearDown();
     }
 
     // The editor the opener shows for a key ("" for a new event).

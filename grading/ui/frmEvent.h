@@ -1,0 +1,92 @@
+// The grading events window: the events of one year on the left with the buttons that step
+// through them across years, add, edit and cancel them, the venues whose entrants show, and on
+// the right the members entered in the chosen event.
+#pragma once
+
+#include "core/ui/ListWindows.h"
+#include "core/ui/RefreshListeners.h"
+#include "lists/ui/MainListFrame.h"
+
+#include <QString>
+
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+
+class frmEvent : public MainListFrame, public EventWindow, public EventList, public EventListener
+{
+    Q_OBJECT
+    Q_INTERFACES(
+        LocationFilter PresetList DeferredList ReusableWindow MainList EventList EventListener)
+
+public:
+    explicit frmEvent(QWidget* parent = nullptr);
+
+    // --- What the openers, menus and broadcasts ask. ------------------------------------------
+    void reloadevent() override;
+    void reload_for(const QString& eventKey) override;
+    void setdojang(const QString& locationKey) override;
+    void setart(const QString& artKey) override;
+    void inited() override;
+    void setyear(int year) override;
+    void setevent(const QString& eventKey) override;
+    void highlightstudent(const QString& memberKey) override;
+    QString reuseKey() const override { return currentevent(); }
+    GridView* listView() const override { return list(); }
+    QString currentevent() const { return m_currentevent; }
+    void refillVenues();
+
+    // --- The venue filter of the member rows. -------------------------------------------------
+    // "ALL" while Show All is ticked, else "|" and each selected venue's key and "|".
+    QString venuefilter() const;
+    // Hides the member row unless the filter takes its venue (Null only under "ALL").
+    void filtermemberrow(int row, const QVariant& venue, const QString& filter);
+    void applyvenuefilter();
+
+    // --- The event list. --------------------------------------------------------------------
+    void stepevent(bool forward);
+    void settitle();
+    void reloadyears();
+    void cmdCancel_Click();
+
+    GridView* tlstevents() const { return m_tlstevents; }
+    GridView* tlstvenues() const { return m_tlstvenues; }
+    QComboBox* cmbyear() const { return m_cmbyear; }
+    QComboBox* artCombo() const { return m_cmbArt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void menuClicked(int index) override;
+    void menuOpening(int index) override;
+    void closed() override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void yearChanged();
+    void eventSelected();
+    void enableSteps();
+    void venuesChanged();
+    void setYearText(const QString& year);
+    void openEditor(bool newEvent);
+
+    QString m_currentevent;
+    bool m_loading = false;
+
+    QComboBox* m_cmbArt;
+    QLabel* Label1;
+    QComboBox* m_cmbyear;
+    QPushButton* cmdprev;
+    QPushButton* cmdnext;
+    QPushButton* cmdAdd;
+    QPushButton* cmdedit;
+    QPushButton* cmdCancel;
+    QSplitter* split;
+    GridView* m_tlstevents;
+    QWidget* pvenues;
+    QCheckBox* chkShowAll;
+    GridView* m_tlstvenues;
+};
