@@ -9,6 +9,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/help.h"
 #include "devices/ui/DevicesWindows.h"
+#include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
 #include "lists/IconTheme.h"
 #include "lists/mLocale.h"
@@ -66,6 +67,7 @@ void registerQueries()
     Attendance::registerContractQueries();
     Attendance::registerFeeQueries();
     Attendance::registerMonthQueries();
+    Grading::registerQueries();
 }
 } // namespace
 
