@@ -213,25 +213,6 @@ void frmEvent::Form_Load()
 
 // --- Opening, refreshing and presets -----------------------------------------------------------
 
-void frmEvent::reloadevent()
-{
-    if (!isVisible())
-        return;
-    m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
-    // The entrants themselves are read by the member grid; here only their number.
-    qint64 count = 0;
-    if (!m_currentevent.isEmpty())
-        count = DBCalls::gConn()
-                    .openRecordset(QStringLiteral("select count(*) from gradings where grading=? "
-                                                  "and deleted is null"),
-                                   {m_currentevent})
-                    ->value(0)
-                    .toLongLong();
-    if (QLabel* status = panel(1))
-        status->setText(count == 1 ? QStringLiteral("1 student")
-                                   : QStringLiteral("%1 students").arg(count));
-}
-
 void frmEvent::reload_for(const QString&)
 {
     reloadyears();

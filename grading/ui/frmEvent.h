@@ -9,6 +9,10 @@
 
 #include <QString>
 
+namespace Db {
+class Recordset;
+}
+
 class GridView;
 class QCheckBox;
 class QComboBox;
@@ -38,6 +42,9 @@ public:
     GridView* listView() const override { return list(); }
     QString currentevent() const { return m_currentevent; }
     void refillVenues();
+    // Rebuilds the member grid from the event's requirements and entrant records.
+    void event_repopulate(Db::Recordset& requirements, Db::Recordset& details,
+                          const QString& artKey, const QString& filter);
 
     // --- The venue filter of the member rows. -------------------------------------------------
     // "ALL" while Show All is ticked, else "|" and each selected venue's key and "|".

@@ -1,0 +1,163 @@
+// The grading events window's member grid: the entrants of the chosen event with their grade,
+// result, venue and one tick column per requirement.
+#include "core/DBCalls.h"
+#include "core/ui/ComboItems.h"
+#include "grading/GradingQueries.h"
+#include "grading/ui/frmEvent.h"
+#include "lists/DataLinksGrid.h"
+#include "lists/ListCodePhoto.h"
+#include "lists/cRedrawSort.h"
+#include "lists/ui/ListCodeDropDowns.h"
+#include "lists/ui/ListCodeEvents.h"
+#include "lists/ui/cWindowDefaults.h"
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+// The first requirement column; the ones before it are the fixed columns.
+constexpr int kFirstRequirement = 7;
+constexpr int kDefaultRequirementWidth = 600;
+
+QString textOf(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A tick's stored value as the grid shows it: 1 ticked, 2 hidden (blank), else clear.
+Qt::CheckState checkOf(const QVariant& value)
+{
+    const QString text = textOf(value).trimmed();
+    return text == QLatin1String("1")   ? Qt::Checked
+           : text == QLatin1String("2") ? Qt::PartiallyChecked
+                                        : Qt::Unchecked;
+}
+
+} // namespace
+
+void frmEvent::reloadevent()
+{
+    if (!isVisible())
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
+    const QString art = ComboItems::currentKey(m_cmbArt);
+    const auto when = conn.openRecordset(
+        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {key});
+    const QDateTime eventDate =
+        when->eof() ? QDateTime() : when->dateValue(QStringLiteral("date and time"));
+    auto requirements = Db::Command::named(conn, Grading::requirementsQuery)
+                            .addParameter(QStringLiteral("thegrading"), key)
+                            .open();
+    auto details = Db::Command::named(conn, Grading::detailsQuery)
+                       .addParameter(QStringLiteral("thedate"), eventDate)
+                       .addParameter(QStringLiteral("thegrading"), key)
+                       .narrow(QStringLiteral("Del IS NULL AND artk = ?"), {art})
+                       .open();
+    event_repopulate(*requirements, *details, art, venuefilter());
+    const int count = grid().topRowCount();
+    if (QLabel* status = panel(1))
+        status->setText(count == 1 ? QStringLiteral("1 student")
+                                   : QStringLiteral("%1 students").arg(count));
+}
+
+void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& details,
+                                const QString& artKey, const QString& filter)
+{
+    Grid& members = grid();
+    if (defaults())
+        ListCode::eventCols(members, artKey, *defaults());
+    m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
+    cRedrawSort frozen;
+    frozen.storedisable(members);
+
+    // The fixed columns belong to the settings of all levels; the ticks follow them there.
+    GridLevel& level = members.topLevel().columnsOwner();
+    for (; !requirements.eof(); requirements.moveNext()) {
+        if (textOf(requirements.value(QStringLiteral("type"))) != QLatin1String("cbox"))
+            continue;
+        const int column = level.columnCount();
+        level.setColumnCount(column + 1);
+        GridColumn& col = level.column(column);
+        col.setKey(textOf(requirements.value(QStringLiteral("k"))));
+        col.setCaption(textOf(requirements.value(QStringLiteral("name"))));
+        const QVariant width = requirements.value(QStringLiteral("width"));
+        col.setWidth(width.isNull() ? kDefaultRequirementWidth : width.toDouble());
+        col.style().edit.kind = GridEditSettings::CheckBox;
+        col.style().edit.start = GridEditSettings::SingleClick;
+    }
+
+    QString previous;
+    int row = -1;
+    for (; !details.eof(); details.moveNext()) {
+        const QString member = textOf(details.value(QStringLiteral("grading details.members.k")));
+        if (row < 0 || member != previous) {
+            previous = member;
+            row = members.addRow(textOf(details.value(0)));
+            const auto set = [&](const char* cell, const QVariant& value) {
+                members.setValue(row, QLatin1String(cell), value);
+            };
+            const QVariant grade = details.value(QStringLiteral("Grade"));
+            const QVariant result = details.value(QStringLiteral("Result"));
+            const QVariant resultSort = details.value(QStringLiteral("Resultsort"));
+            const QString first = textOf(details.value(QStringLiteral("Given Names")));
+            const QString last = textOf(details.value(QStringLiteral("Surname")));
+            set("is", QStringLiteral("Student"));
+            set("k", details.value(QStringLiteral("gradingk")));
+            set("memberk", member);
+            set("membernumber", details.value(QStringLiteral("Membership Number")));
+            set("req", details.value(QStringLiteral("req")));
+            set("lastphoto", details.value(QStringLiteral("last photo")));
+            set("grade", grade.isNull() ? QVariant(-1) : grade);
+            if (!grade.isNull())
+                set("beltk", details.value(QStringLiteral("beltk")));
+            set("level", grade.isNull() ? QVariant(-1) : details.value(QStringLiteral("Level")));
+            set("venue", details.value(QStringLiteral("dojang")));
+            set("firstname", first);
+            set("lastname", last);
+            set("firstname,lastname", first + QLatin1Char(' ') + last + QLatin1Char(' ') + member);
+            if (!result.isNull())
+                set("result", result);
+            set("resultsort", !result.isNull() && !resultSort.isNull() ? resultSort : QVariant(-1));
+
+            const bool flagged =
+                details.value(QStringLiteral("req")).toInt() != 0 ||
+                ListCode::photoexpired(details.value(QStringLiteral("last photo")));
+            if (flagged) {
+                GridStyle& look = members.cell(row, 1).style();
+                look.textColour = QColor(Qt::red);
+                look.selectedTextColour = QColor(Qt::red);
+                look.bold = true;
+                if (members.text(row, QStringLiteral("membernumber")).trimmed().isEmpty())
+                    set("membernumber", QStringLiteral("?"));
+            }
+            const QVariant belt = details.value(QStringLiteral("beltk"));
+            if (!grade.isNull() && !belt.isNull())
+                members.cell(row, 2).style().picture = ListCode::beltPicture(belt.toString());
+            filtermemberrow(row, details.value(QStringLiteral("dojang")), filter);
+            if (details.value(QStringLiteral("countorders")).toInt() > 0)
+                members.setChildState(row, Grid::ChildrenToLoad);
+        }
+        const QVariant item = details.value(QStringLiteral("item"));
+        if (item.isNull())
+            continue;
+        for (int column = kFirstRequirement; column < level.columnCount(); ++column) {
+            if (level.column(column).key().compare(item.toString(), Qt::CaseInsensitive) != 0)
+                continue;
+            const QVariant value = details.value(QStringLiteral("value"));
+            GridCell tick = members.cell(row, column);
+            tick.setValue(value);
+            tick.setCheck(checkOf(value));
+        }
+    }
+    frozen.enable();
+}
