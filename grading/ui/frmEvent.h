@@ -5,6 +5,7 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
 
 #include <QString>
@@ -20,11 +21,17 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 
-class frmEvent : public MainListFrame, public EventWindow, public EventList, public EventListener
+class frmEvent : public MainListFrame,
+                 public EventWindow,
+                 public EventList,
+                 public EventListener,
+                 public MemberListener,
+                 public ArtListener,
+                 public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(
-        LocationFilter PresetList DeferredList ReusableWindow MainList EventList EventListener)
+    Q_INTERFACES(LocationFilter PresetList DeferredList ReusableWindow MainList EventList
+                     EventListener MemberListener ArtListener ExpandingList)
 
 public:
     explicit frmEvent(QWidget* parent = nullptr);
@@ -42,6 +49,11 @@ public:
     GridView* listView() const override { return list(); }
     QString currentevent() const { return m_currentevent; }
     void refillVenues();
+    // Members or arts changed elsewhere: the grid is read again.
+    void updateMembers() override;
+    void updateart() override;
+    // Loads a member row's grading fees and opens it.
+    void expandchild(int row) override;
     // Rebuilds the member grid from the event's requirements and entrant records.
     void event_repopulate(Db::Recordset& requirements, Db::Recordset& details,
                           const QString& artKey, const QString& filter);
@@ -68,6 +80,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void menuClicked(int index) override;
     void menuOpening(int index) override;
+    void listExpanded(int row) override;
     void closed() override;
 
 private:
@@ -81,6 +94,7 @@ private:
     void openEditor(bool newEvent);
 
     QString m_currentevent;
+    ExpandedList m_expanded;
     bool m_loading = false;
 
     QComboBox* m_cmbArt;

@@ -1,12 +1,15 @@
 // The grading events window's member grid: the entrants of the chosen event with their grade,
 // result, venue and one tick column per requirement.
+#include "billing/ui/OrderList.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
 #include "lists/ListCodePhoto.h"
 #include "lists/cRedrawSort.h"
+#include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "lists/ui/ListCodeEvents.h"
 #include "lists/ui/cWindowDefaults.h"
@@ -21,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <optional>
 
 namespace {
 
@@ -74,6 +78,8 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
                                 const QString& artKey, const QString& filter)
 {
     Grid& members = grid();
+    int currentRow = -1;
+    m_expanded.recordListState(members, currentRow, QStringLiteral("k"));
     if (defaults())
         ListCode::eventCols(members, artKey, *defaults());
     m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
@@ -159,5 +165,40 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
             tick.setCheck(checkOf(value));
         }
     }
+    m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
     frozen.enable();
+}
+
+void frmEvent::updateMembers()
+{
+    reloadevent();
+}
+
+void frmEvent::updateart()
+{
+    DataLinks::fillartcombo(m_cmbArt);
+    reloadevent();
+}
+
+void frmEvent::listExpanded(int row)
+{
+    Grid& members = grid();
+    if (row < 0 || members.childState(row) != Grid::ChildrenToLoad)
+        return;
+    // A refill re-expanding rows keeps the list frozen until it ends.
+    std::optional<GridRedrawOff> redrawOff;
+    if (members.redraw())
+        redrawOff.emplace(members);
+    ListCode::orderlist_init(members, members.childLevel(row), false, defaults());
+    ListCode::orderlist_fillnode(members, row, false, 0, 0, ComboItems::currentKey(m_cmbArt),
+                                 members.text(row, QStringLiteral("k")));
+}
+
+void frmEvent::expandchild(int row)
+{
+    std::optional<GridRedrawOff> redrawOff;
+    if (grid().redraw())
+        redrawOff.emplace(grid());
+    listExpanded(row);
+    grid().setExpanded(row, true);
 }

@@ -135,3 +135,31 @@ TEST_F(EntrantGridTest, AMemberWhoseRecordsAreNotTogetherGetsASecondRow)
     rows.sort();
     EXPECT_EQ(rows, QStringList({"Ann|0|0", "Ann|2|2", "Bob|0|0"}));
 }
+
+TEST_F(EntrantGridTest, AnEntrysGradingFeesOpenUnderItsRowAndStayOpenThroughAReload)
+{
+    db().execNative("INSERT INTO [order] (db, k, [membership number], [order date]) VALUES "
+                    "('HQ', 'HQ.o1', 'HQ.ann', 45619)");
+    db().execNative("INSERT INTO [order items] (db, k, [order], buy, description, [supply date], "
+                    "suppliercode, locationk) VALUES ('HQ', 'HQ.fee1', 'HQ.o1', 15, 'Grading "
+                    "fee', 45619, 'grading', 'HQ.e1'), ('HQ', 'HQ.other', 'HQ.o1', 15, 'Other "
+                    "entry', 45619, 'grading', 'HQ.elsewhere')");
+    frmEvent* w = window();
+    Grid& g = w->listView()->grid();
+    int ann = rowOf(g, "HQ.ann");
+    ASSERT_GE(ann, 0);
+    EXPECT_EQ(g.childState(ann), Grid::ChildrenToLoad);
+    EXPECT_NE(g.childState(rowOf(g, "HQ.bob")), Grid::ChildrenToLoad);
+
+    w->expandchild(ann);
+    ASSERT_EQ(g.childCount(ann), 1);
+    const int fee = g.childRow(ann, 0);
+    EXPECT_EQ(g.text(fee, "is"), "Order");
+    EXPECT_EQ(g.text(fee, "k"), "HQ.fee1");
+
+    w->reloadevent();
+    ann = rowOf(g, "HQ.ann");
+    ASSERT_GE(ann, 0);
+    EXPECT_TRUE(g.isExpanded(ann));
+    EXPECT_EQ(g.childCount(ann), 1);
+}
