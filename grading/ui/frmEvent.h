@@ -66,6 +66,8 @@ public:
     void applyvenuefilter();
 
     // --- The event list. --------------------------------------------------------------------
+    // Rows dropped from another list: members are entered, or given the chosen venue.
+    void tlstEvent_DragDrop(GridView* source);
     void stepevent(bool forward);
     void settitle();
     void reloadyears();
@@ -81,6 +83,8 @@ protected:
     void menuClicked(int index) override;
     void menuOpening(int index) override;
     void listExpanded(int row) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
     void closed() override;
 
 private:

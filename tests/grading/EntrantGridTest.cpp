@@ -3,6 +3,7 @@
 // filter on every row.
 #include "core/ui/WindowFactory.h"
 #include "grading/ui/frmEvent.h"
+#include "lists/DragSource.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -12,6 +13,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/grading/GradingSchool.h"
 
+#include <QCheckBox>
 #include <QLabel>
 
 class EntrantGridTest : public GradingSchool
@@ -162,4 +164,84 @@ TEST_F(EntrantGridTest, AnEntrysGradingFeesOpenUnderItsRowAndStayOpenThroughARel
     ASSERT_GE(ann, 0);
     EXPECT_TRUE(g.isExpanded(ann));
     EXPECT_EQ(g.childCount(ann), 1);
+}
+
+TEST_F(EntrantGridTest, DroppedMembersAreEnteredOrGivenTheChosenVenue)
+{
+    db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                    "('HQ.ivan', 'HQ.north'), ('HQ.una', 'HQ.south')");
+    db().execNative("INSERT INTO Members (db, k, [Given Names], Surname) VALUES ('HQ', 'HQ.cara', "
+                    "'Cara', 'Diaz')");
+    frmEvent* w = window();
+    GridView source;
+    Grid& rows = source.grid();
+    const auto add = [&](const char* is, const char* key) {
+        const int row = rows.addRow(QLatin1String(key));
+        rows.setValue(row, "is", QLatin1String(is));
+        rows.setValue(row, "k", QLatin1String(key));
+        return row;
+    };
+    const int cara = add("Student", "HQ.cara");
+    const int ann = add("Student", "HQ.ann");
+    const int item = add("StockItem", "HQ.belt");
+    const auto drop = [&](const QList<int>& selected) {
+        rows.clearSelection();
+        for (int row : selected)
+            rows.setRowSelected(row, true);
+        DragSource::set(&source);
+        emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        DragSource::clear();
+    };
+    const auto entries = [&] {
+        QStringList lines;
+        const auto rs = db().openNative(
+            "SELECT [membership number], artk, ifnull([dojang applied], 'Null'), [when], "
+            "k IS NOT NULL FROM gradings WHERE grading = ? AND deleted IS NULL ORDER BY id",
+            {m_event});
+        for (; !rs->eof(); rs->moveNext())
+            lines << QStringList{rs->value(0).toString(), rs->value(1).toString(),
+                                 rs->value(2).toString(), rs->value(3).toString(),
+                                 rs->value(4).toString()}
+                         .join(QLatin1Char('|'));
+        return lines;
+    };
+
+    // One venue chosen: Cara is entered there, Ann (entered already) moves there; the item is
+    // passed over.
+    w->findChild<QCheckBox*>("chkShowAll")->setChecked(false);
+    w->setdojang("HQ.north");
+    drop({cara, ann, item});
+    EXPECT_EQ(entries(),
+              QStringList({"HQ.ann|HQ.karate|HQ.north|45619|1", "HQ.bob|HQ.karate|Null|45619|1",
+                           "HQ.cara|HQ.karate|HQ.north|45619|1"}));
+    EXPECT_EQ(db().scalarNative("SELECT k = db || '.' || id FROM gradings WHERE "
+                                "[membership number] = 'HQ.cara'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(rows.selectedCount(), 0);
+    EXPECT_EQ(w->listView()->grid().rowCount(), 3);
+
+    // Two venues chosen: Ann's entry keeps no venue, and no second entry is made.
+    w->setdojang("HQ.south");
+    drop({ann});
+    EXPECT_EQ(entries().size(), 3);
+    EXPECT_EQ(entries()[0], "HQ.ann|HQ.karate|Null|45619|1");
+}
+
+TEST_F(EntrantGridTest, ADropWithoutAnEventWritesNothing)
+{
+    db().execNative("UPDATE [grading calendar] SET cancelled = 45000");
+    frmEvent* w = window();
+    GridView source;
+    const int row = source.grid().addRow(QStringLiteral("Cara"));
+    source.grid().setValue(row, "is", "Student");
+    source.grid().setValue(row, "k", "HQ.ann");
+    source.grid().setRowSelected(row, true);
+    const qint64 before = db().scalarNative("SELECT count(*) FROM gradings").toLongLong();
+    DragSource::set(&source);
+    emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    DragSource::clear();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, "No event selected");
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM gradings").toLongLong(), before);
 }
