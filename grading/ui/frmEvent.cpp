@@ -483,6 +483,11 @@ bool frmEvent::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == list() && event->type() == QEvent::KeyPress &&
+            (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
+            EventGuard::run(lcGrading(), [this] { removeEntries(); });
+            return true;
+        }
         const bool character =
             !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (character) {

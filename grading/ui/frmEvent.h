@@ -68,6 +68,8 @@ public:
     // --- The event list. --------------------------------------------------------------------
     // Rows dropped from another list: members are entered, or given the chosen venue.
     void tlstEvent_DragDrop(GridView* source);
+    // Delete or Backspace on the member grid: the selected entries are removed after a question.
+    void removeEntries();
     void stepevent(bool forward);
     void settitle();
     void reloadyears();

@@ -9,6 +9,7 @@
 #include "menus/ui/menusRows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -87,4 +88,26 @@ void frmEvent::tlstEvent_DragDrop(GridView* sourceView)
     }
     updater.doUpdates();
     source.clearSelection();
+}
+
+void frmEvent::removeEntries()
+{
+    Grid& entrants = grid();
+    if (entrants.selectedCount() == 0)
+        return;
+    if (Dialogs::ask({QStringLiteral("Confirm Removal"),
+                      QStringLiteral("Are you sure you want to remove the selected student(s) "
+                                     "from this event?"),
+                      Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    {
+        // A selected fee row names no entry and changes nothing.
+        Db::Transaction tx(conn);
+        for (int i = 0; i < entrants.selectedCount(); ++i)
+            conn.execute(QStringLiteral("update gradings set deleted=now() where k=?"),
+                         {entrants.text(entrants.selectedRow(i), QStringLiteral("k"))});
+        tx.commit();
+    }
+    reloadevent();
 }

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 
 class EntrantGridTest : public GradingSchool
 {
@@ -244,4 +245,41 @@ TEST_F(EntrantGridTest, ADropWithoutAnEventWritesNothing)
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages()[0].title, "No event selected");
     EXPECT_EQ(db().scalarNative("SELECT count(*) FROM gradings").toLongLong(), before);
+}
+
+TEST_F(EntrantGridTest, DeleteRemovesTheSelectedEntriesAfterAskingAndKeepsTheirFees)
+{
+    db().execNative("INSERT INTO [order] (db, k, [membership number], [order date]) VALUES "
+                    "('HQ', 'HQ.o1', 'HQ.ann', 45619)");
+    db().execNative("INSERT INTO [order items] (db, k, [order], buy, suppliercode, locationk) "
+                    "VALUES ('HQ', 'HQ.fee1', 'HQ.o1', 15, 'grading', 'HQ.e1')");
+    frmEvent* w = window();
+    Grid& g = w->listView()->grid();
+    const auto select = [&] {
+        g.clearSelection();
+        g.setRowSelected(rowOf(g, "HQ.ann"), true);
+    };
+    select();
+    dialogs().answer(Dialogs::Cancel);
+    QTest::keyClick(w->listView(), Qt::Key_Delete);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, "Confirm Removal");
+    EXPECT_EQ(g.rowCount(), 2);
+
+    select();
+    dialogs().answer(Dialogs::Ok);
+    QTest::keyClick(w->listView(), Qt::Key_Backspace);
+    EXPECT_EQ(db().scalarNative("SELECT abs(deleted - 45611.6041667) < 0.0001 FROM gradings "
+                                "WHERE k = 'HQ.e1'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(g.rowCount(), 1);
+    EXPECT_EQ(rowOf(g, "HQ.ann"), -1);
+    // The result, the ticks and the fee stay where they were.
+    EXPECT_EQ(db().scalarNative("SELECT result FROM gradings WHERE k = 'HQ.e1'").toString(),
+              "HQ.green");
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM [grading submissions]").toInt(), 3);
+    EXPECT_EQ(
+        db().scalarNative("SELECT count(*) FROM [order items] WHERE locationk = 'HQ.e1'").toInt(),
+        1);
 }
