@@ -30,8 +30,6 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-using EventGuard::guarded;
-
 namespace {
 
 // Fields filled by the program raise their change signals too; those are no edits.
@@ -152,8 +150,10 @@ void dlgevent::wire()
     connect(dur, &DurationEdit::totalSecondsChanged, this, guardedChange);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdplus, &QPushButton::clicked, this, guarded(this, &dlgevent::cmdplus_Click));
-    connect(cmdminus, &QPushButton::clicked, this, guarded(this, &dlgevent::cmdminus_Click));
+    connect(cmdplus, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &dlgevent::cmdplus_Click));
+    connect(cmdminus, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &dlgevent::cmdminus_Click));
     connect(cmdup, &QPushButton::clicked, this,
             [this] { EventGuard::run(lcGrading(), [this] { moveRequirement(-1); }); });
     connect(cmddown, &QPushButton::clicked, this,

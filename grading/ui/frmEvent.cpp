@@ -39,7 +39,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
+const QString kEventKey = QStringLiteral("k");
 
 const char* const kYearsSql =
     "Select year([date and time]) as y, year([date and time]) from [grading calendar] where "
@@ -197,7 +197,7 @@ void frmEvent::Form_Load()
         if (!upcoming->eof()) {
             setYearText(QString::number(
                 upcoming->dateValue(QStringLiteral("date and time")).date().year()));
-            setevent(upcoming->textOr(kKey, {}));
+            setevent(upcoming->textOr(kEventKey, {}));
         } else if (m_cmbyear->count() > 0) {
             setYearText(m_cmbyear->itemText(0));
         } else {
@@ -220,7 +220,7 @@ void frmEvent::reload_for(const QString&)
 
 void frmEvent::setdojang(const QString& locationKey)
 {
-    DataLinks::selecttlistkey(m_tlstvenues->grid(), kKey, locationKey);
+    DataLinks::selecttlistkey(m_tlstvenues->grid(), kEventKey, locationKey);
     venuesChanged();
 }
 
@@ -243,7 +243,7 @@ void frmEvent::setevent(const QString& eventKey)
 {
     Grid& events = m_tlstevents->grid();
     for (int row = 0; row < events.rowCount(); ++row) {
-        if (events.text(row, kKey) == eventKey) {
+        if (events.text(row, kEventKey) == eventKey) {
             events.clearSelection();
             events.setRowSelected(row, true);
             events.setCurrentRow(row);
@@ -267,7 +267,8 @@ void frmEvent::refillVenues()
 {
     const auto venues =
         DBCalls::gConn().openRecordset(QStringLiteral("Select k,dojang from [Dojangs Sorted ALL]"));
-    DataLinks::filltlist(m_tlstvenues->grid(), *venues, kKey, kKey, QStringLiteral("dojang"));
+    DataLinks::filltlist(m_tlstvenues->grid(), *venues, kEventKey, kEventKey,
+                         QStringLiteral("dojang"));
 }
 
 // --- Venue filter --------------------------------------------------------------------------------
@@ -279,7 +280,7 @@ QString frmEvent::venuefilter() const
     const Grid& venues = m_tlstvenues->grid();
     QString filter = QStringLiteral("|");
     for (int i = 0; i < venues.selectedCount(); ++i)
-        filter += venues.text(venues.selectedRow(i), kKey) + QLatin1Char('|');
+        filter += venues.text(venues.selectedRow(i), kEventKey) + QLatin1Char('|');
     return filter;
 }
 
@@ -306,7 +307,7 @@ void frmEvent::applyvenuefilter()
 
 void frmEvent::venuesChanged()
 {
-    m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
+    m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), kEventKey);
     applyvenuefilter();
     settitle();
 }
@@ -334,7 +335,7 @@ void frmEvent::yearChanged()
                            "year([date and time])=? and isnull(cancelled) order by "
                            "[date and time]"),
             {year});
-        DataLinks::filltlist(events, *list, kKey, kKey, QStringLiteral("title"));
+        DataLinks::filltlist(events, *list, kEventKey, kEventKey, QStringLiteral("title"));
         if (events.rowCount() > 0 && events.currentRow() < 0) {
             events.setRowSelected(0, true);
             events.setCurrentRow(0);
@@ -345,7 +346,7 @@ void frmEvent::yearChanged()
 
 void frmEvent::eventSelected()
 {
-    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
+    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kEventKey);
     if (key != m_currentevent) {
         EventGuard::runLogged(lcGrading(), QStringLiteral("the entrants of an event"),
                               [this] { reloadevent(); });
@@ -365,7 +366,7 @@ void frmEvent::enableSteps()
 
 void frmEvent::stepevent(bool forward)
 {
-    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
+    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kEventKey);
     const auto found = DBCalls::gConn().openRecordset(
         forward ? QStringLiteral("Select a.* from [grading calendar] a, [grading calendar] b "
                                  "where b.k=? and a.[date and time] > b.[date and time] and "
@@ -382,7 +383,7 @@ void frmEvent::stepevent(bool forward)
         const int year = found->dateValue(QStringLiteral("Date and time")).date().year();
         if (year != leadingYear(m_cmbyear->currentText()))
             setYearText(QString::number(year));
-        setevent(found->textOr(kKey, {}));
+        setevent(found->textOr(kEventKey, {}));
         other->setEnabled(true);
         pressed->setEnabled(found->recordCount() > 1);
     }
@@ -416,14 +417,14 @@ void frmEvent::openEditor(bool newEvent)
         Routines::openeventdialog(QString(), this);
         return;
     }
-    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
+    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kEventKey);
     if (!key.isEmpty())
         Routines::openeventdialog(key, this);
 }
 
 void frmEvent::cmdCancel_Click()
 {
-    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kKey);
+    const QString key = DataLinks::tlistkey(m_tlstevents->grid(), kEventKey);
     if (key.isEmpty()) {
         Dialogs::inform(QStringLiteral("Unable to delete event"),
                         QStringLiteral("No event selected."), Dialogs::Icon::Critical);
