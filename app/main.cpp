@@ -9,6 +9,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/help.h"
 #include "devices/ui/DevicesWindows.h"
+#include "grading/ui/GradingWindows.h"
 #include "lists/IconTheme.h"
 #include "lists/mLocale.h"
 #include "lists/ui/SavedWindows.h"
@@ -41,6 +42,7 @@ void registerWindows()
     Billing::registerWindows();
     Devices::registerWindows();
     Schedule::registerWindows();
+    Grading::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or

@@ -1,0 +1,14 @@
+#include "grading/ui/GradingWindows.h"
+
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "grading/ui/dlgStyles.h"
+
+namespace Grading {
+
+void registerWindows()
+{
+    WindowFactory::registerKind(StylesKind, [] { return new dlgStyles; });
+}
+
+} // namespace Grading
