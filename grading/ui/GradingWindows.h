@@ -1,4 +1,5 @@
-// Installs this subsystem's windows into the openers.
+// Installs this subsystem's windows into the openers, and its promotion check for the member
+// lists.
 #pragma once
 
 namespace Grading {

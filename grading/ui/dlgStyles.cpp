@@ -4,7 +4,11 @@
 #include "core/Dialogs.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "devices/ui/frmback.h"
+#include "grading/ArtStore.h"
 #include "grading/ui/GradeLadder.h"
 #include "lists/ui/ListCodeArtEditor.h"
 #include "lists/ui/ListCodeColours.h"
@@ -16,6 +20,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
 #include "platform/pickers/ui/ColourPicker.h"
+#include "schedule/Ratings.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -667,7 +672,89 @@ void dlgStyles::closeEvent(QCloseEvent* event)
     QDialog::done(QDialog::Rejected);
 }
 
+// --- Saving ----------------------------------------------------------------------------------
+
+ArtChanges dlgStyles::collect()
+{
+    ArtChanges art;
+    art.artkey = m_artkey;
+    art.name = txtname->text();
+    art.ratingdays = leadingNumber(txtrating->text());
+    art.iconfile = m_iconfile;
+    art.logo = m_logo.exportBytes(ImageBox::StoredFormat);
+    const Grid& belts = grades();
+    for (int row = 0; row < belts.rowCount(); ++row) {
+        ArtChanges::Grade grade;
+        grade.rowId = belts.rowId(row);
+        grade.k = GradeLadder::key(belts, row);
+        grade.placeholder = belts.text(row, QStringLiteral("random"));
+        grade.level = GradeLadder::level(belts, row);
+        grade.name = belts.text(row, QStringLiteral("description"));
+        grade.points = belts.value(row, kPoints);
+        grade.months = belts.value(row, QStringLiteral("months"));
+        grade.age = belts.value(row, QStringLiteral("age"));
+        grade.package = belts.text(row, QStringLiteral("package"));
+        if (belts.hasValue(row, QStringLiteral("color")))
+            grade.colour = belts.value(row, QStringLiteral("color")).toLongLong();
+        grade.deleted = GradeLadder::isMarkedDeleted(belts, row);
+        art.grades << grade;
+    }
+    Grid& rated = ratings();
+    for (int row = 0; row < rated.rowCount(); ++row) {
+        ArtChanges::Rating rating;
+        rating.k = rated.text(row, QStringLiteral("k"));
+        rating.hidden = rated.filterValue(row) == 1;
+        rating.name = rated.text(row, QStringLiteral("name"));
+        rating.points = rated.value(row, kPoints);
+        rating.colour = rated.value(row, QStringLiteral("color")).toLongLong();
+        rating.call = rated.cell(row, RatingCallColumn).check() == Qt::Checked;
+        art.ratings << rating;
+    }
+    for (const PendingIcons::Entry& entry : m_newicons.entries())
+        art.icons << ArtChanges::Icon{entry.kind == PendingIcons::OwnerKind::Art, entry.owner,
+                                      entry.path};
+    return art;
+}
+
 bool dlgStyles::savestyle()
 {
-    throw talvora::Error(QStringLiteral("Arts cannot be saved yet."));
+    const int width = m_logo.width();
+    const int height = m_logo.height();
+    if (!m_logo.isEmpty() && (width < height - 2 || width > height + 2)) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {QStringLiteral("Non-Square logo detected"),
+             QStringLiteral("The logo you have selected is not suare and will appear distorted "
+                            "when printed. Do you wish to continue?"),
+             Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel});
+        if (answer != Dialogs::Ok)
+            return false;
+    }
+    const ArtStore::Saved saved = ArtStore::save(collect());
+    m_changed = false;
+    m_artkey = saved.artkey;
+    Grid& belts = grades();
+    for (auto it = saved.gradeKeys.cbegin(); it != saved.gradeKeys.cend(); ++it) {
+        const int row = belts.rowOfId(it.key());
+        if (row >= 0)
+            belts.setValue(row, QStringLiteral("k"), it.value());
+    }
+    m_newicons.clear();
+    enablebuttons();
+    announce(saved);
+    return true;
+}
+
+void dlgStyles::announce(const ArtStore::Saved& saved)
+{
+    // The art is stored: what follows only brings the rest of the program up to date, and a
+    // failure there is reported without undoing the save.
+    EventGuard::run(lcUi(), [&] {
+        for (QWidget* window : WindowFactory::loadedOfKind(BackgroundKind))
+            if (auto* background = qobject_cast<frmback*>(window))
+                for (const auto& [key, path] : saved.icons)
+                    background->SetIcon(key, path);
+    });
+    EventGuard::run(lcUi(), [&] { Attendance::updateArtRatings(saved.artkey, false); });
+    EventGuard::run(lcUi(), [] { Routines::reloadall(); });
+    EventGuard::run(lcUi(), [&] { Routines::updateartfor(saved.artkey, txtname->text()); });
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/ui/ArtEditor.h"
+#include "grading/ArtChanges.h"
+#include "grading/ArtStore.h"
 #include "grading/PendingIcons.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -81,6 +83,10 @@ private:
     // pending for the new grades.
     void makeCopy();
     void enablebuttons();
+    // The editor's art as the save takes it.
+    ArtChanges collect();
+    // After the save: the new icons, the members' ratings and the open windows.
+    void announce(const ArtStore::Saved& saved);
     void setgradeicon(const QString& path);
     // Placeholder owner of a grade not stored yet, given once per row.
     QString gradeIconOwner(int row);

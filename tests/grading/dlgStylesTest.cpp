@@ -4,6 +4,7 @@
 #include "grading/ui/dlgStyles.h"
 
 #include "core/DataLinks.h"
+#include "core/PromotionCheck.h"
 #include "core/cComboData.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -104,6 +105,7 @@ protected:
         editor.reset();
         ColourPicker::setChooser({});
         WindowFactory::unregisterKind(StylesKind);
+        PromotionCheck::install(nullptr); // the registration installs the promotion check
         SchemaTest::TearDown();
     }
 
