@@ -336,6 +336,9 @@ void dlgStyles::makeCopy()
     }
     for (int row = 0; row < ratings().rowCount(); ++row)
         ratings().clearValue(row, QStringLiteral("k"));
+    // So that the shared icon list shows the copy's icon under its new key too.
+    if (!m_iconfile.isEmpty())
+        m_newicons.choose(PendingIcons::OwnerKind::Art, QString(), m_iconfile);
 }
 
 // --- State -----------------------------------------------------------------------------------

@@ -345,4 +345,36 @@ TEST_F(ArtSaveTest, AFailedSaveWritesNothingAndKeepsTheEditorOpen)
     }
 }
 
+TEST_F(ArtSaveTest, ACopyIsStoredAsANewArtWithItsOwnGradesAndRatings)
+{
+    const QString icon = iconFile(QStringLiteral("tkd.ico"), Qt::yellow);
+    db().execute("update art set icon = ? where k = 'HQ.tkd'", {icon});
+    frmback background;
+    editor = std::make_unique<dlgStyles>();
+    ASSERT_TRUE(editor->setstyle(QStringLiteral("HQ.tkd"), true));
+    editor->show();
+    editor->findChild<QLineEdit*>("txtname")->setText(QStringLiteral("Taekwondo juniors"));
+    clickOk();
+    ASSERT_TRUE(dialogs().messages().isEmpty());
+
+    const QString copy =
+        db().scalarNative("select k from art where name = 'Taekwondo juniors'").toString();
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_NE(copy, "HQ.tkd");
+    EXPECT_EQ(db().scalarNative("select icon from art where k = ?", {copy}).toString(), icon);
+    EXPECT_EQ(middle(background.getbitmap16("art|" + copy)), QColor(Qt::yellow));
+    QStringList grades;
+    const auto belts =
+        db().openNative("select description, k from belts where art = ? order by [level]", {copy});
+    for (; !belts->eof(); belts->moveNext()) {
+        grades << belts->text("description");
+        EXPECT_FALSE(belts->text("k").startsWith("HQ.b")) << "a belt of its own";
+    }
+    EXPECT_EQ(grades, (QStringList{"White", "Yellow", "Green"})) << "deleted grades stay behind";
+    EXPECT_EQ(db().scalarNative("select name from ratings where artk = ?", {copy}).toString(),
+              "Gold");
+    EXPECT_EQ(db().scalarNative("select count(*) from belts where art = 'HQ.tkd'").toInt(), 4);
+    EXPECT_EQ(db().scalarNative("select count(*) from ratings where artk = 'HQ.tkd'").toInt(), 1);
+}
+
 #include "ArtSaveTest.moc"
