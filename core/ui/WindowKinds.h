@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/ui/AccountWindows.h"
+#include "core/ui/ArtEditor.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/MenuTargets.h"
@@ -119,6 +120,7 @@ inline const WindowKind<QDialog, QDialog> OptionsKind{"frmOptions"};
 inline const WindowKind<QDialog, QDialog> TipKind{"frmTip"};
 inline const WindowKind<CustomFieldDialog, QDialog> AddCustomFieldKind{"dlgAddCustomField"};
 inline const WindowKind<CancelClassDialog, QDialog> CancelClassKind{"dlgcancelclass"};
+inline const WindowKind<ArtEditor, QDialog> StylesKind{"dlgStyles"};
 
 // Dialogs and helpers that only need their traits.
 inline const WindowKind<QWidget> FeeModifyKind{"dlgfeemodify", {.minimumTwips = {10000, 6000}}};

@@ -1,0 +1,167 @@
+#include "grading/ArtStore.h"
+
+#include "core/DBCalls.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+namespace ArtStore {
+namespace {
+
+// White, for a grade that was never given a colour.
+constexpr qint64 kNoColour = 16777215;
+
+// A cell's number; nullopt for an empty cell; raises for text that is no plain number.
+std::optional<double> number(const QVariant& cell, const QString& what, const QString& caption)
+{
+    if (!cell.isValid() || cell.isNull())
+        return std::nullopt;
+    const QString text = cell.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok); // C locale: never the user's separators
+    if (!ok)
+        throw talvora::Error(QStringLiteral("%1: \"%2\" in %3 is not a number. Type a number "
+                                            "(or leave the cell empty), then save again.")
+                                 .arg(what, text, caption));
+    return value;
+}
+
+QString gradeWhat(const ArtChanges::Grade& grade)
+{
+    return QStringLiteral("The grade '%1'").arg(grade.name);
+}
+
+QString ratingWhat(const ArtChanges::Rating& rating)
+{
+    return QStringLiteral("The rating '%1'").arg(rating.name);
+}
+
+// A requirement of 0 or less is none.
+QVariant requirement(const QVariant& cell, const QString& what, const QString& caption)
+{
+    const std::optional<double> value = number(cell, what, caption);
+    if (!value || *value <= 0)
+        return QVariant();
+    return *value;
+}
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+void validate(const ArtChanges& art)
+{
+    if (art.name.trimmed().isEmpty())
+        throw talvora::Error(QStringLiteral("The art needs a name before it can be saved."));
+    for (const ArtChanges::Grade& grade : art.grades) {
+        number(grade.points, gradeWhat(grade), QStringLiteral("Min Points"));
+        number(grade.months, gradeWhat(grade), QStringLiteral("Min Months"));
+        number(grade.age, gradeWhat(grade), QStringLiteral("Min Age"));
+    }
+    for (const ArtChanges::Rating& rating : art.ratings) {
+        if (rating.hidden)
+            continue;
+        if (!number(rating.points, ratingWhat(rating), QStringLiteral("Min Points")))
+            throw talvora::Error(
+                QStringLiteral("%1 needs its Min Points. Type a number, then save again.")
+                    .arg(ratingWhat(rating)));
+    }
+}
+
+Saved save(const ArtChanges& art)
+{
+    validate(art);
+    Db::Connection& conn = DBCalls::gConn();
+    const QString db = DBCalls::gDB();
+    const QVariant icon = textOrNull(art.iconfile);
+    const QVariant logo = art.logo.isEmpty() ? QVariant() : QVariant(art.logo);
+    Saved saved;
+    Db::Transaction tx(conn);
+
+    saved.artkey = art.artkey;
+    if (art.artkey.isEmpty()) {
+        conn.execute(QStringLiteral("insert into [art] (db, name, ratingdays, icon, logo, display) "
+                                    "values (?, ?, ?, ?, ?, True)"),
+                     {db, art.name, art.ratingdays, icon, logo});
+        const qint64 id = conn.lastIdentity();
+        saved.artkey = db + QLatin1Char('.') + QString::number(id);
+        conn.execute(QStringLiteral("update [art] set k=? where id=?"), {saved.artkey, id});
+    } else {
+        conn.execute(QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "
+                                    "where k=?"),
+                     {art.name, art.ratingdays, icon, logo, art.artkey});
+    }
+
+    QHash<QString, QString> placeholders; // a new grade's placeholder -> its key
+    for (const ArtChanges::Grade& grade : art.grades) {
+        const QString what = gradeWhat(grade);
+        const QVariant points = requirement(grade.points, what, QStringLiteral("Min Points"));
+        const QVariant months = requirement(grade.months, what, QStringLiteral("Min Months"));
+        const QVariant age = requirement(grade.age, what, QStringLiteral("Min Age"));
+        const QVariant package = textOrNull(grade.package);
+        const qint64 colour = grade.colour.value_or(kNoColour);
+        if (!grade.k.isEmpty() && grade.deleted) {
+            conn.execute(QStringLiteral("update belts set [level]=? where k=?"),
+                         {grade.level, grade.k});
+            // A grade deleted again keeps the moment it was first deleted.
+            conn.execute(
+                QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
+                {grade.k});
+        } else if (!grade.k.isEmpty()) {
+            conn.execute(QStringLiteral("update belts set [level]=?, description=?, points=?, "
+                                        "[time]=?, age=?, deleted=null, colour=?, package=? "
+                                        "where k=?"),
+                         {grade.level, grade.name, points, months, age, colour, package, grade.k});
+        } else if (!grade.deleted) {
+            const QString key = DBCalls::insertkeyed(
+                QStringLiteral("insert into belts (db, art, [level], description, points, [time], "
+                               "age, package, colour) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {db, saved.artkey, grade.level, grade.name, points, months, age, package, colour},
+                QStringLiteral("belts"), true);
+            saved.gradeKeys.insert(grade.rowId, key);
+            if (!grade.placeholder.isEmpty())
+                placeholders.insert(grade.placeholder, key);
+        }
+    }
+
+    for (const ArtChanges::Icon& chosen : art.icons) {
+        if (chosen.art) {
+            conn.execute(QStringLiteral("update art set icon=? where k=?"),
+                         {chosen.path, saved.artkey});
+            saved.icons.append({QStringLiteral("art|") + saved.artkey, chosen.path});
+            continue;
+        }
+        const QString key = placeholders.value(chosen.owner, chosen.owner);
+        // The icon of a new grade that was removed again has no belt to go to.
+        if (conn.execute(QStringLiteral("update belts set icon=? where k=?"), {chosen.path, key}))
+            saved.icons.append({key, chosen.path});
+    }
+
+    for (const ArtChanges::Rating& rating : art.ratings) {
+        if (!rating.k.isEmpty() && rating.hidden) {
+            conn.execute(QStringLiteral("update ratings set deleted = now() where k=?"),
+                         {rating.k});
+        } else if (!rating.k.isEmpty()) {
+            conn.execute(QStringLiteral("update ratings set font = ?, points = ?, name=?, call=? "
+                                        "where k=?"),
+                         {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
+                          rating.name, rating.call, rating.k});
+        } else if (!rating.hidden) {
+            conn.execute(QStringLiteral("insert into ratings (db, artk, name, points, font, call) "
+                                        "values (?, ?, ?, ?, ?, ?)"),
+                         {db, saved.artkey, rating.name,
+                          qint64(*number(rating.points, ratingWhat(rating), {})), rating.colour,
+                          rating.call});
+        }
+    }
+    conn.execute(QStringLiteral("update ratings set k=[db] & '.' & [id] where k is null"));
+    tx.commit();
+    return saved;
+}
+
+} // namespace ArtStore
