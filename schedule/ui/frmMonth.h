@@ -71,8 +71,9 @@ public:
     // "Art", "Class", "Classtime", "Selected_Year", "Selected_Month", "Selected_Day"; "(True)"
     // for any other.
     QString makesqlparam(const QString& name, const QString& field) const override;
-    // The printed attendance sheet's table is not filled by this window yet: a report that
-    // reads it is refused with a message saying so.
+    // Writes the printed attendance sheet's table anew: every lesson of the grid's first member
+    // row, the attended lessons of the others, and every lesson, unattended, for the active
+    // graded members of the location who are not on it yet.
     void rebuildAttendMatrix() override;
 
     // --- The window's own commands. --------------------------------------------------------------
@@ -207,6 +208,15 @@ private:
     void markLessonExceptions();
     void showMonthCounts();
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The header tags of the grid's lesson columns, in column order.
+    QStringList lessonTags() const;
+    // The grid's lessons into attendprint; false when the grid has no rows.
+    bool fillAttendPrintFromGrid();
+    // One sheet row, written only when attended, for the first row or when forced.
+    void insertAttendPrintRow(bool firstRow, bool force, const QString& memberKey,
+                              const QString& level, const QString& classTimeKey,
+                              const QDate& monthDate, int day, bool attended);
 
     void wirePointer();
     // A press, move or double click on the grid's header; true when it was taken.
