@@ -16,6 +16,7 @@
 #include "menus/ui/menusStudent.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
+#include "platform/calendar/ui/DateCalendar.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
@@ -185,8 +186,9 @@ void frmMonth::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, 
         memberHover(modifiers, x, y);
         return;
     }
+    // The note stays while the pointer stays on the header it describes.
     if (column == m_tips->lastcol() && hit.row == m_tips->lastrow()) {
-        memberHover(modifiers, x, y);
+        frmstudentpopup::showstudent(&grid(), this, modifiers);
         return;
     }
     QString reason = cancellations.reason(column);
@@ -240,6 +242,7 @@ void frmMonth::headerDoubleClicked(int column)
     auto* schedule = qobject_cast<frmSched*>(window);
     if (!schedule)
         return;
+    schedule->ctd()->setDate(lessonDate(column));
     schedule->chooseWeek(lessonDate(column));
     schedule->add_display(selecteddojang(), cmbdojang()->currentText(), QStringLiteral("dojang"));
     if (made)

@@ -8,6 +8,7 @@
 #include "lists/ui/CTooltipclass.h"
 #include "lists/ui/cToolTip.h"
 #include "platform/base/Twips.h"
+#include "platform/calendar/ui/DateCalendar.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridItemModel.h"
@@ -283,6 +284,7 @@ TEST_F(MonthPointerTest, HoveringALessonHeaderSaysWhyItDoesNotRun)
         {"21 Mo 6:30", true, "Festival", "Diwali"},
         {"28 Mo 6:30", false, "", ""},
         {"7 Mo 6:30", true, "Cancelled Class", "(No Reason Given)"},
+        {"7 Mo 6:30", true, "Cancelled Class", "(No Reason Given)"}, // staying on it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -404,6 +406,7 @@ TEST_F(MonthPointerTest, DoubleClickingALessonHeaderShowsItOnTheSchedule)
     ASSERT_TRUE(schedule->extractClassDetails(classTime, day));
     EXPECT_EQ(classTime, monday);
     EXPECT_EQ(day, QDate(2024, 10, 14));
+    EXPECT_EQ(schedule->ctd()->date(), QDate(2024, 10, 14));
 }
 
 // --- Order rows ---------------------------------------------------------------------------------

@@ -123,6 +123,14 @@ protected:
 
 TEST_F(SavedViewsTest, TheDisplayListIsSavedInOrderUnderANameAsTyped)
 {
+    PopupMenu& bar = window().menubar();
+    const auto enabled = [&](const char* key) {
+        bar.aboutToOpen(bar.indexOfKey(QStringLiteral("mnuViewTOP")));
+        return bar.isEnabled(bar.indexOfKey(QLatin1String(key)));
+    };
+    EXPECT_FALSE(enabled("save")) << "nothing listed to save";
+    EXPECT_FALSE(enabled("rendel")) << "no saved view";
+    EXPECT_EQ(bar.indexOfKey(QStringLiteral("viewsep1")), 0);
     window().add_display(QStringLiteral("07.12"), QStringLiteral("Ivan Petrov"),
                          QStringLiteral("student"));
     window().add_display(QStringLiteral("07.14"), QStringLiteral("Una Moss"),
@@ -135,6 +143,8 @@ TEST_F(SavedViewsTest, TheDisplayListIsSavedInOrderUnderANameAsTyped)
     view("Theirs", "d07.3", "07.99");
     window().reloadviewmenu();
     EXPECT_EQ(listed(), QStringList({"Mornings", "Mornings"}));
+    EXPECT_TRUE(enabled("save"));
+    EXPECT_TRUE(enabled("rendel"));
 
     EXPECT_TRUE(saveAs(QStringLiteral("Kids' classes")));
     EXPECT_EQ(rows("SELECT name || '=' || spec || '=' || memberk || '=' || (k = db || '.' || id) "
