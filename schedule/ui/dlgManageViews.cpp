@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString kName = QStringLiteral("name");
-const QString kKey = QStringLiteral("k");
+const QString kViewNameCell = QStringLiteral("name");
+const QString kViewKeyCell = QStringLiteral("k");
 
 } // namespace
 
@@ -73,13 +73,13 @@ void dlgManageViews::init_viewslist(GridView& grid, const QString& nameKey)
 
 void dlgManageViews::fillViews()
 {
-    init_viewslist(*m_tlstviews, kName);
+    init_viewslist(*m_tlstviews, kViewNameCell);
     Grid& g = m_tlstviews->grid();
     for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
-        const QString name = m_views->text(kName);
+        const QString name = m_views->text(kViewNameCell);
         const int row = g.addRow(name);
-        g.setValue(row, kKey, m_views->text(kKey));
-        g.setValue(row, kName, name);
+        g.setValue(row, kViewKeyCell, m_views->text(kViewKeyCell));
+        g.setValue(row, kViewNameCell, name);
     }
 }
 
@@ -89,7 +89,7 @@ void dlgManageViews::change()
     const Grid& g = m_tlstviews->grid();
     bool named = true;
     for (int row = 0; row < g.rowCount() && named; ++row)
-        named = !g.text(row, kName).trimmed().isEmpty();
+        named = !g.text(row, kViewNameCell).trimmed().isEmpty();
     m_ok->setEnabled(named);
 }
 
@@ -98,9 +98,9 @@ void dlgManageViews::deleteSelected()
     Grid& g = m_tlstviews->grid();
     for (int i = g.selectedCount() - 1; i >= 0; --i) {
         const int row = g.selectedRow(i);
-        const QString key = g.text(row, kKey);
+        const QString key = g.text(row, kViewKeyCell);
         for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
-            if (m_views->text(kKey) == key) {
+            if (m_views->text(kViewKeyCell) == key) {
                 m_views->deleteCurrent();
                 break;
             }
@@ -121,7 +121,7 @@ void dlgManageViews::dosave()
         const Grid& g = m_tlstviews->grid();
         for (int row = 0; row < g.rowCount(); ++row)
             conn.execute(QStringLiteral("Update views set name=? where k=?"),
-                         {g.text(row, kName).trimmed(), g.text(row, kKey)});
+                         {g.text(row, kViewNameCell).trimmed(), g.text(row, kViewKeyCell)});
         m_views->updateBatch();
         transaction.commit();
     } catch (const talvora::Error&) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kIs = QStringLiteral("is");
-const QString kKey = QStringLiteral("k");
+const QString kDropRowKind = QStringLiteral("is");
+const QString kDropRowKey = QStringLiteral("k");
 
 } // namespace
 
@@ -34,16 +34,17 @@ void frmMonth::dropRows(GridView* sourceView, double x, double y)
         const int target = drag().finditem(x, y);
         bool stock = false;
         for (int i = 0; i < source.selectedCount() && !stock; ++i)
-            stock = source.text(source.selectedRow(i), kIs) == QLatin1String("StockItem");
+            stock = source.text(source.selectedRow(i), kDropRowKind) == QLatin1String("StockItem");
         if (!stock || target < 0)
             return;
-        const QString kind = grid().text(target, kIs);
+        const QString kind = grid().text(target, kDropRowKind);
         const int member = kind == QLatin1String("Student") ? target
                            : kind == QLatin1String("Order") ? grid().parentRow(target)
                                                             : -1;
         // The transaction window takes every selected stock row at once.
         if (member >= 0)
-            Routines::openpayment(grid().text(member, kKey), nullptr, member, &source, QString());
+            Routines::openpayment(grid().text(member, kDropRowKey), nullptr, member, &source,
+                                  QString());
         return;
     }
 
@@ -70,7 +71,7 @@ void frmMonth::dropRows(GridView* sourceView, double x, double y)
         } else {
             for (int i = 0; i < source.selectedCount(); ++i) {
                 const int row = source.selectedRow(i);
-                if (source.text(row, kIs) != QLatin1String("Student"))
+                if (source.text(row, kDropRowKind) != QLatin1String("Student"))
                     continue;
                 QString member = menus::rowMemberKey(source, row);
                 if (member.isEmpty())

@@ -33,11 +33,11 @@
 
 namespace {
 
-const QString kIs = QStringLiteral("is");
-const QString kKey = QStringLiteral("k");
-const QString kNoClasses = QStringLiteral("NO CLASSES THIS MONTH");
+const QString kPointerRowKind = QStringLiteral("is");
+const QString kPointerRowKey = QStringLiteral("k");
+const QString kNoClassesCaption = QStringLiteral("NO CLASSES THIS MONTH");
 
-QPoint pixelsOf(double x, double y)
+QPoint pointerPixels(double x, double y)
 {
     return {Twips::toPixels(x), Twips::toPixels(y)};
 }
@@ -130,7 +130,7 @@ void frmMonth::listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers, do
     m_justResized = false;
     if (buttons != Qt::RightButton)
         return;
-    const QPoint at = pixelsOf(x, y);
+    const QPoint at = pointerPixels(x, y);
     if (const int column = lessonHeaderAt(x, y); column >= 0) {
         showClassMenu(column, at);
         return;
@@ -204,7 +204,7 @@ void frmMonth::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, 
 void frmMonth::memberHover(Qt::KeyboardModifiers modifiers, double x, double y)
 {
     frmstudentpopup::showstudent(&grid(), this, modifiers);
-    m_tips->mouseover(*list(), x, y, kKey);
+    m_tips->mouseover(*list(), x, y, kPointerRowKey);
 }
 
 // --- Double click -------------------------------------------------------------------------------
@@ -213,20 +213,21 @@ void frmMonth::listDoubleClicked(int row)
 {
     if (row < 0)
         return;
-    const QString kind = grid().text(row, kIs);
+    const QString kind = grid().text(row, kPointerRowKind);
     if (kind == QLatin1String("Student")) {
-        Routines::openstudent(grid().text(row, kKey), selectedart());
+        Routines::openstudent(grid().text(row, kPointerRowKey), selectedart());
     } else if (kind == QLatin1String("Order") || kind == QLatin1String("Payment")) {
         const int member = grid().parentRow(row);
         if (member >= 0)
-            Routines::openpayment(grid().text(member, kKey), &grid(), -1, nullptr, QString());
+            Routines::openpayment(grid().text(member, kPointerRowKey), &grid(), -1, nullptr,
+                                  QString());
     }
 }
 
 void frmMonth::headerDoubleClicked(int column)
 {
     if (column < fixedcols || column < 1 || column >= grid().allLevels().columnCount() ||
-        grid().headerView(column).text == kNoClasses)
+        grid().headerView(column).text == kNoClassesCaption)
         return;
     int day = 0;
     QString classTime;
@@ -265,7 +266,8 @@ void frmMonth::listHeaderClicked(GridLevel& level, int column, GridHeaderClick k
         return;
     if (column >= fixedcols && column > 0) {
         const QString caption = grid().headerView(column).text;
-        if (caption == kNoClasses || !caption.contains(QLatin1Char(' ')) || !isLessonColumn(column))
+        if (caption == kNoClassesCaption || !caption.contains(QLatin1Char(' ')) ||
+            !isLessonColumn(column))
             return;
         selectclass(column, caption);
         ListCode::gWinDefaults().colwidth(this, *defaults(), ListCode::kLessonWidthSlot,

@@ -20,7 +20,7 @@
 namespace {
 
 // A lesson's header tag: the day, two blanks, the class-time key. False for any other text.
-bool splitTag(const QString& tag, int& day, QString& classTimeKey)
+bool splitLessonTag(const QString& tag, int& day, QString& classTimeKey)
 {
     const qsizetype blank = tag.indexOf(QLatin1Char(' '));
     if (blank <= 0)
@@ -71,7 +71,7 @@ void frmMonth::rebuildAttendMatrix()
             for (const QString& tag : lessons) {
                 int day = 0;
                 QString classTime;
-                splitTag(tag, day, classTime);
+                splitLessonTag(tag, day, classTime);
                 insertAttendPrintRow(false, true, member, levels.value(member), classTime, shown,
                                      day, false);
             }
@@ -97,7 +97,7 @@ QStringList frmMonth::lessonTags() const
         QString classTime;
         const QString tag = grid().headerView(c).look.tag;
         if (level.column(c).style().tag != ListCode::kSeparatorTag &&
-            splitTag(tag, day, classTime))
+            splitLessonTag(tag, day, classTime))
             tags << tag;
     }
     return tags;
@@ -122,7 +122,7 @@ bool frmMonth::fillAttendPrintFromGrid()
                 setdatalist(c, tag);
             int day = 0;
             QString classTime;
-            if (!member || !splitTag(tag, day, classTime))
+            if (!member || !splitLessonTag(tag, day, classTime))
                 continue;
             insertAttendPrintRow(first, false, g.text(row, QStringLiteral("k")),
                                  g.text(row, QStringLiteral("beltk")), classTime, shown, day,

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QString kViewPrefix = QStringLiteral("view.");
-const QString kViewSeparator = QStringLiteral("viewsep1");
+const QString kSavedViewPrefix = QStringLiteral("view.");
+const QString kSavedViewSeparator = QStringLiteral("viewsep1");
 
 } // namespace
 
@@ -67,16 +67,16 @@ void frmSched::reloadviewmenu()
     views.Requery();
     PopupMenu& bar = menubar();
     menus::removeItems(bar, [](const QString& key) {
-        return key.startsWith(kViewPrefix) || key == kViewSeparator;
+        return key.startsWith(kSavedViewPrefix) || key == kSavedViewSeparator;
     });
     const int top = bar.indexOfKey(QStringLiteral("mnuViewTOP"));
     Db::Recordset& rs = views.Recordset();
     rs.moveFirst();
     if (top != 0 && !rs.eof()) {
-        menus::addItem(bar, QStringLiteral("-Saved Views"), top, {}, kViewSeparator);
+        menus::addItem(bar, QStringLiteral("-Saved Views"), top, {}, kSavedViewSeparator);
         for (; !rs.eof(); rs.moveNext())
             menus::addItem(bar, rs.text(QStringLiteral("name")), top, {},
-                           kViewPrefix + rs.text(QStringLiteral("k")));
+                           kSavedViewPrefix + rs.text(QStringLiteral("k")));
     }
     showMenuBar();
 }
@@ -85,7 +85,7 @@ void frmSched::applyView(const QString& menuKey)
 {
     Db::Connection& conn = DBCalls::gConn();
     auto view = conn.openRecordset(QStringLiteral("select * from views where [type]=1 and k=?"),
-                                   {menuKey.mid(kViewPrefix.size())});
+                                   {menuKey.mid(kSavedViewPrefix.size())});
     if (view->eof())
         return;
     Grid& display = grid();
@@ -126,7 +126,7 @@ void frmSched::doViewMenu(const QString& key)
         dlgManageViews manage(this);
         manage.exec();
         reloadviewmenu();
-    } else if (key.startsWith(kViewPrefix)) {
+    } else if (key.startsWith(kSavedViewPrefix)) {
         applyView(key);
     }
 }
