@@ -164,10 +164,8 @@ void MainListFrame::wireList(const Parts& parts)
                 if (!level)
                     return;
                 if (m_defaults) {
-                    EventGuard::runLogged(m_log, QStringLiteral("storing a column width"), [&] {
-                        ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), *level,
-                                                               column, widthPixels);
-                    });
+                    EventGuard::runLogged(m_log, QStringLiteral("storing a column width"),
+                                          [&] { storeColumnWidth(*level, column, widthPixels); });
                 }
                 guard([&] { listColumnResized(level, column); });
             });
@@ -175,10 +173,8 @@ void MainListFrame::wireList(const Parts& parts)
             [this](GridLevel* level, int column, GridHeaderClick kind) {
                 if (!level || !m_defaults)
                     return;
-                EventGuard::runLogged(m_log, QStringLiteral("sorting the list"), [&] {
-                    ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), *level,
-                                                           column, kind);
-                });
+                EventGuard::runLogged(m_log, QStringLiteral("sorting the list"),
+                                      [&] { listHeaderClicked(*level, column, kind); });
             });
     if (m_photo.show)
         m_list->installEventFilter(this);
@@ -265,6 +261,16 @@ void MainListFrame::listExpanded(int) {}
 void MainListFrame::listCellEdited(int, int) {}
 
 void MainListFrame::listColumnResized(GridLevel*, int) {}
+
+void MainListFrame::listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind)
+{
+    ListCode::gWinDefaults().headerclicked(this, *m_defaults, grid(), level, column, kind);
+}
+
+void MainListFrame::storeColumnWidth(GridLevel& level, int column, int widthPixels)
+{
+    ListCode::gWinDefaults().columnresized(this, *m_defaults, grid(), level, column, widthPixels);
+}
 
 void MainListFrame::menuClicked(int) {}
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "lists/ui/cLimitWindowSize.h"
+#include "platform/grid/ui/GridHeaderClick.h"
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QHash>
@@ -110,6 +111,10 @@ protected:
     virtual void listCellEdited(int row, int column);
     // After the width has been stored with the layout.
     virtual void listColumnResized(GridLevel* level, int column);
+    // A header click and a column's new width, by default sorted and stored as every list
+    // window does (a click that ends a resize sorts nothing); only with a saved layout.
+    virtual void listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind);
+    virtual void storeColumnWidth(GridLevel& level, int column, int widthPixels);
     virtual void menuClicked(int index);
     virtual void menuOpening(int index);
     virtual void toolClicked(QAction* tool);

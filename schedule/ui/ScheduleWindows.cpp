@@ -5,6 +5,7 @@
 #include "core/ui/WindowKinds.h"
 #include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/dlgHoliday.h"
 #include "schedule/ui/dlgcancelclass.h"
 #include "schedule/ui/frmMonth.h"
 #include "schedule/ui/frmSched.h"
@@ -18,6 +19,7 @@ void registerWindows()
     WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
     WindowFactory::registerKind(MonthKind, [] { return new frmMonth; });
     WindowFactory::registerKind(CancelClassKind, [] { return new dlgcancelclass; });
+    WindowFactory::registerKind(HolidayKind, [] { return new dlgHoliday; });
 }
 
 } // namespace Schedule

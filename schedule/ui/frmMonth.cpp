@@ -11,6 +11,7 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusClass.h"
 #include "menus/ui/menusDispatch.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -120,6 +122,7 @@ void frmMonth::Form_Load()
     // The window reads every character typed on it first, whichever control has the focus.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    step([this] { wirePointer(); });
     // A greyed cell (a cancelled lesson, a tag day, the non-member row) takes no tick.
     connect(list(), &GridView::checkToggling, this,
             [this](int row, int column, Qt::CheckState, bool* cancel) {
@@ -177,6 +180,15 @@ void frmMonth::setupToolbars()
 
 bool frmMonth::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_tips && watched == list()->header()->viewport())
+        return headerEvent(event) || MainListFrame::eventFilter(watched, event);
+    // Ctrl over the grid shows the member's photo.
+    if (event->type() == QEvent::KeyPress && watched == list() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
+        EventGuard::run(lcUi(), [&] {
+            frmstudentpopup::showstudent(&grid(), this,
+                                         static_cast<QKeyEvent*>(event)->modifiers());
+        });
     // The calendar's popup keeps its own keys.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
@@ -631,6 +643,7 @@ void frmMonth::cancelclass(int column, const QString& classTimeKey, const QStrin
     }
     cancellations.setK(column, key);
     cancellations.setIz(column, cCancellation::Cancelled);
+    cancellations.setTitle(column, QStringLiteral("Cancelled Class"));
     cancellations.setReason(column, reason);
     if (removed > 0)
         reloadstudents();

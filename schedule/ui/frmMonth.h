@@ -21,6 +21,7 @@ class QKeyEvent;
 class QComboBox;
 class QDateEdit;
 class QTimer;
+class cToolTip;
 
 class frmMonth : public MainListFrame,
                  public MonthWindow,
@@ -29,12 +30,13 @@ class frmMonth : public MainListFrame,
                  public ArtListener,
                  public ClassRunning,
                  public MemberListener,
-                 public ReportParameterSource
+                 public ReportParameterSource,
+                 public ExpandingList
 {
     Q_OBJECT
     Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
                      LocationComboList MonthList ArtListener ClassRunning MemberListener
-                         ReportParameterSource AttendanceMatrixSource)
+                         ReportParameterSource AttendanceMatrixSource ExpandingList)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -69,8 +71,9 @@ public:
     // "Art", "Class", "Classtime", "Selected_Year", "Selected_Month", "Selected_Day"; "(True)"
     // for any other.
     QString makesqlparam(const QString& name, const QString& field) const override;
-    // The printed attendance sheet's table is not filled by this window yet: a report that
-    // reads it is refused with a message saying so.
+    // Writes the printed attendance sheet's table anew: every lesson of the grid's first member
+    // row, the attended lessons of the others, and every lesson, unattended, for the active
+    // graded members of the location who are not on it yet.
     void rebuildAttendMatrix() override;
 
     // --- The window's own commands. --------------------------------------------------------------
@@ -114,6 +117,15 @@ public:
     int selectedLessonColumn() const;
     // The day and class-time key of a lesson column; false for a column that is not there.
     bool lessonColumnInfo(int column, int& day, QString& classTimeKey) const;
+    // --- The pointer on the grid. ---------------------------------------------------------------
+    // A member row's orders and payments of the month under it, expanded.
+    void expandchild(int row) override;
+    // The note over cancelled lessons' headers and members' rows.
+    cToolTip& hoverNote() const { return *m_tips; }
+    // Members dropped from another list are recorded at the chosen lesson, or at the one asked
+    // for; stock from the stock library onto a member opens the member's transaction.
+    void dropRows(GridView* source, double x, double y);
+
     // The characters typed or scanned since the last Enter.
     const QString& keybuffer() const { return m_keybuffer; }
 
@@ -156,6 +168,17 @@ public:
 protected:
     // A member's lesson cell was ticked or unticked.
     void listCellEdited(int row, int column) override;
+    void listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                       double y) override;
+    void listDoubleClicked(int row) override;
+    void listExpanded(int row) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
+    // A lesson's header chooses it; a member column's sorts; the click ending a resize does
+    // neither.
+    void listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind) override;
+    // Lesson columns share one width; week separators keep theirs.
+    void storeColumnWidth(GridLevel& level, int column, int widthPixels) override;
     void menuClicked(int index) override;
     void menuOpening(int index) override;
     void toolClicked(QAction* tool) override;
@@ -186,6 +209,28 @@ private:
     void showMonthCounts();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The header tags of the grid's lesson columns, in column order.
+    QStringList lessonTags() const;
+    // The grid's lessons into attendprint; false when the grid has no rows.
+    bool fillAttendPrintFromGrid();
+    // One sheet row, written only when attended, for the first row or when forced.
+    void insertAttendPrintRow(bool firstRow, bool force, const QString& memberKey,
+                              const QString& level, const QString& classTimeKey,
+                              const QDate& monthDate, int day, bool attended);
+
+    void wirePointer();
+    // A press, move or double click on the grid's header; true when it was taken.
+    bool headerEvent(QEvent* event);
+    // The lesson column whose header is under the point (twips), or -1.
+    int lessonHeaderAt(double x, double y) const;
+    // A column of a lesson (not a week separator, not the empty month's column).
+    bool isLessonColumn(int column) const;
+    QDate lessonDate(int column) const;
+    void showClassMenu(int column, const QPoint& at);
+    void hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y);
+    void memberHover(Qt::KeyboardModifiers modifiers, double x, double y);
+    void headerDoubleClicked(int column);
+
     QComboBox* m_cmbclasses = nullptr;
     QDateEdit* m_vmonth = nullptr;
     QTimer* m_tmrUpdateMonth = nullptr;
@@ -200,6 +245,8 @@ private:
     QObject* m_calendarPopup = nullptr;
     bool m_droppedDown = false;
     bool m_loading = true;
+    bool m_justResized = false; // the next header click ends a resize
+    cToolTip* m_tips = nullptr;
 
     // What the window was loaded for last.
     QString m_storedClass;

@@ -136,13 +136,6 @@ QString frmMonth::makesqlparam(const QString& name, const QString& field) const
     return QStringLiteral("(True)");
 }
 
-void frmMonth::rebuildAttendMatrix()
-{
-    throw talvora::Error(QStringLiteral("The printed attendance sheet cannot be made from the "
-                                        "month window yet, so this report cannot run. The "
-                                        "month's attendance shows in the window itself."));
-}
-
 // --- Class times -------------------------------------------------------------------------------
 
 bool frmMonth::isclass(const QDate& day) const

@@ -65,6 +65,17 @@ public:
     // Chooses the item of that class time; nothing when it is not shown.
     void selectclass(const QString& classTimeKey);
 
+    // --- Saved views. ----------------------------------------------------------------------
+    // The display list as a view's text: "s" and an instructor's key or "d" and a location's,
+    // joined by "|".
+    QString displaySpec() const;
+    // Stores the display list as the user's view: a new view under the name, or over the view
+    // of the key when it exists and the user agrees. False only when the user refuses to
+    // overwrite, so that another name can be given.
+    bool saveview(QString& key, QString& name, bool& exists);
+    // The user's saved views under the Views menu, read again.
+    void reloadviewmenu();
+
     // Fill an item's editor and show it over srcform; a record the editor cannot take is refused
     // with a message, and the editor is not shown.
     void new_time(QWidget* dlg, int index, QWidget* srcform);
@@ -100,6 +111,12 @@ private:
     void setupMenus();
     void doSchedMenu(const QString& key);
     void enableSchedMenu(PopupMenu& menu);
+    void doViewMenu(const QString& key);
+    // "&Save..." needs a display list, "&Rename/Delete Views..." a saved view.
+    void enableViewMenu();
+    // Replaces the display list by the view of the menu key ("view." and the view's key) and
+    // rebuilds the timetable once.
+    void applyView(const QString& menuKey);
     // The chosen timetable item's record index; 0 for none.
     int chosenRecord() const;
     int newItem();

@@ -62,7 +62,7 @@ void frmSched::setPrinter(Printer print)
 void frmSched::setupMenus()
 {
     menus::buildMenuBar(menus::ScheduleBar, menubar(), this);
-    showMenuBar();
+    reloadviewmenu();
     menus::startMenu(m_pop, this);
     const int newMenu = menus::addItem(m_pop, QStringLiteral("&New"), 0, {}, kNewTop);
     menus::addItem(m_pop, QStringLiteral("&Class..."), newMenu, {}, QStringLiteral("add"));
@@ -87,9 +87,10 @@ void frmSched::menuClicked(int index)
     QString key;
     if (menus::menuClick(menubar(), index, parentKey, key, this, &grid(), {}, {}))
         return;
-    // The views menu waits for saved views.
     if (parentKey == kNewTop || parentKey == kSchedTop)
         doSchedMenu(key);
+    else if (parentKey == kViewTop)
+        doViewMenu(key);
 }
 
 void frmSched::menuOpening(int index)
@@ -98,11 +99,7 @@ void frmSched::menuOpening(int index)
     if (key == kSchedTop) {
         enableSchedMenu(menubar());
     } else if (key == kViewTop) {
-        for (const char* view : {"save", "rendel"}) {
-            const int item = menubar().indexOfKey(QLatin1String(view));
-            if (item != 0)
-                menubar().setEnabled(item, false);
-        }
+        enableViewMenu();
     }
 }
 

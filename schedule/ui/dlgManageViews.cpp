@@ -1,0 +1,153 @@
+#include "schedule/ui/dlgManageViews.h"
+
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/EventGuard.h"
+#include "lists/ui/ListCode.h"
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridView.h"
+#include "schedule/ui/SaveQuestion.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QPushButton>
+
+namespace {
+
+const QString kViewNameCell = QStringLiteral("name");
+const QString kViewKeyCell = QStringLiteral("k");
+
+} // namespace
+
+dlgManageViews::dlgManageViews(QWidget* parent)
+    : QDialog(parent), m_tlstviews(new GridView(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)),
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setWindowTitle(QStringLiteral("Manage Views"));
+    m_tlstviews->setObjectName(QStringLiteral("tlstviews"));
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_tlstviews, 0, 0, 1, 3);
+    layout->addWidget(m_ok, 1, 1);
+    layout->addWidget(m_cancel, 1, 2);
+
+    m_views = DBCalls::gConn().openRecordset(
+        QStringLiteral("select k, name from [views] where [type]=1 and memberk=? and deleted "
+                       "is null order by name"),
+        {Routines::gUser()}, Db::CursorMode::Batch);
+    fillViews();
+
+    m_tlstviews->installEventFilter(this);
+    connect(&m_tlstviews->grid(), &Grid::cellEdited, this,
+            EventGuard::guarded(this, &dlgManageViews::change));
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        EventGuard::run(lcSchedule(), [this] {
+            dosave();
+            accept();
+        });
+    });
+    connect(m_cancel, &QPushButton::clicked, this, &dlgManageViews::reject);
+}
+
+dlgManageViews::~dlgManageViews() = default;
+
+void dlgManageViews::init_viewslist(GridView& grid, const QString& nameKey)
+{
+    GridLevel& level = ListCode::startColumns(grid.grid(), 1);
+    ListCode::defineColumn(
+        level, 0, {"View", "", 2600, "", 0, GridEditSettings::Text, GridEditSettings::CurrentCell})
+        .setKey(nameKey);
+}
+
+void dlgManageViews::fillViews()
+{
+    init_viewslist(*m_tlstviews, kViewNameCell);
+    Grid& g = m_tlstviews->grid();
+    for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
+        const QString name = m_views->text(kViewNameCell);
+        const int row = g.addRow(name);
+        g.setValue(row, kViewKeyCell, m_views->text(kViewKeyCell));
+        g.setValue(row, kViewNameCell, name);
+    }
+}
+
+void dlgManageViews::change()
+{
+    m_changed = true;
+    const Grid& g = m_tlstviews->grid();
+    bool named = true;
+    for (int row = 0; row < g.rowCount() && named; ++row)
+        named = !g.text(row, kViewNameCell).trimmed().isEmpty();
+    m_ok->setEnabled(named);
+}
+
+void dlgManageViews::deleteSelected()
+{
+    Grid& g = m_tlstviews->grid();
+    for (int i = g.selectedCount() - 1; i >= 0; --i) {
+        const int row = g.selectedRow(i);
+        const QString key = g.text(row, kViewKeyCell);
+        for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
+            if (m_views->text(kViewKeyCell) == key) {
+                m_views->deleteCurrent();
+                break;
+            }
+        }
+        g.removeRow(row);
+    }
+    change();
+}
+
+void dlgManageViews::dosave()
+{
+    if (!m_changed)
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    const auto before = m_views->batchState();
+    try {
+        Db::Transaction transaction(conn);
+        const Grid& g = m_tlstviews->grid();
+        for (int row = 0; row < g.rowCount(); ++row)
+            conn.execute(QStringLiteral("Update views set name=? where k=?"),
+                         {g.text(row, kViewNameCell).trimmed(), g.text(row, kViewKeyCell)});
+        m_views->updateBatch();
+        transaction.commit();
+    } catch (const talvora::Error&) {
+        // Nothing was written: the deletions are pending again.
+        m_views->restoreBatch(*before);
+        throw;
+    }
+    m_changed = false;
+}
+
+void dlgManageViews::reject()
+{
+    if (m_changed && !Schedule::closeAfterAsking(
+                         QStringLiteral("Do you wish to save your changes?"), [this] { dosave(); }))
+        return;
+    QDialog::reject();
+}
+
+bool dlgManageViews::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tlstviews && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            EventGuard::run(lcSchedule(), [this] { deleteSelected(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,255 @@
+// Saved views of the schedule window: the display list saved under a name for the user, listed
+// under the Views menu, applied, renamed and deleted.
+#include "core/DataLinks.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/WindowFactory.h"
+#include "lists/mLocale.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/timetable/ui/WeekTimetable.h"
+#include "schedule/ui/dlgManageViews.h"
+#include "schedule/ui/dlgsaveview.h"
+#include "schedule/ui/frmSched.h"
+#include "tests/schedule/ScheduleSchool.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class SavedViewsTest : public ScheduleSchool
+{
+protected:
+    void SetUp() override
+    {
+        ScheduleSchool::SetUp();
+        Routines::setUser(QStringLiteral("07.1"));
+        mLocale::initLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        db().execNative("INSERT INTO Members (db, k, [Given Names], Surname, dojang) VALUES "
+                        "('07', '07.12', 'Ivan', 'Petrov', 'HQ.north'), "
+                        "('07', '07.14', 'Una', 'Moss', 'HQ.north')");
+        db().execNative("INSERT INTO dojangs (db, k, Dojang, active) VALUES "
+                        "('07', '07.3', 'Eastside', 1)");
+        DataLinks::reloadlists();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        closeOpenWindows();
+        WindowFactory::reset();
+        mLocale::reset();
+        ScheduleSchool::TearDown();
+    }
+
+    frmSched& window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<frmSched>();
+            m_window->show();
+        }
+        return *m_window;
+    }
+
+    void view(const char* name, const char* spec, const char* user = "07.1")
+    {
+        db().execNative("INSERT INTO views (db, type, memberk, name, spec) VALUES "
+                        "('07', 1, ?, ?, ?)",
+                        {QLatin1String(user), QLatin1String(name), QLatin1String(spec)});
+        db().execNative("UPDATE views SET k = db || '.' || id WHERE k IS NULL");
+    }
+
+    // The captions under the Views menu after "Saved Views".
+    QStringList listed()
+    {
+        PopupMenu& bar = window().menubar();
+        QStringList out;
+        for (int i : bar.children(bar.indexOfKey(QStringLiteral("mnuViewTOP")))) {
+            if (bar.keyOfIndex(i).startsWith(QLatin1String("view.")))
+                out << bar.caption(i);
+        }
+        return out;
+    }
+
+    void choose(const QString& key)
+    {
+        PopupMenu& bar = window().menubar();
+        bar.aboutToOpen(bar.indexOfKey(QStringLiteral("mnuViewTOP")));
+        bar.choose(bar.indexOfKey(key));
+    }
+
+    // Saves through the dialog under the typed name; true when the dialog closed.
+    bool saveAs(const QString& name)
+    {
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            auto* ask = qobject_cast<dlgsaveview*>(QApplication::activeModalWidget());
+            if (!ask)
+                return;
+            ask->cmbname()->setEditText(name);
+            ask->OKButton()->click();
+            closed = !ask->isVisible();
+            if (!closed)
+                ask->CancelButton()->click();
+        });
+        choose(QStringLiteral("save"));
+        return closed;
+    }
+
+    QStringList rows(const char* sql)
+    {
+        QStringList out;
+        auto rs = db().openNative(QLatin1String(sql));
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(0).toString();
+        return out;
+    }
+
+    QStringList shown()
+    {
+        QStringList out;
+        const Grid& g = window().grid();
+        for (int row = 0; row < g.rowCount(); ++row)
+            out << g.rowText(row);
+        return out;
+    }
+
+    std::unique_ptr<frmSched> m_window;
+};
+
+TEST_F(SavedViewsTest, TheDisplayListIsSavedInOrderUnderANameAsTyped)
+{
+    PopupMenu& bar = window().menubar();
+    const auto enabled = [&](const char* key) {
+        bar.aboutToOpen(bar.indexOfKey(QStringLiteral("mnuViewTOP")));
+        return bar.isEnabled(bar.indexOfKey(QLatin1String(key)));
+    };
+    EXPECT_FALSE(enabled("save")) << "nothing listed to save";
+    EXPECT_FALSE(enabled("rendel")) << "no saved view";
+    EXPECT_EQ(bar.indexOfKey(QStringLiteral("viewsep1")), 0);
+    window().add_display(QStringLiteral("07.12"), QStringLiteral("Ivan Petrov"),
+                         QStringLiteral("student"));
+    window().add_display(QStringLiteral("07.14"), QStringLiteral("Una Moss"),
+                         QStringLiteral("student"));
+    window().add_display(QStringLiteral("07.3"), QStringLiteral("Eastside"),
+                         QStringLiteral("dojang"));
+    EXPECT_EQ(window().displaySpec(), QStringLiteral("s07.12|s07.14|d07.3"));
+    view("Mornings", "d07.3");
+    view("Mornings", "s07.12");
+    view("Theirs", "d07.3", "07.99");
+    window().reloadviewmenu();
+    EXPECT_EQ(listed(), QStringList({"Mornings", "Mornings"}));
+    EXPECT_TRUE(enabled("save"));
+    EXPECT_TRUE(enabled("rendel"));
+
+    EXPECT_TRUE(saveAs(QStringLiteral("Kids' classes")));
+    EXPECT_EQ(rows("SELECT name || '=' || spec || '=' || memberk || '=' || (k = db || '.' || id) "
+                   "FROM views WHERE name LIKE 'Kids%'"),
+              QStringList({"Kids' classes=s07.12|s07.14|d07.3=07.1=1"}));
+    EXPECT_EQ(listed(), QStringList({"Kids' classes", "Mornings", "Mornings"}));
+}
+
+TEST_F(SavedViewsTest, OverwritingAsksFirstAndNoKeepsTheDialogOpen)
+{
+    view("Evenings", "d07.3");
+    window().add_display(QStringLiteral("07.12"), QStringLiteral("Ivan Petrov"),
+                         QStringLiteral("student"));
+    struct Case
+    {
+        Dialogs::Button answer;
+        bool closed;
+        const char* spec;
+    };
+    const Case cases[] = {
+        {Dialogs::No, false, "d07.3"},
+        {Dialogs::Cancel, true, "d07.3"},
+        {Dialogs::Yes, true, "s07.12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        dialogs().clear();
+        dialogs().answer(c.answer);
+        EXPECT_EQ(saveAs(QStringLiteral("Evenings")), c.closed);
+        EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("The view 'Evenings' already exists, "
+                                                      "overwrite?")));
+        EXPECT_EQ(rows("SELECT spec FROM views"), QStringList({QLatin1String(c.spec)}));
+    }
+    EXPECT_EQ(rows("SELECT updated IS NOT NULL FROM views"), QStringList({"1"}));
+    EXPECT_EQ(listed(), QStringList({"Evenings"}));
+}
+
+TEST_F(SavedViewsTest, AViewReplacesTheDisplayListAndAnEmptyOneClearsTheTimetable)
+{
+    classTime({.classKey = QStringLiteral("HQ.junior"), .day = 1});
+    view("Both", "d07.3|s07.99|dHQ.north|s07.12");
+    view("Nothing", "");
+    window().reloadviewmenu();
+    window().chooseWeek(QDate(2024, 10, 14));
+    const auto key = [&](const char* name) {
+        return QStringLiteral("view.") +
+               db().scalarNative("SELECT k FROM views WHERE name = ?", {QLatin1String(name)})
+                   .toString();
+    };
+    choose(key("Both"));
+    EXPECT_EQ(shown(), QStringList({"Eastside", "Northside", "Ivan Petrov"}))
+        << "a member who is gone is left out";
+    EXPECT_GT(window().ctMD()->itemCount(), 0);
+
+    choose(key("Nothing"));
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_EQ(window().ctMD()->itemCount(), 0);
+}
+
+TEST_F(SavedViewsTest, ManagingViewsWritesRenamesAndDeletionsOnlyOnSaving)
+{
+    view("Alpha", "d07.3");
+    view("Beta", "d07.3");
+    view("Gamma", "d07.3");
+    view("Delta", "d07.3");
+    const auto manage = [&](const std::function<void(dlgManageViews&)>& work) {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<dlgManageViews*>(QApplication::activeModalWidget()))
+                work(*dialog);
+        });
+        choose(QStringLiteral("rendel"));
+    };
+    const auto deleteBetaAndGamma = [](dlgManageViews& dialog) {
+        Grid& g = dialog.tlstviews()->grid();
+        g.clearSelection();
+        for (int row = 0; row < g.rowCount(); ++row) {
+            const QString name = g.text(row, QStringLiteral("name"));
+            g.setRowSelected(row, name == QLatin1String("Gamma") || name == QLatin1String("Beta"));
+        }
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(dialog.tlstviews(), &del);
+    };
+    const QStringList all{"Alpha", "Beta", "Delta", "Gamma"};
+
+    dialogs().answer(Dialogs::No);
+    manage([&](dlgManageViews& dialog) {
+        deleteBetaAndGamma(dialog);
+        EXPECT_EQ(rows("SELECT name FROM views ORDER BY name"), all) << "nothing before OK";
+        dialog.CancelButton()->click();
+    });
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Do you wish to save your changes?")));
+    EXPECT_EQ(rows("SELECT name FROM views ORDER BY name"), all);
+
+    manage([&](dlgManageViews& dialog) {
+        deleteBetaAndGamma(dialog);
+        Grid& g = dialog.tlstviews()->grid();
+        ASSERT_EQ(g.rowCount(), 2);
+        g.setValue(0, QStringLiteral("name"), QStringLiteral("  "));
+        emit g.cellEdited(0, 0);
+        EXPECT_FALSE(dialog.OKButton()->isEnabled()) << "a blank name";
+        g.setValue(0, QStringLiteral("name"), QStringLiteral(" Al's "));
+        emit g.cellEdited(0, 0);
+        ASSERT_TRUE(dialog.OKButton()->isEnabled());
+        dialog.OKButton()->click();
+    });
+    EXPECT_EQ(rows("SELECT name FROM views ORDER BY name"), QStringList({"Al's", "Delta"}));
+    EXPECT_EQ(listed(), QStringList({"Al's", "Delta"}));
+}
