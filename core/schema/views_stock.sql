@@ -92,3 +92,15 @@ CREATE VIEW [item folders empty] AS
 SELECT c.[id] AS [id], c.[name] AS [cat]
 FROM [item categories] c
 WHERE NOT EXISTS (SELECT 1 FROM [item types] i WHERE i.[parent] = c.[id] AND i.[deleted] IS NULL);
+
+-- The members waiting for each item: one row per member and order day with the units waiting,
+-- a member's rows together.
+CREATE VIEW [pop-orders] AS
+SELECT oi.[item type] AS [item type], o.[membership number] AS [k], COUNT(*) AS [qty],
+       o.[order date] AS [Order Date], m.[Given Names] AS [Given Names], m.[Surname] AS [Surname]
+FROM [order items] oi
+     INNER JOIN [order] o ON oi.[order] = o.[k]
+     INNER JOIN [Members] m ON o.[membership number] = m.[k]
+WHERE oi.[supply date] IS NULL AND oi.[cancelled] IS NULL
+GROUP BY oi.[item type], o.[membership number], o.[order date]
+ORDER BY m.[Surname], m.[Given Names], o.[membership number], o.[order date];

@@ -93,6 +93,7 @@ void frmStockLibrary::Form_Load()
     restorePosition();
     defineColumns();
     menus::setupItemMenu(m_pop, this);
+    wireMouse();
     menus::buildMenuBar(menus::StockLibraryBar, menubar(), this);
     showMenuBar();
 
@@ -122,6 +123,8 @@ void frmStockLibrary::defineColumns()
     g.clear();
     GridLevel& level = g.allLevels();
     level.setColumnCount(kColumns);
+    // Room for the open and close buttons of folders and of the families inside them.
+    level.setColumnWidth(0, 700);
     int column = 0;
     ListCode::addKeyCol(level, ListCode::nextCol(column), QStringLiteral("Item"), kNameKey, 2400,
                         2);
@@ -158,7 +161,6 @@ int frmStockLibrary::newfolder(int id, const QString& name)
     look.bold = true;
     const double size = g.cellView(row, kName).look.fontSize;
     look.fontSize = (size > 0 ? size : font().pointSizeF()) + 2;
-    look.picture = IconTheme::icon(QStringLiteral("folder"));
     g.cell(row, kName).style().picture = IconTheme::icon(QStringLiteral("folder"));
     g.cell(row, kName).style().edit.start = GridEditSettings::CurrentCell;
     return row;
@@ -304,13 +306,6 @@ void frmStockLibrary::fitNameColumn()
     level.setColumnWidth(kName, std::max(300.0, inside - others - 230));
 }
 
-void frmStockLibrary::resizeEvent(QResizeEvent* event)
-{
-    MainListFrame::resizeEvent(event);
-    EventGuard::runLogged(lcStock(), QStringLiteral("fitting the item column"),
-                          [this] { fitNameColumn(); });
-}
-
 void frmStockLibrary::closed()
 {
     if (cformdefault* layout = defaults()) {
@@ -333,5 +328,6 @@ void frmStockLibrary::menuClicked(int index)
 
 void frmStockLibrary::menuOpening(int index)
 {
-    menus::menuInitPopup(menubar(), index, this, &grid());
+    if (menus::menuInitPopup(menubar(), index, this, &grid()) == QLatin1String("mnuItemTOP"))
+        enableitemcommands(menubar(), grid());
 }

@@ -44,7 +44,22 @@ public:
     // The tree again from the database, with the folders and families that were open opened
     // again, the same rows selected and the list where it was.
     void updatehierarchy() override;
+    // Deletes the selected rows after asking: folders outright, items and families (a size
+    // stands for its family) stamped deleted, all in one transaction.
     void delete_selected() override;
+    // Records a counted stock level: a closed adjustment order with one received line of the
+    // difference and its value in the ledger, in one transaction. False when it was not stored
+    // (the user was told).
+    bool adjuststocklevel(const QString& itemKey, qint32 quantity);
+    // Adjust Stock Level, Edit Item and Delete need exactly one row that they apply to.
+    static void enableitemcommands(PopupMenu& menu, const Grid& grid);
+    // Open fee editors list the folders again.
+    static void refillcategoriesall();
+    // The members waiting for the item, once each, into the context menu.
+    void pop_outstanding(const QString& itemKey);
+    // Opens the transaction window of the member of the chosen entry.
+    void show_outstanding(int index);
+    PopupMenu& pop() { return m_pop; }
     // A report run from here is not narrowed by what is selected.
     QString makesqlparam(const QString& kind, const QString& field) const override;
 
@@ -54,16 +69,28 @@ public:
 
 protected:
     void listExpanded(int row) override;
+    void listCellEdited(int row, int column) override;
+    void listDoubleClicked(int row) override;
+    void listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                       double y) override;
+    void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
+                     Qt::KeyboardModifiers modifiers, double x, double y) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void menuClicked(int index) override;
     void menuOpening(int index) override;
     void closed() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Form_Load();
     void restorePosition();
     void defineColumns();
     void fitNameColumn();
+    void wireMouse();
+    void renameFolder(int row);
+    void quantityEdited(int row);
+    int folderOf(int row) const;
+    // Moves the selected items and families (a size stands for its family) into a folder.
+    void moveSelectedTo(int folderRow);
     // Adds a family's size rows when it has not got them yet.
     void fillFamily(int row);
     // The rows' own keys for keeping them open and selected across a rebuild.

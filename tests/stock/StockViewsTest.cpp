@@ -51,6 +51,7 @@ TEST_F(StockViewsTest, EachViewHasTheColumnsItsReadersName)
          {"id", "cat", "item", "ficon", "children", "fk", "fsizek", "fsize", "fsizeorder", "fbuy",
           "fsell", "ftaxgroup", "finctax", "sumofavail", "sumofbackorder", "isstock", "family"}},
         {"item folders empty", {"id", "cat"}},
+        {"pop-orders", {"item type", "k", "qty", "Order Date", "Given Names", "Surname"}},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.view);
