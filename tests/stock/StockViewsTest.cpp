@@ -52,6 +52,16 @@ TEST_F(StockViewsTest, EachViewHasTheColumnsItsReadersName)
           "fsell", "ftaxgroup", "finctax", "sumofavail", "sumofbackorder", "isstock", "family"}},
         {"item folders empty", {"id", "cat"}},
         {"pop-orders", {"item type", "k", "qty", "Order Date", "Given Names", "Surname"}},
+        {"Supplier - PO summary",
+         {"k", "PO", "closed", "tbuy", "tpay", "shipping", "order date", "itemcount",
+          "ordered from"}},
+        {"PO - Report",
+         {"k", "linek", "itemk", "name", "size", "listorder", "cost", "qty", "recvd", "avail",
+          "waiting", "unsent", "held", "FirstOfSupplier Code"}},
+        {"supplier - item types and sizes",
+         {"parent", "name", "k", "sizek", "size", "listorder", "default buy", "default sell",
+          "taxgroup", "inctax", "avail", "backorder", "isstock", "deleted", "reorderlevel",
+          "minimumreorder", "supplier", "extk", "supplier code"}},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.view);
