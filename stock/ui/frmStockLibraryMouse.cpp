@@ -77,6 +77,9 @@ bool frmStockLibrary::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // The frame watches the list only for member photos, which this list has none of.
+    if (watched == list() || watched == list()->viewport())
+        return QWidget::eventFilter(watched, event);
     return MainListFrame::eventFilter(watched, event);
 }
 

@@ -271,6 +271,21 @@ TEST_F(StockCommandsTest, DeletingStampsItemsAndFamiliesAndRemovesFolders)
     EXPECT_EQ(dialogs().asked().size(), 3);
 }
 
+TEST_F(StockCommandsTest, TheDeleteKeyDeletesAndOtherKeysLeaveTheListAlone)
+{
+    open();
+    select({rowNamed(QStringLiteral("White belt"), 1)});
+    GridView& view = *window->tlstIcons();
+    QTest::keyClick(&view, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs().asked().isEmpty());
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Confirm Deletion")));
+    EXPECT_EQ(count("select count(*) from [item types] where k = 'HQ.belt' and deleted is null"),
+              0);
+}
+
 TEST_F(StockCommandsTest, AFailedDeletionLeavesEverythingAsItWas)
 {
     open();
