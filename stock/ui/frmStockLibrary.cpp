@@ -161,7 +161,8 @@ int frmStockLibrary::newfolder(int id, const QString& name)
     look.bold = true;
     const double size = g.cellView(row, kName).look.fontSize;
     look.fontSize = (size > 0 ? size : font().pointSizeF()) + 2;
-    g.cell(row, kName).style().picture = IconTheme::icon(QStringLiteral("folder"));
+    // The folder picture stands in the tree column, where the row's own text has no room.
+    look.picture = IconTheme::icon(QStringLiteral("folder"));
     g.cell(row, kName).style().edit.start = GridEditSettings::CurrentCell;
     return row;
 }
