@@ -1,4 +1,5 @@
 #include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/LibraryCells.h"
 
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
@@ -26,12 +27,10 @@
 #include <QHash>
 #include <QScrollBar>
 
+using namespace LibraryCells;
+
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kIs = QStringLiteral("is");
-const QString kNameKey = QStringLiteral("name");
-const QString kFamily = QStringLiteral("family");
 const QString kChildren = QStringLiteral("children");
 const QString kSortKey = QStringLiteral("name_sizeorder");
 const QString kTreeKey = QStringLiteral("treekey");

@@ -18,15 +18,15 @@
 #include "stock/Stock.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/LibraryCells.h"
 
 #include <QSet>
 #include <vector>
 
+using namespace LibraryCells;
+
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kFamily = QStringLiteral("family");
-const QString kNameKey = QStringLiteral("name");
 
 bool isTrue(const QVariant& value)
 {

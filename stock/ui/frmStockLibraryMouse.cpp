@@ -18,17 +18,17 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/LibraryCells.h"
 
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <vector>
 
+using namespace LibraryCells;
+
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kIs = QStringLiteral("is");
-const QString kFamily = QStringLiteral("family");
 
 QString dateText(const QDateTime& date)
 {
