@@ -20,6 +20,7 @@
 #include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
+#include "stock/ui/StockWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -44,6 +45,7 @@ void registerWindows()
     Devices::registerWindows();
     Schedule::registerWindows();
     Grading::registerWindows();
+    Stock::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or

@@ -22,11 +22,6 @@ protected:
         db().execute(QStringLiteral("insert into accounts (db, k, name, acctype) values "
                                     "('HQ', 'HQ.bank', 'Bank', 1)"));
         addItem("HQ.gi", "", false, 8.0);
-        // The stock subsystem's view, as far as these postings read it: what came in.
-        db().execNative(QStringLiteral(
-            "CREATE VIEW [stock - available] AS SELECT [item type] AS k, SUM([count]) AS avail "
-            "FROM [PO - Items] WHERE [supply date] IS NOT NULL AND cancelled IS NULL "
-            "GROUP BY [item type]"));
     }
 
     // A purchase order; sent on `sent` (none: not sent yet).

@@ -448,9 +448,16 @@ TEST_F(DBCallsTest, CountunsuppliedCountsOpenItemsOfTheMember)
 
 TEST_F(DBCallsTest, StockavailableReadsTheAvailableStockView)
 {
-    // A stand-in for the stock subsystem's view, with its two columns.
-    db().execNative("create view [stock - available] as select 'HQ.20' as k, 7 as avail "
-                    "union all select 'HQ.21', null union all select 'HQ.22', 'n/a'");
+    // 9 received and 2 handed over; an item nothing came in for; a fee, which has no stock.
+    db().execScript(R"(
+        insert into [item types] (db, k, name, isstock) values ('HQ', 'HQ.20', 'Gi', 1),
+            ('HQ', 'HQ.21', 'Belt', 1), ('HQ', 'HQ.22', 'Grading', 0);
+        insert into [PO - Items] (db, k, [order], [item type], [count], buy, [supply date])
+            values ('HQ', 'HQ.l1', 'HQ.p1', 'HQ.20', 9, 0, 45600);
+        insert into [order items] (db, [order], [item type], [supply date]) values
+            ('HQ', 'HQ.1', 'HQ.20', 45601), ('HQ', 'HQ.1', 'HQ.20', 45602),
+            ('HQ', 'HQ.1', 'HQ.20', null);
+    )");
     EXPECT_EQ(stockavailable("HQ.20"), 7);
     EXPECT_EQ(stockavailable("HQ.21"), 0);
     EXPECT_EQ(stockavailable("HQ.22"), 0);

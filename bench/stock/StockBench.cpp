@@ -1,0 +1,201 @@
+// On the large school with a stock catalogue of 40 or 200 folders and 1,000 or 5,000 item types
+// (families of sizes and single items, each family with its own icon, three tax groups, two
+// suppliers listing some items, stock received and member orders waiting): the stock library
+// rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder.
+#include "bench/support/ConnectedSchool.h"
+#include "bench/support/WindowBenchMain.h"
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/ui/frmStockLibrary.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr quint32 kSeed = 20241115;
+
+struct Catalogue
+{
+    int folders;
+    int itemTypes;
+};
+
+QByteArray iconOf(int n)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(QColor::fromHsv(n * 37 % 360, 200, 220));
+    QPainter(&picture).drawText(picture.rect(), Qt::AlignCenter, QString::number(n % 10));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+// Families of four to eight sizes of the seeded scales and single items, spread over the
+// folders; every third item taxed; some listed by suppliers, received and ordered by members.
+void writeCatalogue(const Catalogue& size, const LargeSchoolKeys& keys)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction tx(conn);
+    const QString db = keys.siteCode;
+    for (int g = 0; g < 3; ++g) {
+        const QString group = QStringLiteral("%1.tg%2").arg(db).arg(g);
+        conn.execNative(QStringLiteral("insert into taxgroup (db, k, name) values (?, ?, ?)"),
+                        {db, group, group});
+        conn.execNative(QStringLiteral("insert into taxrate (db, k, name, rate, taxgroupk, "
+                                       "taxlocationk) values (?, ?, 'Tax', ?, ?, ?)"),
+                        {db, group + QStringLiteral(".r"), 0.05 * (g + 1), group,
+                         DBCalls::settings().gLocation});
+    }
+    std::vector<qint64> folders;
+    for (int f = 0; f < size.folders; ++f) {
+        conn.execNative(QStringLiteral("insert into [item categories] (name) values (?)"),
+                        {QStringLiteral("Folder %1").arg(f, 3, 10, QLatin1Char('0'))});
+        folders.push_back(conn.lastIdentity());
+    }
+    std::vector<QString> sizes;
+    const auto sizeRows = conn.openNative(QStringLiteral("select k from sizes order by id"));
+    for (; !sizeRows->eof(); sizeRows->moveNext())
+        sizes.push_back(sizeRows->text(QStringLiteral("k")));
+    const QString member = keys.instructors.value(0);
+
+    int written = 0;
+    for (int n = 0; written < size.itemTypes; ++n) {
+        const qint64 parent = folders[size_t(n) % folders.size()];
+        const int count = n % 3 == 0 ? 1 : 4 + n % 5;
+        const QString family = count > 1 ? QStringLiteral("%1.it%2.1").arg(db).arg(n) : QString();
+        const QByteArray icon = iconOf(n);
+        for (int s = 0; s < count && written < size.itemTypes; ++s, ++written) {
+            const QString key = QStringLiteral("%1.it%2.%3").arg(db).arg(n).arg(s + 1);
+            conn.execNative(
+                QStringLiteral("insert into [item types] (db, k, name, parent, icon, family, "
+                               "size, [default buy], [default sell], taxgroup, incTax, isstock) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {db, key, QStringLiteral("Item %1").arg(n), parent, icon,
+                 family.isEmpty() ? QVariant() : QVariant(family),
+                 count > 1 ? QVariant(sizes[size_t(s) % sizes.size()]) : QVariant(), 5.0 + n % 7,
+                 12.5 + n % 11,
+                 n % 3 == 1 ? QVariant(QStringLiteral("%1.tg%2").arg(db).arg(n % 9 / 3))
+                            : QVariant(),
+                 n % 2, n % 17 != 0});
+            if (written % 4 == 0) {
+                conn.execNative(QStringLiteral("insert into [external supplier items] (db, k, "
+                                               "supplier, item, buy) values (?, ?, ?, ?, 4)"),
+                                {db, key + QStringLiteral(".sup"),
+                                 QStringLiteral("%1.sup%2").arg(db).arg(written % 2), key});
+            }
+            if (written % 3 == 0) {
+                conn.execNative(QStringLiteral("insert into [purch order] (db, k, [ordered "
+                                               "from], [order date], closed) values (?, ?, "
+                                               "'Adjustment', 45000, 1)"),
+                                {db, key + QStringLiteral(".po")});
+                conn.execNative(
+                    QStringLiteral("insert into [PO - Items] (db, k, [order], [item "
+                                   "type], [count], buy, [supply date]) values (?, "
+                                   "?, ?, ?, 12, 0, 45000)"),
+                    {db, key + QStringLiteral(".pol"), key + QStringLiteral(".po"), key});
+            }
+            if (written % 7 == 0 && !member.isEmpty()) {
+                conn.execNative(QStringLiteral("insert into [order] (db, k, [membership "
+                                               "number], [order date]) values (?, ?, ?, 45000)"),
+                                {db, key + QStringLiteral(".ord"), member});
+                conn.execNative(
+                    QStringLiteral("insert into [order items] (db, k, [order], [item "
+                                   "type], buy) values (?, ?, ?, ?, 10)"),
+                    {db, key + QStringLiteral(".oi"), key + QStringLiteral(".ord"), key});
+            }
+        }
+    }
+    tx.commit();
+}
+
+ConnectedSchool& school(const Catalogue& size)
+{
+    static std::map<int, std::unique_ptr<ConnectedSchool>> schools;
+    auto& held = schools[size.itemTypes];
+    if (!held) {
+        held = std::make_unique<ConnectedSchool>(LargeSchoolSize::forMembers(2000), kSeed);
+        writeCatalogue(size, held->keys());
+    }
+    held->use();
+    return *held;
+}
+
+Catalogue catalogueOf(const benchmark::State& state)
+{
+    return {int(state.range(0)), int(state.range(1))};
+}
+
+void BM_StockLibraryRebuild(benchmark::State& state)
+{
+    school(catalogueOf(state));
+    frmStockLibrary window;
+    window.show();
+    for (auto _ : state) {
+        window.updatehierarchy();
+        benchmark::DoNotOptimize(window.grid().rowCount());
+    }
+    state.counters["rows"] = window.grid().rowCount();
+}
+BENCHMARK(BM_StockLibraryRebuild)
+    ->Args({40, 1000})
+    ->Args({200, 5000})
+    ->Unit(benchmark::kMillisecond);
+
+// The rebuild's own query, read to its end: what the window adds to it is the rest.
+void BM_FolderQuery(benchmark::State& state)
+{
+    school(catalogueOf(state));
+    for (auto _ : state) {
+        const auto rows =
+            DBCalls::gConn().openRecordset(QStringLiteral("select * from [item folder count]"));
+        int count = 0;
+        for (; !rows->eof(); rows->moveNext())
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_FolderQuery)->Args({40, 1000})->Args({200, 5000})->Unit(benchmark::kMillisecond);
+
+// Opening every family of the first folder, as a user going through it does.
+void BM_OpenFamiliesOfAFolder(benchmark::State& state)
+{
+    school(catalogueOf(state));
+    frmStockLibrary window;
+    window.show();
+    Grid& grid = window.grid();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.updatehierarchy();
+        state.ResumeTiming();
+        const int folder = grid.topRow(0);
+        for (int c = 0; c < grid.childCount(folder); ++c) {
+            const int row = grid.childRow(folder, c);
+            if (grid.hasChildrenToShow(row) && grid.childCount(row) == 0) {
+                grid.setExpanded(row, true);
+                emit window.tlstIcons()->rowExpanded(row);
+            }
+        }
+    }
+}
+BENCHMARK(BM_OpenFamiliesOfAFolder)
+    ->Args({40, 1000})
+    ->Args({200, 5000})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv);
+}

@@ -1,0 +1,106 @@
+-- Saved queries of the stock items.
+--
+-- One arithmetic for every stock figure: what came in on purchase-order rows received
+-- (adjustments and returns included), less what went out to members, member orders still
+-- waiting, and what is on order from suppliers.
+
+-- The four figures of each live stock item type: units on hand, units on sent orders not yet
+-- received (never below 0), units on orders not yet sent, and units members wait for.
+CREATE VIEW [itemstatus] AS
+SELECT i.[k] AS [itemk],
+       IFNULL((SELECT SUM(p.[count]) FROM [PO - Items] p
+               WHERE p.[item type] = i.[k] AND p.[supply date] IS NOT NULL
+                 AND p.[cancelled] IS NULL), 0)
+       - (SELECT COUNT(*) FROM [order items] o
+          WHERE o.[item type] = i.[k] AND o.[supply date] IS NOT NULL) AS [avail],
+       MAX(0, IFNULL((SELECT SUM(CASE WHEN p.[supply date] IS NULL THEN p.[count]
+                                      ELSE -p.[count] END)
+                      FROM [PO - Items] p INNER JOIN [purch order] po ON p.[order] = po.[k]
+                      WHERE p.[item type] = i.[k] AND p.[cancelled] IS NULL
+                        AND po.[closed] = 0 AND po.[order date] IS NOT NULL), 0)) AS [waiting],
+       IFNULL((SELECT SUM(p.[count])
+               FROM [PO - Items] p INNER JOIN [purch order] po ON p.[order] = po.[k]
+               WHERE p.[item type] = i.[k] AND p.[supply date] IS NULL
+                 AND p.[cancelled] IS NULL AND po.[closed] = 0
+                 AND po.[order date] IS NULL), 0) AS [unsent],
+       (SELECT COUNT(*) FROM [order items] o
+        WHERE o.[item type] = i.[k] AND o.[supply date] IS NULL
+          AND o.[cancelled] IS NULL) AS [held]
+FROM [item types] i
+WHERE i.[isstock] <> 0 AND i.[deleted] IS NULL;
+
+-- Units on hand of every stock item type, given up ones included, so that stock taken back
+-- still counts.
+CREATE VIEW [stock - available] AS
+SELECT i.[k] AS [k],
+       IFNULL((SELECT SUM(p.[count]) FROM [PO - Items] p
+               WHERE p.[item type] = i.[k] AND p.[supply date] IS NOT NULL
+                 AND p.[cancelled] IS NULL), 0)
+       - (SELECT COUNT(*) FROM [order items] o
+          WHERE o.[item type] = i.[k] AND o.[supply date] IS NOT NULL) AS [avail]
+FROM [item types] i
+WHERE i.[isstock] <> 0;
+
+-- Every live item type with its size and figures: the sizes of a family, read by folder and
+-- family name.
+CREATE VIEW [item types and sizes] AS
+SELECT i.[parent] AS [parent], i.[name] AS [name], i.[k] AS [k], i.[size] AS [sizek],
+       s.[size] AS [size], s.[listorder] AS [listorder], i.[default buy] AS [default buy],
+       i.[default sell] AS [default sell], i.[taxgroup] AS [taxgroup], i.[incTax] AS [inctax],
+       st.[avail] AS [avail], NULLIF(st.[held], 0) AS [backorder], i.[isstock] AS [isstock],
+       i.[deleted] AS [deleted], i.[reorderlevel] AS [reorderlevel],
+       i.[minimumreorder] AS [minimumreorder]
+FROM [item types] i
+     LEFT JOIN [sizes] s ON i.[size] = s.[k]
+     LEFT JOIN [itemstatus] st ON st.[itemk] = i.[k]
+WHERE i.[deleted] IS NULL;
+
+-- One row per group of live items in a folder: a family with all its sizes, or a single item
+-- (a stock item without sizes, or a fee), with the single item's own fields. A folder's rows
+-- come together.
+CREATE VIEW [item folder count] AS
+SELECT c.[id] AS [id], c.[name] AS [cat], MIN(t.[name]) AS [item], MAX(t.[icon]) AS [ficon],
+       COUNT(*) AS [children],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[k]) END AS [fk],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[sizek]) END AS [fsizek],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[size]) END AS [fsize],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[listorder]) END AS [fsizeorder],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[default buy]) END AS [fbuy],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[default sell]) END AS [fsell],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[taxgroup]) END AS [ftaxgroup],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[inctax]) END AS [finctax],
+       SUM(t.[avail]) AS [sumofavail], NULLIF(SUM(IFNULL(t.[held], 0)), 0) AS [sumofbackorder],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[isstock]) END AS [isstock],
+       MIN(t.[family]) AS [family]
+FROM [item categories] c
+     INNER JOIN (SELECT i.[parent] AS [parent], i.[name] AS [name], i.[icon] AS [icon],
+                        i.[k] AS [k], i.[size] AS [sizek], s.[size] AS [size],
+                        s.[listorder] AS [listorder], i.[default buy] AS [default buy],
+                        i.[default sell] AS [default sell], i.[taxgroup] AS [taxgroup],
+                        i.[incTax] AS [inctax], i.[isstock] AS [isstock],
+                        i.[family] AS [family], IFNULL(i.[family], i.[k]) AS [groupk],
+                        st.[avail] AS [avail], st.[held] AS [held]
+                 FROM [item types] i
+                      LEFT JOIN [sizes] s ON i.[size] = s.[k]
+                      LEFT JOIN [itemstatus] st ON st.[itemk] = i.[k]
+                 WHERE i.[deleted] IS NULL) t ON t.[parent] = c.[id]
+GROUP BY c.[id], t.[groupk]
+ORDER BY c.[id], MIN(t.[name]);
+
+-- The folders that hold no live item.
+CREATE VIEW [item folders empty] AS
+SELECT c.[id] AS [id], c.[name] AS [cat]
+FROM [item categories] c
+WHERE NOT EXISTS (SELECT 1 FROM [item types] i WHERE i.[parent] = c.[id] AND i.[deleted] IS NULL);
+
+-- The members waiting for each item: one row per member and order day with the units waiting,
+-- a member's rows together.
+CREATE VIEW [pop-orders] AS
+SELECT oi.[item type] AS [item type], o.[membership number] AS [k], COUNT(*) AS [qty],
+       o.[order date] AS [Order Date], m.[Given Names] AS [Given Names], m.[Surname] AS [Surname]
+FROM [order items] oi
+     INNER JOIN [order] o ON oi.[order] = o.[k]
+     INNER JOIN [Members] m ON o.[membership number] = m.[k]
+WHERE oi.[supply date] IS NULL AND oi.[cancelled] IS NULL
+GROUP BY oi.[item type], o.[membership number], o.[order date]
+ORDER BY m.[Surname], m.[Given Names], o.[membership number], o.[order date];

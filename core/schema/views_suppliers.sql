@@ -1,0 +1,59 @@
+-- Saved queries of the suppliers and purchase orders.
+
+-- One row per purchase order: what its ordered lines cost, what was paid on it (payments given
+-- back leave it out), its shipping and the number of its ordered lines.
+CREATE VIEW [Supplier - PO summary] AS
+SELECT p.[k] AS [k], p.[PO] AS [PO], p.[closed] AS [closed],
+       (SELECT SUM(i.[count] * i.[buy]) FROM [PO - Items] i
+        WHERE i.[order] = p.[k] AND i.[supply date] IS NULL AND i.[cancelled] IS NULL) AS [tbuy],
+       (SELECT SUM(l.[amount]) FROM [payment link] l
+        WHERE l.[order] = p.[k] AND l.[refunded] IS NULL) AS [tpay],
+       p.[shipping] AS [shipping], p.[order date] AS [order date],
+       (SELECT COUNT(*) FROM [PO - Items] i
+        WHERE i.[order] = p.[k] AND i.[supply date] IS NULL AND i.[cancelled] IS NULL)
+           AS [itemcount],
+       p.[ordered from] AS [ordered from]
+FROM [purch order] p;
+
+-- One row per item type of an order that was ordered or received on it: the ordered line, what
+-- came in of it, the item's figures and the supplier's catalogue code.
+CREATE VIEW [PO - Report] AS
+SELECT g.[order] AS [k],
+       (SELECT MIN(l.[k]) FROM [PO - Items] l
+        WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
+          AND l.[supply date] IS NULL AND l.[cancelled] IS NULL) AS [linek],
+       g.[item type] AS [itemk], i.[name] AS [name], s.[size] AS [size],
+       s.[listorder] AS [listorder],
+       (SELECT MIN(l.[buy]) FROM [PO - Items] l
+        WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
+          AND l.[supply date] IS NULL AND l.[cancelled] IS NULL) AS [cost],
+       IFNULL((SELECT SUM(l.[count]) FROM [PO - Items] l
+               WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
+                 AND l.[supply date] IS NULL AND l.[cancelled] IS NULL), 0) AS [qty],
+       IFNULL((SELECT SUM(l.[count]) FROM [PO - Items] l
+               WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
+                 AND l.[supply date] IS NOT NULL AND l.[cancelled] IS NULL), 0) AS [recvd],
+       st.[avail] AS [avail], st.[waiting] AS [waiting], st.[unsent] AS [unsent],
+       st.[held] AS [held],
+       (SELECT e.[supplier code] FROM [External Supplier Items] e
+        WHERE e.[supplier] = po.[ordered from] AND e.[item] = g.[item type]
+          AND e.[deleted] IS NULL
+        ORDER BY e.[id] LIMIT 1) AS [FirstOfSupplier Code]
+FROM (SELECT DISTINCT [order], [item type] FROM [PO - Items] WHERE [cancelled] IS NULL) g
+     INNER JOIN [purch order] po ON po.[k] = g.[order]
+     LEFT JOIN [item types] i ON i.[k] = g.[item type]
+     LEFT JOIN [sizes] s ON i.[size] = s.[k]
+     LEFT JOIN [itemstatus] st ON st.[itemk] = g.[item type];
+
+-- The live item types a supplier lists, with the supplier's catalogue row and code; the
+-- supplier's price stands in the sell price, shown there as the cost.
+CREATE VIEW [supplier - item types and sizes] AS
+SELECT t.[parent] AS [parent], t.[name] AS [name], t.[k] AS [k], t.[sizek] AS [sizek],
+       t.[size] AS [size], t.[listorder] AS [listorder], t.[default buy] AS [default buy],
+       e.[buy] AS [default sell], t.[taxgroup] AS [taxgroup], t.[inctax] AS [inctax],
+       t.[avail] AS [avail], t.[backorder] AS [backorder], t.[isstock] AS [isstock],
+       t.[deleted] AS [deleted], t.[reorderlevel] AS [reorderlevel],
+       t.[minimumreorder] AS [minimumreorder], e.[supplier] AS [supplier], e.[k] AS [extk],
+       e.[supplier code] AS [supplier code]
+FROM [External Supplier Items] e INNER JOIN [item types and sizes] t ON e.[item] = t.[k]
+WHERE e.[deleted] IS NULL;

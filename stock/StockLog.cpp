@@ -1,0 +1,3 @@
+#include "stock/StockLog.h"
+
+Q_LOGGING_CATEGORY(lcStock, "talvora.stock")

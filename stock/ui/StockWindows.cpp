@@ -1,0 +1,14 @@
+#include "stock/ui/StockWindows.h"
+
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "stock/ui/frmStockLibrary.h"
+
+namespace Stock {
+
+void registerWindows()
+{
+    WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
+}
+
+} // namespace Stock
