@@ -18,6 +18,7 @@
 #include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
+#include "settings/ui/SettingsWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,6 +42,7 @@ void registerWindows()
     Billing::registerWindows();
     Devices::registerWindows();
     Schedule::registerWindows();
+    Settings::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or
