@@ -18,6 +18,7 @@
 #include "settings/ui/DisabledPage.h"
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/MemberNumbersPage.h"
+#include "settings/ui/PeripheralsPage.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -59,7 +60,8 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     m_general = new GeneralPage;
     m_numbers = new MemberNumbersPage;
-    m_pages = {m_general, m_numbers, orDisabled(pages.graphics), orDisabled(pages.peripherals),
+    m_pages = {m_general, m_numbers, orDisabled(pages.graphics),
+               pages.peripherals ? pages.peripherals : new PeripheralsPage,
                orDisabled(pages.taxes)};
 
     tabs = new QTabWidget(this);
@@ -97,7 +99,7 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
             EventGuard::guarded(this, &frmOptions::cmdApply_Click));
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
 
-    resize(560, 480);
+    resize(760, 480);
     Form_Load();
 }
 
