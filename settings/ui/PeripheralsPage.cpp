@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "settings/ui/SelectedRows.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -313,17 +314,13 @@ void PeripheralsPage::pop_Click(int index)
         tlstper->setFocus();
         emit changed();
     } else if (index == DeletePeripheral) {
-        QList<int> selected;
-        for (int i = 0; i < grid.selectedCount(); ++i)
-            selected << grid.selectedRow(i);
-        std::sort(selected.begin(), selected.end());
-        for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
-            const QString key = grid.text(*it, kKey);
+        for (const int row : OptionsLists::selectedLastFirst(grid)) {
+            const QString key = grid.text(row, kKey);
             if (!key.isEmpty() && moveToKey(*m_rows, key)) {
                 m_rows->setValue(QStringLiteral("deleted"), Clock::now());
                 m_rows->update();
             }
-            grid.removeRow(*it);
+            grid.removeRow(row);
         }
         emit changed();
     }

@@ -19,6 +19,7 @@
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/MemberNumbersPage.h"
 #include "settings/ui/PeripheralsPage.h"
+#include "settings/ui/TaxesPage.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
     m_numbers = new MemberNumbersPage;
     m_pages = {m_general, m_numbers, orDisabled(pages.graphics),
                pages.peripherals ? pages.peripherals : new PeripheralsPage,
-               orDisabled(pages.taxes)};
+               pages.taxes ? pages.taxes : new TaxesPage};
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));

@@ -35,19 +35,25 @@ QString OptionsFixture::sysvar(const QString& name)
     return value.isNull() ? QStringLiteral("(none)") : value.toString();
 }
 
+QStringList OptionsFixture::rowsOf(const QString& sql)
+{
+    QStringList rows;
+    const auto rs = db().openNative(sql);
+    for (; !rs->eof(); rs->moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            cells << rs->value(i).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 QString OptionsFixture::storedSettings()
 {
-    QString text;
-    for (const char* sql : {"SELECT [Variable], [Value] FROM [System Variables] ORDER BY 1",
-                            "SELECT * FROM [member generation]"}) {
-        const auto rs = db().openNative(QLatin1String(sql));
-        for (; !rs->eof(); rs->moveNext()) {
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                text += rs->value(i).toString() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-    }
-    return text;
+    return (rowsOf(
+                QStringLiteral("SELECT [Variable], [Value] FROM [System Variables] ORDER BY 1")) +
+            rowsOf(QStringLiteral("SELECT * FROM [member generation]")))
+        .join(u'\n');
 }
 
 void OptionsFixture::click(QWidget* button)

@@ -6,6 +6,7 @@
 #include "tests/support/SchemaTest.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class OptionsFixture : public SchemaTest
@@ -16,6 +17,8 @@ protected:
     std::unique_ptr<frmOptions> open(frmOptions::Pages pages = {});
     // The stored value, or "(none)" when the row is missing.
     QString sysvar(const QString& name);
+    // The rows of a query, each its cells as text joined by "|".
+    QStringList rowsOf(const QString& sql);
     // Every [System Variables] and [member generation] row, as text, to see that nothing moved.
     QString storedSettings();
     void click(QWidget* button);

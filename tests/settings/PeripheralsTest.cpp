@@ -44,18 +44,10 @@ public: // the cases of a table call them
     // Every device row as "name|enabled|server|tcpport|port|speed|params|cashdraw|deleted?|k?".
     QStringList storedDevices()
     {
-        QStringList rows;
-        const auto rs = db().openNative(QStringLiteral(
+        return rowsOf(QStringLiteral(
             "SELECT name, enabled, tcpserver, tcpport, coalesce(port, 'null'), speed, "
             "coalesce(params, 'null'), cashdraw, deleted IS NOT NULL, k = db || '.' || id "
             "FROM inputdevices ORDER BY id"));
-        for (; !rs->eof(); rs->moveNext()) {
-            QStringList cells;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                cells << rs->value(i).toString();
-            rows << cells.join(u'|');
-        }
-        return rows;
     }
 
     PeripheralsPage* page(frmOptions& dialog)
