@@ -407,6 +407,12 @@ void PeripheralsPage::save()
     m_rows->updateBatch();
 }
 
+void PeripheralsPage::saved()
+{
+    m_beforeSave.reset();
+    loadperipherals();
+}
+
 void PeripheralsPage::rolledBack()
 {
     if (m_beforeSave)

@@ -43,7 +43,7 @@ public:
     void load() override { loadperipherals(); }
     bool check(CheckStep step) override;
     void save() override;
-    void saved() override { loadperipherals(); }
+    void saved() override;
     void rolledBack() override;
 
     GridView* tlstper;

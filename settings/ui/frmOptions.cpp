@@ -213,8 +213,6 @@ void frmOptions::saveall()
 {
     if (!checks() || !write())
         return;
-    for (OptionsPage* page : m_pages)
-        page->saved();
     refreshProgram();
 }
 
@@ -224,6 +222,8 @@ void frmOptions::refreshProgram()
     const auto step = [](const char* what, const std::function<void()>& work) {
         EventGuard::runLogged(lcUi(), QString::fromLatin1(what), work);
     };
+    for (OptionsPage* page : m_pages)
+        step("taking up the saved settings", [page] { page->saved(); });
     step("re-reading the cash drawer", [] {
         if (const auto& load = StartupHooks::hooks().loadCashDrawer)
             load();

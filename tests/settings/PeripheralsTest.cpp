@@ -137,6 +137,30 @@ TEST_F(PeripheralsTest, ANewDeviceSavedUnchangedIsAnEnabledSerialReaderKeyedAtOn
     EXPECT_FALSE(grid(*dialog).text(0, QStringLiteral("k")).isEmpty());
 }
 
+// A save that fails at any statement leaves the batch as it was: the next one stores the new
+// device once, and the deleted one stays deleted.
+TEST_F(PeripheralsTest, AFailedSaveKeepsTheBatchForTheNextSave)
+{
+    addDevice("Old Reader", 2, "9600", "n,8,1");
+    auto dialog = open();
+    page(*dialog)->tlstper->grid().setRowSelected(0, true);
+    page(*dialog)->pop_Click(PeripheralsPage::DeletePeripheral);
+    page(*dialog)->pop_Click(PeripheralsPage::NewPeripheral);
+    const QStringList before = storedDevices();
+    int failing = 1;
+    for (; failing < 100; ++failing) {
+        db().failStatement(failing);
+        apply(*dialog);
+        db().clearFailure();
+        if (!dialog->isChanged())
+            break;
+        EXPECT_EQ(storedDevices(), before) << failing;
+    }
+    EXPECT_GT(failing, 1);
+    EXPECT_EQ(storedDevices(), QStringList({"Old Reader|1|localhost|9069|2|9600|n,8,1|0|1|1",
+                                            "New Device|1|localhost|9069|1|9600|n,8,1|0|0|1"}));
+}
+
 TEST_F(PeripheralsTest, TheChecksStopTheSaveBeforeAnythingIsWritten)
 {
     struct Case
