@@ -29,8 +29,8 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kName = QStringLiteral("name");
+const QString kTaxKey = QStringLiteral("k");
+const QString kTaxName = QStringLiteral("name");
 const QString kRate = QStringLiteral("rate");
 const QString kAccount = QStringLiteral("account");
 const QString kLocation = QStringLiteral("Location");
@@ -129,7 +129,7 @@ void TaxesPage::init_taxlist()
     level.setColumnCount(4);
     level.setColumnWidth(0, 0);
     int column = 0;
-    ListCode::addHeadCol(level, ListCode::nextCol(column), QStringLiteral("Name"), kName);
+    ListCode::addHeadCol(level, ListCode::nextCol(column), QStringLiteral("Name"), kTaxName);
     level.setColumnWidth(column, 2300);
     level.column(column).style().edit.kind = GridEditSettings::Text;
     level.column(column).style().edit.start = GridEditSettings::CurrentCell;
@@ -149,8 +149,8 @@ void TaxesPage::init_taxlist()
     const auto rows = DBCalls::gConn().openRecordset(QStringLiteral(
         "select k,name from accounts where deleted is null and acctype=7 order by name"));
     for (; !rows->eof(); rows->moveNext())
-        accounts.addItem(rows->text(kKey), QIcon(), rows->textOr(kName, {}));
-    level.setSortKey(0, kName);
+        accounts.addItem(rows->text(kTaxKey), QIcon(), rows->textOr(kTaxName, {}));
+    level.setSortKey(0, kTaxName);
     level.setSorting(GridLevel::SortingOn);
     grid.setFilterHidden(kOtherRates, true);
 }
@@ -179,11 +179,11 @@ void TaxesPage::filltaxes()
     const auto rows = DBCalls::gConn().openRecordset(
         QStringLiteral("SELECT * From taxrate where deleted is null ORDER BY name"));
     for (; !rows->eof(); rows->moveNext()) {
-        const int row = grid.addRow(rows->textOr(kName, {}));
-        grid.setValue(row, kName, rows->textOr(kName, {}));
+        const int row = grid.addRow(rows->textOr(kTaxName, {}));
+        grid.setValue(row, kTaxName, rows->textOr(kTaxName, {}));
         grid.setValue(row, kLocation, rows->textOr(QStringLiteral("taxlocationk"), {}));
         grid.setValue(row, kGroup, rows->textOr(QStringLiteral("taxgroupk"), {}));
-        grid.setValue(row, kKey, rows->textOr(kKey, {}));
+        grid.setValue(row, kTaxKey, rows->textOr(kTaxKey, {}));
         grid.setValue(row, kRate, rows->doubleValue(kRate));
         if (!rows->isNull(QStringLiteral("accountk")))
             grid.setValue(row, kAccount, rows->text(QStringLiteral("accountk")));
@@ -375,14 +375,14 @@ void TaxesPage::taxcommand(int index)
             return;
         const QString name = QStringLiteral("New Tax");
         const int row = grid.addRow(name);
-        grid.setValue(row, kName, name);
+        grid.setValue(row, kTaxName, name);
         grid.setValue(row, kRate, 0.1);
         grid.setValue(row, kLocation, location);
         grid.setValue(row, kGroup, group);
         emit changed();
     } else if (index == DeleteTax) {
         for (const int row : OptionsLists::selectedLastFirst(grid)) {
-            const QString key = grid.text(row, kKey);
+            const QString key = grid.text(row, kTaxKey);
             if (!key.isEmpty())
                 m_deletedRates << key;
             grid.removeRow(row);
@@ -455,10 +455,10 @@ void TaxesPage::savetaxes()
                                 ? cell.toDouble()
                                 : Settings::convertPercent(grid.text(row, kRate));
         const QString account = grid.text(row, kAccount);
-        const QString key = grid.text(row, kKey);
+        const QString key = grid.text(row, kTaxKey);
         if (!key.isEmpty()) {
             conn.execute(QStringLiteral("update taxrate set name=?, rate=?, accountk=? where k=?"),
-                         {grid.text(row, kName), rate, account, key});
+                         {grid.text(row, kTaxName), rate, account, key});
             continue;
         }
         const QString location = storedKey(grid.text(row, kLocation));
@@ -472,7 +472,7 @@ void TaxesPage::savetaxes()
             DBCalls::insertkeyed(
                 QStringLiteral("insert into taxrate (db, name, rate, taxgroupk, "
                                "taxlocationk, accountk) values (?,?,?,?,?,?)"),
-                {DBCalls::gDB(), grid.text(row, kName), rate, group, location, account},
+                {DBCalls::gDB(), grid.text(row, kTaxName), rate, group, location, account},
                 QStringLiteral("taxrate"), false));
     }
 }
@@ -495,7 +495,7 @@ void TaxesPage::saved()
     for (auto it = m_savedRates.cbegin(); it != m_savedRates.cend(); ++it) {
         const int row = grid.rowOfId(it.key());
         if (row >= 0)
-            grid.setValue(row, kKey, *it);
+            grid.setValue(row, kTaxKey, *it);
     }
     m_savedKeys.clear();
     m_savedRates.clear();
