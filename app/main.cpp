@@ -20,6 +20,7 @@
 #include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
+#include "settings/ui/SettingsWindows.h"
 #include "stock/ui/StockWindows.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ void registerWindows()
     Schedule::registerWindows();
     Grading::registerWindows();
     Stock::registerWindows();
+    Settings::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or

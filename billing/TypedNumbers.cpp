@@ -125,11 +125,14 @@ std::optional<qint32> whole(const QString& text)
 
 std::optional<qint32> leadingWhole(const QString& text)
 {
+    return roundedWhole(leadingNumber(text));
+}
+
+double leadingNumber(const QString& text)
+{
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    return roundedWhole(match.captured(1).toDouble());
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
 QString wholeRefusal(const QString& caption, const QString& text)

@@ -46,6 +46,9 @@ std::optional<qint32> whole(const QString& text);
 // The number the text begins with ("12 days" 12, "2.5" 2, "3.5" 4), rounded as whole does; 0
 // when it begins with none; no value when the number does not fit.
 std::optional<qint32> leadingWhole(const QString& text);
+// The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3), written with a point
+// whatever the locale; 0 when it begins with none.
+double leadingNumber(const QString& text);
 // What to tell the user of a whole-number box whose number does not fit.
 QString wholeRefusal(const QString& caption, const QString& text);
 // An amount as a box shows it before anyone types: no symbol or separators, the locale's

@@ -165,3 +165,14 @@ TEST(TypedNumbersTest, WholeNumbersThatDoNotFitAreRefusedNotCutDown)
         EXPECT_EQ(TypedNumbers::leadingWhole(QString::fromLatin1(c.typed)), c.leading) << c.typed;
     }
 }
+
+TEST(TypedNumbersTest, TheLeadingNumberIsReadWithAPointAndNotRounded)
+{
+    const DefaultLocale using_(kDe);
+    const std::pair<const char*, double> cases[] = {
+        {"12.5 days", 12.5}, {"-3x", -3.0}, {".5", 0.5}, {" 7", 7.0},
+        {"12,5", 12.0},      {"abc", 0.0},  {"", 0.0},
+    };
+    for (const auto& [typed, number] : cases)
+        EXPECT_DOUBLE_EQ(TypedNumbers::leadingNumber(QString::fromLatin1(typed)), number) << typed;
+}

@@ -1,0 +1,157 @@
+#include "settings/ui/MemberNumbersPage.h"
+
+#include "billing/TypedNumbers.h"
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/MemberNumbers.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+// What a new school database starts with, for a database that lost its row.
+struct Seed
+{
+    bool use = false;
+    QString pattern = QStringLiteral("%num");
+    qint64 next = 1;
+    QString sequenceFormat = QStringLiteral("0000");
+    bool cycle = false;
+    QString dateFormat = QStringLiteral("yyyy");
+};
+
+QLineEdit* lineEdit(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+} // namespace
+
+MemberNumbersPage::MemberNumbersPage(QWidget* parent) : OptionsPage(parent)
+{
+    setObjectName(QStringLiteral("pmembernumbers"));
+    chkusegen = new QCheckBox(QStringLiteral("Use Automatic Membership Number Generator"), this);
+    chkusegen->setObjectName(QStringLiteral("chkusegen"));
+    txtpattern = lineEdit(this, "txtpattern");
+
+    fnum = new QGroupBox(QStringLiteral("%num"), this);
+    fnum->setObjectName(QStringLiteral("fnum"));
+    txtnum = lineEdit(fnum, "txtnum");
+    txtnumformat = lineEdit(fnum, "txtnumformat");
+    Check1 = new QCheckBox(QStringLiteral("Reset to 1 for first member of the year"), fnum);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    auto* numForm = new QFormLayout(fnum);
+    numForm->addRow(QStringLiteral("Start at:"), txtnum);
+    numForm->addRow(QStringLiteral("Format:"), txtnumformat);
+    numForm->addRow(Check1);
+
+    fdate = new QGroupBox(QStringLiteral("%date"), this);
+    fdate->setObjectName(QStringLiteral("fdate"));
+    txtdateformat = lineEdit(fdate, "txtdateformat");
+    auto* dateForm = new QFormLayout(fdate);
+    dateForm->addRow(QStringLiteral("Format:"), txtdateformat);
+
+    lbleg = new QLabel(QStringLiteral("EXAMPLE"), this);
+    lbleg->setObjectName(QStringLiteral("lbleg"));
+    QFont big = lbleg->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    lbleg->setFont(big);
+
+    auto* patternForm = new QFormLayout;
+    patternForm->addRow(QStringLiteral("Pattern:"), txtpattern);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkusegen);
+    layout->addLayout(patternForm);
+    layout->addWidget(fnum);
+    layout->addWidget(fdate);
+    layout->addWidget(lbleg);
+    layout->addWidget(new QLabel(QStringLiteral("Use '%date' to include the date variable, and "
+                                                "'%num' to include the number variable."),
+                                 this));
+    layout->addStretch();
+
+    connect(txtpattern, &QLineEdit::textChanged, this, &MemberNumbersPage::txtpattern_Change);
+    for (QLineEdit* box : {txtnum, txtnumformat, txtdateformat})
+        connect(box, &QLineEdit::textChanged, this, &MemberNumbersPage::field_Change);
+}
+
+void MemberNumbersPage::loadmembernumbers()
+{
+    const auto row =
+        DBCalls::gConn().openNative(QStringLiteral("SELECT * FROM [member generation]"));
+    m_hasRow = !row->eof();
+    Seed s;
+    if (m_hasRow) {
+        s.use = row->boolValue(QStringLiteral("use"));
+        s.pattern = row->textOr(QStringLiteral("pattern"), QString());
+        s.next = row->longValue(QStringLiteral("sequence next"));
+        s.sequenceFormat = row->textOr(QStringLiteral("sequence format"), QString());
+        s.cycle = row->boolValue(QStringLiteral("sequence cycle"));
+        s.dateFormat = row->textOr(QStringLiteral("date format"), QString());
+    }
+    chkusegen->setChecked(s.use);
+    txtpattern->setText(s.pattern);
+    txtnum->setText(QString::number(s.next));
+    txtnumformat->setText(s.sequenceFormat);
+    Check1->setChecked(s.cycle);
+    txtdateformat->setText(s.dateFormat);
+    txtpattern_Change(); // the frames follow even an unchanged text
+}
+
+void MemberNumbersPage::txtpattern_Change()
+{
+    const QString pattern = txtpattern->text();
+    fnum->setEnabled(pattern.contains(QLatin1String("%num"), Qt::CaseSensitive));
+    fdate->setEnabled(pattern.contains(QLatin1String("%date"), Qt::CaseSensitive));
+    emit changed();
+    showexample();
+}
+
+void MemberNumbersPage::field_Change()
+{
+    emit changed();
+    showexample();
+}
+
+void MemberNumbersPage::showexample()
+{
+    const qint32 number = TypedNumbers::whole(txtnum->text()).value_or(0);
+    lbleg->setText(Routines::formatmembernumber(txtpattern->text(), number, txtnumformat->text(),
+                                                txtdateformat->text()));
+}
+
+// The start is kept as a whole number; one too large for it is refused rather than cut.
+bool MemberNumbersPage::check(CheckStep step)
+{
+    if (step != CheckStep::Entries || TypedNumbers::leadingWhole(txtnum->text()))
+        return true;
+    Dialogs::inform(QStringLiteral("Member Numbers"),
+                    TypedNumbers::wholeRefusal(QStringLiteral("Start at"), txtnum->text()),
+                    Dialogs::Icon::Warning);
+    return false;
+}
+
+void MemberNumbersPage::savemembernumbers()
+{
+    Db::Connection& conn = DBCalls::gConn();
+    if (!m_hasRow) {
+        // The generator stops at a Null [last], so the new row starts from today.
+        conn.execNative(QStringLiteral("INSERT INTO [member generation] ([last]) VALUES (?1)"),
+                        {Clock::now()});
+    }
+    conn.execNative(QStringLiteral("UPDATE [member generation] SET [use]=?1, [pattern]=?2, "
+                                   "[sequence next]=?3, [sequence format]=?4, "
+                                   "[sequence cycle]=?5, [date format]=?6"),
+                    {chkusegen->isChecked(), txtpattern->text(),
+                     TypedNumbers::leadingWhole(txtnum->text()).value_or(0), txtnumformat->text(),
+                     Check1->isChecked(), txtdateformat->text()});
+}

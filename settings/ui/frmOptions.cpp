@@ -1,0 +1,258 @@
+#include "settings/ui/frmOptions.h"
+
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/HTMLHelp.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "core/ui/help.h"
+#include "devices/cTessory.h"
+#include "lists/IconTheme.h"
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/db/Transaction.h"
+#include "settings/ui/DisabledPage.h"
+#include "settings/ui/GeneralPage.h"
+#include "settings/ui/MemberNumbersPage.h"
+#include "settings/ui/PeripheralsPage.h"
+#include "settings/ui/TaxesPage.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+struct TabInfo
+{
+    const char* caption;
+    const char* key;
+    const char* icon;
+};
+constexpr std::array<TabInfo, frmOptions::TabCount> kTabs{{
+    {"&General", "General", "options"},
+    {"&Member Numbers", "Numbers", "a2z"},
+    {"Graphics", "Graphics", "picempty"},
+    {"&Peripherals", "Peripherals", "toolbox"},
+    {"&Taxes", "Taxes", "money"},
+}};
+
+OptionsPage* orDisabled(OptionsPage* page)
+{
+    return page ? page : new DisabledPage;
+}
+} // namespace
+
+frmOptions::frmOptions(QWidget* parent) : frmOptions(Pages{}, parent) {}
+
+frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
+{
+    WindowKinds::mark(this, OptionsKind);
+    setWindowTitle(QStringLiteral("Options"));
+    m_general = new GeneralPage;
+    m_numbers = new MemberNumbersPage;
+    m_pages = {m_general, m_numbers, orDisabled(pages.graphics),
+               pages.peripherals ? pages.peripherals : new PeripheralsPage,
+               pages.taxes ? pages.taxes : new TaxesPage};
+
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    for (int i = 0; i < TabCount; ++i) {
+        tabs->addTab(m_pages[i], IconTheme::icon(QLatin1String(kTabs[i].icon)),
+                     QLatin1String(kTabs[i].caption));
+        tabs->tabBar()->setTabData(i, QLatin1String(kTabs[i].key));
+        connect(m_pages[i], &OptionsPage::changed, this, [this] {
+            if (!m_loading)
+                setchanged();
+        });
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Press F1 for Help"), this));
+    bottom->addStretch();
+    bottom->addWidget(cmdOK);
+    bottom->addWidget(cmdCancel);
+    bottom->addWidget(cmdApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(bottom);
+
+    connect(cmdOK, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmOptions::cmdOK_Click));
+    connect(cmdApply, &QPushButton::clicked, this,
+            EventGuard::guarded(this, &frmOptions::cmdApply_Click));
+    connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
+
+    resize(760, 480);
+    Form_Load();
+}
+
+void frmOptions::Form_Load()
+{
+    m_loading = true;
+    struct Done
+    {
+        bool& loading;
+        ~Done() { loading = false; }
+    } done{m_loading};
+    m_numbers->load();
+    m_general->load();
+    for (Tab tab : {Peripherals, Graphics, Taxes})
+        m_pages[tab]->load();
+    m_numbers->showexample();
+    m_changed = false;
+    // Nothing to apply yet; OK saves and closes as it stands.
+    cmdOK->setEnabled(true);
+    cmdApply->setEnabled(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    selectTab(General);
+}
+
+void frmOptions::setchanged()
+{
+    m_changed = true;
+    bool ready = true;
+    for (const OptionsPage* page : m_pages)
+        ready = ready && page->ready();
+    cmdApply->setEnabled(ready);
+    cmdOK->setEnabled(ready);
+}
+
+void frmOptions::selectTab(Tab tab)
+{
+    tabs->setCurrentIndex(tab);
+}
+
+QString frmOptions::helpTopic() const
+{
+    const int tab = tabs->currentIndex();
+    return QStringLiteral("settings.html#") +
+           QString::fromLatin1(kTabs[tab < 0 ? 0 : tab].key).toLower();
+}
+
+void frmOptions::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        EventGuard::run([&] {
+            if (HTMLHelp* h = help::gHelp()) {
+                h->setHHTopicURL(helpTopic());
+                h->HHDisplayTopicURL(this);
+            }
+        });
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmOptions::checks()
+{
+    for (OptionsPage::CheckStep step :
+         {OptionsPage::CheckStep::Entries, OptionsPage::CheckStep::Questions,
+          OptionsPage::CheckStep::Conflicts}) {
+        for (OptionsPage* page : m_pages) {
+            if (!page->check(step))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool frmOptions::write()
+{
+    // Writing "Check for Updates" sets its cache at once; a rollback must take that back too.
+    const DBCalls::SettingsCache before = DBCalls::settings();
+    int tab = 0;
+    try {
+        Db::Transaction tx(DBCalls::gConn());
+        for (Tab order : {Numbers, General, Peripherals, Graphics, Taxes}) {
+            tab = order;
+            m_pages[order]->save();
+        }
+        tx.commit();
+    } catch (const talvora::Error& e) {
+        DBCalls::settings() = before;
+        for (OptionsPage* page : m_pages)
+            page->rolledBack();
+        setchanged(); // what is in the dialog is still to be saved, so OK must not close it
+        const QString where = tabs->tabText(tab).remove(QLatin1Char('&'));
+        qCWarning(lcUi).noquote() << "options not saved: writing the" << where
+                                  << "settings failed:" << e.message();
+        Dialogs::inform(QStringLiteral("Options"),
+                        QStringLiteral("The settings could not be saved: writing the %1 settings "
+                                       "failed (%2).\n\nNothing has been changed. Your changes are "
+                                       "still in the dialog: try again, or press Cancel.")
+                            .arg(where, e.message()),
+                        Dialogs::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+void frmOptions::saveall()
+{
+    if (!checks() || !write())
+        return;
+    refreshProgram();
+}
+
+// Saved is saved: what fails from here on is written to the log and passed over.
+void frmOptions::refreshProgram()
+{
+    const auto step = [](const char* what, const std::function<void()>& work) {
+        EventGuard::runLogged(lcUi(), QString::fromLatin1(what), work);
+    };
+    for (OptionsPage* page : m_pages)
+        step("taking up the saved settings", [page] { page->saved(); });
+    step("re-reading the cash drawer", [] {
+        if (const auto& load = StartupHooks::hooks().loadCashDrawer)
+            load();
+    });
+    step("refreshing the arts of the open windows", [] { Routines::updateartall(); });
+    step("reloading the open lists", [] { Routines::reloadall(); });
+    m_changed = false;
+    step("reconnecting the scan servers", [] { cTessory::shared().connect2Tessory(); });
+}
+
+void frmOptions::cmdOK_Click()
+{
+    saveall();
+    if (m_changed)
+        return;
+    accept();
+    WindowFactory::broadcastPastErrors<ItemTreeListener>(
+        lcUi(), "rebuilding the item library after the options",
+        [](ItemTreeListener& library) { library.updatehierarchy(); });
+}
+
+void frmOptions::cmdApply_Click()
+{
+    saveall();
+    cmdApply->setEnabled(m_changed);
+    cmdOK->setEnabled(m_changed);
+}
+
+void frmOptions::cmdCancel_Click()
+{
+    reject();
+}

@@ -1,0 +1,81 @@
+// The options dialog: the organisation's settings on five tabs, loaded afresh at each opening
+// and written only by its save, all tabs in one transaction. Apply saves and stays; OK saves and
+// closes once nothing is left unsaved; Cancel and the close box write nothing.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class GeneralPage;
+class MemberNumbersPage;
+class OptionsPage;
+class QPushButton;
+class QTabWidget;
+
+class frmOptions : public QDialog
+{
+    Q_OBJECT
+public:
+    // The tabs in their order.
+    enum Tab
+    {
+        General,
+        Numbers,
+        Graphics,
+        Peripherals,
+        Taxes,
+        TabCount
+    };
+    // The pages of the tabs; a null one is made as usual.
+    struct Pages
+    {
+        OptionsPage* graphics = nullptr;
+        OptionsPage* peripherals = nullptr;
+        OptionsPage* taxes = nullptr;
+    };
+
+    explicit frmOptions(QWidget* parent = nullptr);
+    frmOptions(Pages pages, QWidget* parent);
+
+    // Marks the dialog changed; Apply, and OK with it, are enabled while every page is ready.
+    void setchanged();
+    bool isChanged() const { return m_changed; }
+    // Checks, then writes every page in one transaction and refreshes the program. Anything
+    // that stops it leaves the database, the cached settings and the dialog's edits as they
+    // were, and the dialog marked changed.
+    void saveall();
+
+    void selectTab(Tab tab);
+    // The help page section of the tab shown.
+    QString helpTopic() const;
+
+    GeneralPage* general() const { return m_general; }
+    MemberNumbersPage* numbers() const { return m_numbers; }
+    OptionsPage* page(Tab tab) const { return m_pages[tab]; }
+
+public slots:
+    void cmdOK_Click();
+    void cmdApply_Click();
+    void cmdCancel_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+    bool checks();
+    // The transaction and what follows the commit; false when it rolled back.
+    bool write();
+    void refreshProgram();
+
+    QTabWidget* tabs;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdApply;
+    GeneralPage* m_general;
+    MemberNumbersPage* m_numbers;
+    std::array<OptionsPage*, TabCount> m_pages{};
+    bool m_changed = false;
+    bool m_loading = false;
+};

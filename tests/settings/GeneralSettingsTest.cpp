@@ -1,0 +1,104 @@
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "settings/ui/GeneralPage.h"
+#include "tests/settings/OptionsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class GeneralSettingsTest : public OptionsFixture
+{
+protected:
+    QPushButton* apply(frmOptions& dialog)
+    {
+        return dialog.findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    }
+};
+
+TEST_F(GeneralSettingsTest, OpensWithTheStoredSettings)
+{
+    DBCalls::setsysvar(QStringLiteral("Organisation"), QStringLiteral("Tiger Dojo"));
+    DBCalls::setsysvar(QStringLiteral("Instructor"), QStringLiteral("HQ.2"));
+    DBCalls::settings().gAutoCalls = false;
+    DBCalls::settings().gCheckUpdates = true;
+    DBCalls::settings().gPhotoExpires = 365;
+
+    auto dialog = open();
+    GeneralPage* g = dialog->general();
+    EXPECT_EQ(g->txtOrgName->text(), QStringLiteral("Tiger Dojo"));
+    EXPECT_EQ(g->cmbInstructor->currentText(), QStringLiteral("Ben Ortiz (M002)"));
+    EXPECT_EQ(g->cmbInstructor->itemText(0), QStringLiteral("Ann Lee (M001)"));
+    EXPECT_FALSE(g->chkCalls->isChecked());
+    EXPECT_TRUE(g->chkUpdates->isChecked());
+    EXPECT_EQ(g->txtphoto->text(), QStringLiteral("365"));
+    EXPECT_FALSE(dialog->isChanged());
+    EXPECT_FALSE(apply(*dialog)->isEnabled());
+}
+
+TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSave)
+{
+    db().execNative(QStringLiteral(
+        "DELETE FROM [System Variables] WHERE [Variable] IN ('Organisation', 'Instructor')"));
+
+    auto dialog = open();
+    GeneralPage* g = dialog->general();
+    EXPECT_TRUE(g->txtOrgName->text().isEmpty());
+    EXPECT_EQ(g->cmbInstructor->currentText(), QStringLiteral("Ann Lee (M001)"));
+
+    g->txtOrgName->setText(QStringLiteral("O'Hara's Karate"));
+    g->chkCalls->click();
+    click(apply(*dialog));
+    EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("O'Hara's Karate"));
+    EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("HQ.1"));
+}
+
+TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumberWithinRange)
+{
+    struct Case
+    {
+        const char* typed;
+        qint16 days;        // cache and row after Apply
+        const char* reopen; // the box at the next opening
+    };
+    const Case cases[] = {
+        {"2.5", 2, "2"}, {"3.5", 4, "4"},         {"30 days", 30, "30"},    {"0", 0, ""},
+        {"-5", -5, ""},  {"99999", 1095, "1095"}, {"-40000", 1095, "1095"}, {"none", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DBCalls::setsysvar(QStringLiteral("Photo Expires"), QStringLiteral("1095"));
+        DBCalls::settings().gPhotoExpires = 1095;
+        {
+            auto dialog = open();
+            dialog->general()->txtphoto->setText(QLatin1String(c.typed));
+            EXPECT_TRUE(apply(*dialog)->isEnabled());
+            click(apply(*dialog));
+            EXPECT_FALSE(dialog->isChanged());
+        }
+        EXPECT_EQ(DBCalls::settings().gPhotoExpires, c.days);
+        EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")), QString::number(c.days));
+        auto again = open();
+        EXPECT_EQ(again->general()->txtphoto->text(), QLatin1String(c.reopen));
+    }
+}
+
+TEST_F(GeneralSettingsTest, LeavingThePhotoBoxShowsTheNumberItIsReadAs)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"30 days", "30"}, {"12.5", "12.5"}, {"", "0"}, {"abc", "0"}, {" 7x", "7"}};
+    auto dialog = open();
+    QLineEdit* box = dialog->general()->txtphoto;
+    for (const auto& [typed, shown] : cases) {
+        box->setText(QLatin1String(typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), QLatin1String(shown)) << typed;
+    }
+}
+
+} // namespace

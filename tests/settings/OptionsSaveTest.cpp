@@ -1,0 +1,251 @@
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/Log.h"
+#include "core/ui/HelpWindow.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "core/ui/help.h"
+#include "platform/db/Connection.h"
+#include "settings/ui/GeneralPage.h"
+#include "settings/ui/MemberNumbersPage.h"
+#include "settings/ui/SettingsWindows.h"
+#include "tests/settings/OptionsFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A page of a tab still to come, whose check or completeness the test decides.
+class StandInPage : public OptionsPage
+{
+    Q_OBJECT
+public:
+    bool check(CheckStep step) override
+    {
+        if (step == CheckStep::Conflicts && refuses) {
+            Dialogs::inform(QStringLiteral("Stand-in"), QStringLiteral("refused"));
+            return false;
+        }
+        return true;
+    }
+    bool ready() const override { return complete; }
+    bool refuses = false;
+    bool complete = true;
+};
+
+class ItemLibraryStandIn : public QWidget, public ItemTreeListener
+{
+    Q_OBJECT
+    Q_INTERFACES(ItemTreeListener)
+public:
+    void updatehierarchy() override { ++rebuilds; }
+    int rebuilds = 0;
+};
+
+class OptionsSaveTest : public OptionsFixture
+{
+protected:
+    static QPushButton* button(frmOptions& dialog, const char* name)
+    {
+        return dialog.findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QString logText()
+    {
+        QFile file(Log::filePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(OptionsSaveTest, ApplyAfterACompleteSaveGreysOkAndApplyUntilTheNextChange)
+{
+    auto dialog = open();
+    QCheckBox* calls = dialog->general()->chkCalls;
+    const bool wasOn = calls->isChecked();
+    calls->click();
+    EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
+    EXPECT_TRUE(button(*dialog, "cmdOK")->isEnabled());
+
+    click(button(*dialog, "cmdApply"));
+    EXPECT_FALSE(button(*dialog, "cmdApply")->isEnabled());
+    EXPECT_FALSE(button(*dialog, "cmdOK")->isEnabled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(DBCalls::settings().gAutoCalls, !wasOn);
+    EXPECT_EQ(sysvar(QStringLiteral("Auto Calls")),
+              wasOn ? QStringLiteral("0") : QStringLiteral("1"));
+
+    calls->click();
+    EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
+    EXPECT_TRUE(button(*dialog, "cmdOK")->isEnabled());
+}
+
+TEST_F(OptionsSaveTest, ARowThatIsNotCompleteKeepsApplyAndOkGrey)
+{
+    auto* page = new StandInPage;
+    page->complete = false;
+    auto dialog = open({.taxes = page});
+    dialog->general()->chkCalls->click();
+    EXPECT_TRUE(dialog->isChanged());
+    EXPECT_FALSE(button(*dialog, "cmdApply")->isEnabled());
+    EXPECT_FALSE(button(*dialog, "cmdOK")->isEnabled());
+    page->complete = true;
+    dialog->general()->chkCalls->click();
+    EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
+}
+
+TEST_F(OptionsSaveTest, ARefusingCheckWritesNothingAndKeepsAChangedDialogOpen)
+{
+    auto* page = new StandInPage;
+    page->refuses = true;
+    const QString before = storedSettings();
+    const DBCalls::SettingsCache cache = DBCalls::settings();
+    auto dialog = open({.peripherals = page});
+    dialog->general()->chkCalls->click();
+    dialog->general()->txtOrgName->setText(QStringLiteral("Renamed"));
+    dialog->numbers()->txtnum->setText(QStringLiteral("55"));
+
+    click(button(*dialog, "cmdApply"));
+    EXPECT_TRUE(dialog->isVisible());
+    click(button(*dialog, "cmdOK"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(storedSettings(), before);
+    EXPECT_EQ(DBCalls::settings().gAutoCalls, cache.gAutoCalls);
+    EXPECT_EQ(dialog->general()->txtOrgName->text(), QStringLiteral("Renamed"));
+}
+
+TEST_F(OptionsSaveTest, OkOnAnUnchangedDialogClosesEvenWhenACheckRefuses)
+{
+    auto* page = new StandInPage;
+    page->refuses = true;
+    auto dialog = open({.graphics = page});
+    click(button(*dialog, "cmdOK"));
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("refused")));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Whichever statement of the save fails, the save is all or nothing: the tables, the cached
+// settings and the dialog's edits stay as they were, the user is told and the log says where.
+TEST_F(OptionsSaveTest, AFailedStatementAnywhereInTheSaveChangesNothing)
+{
+    const QString before = storedSettings();
+    const DBCalls::SettingsCache cache = DBCalls::settings();
+    auto dialog = open();
+    GeneralPage* g = dialog->general();
+    g->txtOrgName->setText(QStringLiteral("Crane School"));
+    g->cmbInstructor->setCurrentIndex(2);
+    g->chkCalls->click();
+    g->chkUpdates->click();
+    g->txtphoto->setText(QStringLiteral("60"));
+    dialog->numbers()->txtpattern->setText(QStringLiteral("K%num"));
+    ASSERT_NE(DBCalls::settings().gCheckUpdates, g->chkUpdates->isChecked());
+    Log::install();
+    Log::reopen(); // into this test's home folder
+
+    int failing = 1;
+    for (; failing < 100; ++failing) {
+        dialogs().clear();
+        db().failStatement(failing);
+        click(button(*dialog, "cmdApply"));
+        db().clearFailure();
+        if (storedSettings() != before)
+            break;
+        SCOPED_TRACE(failing);
+        ASSERT_TRUE(dialog->isChanged());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
+        EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Nothing has been changed")));
+        EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("settings failed")));
+        EXPECT_EQ(DBCalls::settings().gCheckUpdates, cache.gCheckUpdates);
+        EXPECT_EQ(DBCalls::settings().gAutoCalls, cache.gAutoCalls);
+        EXPECT_EQ(DBCalls::settings().gPhotoExpires, cache.gPhotoExpires);
+        EXPECT_EQ(g->txtOrgName->text(), QStringLiteral("Crane School"));
+    }
+    // The member numbers and each of the five general settings failed once.
+    EXPECT_GE(failing, 7);
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("options not saved: writing the General settings failed")));
+    EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("Crane School"));
+    EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("HQ.3"));
+    EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")), QStringLiteral("60"));
+    EXPECT_EQ(DBCalls::settings().gCheckUpdates, !cache.gCheckUpdates);
+    EXPECT_EQ(DBCalls::settings().gPhotoExpires, 60);
+}
+
+TEST_F(OptionsSaveTest, OkSavesClosesAndHasTheItemLibraryRebuildItsTree)
+{
+    ItemLibraryStandIn library;
+    auto dialog = open();
+    dialog->general()->txtphoto->setText(QStringLiteral("90"));
+    click(button(*dialog, "cmdOK"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")), QStringLiteral("90"));
+    EXPECT_EQ(library.rebuilds, 1);
+}
+
+TEST_F(OptionsSaveTest, CancelWritesNothing)
+{
+    const QString before = storedSettings();
+    auto dialog = open();
+    dialog->general()->chkCalls->click();
+    dialog->numbers()->txtnum->setText(QStringLiteral("12"));
+    click(button(*dialog, "cmdCancel"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(storedSettings(), before);
+}
+
+TEST_F(OptionsSaveTest, F1OpensTheHelpSectionOfTheTabShown)
+{
+    help::inithelp();
+    auto dialog = open();
+    const std::pair<frmOptions::Tab, const char*> tabs[] = {
+        {frmOptions::General, "general"},
+        {frmOptions::Numbers, "numbers"},
+        {frmOptions::Graphics, "graphics"},
+        {frmOptions::Peripherals, "peripherals"},
+        {frmOptions::Taxes, "taxes"}};
+    for (const auto& [tab, section] : tabs) {
+        dialog->selectTab(tab);
+        QTest::keyClick(dialog.get(), Qt::Key_F1);
+        HelpWindow* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<HelpWindow*>(w))
+                window = found;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->currentPage().fileName(), QStringLiteral("settings.html"));
+        EXPECT_EQ(window->currentPage().fragment(), QLatin1String(section));
+    }
+    help::closehelp();
+}
+
+TEST_F(OptionsSaveTest, TheSettingsMenuMakesTheDialogWithItsFiveTabs)
+{
+    Settings::registerWindows();
+    std::unique_ptr<QDialog> made(WindowFactory::create(OptionsKind));
+    WindowFactory::unregisterKind(OptionsKind);
+    auto* dialog = qobject_cast<frmOptions*>(made.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    ASSERT_EQ(tabs->count(), 5);
+    const QStringList captions{"&General", "&Member Numbers", "Graphics", "&Peripherals", "&Taxes"};
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabText(i), captions[i]);
+        EXPECT_FALSE(tabs->tabIcon(i).isNull());
+    }
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(tabs->widget(frmOptions::Graphics)->isEnabled());
+    EXPECT_TRUE(button(*dialog, "cmdOK")->isDefault());
+}
+
+} // namespace
+
+#include "OptionsSaveTest.moc"

@@ -1,0 +1,302 @@
+#include "billing/cTax.h"
+#include "core/DBCalls.h"
+#include "core/ui/ComboItems.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+#include "settings/ui/GeneralPage.h"
+#include "settings/ui/TaxesPage.h"
+#include "tests/settings/OptionsFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+// Two locations, three groups and the tax accounts of a school that sells in Victoria.
+class TaxesTest : public OptionsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OptionsFixture::SetUp();
+        db().execNative(QStringLiteral(
+            "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.l1', 'New South Wales'), "
+            "('HQ', 'HQ.l2', 'Victoria')"));
+        db().execNative(
+            QStringLiteral("INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.g1', 'Food'), "
+                           "('HQ', 'HQ.g2', 'Goods'), ('HQ', 'HQ.g3', 'Services')"));
+        db().execNative(QStringLiteral(
+            "INSERT INTO accounts (db, k, name, acctype, display) VALUES "
+            "('HQ', 'HQ.gst', 'GST Collected', 7, 1), ('HQ', 'HQ.levy', 'Levy Payable', 7, 1)"));
+        addRate("HQ.r1", "GST", 0.1, "HQ.g2", "HQ.l2", "HQ.gst");
+        addRate("HQ.r2", "Service Levy", 0.02, "HQ.g3", "HQ.l2", "HQ.levy");
+        addRate("HQ.r3", "Food GST", 0.05, "HQ.g1", "HQ.l1", "HQ.gst");
+    }
+    void addRate(const char* k, const char* name, double rate, const char* group,
+                 const char* location, const char* account)
+    {
+        db().execNative(QStringLiteral("INSERT INTO taxrate (db, k, name, rate, taxgroupk, "
+                                       "taxlocationk, accountk) VALUES ('HQ',?,?,?,?,?,?)"),
+                        {k, name, rate, group, location, account});
+    }
+
+    TaxesPage* page(frmOptions& dialog)
+    {
+        return static_cast<TaxesPage*>(dialog.page(frmOptions::Taxes));
+    }
+    Grid& grid(frmOptions& dialog) { return page(dialog)->tlstTaxes->grid(); }
+    QStringList shownRates(frmOptions& dialog)
+    {
+        QStringList names;
+        for (int row = 0; row < grid(dialog).rowCount(); ++row)
+            if (grid(dialog).isRowShown(row))
+                names << grid(dialog).text(row, QStringLiteral("name"));
+        return names;
+    }
+    void choose(QComboBox* combo, const QString& key)
+    {
+        ASSERT_TRUE(ComboItems::selectKey(combo, key)) << key.toStdString();
+    }
+    // Types a name into a combo and leaves it, answering the question to create it.
+    void typeNew(QComboBox* combo, const QString& name, bool location)
+    {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(name);
+        dialogs().answer(Dialogs::Yes);
+        if (location)
+            page(*static_cast<frmOptions*>(combo->window()))->cmbtaxlocation_LostFocus();
+        else
+            page(*static_cast<frmOptions*>(combo->window()))->cmbtaxgroup_LostFocus();
+    }
+    // A cell edit committed as the cell's editor commits it, on the row of that id (rows move
+    // as the list sorts them).
+    void commit(frmOptions& dialog, int id, const char* key, const QVariant& value)
+    {
+        Grid& g = grid(dialog);
+        g.flushView();
+        g.itemModel()->setData(
+            g.itemModel()->indexOfRow(g.rowOfId(id), g.topLevel().columnIndex(QLatin1String(key))),
+            value, Qt::EditRole);
+    }
+    // A new rate through the menu, edited cell by cell; its row id, as the list sorts it.
+    int newRate(frmOptions& dialog, const QString& name, const QString& rate,
+                const QString& account)
+    {
+        page(dialog)->taxcommand(TaxesPage::NewTax);
+        Grid& g = grid(dialog);
+        const int id = g.rowId(g.lastAddedRow());
+        commit(dialog, id, "name", name);
+        commit(dialog, id, "rate", rate);
+        if (!account.isEmpty())
+            commit(dialog, id, "account", account);
+        return id;
+    }
+    QStringList stored(const char* sql) { return rowsOf(QLatin1String(sql)); }
+    QStringList taxTables()
+    {
+        return stored("SELECT 'L', k, name, deleted IS NULL FROM taxlocation UNION ALL "
+                      "SELECT 'G', k, name, deleted IS NULL FROM taxgroup UNION ALL "
+                      "SELECT 'R', k, name || '@' || taxlocationk || '/' || taxgroupk || '=' || "
+                      "rate || ':' || coalesce(accountk, ''), deleted IS NULL FROM taxrate "
+                      "ORDER BY 1, 2");
+    }
+    void apply(frmOptions& dialog)
+    {
+        click(dialog.findChild<QPushButton*>(QStringLiteral("cmdApply")));
+    }
+};
+
+TEST_F(TaxesTest, ChoosingALocationChoosesTheFirstGroupWithRatesThere)
+{
+    auto dialog = open();
+    TaxesPage* p = page(*dialog);
+    EXPECT_EQ(p->frpLocation->title(), QStringLiteral("No Location Selected"));
+    EXPECT_FALSE(p->frpLocation->isEnabled());
+    choose(p->cmbtaxgroup, "HQ.g1");
+
+    choose(p->cmbtaxlocation, "HQ.l2");
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxgroup), QStringLiteral("HQ.g2"));
+    EXPECT_EQ(p->frpLocation->title(), QStringLiteral("Tax settings for Victoria"));
+    EXPECT_TRUE(p->cmbtaxgroup->itemIcon(0).isNull());
+    EXPECT_FALSE(p->cmbtaxgroup->itemIcon(1).isNull());
+    EXPECT_FALSE(p->cmbtaxgroup->itemIcon(2).isNull());
+    EXPECT_EQ(shownRates(*dialog), QStringList{"GST"});
+
+    choose(p->cmbtaxgroup, "HQ.g3");
+    EXPECT_EQ(shownRates(*dialog), QStringList{"Service Levy"});
+
+    // A group with rates here stays chosen; none at all leaves the choice alone.
+    db().execNative(QStringLiteral("DELETE FROM taxrate"));
+    dialog.reset();
+    dialog = open();
+    p = page(*dialog);
+    choose(p->cmbtaxgroup, "HQ.g3");
+    choose(p->cmbtaxlocation, "HQ.l1");
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxgroup), QStringLiteral("HQ.g3"));
+}
+
+TEST_F(TaxesTest, ARateNeedsAnAccountBeforeTheDialogCanBeSaved)
+{
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+    auto dialog = open();
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    auto* applyButton = dialog->findChild<QPushButton*>(QStringLiteral("cmdApply"));
+    const int id = newRate(*dialog, "Stamp Duty", "1%", QString());
+    EXPECT_FALSE(applyButton->isEnabled());
+    EXPECT_FALSE(ok->isEnabled());
+    commit(*dialog, id, "account", QStringLiteral("HQ.levy"));
+    EXPECT_TRUE(applyButton->isEnabled());
+    EXPECT_TRUE(ok->isEnabled());
+}
+
+TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)
+{
+    useLocale(QLocale(QLocale::German, QLocale::Germany));
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+    const std::pair<const char*, double> cases[] = {
+        {"7%", 0.07}, {"7", 7.0}, {"12.5%", 0.125}, {"0.5 %", 0.005}};
+    auto dialog = open();
+    for (const auto& [typed, fraction] : cases)
+        newRate(*dialog, QLatin1String(typed), QLatin1String(typed), QStringLiteral("HQ.gst"));
+    apply(*dialog);
+    for (const auto& [typed, fraction] : cases) {
+        const auto rs = db().openNative(
+            QStringLiteral("SELECT typeof(rate), rate FROM taxrate WHERE name = ?1"),
+            {QLatin1String(typed)});
+        ASSERT_FALSE(rs->eof()) << typed;
+        EXPECT_EQ(rs->value(0).toString(), QStringLiteral("real")) << typed;
+        EXPECT_DOUBLE_EQ(rs->value(1).toDouble(), fraction) << typed;
+    }
+}
+
+TEST_F(TaxesTest, RatesUnderANewLocationAreStoredUnderItsNewKeyAndRemovedOnesNever)
+{
+    auto dialog = open();
+    TaxesPage* p = page(*dialog);
+    typeNew(p->cmbtaxlocation, "Tasmania", true);
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxlocation), QStringLiteral("new.1"));
+    typeNew(p->cmbtaxgroup, "Books", false);
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxgroup), QStringLiteral("new.2"));
+    newRate(*dialog, "Book Tax", "3%", QStringLiteral("HQ.gst"));
+    // Removed again before the save: neither it nor its rate is ever stored.
+    dialogs().answer(Dialogs::Ok);
+    p->cmdDelTaxLocation_Click();
+
+    typeNew(p->cmbtaxlocation, "Queensland", true);
+    choose(p->cmbtaxgroup, "HQ.g2");
+    newRate(*dialog, "Queensland GST", "10%", QStringLiteral("HQ.gst"));
+    dialogs().answer(Dialogs::Yes); // the machine's location changes
+    apply(*dialog);
+
+    const QString queensland =
+        db().scalarNative(QStringLiteral("SELECT k FROM taxlocation WHERE name='Queensland'"))
+            .toString();
+    EXPECT_EQ(queensland, QStringLiteral("HQ.") +
+                              db().scalarNative(QStringLiteral("SELECT id FROM taxlocation WHERE "
+                                                               "name='Queensland'"))
+                                  .toString());
+    EXPECT_EQ(stored("SELECT name FROM taxlocation WHERE name IN ('Tasmania') UNION ALL "
+                     "SELECT name FROM taxrate WHERE name = 'Book Tax' OR taxlocationk LIKE "
+                     "'new.%' OR taxgroupk LIKE 'new.%'"),
+              QStringList());
+    EXPECT_EQ(stored("SELECT taxlocationk || '/' || taxgroupk FROM taxrate WHERE name = "
+                     "'Queensland GST'"),
+              QStringList{queensland + "/HQ.g2"});
+    // The dialog goes on with the stored keys: a second save inserts nothing again.
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxlocation), queensland);
+    EXPECT_EQ(DBCalls::settings().gLocation, queensland);
+    dialog->general()->chkCalls->click();
+    apply(*dialog);
+    EXPECT_EQ(stored("SELECT count(*) FROM taxrate WHERE name = 'Queensland GST'"),
+              QStringList{"1"});
+    EXPECT_EQ(stored("SELECT count(*) FROM taxlocation WHERE name = 'Queensland'"),
+              QStringList{"1"});
+}
+
+TEST_F(TaxesTest, RemovingAStoredLocationOrGroupSoftDeletesItWithItsRates)
+{
+    struct Case
+    {
+        const char* what;
+        bool location;
+        const char* key;
+        QStringList deleted;  // keys stamped deleted
+        bool locationChanges; // the machine's location goes with it: the save asks first
+    };
+    const Case cases[] = {
+        {"the group Goods, in every location", false, "HQ.g2", {"HQ.g2", "HQ.r1", "HQ.r4"}, false},
+        {"the location Victoria", true, "HQ.l2", {"HQ.l2", "HQ.r1", "HQ.r2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("UPDATE taxrate SET deleted = NULL"));
+        db().execNative(QStringLiteral("UPDATE taxlocation SET deleted = NULL"));
+        db().execNative(QStringLiteral("UPDATE taxgroup SET deleted = NULL"));
+        db().execNative(QStringLiteral("DELETE FROM taxrate WHERE k = 'HQ.r4'"));
+        addRate("HQ.r4", "NSW Goods", 0.1, "HQ.g2", "HQ.l1", "HQ.gst");
+        DBCalls::setsysvar(QStringLiteral("Location"), QStringLiteral("HQ.l1"));
+        DBCalls::settings().gLocation = QStringLiteral("HQ.l1");
+        auto dialog = open();
+        TaxesPage* p = page(*dialog);
+        QComboBox* combo = c.location ? p->cmbtaxlocation : p->cmbtaxgroup;
+        choose(combo, QLatin1String(c.key));
+        dialogs().answer(Dialogs::Ok);
+        if (c.location)
+            p->cmdDelTaxLocation_Click();
+        else
+            p->cmdDelTaxGroup_Click();
+        EXPECT_EQ(ComboItems::indexOfKey(combo, QLatin1String(c.key)), -1);
+        if (c.locationChanges)
+            dialogs().answer(Dialogs::Yes);
+        apply(*dialog);
+        const QStringList stamped = stored(
+            "SELECT k FROM taxlocation WHERE deleted IS NOT NULL UNION ALL SELECT k FROM "
+            "taxgroup WHERE deleted IS NOT NULL UNION ALL SELECT k FROM taxrate WHERE deleted "
+            "IS NOT NULL ORDER BY 1");
+        EXPECT_EQ(stamped, c.deleted);
+        EXPECT_EQ(dialogs().unusedAnswers(), 0);
+    }
+}
+
+TEST_F(TaxesTest, TheMachinesLocationChangesOnlyWhenConfirmed)
+{
+    DBCalls::setsysvar(QStringLiteral("Location"), QStringLiteral("HQ.l1"));
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l1");
+    const QString before = storedSettings();
+    const QStringList taxes = taxTables();
+    auto dialog = open();
+    TaxesPage* p = page(*dialog);
+    EXPECT_EQ(ComboItems::currentKey(p->cmbtaxlocation), QStringLiteral("HQ.l1"));
+    choose(p->cmbtaxlocation, "HQ.l2");
+    dialog->general()->chkCalls->click();
+
+    dialogs().answer(Dialogs::No);
+    apply(*dialog);
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Confirm Location Change")));
+    EXPECT_EQ(storedSettings(), before);
+    EXPECT_EQ(taxTables(), taxes);
+    EXPECT_TRUE(dialog->isChanged());
+
+    dialogs().answer(Dialogs::Yes);
+    apply(*dialog);
+    EXPECT_EQ(sysvar(QStringLiteral("Location")), QStringLiteral("HQ.l2"));
+    Billing::cTax tax;
+    tax.setTaxgroupk(QStringLiteral("HQ.g3"));
+    ASSERT_EQ(tax.count(), 1);
+    EXPECT_EQ(tax.components().front().name, QStringLiteral("Service Levy"));
+
+    // Removing the machine's location leaves it with none.
+    dialogs().answer(Dialogs::Ok);
+    p->cmdDelTaxLocation_Click();
+    EXPECT_EQ(p->frpLocation->title(), QStringLiteral("No Location Selected"));
+    dialogs().answer(Dialogs::Yes);
+    apply(*dialog);
+    EXPECT_EQ(sysvar(QStringLiteral("Location")), QString());
+    EXPECT_EQ(DBCalls::settings().gLocation, QString());
+}
+
+} // namespace
