@@ -180,13 +180,15 @@ void dlgClassName::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
-    auto* top = new QHBoxLayout;
-    top->addWidget(FramePlus1, 1);
-    top->addWidget(interval);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    auto* details = new QVBoxLayout;
+    details->addWidget(FramePlus1);
+    details->addWidget(tabs, 1);
+    details->addLayout(buttons);
+    // The bar runs the height of the editor, never shorter than it was stored.
+    interval->setMinimumSize(interval->size());
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(details, 1);
+    layout->addWidget(interval);
 
     m_locHelp = new cComboHelp(this);
     m_locHelp->setCombo(cmbloc);
