@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "lists/ui/DeleteKey.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
@@ -51,14 +52,6 @@ constexpr int kFirstMoneyColumn = 2;
 Db::Connection& conn()
 {
     return DBCalls::gConn();
-}
-
-bool isDeleteKey(const QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Delete || key == Qt::Key_Backspace;
 }
 
 } // namespace
@@ -608,7 +601,7 @@ bool DiscountsTab::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (!isDeleteKey(event))
+    if (!ListCode::isDeleteKey(event))
         return false;
     if (watched == tlstdiscounts) {
         EventGuard::run([this] { delete_discount(); });

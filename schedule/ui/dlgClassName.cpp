@@ -1,5 +1,6 @@
 #include "schedule/ui/dlgClassName.h"
 
+#include "controls/spanbar/Spanbar.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
@@ -11,6 +12,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/cComboHelp.h"
+#include "lists/ui/cDrag.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
@@ -20,6 +22,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
+#include "platform/popupmenu/PopupMenu.h"
 #include "recurrence/AttendanceSpan.h"
 #include "schedule/ClassTimeStore.h"
 
@@ -55,6 +58,14 @@ QString listKey(const QComboBox* combo)
     if (index < 0 || combo->itemText(index).compare(combo->currentText(), Qt::CaseInsensitive) != 0)
         return {};
     return ComboItems::key(combo, index);
+}
+
+// The editor's time bar as stored: 2778 x 15584 (0.01 mm), no merging, a single interval, and
+// its four colours.
+QByteArray intervalBarState()
+{
+    return QByteArray::fromHex("00000100da0a0000e03c000000000000"
+                               "0000ffff800000000000d4d0c80000000000");
 }
 
 ClassTimeFields::Choice choiceOf(const QComboBox* combo)
@@ -104,6 +115,9 @@ void dlgClassName::buildControls()
     starttime->setDisplayFormat(QStringLiteral("h:mm AP"));
     dur = new DurationEdit(FramePlus1);
     dur->setObjectName(QStringLiteral("dur"));
+    interval = new Spanbar(this);
+    interval->setObjectName(QStringLiteral("interval"));
+    interval->restoreState(intervalBarState());
     chkholiday = new QCheckBox(QStringLiteral("Observe Holidays"), FramePlus1);
     chkholiday->setObjectName(QStringLiteral("chkholiday"));
     txtpointvalue = new QLineEdit(QStringLiteral("1"), FramePlus1);
@@ -166,10 +180,15 @@ void dlgClassName::buildControls()
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FramePlus1);
-    layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
+    auto* details = new QVBoxLayout;
+    details->addWidget(FramePlus1);
+    details->addWidget(tabs, 1);
+    details->addLayout(buttons);
+    // The bar runs the height of the editor, never shorter than it was stored.
+    interval->setMinimumSize(interval->size());
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(details, 1);
+    layout->addWidget(interval);
 
     m_locHelp = new cComboHelp(this);
     m_locHelp->setCombo(cmbloc);
@@ -177,6 +196,10 @@ void dlgClassName::buildControls()
     m_nameHelp->setCombo(cmbname);
     m_roomHelp = new cComboHelp(this);
     m_roomHelp->setCombo(cmbroom);
+    m_reportMenu = new PopupMenu(this);
+    m_reportDrag = new cDrag(this);
+    m_reportDrag->tlist(tlstreports);
+    tlstreports->installEventFilter(this);
 }
 
 QWidget* dlgClassName::buildDatesTab()
@@ -277,7 +300,15 @@ void dlgClassName::wire()
     connect(cmbday, &QComboBox::currentIndexChanged, this, guarded(&dlgClassName::cmbday_Click));
     // The time bar's lesson takes the class colour; the class colour alone is no change.
     connect(clrclass, &ColourPicker::colourChanged, this,
-            [this](qint32 colour) { m_intervalColour = colour; });
+            [this](qint32 colour) { interval->setIntervalColor(uint(colour)); });
+    connect(interval, &Spanbar::OnChangeInterval, this,
+            [this](short, const QDateTime& from, const QDateTime& to) {
+                EventGuard::run(lcSchedule(), [&] { interval_OnChangeInterval(from, to); });
+            });
+    // The bar always shows the class: an interval deleted with the Delete key comes back.
+    connect(interval, &Spanbar::OnRemoveInterval, this, [this] {
+        EventGuard::run(lcSchedule(), [this] { changeinterval(m_cstart, m_cdur); });
+    });
     connect(clrroom, &ColourPicker::colourChanged, this, guarded(&dlgClassName::markChanged));
     connect(chkEnd, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
@@ -322,6 +353,11 @@ void dlgClassName::wire()
     });
     connect(vend, &DateCalendar::datePicked, this, guarded(&dlgClassName::vend_DatePicked));
     connect(cmdeditloc, &QPushButton::clicked, this, guarded(&dlgClassName::editVenue));
+    connect(tlstreports, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
+                EventGuard::run(lcSchedule(),
+                                [&] { tlstreports_MouseDown(buttons, modifiers, x, y); });
+            });
     connect(OKButton, &QPushButton::clicked, this, guarded(&dlgClassName::OKButton_Click));
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -465,7 +501,7 @@ void dlgClassName::setWeekdayKey(const QString& key)
 
 void dlgClassName::setIntervalColour(qint32 colour)
 {
-    m_intervalColour = colour;
+    interval->setIntervalColor(uint(colour));
 }
 
 void dlgClassName::setRoomKey(const QString& key)
@@ -499,6 +535,24 @@ void dlgClassName::changeinterval(const QTime& start, qint32 seconds)
 {
     m_cstart = start;
     m_cdur = seconds;
+    const QDateTime from(interval->day(), start, Qt::UTC); // no clock change inside a class
+    const QDateTime to = from.addSecs(seconds);
+    // The bar changes or adds its one interval only while it may hold several.
+    interval->setMultiplySelection(true);
+    if (!interval->ChangeInterval(0, from, to, 0) && interval->GetIntervalsCount() == 0)
+        interval->AddInterval(from, to, 0);
+    interval->setMultiplySelection(false);
+}
+
+void dlgClassName::interval_OnChangeInterval(const QDateTime& from, const QDateTime& to)
+{
+    {
+        const QSignalBlocker quiet(starttime); // what the bar shows is no change of its own
+        starttime->setTime(from.time());
+    }
+    dur->setTotalSeconds(int(from.secsTo(to)));
+    m_cstart = from.time();
+    m_cdur = dur->TotalSeconds();
 }
 
 void dlgClassName::setFeeKey(const QString& key)
@@ -516,11 +570,10 @@ void dlgClassName::retrievelimits()
 void dlgClassName::applyLock()
 {
     m_locked = m_attendcount >= 1;
-    // The time bar joins these with the time controls it keeps in step.
     for (QWidget* control : std::initializer_list<QWidget*>{
              cmbArt, cmbname, optcentre, optExternal, cmbloc, cmbroom, cmbexternal, starttime, dur,
-             frmRepeat, vstart, optweek, optweekofmonth, optmonth, cmbfreq, cmbday, txtweekcount,
-             txtmonths})
+             interval, frmRepeat, vstart, optweek, optweekofmonth, optmonth, cmbfreq, cmbday,
+             txtweekcount, txtmonths})
         control->setEnabled(!m_locked);
     applyDateLimits();
 }
@@ -682,15 +735,19 @@ void dlgClassName::editVenue()
 bool dlgClassName::saveClassTime()
 {
     auto* saver = qobject_cast<ClassTimeSaver*>(m_srcform.data());
-    if (!saver)
+    if (!saver || !reportsConfigured() || !checkScanners())
         return false;
-    return saver->changescheditem(m_theitem, *this);
+    if (!saver->changescheditem(m_theitem, *this))
+        return false;
+    writeScannerRows();
+    return true;
 }
 
 void dlgClassName::OKButton_Click()
 {
     if (!saveClassTime())
         return;
+    saveReports();
     QPointer<QWidget> owner = m_srcform;
     close();
     if (owner && owner->isVisible()) {

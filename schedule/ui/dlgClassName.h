@@ -1,12 +1,14 @@
 // The class-time editor: the class, venue, room, weekday, time and length of one class time,
-// its colours, points and fee, and on its tabs the first date, end date and repeat rule. The
-// schedule window fills it and saves it; a class time with attendance opens locked, its
-// attended span shown on the calendars.
+// shown on a time bar too, its colours, points and fee, and on its tabs the first date, end date
+// and repeat rule, the scanner windows of each scan device and the reports scheduled before the
+// class. The schedule window fills it and saves it; a class time with attendance opens locked,
+// its attended span shown on the calendars.
 #pragma once
 
 #include "core/ui/ClassTimeEditors.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QTime>
 #include <QWidget>
@@ -14,7 +16,9 @@
 class ColourPicker;
 class DateCalendar;
 class DurationEdit;
+class GridDropDownList;
 class GridView;
+class PopupMenu;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -24,7 +28,9 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimeEdit;
+class Spanbar;
 class cComboHelp;
+class cDrag;
 class cComboData;
 
 class dlgClassName : public QWidget, public ClassTimeEditor
@@ -43,8 +49,8 @@ public:
     QWidget* srcform() const override { return m_srcform; }
     void setTheItem(int index, QWidget* srcform) override;
     void setClassTimeKey(const QString& key) override { m_k = key; }
-    void initScanners() override {}
-    void initReports() override {}
+    void initScanners() override;
+    void initReports() override;
     void setArtKey(const QString& key) override;
     void setLocationKey(const QString& key) override;
     void setClass(const QString& key, const QString& description) override;
@@ -86,8 +92,27 @@ public:
     bool locked() const { return m_locked; }
     bool changed() const { return m_changed; }
 
+    // --- Scanner windows. ----------------------------------------------------------------------
+    // True when every ticked device's window may be saved; otherwise it has told the user what
+    // is wrong and opened the cell to mend.
+    bool checkScanners();
+    // Tells the user which class time's window this device's setting would clash with.
+    void showScannerClash(const QString& deviceName, const QString& otherKey, int from, int to);
+
+    // --- Scheduled reports. --------------------------------------------------------------------
+    // Appends a row and returns it; an empty key is a row not stored yet.
+    int addReportRow(const QString& key, const QString& reportKey, bool active,
+                     const QString& minutesBefore, const QString& output);
+    // Removes the selected rows: a stored one is hidden until the save stamps it deleted.
+    void deleteReportRows();
+    void fillReportList(GridDropDownList& list);
+    void fillOutputList(GridDropDownList& list);
+    // Writes the rows for the stored class time `k`.
+    void saveReports();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -99,6 +124,14 @@ private:
     void updateOK();
     void markUnknownNames();
     void markChanged();
+    void interval_OnChangeInterval(const QDateTime& from, const QDateTime& to);
+    void setScannerColumns();
+    bool reportsConfigured();
+    void writeScannerRows();
+    void setReportColumns();
+    void tlstreports_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                               double y);
+    void newReportRow();
     void loadColour(ColourPicker* picker, const QString& table, const QString& key);
     void applyLock();
     void applyDateLimits();
@@ -118,7 +151,6 @@ private:
     QPointer<QWidget> m_srcform;
     QTime m_cstart;
     qint32 m_cdur = 0;
-    qint32 m_intervalColour = 0; // the time bar's lesson
     QDate m_firstattended;
     QDate m_lastattended;
     int m_attendcount = 0;
@@ -139,6 +171,7 @@ private:
     QComboBox* cmbday;
     QTimeEdit* starttime;
     DurationEdit* dur;
+    Spanbar* interval;
     QCheckBox* chkholiday;
     QLineEdit* txtpointvalue;
     QComboBox* cmbcost;
@@ -165,4 +198,6 @@ private:
     cComboHelp* m_locHelp;
     cComboHelp* m_nameHelp;
     cComboHelp* m_roomHelp;
+    PopupMenu* m_reportMenu;
+    cDrag* m_reportDrag;
 };

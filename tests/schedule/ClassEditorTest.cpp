@@ -11,7 +11,7 @@
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ui/dlgClassName.h"
 #include "schedule/ui/frmSched.h"
-#include "tests/schedule/ScheduleSchool.h"
+#include "tests/schedule/ClassEditorFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,94 +46,14 @@ public:
 
 } // namespace
 
-class ClassEditorTest : public ScheduleSchool
+class ClassEditorTest : public ClassEditorFixture
 {
 protected:
     void SetUp() override
     {
-        ScheduleSchool::SetUp();
-        DataLinks::reloadlists();
-        mLocale::initLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
+        ClassEditorFixture::SetUp();
         LocationEditorStandIn::asked.clear();
     }
-    void TearDown() override
-    {
-        m_schedule.reset();
-        closeOpenWindows();
-        WindowFactory::reset();
-        mLocale::reset();
-        ScheduleSchool::TearDown();
-    }
-
-    frmSched& schedule()
-    {
-        if (!m_schedule) {
-            m_schedule = std::make_unique<frmSched>();
-            m_schedule->show();
-        }
-        return *m_schedule;
-    }
-    // The editor the schedule window opens: on the chosen lesson, or a new class time.
-    dlgClassName* open(const char* command)
-    {
-        PopupMenu& pop = schedule().pop();
-        pop.choose(pop.indexOfKey(QLatin1String(command)));
-        const QList<QWidget*> editors = WindowFactory::loadedOfKind(ClassNameKind);
-        return editors.isEmpty() ? nullptr : qobject_cast<dlgClassName*>(editors.last());
-    }
-    dlgClassName* editLesson(const QDate& day)
-    {
-        WeekTimetable& t = *schedule().ctMD();
-        for (int n = 1; n <= t.itemCount(); ++n) {
-            if (t.item(n).date == day)
-                t.setCurrentItem(n);
-        }
-        return open("edit");
-    }
-    template <class T> static T* child(QWidget* w, const char* name)
-    {
-        auto* found = w->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    static QComboBox* combo(QWidget* w, const char* name) { return child<QComboBox>(w, name); }
-    // A name chosen from a combo's list, as the user picks it.
-    static void choose(QWidget* w, const char* name, const QString& text)
-    {
-        QComboBox* c = combo(w, name);
-        const int index = c->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        c->setCurrentIndex(index);
-        emit c->activated(index);
-    }
-    static QStringList items(QComboBox* c)
-    {
-        QStringList texts;
-        for (int i = 0; i < c->count(); ++i)
-            texts << c->itemText(i);
-        return texts;
-    }
-
-    qint64 count(const char* table)
-    {
-        return db()
-            .scalarNative(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table))
-            .toLongLong();
-    }
-    // The focus leaves the combo for another box of the editor.
-    static void leave(QComboBox* combo, QWidget* next)
-    {
-        QApplication::setActiveWindow(combo->window());
-        combo->setFocus();
-        next->setFocus();
-        if (QApplication::focusWidget() != next) {
-            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(combo->lineEdit(), &out);
-        }
-    }
-
-    std::unique_ptr<frmSched> m_schedule;
 };
 
 TEST_F(ClassEditorTest, AClassTimeWithAttendanceOpensLockedButForItsLooksAndEnd)
@@ -144,10 +64,10 @@ TEST_F(ClassEditorTest, AClassTimeWithAttendanceOpensLockedButForItsLooksAndEnd)
                     "?, ?)",
                     {attended, QDate(2024, 11, 4)});
     schedule().add_display("HQ.north", "Northside", "dojang");
-    const char* lockedControls[] = {
-        "cmbArt",         "cmbname",  "cmbloc",    "cmbroom",      "cmbday",
-        "starttime",      "dur",      "frmRepeat", "vstart",       "optweek",
-        "optweekofmonth", "optmonth", "cmbfreq",   "txtweekcount", "txtmonths"};
+    const char* lockedControls[] = {"cmbArt",    "cmbname",   "cmbloc",       "cmbroom",
+                                    "cmbday",    "starttime", "dur",          "interval",
+                                    "frmRepeat", "vstart",    "optweek",      "optweekofmonth",
+                                    "optmonth",  "cmbfreq",   "txtweekcount", "txtmonths"};
     const char* openControls[] = {"clrclass", "clrroom", "chkholiday", "txtpointvalue",
                                   "cmbcost",  "chkEnd",  "vend"};
     for (const auto& [day, locked] :

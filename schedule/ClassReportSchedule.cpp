@@ -1,0 +1,37 @@
+#include "schedule/ClassReportSchedule.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "schedule/ClassTimeStore.h"
+
+namespace ClassReportSchedule {
+
+void save(const QString& classTimeKey, const QList<Row>& rows)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    for (const Row& row : rows) {
+        const double before = ClassTimeStore::leadingNumber(row.minutesBefore);
+        if (row.k.isEmpty()) {
+            if (row.removed)
+                continue;
+            DBCalls::insertkeyed(
+                QStringLiteral("insert into ClassReportSched (db, classtimek, reportk, "
+                               "minutesbefore, active, printoptions) values(?,?,?,?,?,?)"),
+                {DBCalls::gDB(), classTimeKey, row.reportKey, before, row.active, row.output},
+                QStringLiteral("ClassReportSched"), false);
+        } else if (row.removed) {
+            conn.execute(QStringLiteral("update ClassReportSched set updated=now(), "
+                                        "deleted=now() where k=?"),
+                         {row.k});
+        } else {
+            conn.execute(QStringLiteral("update ClassReportSched set updated=now(), reportk=?, "
+                                        "minutesbefore=?, active=?, printoptions=? where k=?"),
+                         {row.reportKey, before, row.active, row.output, row.k});
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace ClassReportSchedule
