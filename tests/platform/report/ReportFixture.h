@@ -6,9 +6,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
+#include "tests/support/PdfText.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -76,32 +76,13 @@ protected:
     QStringList pdfPages(const Report::Document& document,
                          const QString& name = QStringLiteral("out.pdf"))
     {
-        const QString file = path(name);
-        document.writePdf(file);
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-layout"), file, QStringLiteral("-")});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            ADD_FAILURE() << "pdftotext failed on " << file.toStdString() << ": "
-                          << process.readAllStandardError().toStdString();
-            return {};
-        }
-        QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QChar(u'\f'));
-        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-            pages.removeLast(); // pdftotext ends every page with a form feed
-        return pages;
+        document.writePdf(path(name));
+        return PdfText::pages(path(name));
     }
 
-    // How many pages the PDF file holds, as pdfinfo reads it.
     int pdfPageCount(const QString& name = QStringLiteral("out.pdf"))
     {
-        QProcess process;
-        process.start(QStringLiteral("pdfinfo"), {path(name)});
-        process.waitForFinished(60000);
-        for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n'))
-            if (line.startsWith(QStringLiteral("Pages:")))
-                return line.mid(6).trimmed().toInt();
-        return -1;
+        return PdfText::pageCount(path(name));
     }
 
 private:
