@@ -69,10 +69,10 @@ struct Token
     qsizetype at = 0;
 };
 
-class Reader
+class FormulaReader
 {
 public:
-    explicit Reader(const QString& text) : m_text(text) { next(); }
+    explicit FormulaReader(const QString& text) : m_text(text) { next(); }
 
     NodePtr whole()
     {
@@ -186,7 +186,8 @@ private:
     }
 
     // Operators of one level, left to right: `operand` reads the next tighter level.
-    NodePtr chain(NodePtr (Reader::*operand)(), std::initializer_list<const char*> ops, bool words)
+    NodePtr chain(NodePtr (FormulaReader::*operand)(), std::initializer_list<const char*> ops,
+                  bool words)
     {
         NodePtr left = (this->*operand)();
         for (;;) {
@@ -201,11 +202,11 @@ private:
         }
     }
 
-    NodePtr orExpr() { return chain(&Reader::andExpr, {"Or"}, true); }
-    NodePtr andExpr() { return chain(&Reader::notExpr, {"And"}, true); }
+    NodePtr orExpr() { return chain(&FormulaReader::andExpr, {"Or"}, true); }
+    NodePtr andExpr() { return chain(&FormulaReader::notExpr, {"And"}, true); }
     // A prefix operator over its own level, or the next tighter level.
-    NodePtr prefix(bool present, Node::Kind kind, NodePtr (Reader::*self)(),
-                   NodePtr (Reader::*tighter)())
+    NodePtr prefix(bool present, Node::Kind kind, NodePtr (FormulaReader::*self)(),
+                   NodePtr (FormulaReader::*tighter)())
     {
         if (!present)
             return (this->*tighter)();
@@ -217,7 +218,8 @@ private:
     }
     NodePtr notExpr()
     {
-        return prefix(isWord("Not"), Node::Not, &Reader::notExpr, &Reader::comparison);
+        return prefix(isWord("Not"), Node::Not, &FormulaReader::notExpr,
+                      &FormulaReader::comparison);
     }
     // Comparisons do not chain: a = b = c is a fault, as in the database's own SQL.
     NodePtr comparison()
@@ -231,12 +233,12 @@ private:
         }
         return left;
     }
-    NodePtr concatenation() { return chain(&Reader::sum, {"&"}, false); }
-    NodePtr sum() { return chain(&Reader::product, {"+", "-"}, false); }
-    NodePtr product() { return chain(&Reader::unary, {"*", "/"}, false); }
+    NodePtr concatenation() { return chain(&FormulaReader::sum, {"&"}, false); }
+    NodePtr sum() { return chain(&FormulaReader::product, {"+", "-"}, false); }
+    NodePtr product() { return chain(&FormulaReader::unary, {"*", "/"}, false); }
     NodePtr unary()
     {
-        return prefix(isSymbol("-"), Node::Negate, &Reader::unary, &Reader::primary);
+        return prefix(isSymbol("-"), Node::Negate, &FormulaReader::unary, &FormulaReader::primary);
     }
 
     static NodePtr constant(const QVariant& value)
@@ -590,7 +592,7 @@ Expression Expression::parse(const QString& text)
 {
     Expression expression;
     expression.m_text = text;
-    expression.m_root = Reader(text).whole();
+    expression.m_root = FormulaReader(text).whole();
     return expression;
 }
 

@@ -11,10 +11,12 @@ namespace Report {
 
 namespace {
 
-class Reader
+class XmlTemplateReader
 {
 public:
-    Reader(const QByteArray& bytes, const QString& origin) : m_xml(bytes), m_origin(origin) {}
+    XmlTemplateReader(const QByteArray& bytes, const QString& origin)
+        : m_xml(bytes), m_origin(origin)
+    {}
 
     Template read()
     {
@@ -388,7 +390,7 @@ Template readFile(const QString& path)
 
 Template readBytes(const QByteArray& bytes, const QString& origin)
 {
-    return Reader(bytes, origin).read();
+    return XmlTemplateReader(bytes, origin).read();
 }
 
 } // namespace TemplateReader
