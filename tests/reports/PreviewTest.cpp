@@ -131,7 +131,8 @@ TEST_F(Preview, SetUpErrorsShowTheirNumberAndEndTheSetUp)
         {"a missing template", homeFile(QStringLiteral("reports/none.rpt")), school(),
          Report::TemplateMissing},
         {"an extract whose SQL fails", templatePath,
-         extracts({{"Member List", "select nothing from nowhere"}}), 1},
+         extracts({{"Member List", "select nothing from nowhere"}}),
+         1}, // the database's own number
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,9 +143,7 @@ TEST_F(Preview, SetUpErrorsShowTheirNumberAndEndTheSetUp)
                                    c.tables, direct));
         ASSERT_FALSE(dialogs().messages().isEmpty());
         const auto last = dialogs().messages().last();
-        if (c.code != 1)
-            EXPECT_EQ(last.title, QStringLiteral("Error %1").arg(c.code));
-        EXPECT_TRUE(last.title.startsWith(QStringLiteral("Error ")));
+        EXPECT_EQ(last.title, QStringLiteral("Error %1").arg(c.code));
         EXPECT_EQ(last.icon, Dialogs::Icon::Critical);
     }
 }
