@@ -25,6 +25,22 @@ public:
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
+} // namespace
+
+std::optional<PrinterChoice> Provider::print(const QString& title, const PrinterChoice&)
+{
+    qCInfo(lcDialogs) << "unanswered print dialog:" << title;
+    return std::nullopt;
+}
+
+std::optional<PrinterChoice> Provider::printerSetup(const PrinterChoice&)
+{
+    qCInfo(lcDialogs) << "unanswered printer set-up dialog";
+    return std::nullopt;
+}
+
+namespace {
+
 Provider*& installed()
 {
     static Provider* p = nullptr;

@@ -40,6 +40,20 @@ struct FileRequest
     QString fileName; // suggested name
 };
 
+// A printer with its paper, as the print and printer set-up dialogs start from and give back.
+// The codes are Qt's own values: QPageLayout::Orientation, QPageSize::PageSizeId,
+// QPrinter::PaperSource and QPrinter::DuplexMode.
+struct PrinterChoice
+{
+    QString printerName; // empty: the system's default printer
+    QString outputFile;  // set when printing to a PDF file instead of a printer
+    int orientation = 0; // portrait
+    int pageSize = 0;    // A4
+    int paperSource = 6; // automatic
+    int duplex = 0;      // none
+    bool operator==(const PrinterChoice&) const = default;
+};
+
 class Provider
 {
 public:
@@ -52,6 +66,10 @@ public:
     virtual QString openFile(const FileRequest& request) = 0;
     virtual QString saveFile(const FileRequest& request) = 0;
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+    // The print dialog (printer, paper, file) and the printer set-up dialog, starting from
+    // `current`; std::nullopt when cancelled. A provider that shows no dialogs cancels.
+    virtual std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current);
+    virtual std::optional<PrinterChoice> printerSetup(const PrinterChoice& current);
 };
 
 // The provider in use; without one installed, every question is answered with its default

@@ -24,6 +24,11 @@ void RecordingDialogs::answerFile(const QString& path)
     m_answers.emplace_back(path);
 }
 
+void RecordingDialogs::answerPrinter(std::optional<PrinterChoice> choice)
+{
+    m_answers.emplace_back(std::move(choice));
+}
+
 QList<Message> RecordingDialogs::messages() const
 {
     QList<Message> out;
@@ -105,6 +110,28 @@ QString RecordingDialogs::saveFile(const FileRequest& request)
 QString RecordingDialogs::chooseFolder(const QString& title, const QString& folder)
 {
     return pathAnswer(Kind::Folder, {title, folder, Icon::None, Ok, Ok});
+}
+
+std::optional<PrinterChoice> RecordingDialogs::printerAnswer(Kind kind, const QString& title,
+                                                             const PrinterChoice& current)
+{
+    m_asked.append({kind, {title, current.printerName, Icon::None, Ok | Cancel, Ok}, current});
+    if (auto a = next()) {
+        if (const auto* choice = std::get_if<std::optional<PrinterChoice>>(&*a))
+            return *choice;
+    }
+    return std::nullopt;
+}
+
+std::optional<PrinterChoice> RecordingDialogs::print(const QString& title,
+                                                     const PrinterChoice& current)
+{
+    return printerAnswer(Kind::Print, title, current);
+}
+
+std::optional<PrinterChoice> RecordingDialogs::printerSetup(const PrinterChoice& current)
+{
+    return printerAnswer(Kind::PrinterSetup, QString(), current);
 }
 
 } // namespace Dialogs

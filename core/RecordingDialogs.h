@@ -19,12 +19,15 @@ public:
         Input,
         OpenFile,
         SaveFile,
-        Folder
+        Folder,
+        Print,
+        PrinterSetup
     };
     struct Asked
     {
         Kind kind;
         Message message; // title and text also hold the input box's and file dialog's texts
+        PrinterChoice printer = {}; // what a print or printer set-up dialog started from
     };
 
     RecordingDialogs();           // installs itself
@@ -34,6 +37,8 @@ public:
     void answer(Button button);
     void answerInput(std::optional<QString> text);
     void answerFile(const QString& path);
+    // The print and printer set-up dialogs: std::nullopt cancels them.
+    void answerPrinter(std::optional<PrinterChoice> choice);
 
     const QList<Asked>& asked() const { return m_asked; }
     // The messages only (not input boxes or file dialogs).
@@ -48,9 +53,14 @@ public:
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
+    std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current) override;
+    std::optional<PrinterChoice> printerSetup(const PrinterChoice& current) override;
 
 private:
-    using Answer = std::variant<Button, std::optional<QString>, QString>;
+    using Answer =
+        std::variant<Button, std::optional<QString>, QString, std::optional<PrinterChoice>>;
+    std::optional<PrinterChoice> printerAnswer(Kind kind, const QString& title,
+                                               const PrinterChoice& current);
     std::optional<Answer> next();
     // Records a file or folder question and answers it with the next path, or "".
     QString pathAnswer(Kind kind, const Message& asked);

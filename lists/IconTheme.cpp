@@ -92,6 +92,7 @@ constexpr Entry Table[] = {
     {"popenpo", "document-open", false, false},
     {"prevmonth", "go-previous", false, false},
     {"nextmonth", "go-next", false, false},
+    {"printsetup", "document-print-frame", false, false},
 };
 
 const Entry* find(const QString& key)

@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace Dialogs {
 namespace {
@@ -34,7 +38,36 @@ Button fromQt(int b)
     default: return Cancel;
     }
 }
+
+PrinterChoice chosen(const QPrinter& printer)
+{
+    PrinterChoice c;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        c.outputFile = printer.outputFileName();
+    else
+        c.printerName = printer.printerName();
+    c.orientation = int(printer.pageLayout().orientation());
+    c.pageSize = int(printer.pageLayout().pageSize().id());
+    c.paperSource = int(printer.paperSource());
+    c.duplex = int(printer.duplex());
+    return c;
+}
 } // namespace
+
+void setUpPrinter(QPrinter& printer, const PrinterChoice& c)
+{
+    if (!c.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.outputFile);
+    } else {
+        printer.setPrinterName(c.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                       : c.printerName);
+    }
+    printer.setPageOrientation(QPageLayout::Orientation(c.orientation));
+    printer.setPageSize(QPageSize(QPageSize::PageSizeId(c.pageSize)));
+    printer.setPaperSource(QPrinter::PaperSource(c.paperSource));
+    printer.setDuplex(QPrinter::DuplexMode(c.duplex));
+}
 
 bool QtDialogs::showsWindows()
 {
@@ -103,6 +136,31 @@ QString QtDialogs::saveFile(const FileRequest& r)
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+std::optional<PrinterChoice> QtDialogs::print(const QString& title, const PrinterChoice& current)
+{
+    if (!showsWindows())
+        return std::nullopt;
+    QPrinter printer;
+    setUpPrinter(printer, current);
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen(printer);
+}
+
+std::optional<PrinterChoice> QtDialogs::printerSetup(const PrinterChoice& current)
+{
+    if (!showsWindows())
+        return std::nullopt;
+    QPrinter printer;
+    setUpPrinter(printer, current);
+    QPageSetupDialog dialog(&printer, parentWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosen(printer);
 }
 
 } // namespace Dialogs

@@ -3,9 +3,14 @@
 
 #include "core/Dialogs.h"
 
+class QPrinter;
 class QWidget;
 
 namespace Dialogs {
+
+// Puts a choice on a printer: the named printer (the default one when none is named) or the
+// PDF file, the paper, its source and duplex.
+void setUpPrinter(QPrinter& printer, const PrinterChoice& choice);
 
 class QtDialogs final : public Provider
 {
@@ -16,6 +21,8 @@ public:
     QString openFile(const FileRequest& request) override;
     QString saveFile(const FileRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
+    std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current) override;
+    std::optional<PrinterChoice> printerSetup(const PrinterChoice& current) override;
 
 private:
     static QWidget* parentWindow();

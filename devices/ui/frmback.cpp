@@ -23,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHostInfo>
 
 namespace {
 
@@ -174,6 +175,11 @@ void frmback::setReportsJob(std::function<void()> job)
 bool frmback::isListening() const
 {
     return m_listener->isListening();
+}
+
+QString frmback::localHostName() const
+{
+    return QHostInfo::localHostName();
 }
 
 void frmback::checkupdates(bool flag)

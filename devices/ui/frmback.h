@@ -52,6 +52,9 @@ public:
     void startTimers();
 
     bool isListening() const;
+    // This computer's network host name: the computer part of per-computer settings, such as a
+    // report's stored printer.
+    QString localHostName() const;
 
     // The standard menu icons, copied into the shared menu icon list at load.
     cVBALImageList ilstd;

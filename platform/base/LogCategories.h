@@ -28,3 +28,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcContracts)    // talvora.contracts
 Q_DECLARE_LOGGING_CATEGORY(lcFees)         // talvora.fees
 Q_DECLARE_LOGGING_CATEGORY(lcSchedule)     // talvora.schedule
 Q_DECLARE_LOGGING_CATEGORY(lcDevices)      // talvora.devices: scan links, check-in, background jobs
+Q_DECLARE_LOGGING_CATEGORY(lcReports)      // talvora.reports

@@ -1,0 +1,16 @@
+// What a PDF file says, read back by poppler's pdftotext and pdfinfo: the text of each page and
+// the number of pages.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace PdfText {
+
+// The text of each page, laid out as on the page; empty (and a test failure) when the file
+// cannot be read.
+QStringList pages(const QString& file);
+// The page count pdfinfo reads; -1 when it cannot.
+int pageCount(const QString& file);
+
+} // namespace PdfText
