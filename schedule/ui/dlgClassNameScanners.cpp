@@ -23,11 +23,11 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-const QString kName = QStringLiteral("name");
-const QString kUse = QStringLiteral("use");
-const QString kBefore = QStringLiteral("before");
-const QString kDuration = QStringLiteral("duration");
+const QString kScannerKey = QStringLiteral("k");
+const QString kScannerName = QStringLiteral("name");
+const QString kScannerUse = QStringLiteral("use");
+const QString kScannerBefore = QStringLiteral("before");
+const QString kScannerDuration = QStringLiteral("duration");
 constexpr int kBeforeColumn = 3;
 constexpr int kDurationColumn = 4;
 
@@ -47,7 +47,7 @@ QString minutesCell(const Db::Recordset& rs, const QString& field)
 
 bool ticked(Grid& grid, int row)
 {
-    return grid.cell(row, kUse).check() == Qt::Checked;
+    return grid.cell(row, kScannerUse).check() == Qt::Checked;
 }
 
 // Opens a cell after a message; the message has said what matters if it cannot open.
@@ -82,9 +82,9 @@ void dlgClassName::initScanners()
                                                      "ORDER BY name"));
     for (; !devices->eof(); devices->moveNext()) {
         const int row = grid.addRow(QString());
-        grid.setValue(row, kName, devices->textOr(kName, {}));
-        grid.setValue(row, kKey, devices->text(kKey));
-        grid.cell(row, kUse).setCheck(Qt::Unchecked);
+        grid.setValue(row, kScannerName, devices->textOr(kScannerName, {}));
+        grid.setValue(row, kScannerKey, devices->text(kScannerKey));
+        grid.cell(row, kScannerUse).setCheck(Qt::Unchecked);
     }
     auto windows = conn.openRecordset(QStringLiteral("SELECT * FROM inputsforclasses Where "
                                                      "inputsforclasses.classk = ? and deleted is "
@@ -93,12 +93,12 @@ void dlgClassName::initScanners()
     for (; !windows->eof(); windows->moveNext()) {
         const QString device = windows->textOr(QStringLiteral("inputk"), {});
         for (int row = 0; row < grid.rowCount(); ++row) {
-            if (grid.text(row, kKey).compare(device, Qt::CaseInsensitive) != 0)
+            if (grid.text(row, kScannerKey).compare(device, Qt::CaseInsensitive) != 0)
                 continue;
-            grid.cell(row, kUse).setCheck(windows->boolValue(kUse) ? Qt::Checked : Qt::Unchecked);
-            grid.setValue(row, kBefore,
+            grid.cell(row, kScannerUse).setCheck(windows->boolValue(kScannerUse) ? Qt::Checked : Qt::Unchecked);
+            grid.setValue(row, kScannerBefore,
                           minutesCell(*windows, QStringLiteral("minutesbeforestart")));
-            grid.setValue(row, kDuration, minutesCell(*windows, QStringLiteral("minutes")));
+            grid.setValue(row, kScannerDuration, minutesCell(*windows, QStringLiteral("minutes")));
             break;
         }
     }
@@ -119,8 +119,8 @@ bool dlgClassName::checkScanners()
         if (!ticked(grid, row))
             continue;
         const int from =
-            int(std::nearbyint(start - ClassTimeStore::leadingNumber(grid.text(row, kBefore))));
-        const int length = ScannerWindows::minutesOf(grid.text(row, kDuration));
+            int(std::nearbyint(start - ClassTimeStore::leadingNumber(grid.text(row, kScannerBefore))));
+        const int length = ScannerWindows::minutesOf(grid.text(row, kScannerDuration));
         if (length < 1) {
             Dialogs::inform(QStringLiteral("Scanner misconfigured"),
                             QStringLiteral("You cannot have a scanner set to run for less than 1 "
@@ -130,10 +130,10 @@ bool dlgClassName::checkScanners()
             openCell(tlstscan, row, kDurationColumn);
             return false;
         }
-        const auto clash = ScannerWindows::findClash(DBCalls::gConn(), grid.text(row, kKey), mine,
+        const auto clash = ScannerWindows::findClash(DBCalls::gConn(), grid.text(row, kScannerKey), mine,
                                                      from, from + length);
         if (clash) {
-            showScannerClash(grid.text(row, kName), clash->classTimeKey, clash->from, clash->to);
+            showScannerClash(grid.text(row, kScannerName), clash->classTimeKey, clash->from, clash->to);
             tabs->setCurrentWidget(tlstscan);
             openCell(tlstscan, row, kBeforeColumn);
             return false;
@@ -160,7 +160,7 @@ void dlgClassName::writeScannerRows()
     Grid& grid = tlstscan->grid();
     QList<ScannerWindows::Row> rows;
     for (int row = 0; row < grid.rowCount(); ++row)
-        rows.append({grid.text(row, kKey), ticked(grid, row), grid.text(row, kBefore),
-                     grid.text(row, kDuration)});
+        rows.append({grid.text(row, kScannerKey), ticked(grid, row), grid.text(row, kScannerBefore),
+                     grid.text(row, kScannerDuration)});
     ScannerWindows::saveRows(DBCalls::gConn(), m_k, rows);
 }
