@@ -95,7 +95,8 @@ void dlgClassName::initScanners()
         for (int row = 0; row < grid.rowCount(); ++row) {
             if (grid.text(row, kScannerKey).compare(device, Qt::CaseInsensitive) != 0)
                 continue;
-            grid.cell(row, kScannerUse).setCheck(windows->boolValue(kScannerUse) ? Qt::Checked : Qt::Unchecked);
+            grid.cell(row, kScannerUse)
+                .setCheck(windows->boolValue(kScannerUse) ? Qt::Checked : Qt::Unchecked);
             grid.setValue(row, kScannerBefore,
                           minutesCell(*windows, QStringLiteral("minutesbeforestart")));
             grid.setValue(row, kScannerDuration, minutesCell(*windows, QStringLiteral("minutes")));
@@ -118,8 +119,8 @@ bool dlgClassName::checkScanners()
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (!ticked(grid, row))
             continue;
-        const int from =
-            int(std::nearbyint(start - ClassTimeStore::leadingNumber(grid.text(row, kScannerBefore))));
+        const int from = int(
+            std::nearbyint(start - ClassTimeStore::leadingNumber(grid.text(row, kScannerBefore))));
         const int length = ScannerWindows::minutesOf(grid.text(row, kScannerDuration));
         if (length < 1) {
             Dialogs::inform(QStringLiteral("Scanner misconfigured"),
@@ -130,10 +131,11 @@ bool dlgClassName::checkScanners()
             openCell(tlstscan, row, kDurationColumn);
             return false;
         }
-        const auto clash = ScannerWindows::findClash(DBCalls::gConn(), grid.text(row, kScannerKey), mine,
-                                                     from, from + length);
+        const auto clash = ScannerWindows::findClash(DBCalls::gConn(), grid.text(row, kScannerKey),
+                                                     mine, from, from + length);
         if (clash) {
-            showScannerClash(grid.text(row, kScannerName), clash->classTimeKey, clash->from, clash->to);
+            showScannerClash(grid.text(row, kScannerName), clash->classTimeKey, clash->from,
+                             clash->to);
             tabs->setCurrentWidget(tlstscan);
             openCell(tlstscan, row, kBeforeColumn);
             return false;
