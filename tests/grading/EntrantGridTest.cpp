@@ -1,7 +1,9 @@
 // The events window's member grid: one row per entrant with the grade held, the result, the
 // venue and a tick column per check-box requirement, flagged members in red, and the venue
 // filter on every row.
+#include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DragSource.h"
 #include "platform/db/Recordset.h"
@@ -282,4 +284,23 @@ TEST_F(EntrantGridTest, DeleteRemovesTheSelectedEntriesAfterAskingAndKeepsTheirF
     EXPECT_EQ(
         db().scalarNative("SELECT count(*) FROM [order items] WHERE locationk = 'HQ.e1'").toInt(),
         1);
+}
+
+// A member's grading record opens the event with that member chosen, the window filled before the
+// choice is made; asking again for the same event brings the same window forward.
+TEST_F(EntrantGridTest, OpeningTheEventFromAMembersRecordChoosesThatMember)
+{
+    Routines::openevent(m_event, 2024, QStringLiteral("HQ.bob"));
+    auto* w = qobject_cast<frmEvent*>(WindowFactory::findByReuseKey(EventKind, m_event));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const Grid& g = w->listView()->grid();
+    ASSERT_EQ(g.rowCount(), 2);
+    EXPECT_TRUE(g.isRowSelected(rowOf(g, "HQ.bob")));
+    EXPECT_FALSE(g.isRowSelected(rowOf(g, "HQ.ann")));
+
+    Routines::openevent(m_event, 2024, QStringLiteral("HQ.ann"));
+    EXPECT_EQ(WindowFactory::findByReuseKey(EventKind, m_event), w);
+    EXPECT_TRUE(g.isRowSelected(rowOf(g, "HQ.ann")));
+    EXPECT_FALSE(g.isRowSelected(rowOf(g, "HQ.bob")));
 }
