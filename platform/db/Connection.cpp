@@ -142,6 +142,8 @@ void Connection::applyPragmas()
     runSimple("PRAGMA journal_mode=WAL");
     runSimple("PRAGMA synchronous=FULL");
     runSimple("PRAGMA foreign_keys=OFF");
+    // Sorting a long list spilled to a temporary file cost a third of the member list's refill.
+    runSimple("PRAGMA temp_store=MEMORY");
 }
 
 void Connection::requireOpen(const QString& sql) const

@@ -92,6 +92,7 @@ TEST_F(ConnectionTest, EveryConnectionWaitsForLocksAndSyncsFully)
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
         EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);
+        EXPECT_EQ(conn->scalarNative(QStringLiteral("PRAGMA temp_store")).toInt(), 2); // MEMORY
     }
 }
 
