@@ -1,0 +1,63 @@
+#include "platform/merge/MergeRecords.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/db/ValueText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace Merge {
+
+namespace {
+
+QString mergeFieldKey(QString name)
+{
+    return name.replace(QLatin1Char('_'), QLatin1Char(' ')).trimmed().toCaseFolded();
+}
+
+} // namespace
+
+MergeRecords MergeRecords::fromRecordset(Db::Recordset& recordset)
+{
+    MergeRecords records;
+    for (int i = 0; i < recordset.fieldCount(); ++i)
+        records.columns.append(recordset.field(i).name);
+    if (recordset.recordCount() == 0)
+        return records;
+    for (recordset.moveFirst(); !recordset.eof(); recordset.moveNext()) {
+        QVariantList row;
+        row.reserve(records.columns.size());
+        for (int i = 0; i < records.columns.size(); ++i)
+            row.append(recordset.value(i));
+        records.rows.append(row);
+    }
+    return records;
+}
+
+int MergeRecords::columnOf(const QString& fieldName) const
+{
+    const QString key = mergeFieldKey(fieldName);
+    for (int i = 0; i < columns.size(); ++i)
+        if (mergeFieldKey(columns[i]) == key)
+            return i;
+    return -1;
+}
+
+QString mergeValueText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime: {
+        const QDateTime at = value.toDateTime();
+        if (at.time() == QTime(0, 0))
+            return QLocale().toString(at.date(), QLocale::ShortFormat);
+        return QLocale().toString(at, QLocale::ShortFormat);
+    }
+    default:
+        return Db::valueText(value);
+    }
+}
+
+} // namespace Merge
