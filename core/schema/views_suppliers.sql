@@ -15,35 +15,39 @@ SELECT p.[k] AS [k], p.[PO] AS [PO], p.[closed] AS [closed],
        p.[ordered from] AS [ordered from]
 FROM [purch order] p;
 
--- One row per item type of an order that was ordered or received on it: the ordered line, what
--- came in of it, the item's figures and the supplier's catalogue code.
+-- One row per ordered line of an order, with what came in of its item, the item's figures and
+-- the supplier's catalogue code. Deliveries of an item ordered on several lines fill the lines
+-- in the order they were written; the last takes any surplus.
 CREATE VIEW [PO - Report] AS
-SELECT g.[order] AS [k],
-       (SELECT MIN(l.[k]) FROM [PO - Items] l
-        WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
-          AND l.[supply date] IS NULL AND l.[cancelled] IS NULL) AS [linek],
-       g.[item type] AS [itemk], i.[name] AS [name], s.[size] AS [size],
-       s.[listorder] AS [listorder],
-       (SELECT MIN(l.[buy]) FROM [PO - Items] l
-        WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
-          AND l.[supply date] IS NULL AND l.[cancelled] IS NULL) AS [cost],
-       IFNULL((SELECT SUM(l.[count]) FROM [PO - Items] l
-               WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
-                 AND l.[supply date] IS NULL AND l.[cancelled] IS NULL), 0) AS [qty],
-       IFNULL((SELECT SUM(l.[count]) FROM [PO - Items] l
-               WHERE l.[order] = g.[order] AND l.[item type] = g.[item type]
-                 AND l.[supply date] IS NOT NULL AND l.[cancelled] IS NULL), 0) AS [recvd],
+SELECT x.[order] AS [k], x.[k] AS [linek], x.[item type] AS [itemk], i.[name] AS [name],
+       s.[size] AS [size], s.[listorder] AS [listorder], x.[buy] AS [cost],
+       IFNULL(x.[count], 0) AS [qty],
+       CASE WHEN x.[later] THEN MIN(IFNULL(x.[count], 0), MAX(0, x.[came] - x.[before]))
+            ELSE MAX(0, x.[came] - x.[before]) END AS [recvd],
        st.[avail] AS [avail], st.[waiting] AS [waiting], st.[unsent] AS [unsent],
        st.[held] AS [held],
        (SELECT e.[supplier code] FROM [External Supplier Items] e
-        WHERE e.[supplier] = po.[ordered from] AND e.[item] = g.[item type]
+        WHERE e.[supplier] = po.[ordered from] AND e.[item] = x.[item type]
           AND e.[deleted] IS NULL
         ORDER BY e.[id] LIMIT 1) AS [FirstOfSupplier Code]
-FROM (SELECT DISTINCT [order], [item type] FROM [PO - Items] WHERE [cancelled] IS NULL) g
-     INNER JOIN [purch order] po ON po.[k] = g.[order]
-     LEFT JOIN [item types] i ON i.[k] = g.[item type]
+FROM (SELECT l.[order], l.[k], l.[item type], l.[buy], l.[count],
+             IFNULL((SELECT SUM(r.[count]) FROM [PO - Items] r
+                     WHERE r.[order] = l.[order] AND r.[item type] = l.[item type]
+                       AND r.[supply date] IS NOT NULL AND r.[cancelled] IS NULL), 0) AS [came],
+             IFNULL((SELECT SUM(o.[count]) FROM [PO - Items] o
+                     WHERE o.[order] = l.[order] AND o.[item type] = l.[item type]
+                       AND o.[supply date] IS NULL AND o.[cancelled] IS NULL
+                       AND o.[id] < l.[id]), 0) AS [before],
+             EXISTS (SELECT 1 FROM [PO - Items] o
+                     WHERE o.[order] = l.[order] AND o.[item type] = l.[item type]
+                       AND o.[supply date] IS NULL AND o.[cancelled] IS NULL
+                       AND o.[id] > l.[id]) AS [later]
+      FROM [PO - Items] l
+      WHERE l.[supply date] IS NULL AND l.[cancelled] IS NULL) x
+     INNER JOIN [purch order] po ON po.[k] = x.[order]
+     LEFT JOIN [item types] i ON i.[k] = x.[item type]
      LEFT JOIN [sizes] s ON i.[size] = s.[k]
-     LEFT JOIN [itemstatus] st ON st.[itemk] = g.[item type];
+     LEFT JOIN [itemstatus] st ON st.[itemk] = x.[item type];
 
 -- The live item types a supplier lists, with the supplier's catalogue row and code; the
 -- supplier's price stands in the sell price, shown there as the cost.

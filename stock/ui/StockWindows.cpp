@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 
 namespace Stock {
@@ -9,6 +10,7 @@ namespace Stock {
 void registerWindows()
 {
     WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
+    WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
 }
 
 } // namespace Stock

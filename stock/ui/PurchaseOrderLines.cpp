@@ -1,0 +1,303 @@
+#include "stock/ui/PurchaseOrderLines.h"
+
+#include "billing/TypedNumbers.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/ListCode.h"
+#include "platform/base/Error.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "stock/Stock.h"
+
+#include <limits>
+
+namespace Stock::PoLines {
+namespace {
+
+const QColor kPoLinesRed(255, 0, 0);
+const QString kPoShippingSort(17, QLatin1Char('z'));
+
+struct PoColumnDef
+{
+    const char* caption;
+    const char* key;
+    int width;
+    const char* format;
+    const char* headerPicture;
+    int editorKind; // GridEditSettings kind; -1 not editable
+};
+
+const PoColumnDef kPoColumns[] = {
+    {"Item", "name", 2500, "", "", -1},
+    {"Size", "size", 700, "", "", -1},
+    {"", "stock", 500, "", "crate", -1},
+    {"", "waiting", 500, "", "truck", -1},
+    {"", "unsent", 500, "", "clipboard", -1},
+    {"", "order", 500, "", "givestock", -1},
+    {"Cost", "cost", 900, "*Currency*", "", GridEditSettings::Text},
+    {"Qty", "qty", 700, "", "", GridEditSettings::WholeNumber},
+    {"Total", "total", 1000, "*Currency*", "", -1},
+    {"Rcvd", "count", 700, "", "", GridEditSettings::WholeNumber},
+    {"Sent", "sent", int(GridColumn::kDefaultWidth), "*Short Date*", "", GridEditSettings::Date},
+    {"Code", "code", 1200, "", "", -1},
+};
+
+QString key(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QVariant figure(const Db::Recordset& lines, const char* field)
+{
+    const QString name = key(field);
+    return lines.isNull(name) ? QVariant(0) : lines.value(name);
+}
+
+qint64 wholeOf(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || number > double(std::numeric_limits<qint32>::max()) ||
+        number < double(std::numeric_limits<qint32>::min()))
+        return 0;
+    return qRound64(number);
+}
+
+// The row's Total made again from its Cost and Qty; a product beyond the money range keeps the
+// Total as it was.
+void retotalRow(Grid& list, int row)
+{
+    const Db::Currency cost = moneyOf(list.value(row, QStringLiteral("Cost")));
+    const qint64 qty = wholeOf(list.value(row, QStringLiteral("Qty")));
+    try {
+        list.setValue(row, QStringLiteral("Total"), QVariant::fromValue(cost * qty));
+    } catch (const talvora::Error&) {
+    }
+}
+
+// A typed amount: the Currency, or the text itself when it is no amount.
+QVariant typedMoney(const QVariant& typed)
+{
+    if (typed.metaType() == QMetaType::fromType<Db::Currency>())
+        return typed;
+    const auto amount = TypedNumbers::amount(typed.toString());
+    return amount ? QVariant::fromValue(*amount) : QVariant(typed.toString());
+}
+
+} // namespace
+
+void ordersgrid_init(Grid& list)
+{
+    ListCode::listStyle(list, false, true);
+    list.clear();
+    GridLevel& level = list.allLevels();
+    level.setColumnCount(ColumnCount);
+    int column = 0;
+    for (const PoColumnDef& def : kPoColumns) {
+        const int c = ListCode::nextCol(column);
+        ListCode::addKeyCol(level, c, key(def.caption), key(def.key), def.width, 0);
+        GridColumn& col = level.column(c);
+        col.setKey(key(def.key));
+        if (*def.format)
+            col.style().format = key(def.format);
+        if (*def.headerPicture)
+            col.headerStyle().picture = IconTheme::icon(key(def.headerPicture));
+        if (def.editorKind >= 0) {
+            col.style().edit.kind = GridEditSettings::Kind(def.editorKind);
+            col.style().edit.start = GridEditSettings::CurrentCell;
+        } else {
+            col.style().edit.start = GridEditSettings::Never;
+        }
+    }
+    level.clearSortKeys();
+    level.setSortKey(0, QStringLiteral("name_sizeorder"));
+    level.setSorting(GridLevel::SortingOn);
+    list.setFilterHidden(Removed, true);
+}
+
+int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
+                      const OrderState& order)
+{
+    GridLevel& level = list.allLevels();
+    level.setSorting(GridLevel::SortingOff);
+    const QString name = lines.textOr(QStringLiteral("name"), {});
+    const int row = list.addRow(name);
+    const int id = list.rowId(row);
+    list.setValue(row, QStringLiteral("k"), lines.value(QStringLiteral("linek")));
+    list.setValue(row, QStringLiteral("id"), lines.value(QStringLiteral("itemk")));
+    list.setValue(row, QStringLiteral("name"), name);
+    list.setValue(row, QStringLiteral("is"), QStringLiteral("StockItem"));
+    list.setValue(row, QStringLiteral("Size"), lines.value(QStringLiteral("size")));
+    list.setValue(row, QStringLiteral("Cost"),
+                  QVariant::fromValue(lines.currencyValue(QStringLiteral("cost"))));
+    const qint64 shownQty = qty >= 0 ? qint64(qty) : lines.longValue(QStringLiteral("qty"));
+    list.setValue(row, QStringLiteral("Qty"), shownQty);
+    list.setValue(row, QStringLiteral("count"), recvd);
+    if (qty == -2 && !order.closed && order.sent && shownQty > recvd)
+        list.rowStyle(row).picture = IconTheme::icon(QStringLiteral("truck"));
+    retotalRow(list, row);
+    list.setValue(row, QStringLiteral("stock"), figure(lines, "avail"));
+    list.setValue(row, QStringLiteral("waiting"), figure(lines, "waiting"));
+    list.setValue(row, QStringLiteral("unsent"), figure(lines, "unsent"));
+    list.setValue(row, QStringLiteral("order"), figure(lines, "held"));
+    list.setValue(row, QStringLiteral("name_sizeorder"),
+                  name + QLatin1Char(' ') + lines.textOr(QStringLiteral("listorder"), {}));
+    level.setSorting(GridLevel::SortingOn);
+    return list.rowOfId(id);
+}
+
+void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const OrderState& order)
+{
+    orders.setRedraw(false);
+    received.setRedraw(false);
+    orders.allLevels().setSorting(GridLevel::SortingOff);
+    orders.clear();
+    try {
+        if (!lines.eof())
+            lines.moveFirst();
+        for (; !lines.eof(); lines.moveNext()) {
+            const qint64 qty = lines.longValue(QStringLiteral("qty"));
+            const qint64 recvd = lines.longValue(QStringLiteral("recvd"));
+            if (qty > 0)
+                repopulate_setrow(orders, lines, int(recvd), -2, order);
+            if (order.sent && !order.closed && qty > recvd) {
+                const int row = repopulate_setrow(received, lines, 0, int(qty - recvd), order);
+                received.setFilterValue(row, Receiving);
+            }
+        }
+    } catch (const talvora::Error&) {
+        // The lines read so far stay.
+    }
+    orders.allLevels().setSorting(GridLevel::SortingOn);
+    orders.setRedraw(true);
+    received.setRedraw(true);
+}
+
+bool isShipping(const Grid& list, int row)
+{
+    return list.hasValue(row, QStringLiteral("Shipping"));
+}
+
+bool isRemoved(const Grid& list, int row)
+{
+    return list.filterValue(row) == Removed;
+}
+
+int shippingRow(const Grid& list)
+{
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (isShipping(list, row))
+            return row;
+    return -1;
+}
+
+void setshipping(Grid& list, Db::Currency amount, bool sent)
+{
+    int row = shippingRow(list);
+    if (row < 0) {
+        const QString name = QStringLiteral("Shipping");
+        GridLevel& level = list.allLevels();
+        const GridLevel::Sorting sorting = level.sorting();
+        level.setSorting(GridLevel::SortingOff);
+        row = list.addRow(name);
+        const int id = list.rowId(row);
+        list.setValue(row, QStringLiteral("name"), name);
+        list.setValue(row, QStringLiteral("Shipping"), true);
+        list.setValue(row, QStringLiteral("name_sizeorder"), kPoShippingSort);
+        list.cell(row, Cost).style().edit.start = GridEditSettings::Never;
+        list.cell(row, Qty).style().edit.start = GridEditSettings::Never;
+        GridStyle& total = list.cell(row, Total).style();
+        total.edit.kind = GridEditSettings::Text;
+        total.edit.start = sent ? GridEditSettings::Never : GridEditSettings::CurrentCell;
+        level.setSorting(sorting);
+        row = list.rowOfId(id);
+    }
+    list.setValue(row, QStringLiteral("Total"), QVariant::fromValue(amount));
+}
+
+Db::Currency getshipping(const Grid& list)
+{
+    const int row = shippingRow(list);
+    return row < 0 ? Db::Currency() : moneyOf(list.value(row, QStringLiteral("Total")));
+}
+
+Db::Currency moneyOf(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Db::Currency>())
+        return value.value<Db::Currency>();
+    if (value.typeId() == QMetaType::QString)
+        return TypedNumbers::amount(value.toString()).value_or(Db::Currency());
+    return Db::Currency::tryFromVariant(value).value_or(Db::Currency());
+}
+
+Db::Currency ordertotal(const Grid& list)
+{
+    Db::Currency total;
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (!isRemoved(list, row))
+            total += moneyOf(list.value(row, QStringLiteral("Total")));
+    return total;
+}
+
+bool hasItemLine(const Grid& list)
+{
+    for (int row = 0; row < list.rowCount(); ++row)
+        if (!isShipping(list, row) && !isRemoved(list, row))
+            return true;
+    return false;
+}
+
+void lineEdited(Grid& list, int row, int column, const QVariant& typed)
+{
+    if (row < 0 || row >= list.rowCount())
+        return;
+    if (column == Total) {
+        list.setValue(row, QStringLiteral("Total"), typedMoney(typed));
+        return;
+    }
+    if (column == Cost)
+        list.setValue(row, QStringLiteral("Cost"), typedMoney(typed));
+    else if (column == Qty)
+        list.setValue(row, QStringLiteral("Qty"), wholeOf(typed));
+    retotalRow(list, row);
+}
+
+void removeSelected(Grid& list)
+{
+    list.setRedraw(false);
+    QList<int> ids;
+    for (int i = 0; i < list.selectedCount(); ++i)
+        ids << list.rowId(list.selectedRow(i));
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        const int row = list.rowOfId(*it);
+        if (row < 0)
+            continue;
+        if (isShipping(list, row))
+            list.setValue(row, QStringLiteral("Total"), QVariant::fromValue(Db::Currency()));
+        else if (!list.text(row, QStringLiteral("k")).isEmpty())
+            list.setFilterValue(row, Removed);
+        else
+            list.removeRow(row);
+    }
+    list.setRedraw(true);
+}
+
+void markAgainstCatalogue(Grid& list, const QString& supplierKey)
+{
+    list.setRedraw(false);
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (isShipping(list, row))
+            continue;
+        if (!Stock::setsuppliercost(supplierKey, list, row, false)) {
+            GridStyle& look = list.rowStyle(row);
+            look.textColour = kPoLinesRed;
+            look.selectedTextColour = kPoLinesRed;
+            look.picture = IconTheme::icon(QStringLiteral("exclamation"));
+        }
+    }
+    list.setRedraw(true);
+}
+
+} // namespace Stock::PoLines

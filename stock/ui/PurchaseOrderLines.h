@@ -1,0 +1,94 @@
+// The lines of a purchase order as its grids hold them: the order grid (one row per ordered
+// item, and the Shipping row that carries the order's shipping charge) and the receive list,
+// which shares its columns. Rows are marked: 0 live, 1 a stored line the user removed (hidden
+// until the next save deletes it), 2 a row of the delivery being received.
+#pragma once
+
+#include "platform/db/Currency.h"
+
+#include <QString>
+#include <QVariant>
+
+class Grid;
+namespace Db {
+class Recordset;
+}
+
+namespace Stock::PoLines {
+
+enum Mark
+{
+    Live = 0,
+    Removed = 1,
+    Receiving = 2
+};
+
+// The twelve columns, in order (column 0 is the tree column).
+enum Column
+{
+    Name = 1,
+    Size,
+    StockCol,
+    Waiting,
+    Unsent,
+    Held,
+    Cost,
+    Qty,
+    Total,
+    Rcvd,
+    Sent,
+    Code,
+    ColumnCount
+};
+
+// What the fill needs to know of the order.
+struct OrderState
+{
+    bool sent = false;
+    bool closed = false;
+};
+
+// Columns, header pictures, editors, removed rows hidden, sorted by "name_sizeorder" as text.
+void ordersgrid_init(Grid& list);
+
+// One row from the current record of [PO - Report]. qty 0 or more replaces the record's; below
+// 0 takes the record's, and -2 marks a line of the order grid being loaded, the only one that
+// may get the truck of a line still awaited. Returns the row.
+int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
+                      const OrderState& order);
+
+// Empties the order grid and fills it from the records (lines with nothing ordered left out);
+// for a sent, open order each line still awaited also goes to the receive list as a row of the
+// delivery being received, with what is outstanding. A failure ends the fill with the rows read.
+void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const OrderState& order);
+
+bool isShipping(const Grid& list, int row);
+bool isRemoved(const Grid& list, int row);
+// The first row of the Shipping charge, -1 when none.
+int shippingRow(const Grid& list);
+// Sets the charge, adding the row when there is none; sent: its Total can no longer be typed.
+void setshipping(Grid& list, Db::Currency amount, bool sent);
+Db::Currency getshipping(const Grid& list);
+
+// A cell as money: a Currency or a number; 0 for anything else (a typed text that is no amount).
+Db::Currency moneyOf(const QVariant& value);
+
+// The sum of the line totals and the Shipping row, removed lines left out.
+Db::Currency ordertotal(const Grid& list);
+// Whether a live item line (neither the Shipping row nor removed) is on the grid.
+bool hasItemLine(const Grid& list);
+
+// A cell typed by the user on an unsent order: Total (the Shipping row's charge), Cost or Qty,
+// with the line total worked out again. Typed money is read as every money box reads it; a text
+// that is no amount stays shown and counts as 0.
+void lineEdited(Grid& list, int row, int column, const QVariant& typed);
+
+// Delete on the selected rows, from the last selected to the first: the Shipping row's charge
+// becomes 0, a stored line is marked removed, a new one leaves the grid.
+void removeSelected(Grid& list);
+
+// Re-marks every line against the supplier's catalogue: a line whose item the supplier does
+// not list turns red with the "exclamation" picture; the others turn black. Costs stay.
+void markAgainstCatalogue(Grid& list, const QString& supplierKey);
+
+} // namespace Stock::PoLines

@@ -1,0 +1,519 @@
+#include "stock/ui/frmPurchaseOrder.h"
+
+#include "billing/ui/EditorControls.h"
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/Dialogs.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/BusyPointer.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/WindowKinds.h"
+#include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowEditor.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/ui/PurchaseOrderLines.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace PoLines = Stock::PoLines;
+
+namespace {
+
+const QColor kBeforeSentTint(255, 200, 200);
+
+QPlainTextEdit* poNotesBox(QWidget* parent, const char* name)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QString boxText(const QWidget* box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(box))
+        return text->toPlainText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(box))
+        return ComboItems::text(combo);
+    return {};
+}
+
+} // namespace
+
+frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPurchaseOrder"));
+    WindowKinds::mark(this, PurchaseOrderKind);
+    layOut();
+    PoLines::ordersgrid_init(receiveLines());
+    PoLines::ordersgrid_init(orderLines());
+    for (Grid* grid : {&orderLines(), &receiveLines()}) {
+        // The delivery's own columns show once the order is sent.
+        grid->allLevels().column(PoLines::Rcvd).setVisible(false);
+        grid->allLevels().column(PoLines::Sent).setVisible(false);
+    }
+    fillCombos();
+    wireEdits();
+}
+
+frmPurchaseOrder::~frmPurchaseOrder() = default;
+
+Grid& frmPurchaseOrder::orderLines() const
+{
+    return m_tlstorder->grid();
+}
+
+Grid& frmPurchaseOrder::receiveLines() const
+{
+    return m_tlstRecvd->grid();
+}
+
+Grid& frmPurchaseOrder::payments() const
+{
+    return m_tlstpayments->grid();
+}
+
+void frmPurchaseOrder::layOut()
+{
+    auto* header = new QWidget(this);
+    auto* form = new QFormLayout(header);
+    m_cmbVendor = new QComboBox(header);
+    m_cmbVendor->setObjectName(QStringLiteral("cmbVendor"));
+    m_cmbStockLocation = new QComboBox(header);
+    m_cmbStockLocation->setObjectName(QStringLiteral("cmbStockLocation"));
+    m_txtPO = new QLineEdit(header);
+    m_txtPO->setObjectName(QStringLiteral("txtPO"));
+    m_dsent = new DatePicker(header);
+    m_dsent->setObjectName(QStringLiteral("dsent"));
+    m_txtdelivery = poNotesBox(header, "txtdelivery");
+    m_txtvendornotes = poNotesBox(header, "txtvendornotes");
+    m_txtmynotes = poNotesBox(header, "txtmynotes");
+    form->addRow(tr("Supplier:"), m_cmbVendor);
+    form->addRow(tr("Stock Location:"), m_cmbStockLocation);
+    form->addRow(tr("PO #:"), m_txtPO);
+    form->addRow(tr("Sent:"), m_dsent);
+    form->addRow(tr("Deliver To:"), m_txtdelivery);
+    form->addRow(tr("Notes to the Supplier:"), m_txtvendornotes);
+    form->addRow(tr("My Notes (Internal Use Only):"), m_txtmynotes);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tlstorder = new GridView(m_tabs);
+    m_tlstorder->setObjectName(QStringLiteral("tlstorder"));
+    auto* receive = new QWidget(m_tabs);
+    auto* receiveLayout = new QHBoxLayout(receive);
+    m_ddate = new QCalendarWidget(receive);
+    m_ddate->setObjectName(QStringLiteral("ddate"));
+    m_tlstRecvd = new GridView(receive);
+    m_tlstRecvd->setObjectName(QStringLiteral("tlstRecvd"));
+    receiveLayout->addWidget(m_ddate);
+    receiveLayout->addWidget(m_tlstRecvd, 1);
+    m_tabs->addTab(m_tlstorder, tr("&Order"));
+    m_tabs->addTab(receive, tr("&Receive"));
+
+    m_tlstpayments = new GridView(this);
+    m_tlstpayments->setObjectName(QStringLiteral("tlstpayments"));
+    m_panes = new QSplitter(Qt::Vertical, this);
+    m_panes->setObjectName(QStringLiteral("orderpanes"));
+    m_panes->addWidget(m_tabs);
+    m_panes->addWidget(m_tlstpayments);
+
+    m_chkclosed = new QCheckBox(tr("Close the Purchase Order"), this);
+    m_chkclosed->setObjectName(QStringLiteral("chkclosed"));
+    m_cmdsent = new QPushButton(tr("Send"), this);
+    m_cmdsent->setObjectName(QStringLiteral("cmdsent"));
+    m_cmdSave = new QPushButton(tr("Save"), this);
+    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    // Sending, saving and closing write the order: they wait for the save.
+    for (QWidget* command : {static_cast<QWidget*>(m_chkclosed), static_cast<QWidget*>(m_cmdsent),
+                             static_cast<QWidget*>(m_cmdSave)})
+        command->setEnabled(false);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(m_chkclosed);
+    commands->addStretch(1);
+    commands->addWidget(m_cmdsent);
+    commands->addWidget(m_cmdSave);
+
+    auto* status = new QStatusBar(this);
+    m_orderTotal = new QLabel(status);
+    m_orderTotal->setObjectName(QStringLiteral("Order Total"));
+    m_owing = new QLabel(status);
+    m_owing->setObjectName(QStringLiteral("owing"));
+    status->addWidget(m_orderTotal, 1);
+    status->addWidget(m_owing, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addWidget(m_panes, 1);
+    layout->addLayout(commands);
+    layout->addWidget(status);
+}
+
+void frmPurchaseOrder::fillCombos()
+{
+    DataLinks::fillcombodata(m_cmbVendor, DataLinks::gSuppliers(), QStringLiteral("k"),
+                             QStringLiteral("name"), false);
+    m_cmbVendor->setCurrentIndex(-1);
+    DataLinks::fillcombodata(m_cmbStockLocation, DataLinks::gStockLocations(), QStringLiteral("k"),
+                             QStringLiteral("name"), false);
+    m_cmbStockLocation->setCurrentIndex(-1);
+}
+
+void frmPurchaseOrder::wireEdits()
+{
+    const auto edited = [this] {
+        if (!m_loading)
+            change();
+    };
+    connect(m_txtPO, &QLineEdit::textEdited, this, edited);
+    for (QPlainTextEdit* box : {m_txtdelivery, m_txtmynotes, m_txtvendornotes})
+        connect(box, &QPlainTextEdit::textChanged, this, edited);
+    connect(m_dsent, &DatePicker::changed, this, edited);
+    connect(m_chkclosed, &QCheckBox::clicked, this, edited);
+    connect(m_cmbVendor, &QComboBox::activated, this,
+            [this] { EventGuard::run([&] { cmbVendor_Click(); }); });
+    connect(m_cmbStockLocation, &QComboBox::currentIndexChanged, this,
+            [this] { EventGuard::run([&] { cmbStockLocation_Click(); }); });
+    connect(&orderLines(), &Grid::cellEdited, this,
+            EventGuard::guarded(this, &frmPurchaseOrder::tlstorder_AfterEdit));
+    m_tlstorder->installEventFilter(this);
+    connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
+            [this] { EventGuard::run([&] { limitreceivedate(); }); });
+    connect(m_ddate, &QCalendarWidget::selectionChanged, this,
+            [this] { EventGuard::run([&] { limitreceivedate(); }); });
+}
+
+// --- Loading -----------------------------------------------------------------------------------
+
+void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKey)
+{
+    m_loading = true;
+    pok = orderKey;
+    m_order =
+        std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("purch order"), orderKey);
+    if (orderKey.isEmpty()) {
+        m_order->addNew();
+        m_order->setValue(QStringLiteral("db"), DBCalls::gDB());
+        if (!supplierKey.isEmpty())
+            ComboItems::selectKey(m_cmbVendor, supplierKey);
+        defaultdelivery();
+        issent = false;
+        isclosed = false;
+        setshipping(Db::Currency());
+        if (m_cmbStockLocation->count() > 0)
+            m_cmbStockLocation->setCurrentIndex(0);
+    } else {
+        ComboItems::selectKey(m_cmbVendor,
+                              m_order->value(QStringLiteral("Ordered from")).toString());
+        ordervendor = ComboItems::currentKey(m_cmbVendor);
+        issent = !m_order->isNull(QStringLiteral("order date"));
+        isclosed = m_order->boolValue(QStringLiteral("closed"));
+        if (issent)
+            m_dsent->setValue(m_order->dateValue(QStringLiteral("order date")));
+        m_txtPO->setText(m_order->value(QStringLiteral("PO")).toString());
+        if (!m_order->isNull(QStringLiteral("locationk")))
+            ComboItems::selectKey(m_cmbStockLocation,
+                                  m_order->value(QStringLiteral("locationk")).toString());
+        setfieldtext(m_txtdelivery, m_order->value(QStringLiteral("delivery")));
+        setfieldtext(m_txtmynotes, m_order->value(QStringLiteral("notes")));
+        setfieldtext(m_txtvendornotes, m_order->value(QStringLiteral("comment")));
+        m_chkclosed->setChecked(isclosed);
+        if (issent)
+            lockSentLines();
+        repopulate_order();
+        setshipping(m_order->isNull(QStringLiteral("shipping"))
+                        ? Db::Currency()
+                        : Db::Currency::fromVariant(m_order->value(QStringLiteral("shipping")))
+                              .value_or(Db::Currency()));
+    }
+    // An unsent order has nothing paid: the lines take the whole pane.
+    m_tlstpayments->setVisible(issent);
+    m_loading = false;
+    changed = false;
+    retitle();
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::defaultdelivery()
+{
+    const auto last = DBCalls::gConn().openRecordset(
+        QStringLiteral("select delivery from [purch order] where delivery is not null and "
+                       "[membership number]=? order by created desc"),
+        {Routines::gUser()});
+    if (!last->eof())
+        m_txtdelivery->setPlainText(last->textOr(QStringLiteral("delivery"), {}));
+}
+
+void frmPurchaseOrder::repopulate_order()
+{
+    const auto lines = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
+    PoLines::repopulate_orders(orderLines(), receiveLines(), *lines, {issent, isclosed});
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::lockSentLines()
+{
+    for (Grid* grid : {&orderLines(), &receiveLines()}) {
+        GridLevel& level = grid->allLevels();
+        for (int column : {PoLines::Cost, PoLines::Qty, PoLines::Total, PoLines::Rcvd})
+            level.column(column).style().edit.start = GridEditSettings::Never;
+        for (int column : {PoLines::StockCol, PoLines::Waiting, PoLines::Unsent, PoLines::Held})
+            level.column(column).setVisible(false);
+        level.column(PoLines::Rcvd).setVisible(true);
+    }
+    // Typed deliveries are the receive list's own.
+    receiveLines().allLevels().column(PoLines::Rcvd).style().edit.start =
+        GridEditSettings::CurrentCell;
+    startReceiveDate();
+}
+
+// --- Totals and the caption --------------------------------------------------------------------
+
+void frmPurchaseOrder::Retotal(int editRow, Db::Currency editAmount)
+{
+    totalcost = PoLines::ordertotal(orderLines());
+    m_orderTotal->setText(tr("Total cost: ") + EditorControls::currencyText(totalcost));
+    if (isclosed) {
+        m_owing->setText(tr("Order Closed"));
+        return;
+    }
+    if (!issent) {
+        m_owing->setText(tr("Order not sent"));
+        return;
+    }
+    Db::Currency paid;
+    const Grid& list = payments();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.filterValue(row) == PoLines::Removed)
+            continue;
+        paid += row == editRow ? editAmount
+                               : PoLines::moneyOf(list.value(row, QStringLiteral("payment")));
+    }
+    totalpaid = paid;
+    const Db::Currency owing = (totalcost - totalpaid).roundCents();
+    m_owing->setText(owing.isZero() ? tr("Fully Paid")
+                                    : tr("Owing: ") + EditorControls::currencyText(owing));
+}
+
+QString frmPurchaseOrder::totalPanel() const
+{
+    return m_orderTotal->text();
+}
+
+QString frmPurchaseOrder::owingPanel() const
+{
+    return m_owing->text();
+}
+
+void frmPurchaseOrder::change()
+{
+    if (isclosed)
+        return;
+    changed = true;
+    retitle();
+}
+
+void frmPurchaseOrder::retitle()
+{
+    QString caption = QStringLiteral("PO #") + m_txtPO->text().trimmed();
+    const QString supplier = ComboItems::text(m_cmbVendor).trimmed();
+    if (!supplier.isEmpty())
+        caption += QStringLiteral(" - ") + supplier;
+    setWindowTitle((changed ? QStringLiteral("*") : QString()) + caption);
+}
+
+// --- Fields ------------------------------------------------------------------------------------
+
+QVariant frmPurchaseOrder::getfieldtext(const QWidget* box)
+{
+    const QString text = boxText(box).trimmed();
+    if (text.isEmpty())
+        return {};
+    if (const auto* combo = qobject_cast<const QComboBox*>(box)) {
+        const QString key = ComboItems::currentKey(combo);
+        if (!key.isEmpty())
+            return key;
+    }
+    return text;
+}
+
+void frmPurchaseOrder::setfieldtext(QWidget* box, const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->setText(value.toString());
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
+        text->setPlainText(value.toString());
+    else if (auto* combo = qobject_cast<QComboBox*>(box))
+        ComboItems::setText(combo, value.toString());
+}
+
+void frmPurchaseOrder::cmbStockLocation_Click()
+{
+    const QString location = ComboItems::currentKey(m_cmbStockLocation);
+    if (location.isEmpty())
+        return;
+    const auto place = DBCalls::gConn().openRecordset(
+        QStringLiteral("select Shipping from [stock locations] where k=?"), {location});
+    const QVariant shipping = place->eof() ? QVariant() : place->value(QStringLiteral("Shipping"));
+    if (!shipping.isNull() && !shipping.toString().trimmed().isEmpty())
+        m_txtdelivery->setPlainText(shipping.toString());
+    if (!m_loading)
+        change();
+}
+
+void frmPurchaseOrder::cmbVendor_Click()
+{
+    marksupplieritems(QString());
+    change();
+}
+
+// --- Lines -------------------------------------------------------------------------------------
+
+void frmPurchaseOrder::setshipping(Db::Currency amount)
+{
+    PoLines::setshipping(orderLines(), amount, issent);
+    Retotal(-1, Db::Currency());
+}
+
+Db::Currency frmPurchaseOrder::getshipping() const
+{
+    return PoLines::getshipping(orderLines());
+}
+
+void frmPurchaseOrder::marksupplieritems(const QString& supplierKey)
+{
+    const QString chosen = ComboItems::currentKey(m_cmbVendor);
+    if (issent || (!supplierKey.isEmpty() && supplierKey.compare(chosen, Qt::CaseInsensitive)))
+        return;
+    BusyPointer busy;
+    PoLines::markAgainstCatalogue(orderLines(), chosen);
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::tlstorder_AfterEdit(int row, int column)
+{
+    Grid& lines = orderLines();
+    if (row >= 0 && row < lines.rowCount()) {
+        const QString key = lines.allLevels().column(column).key();
+        PoLines::lineEdited(lines, row, column, lines.value(row, key));
+        change();
+    }
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::tlstorder_KeyDown(int key)
+{
+    if (key != Qt::Key_Delete && key != Qt::Key_Backspace)
+        return;
+    if (issent) {
+        Dialogs::ask({.title = tr("Order Locked"),
+                      .text = tr("You cannot modify an order that has already been sent."),
+                      .icon = Dialogs::Icon::Warning,
+                      .buttons = Dialogs::Ok});
+        return;
+    }
+    PoLines::removeSelected(orderLines());
+    change();
+    Retotal(-1, Db::Currency());
+}
+
+bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            EventGuard::run([&] { tlstorder_KeyDown(key); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPurchaseOrder::addDropItems(QObject* source)
+{
+    Q_UNUSED(source);
+}
+
+// --- The receive date --------------------------------------------------------------------------
+
+void frmPurchaseOrder::startReceiveDate()
+{
+    const QDate sent = m_dsent->date();
+    const QDate today = Clock::today();
+    const QDate start = sent.isValid() && sent > today ? sent : today;
+    m_ddate->setSelectedDate(start);
+    m_ddate->setCurrentPage(start.year(), start.month());
+    limitreceivedate();
+}
+
+void frmPurchaseOrder::limitreceivedate()
+{
+    const QDate sent = m_dsent->date();
+    if (!sent.isValid())
+        return;
+    int year = m_ddate->yearShown();
+    int month = m_ddate->monthShown();
+    if (year < sent.year())
+        year = sent.year();
+    if (year == sent.year() && month < sent.month())
+        month = sent.month();
+    if (year != m_ddate->yearShown() || month != m_ddate->monthShown())
+        m_ddate->setCurrentPage(year, month);
+    if (m_ddate->selectedDate() < sent)
+        m_ddate->setSelectedDate(sent);
+    m_ddate->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat tint;
+    tint.setBackground(kBeforeSentTint);
+    for (int day = 1; day < sent.day(); ++day)
+        m_ddate->setDateTextFormat(QDate(sent.year(), sent.month(), day), tint);
+}
+
+// --- Leaving -----------------------------------------------------------------------------------
+
+bool frmPurchaseOrder::checksave()
+{
+    if (!changed)
+        return true;
+    return Dialogs::ask({.title = tr("Discard Changes"),
+                         .text = tr("Are you sure you wish to discard changes?"),
+                         .icon = Dialogs::Icon::Question,
+                         .buttons = Dialogs::Ok | Dialogs::Cancel}) == Dialogs::Ok;
+}
+
+void frmPurchaseOrder::closeEvent(QCloseEvent* event)
+{
+    bool mayGo = true;
+    EventGuard::run([&] { mayGo = checksave(); });
+    if (mayGo)
+        event->accept();
+    else
+        event->ignore();
+}

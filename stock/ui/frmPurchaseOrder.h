@@ -1,0 +1,129 @@
+// The purchase order window: one order to one supplier, its header, its lines with the Shipping
+// row, the delivery being received and what was paid. An order is new, unsent, sent (its
+// header and lines locked) or closed (nothing changes any more).
+#pragma once
+
+#include "core/ui/RecordWindows.h"
+#include "core/ui/UnsavedWork.h"
+#include "platform/db/Currency.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class DatePicker;
+class Grid;
+class GridView;
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+namespace Db {
+class RowEditor;
+}
+
+class frmPurchaseOrder : public QWidget, public PurchaseOrderWindow, public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork)
+public:
+    explicit frmPurchaseOrder(QWidget* parent = nullptr);
+    ~frmPurchaseOrder() override;
+
+    QString reuseKey() const override { return pok; }
+    // An empty order key prepares a new order for the supplier (none when empty).
+    void set_PO(const QString& orderKey, const QString& supplierKey) override;
+    void addDropItems(QObject* source) override;
+    bool mayclose() override { return checksave(); }
+
+    // True when the window may be left: nothing unsaved, or the user let the edits go.
+    bool checksave();
+    // The total of the lines and the Shipping row (removed lines left out) and, for a sent
+    // order, what is still owed; editRow of the payments counts as editAmount (-1: none).
+    void Retotal(int editRow, Db::Currency editAmount);
+    // Re-marks the lines against the catalogue of the order's supplier; a key of another
+    // supplier changes nothing, and neither does a sent order.
+    void marksupplieritems(const QString& supplierKey);
+    void setshipping(Db::Currency amount);
+    Db::Currency getshipping() const;
+    // Reads the lines (and the payments) of the order again.
+    void repopulate_order();
+    // A box's value for the database: its trimmed text, a combo's item key, Null when blank.
+    static QVariant getfieldtext(const QWidget* box);
+    // Puts a stored value into a box; Null leaves the box as it is.
+    static void setfieldtext(QWidget* box, const QVariant& value);
+
+    QString pok;
+    bool issent = false;
+    bool isclosed = false;
+    bool changed = false;
+    QString ordervendor;
+    Db::Currency totalcost;
+    Db::Currency totalpaid;
+
+    Grid& orderLines() const;
+    Grid& receiveLines() const;
+    Grid& payments() const;
+    GridView* tlstorder() const { return m_tlstorder; }
+    GridView* tlstRecvd() const { return m_tlstRecvd; }
+    QComboBox* cmbVendor() const { return m_cmbVendor; }
+    QComboBox* cmbStockLocation() const { return m_cmbStockLocation; }
+    QLineEdit* txtPO() const { return m_txtPO; }
+    QPlainTextEdit* txtdelivery() const { return m_txtdelivery; }
+    QPlainTextEdit* txtmynotes() const { return m_txtmynotes; }
+    QPlainTextEdit* txtvendornotes() const { return m_txtvendornotes; }
+    DatePicker* dsent() const { return m_dsent; }
+    QCalendarWidget* ddate() const { return m_ddate; }
+    QCheckBox* chkclosed() const { return m_chkclosed; }
+    QPushButton* cmdsent() const { return m_cmdsent; }
+    QPushButton* cmdSave() const { return m_cmdSave; }
+    QString totalPanel() const;
+    QString owingPanel() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void wireEdits();
+    void fillCombos();
+    void defaultdelivery();
+    void change();
+    void retitle();
+    // Header and lines as a sent order shows them: nothing of the order can be typed.
+    void lockSentLines();
+    // Keeps the receive-date calendar on or after the sent date and tints the days before it.
+    void limitreceivedate();
+    void startReceiveDate();
+    void cmbStockLocation_Click();
+    void cmbVendor_Click();
+    void tlstorder_AfterEdit(int row, int column);
+    void tlstorder_KeyDown(int key);
+
+    std::unique_ptr<Db::RowEditor> m_order;
+    bool m_loading = false;
+    QComboBox* m_cmbVendor = nullptr;
+    QComboBox* m_cmbStockLocation = nullptr;
+    QLineEdit* m_txtPO = nullptr;
+    QPlainTextEdit* m_txtdelivery = nullptr;
+    QPlainTextEdit* m_txtmynotes = nullptr;
+    QPlainTextEdit* m_txtvendornotes = nullptr;
+    DatePicker* m_dsent = nullptr;
+    QCheckBox* m_chkclosed = nullptr;
+    QPushButton* m_cmdsent = nullptr;
+    QPushButton* m_cmdSave = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    GridView* m_tlstorder = nullptr;
+    GridView* m_tlstRecvd = nullptr;
+    GridView* m_tlstpayments = nullptr;
+    QCalendarWidget* m_ddate = nullptr;
+    QSplitter* m_panes = nullptr;
+    QLabel* m_orderTotal = nullptr;
+    QLabel* m_owing = nullptr;
+};

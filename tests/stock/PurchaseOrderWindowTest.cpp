@@ -1,0 +1,403 @@
+// The purchase order window: an order loaded in each of its states, its lines and Shipping row
+// as the list shows them, typed costs and quantities, removing lines, the supplier's catalogue
+// marks, the question before leaving, and the receive date kept on or after the sent date.
+#include "core/DataLinks.h"
+#include "core/RecordingDialogs.h"
+#include "core/ui/ComboItems.h"
+#include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/frmPurchaseOrder.h"
+#include "tests/stock/StockSchool.h"
+
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <memory>
+
+namespace PoLines = Stock::PoLines;
+
+class PurchaseOrderWindowTest : public StockSchool
+{
+protected:
+    void SetUp() override
+    {
+        StockSchool::SetUp();
+        DataLinks::reloadlists();
+        location = db().scalarNative("select k from [stock locations]").toString();
+        db().execNative("insert into [External Suppliers] (db, k, name, active) values "
+                        "('HQ', 'HQ.s1', 'Budo Supply', 1), ('HQ', 'HQ.s2', 'Kata Goods', 1)");
+        family(QStringLiteral("HQ.gi"), QStringLiteral("Gi"), 0, {"2", "7"});
+        item({.k = QStringLiteral("HQ.belt"), .name = QStringLiteral("Belt"), .buy = 4.0});
+        item({.k = QStringLiteral("HQ.pad"), .name = QStringLiteral("Pad"), .buy = 9.0});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        closeOpenWindows();
+        Clock::clearFixed();
+        StockSchool::TearDown();
+    }
+
+    // An order of supplier HQ.s1 at the first location; sent: the order date.
+    void order(const QString& key, const QVariant& sent = {}, bool closed = false,
+               const QVariant& shipping = 5.0)
+    {
+        db().execNative("insert into [purch order] (db, k, PO, [ordered from], [order date], "
+                        "closed, locationk, delivery, shipping) values ('HQ', ?, 'P1', "
+                        "'HQ.s1', ?, ?, ?, '12 Dojo Lane', ?)",
+                        {key, sent, closed, location, shipping});
+    }
+    // An ordered line, or a delivery of the item when received is a date.
+    void line(const QString& order, const QString& item, int count, double buy,
+              const QVariant& received = {})
+    {
+        db().execNative("insert into [PO - Items] (db, k, [order], [item type], description, "
+                        "[count], buy, [supply date]) values ('HQ', ?, ?, ?, 'x', ?, ?, ?)",
+                        {QStringLiteral("HQ.l%1").arg(++lines), order, item, count, buy, received});
+    }
+    void listed(const QString& supplier, const QString& item, double buy)
+    {
+        db().execNative("insert into [External Supplier Items] (db, k, supplier, item, buy, "
+                        "[supplier code]) values ('HQ', ?, ?, ?, ?, 'C-' || ?)",
+                        {supplier + item, supplier, item, buy, item});
+    }
+    frmPurchaseOrder& open(const QString& key, const QString& supplier = {})
+    {
+        window = std::make_unique<frmPurchaseOrder>();
+        window->set_PO(key, supplier);
+        return *window;
+    }
+
+    // The rows a list shows: "name|size|cost|qty|total|rcvd" (the shown cells' texts).
+    static QStringList shown(const GridView* view, const QList<int>& columns)
+    {
+        view->grid().refresh();
+        const QAbstractItemModel& model = *view->model();
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c : columns)
+                cells << model.index(r, c).data(Qt::DisplayRole).toString();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    static QStringList lines_(const frmPurchaseOrder& w)
+    {
+        return shown(w.tlstorder(),
+                     {PoLines::Name, PoLines::Size, PoLines::Cost, PoLines::Qty, PoLines::Total});
+    }
+    // Rows of the order list showing a picture in their first column.
+    static QStringList pictured(const GridView* view)
+    {
+        view->grid().refresh();
+        const QAbstractItemModel& model = *view->model();
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (!model.index(r, 0).data(Qt::DecorationRole).isNull())
+                rows << model.index(r, PoLines::Name).data(Qt::DisplayRole).toString();
+        return rows;
+    }
+    int rowNamed(const QString& name, const QString& size = {}) const
+    {
+        const Grid& grid = window->orderLines();
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (grid.text(row, QStringLiteral("name")) == name &&
+                grid.text(row, QStringLiteral("Size")) == size)
+                return row;
+        return -1;
+    }
+    void type(int row, int column, const QVariant& value)
+    {
+        Grid& grid = window->orderLines();
+        grid.editorWrote(grid.nodeAt(row), column, value, false);
+    }
+    void press(int key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->tlstorder(), &down);
+    }
+    void select(const QList<int>& rows)
+    {
+        Grid& grid = window->orderLines();
+        grid.clearSelection();
+        for (int row : rows)
+            grid.setRowSelected(row, true);
+    }
+
+    QString location;
+    int lines = 0;
+    std::unique_ptr<frmPurchaseOrder> window;
+};
+
+TEST_F(PurchaseOrderWindowTest, ANewOrderStartsWithItsSupplierNoShippingAndTheFirstLocation)
+{
+    db().execNative("update [stock locations] set Shipping = '1 Warehouse Rd' where k = ?",
+                    {location});
+    const frmPurchaseOrder& w = open({}, QStringLiteral("HQ.s2"));
+
+    EXPECT_EQ(ComboItems::currentKey(w.cmbVendor()), QStringLiteral("HQ.s2"));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbStockLocation()), location);
+    EXPECT_EQ(w.txtdelivery()->toPlainText(), QStringLiteral("1 Warehouse Rd"));
+    EXPECT_EQ(lines_(w), QStringList{"Shipping||||$0.00"});
+    EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $0.00"));
+    EXPECT_EQ(w.owingPanel(), QStringLiteral("Order not sent"));
+    EXPECT_FALSE(w.changed);
+    EXPECT_TRUE(w.pok.isEmpty());
+}
+
+TEST_F(PurchaseOrderWindowTest, AnOpenedOrderShowsItsHeaderLinesStockFiguresAndTotal)
+{
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.1"), 2, 10.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 0, 9.0); // nothing ordered
+    receive(QStringLiteral("HQ.belt"), 3);
+    const frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    EXPECT_EQ(ComboItems::currentKey(w.cmbVendor()), QStringLiteral("HQ.s1"));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbStockLocation()), location);
+    EXPECT_EQ(w.txtdelivery()->toPlainText(), QStringLiteral("12 Dojo Lane"));
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.00|5|$20.00", "Gi|2|$10.00|2|$20.00", "Shipping||||$5.00"}));
+    // Stock on hand, on sent orders, on unsent orders, held for members.
+    EXPECT_EQ(
+        shown(w.tlstorder(), {PoLines::StockCol, PoLines::Waiting, PoLines::Unsent, PoLines::Held}),
+        (QStringList{"3|0|5|0", "0|0|2|0", "|||"}));
+    EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $45.00"));
+    EXPECT_EQ(w.owingPanel(), QStringLiteral("Order not sent"));
+    EXPECT_TRUE(pictured(w.tlstorder()).isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PO #P1 - Budo Supply"));
+}
+
+TEST_F(PurchaseOrderWindowTest, WhatIsStillAwaitedShowsByStateAndReceipts)
+{
+    const struct
+    {
+        const char* name;
+        QVariant sent;
+        bool closed;
+        int received;
+        bool truck;
+        QStringList receiveRows; // Qty|Rcvd
+        const char* owing;
+    } cases[] = {
+        {"unsent", {}, false, 0, false, {}, "Order not sent"},
+        {"sent, 2 of 5 in", 45600.0, false, 2, true, {"3|0"}, "Owing: $25.00"},
+        {"sent, all in", 45600.0, false, 5, false, {}, "Owing: $25.00"},
+        {"closed", 45600.0, true, 2, false, {}, "Order Closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("HQ.") + QString::fromLatin1(c.name);
+        order(key, c.sent, c.closed, 0.0);
+        line(key, QStringLiteral("HQ.belt"), 5, 4.0);
+        line(key, QStringLiteral("HQ.pad"), 1, 5.0);
+        if (c.received)
+            line(key, QStringLiteral("HQ.belt"), c.received, 4.0, 45610.0);
+        line(key, QStringLiteral("HQ.pad"), 1, 5.0, 45610.0);
+        const frmPurchaseOrder& w = open(key);
+
+        EXPECT_EQ(pictured(w.tlstorder()), c.truck ? QStringList{"Belt"} : QStringList{});
+        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), c.receiveRows);
+        EXPECT_EQ(w.owingPanel(), QString::fromLatin1(c.owing));
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, TwoLinesOfOneItemShowAsTwoRowsAndSizesSortAsText)
+{
+    db().execNative("update sizes set listorder = 10 where k = ?", {uniformSize("7")});
+    db().execNative("update sizes set listorder = 2 where k = ?", {uniformSize("2")});
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.1"), 1, 10.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.2"), 1, 10.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+    const frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    // "Gi 10" sorts before "Gi 2"; the Shipping row comes last.
+    EXPECT_EQ(shown(w.tlstorder(), {PoLines::Name, PoLines::Size, PoLines::Qty}),
+              (QStringList{"Belt||2", "Belt||2", "Gi|7|1", "Gi|2|1", "Shipping||"}));
+}
+
+TEST_F(PurchaseOrderWindowTest, TypedCostsAndQuantitiesMakeTheLineTotal)
+{
+    order(QStringLiteral("HQ.o1"), {}, false, 0.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 12.5);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    const struct
+    {
+        int column;
+        QVariant typed;
+        const char* shownLine; // cost|qty|total
+        const char* total;
+    } steps[] = {
+        {PoLines::Qty, 4, "$12.50|4|$50.00", "Total cost: $50.00"},
+        {PoLines::Cost, QStringLiteral("10"), "$10.00|4|$40.00", "Total cost: $40.00"},
+        {PoLines::Cost, QStringLiteral("abc"), "abc|4|$0.00", "Total cost: $0.00"},
+        {PoLines::Cost, QStringLiteral("1,000.25"), "$1,000.25|4|$4,001.00",
+         "Total cost: $4,001.00"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shownLine);
+        type(rowNamed(QStringLiteral("Belt")), step.column, step.typed);
+        EXPECT_EQ(shown(w.tlstorder(), {PoLines::Cost, PoLines::Qty, PoLines::Total}).first(),
+                  QString::fromLatin1(step.shownLine));
+        EXPECT_EQ(w.totalPanel(), QString::fromLatin1(step.total));
+    }
+    type(PoLines::shippingRow(w.orderLines()), PoLines::Total, QStringLiteral("7.5"));
+    EXPECT_EQ(w.getshipping(), Db::Currency::fromRaw(75000));
+    EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $4,008.50"));
+    EXPECT_TRUE(w.changed);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("*PO #P1 - Budo Supply"));
+}
+
+TEST_F(PurchaseOrderWindowTest, DeleteHidesStoredLinesDropsNewOnesAndZeroesTheShipping)
+{
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.1"), 2, 10.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    // A line added since the order was read has no line key yet.
+    Grid& grid = w.orderLines();
+    const int added = grid.addRow(QStringLiteral("Pad"));
+    grid.setValue(added, QStringLiteral("name"), QStringLiteral("Pad"));
+    grid.setValue(added, QStringLiteral("id"), QStringLiteral("HQ.pad"));
+    grid.setValue(added, QStringLiteral("name_sizeorder"), QStringLiteral("Pad "));
+    grid.setValue(added, QStringLiteral("Total"),
+                  QVariant::fromValue(Db::Currency::fromRaw(90000)));
+    w.Retotal(-1, {});
+    ASSERT_EQ(w.totalPanel(), QStringLiteral("Total cost: $54.00"));
+
+    select({rowNamed(QStringLiteral("Belt"))});
+    press(Qt::Key_Delete);
+    EXPECT_EQ(shown(w.tlstorder(), {PoLines::Name}), (QStringList{"Gi", "Pad", "Shipping"}));
+    EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $34.00"));
+    EXPECT_TRUE(w.changed);
+
+    // Several rows, from the last selected to the first.
+    select({rowNamed(QStringLiteral("Pad")), PoLines::shippingRow(grid),
+            rowNamed(QStringLiteral("Gi"), QStringLiteral("2"))});
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(lines_(w), QStringList{"Shipping||||$0.00"});
+    EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $0.00"));
+    EXPECT_EQ(w.getshipping(), Db::Currency());
+    // The stored lines stay in the grid, marked for the save to delete.
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_FALSE(PoLines::hasItemLine(grid));
+}
+
+TEST_F(PurchaseOrderWindowTest, ASentOrderKeepsItsLinesLocked)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"), 45600.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    select({rowNamed(QStringLiteral("Belt"))});
+    press(Qt::Key_Delete);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Order Locked"));
+    EXPECT_EQ(dialogs.messages().first().text,
+              QStringLiteral("You cannot modify an order that has already been sent."));
+    EXPECT_EQ(lines_(w), (QStringList{"Belt||$4.00|5|$20.00", "Shipping||||$5.00"}));
+    EXPECT_FALSE(w.changed);
+    // Neither a line's cost nor the shipping can be typed.
+    const Grid& grid = w.orderLines();
+    for (int column : {int(PoLines::Cost), int(PoLines::Qty), int(PoLines::Total)})
+        for (int row = 0; row < grid.rowCount(); ++row)
+            EXPECT_EQ(grid.cellView(row, column).look.editStart, GridEditSettings::Never)
+                << row << " " << column;
+}
+
+TEST_F(PurchaseOrderWindowTest, LinesAreMarkedAgainstTheChosenSuppliersCatalogue)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.belt"), 3.0);
+    listed(QStringLiteral("HQ.s2"), QStringLiteral("HQ.pad"), 8.0);
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 1, 9.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    w.marksupplieritems(QStringLiteral("HQ.s2")); // not this order's supplier
+    EXPECT_TRUE(pictured(w.tlstorder()).isEmpty());
+
+    w.marksupplieritems({});
+    EXPECT_EQ(pictured(w.tlstorder()), QStringList{"Pad"});
+    const QAbstractItemModel& model = *w.tlstorder()->model();
+    EXPECT_EQ(model.index(1, PoLines::Name).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(255, 0, 0));
+
+    ComboItems::selectKey(w.cmbVendor(), QStringLiteral("HQ.s2"));
+    w.marksupplieritems(QStringLiteral("HQ.s2"));
+    EXPECT_EQ(pictured(w.tlstorder()), QStringList{"Belt"});
+    EXPECT_EQ(model.index(1, PoLines::Name).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0, 0, 0));
+    // Costs stay as ordered.
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.00|1|$4.00", "Pad||$9.00|1|$9.00", "Shipping||||$5.00"}));
+}
+
+TEST_F(PurchaseOrderWindowTest, LeavingAnEditedOrderAsksFirst)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    EXPECT_TRUE(w.checksave());
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 3);
+    dialogs.answer(Dialogs::Cancel);
+    w.show();
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Discard Changes"));
+    EXPECT_EQ(dialogs.messages().first().text,
+              QStringLiteral("Are you sure you wish to discard changes?"));
+    dialogs.answer(Dialogs::Ok);
+    EXPECT_TRUE(w.mayclose());
+    w.hide();
+}
+
+TEST_F(PurchaseOrderWindowTest, TheReceiveDateStaysOnOrAfterTheSentDate)
+{
+    const QDate sent(2026, 6, 10);
+    order(QStringLiteral("HQ.o1"), QVariant(QDate(1899, 12, 30).daysTo(sent)));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+
+    // Sent later than today: the delivery is dated the sent day, not today.
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+    open(QStringLiteral("HQ.o1"));
+    QCalendarWidget* calendar = window->ddate();
+    EXPECT_EQ(calendar->selectedDate(), sent);
+
+    calendar->setCurrentPage(2026, 3);
+    EXPECT_EQ(calendar->monthShown(), 6);
+    calendar->setCurrentPage(2025, 8);
+    EXPECT_EQ(calendar->yearShown(), 2026);
+    EXPECT_EQ(calendar->monthShown(), 8);
+    calendar->setSelectedDate(QDate(2026, 6, 5));
+    EXPECT_EQ(calendar->selectedDate(), sent);
+    for (int day : {1, 9})
+        EXPECT_EQ(calendar->dateTextFormat(QDate(2026, 6, day)).background().color(),
+                  QColor(255, 200, 200))
+            << day;
+    EXPECT_EQ(calendar->dateTextFormat(sent).background().style(), Qt::NoBrush);
+
+    // Sent before today: today.
+    Clock::setFixed(QDateTime(QDate(2026, 7, 2), QTime(9, 0)));
+    open(QStringLiteral("HQ.o1"));
+    EXPECT_EQ(window->ddate()->selectedDate(), QDate(2026, 7, 2));
+}
