@@ -1,16 +1,16 @@
 // On the large school, on its last day: the member browser's promotion pass over every member
 // of one art, as "recommend" runs it: the belts read once, then each member checked against the
 // next belt of the art with the verdict recorded, all in one transaction.
-#include "bench/support/BenchMain.h"
 #include "bench/support/ConnectedSchool.h"
+#include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
+#include "grading/GradingQueries.h"
 #include "grading/cpromo.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -80,10 +80,8 @@ BENCHMARK(BM_PromotionPassOneArt)->Arg(5000)->Arg(15000)->Unit(benchmark::kMilli
 
 } // namespace
 
+// The events window's benchmark makes windows, so all run in a window program.
 int main(int argc, char** argv)
 {
-    BenchMain::Arguments arguments(argc, argv);
-    BenchMain::begin(arguments);
-    QCoreApplication app(arguments.count, arguments.values());
-    return BenchMain::runSpecified(arguments);
+    return runWindowBenchmarks(argc, argv, [] { Grading::registerQueries(); });
 }

@@ -9,12 +9,16 @@
 #include "lists/ui/MainListFrame.h"
 
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace Db {
 class Recordset;
 }
 
+class Grid;
 class GridView;
+class QDate;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -49,8 +53,10 @@ public:
     GridView* listView() const override { return list(); }
     QString currentevent() const { return m_currentevent; }
     void refillVenues();
-    // Members or arts changed elsewhere: the grid is read again.
+    // Members changed elsewhere: the rows of the broadcast's members are read again (added,
+    // replaced or dropped).
     void updateMembers() override;
+    // Arts changed elsewhere: the art list and the grid are read again.
     void updateart() override;
     // Loads a member row's grading fees and opens it.
     void expandchild(int row) override;
@@ -66,8 +72,9 @@ public:
     void applyvenuefilter();
 
     // --- The event list. --------------------------------------------------------------------
-    // Rows dropped from another list: members are entered, or given the chosen venue.
-    void tlstEvent_DragDrop(GridView* source);
+    // Rows dropped from another list on the member grid at dropRow (-1 for none): members are
+    // entered or given the chosen venue, else the entrants dropped on are charged.
+    void tlstEvent_DragDrop(GridView* source, int dropRow);
     // Delete or Backspace on the member grid: the selected entries are removed after a question.
     void removeEntries();
     void stepevent(bool forward);
@@ -98,6 +105,15 @@ private:
     void venuesChanged();
     void setYearText(const QString& year);
     void openEditor(bool newEvent);
+    // The entrant records of the event, of the given members only when there are any.
+    std::unique_ptr<Db::Recordset> entrantRecords(const QString& eventKey, const QString& artKey,
+                                                  const QStringList& memberKeys) const;
+    // Adds a row per entrant of the records, the ticks filled in.
+    void fillentrants(Db::Recordset& details, const QString& filter);
+    void showentrantcount();
+    void enterMembers(Grid& source, const QString& eventKey, const QDate& eventDay);
+    // False when a bill could not be saved (the fault has been shown).
+    bool chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay);
 
     QString m_currentevent;
     ExpandedList m_expanded;

@@ -1,12 +1,17 @@
-// Members dropped on the grading events window's member grid are entered in the chosen event,
-// or, when already entered, given the venue chosen in the venue list.
+// Rows dropped on the grading events window's member grid: members are entered in the chosen
+// event (or, already entered, given the venue chosen in the venue list); fees and stock go on
+// a new bill of each entrant dropped on, order lines become an entrant's grading fees, and
+// item families open the entrant's transaction window.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "grading/EntryCharges.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusRows.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -14,20 +19,23 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QComboBox>
+#include <QSet>
 
 namespace {
 
-const QString kStudent = QStringLiteral("Student");
+const QString kStudentRowKind = QStringLiteral("Student");
+const QString kOrderRowKind = QStringLiteral("Order");
+const QString kEventDropKind = QStringLiteral("is");
 
 } // namespace
 
 void frmEvent::listDropped(const QMimeData*, Qt::DropAction, Qt::MouseButtons,
-                           Qt::KeyboardModifiers, double, double)
+                           Qt::KeyboardModifiers, double x, double y)
 {
-    tlstEvent_DragDrop(droppedFromList());
+    tlstEvent_DragDrop(droppedFromList(), drag().finditem(x, y));
 }
 
-void frmEvent::tlstEvent_DragDrop(GridView* sourceView)
+void frmEvent::tlstEvent_DragDrop(GridView* sourceView, int dropRow)
 {
     const Grid& events = m_tlstevents->grid();
     if (events.currentRow() < 0) {
@@ -41,36 +49,46 @@ void frmEvent::tlstEvent_DragDrop(GridView* sourceView)
         return;
     Grid& source = sourceView->grid();
     bool members = false;
-    for (int i = 0; i < source.selectedCount(); ++i)
-        members = members || source.text(source.selectedRow(i), QStringLiteral("is")) == kStudent;
-    if (!members)
-        return; // fees, stock and orders are not taken here yet
+    bool families = false;
+    for (int i = 0; i < source.selectedCount(); ++i) {
+        const QString kind = source.text(source.selectedRow(i), kEventDropKind);
+        members = members || kind == kStudentRowKind;
+        families = families || kind == QLatin1String("StockFamily");
+    }
+    const QString eventKey = DataLinks::tlistkey(events, QStringLiteral("k"));
+    const auto when = DBCalls::gConn().openRecordset(
+        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
+    const QDate eventDay =
+        when->eof() ? QDate() : when->dateValue(QStringLiteral("date and time")).date();
+    if (members)
+        enterMembers(source, eventKey, eventDay);
+    else if (!chargeEntries(source, dropRow, families, eventDay))
+        return; // the selection stays, to drop again once the fault is mended
+    Members::studentUpdater().doUpdates();
+    source.clearSelection();
+}
 
+void frmEvent::enterMembers(Grid& source, const QString& eventKey, const QDate& eventDay)
+{
     // The venue chosen when exactly one is selected; none otherwise.
     const Grid& venues = m_tlstvenues->grid();
     const QVariant location =
         venues.selectedCount() == 1
             ? QVariant(venues.text(venues.selectedRow(0), QStringLiteral("k")))
             : QVariant();
-    const QString eventKey = DataLinks::tlistkey(events, QStringLiteral("k"));
     const QString art = ComboItems::currentKey(m_cmbArt);
+    const QVariant day = eventDay.isValid() ? QVariant(eventDay) : QVariant();
     Db::Connection& conn = DBCalls::gConn();
-    const auto when = conn.openRecordset(
-        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
-    const QVariant eventDay =
-        when->eof() ? QVariant()
-                    : QVariant(when->dateValue(QStringLiteral("date and time")).date());
-
     cStudentUpdater& updater = Members::studentUpdater();
-    Grid& entrants = grid();
+    const Grid& entrants = grid();
     for (int i = 0; i < source.selectedCount(); ++i) {
         const int row = source.selectedRow(i);
-        if (source.text(row, QStringLiteral("is")) != kStudent)
+        if (source.text(row, kEventDropKind) != kStudentRowKind)
             continue;
         const QString member = menus::rowMemberKey(source, row);
         QString entry;
         for (int mine = 0; mine < entrants.rowCount() && entry.isEmpty(); ++mine) {
-            if (entrants.text(mine, QStringLiteral("is")) == kStudent &&
+            if (entrants.text(mine, kEventDropKind) == kStudentRowKind &&
                 entrants.text(mine, QStringLiteral("memberk")) == member)
                 entry = entrants.text(mine, QStringLiteral("k"));
         }
@@ -82,12 +100,81 @@ void frmEvent::tlstEvent_DragDrop(GridView* sourceView)
             DBCalls::insertkeyed(QStringLiteral("insert into gradings (db, artk, [membership "
                                                 "number], grading, [dojang applied], [when]) "
                                                 "values (?, ?, ?, ?, ?, ?)"),
-                                 {DBCalls::gDB(), art, member, eventKey, location, eventDay},
+                                 {DBCalls::gDB(), art, member, eventKey, location, day},
                                  QStringLiteral("gradings"), true);
         updater.add(member, true, true, QString());
     }
-    updater.doUpdates();
-    source.clearSelection();
+}
+
+bool frmEvent::chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay)
+{
+    Grid& entrants = grid();
+    // The row dropped on stands alone unless it is one of a selection.
+    QList<int> targets;
+    if (families || entrants.selectedCount() == 0 ||
+        (dropRow >= 0 && !entrants.isRowSelected(dropRow)))
+        targets << dropRow;
+    else
+        for (int i = 0; i < entrants.selectedCount(); ++i)
+            targets << entrants.selectedRow(i);
+
+    // What each entrant gets: the dragged order lines tied to the entry when an order line was
+    // the last row chosen, else a bill of the dragged items.
+    const int lastChosen =
+        source.selectedCount() > 0 ? source.selectedRow(source.selectedCount() - 1) : -1;
+    const bool tying = lastChosen >= 0 && source.text(lastChosen, kEventDropKind) == kOrderRowKind;
+    QStringList orderLines;
+    QList<Grading::ChargeLine> lines;
+    for (int i = 0; i < source.selectedCount(); ++i) {
+        const int row = source.selectedRow(i);
+        const QString kind = source.text(row, kEventDropKind);
+        if (kind == kOrderRowKind)
+            orderLines << source.text(row, QStringLiteral("k"));
+        if (kind != QLatin1String("StockItem"))
+            continue;
+        const QVariant incTax = source.value(row, QStringLiteral("inctax"));
+        lines.append(
+            {source.text(row, QStringLiteral("id")),
+             incTax.isNull() || !incTax.isValid() ? std::nullopt : std::optional(incTax.toBool()),
+             Db::Currency::tryFromVariant(source.value(row, QStringLiteral("price")))
+                 .value_or(Db::Currency()),
+             source.value(row, QStringLiteral("isstock")).toBool()});
+    }
+
+    cStudentUpdater& updater = Members::studentUpdater();
+    QSet<QString> charged;
+    for (const int target : targets) {
+        const QString kind = target < 0 ? QString() : entrants.text(target, kEventDropKind);
+        const int member = kind == kStudentRowKind ? target
+                           : kind == kOrderRowKind ? entrants.parentRow(target)
+                                                   : -1;
+        if (member < 0)
+            continue;
+        const QString memberKey = entrants.text(member, QStringLiteral("memberk"));
+        const QString entry = entrants.text(member, QStringLiteral("k"));
+        if (families) {
+            Routines::openpayment(memberKey, nullptr, member, &source, entry);
+            continue;
+        }
+        // A member row and its own fee rows chosen together charge the member once.
+        if (charged.contains(entry))
+            continue;
+        charged.insert(entry);
+        if (tying) {
+            Grading::tieOrderLines(entry, orderLines);
+        } else {
+            try {
+                Grading::chargeEntry(memberKey, entry, eventDay, lines);
+            } catch (const talvora::Error& e) {
+                Dialogs::inform(QStringLiteral("Critical Error"), e.message(),
+                                Dialogs::Icon::Critical);
+                updater.doUpdates();
+                return false;
+            }
+        }
+        updater.add(memberKey, true, true, QString());
+    }
+    return true;
 }
 
 void frmEvent::removeEntries()

@@ -13,6 +13,7 @@
 #include "lists/ui/ListCodeDropDowns.h"
 #include "lists/ui/ListCodeEvents.h"
 #include "lists/ui/cWindowDefaults.h"
+#include "members/ui/StudentUpdater.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -24,6 +25,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSet>
 #include <optional>
 
 namespace {
@@ -55,19 +57,42 @@ void frmEvent::reloadevent()
     Db::Connection& conn = DBCalls::gConn();
     const QString key = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
     const QString art = ComboItems::currentKey(m_cmbArt);
-    const auto when = conn.openRecordset(
-        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {key});
-    const QDateTime eventDate =
-        when->eof() ? QDateTime() : when->dateValue(QStringLiteral("date and time"));
     auto requirements = Db::Command::named(conn, Grading::requirementsQuery)
                             .addParameter(QStringLiteral("thegrading"), key)
                             .open();
-    auto details = Db::Command::named(conn, Grading::detailsQuery)
-                       .addParameter(QStringLiteral("thedate"), eventDate)
-                       .addParameter(QStringLiteral("thegrading"), key)
-                       .narrow(QStringLiteral("Del IS NULL AND artk = ?"), {art})
-                       .open();
+    auto details = entrantRecords(key, art, {});
     event_repopulate(*requirements, *details, art, venuefilter());
+    showentrantcount();
+}
+
+std::unique_ptr<Db::Recordset> frmEvent::entrantRecords(const QString& eventKey,
+                                                        const QString& artKey,
+                                                        const QStringList& memberKeys) const
+{
+    Db::Connection& conn = DBCalls::gConn();
+    const auto when = conn.openRecordset(
+        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
+    const QDateTime eventDate =
+        when->eof() ? QDateTime() : when->dateValue(QStringLiteral("date and time"));
+    QString condition = QStringLiteral("Del IS NULL AND artk = ?");
+    QVariantList values{artKey};
+    if (!memberKeys.isEmpty()) {
+        QStringList marks;
+        for (const QString& member : memberKeys) {
+            marks << QStringLiteral("?");
+            values << member;
+        }
+        condition += QStringLiteral(" AND [members.k] IN (") + marks.join(u',') + u')';
+    }
+    return Db::Command::named(conn, Grading::detailsQuery)
+        .addParameter(QStringLiteral("thedate"), eventDate)
+        .addParameter(QStringLiteral("thegrading"), eventKey)
+        .narrow(condition, values)
+        .open();
+}
+
+void frmEvent::showentrantcount()
+{
     const int count = grid().topRowCount();
     if (QLabel* status = panel(1))
         status->setText(count == 1 ? QStringLiteral("1 student")
@@ -102,6 +127,15 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
         col.style().edit.start = GridEditSettings::SingleClick;
     }
 
+    fillentrants(details, filter);
+    m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
+    frozen.enable();
+}
+
+void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
+{
+    Grid& members = grid();
+    const GridLevel& level = members.topLevel().columnsOwner();
     QString previous;
     int row = -1;
     for (; !details.eof(); details.moveNext()) {
@@ -165,13 +199,52 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
             tick.setCheck(checkOf(value));
         }
     }
-    m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
-    frozen.enable();
 }
 
 void frmEvent::updateMembers()
 {
-    reloadevent();
+    if (!isVisible() || m_currentevent.isEmpty())
+        return;
+    cStudentUpdater& updater = Members::studentUpdater();
+    updater.refillRemoved();
+    QStringList keys;
+    for (const QString& key : updater.removed()) {
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    }
+    if (keys.isEmpty())
+        return;
+    // Only the changed members' rows are read again; they open as they were.
+    Grid& members = grid();
+    const QSet<QString> changed(keys.begin(), keys.end());
+    int current = members.currentRow();
+    if (current >= 0 && members.parentRow(current) >= 0)
+        current = members.parentRow(current);
+    const QString currentEntry =
+        current >= 0 ? members.text(current, QStringLiteral("k")) : QString();
+    QSet<QString> reopen;
+    cRedrawSort frozen;
+    frozen.storedisable(members);
+    for (int i = members.topRowCount() - 1; i >= 0; --i) {
+        const int row = members.topRow(i);
+        if (!changed.contains(members.text(row, QStringLiteral("memberk"))))
+            continue;
+        if (members.isExpanded(row))
+            reopen.insert(members.text(row, QStringLiteral("k")));
+        members.removeRow(row);
+    }
+    auto details = entrantRecords(m_currentevent, ComboItems::currentKey(m_cmbArt), keys);
+    fillentrants(*details, venuefilter());
+    for (int i = 0; i < members.topRowCount(); ++i) {
+        const int row = members.topRow(i);
+        const QString entry = members.text(row, QStringLiteral("k"));
+        if (reopen.contains(entry))
+            expandchild(row);
+        if (!currentEntry.isEmpty() && entry == currentEntry)
+            members.setCurrentRow(row);
+    }
+    frozen.enable();
+    showentrantcount();
 }
 
 void frmEvent::updateart()
