@@ -1,7 +1,13 @@
 #include "devices/ui/DevicesWindows.h"
 
+#include "core/ui/ScanCodeList.h"
+#include "core/ui/ScanPicker.h"
 #include "core/ui/StartupHooks.h"
+#include "devices/commports.h"
+#include "devices/ui/ScanAquire.h"
+#include "devices/ui/dlgaddscan.h"
 #include "devices/ui/frmback.h"
+#include "devices/ui/scancodectl.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -17,6 +23,9 @@ QPointer<frmback>& background()
 
 void registerWindows()
 {
+    ScanPickers::registerFactory([](QWidget* parent) { return new ScanAquire(parent); });
+    ScanCodeLists::registerFactory([](QWidget* parent) { return new scancodectl(parent); });
+    commports::setEnrolmentFactory(makeScanEnrolment);
     auto& h = StartupHooks::hooks();
     h.createBackgroundWindow = []() -> QWidget* {
         if (!background())
