@@ -1,7 +1,8 @@
 // On the large school with a stock catalogue of 40 or 200 folders and 1,000 or 5,000 item types
 // (families of sizes and single items, each family with its own icon, three tax groups, two
 // suppliers listing some items, stock received and member orders waiting): the stock library
-// rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder.
+// rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder;
+// and, among the school's 5,000 purchase orders, opening a sent order of 200 lines.
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 
 #include <QBuffer>
@@ -192,6 +194,38 @@ BENCHMARK(BM_OpenFamiliesOfAFolder)
     ->Args({40, 1000})
     ->Args({200, 5000})
     ->Unit(benchmark::kMillisecond);
+
+// A sent, partly received order of 200 lines opened in its window and drawn: the header, the
+// lines with their stock figures and the receive list of what is still awaited.
+void BM_OpenSentPurchaseOrder(benchmark::State& state)
+{
+    const QString order = school({40, 1000}).keys().bigSentOrder;
+    int lines = 0;
+    for (auto _ : state) {
+        frmPurchaseOrder window;
+        window.set_PO(order, QString());
+        window.show();
+        window.orderLines().refresh();
+        lines = window.orderLines().rowCount();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_OpenSentPurchaseOrder)->Unit(benchmark::kMillisecond);
+
+// The order's lines query on its own, read to its end.
+void BM_PurchaseOrderLinesQuery(benchmark::State& state)
+{
+    const QString order = school({40, 1000}).keys().bigSentOrder;
+    for (auto _ : state) {
+        const auto rows = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {order});
+        int count = 0;
+        for (; !rows->eof(); rows->moveNext())
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

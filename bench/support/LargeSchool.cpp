@@ -103,6 +103,7 @@ public:
         writeMoney();
         writeContracts();
         writeClassFeePackage();
+        writeSupplies();
     }
 
     LargeSchoolKeys keys() { return std::move(m_keys); }
@@ -560,6 +561,94 @@ private:
         }
         for (const SchoolTableWriter* writer :
              {&types, &requirements, &covered, &contracts, &signedFor, &coverage, &charges})
+            count(*writer);
+    }
+
+    // Suppliers and their catalogues, purchase orders with their lines, deliveries and payments
+    // (from the cash register, by an instructor).
+    void writeSupplies()
+    {
+        if (m_size.suppliers < 1 || m_size.stockItems < 1)
+            return;
+        const QString cash = systemAccount(0);
+        const QString staff = m_keys.instructors.value(0);
+        const QString location =
+            m_conn.scalarNative(QStringLiteral("SELECT k FROM [stock locations]")).toString();
+        SchoolTableWriter suppliers = table("External Suppliers", "name, phone, active");
+        SchoolTableWriter items =
+            table("item types", "name, parent, default buy, default sell, isstock, frequency");
+        SchoolTableWriter catalogue =
+            table("External Supplier Items", "supplier, item, buy, supplier code");
+        SchoolTableWriter orders =
+            table("purch order", "ordered from, membership number, PO, order date, closed, "
+                                 "locationk, delivery, shipping");
+        SchoolTableWriter lines =
+            table("PO - Items", "order, item type, description, count, buy, supply date");
+        SchoolTableWriter payments =
+            table("payments", "membership number, amount, stamp, accountk");
+        SchoolTableWriter links = table("payment link", "payment, order, amount");
+
+        for (int i = 0; i < m_size.suppliers; ++i)
+            m_keys.suppliers << suppliers.add({QStringLiteral("Supplier %1").arg(i + 1),
+                                               QStringLiteral("555 %1").arg(1000 + i), 1});
+        QList<double> buys;
+        for (int i = 0; i < m_size.stockItems; ++i) {
+            const double buy = 2.0 + m_dice.below(40);
+            m_keys.stockItems << items.add(
+                {QStringLiteral("Stock Item %1").arg(i + 1), 1, buy, buy * 2, 1, 0});
+            buys << buy;
+        }
+        // Each supplier lists a quarter of the items, at a price near their own.
+        QList<QList<int>> listed(m_size.suppliers);
+        for (int i = 0; i < m_size.stockItems; ++i)
+            for (int s = 0; s < m_size.suppliers; ++s)
+                if ((i + s) % 4 == 0) {
+                    catalogue.add({m_keys.suppliers.at(s), m_keys.stockItems.at(i),
+                                   buys.at(i) + m_dice.below(3), QStringLiteral("C%1").arg(i)});
+                    listed[s] << i;
+                }
+
+        const auto writeOrder = [&](int lineCount, bool sent, bool closed, QDate day) {
+            const int s = m_dice.below(m_size.suppliers);
+            const double sentDay = serial(day);
+            const QString order =
+                orders.add({m_keys.suppliers.at(s), staff, QVariant(),
+                            sent ? QVariant(sentDay) : QVariant(), closed ? 1 : 0, location,
+                            QStringLiteral("1 Dojo Street"), 5.0 + m_dice.below(20)});
+            double total = 0;
+            for (int l = 0; l < lineCount; ++l) {
+                const int item = listed.at(s).at(m_dice.below(int(listed.at(s).size())));
+                const int count = 1 + m_dice.below(12);
+                const double buy = buys.at(item);
+                lines.add({order, m_keys.stockItems.at(item), QStringLiteral("Stock Item"), count,
+                           buy, QVariant()});
+                total += count * buy;
+                if (!sent)
+                    continue;
+                // Closed orders came in whole; open ones partly.
+                const int came = closed ? count : m_dice.below(count + 1);
+                if (came > 0)
+                    lines.add({order, m_keys.stockItems.at(item), QStringLiteral("Stock Item"),
+                               came, buy, serial(day.addDays(7 + m_dice.below(14)))});
+            }
+            if (sent && (closed || m_dice.chance(0.5))) {
+                const QString payment = payments.add({staff, total, serial(day.addDays(30)), cash});
+                links.add({payment, order, total});
+            }
+            return order;
+        };
+        for (int i = 0; i < m_size.purchaseOrders; ++i) {
+            const int kind = m_dice.below(20); // 17 closed, 2 open, 1 unsent
+            writeOrder(m_size.linesPerOrder, kind < 19, kind < 17,
+                       dayIn(m_keys.firstDay, m_keys.lastDay.addDays(-45)));
+        }
+        if (m_size.bigOrderLines > 0) {
+            m_keys.bigSentOrder =
+                writeOrder(m_size.bigOrderLines, true, false, m_keys.lastDay.addDays(-30));
+            m_keys.bigUnsentOrder = writeOrder(m_size.bigOrderLines, false, false, m_keys.lastDay);
+        }
+        for (const SchoolTableWriter* writer :
+             {&suppliers, &items, &catalogue, &orders, &lines, &payments, &links})
             count(*writer);
     }
 

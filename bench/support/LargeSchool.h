@@ -3,8 +3,9 @@
 // families with grades and ratings; a national list of postcodes; attendance over some years;
 // contract requirements with their contracts, coverage and charges; a package of fees charged
 // by attendance;
-// and for each member fee orders with their payments, allocations and ledger lines. The same
-// seed and size give the same file.
+// and for each member fee orders with their payments, allocations and ledger lines; suppliers
+// with their catalogues of stock items, and purchase orders with their lines, deliveries and
+// payments. The same seed and size give the same file.
 #pragma once
 
 #include <QDate>
@@ -33,6 +34,14 @@ struct LargeSchoolSize
     // contracts signed for them one after another, with their coverage and charges.
     int requirements = 500;
     int contracts = 2000;
+    // Suppliers, each listing a share of the stock items, and purchase orders of about ten
+    // lines through the years: most sent, received and paid, some open, a few unsent. Besides
+    // them, two orders of bigOrderLines lines each, one sent and open and one unsent.
+    int suppliers = 20;
+    int stockItems = 500;
+    int purchaseOrders = 5000;
+    int linesPerOrder = 10;
+    int bigOrderLines = 200;
 
     // The full school scaled to a number of members (families, postcodes and the rest follow).
     static LargeSchoolSize forMembers(int members);
@@ -48,6 +57,10 @@ struct LargeSchoolKeys
     QStringList busiestMembers; // the ten members with the most attendances, most first
     QStringList requirements;   // [Contract Config].contractconfigk
     QString classFeePackage;    // [Fee Groups].k: a lesson fee and a monthly fee, given to nobody
+    QStringList suppliers;      // [External Suppliers].k
+    QStringList stockItems;     // [item types].k of the stock items suppliers list
+    QString bigSentOrder;       // [purch order].k: sent, open, part received and paid
+    QString bigUnsentOrder;     // [purch order].k: not sent
     QDate firstDay;             // of attendance and money
     QDate lastDay;
     QMap<QString, qint64> rows; // rows written per table

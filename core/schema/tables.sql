@@ -925,6 +925,7 @@ CREATE TABLE [PO - Items] (
 CREATE UNIQUE INDEX [PO - Items_k] ON [PO - Items] ([k]);
 CREATE INDEX [PO - Items_order] ON [PO - Items] ([order], [supply date]);
 CREATE INDEX [PO - Items_item] ON [PO - Items] ([item type], [supply date], [cancelled]);
+CREATE INDEX [PO - Items_order_item] ON [PO - Items] ([order], [item type], [supply date]);
 
 CREATE TABLE [External Suppliers] (
     [db] TEXT COLLATE NOCASE,

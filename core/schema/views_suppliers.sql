@@ -17,15 +17,18 @@ FROM [purch order] p;
 
 -- One row per ordered line of an order, with what came in of its item, the item's figures and
 -- the supplier's catalogue code. Deliveries of an item ordered on several lines fill the lines
--- in the order they were written; the last takes any surplus.
+-- in the order they were written; the last takes any surplus. The item's figures are looked up
+-- one item at a time: joined, the whole figures query would be worked out for every order.
 CREATE VIEW [PO - Report] AS
 SELECT x.[order] AS [k], x.[k] AS [linek], x.[item type] AS [itemk], i.[name] AS [name],
        s.[size] AS [size], s.[listorder] AS [listorder], x.[buy] AS [cost],
        IFNULL(x.[count], 0) AS [qty],
        CASE WHEN x.[later] THEN MIN(IFNULL(x.[count], 0), MAX(0, x.[came] - x.[before]))
             ELSE MAX(0, x.[came] - x.[before]) END AS [recvd],
-       st.[avail] AS [avail], st.[waiting] AS [waiting], st.[unsent] AS [unsent],
-       st.[held] AS [held],
+       (SELECT st.[avail] FROM [itemstatus] st WHERE st.[itemk] = x.[item type]) AS [avail],
+       (SELECT st.[waiting] FROM [itemstatus] st WHERE st.[itemk] = x.[item type]) AS [waiting],
+       (SELECT st.[unsent] FROM [itemstatus] st WHERE st.[itemk] = x.[item type]) AS [unsent],
+       (SELECT st.[held] FROM [itemstatus] st WHERE st.[itemk] = x.[item type]) AS [held],
        (SELECT e.[supplier code] FROM [External Supplier Items] e
         WHERE e.[supplier] = po.[ordered from] AND e.[item] = x.[item type]
           AND e.[deleted] IS NULL
@@ -46,8 +49,7 @@ FROM (SELECT l.[order], l.[k], l.[item type], l.[buy], l.[count],
       WHERE l.[supply date] IS NULL AND l.[cancelled] IS NULL) x
      INNER JOIN [purch order] po ON po.[k] = x.[order]
      LEFT JOIN [item types] i ON i.[k] = x.[item type]
-     LEFT JOIN [sizes] s ON i.[size] = s.[k]
-     LEFT JOIN [itemstatus] st ON st.[itemk] = x.[item type];
+     LEFT JOIN [sizes] s ON i.[size] = s.[k];
 
 -- The live item types a supplier lists, with the supplier's catalogue row and code; the
 -- supplier's price stands in the sell price, shown there as the cost.
