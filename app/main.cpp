@@ -17,6 +17,7 @@
 #include "members/ui/MembersWindows.h"
 #include "platform/base/KeptHeap.h"
 #include "recurrence/DaysOutOfContract.h"
+#include "reports/QueryModelInstall.h"
 #include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
@@ -106,6 +107,7 @@ int main(int argc, char* argv[])
                      [](const QString& line) { mMain::handlecommandline(line); });
     listener.hookcopydata();
     Log::install();
+    QueryModelInstall::installIfMissing();
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);

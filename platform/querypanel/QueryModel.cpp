@@ -1,0 +1,106 @@
+#include "platform/querypanel/QueryModel.h"
+
+#include <QRegularExpression>
+
+namespace QueryPanel {
+
+QString fieldTypeName(int number)
+{
+    switch (number) {
+    case ftString:
+        return QStringLiteral("ftString");
+    case ftSmallint:
+        return QStringLiteral("ftSmallint");
+    case ftInteger:
+        return QStringLiteral("ftInteger");
+    case ftWord:
+        return QStringLiteral("ftWord");
+    case ftBoolean:
+        return QStringLiteral("ftBoolean");
+    case ftFloat:
+        return QStringLiteral("ftFloat");
+    case ftCurrency:
+        return QStringLiteral("ftCurrency");
+    case ftBCD:
+        return QStringLiteral("ftBCD");
+    case ftDate:
+        return QStringLiteral("ftDate");
+    case ftTime:
+        return QStringLiteral("ftTime");
+    case ftDateTime:
+        return QStringLiteral("ftDateTime");
+    case ftAutoInc:
+        return QStringLiteral("ftAutoInc");
+    case ftMemo:
+        return QStringLiteral("ftMemo");
+    case ftFmtMemo:
+        return QStringLiteral("ftFmtMemo");
+    case ftFixedChar:
+        return QStringLiteral("ftFixedChar");
+    case ftWideString:
+        return QStringLiteral("ftWideString");
+    case ftLargeint:
+        return QStringLiteral("ftLargeint");
+    default:
+        return {};
+    }
+}
+
+QString sqlName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch() ? name : QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString QueryTable::fromItem() const
+{
+    const QString table = quoted ? QLatin1Char('[') + name + QLatin1Char(']') : sqlName(name);
+    return table + QLatin1String(" AS ") + sqlName(alias);
+}
+
+void QueryModel::countSections()
+{
+    operatCount = int(operators.size());
+    tableCount = int(tables.size());
+    fieldCount = int(fields.size());
+    fieldGroupCount = int(groups.size());
+}
+
+const QueryOperator* QueryModel::findOperator(const QString& name) const
+{
+    for (const QueryOperator& op : operators) {
+        if (op.name == name)
+            return &op;
+    }
+    return nullptr;
+}
+
+const QueryTable* QueryModel::findTable(const QString& alias) const
+{
+    for (const QueryTable& table : tables) {
+        if (table.alias == alias)
+            return &table;
+    }
+    return nullptr;
+}
+
+const QueryField* QueryModel::findField(int id) const
+{
+    for (const QueryField& field : fields) {
+        if (field.id == id)
+            return &field;
+    }
+    return nullptr;
+}
+
+QList<const QueryLink*> QueryModel::linksFrom(const QString& alias) const
+{
+    QList<const QueryLink*> found;
+    for (const QueryLink& link : links) {
+        if (link.alias1 == alias)
+            found << &link;
+    }
+    return found;
+}
+
+} // namespace QueryPanel
