@@ -16,6 +16,7 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeEvents.h"
+#include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
@@ -71,7 +72,8 @@ frmEvent::frmEvent(QWidget* parent)
                     {.listName = QStringLiteral("tlstEvent"),
                      .size = {727, 466},
                      .panels = {QStringLiteral("sbPanel1")},
-                     .tips = true},
+                     .tips = true,
+                     .photo = {&frmstudentpopup::showstudent, &frmstudentpopup::unload}},
                     parent)
 {
     WindowKinds::mark(this, EventKind);
@@ -477,7 +479,8 @@ void frmEvent::menuClicked(int index)
 
 void frmEvent::menuOpening(int index)
 {
-    menus::menuInitPopup(menubar(), index, this, &grid());
+    if (menus::menuInitPopup(menubar(), index, this, &grid()) == QLatin1String("mnuStudentsTOP"))
+        enablestudentitems(menubar());
 }
 
 bool frmEvent::eventFilter(QObject* watched, QEvent* event)
@@ -488,6 +491,16 @@ bool frmEvent::eventFilter(QObject* watched, QEvent* event)
             (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace)) {
             EventGuard::run(lcGrading(), [this] { removeEntries(); });
             return true;
+        }
+        // Plus (and "=", which shares its key) steps results up, minus down.
+        const int step = key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal ? 1
+                         : key->key() == Qt::Key_Minus                             ? -1
+                                                                                   : 0;
+        if (watched == list() && step != 0) {
+            if (event->type() == QEvent::KeyPress)
+                EventGuard::run(lcGrading(), [this, step] { stepresults(step); });
+            event->accept();
+            return event->type() == QEvent::KeyPress;
         }
         const bool character =
             !key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

@@ -5,8 +5,10 @@
 
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
+#include "platform/popupmenu/PopupMenu.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,11 +33,12 @@ class frmEvent : public MainListFrame,
                  public EventListener,
                  public MemberListener,
                  public ArtListener,
-                 public ExpandingList
+                 public ExpandingList,
+                 public ReportParameterSource
 {
     Q_OBJECT
     Q_INTERFACES(LocationFilter PresetList DeferredList ReusableWindow MainList EventList
-                     EventListener MemberListener ArtListener ExpandingList)
+                     EventListener MemberListener ArtListener ExpandingList ReportParameterSource)
 
 public:
     explicit frmEvent(QWidget* parent = nullptr);
@@ -71,6 +74,23 @@ public:
     void filtermemberrow(int row, const QVariant& venue, const QString& filter);
     void applyvenuefilter();
 
+    // --- Results and requirement ticks. --------------------------------------------------------
+    // resultsort := the belt's level; -1 for no belt or a key no belt has.
+    void setresultsort(int row, const QString& belt);
+    // The belt `step` places along the art's ladder; the key itself at either end, or when it
+    // is no belt of the ladder.
+    QString nextbelt(const QString& belt, int step) const;
+    // Each selected entrant's result one belt up (+1) or down (-1) from its result, or from the
+    // grade held when it has none; an entrant with neither is left alone.
+    void stepresults(int step);
+    // Shows and stores one entrant's value of a requirement: 0 clear, 1 ticked, 2 hidden.
+    void setsubmission(int row, int column, int value);
+    // The member menu's commands for the selection: a family member for one row, editing and
+    // cancelling a promotion for any.
+    void enablestudentitems(PopupMenu& menu);
+    // Answers a report parameter from the chosen event, art and entrants.
+    QString makesqlparam(const QString& kind, const QString& field) const override;
+
     // --- The event list. --------------------------------------------------------------------
     // Rows dropped from another list on the member grid at dropRow (-1 for none): members are
     // entered or given the chosen venue, else the entrants dropped on are charged.
@@ -92,6 +112,12 @@ protected:
     void menuClicked(int index) override;
     void menuOpening(int index) override;
     void listExpanded(int row) override;
+    void listCellEdited(int row, int column) override;
+    void listDoubleClicked(int row) override;
+    void listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                       double y) override;
+    void listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind) override;
+    void storeColumnWidth(GridLevel& level, int column, int widthPixels) override;
     void listDropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
                      Qt::KeyboardModifiers modifiers, double x, double y) override;
     void closed() override;
@@ -111,6 +137,9 @@ private:
     // Adds a row per entrant of the records, the ticks filled in.
     void fillentrants(Db::Recordset& details, const QString& filter);
     void showentrantcount();
+    // The menu that sets a requirement for the chosen entrants, when the point is on one of the
+    // requirement ticks; false elsewhere.
+    bool showTickMenu(double x, double y);
     void enterMembers(Grid& source, const QString& eventKey, const QDate& eventDay);
     // False when a bill could not be saved (the fault has been shown).
     bool chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay);
@@ -118,6 +147,9 @@ private:
     QString m_currentevent;
     ExpandedList m_expanded;
     bool m_loading = false;
+    // Set by a requirement column's resize, so the header click that ends it sorts nothing.
+    bool m_requirementResized = false;
+    PopupMenu m_pop;
 
     QComboBox* m_cmbArt;
     QLabel* Label1;

@@ -29,8 +29,6 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k");
-
 bool ctrlAlone(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
@@ -120,6 +118,8 @@ void MainListFrame::buildBands(const Parts& parts)
 void MainListFrame::wireList(const Parts& parts)
 {
     if (parts.tips) {
+        // The cell holding the member key, as the kind names it.
+        m_tipKey = WindowKinds::traitsOf(this).memberKeyCell;
         m_tips = new cToolTip(this);
         m_tips->setup(this);
     }
@@ -136,7 +136,7 @@ void MainListFrame::wireList(const Parts& parts)
                         if (m_photo.show)
                             m_photo.show(&grid(), this, modifiers);
                         if (m_tips)
-                            m_tips->mouseover(*m_list, x, y, kKey);
+                            m_tips->mouseover(*m_list, x, y, m_tipKey);
                     });
                 });
     }

@@ -149,4 +149,5 @@ private:
     QHash<QString, QAction*> m_tools; // the toolbar's buttons by their keys
     cDrag* m_drag;
     cToolTip* m_tips = nullptr;
+    QString m_tipKey;
 };

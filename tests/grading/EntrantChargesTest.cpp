@@ -103,23 +103,7 @@ protected:
         GradingSchool::TearDown();
     }
 
-    frmEvent* window()
-    {
-        auto* w = new frmEvent;
-        w->resize(1000, 500);
-        w->show();
-        w->setevent(m_event);
-        w->inited();
-        return w;
-    }
-    static int rowOf(const Grid& g, const QString& member)
-    {
-        for (int i = 0; i < g.topRowCount(); ++i) {
-            if (g.text(g.topRow(i), "memberk") == member)
-                return g.topRow(i);
-        }
-        return -1;
-    }
+    frmEvent* window() { return openEvent(m_event, 2024); }
     // A row of the dragged list: a grading fee, a belt from stock, an order line or a payment.
     static int sourceRow(Grid& rows, const char* is, const char* key, const char* price = "0",
                          bool stock = false)
@@ -130,13 +114,6 @@ protected:
         rows.setValue(row, "price", QVariant::fromValue(*Db::Currency::fromString(price)));
         rows.setValue(row, "isstock", stock);
         return row;
-    }
-    // Selects the members' rows of the entrant grid in the order given.
-    static void selectMembers(Grid& g, const QStringList& members)
-    {
-        g.clearSelection();
-        for (const QString& member : members)
-            g.setRowSelected(rowOf(g, member), true);
     }
     // Drops the chosen rows of the source on the entrant grid's row (-1: below the rows).
     void dropOn(frmEvent* w, GridView& source, const QList<int>& chosen, int row)

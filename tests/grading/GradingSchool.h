@@ -7,11 +7,14 @@
 #include "core/ui/WindowFactory.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "grading/ui/frmEvent.h"
 #include "lists/mLocale.h"
 #include "platform/db/NamedQueries.h"
+#include "platform/grid/Grid.h"
 #include "tests/schedule/ScheduleSchool.h"
 
 #include <QLocale>
+#include <QStringList>
 
 class GradingSchool : public ScheduleSchool
 {
@@ -33,5 +36,33 @@ protected:
         Db::NamedQueries::remove(Grading::requirementsQuery);
         mLocale::reset();
         ScheduleSchool::TearDown();
+    }
+
+    // A shown events window with the event chosen in its year and its entrants loaded.
+    static frmEvent* openEvent(const QString& event, int year)
+    {
+        auto* w = new frmEvent;
+        w->resize(1100, 500);
+        w->show();
+        w->setyear(year);
+        w->setevent(event);
+        w->inited();
+        return w;
+    }
+    // The member's entrant row; -1 when the member is not listed.
+    static int rowOf(const Grid& g, const QString& member)
+    {
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            if (g.text(g.topRow(i), QStringLiteral("memberk")) == member)
+                return g.topRow(i);
+        }
+        return -1;
+    }
+    // Selects the members' entrant rows in the order given.
+    static void selectMembers(Grid& g, const QStringList& members)
+    {
+        g.clearSelection();
+        for (const QString& member : members)
+            g.setRowSelected(rowOf(g, member), true);
     }
 };

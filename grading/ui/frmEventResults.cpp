@@ -1,0 +1,186 @@
+// What the instructor records on the grading events window's member grid: the belt reached and
+// the venue graded for, results stepped a belt up or down with the plus and minus keys, and the
+// requirement ticks, one member at a time or for the chosen members at once.
+#include "core/DBCalls.h"
+#include "grading/ui/frmEvent.h"
+#include "lists/DataLinksGrid.h"
+#include "lists/cRedrawSort.h"
+#include "lists/ui/GridRedrawOff.h"
+#include "menus/ui/menusItems.h"
+#include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
+
+namespace {
+
+constexpr int kPromotedColumn = 5;
+constexpr int kVenueColumn = 6;
+constexpr int kFirstTickColumn = 7;
+const QString kResultRowKind = QStringLiteral("is");
+
+bool isEntrantRow(const Grid& g, int row)
+{
+    return row >= 0 && g.parentRow(row) < 0 &&
+           g.text(row, kResultRowKind) == QLatin1String("Student");
+}
+
+} // namespace
+
+// --- Results and venues ----------------------------------------------------------------------
+
+void frmEvent::listCellEdited(int row, int column)
+{
+    Grid& members = grid();
+    if (!isEntrantRow(members, row))
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    const QString entry = members.text(row, QStringLiteral("k"));
+    if (column == kPromotedColumn) {
+        const QString belt = members.text(row, QStringLiteral("result"));
+        // Results are cleared with Cancel Promotion, never by an empty choice.
+        if (belt.isEmpty())
+            return;
+        conn.execute(QStringLiteral("update [gradings] set result=? where k=?"), {belt, entry});
+        setresultsort(row, belt);
+    } else if (column == kVenueColumn) {
+        const QString venue = members.text(row, QStringLiteral("venue"));
+        const QVariant stored = venue.isEmpty() ? QVariant() : QVariant(venue);
+        conn.execute(QStringLiteral("update [gradings] set [dojang applied]=? where k=?"),
+                     {stored, entry});
+        filtermemberrow(row, stored, venuefilter());
+    } else if (column >= kFirstTickColumn) {
+        setsubmission(row, column, members.cell(row, column).check() == Qt::Checked ? 1 : 0);
+    }
+}
+
+void frmEvent::setresultsort(int row, const QString& belt)
+{
+    qint64 level = -1;
+    if (!belt.isEmpty()) {
+        const auto found = DBCalls::gConn().openRecordset(
+            QStringLiteral("select level from belts where k=?"), {belt});
+        if (!found->eof() && !found->isNull(QStringLiteral("level")))
+            level = found->longValue(QStringLiteral("level"));
+    }
+    grid().setValue(row, QStringLiteral("resultsort"), level);
+}
+
+QString frmEvent::nextbelt(const QString& belt, int step) const
+{
+    const GridLevel& level = grid().topLevel().columnsOwner();
+    if (level.columnCount() <= kPromotedColumn)
+        return belt;
+    const GridDropDownList* belts = level.column(kPromotedColumn).style().edit.listIfAny();
+    const int at = belts ? belts->indexOfKey(belt) : -1;
+    if (at < 0)
+        return belt;
+    const int next = at + step;
+    return next < 0 || next >= belts->count() ? belt : belts->item(next).key;
+}
+
+void frmEvent::stepresults(int step)
+{
+    Grid& members = grid();
+    const GridLevel& level = members.topLevel().columnsOwner();
+    const GridDropDownList* belts = level.columnCount() > kPromotedColumn
+                                        ? level.column(kPromotedColumn).style().edit.listIfAny()
+                                        : nullptr;
+    if (!belts)
+        return;
+    cRedrawSort frozen;
+    frozen.storedisable(members);
+    try {
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction transaction(conn);
+        for (int i = 0; i < members.selectedCount(); ++i) {
+            const int row = members.selectedRow(i);
+            if (!isEntrantRow(members, row))
+                continue;
+            const QString result = members.text(row, QStringLiteral("result"));
+            const QString start =
+                result.isEmpty() ? members.text(row, QStringLiteral("grade")) : result;
+            // A member with neither result nor grade has no belt to step from.
+            if (belts->indexOfKey(start) < 0)
+                continue;
+            const QString belt = nextbelt(start, step);
+            members.setValue(row, QStringLiteral("result"), belt);
+            setresultsort(row, belt);
+            conn.execute(QStringLiteral("update [gradings] set result=? where k=?"),
+                         {belt, members.text(row, QStringLiteral("k"))});
+        }
+        transaction.commit();
+    } catch (...) {
+        frozen.enable();
+        throw;
+    }
+    frozen.enable();
+}
+
+// --- Requirement ticks -------------------------------------------------------------------------
+
+void frmEvent::setsubmission(int row, int column, int value)
+{
+    Grid& members = grid();
+    GridCell tick = members.cell(row, column);
+    tick.setValue(value);
+    tick.setCheck(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    const QString eventKey = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
+    const QString member = members.text(row, QStringLiteral("memberk"));
+    const QString item = members.topLevel().columnsOwner().column(column).key();
+    const QString text = QString::number(value);
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    // A removed submission stays as it was; the tick gets a row of its own beside it.
+    const qint64 updated = conn.execute(
+        QStringLiteral("update [grading submissions] set [value]=? where grading=? and "
+                       "student=? and item=? and deleted is null"),
+        {text, eventKey, member, item});
+    if (updated == 0)
+        DBCalls::insertkeyed(QStringLiteral("insert into [grading submissions] (db, grading, "
+                                            "student, item, [value]) values (?, ?, ?, ?, ?)"),
+                             {DBCalls::gDB(), eventKey, member, item, text},
+                             QStringLiteral("[grading submissions]"), false);
+    transaction.commit();
+}
+
+bool frmEvent::showTickMenu(double x, double y)
+{
+    Grid& members = grid();
+    const GridHit hit = list()->hitTest(x, y);
+    if (hit.row < 0 || hit.column < kFirstTickColumn || !isEntrantRow(members, hit.row))
+        return false;
+    const GridColumn& column = members.topLevel().columnsOwner().column(hit.column);
+    if (column.style().edit.kind != GridEditSettings::CheckBox)
+        return false;
+    PopupMenu ticks;
+    menus::startMenu(ticks, this);
+    menus::addItem(ticks, QStringLiteral("Set all &Checked"), 0, QStringLiteral("checked"),
+                   QStringLiteral("checkall"));
+    menus::addItem(ticks, QStringLiteral("Set all &Unchecked"), 0, QStringLiteral("unchecked"),
+                   QStringLiteral("uncheckall"));
+    menus::addItem(ticks, QStringLiteral("&Hide All"), 0, QString(), QStringLiteral("hideall"));
+    const int chosen = PopupMenuView::show(ticks, list()->viewport(),
+                                           QPoint(Twips::toPixels(x), Twips::toPixels(y)));
+    if (chosen == 0)
+        return true;
+    const QString key = menus::chosenKey(ticks, chosen);
+    const int value = key == QLatin1String("checkall")     ? 1
+                      : key == QLatin1String("uncheckall") ? 0
+                                                           : 2;
+    GridRedrawOff redrawOff(members);
+    for (int i = 0; i < members.selectedCount(); ++i) {
+        const int row = members.selectedRow(i);
+        if (isEntrantRow(members, row))
+            setsubmission(row, hit.column, value);
+    }
+    return true;
+}
