@@ -9,7 +9,8 @@ void registerQueries()
     // The member's key comes twice: as the column of its own name, and under the name the
     // entrant grid reads it by, which a named query's columns cannot get from a qualifier.
     // The grade an entrant holds going into the event: the highest belt of the entry's art
-    // among the entrant's other live gradings dated before the event's day.
+    // among the entrant's other live gradings dated before the event's day, those recorded
+    // without an event included.
     const QString details = QStringLiteral(
         "SELECT ifnull(m.[Given Names], '') || ' ' || ifnull(m.[Surname], '') AS [first], "
         "m.[k] AS [members.k], m.[k] AS [grading details.members.k], g.[k] AS [gradingk], "
@@ -26,7 +27,7 @@ void registerQueries()
         "LEFT JOIN [gradings] held ON held.[id] = ("
         "SELECT p.[id] FROM [gradings] p INNER JOIN [belts] pb ON pb.[k] = p.[result] "
         "WHERE p.[membership number] = m.[k] AND p.[artk] = g.[artk] AND p.[deleted] IS NULL "
-        "AND p.[grading] <> jetparam('thegrading') "
+        "AND (p.[grading] IS NULL OR p.[grading] <> jetparam('thegrading')) "
         "AND p.[when] < CAST(jetparam('thedate') AS INTEGER) "
         "ORDER BY pb.[level] DESC, p.[when] DESC LIMIT 1) "
         "LEFT JOIN [belts] hb ON hb.[k] = held.[result] "

@@ -137,6 +137,8 @@ private:
     // Adds a row per entrant of the records, the ticks filled in.
     void fillentrants(Db::Recordset& details, const QString& filter);
     void showentrantcount();
+    // A requirement cell showing its value: 0 clear, 1 ticked, 2 hidden (the blank face).
+    void showtick(int row, int column, const QVariant& value);
     // The menu that sets a requirement for the chosen entrants, when the point is on one of the
     // requirement ticks; false elsewhere.
     bool showTickMenu(double x, double y);

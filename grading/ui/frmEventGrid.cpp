@@ -9,11 +9,13 @@
 #include "lists/DataLinksGrid.h"
 #include "lists/ListCodePhoto.h"
 #include "lists/cRedrawSort.h"
+#include "lists/cVBALImageList.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "lists/ui/ListCodeEvents.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/StudentUpdater.h"
+#include "menus/menusIcons.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -193,12 +195,22 @@ void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
         for (int column = kFirstRequirement; column < level.columnCount(); ++column) {
             if (level.column(column).key().compare(item.toString(), Qt::CaseInsensitive) != 0)
                 continue;
-            const QVariant value = details.value(QStringLiteral("value"));
-            GridCell tick = members.cell(row, column);
-            tick.setValue(value);
-            tick.setCheck(checkOf(value));
+            showtick(row, column, details.value(QStringLiteral("value")));
         }
     }
+}
+
+void frmEvent::showtick(int row, int column, const QVariant& value)
+{
+    GridCell tick = grid().cell(row, column);
+    tick.setValue(value);
+    const Qt::CheckState state = checkOf(value);
+    tick.setCheck(state);
+    // A hidden requirement shows the shared blank face instead of the box.
+    if (state == Qt::PartiallyChecked)
+        tick.style().edit.checkPicture = menus::gIcons().ItemCopyOfIcon(QStringLiteral("blank"));
+    else
+        tick.style().edit.checkPicture.reset();
 }
 
 void frmEvent::updateMembers()

@@ -130,9 +130,7 @@ void frmEvent::stepresults(int step)
 void frmEvent::setsubmission(int row, int column, int value)
 {
     Grid& members = grid();
-    GridCell tick = members.cell(row, column);
-    tick.setValue(value);
-    tick.setCheck(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    showtick(row, column, value);
     const QString eventKey = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
     const QString member = members.text(row, QStringLiteral("memberk"));
     const QString item = members.topLevel().columnsOwner().column(column).key();

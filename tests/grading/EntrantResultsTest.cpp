@@ -238,8 +238,16 @@ TEST_F(EntrantResultsTest, HideAllOnTheChosenRowsStoresTwoAndShowsTheBlankFace)
                                 {m_event})
                   .toInt(),
               5);
-    for (int i = 0; i < g.topRowCount(); ++i)
-        EXPECT_EQ(g.cellView(g.topRow(i), 7).check, Qt::PartiallyChecked);
+    for (int i = 0; i < g.topRowCount(); ++i) {
+        const Grid::CellView shown = g.cellView(g.topRow(i), 7);
+        EXPECT_EQ(shown.check, Qt::PartiallyChecked);
+        EXPECT_TRUE(shown.look.checkPicture.has_value()) << "the blank face, not the box";
+    }
+    // Ticked again, the box comes back.
+    const int cara = rowOf(g, "HQ.cara");
+    g.cell(cara, 7).setCheck(Qt::Checked);
+    emit g.cellEdited(cara, 7);
+    EXPECT_FALSE(g.cellView(cara, 7).look.checkPicture.has_value());
 }
 
 TEST_F(EntrantResultsTest, TheMemberMenuFollowsTheSelection)

@@ -24,10 +24,11 @@ protected:
                         "('HQ', 'HQ.white', 'HQ.tkd', 0, 'White'), ('HQ', 'HQ.yellow', "
                         "'HQ.tkd', 1, 'Yellow'), ('HQ', 'HQ.green', 'HQ.tkd', 2, 'Green'), "
                         "('HQ', 'HQ.kwhite', 'HQ.karate', 5, 'Karate white')");
-        // Ann: yellow before the event (and a later green she does not hold yet), a karate
-        // belt of another art; entered with a result and two ticks. Bob: no grade, one fee.
+        // Ann: yellow before the event, recorded without one (and a later green she does not
+        // hold yet), a karate belt of another art; entered with a result and two ticks. Bob: no
+        // grade, one fee.
         const char* gradings[][6] = {
-            {"HQ.g1", "HQ.ann", "HQ.tkd", "HQ.old", "45000", "HQ.yellow"},
+            {"HQ.g1", "HQ.ann", "HQ.tkd", nullptr, "45000", "HQ.yellow"},
             {"HQ.g2", "HQ.ann", "HQ.tkd", "HQ.later", "46000", "HQ.green"},
             {"HQ.g3", "HQ.ann", "HQ.karate", "HQ.k", "45100", "HQ.kwhite"},
             {"HQ.e1", "HQ.ann", "HQ.tkd", "HQ.ev", "45619", "HQ.green"},
@@ -37,7 +38,8 @@ protected:
             db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, "
                             "[when], result, [dojang applied]) VALUES ('HQ', ?, ?, ?, ?, ?, ?, "
                             "'HQ.north')",
-                            {g[0], g[1], g[2], g[3], QString(g[4]).toDouble(),
+                            {g[0], g[1], g[2], g[3] ? QVariant(QString(g[3])) : QVariant(),
+                             QString(g[4]).toDouble(),
                              g[5] ? QVariant(QString(g[5])) : QVariant()});
         db().execNative("INSERT INTO [grading submissions] (db, grading, student, item, [value], "
                         "deleted) VALUES ('HQ', 'HQ.ev', 'HQ.ann', 'HQ.kata', '1', NULL), "
