@@ -22,6 +22,17 @@ public:
     // Lists the other scannable ids of the member with the key.
     virtual void setStudent(const QString& memberKey) = 0;
 
+    // The member's save, in three steps. Before its transaction: claims the fingerprints the
+    // scan server reported since the load (the key is empty for a member not stored yet); the
+    // claim commits apart, so it must not run inside a transaction.
+    virtual void claimFingers(const QString& memberKey) = 0;
+    // Inside the save's transaction, once the member has its key: writes the ids. Errors reach
+    // the caller, whose rollback leaves the list as it was.
+    virtual void saveStudent(const QString& memberKey) = 0;
+    // After the commit: tells the scan servers of fingerprints claimed and deleted, and the
+    // list takes the keys of the rows stored.
+    virtual void studentSaved() = 0;
+
 signals:
     // The user changed the listed codes.
     void codeschanged();

@@ -138,6 +138,7 @@ inline const WindowKind<QWidget> ContractTypeKind{"dlgcontracttype"};
 inline const WindowKind<QWidget> DelayToKind{"dlgdelayto"};
 inline const WindowKind<QWidget> SchedulePaymentKind{"dlgschedpay"};
 inline const WindowKind<QWidget> ScanEnrolmentKind{"dlgaddscan", {.inWindowMenu = false}};
+inline const WindowKind<QWidget> DeviceQueryKind{"dlgquerytessory", {.inWindowMenu = false}};
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

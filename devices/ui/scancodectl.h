@@ -8,6 +8,9 @@
 #include "devices/ScanGroups.h"
 #include "devices/ScanOwner.h"
 
+#include <QStringList>
+#include <vector>
+
 class GridView;
 class Grid;
 class QLabel;
@@ -35,6 +38,17 @@ public:
     void setup() { setup(ItemMode); }
     void releaseDevices() override;
     void setStudent(const QString& memberKey) override;
+    void claimFingers(const QString& memberKey) override;
+    void saveStudent(const QString& memberKey) override;
+    void studentSaved() override;
+    // Stores the group's codes as barcodes of the item (the group's key when the item is empty)
+    // in one transaction; codes stored for the first time keep the keys they were given, so a
+    // later save updates them. A group the list does not hold writes nothing.
+    void savegroup(const QString& groupKey, const QString& itemKey = QString());
+
+    // How long a fingerprint claim waits for the scan server's row, and the pause between tries.
+    static constexpr int ClaimWaitMs = 2000;
+    static constexpr int ClaimRetryMs = 40;
 
     bool enabled() const;
     // Lets the chosen device go first.
@@ -82,7 +96,18 @@ private:
     QLabel* Label32;
     ScannerChoice* m_choice;
 
+    // A list row (by its row id) and the key it is stored under.
+    struct StoredRow
+    {
+        int rowId;
+        QString k;
+    };
+
     QString m_mode = ItemMode;
+    std::vector<StoredRow> m_claimed; // fingerprints claimed for the save under way
+    std::vector<StoredRow> m_stored;  // rows the save wrote, keyed once it commits
+    QStringList m_fingersAdded;
+    QStringList m_fingersDeleted;
     ScanGroups m_groups;
     QString m_wedge;
     bool m_loading = false;

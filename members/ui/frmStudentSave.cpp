@@ -9,6 +9,7 @@
 #include "core/Sha256.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/ScanCodeList.h"
 #include "members/MemberFields.h"
 #include "members/MemberSaveError.h"
 #include "members/OneOffFees.h"
@@ -304,6 +305,22 @@ bool frmStudent::dosave()
         }
     }
 
+    // Fingerprints are claimed on a connection of their own, before the save's transaction
+    // holds the file.
+    const bool scanCodes = scanlist && m_tabinfo.changed(Other);
+    if (scanCodes) {
+        try {
+            scanlist->claimFingers(m_k);
+        } catch (const talvora::Error& error) {
+            Dialogs::inform(QStringLiteral("Save Student"),
+                            error.message() +
+                                QStringLiteral("\nThe member was not saved; your changes are "
+                                               "still in the window."),
+                            Dialogs::Icon::Critical);
+            return false;
+        }
+    }
+
     const Db::RowEditor::Snapshot before = row.snapshot();
     const QString keyBefore = m_k;
     std::function<void()> recordsSaved;
@@ -327,6 +344,8 @@ bool frmStudent::dosave()
         if (m_tabinfo.changed(Grades))
             gradesPage->savegradings(m_k);
         recordsSaved = saverecordpages();
+        if (scanCodes)
+            scanlist->saveStudent(m_k);
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
         if (m_tabinfo.changed(Custom))
@@ -354,6 +373,8 @@ bool frmStudent::dosave()
     }
 
     recordsSaved();
+    if (scanCodes)
+        scanlist->studentSaved();
     if (ledger)
         EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
                               [&] { ledger->reloadaccounts(); });

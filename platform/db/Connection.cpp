@@ -524,4 +524,11 @@ void Connection::detachQuietly(const QString& alias)
     }
 }
 
+std::unique_ptr<Connection> openAux(const Connection& main)
+{
+    auto aux = std::make_unique<Connection>();
+    aux->open(main.path(), false);
+    return aux;
+}
+
 } // namespace Db

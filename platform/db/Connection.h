@@ -148,6 +148,10 @@ private:
 // Connection::open() accepts.
 QString connectionStringFor(const QString& path);
 
+// A second connection on the file of `main` (its own transactions, the same WAL and busy
+// timeout), for work that must commit apart from what the main connection holds.
+std::unique_ptr<Connection> openAux(const Connection& main);
+
 // True while any open connection holds a transaction: background writers (scans, end-of-day
 // jobs) wait for their next tick, and no modal question is asked meanwhile.
 bool inTransaction();

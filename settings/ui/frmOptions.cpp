@@ -11,6 +11,7 @@
 #include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
 #include "devices/cTessory.h"
+#include "devices/ui/dlgquerytessory.h"
 #include "lists/IconTheme.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
@@ -62,7 +63,8 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
     m_general = new GeneralPage;
     m_numbers = new MemberNumbersPage;
     m_pages = {m_general, m_numbers, orDisabled(pages.graphics),
-               pages.peripherals ? pages.peripherals : new PeripheralsPage,
+               pages.peripherals ? pages.peripherals
+                                 : new PeripheralsPage(&dlgquerytessory::chooseDevice),
                pages.taxes ? pages.taxes : new TaxesPage};
 
     tabs = new QTabWidget(this);

@@ -3,10 +3,14 @@
 // active, lets go when the window closes, and its changes mark the Other page.
 #include "core/ui/ScanCodeList.h"
 
+#include "core/DBCalls.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QTabBar>
 
 namespace {
@@ -23,6 +27,20 @@ public:
     {
         calls << QStringLiteral("student ") + memberKey;
     }
+    // Each step says whether the program's connection held a transaction then.
+    static QString held() { return DBCalls::gConn().inTransaction() ? "in" : "out"; }
+    void claimFingers(const QString& memberKey) override
+    {
+        calls << QStringLiteral("claim %1 %2").arg(memberKey, held());
+    }
+    void saveStudent(const QString& memberKey) override
+    {
+        calls << QStringLiteral("save %1 %2").arg(memberKey, held());
+        if (failSave)
+            throw talvora::Error(QStringLiteral("the scan codes could not be written"));
+    }
+    void studentSaved() override { calls << QStringLiteral("saved ") + held(); }
+    static inline bool failSave = false;
     void userChangedCodes() { emit codeschanged(); }
 };
 } // namespace
@@ -66,4 +84,33 @@ TEST_F(StudentWindowTest, TheRegisteredScanListIsPreparedClaimsReleasesAndMarksI
     EXPECT_EQ(ScanListStandIn::calls.last(), QStringLiteral("release"));
     settle();
     EXPECT_FALSE(ann);
+}
+
+TEST_F(StudentWindowTest, TheScanCodesAreClaimedBeforeTheSaveWrittenInItAndAnnouncedAfter)
+{
+    ScanCodeLists::registerFactory([](QWidget* parent) { return new ScanListStandIn(parent); });
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail ? "failing" : "saving");
+        ScanListStandIn::calls.clear();
+        ScanListStandIn::failSave = fail;
+        QPointer<frmStudent> ann = open(annKey());
+        ASSERT_TRUE(ann);
+        auto* list = dynamic_cast<ScanListStandIn*>(child<ScanCodeList>(ann, "scancodes"));
+        list->userChangedCodes();
+        ScanListStandIn::calls.clear();
+        EXPECT_EQ(ann->dosave(), !fail);
+        ScanListStandIn::failSave = false;
+        QStringList expected{"claim " + annKey() + " out", "save " + annKey() + " in"};
+        if (!fail)
+            expected << "saved out";
+        // The window may claim its scanner again meanwhile; only the save's steps count here.
+        EXPECT_EQ(
+            ScanListStandIn::calls.filter(QRegularExpression(QStringLiteral("^(claim|save)"))),
+            expected);
+        EXPECT_EQ(dialogs().messages().size(), fail ? 1 : 0);
+        dialogs().answer(Dialogs::No);
+        ann->close();
+        settle();
+        dialogs().clear();
+    }
 }

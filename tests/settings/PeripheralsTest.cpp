@@ -1,6 +1,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/cTessory.h"
+#include "devices/ui/dlgquerytessory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridItemModel.h"
@@ -14,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -265,6 +268,31 @@ TEST_F(PeripheralsTest, TheDeviceCellIsChosenFromTheScanServersList)
     answer.reset();
     page(*dialog)->tlstper->editCell(0, column(*dialog, "usbdev"));
     EXPECT_EQ(shown(*dialog, 0, "usbdev"), QStringLiteral("New Reader"));
+}
+
+TEST_F(PeripheralsTest, TheOptionsDialogAsksTheDevicesScanServerForItsReaders)
+{
+    FakeScanServer server;
+    ASSERT_TRUE(server.listen());
+    server.setDevices({"Left reader", "Right reader"});
+    addDevice("Finger", 0, "Old Reader", QString(), true, false, "127.0.0.1", server.port());
+    auto dialog = open();
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* query = qobject_cast<dlgquerytessory*>(QApplication::activeModalWidget());
+        if (!query || !query->devices()->isEnabled())
+            return;
+        seen << query->windowTitle() << query->status();
+        QListWidget* names = query->devices();
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                          names->visualItemRect(names->item(1)).center());
+        query->okButton()->click();
+    });
+    poll.start(5);
+    page(*dialog)->tlstper->editCell(0, column(*dialog, "usbdev"));
+    EXPECT_EQ(seen, QStringList({"Select Tessory Scanner", "2 Devices Loaded"}));
+    EXPECT_EQ(shown(*dialog, 0, "usbdev"), QStringLiteral("Right reader"));
 }
 
 TEST_F(PeripheralsTest, DeletionsWaitForTheSaveAndLeaveTheScanServerLinks)

@@ -30,6 +30,8 @@ FakeScanServer::FakeScanServer(QObject* parent) : QObject(parent)
 
 FakeScanServer::~FakeScanServer()
 {
+    for (std::thread& writer : m_writers)
+        writer.join();
     closeConnections();
 }
 
@@ -159,9 +161,10 @@ void FakeScanServer::storeScanLater(const QString& databaseFile, double stamp,
 void FakeScanServer::storeFingerLater(const QString& databaseFile, const QString& fingerId,
                                       int delayMs)
 {
-    QTimer::singleShot(delayMs, this, [=] {
+    m_writers.emplace_back([=] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         writeAs(databaseFile,
-                QStringLiteral("INSERT INTO [other id] (data, description) VALUES (?, ?)"),
-                {fingerId, QStringLiteral("finger")});
+                QStringLiteral("INSERT INTO [other id] (id, description) VALUES (?, ?)"),
+                {fingerId.toLongLong(), QStringLiteral("finger")});
     });
 }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <thread>
+#include <vector>
 
 class FakeScanServer : public QObject
 {
@@ -55,7 +57,9 @@ public:
     void setDevices(const QStringList& names) { m_devices = names; }
 
     // The database side-channel: after delayMs the server's own connection to the file writes
-    // a stored scan, or an unclaimed fingerprint row ([other id] without a member).
+    // a stored scan, or an unclaimed fingerprint row ([other id] with the finger id as its id,
+    // no data and no member). The fingerprint row is written from a thread of its own, as by
+    // another process, so that it appears while the program waits without running events.
     void storeScanLater(const QString& databaseFile, double stamp, const QString& device,
                         const QString& target, const QString& type, const QString& subject,
                         const QString& code, int delayMs);
@@ -78,4 +82,5 @@ private:
     QStringList m_allLines;
     QStringList m_devices;
     bool m_silent = false;
+    std::vector<std::thread> m_writers;
 };

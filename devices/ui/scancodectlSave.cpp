@@ -1,0 +1,199 @@
+// Storing the list: a member's other ids (claiming the fingerprints the scan server reported)
+// and an item's barcodes.
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "devices/cTessory.h"
+#include "devices/ui/scancodectl.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+// Waits for the scan server's row of the finger and makes it the member's (the member left
+// empty while the member has no key yet; the save's transaction sets it). The finger id is
+// bound as a number: anything else claims nothing.
+bool claimFingerRow(Db::Connection& aux, const QString& fingerId, const QString& newKey,
+                    const QString& memberKey, const QString& description)
+{
+    bool numeric = false;
+    const qint64 id = fingerId.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        // A row claimed by an earlier save of this member that was rolled back is its again.
+        const qint64 changed = aux.execNative(
+            "UPDATE [other id] SET k = ?, db = ?, member = ?, description = ? "
+            "WHERE id = ? AND (member IS NULL OR member = ?)",
+            {newKey, DBCalls::gDB(), memberKey.isEmpty() ? QVariant() : QVariant(memberKey),
+             description, id, memberKey});
+        if (changed > 0)
+            return true;
+        if (waited.elapsed() >= scancodectl::ClaimWaitMs)
+            return false;
+        // The server writes from its own process: no event of ours can bring the row sooner.
+        QThread::msleep(scancodectl::ClaimRetryMs);
+    }
+}
+
+} // namespace
+
+void scancodectl::claimFingers(const QString& memberKey)
+{
+    m_claimed.clear();
+    Grid& grid = list();
+    std::unique_ptr<Db::Connection> aux;
+    QStringList refused;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (!grid.text(row, QStringLiteral("k")).isEmpty() ||
+            !grid.hasValue(row, QStringLiteral("newfinger")) ||
+            grid.hasValue(row, QStringLiteral("delete")))
+            continue;
+        if (!aux) {
+            if (DBCalls::gConn().inTransaction())
+                throw talvora::Error(QStringLiteral("Fingerprints cannot be claimed while the "
+                                                    "database is being written."));
+            aux = Db::openAux(DBCalls::gConn());
+        }
+        const QString finger = grid.text(row, QStringLiteral("data"));
+        const QString name = grid.text(row, QStringLiteral("name"));
+        const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
+        if (claimFingerRow(*aux, finger, newKey, memberKey, name)) {
+            m_claimed.push_back({grid.rowId(row), newKey});
+            continue;
+        }
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
+                   .arg(finger);
+        refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
+    }
+    if (!refused.isEmpty())
+        Dialogs::inform(QStringLiteral("Fingerprint Not Stored"),
+                        QStringLiteral("The scan server has not recorded %1, so it was not "
+                                       "stored with this member. Enrol the finger on the reader "
+                                       "again and save.")
+                            .arg(refused.join(QStringLiteral(", "))),
+                        Dialogs::Icon::Warning);
+}
+
+void scancodectl::saveStudent(const QString& memberKey)
+{
+    m_stored.clear();
+    m_fingersAdded.clear();
+    m_fingersDeleted.clear();
+    Db::Connection& conn = DBCalls::gConn();
+    const double now = Db::toSerial(Clock::now());
+    Grid& grid = list();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QString k = grid.text(row, QStringLiteral("k"));
+        const QString name = grid.text(row, QStringLiteral("name"));
+        const bool deleted = grid.hasValue(row, QStringLiteral("delete"));
+        const bool finger = grid.value(row, QStringLiteral("finger")).toBool();
+        if (!k.isEmpty()) {
+            if (deleted) {
+                conn.execute("UPDATE [other id] SET deleted = ?, oledata = NULL WHERE k = ?",
+                             {now, k});
+                if (finger)
+                    m_fingersDeleted << k;
+            } else {
+                conn.execute("UPDATE [other id] SET description = ? WHERE k = ?", {name, k});
+            }
+            continue;
+        }
+        if (deleted)
+            continue;
+        const int id = grid.rowId(row);
+        if (grid.hasValue(row, QStringLiteral("newfinger"))) {
+            const auto claim = std::find_if(m_claimed.begin(), m_claimed.end(),
+                                            [&](const StoredRow& c) { return c.rowId == id; });
+            // A finger the server never recorded was reported to the user at the claim.
+            if (claim == m_claimed.end())
+                continue;
+            conn.execute("UPDATE [other id] SET member = ?, description = ? WHERE k = ?",
+                         {memberKey, name, claim->k});
+            m_stored.push_back(*claim);
+            m_fingersAdded << claim->k;
+            continue;
+        }
+        const QString key = DBCalls::insertkeyed(
+            "INSERT INTO [other id] (db, data, member, description) VALUES (?, ?, ?, ?)",
+            {DBCalls::gDB(), grid.text(row, QStringLiteral("data")), memberKey, name},
+            QStringLiteral("[other id]"), false);
+        m_stored.push_back({id, key});
+    }
+}
+
+void scancodectl::studentSaved()
+{
+    cTessory& servers = cTessory::shared();
+    for (const QString& k : std::as_const(m_fingersDeleted))
+        servers.updateFinger(k, false);
+    for (const QString& k : std::as_const(m_fingersAdded))
+        servers.updateFinger(k, true);
+    Grid& grid = list();
+    for (const StoredRow& stored : m_stored) {
+        const int row = grid.rowOfId(stored.rowId);
+        if (row < 0)
+            continue;
+        grid.setValue(row, QStringLiteral("k"), stored.k);
+        grid.clearValue(row, QStringLiteral("newfinger"));
+    }
+    // Rows deleted are stored as such: the next save has nothing more to do with them.
+    for (int row = grid.rowCount() - 1; row >= 0; --row) {
+        if (grid.hasValue(row, QStringLiteral("delete")))
+            grid.removeRow(row);
+    }
+    m_stored.clear();
+    m_claimed.clear();
+    m_fingersAdded.clear();
+    m_fingersDeleted.clear();
+}
+
+void scancodectl::savegroup(const QString& groupKey, const QString& itemKey)
+{
+    const QString item = itemKey.isEmpty() ? groupKey : itemKey;
+    ScanGroup* group = m_groups.find(groupKey);
+    if (!group)
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    const double now = Db::toSerial(Clock::now());
+    std::vector<std::pair<size_t, QString>> keys;
+    Db::Transaction tx(conn);
+    for (size_t i = 0; i < group->codes.size(); ++i) {
+        const ScanCode& code = group->codes[i];
+        if (code.deleted) {
+            if (!code.k.isEmpty())
+                conn.execute("UPDATE [item barcodes] SET deleted = ? WHERE k = ?", {now, code.k});
+        } else if (!code.k.isEmpty()) {
+            conn.execute("UPDATE [item barcodes] SET description = ? WHERE k = ?",
+                         {code.name, code.k});
+        } else {
+            keys.emplace_back(i, DBCalls::insertkeyed("INSERT INTO [item barcodes] (db, item, "
+                                                      "description, data) VALUES (?, ?, ?, ?)",
+                                                      {DBCalls::gDB(), item, code.name, code.data},
+                                                      QStringLiteral("[item barcodes]"), false));
+        }
+    }
+    tx.commit();
+    // Only a committed code keeps its key: after a rollback it is new again.
+    const bool shown = m_groups.current() == group;
+    Grid& grid = list();
+    for (const auto& [index, key] : keys) {
+        group->codes[index].k = key;
+        if (!shown)
+            continue;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            if (grid.value(row, QStringLiteral("uid")).toInt() == int(index + 1))
+                grid.setValue(row, QStringLiteral("k"), key);
+        }
+    }
+}

@@ -1,0 +1,201 @@
+// Storing the scan-code list: a member's other ids with their fingerprints claimed and
+// announced, and an item's barcodes.
+#include "core/DBCalls.h"
+#include "devices/ui/scancodectl.h"
+#include "platform/db/Transaction.h"
+#include "tests/devices/ScanControlsFixture.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+namespace {
+
+class ScanCodeStoreTest : public ScanControlsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScanControlsFixture::SetUp();
+        list = new scancodectl(host.get());
+        list->setup(scancodectl::MemberMode);
+    }
+    // The member save's three steps around its transaction; false when the writes failed.
+    bool save(const QString& member = QStringLiteral("HQ.ann"))
+    {
+        list->claimFingers(member);
+        try {
+            Db::Transaction tx(DBCalls::gConn());
+            list->saveStudent(member);
+            tx.commit();
+        } catch (const std::exception&) {
+            return false;
+        }
+        list->studentSaved();
+        return true;
+    }
+    void deleteRow(const QString& data)
+    {
+        list->list().clearSelection();
+        list->list().setRowSelected(rowOfData(list->list(), data), true);
+        QTest::keyClick(list->findChild<GridView*>(QStringLiteral("tlstother")), Qt::Key_Delete);
+    }
+    QStringList fingerLines(int from) const
+    {
+        return server.allLines().mid(from).filter(QStringLiteral("finger "));
+    }
+    // Waits for a marker line: every line sent before it has arrived.
+    void settleLines()
+    {
+        cTessory::shared().send2Tessory(QStringLiteral("HQ.A"), QStringLiteral("marker"));
+        ASSERT_TRUE(server.waitForLine(QStringLiteral("marker"), 3000, marks));
+        marks = sent();
+    }
+    int rows(const QString& where)
+    {
+        return db().scalarNative("SELECT count(*) FROM [other id] WHERE " + where).toInt();
+    }
+
+    scancodectl* list = nullptr;
+    int marks = 0;
+};
+
+TEST_F(ScanCodeStoreTest, StoredIdsAreStampedRenamedAndAddedOnce)
+{
+    db().execNative("INSERT INTO [other id] (db, k, member, description, data, oledata) VALUES "
+                    "('HQ', 'HQ.c1', 'HQ.ann', 'Card', 'C1', X'01'), "
+                    "('HQ', 'HQ.c2', 'HQ.ann', 'Tag', 'T1', NULL)");
+    db().execNative("INSERT INTO [other id] (id, db, k, member, description) VALUES "
+                    "(73, 'HQ', 'HQ.73', 'HQ.ann', 'Right thumb')");
+    list->setStudent(QStringLiteral("HQ.ann"));
+    const int from = sent();
+
+    deleteRow(QStringLiteral("C1"));
+    deleteRow(QStringLiteral("73"));
+    // Renamed as the user edits the cell.
+    Grid& grid = list->list();
+    const int tag = rowOfData(grid, QStringLiteral("T1"));
+    grid.setValue(tag, QStringLiteral("name"), QStringLiteral("Blue key tag"));
+    emit grid.cellEdited(tag, 1);
+    list->addotherscan("", "Ann's spare", "S'1", false);
+    list->addotherscan("", "Mistake", "M1", false);
+    deleteRow(QStringLiteral("M1"));
+    ASSERT_TRUE(save());
+
+    EXPECT_EQ(rows("k = 'HQ.c1' AND abs(deleted - 45611.6041667) < 0.00001 AND oledata IS NULL"),
+              1);
+    EXPECT_EQ(rows("k = 'HQ.73' AND deleted IS NOT NULL"), 1);
+    EXPECT_EQ(rows("data = 'M1'"), 0) << "added and deleted before the save";
+    EXPECT_EQ(rows("member = 'HQ.ann' AND description = 'Ann''s spare' AND data = 'S''1' AND "
+                   "k = db || '.' || id"),
+              1);
+    settleLines();
+    EXPECT_EQ(fingerLines(from), QStringList({"finger del|HQ.73"}));
+
+    // Saved again without a reload: nothing is stored or told twice.
+    const int again = sent();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(rows("member = 'HQ.ann'"), 4);
+    EXPECT_EQ(rows("deleted IS NULL AND member = 'HQ.ann'"), 2);
+    settleLines();
+    EXPECT_TRUE(fingerLines(again).isEmpty());
+
+    list->setStudent(QStringLiteral("HQ.ann"));
+    EXPECT_EQ(shown(list->findChild<GridView*>(QStringLiteral("tlstother"))),
+              QStringList({"Ann's spare", "Blue key tag"}));
+}
+
+TEST_F(ScanCodeStoreTest, AReportedFingerIsClaimedForTheMemberWhenTheServersRowAppears)
+{
+    choose(list, QStringLiteral("HQ.A"));
+    list->setStudent(QStringLiteral("HQ.ann"));
+    server.sendLive(QStringLiteral("HQ.A"), "", QStringLiteral("4"), "", QStringLiteral("73"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->list().rowCount() == 1; }, 3000));
+    server.storeFingerLater(databasePath(), QStringLiteral("73"), 300);
+    const int from = sent();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(rows("id = 73 AND k = 'HQ.73' AND db = 'HQ' AND member = 'HQ.ann' AND "
+                   "description = 'Finger ID' AND data IS NULL"),
+              1);
+    EXPECT_EQ(list->list().text(0, QStringLiteral("k")), "HQ.73");
+    EXPECT_FALSE(list->list().hasValue(0, QStringLiteral("newfinger")));
+    settleLines();
+    EXPECT_EQ(fingerLines(from), QStringList({"finger add|HQ.73"}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedIsNeitherStoredNorToldAndTheUserKnows)
+{
+    // A row of the server that another finger id must never reach.
+    db().execNative("INSERT INTO [other id] (id, description) VALUES (80, 'finger')");
+    list->addotherscan("", "Finger ID", "74", true, true, true);
+    list->addotherscan("", "Finger ID", "0 or 1=1", true, true, true);
+    const int from = sent();
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(save());
+    EXPECT_LT(waited.elapsed(), 2 * scancodectl::ClaimWaitMs + 1000);
+    EXPECT_EQ(rows("member IS NOT NULL OR k IS NOT NULL"), 0);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, "Fingerprint Not Stored");
+    EXPECT_TRUE(dialogs().messages().first().text.contains("finger id 74"));
+    EXPECT_TRUE(dialogs().messages().first().text.contains("finger id 0 or 1=1"));
+    settleLines();
+    EXPECT_TRUE(fingerLines(from).isEmpty());
+}
+
+class ItemBarcodeStoreTest : public ScanControlsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScanControlsFixture::SetUp();
+        list = new scancodectl(host.get());
+        list->setup();
+        list->setGroup(QStringLiteral("basic"));
+    }
+    int barcodes(const QString& where)
+    {
+        return db().scalarNative("SELECT count(*) FROM [item barcodes] WHERE " + where).toInt();
+    }
+    scancodectl* list = nullptr;
+};
+
+TEST_F(ItemBarcodeStoreTest, ASecondSaveUpdatesWhatTheFirstInserted)
+{
+    list->addotherscan("", "Box label", "4006381333931", false);
+    list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+    EXPECT_EQ(barcodes("item = 'HQ.gi' AND description = 'Box label' AND k = db || '.' || id"), 1);
+    EXPECT_EQ(list->list().text(0, QStringLiteral("k")),
+              db().scalarNative("SELECT k FROM [item barcodes]").toString());
+
+    Grid& grid = list->list();
+    grid.setValue(0, QStringLiteral("name"), QStringLiteral("Gi's label"));
+    emit grid.cellEdited(0, 1);
+    list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+    EXPECT_EQ(barcodes("1 = 1"), 1);
+    EXPECT_EQ(barcodes("description = 'Gi''s label'"), 1);
+
+    grid.setRowSelected(0, true);
+    QTest::keyClick(list->findChild<GridView*>(QStringLiteral("tlstother")), Qt::Key_Delete);
+    list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+    EXPECT_EQ(barcodes("deleted IS NOT NULL"), 1);
+
+    list->savegroup(QStringLiteral("nobody"), QStringLiteral("HQ.gi"));
+    EXPECT_EQ(barcodes("1 = 1"), 1);
+}
+
+TEST_F(ItemBarcodeStoreTest, AFailureMidwayLeavesNothingAndTheCodesStayNew)
+{
+    list->addotherscan("", "First", "111", false);
+    list->addotherscan("", "Second", "222", false);
+    db().execNative("CREATE TRIGGER barcodefails BEFORE INSERT ON [item barcodes] "
+                    "WHEN NEW.data = '222' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_ANY_THROW(list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi")));
+    EXPECT_EQ(barcodes("1 = 1"), 0);
+    EXPECT_FALSE(DBCalls::gConn().inTransaction());
+    db().execNative("DROP TRIGGER barcodefails");
+    list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+    EXPECT_EQ(barcodes("item = 'HQ.gi'"), 2);
+}
+
+} // namespace
