@@ -7,11 +7,16 @@
 #include "core/ui/UnsavedWork.h"
 #include "platform/db/Currency.h"
 
+#include <QDate>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
 
 class DatePicker;
+namespace Stock {
+struct PoSave;
+}
 class Grid;
 class GridView;
 class QCalendarWidget;
@@ -41,8 +46,14 @@ public:
     void addDropItems(QObject* source) override;
     bool mayclose() override { return checksave(); }
 
-    // True when the window may be left: nothing unsaved, or the user let the edits go.
+    // True when the window may be left: nothing unsaved, the edits saved, or let go.
     bool checksave();
+    // Saves the whole order or nothing; true when the window is left unchanged. A failure is
+    // rolled back and logged, the window keeps its edits and stays changed, and the user is
+    // told (a sending save: that the order was not sent).
+    bool saveorder(bool sending = false);
+    void cmdSave_Click();
+    void cmdsent_Click();
     // The total of the lines and the Shipping row (removed lines left out) and, for a sent
     // order, what is still owed; editRow of the payments counts as editAmount (-1: none).
     void Retotal(int editRow, Db::Currency editAmount);
@@ -105,6 +116,11 @@ private:
     void cmbVendor_Click();
     void tlstorder_AfterEdit(int row, int column);
     void tlstorder_KeyDown(int key);
+    Stock::PoSave saveRecords() const;
+    void takeSaved(const Stock::PoSave& saved);
+    // The stored deliveries of the order under their days' marks, hidden with their days.
+    void repopulate_deliveries();
+    void refreshsuppliers(const QString& supplierKey);
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
@@ -126,4 +142,5 @@ private:
     QSplitter* m_panes = nullptr;
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
+    QList<QDate> m_deliveryDays;
 };
