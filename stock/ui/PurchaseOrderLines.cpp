@@ -94,6 +94,8 @@ void ordersgrid_init(Grid& list)
     list.clear();
     GridLevel& level = list.allLevels();
     level.setColumnCount(ColumnCount);
+    // Wide enough for a line's picture: the truck or the exclamation mark.
+    level.setColumnWidth(0, 600);
     int column = 0;
     for (const PoColumnDef& def : kPoColumns) {
         const int c = ListCode::nextCol(column);

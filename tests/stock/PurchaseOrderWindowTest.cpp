@@ -519,3 +519,4 @@ TEST_F(PurchaseOrderWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
     EXPECT_EQ(db().scalarNative("select [count] from [PO - Items] where [order] = 'HQ.o1'").toInt(),
               7);
 }
+
