@@ -10,6 +10,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -153,9 +155,11 @@ void frmPurchaseOrder::layOut()
     m_cmdsent->setObjectName(QStringLiteral("cmdsent"));
     m_cmdSave = new QPushButton(tr("Save"), this);
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    placeScanner();
     auto* commands = new QHBoxLayout;
     commands->addWidget(m_chkclosed);
     commands->addStretch(1);
+    commands->addWidget(m_sa);
     commands->addWidget(m_cmdsent);
     commands->addWidget(m_cmdSave);
 
@@ -206,6 +210,13 @@ void frmPurchaseOrder::wireEdits()
     connect(&orderLines(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &frmPurchaseOrder::tlstorder_AfterEdit));
     m_tlstorder->installEventFilter(this);
+    m_tlstorder->setAcceptsDrops(true);
+    connect(m_tlstorder, &GridView::dragOver, this,
+            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
+                   Qt::KeyboardModifiers, double, double,
+                   int) { EventGuard::run([&] { tlstorder_DragOver(effect); }); });
+    connect(m_tlstorder, &GridView::dropped, this,
+            [this] { EventGuard::run([&] { tlstorder_DragDrop(); }); });
     connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
             [this] { EventGuard::run([&] { limitreceivedate(); }); });
     connect(m_ddate, &QCalendarWidget::selectionChanged, this,
@@ -484,6 +495,14 @@ void frmPurchaseOrder::tlstorder_KeyDown(int key)
     Retotal(-1, Db::Currency());
 }
 
+void frmPurchaseOrder::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Of several windows set to one scanner, the one activated last takes its scans.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_scanner)
+        EventGuard::run([this] { m_scanner->aquire(); });
+}
+
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
@@ -494,11 +513,6 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmPurchaseOrder::addDropItems(QObject* source)
-{
-    Q_UNUSED(source);
 }
 
 // --- The receive date --------------------------------------------------------------------------

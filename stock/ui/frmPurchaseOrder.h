@@ -28,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class ScanPicker;
 namespace Db {
 class RowEditor;
 }
@@ -54,6 +55,18 @@ public:
     bool saveorder(bool sending = false);
     void cmdSave_Click();
     void cmdsent_Click();
+
+    // --- Adding items (frmPurchaseOrderItems.cpp) ---------------------------------------------
+    // One line of a live stock item on the order grid (Qty 1) or the receive list (Rcvd 1 of
+    // the delivery being received), at the supplier's cost, else at the item's own cost marked
+    // as not listed; -1 when the key names no live stock item.
+    int addStockItem(Grid& target, const QString& itemKey);
+    // The stock items selected in the source, one line each unless the target has it already;
+    // anything else selected is refused with a message.
+    void dropStockItems(Grid& source, Grid& target);
+    // A stock item scanned: counted up, or added, on the order while unsent and on the delivery
+    // being received while sent; refused on a closed order.
+    void itemscan(const QString& itemKey);
     // The total of the lines and the Shipping row (removed lines left out) and, for a sent
     // order, what is still owed; editRow of the payments counts as editAmount (-1: none).
     void Retotal(int editRow, Db::Currency editAmount);
@@ -98,6 +111,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -121,6 +135,11 @@ private:
     // The stored deliveries of the order under their days' marks, hidden with their days.
     void repopulate_deliveries();
     void refreshsuppliers(const QString& supplierKey);
+    void placeScanner();
+    // The list a drag brings rows from, when it is a list of the item library.
+    Grid* libraryDragSource() const;
+    void tlstorder_DragOver(Qt::DropAction* effect);
+    void tlstorder_DragDrop();
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
@@ -143,4 +162,6 @@ private:
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
     QList<QDate> m_deliveryDays;
+    QWidget* m_sa = nullptr;
+    ScanPicker* m_scanner = nullptr;
 };
