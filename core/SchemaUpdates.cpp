@@ -26,6 +26,7 @@ struct Retired
 };
 constexpr Retired kRetired[] = {
     {"Fee Discounts_feek", "Fee Discounts_live_feek"},
+    {"PO - Items_item", "PO - Items_item_count"},
 };
 
 QString script(const QString& name)

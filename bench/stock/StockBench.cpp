@@ -2,15 +2,19 @@
 // (families of sizes and single items, each family with its own icon, three tax groups, two
 // suppliers listing some items, stock received and member orders waiting): the stock library
 // rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder;
-// and, among the school's 5,000 purchase orders, opening a sent order of 200 lines.
+// and, among the school's 5,000 purchase orders, opening a sent order of 200 lines, saving an
+// unsent one of 200 lines and sending a new one.
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
+#include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/PurchaseOrderSave.h"
+#include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 
@@ -226,6 +230,52 @@ void BM_PurchaseOrderLinesQuery(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
+
+// An unsent order of 200 lines with one quantity changed, saved from its window: every line
+// written again, then the lines read back.
+void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
+{
+    const QString order = school({40, 1000}).keys().bigUnsentOrder;
+    Financials::loadsysaccounts();
+    frmPurchaseOrder window;
+    window.set_PO(order, QString());
+    window.show();
+    Grid& lines = window.orderLines();
+    qint64 qty = 1;
+    for (auto _ : state) {
+        lines.editorWrote(lines.nodeAt(0), Stock::PoLines::Qty, ++qty % 50 + 1, false);
+        if (!window.saveorder())
+            state.SkipWithError("the save failed");
+    }
+    state.counters["lines"] = lines.rowCount();
+}
+BENCHMARK(BM_SaveUnsentPurchaseOrder)->Unit(benchmark::kMillisecond);
+
+// A new order of the 200 lines sent at its first save: header, lines and the ledger booking.
+void BM_SendNewPurchaseOrder(benchmark::State& state)
+{
+    const QString order = school({40, 1000}).keys().bigUnsentOrder;
+    Financials::loadsysaccounts();
+    Stock::PoSave records;
+    const auto rows = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - report] where k=?"), {order});
+    for (; !rows->eof(); rows->moveNext())
+        records.lines.append({.itemKey = rows->text(QStringLiteral("itemk")),
+                              .name = rows->text(QStringLiteral("name")),
+                              .qty = rows->longValue(QStringLiteral("qty")),
+                              .cost = rows->currencyValue(QStringLiteral("cost"))});
+    records.header.supplier = school({40, 1000}).keys().suppliers.value(0);
+    records.header.sentDate = QDate(2026, 6, 1);
+    records.shipping = Db::Currency::fromRaw(150000);
+    for (auto _ : state) {
+        Stock::PoSave sending = records;
+        Stock::saveorder(sending);
+        if (!sending.becameSent)
+            state.SkipWithError("the order was not sent");
+    }
+    state.counters["lines"] = double(records.lines.size());
+}
+BENCHMARK(BM_SendNewPurchaseOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

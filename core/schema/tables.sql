@@ -908,6 +908,7 @@ CREATE TABLE [purch order] (
 CREATE UNIQUE INDEX [purch order_k] ON [purch order] ([k]);
 CREATE INDEX [purch order_supplier] ON [purch order] ([ordered from], [closed], [order date]);
 CREATE INDEX [purch order_member] ON [purch order] ([membership number], [created]);
+CREATE INDEX [purch order_state] ON [purch order] ([k], [closed], [order date]);
 
 CREATE TABLE [PO - Items] (
     [db] TEXT COLLATE NOCASE,
@@ -924,7 +925,8 @@ CREATE TABLE [PO - Items] (
 );
 CREATE UNIQUE INDEX [PO - Items_k] ON [PO - Items] ([k]);
 CREATE INDEX [PO - Items_order] ON [PO - Items] ([order], [supply date]);
-CREATE INDEX [PO - Items_item] ON [PO - Items] ([item type], [supply date], [cancelled]);
+CREATE INDEX [PO - Items_item_count]
+    ON [PO - Items] ([item type], [supply date], [cancelled], [order], [count]);
 CREATE INDEX [PO - Items_order_item] ON [PO - Items] ([order], [item type], [supply date]);
 
 CREATE TABLE [External Suppliers] (

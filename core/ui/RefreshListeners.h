@@ -111,6 +111,14 @@ public:
     virtual void refillcategories() = 0;
 };
 
+// Windows that list a supplier's purchase orders: one of that supplier's orders was saved.
+class SupplierOrdersListener
+{
+public:
+    virtual ~SupplierOrdersListener() = default;
+    virtual void refreshorders(const QString& supplierKey) = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -124,3 +132,4 @@ Q_DECLARE_INTERFACE(PackageListener, "org.talvora.PackageListener")
 Q_DECLARE_INTERFACE(FamilyListener, "org.talvora.FamilyListener")
 Q_DECLARE_INTERFACE(ItemTreeListener, "org.talvora.ItemTreeListener")
 Q_DECLARE_INTERFACE(CategoryListener, "org.talvora.CategoryListener")
+Q_DECLARE_INTERFACE(SupplierOrdersListener, "org.talvora.SupplierOrdersListener")

@@ -94,6 +94,8 @@ void ordersgrid_init(Grid& list)
     list.clear();
     GridLevel& level = list.allLevels();
     level.setColumnCount(ColumnCount);
+    // Wide enough for a line's picture: the truck or the exclamation mark.
+    level.setColumnWidth(0, 600);
     int column = 0;
     for (const PoColumnDef& def : kPoColumns) {
         const int c = ListCode::nextCol(column);
@@ -120,7 +122,9 @@ void ordersgrid_init(Grid& list)
 int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
                       const OrderState& order)
 {
+    // A fill of many rows has sorting off already and sorts once at its end.
     GridLevel& level = list.allLevels();
+    const GridLevel::Sorting sorting = level.sorting();
     level.setSorting(GridLevel::SortingOff);
     const QString name = lines.textOr(QStringLiteral("name"), {});
     const int row = list.addRow(name);
@@ -144,7 +148,7 @@ int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty
     list.setValue(row, QStringLiteral("order"), figure(lines, "held"));
     list.setValue(row, QStringLiteral("name_sizeorder"),
                   name + QLatin1Char(' ') + lines.textOr(QStringLiteral("listorder"), {}));
-    level.setSorting(GridLevel::SortingOn);
+    level.setSorting(sorting == GridLevel::SortingOff ? sorting : GridLevel::SortingOn);
     return list.rowOfId(id);
 }
 
@@ -153,6 +157,7 @@ void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const
     orders.setRedraw(false);
     received.setRedraw(false);
     orders.allLevels().setSorting(GridLevel::SortingOff);
+    received.allLevels().setSorting(GridLevel::SortingOff);
     orders.clear();
     try {
         if (!lines.eof())
@@ -171,6 +176,7 @@ void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const
         // The lines read so far stay.
     }
     orders.allLevels().setSorting(GridLevel::SortingOn);
+    received.allLevels().setSorting(GridLevel::SortingOn);
     orders.setRedraw(true);
     received.setRedraw(true);
 }

@@ -9,6 +9,9 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/ScanPicker.h"
+#include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
@@ -19,6 +22,8 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/PurchaseOrderSave.h"
+#include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
 
 #include <QCalendarWidget>
@@ -30,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -149,13 +155,11 @@ void frmPurchaseOrder::layOut()
     m_cmdsent->setObjectName(QStringLiteral("cmdsent"));
     m_cmdSave = new QPushButton(tr("Save"), this);
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    // Sending, saving and closing write the order: they wait for the save.
-    for (QWidget* command : {static_cast<QWidget*>(m_chkclosed), static_cast<QWidget*>(m_cmdsent),
-                             static_cast<QWidget*>(m_cmdSave)})
-        command->setEnabled(false);
+    placeScanner();
     auto* commands = new QHBoxLayout;
     commands->addWidget(m_chkclosed);
     commands->addStretch(1);
+    commands->addWidget(m_sa);
     commands->addWidget(m_cmdsent);
     commands->addWidget(m_cmdSave);
 
@@ -195,6 +199,10 @@ void frmPurchaseOrder::wireEdits()
         connect(box, &QPlainTextEdit::textChanged, this, edited);
     connect(m_dsent, &DatePicker::changed, this, edited);
     connect(m_chkclosed, &QCheckBox::clicked, this, edited);
+    connect(m_cmdSave, &QPushButton::clicked, this,
+            [this] { EventGuard::run([&] { cmdSave_Click(); }); });
+    connect(m_cmdsent, &QPushButton::clicked, this,
+            [this] { EventGuard::run([&] { cmdsent_Click(); }); });
     connect(m_cmbVendor, &QComboBox::activated, this,
             [this] { EventGuard::run([&] { cmbVendor_Click(); }); });
     connect(m_cmbStockLocation, &QComboBox::currentIndexChanged, this,
@@ -202,6 +210,13 @@ void frmPurchaseOrder::wireEdits()
     connect(&orderLines(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &frmPurchaseOrder::tlstorder_AfterEdit));
     m_tlstorder->installEventFilter(this);
+    m_tlstorder->setAcceptsDrops(true);
+    connect(m_tlstorder, &GridView::dragOver, this,
+            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
+                   Qt::KeyboardModifiers, double, double,
+                   int) { EventGuard::run([&] { tlstorder_DragOver(effect); }); });
+    connect(m_tlstorder, &GridView::dropped, this,
+            [this] { EventGuard::run([&] { tlstorder_DragDrop(); }); });
     connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
             [this] { EventGuard::run([&] { limitreceivedate(); }); });
     connect(m_ddate, &QCalendarWidget::selectionChanged, this,
@@ -245,6 +260,7 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
         m_chkclosed->setChecked(isclosed);
         if (issent)
             lockSentLines();
+        repopulate_deliveries();
         repopulate_order();
         setshipping(m_order->isNull(QStringLiteral("shipping"))
                         ? Db::Currency()
@@ -275,6 +291,34 @@ void frmPurchaseOrder::repopulate_order()
         QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
     PoLines::repopulate_orders(orderLines(), receiveLines(), *lines, {issent, isclosed});
     Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::repopulate_deliveries()
+{
+    Grid& list = receiveLines();
+    list.clear();
+    m_deliveryDays.clear();
+    const auto rows = DBCalls::gConn().openRecordset(
+        QStringLiteral("select k, [item type], description, [count], buy, [supply date] from "
+                       "[po - items] where [order]=? and [supply date] is not null and cancelled "
+                       "is null order by [supply date], id"),
+        {pok});
+    for (; !rows->eof(); rows->moveNext()) {
+        const QDate day = rows->dateValue(QStringLiteral("supply date")).date();
+        if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
+            m_deliveryDays << day;
+        const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
+        const int row = list.addRow(rows->textOr(QStringLiteral("description"), {}));
+        list.setValue(row, QStringLiteral("k"), rows->value(QStringLiteral("k")));
+        list.setValue(row, QStringLiteral("id"), rows->value(QStringLiteral("item type")));
+        list.setValue(row, QStringLiteral("name"), rows->value(QStringLiteral("description")));
+        list.setValue(row, QStringLiteral("count"), rows->longValue(QStringLiteral("count")));
+        list.setValue(row, QStringLiteral("Qty"), rows->longValue(QStringLiteral("count")));
+        list.setValue(row, QStringLiteral("Cost"),
+                      QVariant::fromValue(rows->currencyValue(QStringLiteral("buy"))));
+        list.setFilterValue(row, mark);
+        list.setFilterHidden(mark, true);
+    }
 }
 
 void frmPurchaseOrder::lockSentLines()
@@ -346,6 +390,12 @@ void frmPurchaseOrder::retitle()
     if (!supplier.isEmpty())
         caption += QStringLiteral(" - ") + supplier;
     setWindowTitle((changed ? QStringLiteral("*") : QString()) + caption);
+    const bool complete = !ComboItems::currentKey(m_cmbVendor).isEmpty() &&
+                          !ComboItems::currentKey(m_cmbStockLocation).isEmpty() &&
+                          PoLines::hasItemLine(orderLines());
+    m_cmdSave->setEnabled(!isclosed && changed && complete);
+    m_cmdsent->setEnabled(!issent && complete && !m_dsent->isNull());
+    m_chkclosed->setEnabled(!isclosed);
 }
 
 // --- Fields ------------------------------------------------------------------------------------
@@ -445,6 +495,14 @@ void frmPurchaseOrder::tlstorder_KeyDown(int key)
     Retotal(-1, Db::Currency());
 }
 
+void frmPurchaseOrder::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Of several windows set to one scanner, the one activated last takes its scans.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_scanner)
+        EventGuard::run([this] { m_scanner->aquire(); });
+}
+
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
@@ -455,11 +513,6 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmPurchaseOrder::addDropItems(QObject* source)
-{
-    Q_UNUSED(source);
 }
 
 // --- The receive date --------------------------------------------------------------------------
@@ -502,6 +555,19 @@ bool frmPurchaseOrder::checksave()
 {
     if (!changed)
         return true;
+    if (m_cmdSave->isEnabled() && !ComboItems::currentKey(m_cmbStockLocation).isEmpty()) {
+        switch (Dialogs::ask({.title = tr("Save Changes"),
+                              .text = tr("Save changes to this purchase order?"),
+                              .icon = Dialogs::Icon::Question,
+                              .buttons = Dialogs::Yes | Dialogs::No | Dialogs::Cancel})) {
+        case Dialogs::Yes:
+            return saveorder();
+        case Dialogs::No:
+            return true;
+        default:
+            return false;
+        }
+    }
     return Dialogs::ask({.title = tr("Discard Changes"),
                          .text = tr("Are you sure you wish to discard changes?"),
                          .icon = Dialogs::Icon::Question,
@@ -516,4 +582,154 @@ void frmPurchaseOrder::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+// --- Saving ------------------------------------------------------------------------------------
+
+Stock::PoSave frmPurchaseOrder::saveRecords() const
+{
+    Stock::PoSave save;
+    save.header = {.key = pok,
+                   .supplier = ComboItems::currentKey(m_cmbVendor),
+                   .sentDate = m_dsent->value(),
+                   .wasSent = issent,
+                   .wasClosed = isclosed,
+                   .locationk = getfieldtext(m_cmbStockLocation),
+                   .delivery = getfieldtext(m_txtdelivery),
+                   .notes = getfieldtext(m_txtmynotes),
+                   .comment = getfieldtext(m_txtvendornotes),
+                   .number = m_txtPO->text().trimmed(),
+                   .close = m_chkclosed->isChecked(),
+                   .user = Routines::gUser()};
+    save.shipping = getshipping();
+    const Grid& lines = orderLines();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (PoLines::isShipping(lines, row))
+            continue;
+        save.lines.append({.key = lines.text(row, QStringLiteral("k")),
+                           .itemKey = lines.text(row, QStringLiteral("id")),
+                           .name = lines.text(row, QStringLiteral("name")),
+                           .qty = lines.value(row, QStringLiteral("Qty")).toLongLong(),
+                           .cost = PoLines::moneyOf(lines.value(row, QStringLiteral("Cost"))),
+                           .removed = PoLines::isRemoved(lines, row),
+                           .received = lines.value(row, QStringLiteral("count")).toLongLong()});
+    }
+    const Grid& received = receiveLines();
+    for (int row = 0; row < received.rowCount(); ++row)
+        save.receipts.append(
+            {.mark = received.filterValue(row),
+             .key = received.text(row, QStringLiteral("k")),
+             .itemKey = received.text(row, QStringLiteral("id")),
+             .name = received.text(row, QStringLiteral("name")),
+             .count = received.value(row, QStringLiteral("count")).toLongLong(),
+             .qty = received.value(row, QStringLiteral("Qty")).toLongLong(),
+             .cost = PoLines::moneyOf(received.value(row, QStringLiteral("Cost")))});
+    save.receiveDate = m_ddate->selectedDate();
+    save.deliveryDays = m_deliveryDays;
+    const Grid& paid = payments();
+    for (int row = 0; row < paid.rowCount(); ++row)
+        save.payments.append(
+            {.key = paid.text(row, QStringLiteral("paymentk")),
+             .payer = paid.text(row, QStringLiteral("memberk")),
+             .date = paid.value(row, QStringLiteral("stamp")).toDate(),
+             .amount = PoLines::moneyOf(paid.value(row, QStringLiteral("payment"))),
+             .oldAmount = PoLines::moneyOf(paid.value(row, QStringLiteral("oldPayment"))),
+             .account = paid.text(row, QStringLiteral("account")),
+             .removed = paid.filterValue(row) == PoLines::Removed});
+    return save;
+}
+
+bool frmPurchaseOrder::saveorder(bool sending)
+{
+    Stock::PoSave save = saveRecords();
+    try {
+        Stock::saveorder(save);
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStock).noquote() << "The purchase order could not be saved:" << error.message();
+        // The grids were never touched by the save: they keep every edit for another try.
+        changed = true;
+        retitle();
+        if (sending)
+            Dialogs::ask({.title = tr("Purchase Order Save Failure"),
+                          .text = tr("The Purchase Order could not be saved, so it has not been "
+                                     "recorded as sent."),
+                          .icon = Dialogs::Icon::Critical,
+                          .buttons = Dialogs::Ok});
+        else
+            Dialogs::ask({.title = tr("Purchase Order Save Failure"),
+                          .text = error.message(),
+                          .icon = Dialogs::Icon::Critical,
+                          .buttons = Dialogs::Ok});
+        return false;
+    }
+    takeSaved(save);
+    return true;
+}
+
+void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
+{
+    m_loading = true;
+    pok = saved.header.key;
+    m_txtPO->setText(saved.header.number);
+    m_order = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("purch order"), pok);
+    const bool becameSent = saved.becameSent;
+    issent = issent || becameSent;
+    isclosed = saved.closed;
+    if (becameSent)
+        lockSentLines();
+    // Stored payments come back with their keys; removed ones are gone.
+    Grid& paid = payments();
+    paid.clear();
+    for (const Stock::PoPayment& payment : saved.payments) {
+        const int row = paid.addRow(QString());
+        paid.setValue(row, QStringLiteral("paymentk"), payment.key);
+        paid.setValue(row, QStringLiteral("memberk"), payment.payer);
+        paid.setValue(row, QStringLiteral("stamp"), payment.date);
+        paid.setValue(row, QStringLiteral("payment"), QVariant::fromValue(payment.amount));
+        paid.setValue(row, QStringLiteral("oldPayment"), QVariant::fromValue(payment.oldAmount));
+        paid.setValue(row, QStringLiteral("account"), payment.account);
+    }
+    m_tlstpayments->setVisible(issent);
+    repopulate_deliveries();
+    repopulate_order();
+    setshipping(saved.shipping);
+    m_loading = false;
+    changed = false;
+    retitle();
+    if (!saved.receipts.isEmpty() || becameSent)
+        WindowFactory::broadcastPastErrors<ItemTreeListener>(
+            lcStock(), "rebuilding the item library after an order was saved",
+            [](ItemTreeListener& library) { library.updatehierarchy(); });
+    refreshsuppliers(ordervendor);
+    const QString supplier = ComboItems::currentKey(m_cmbVendor);
+    if (supplier.compare(ordervendor, Qt::CaseInsensitive)) {
+        ordervendor = supplier;
+        refreshsuppliers(supplier);
+    }
+}
+
+void frmPurchaseOrder::refreshsuppliers(const QString& supplierKey)
+{
+    if (supplierKey.isEmpty())
+        return;
+    WindowFactory::broadcastPastErrors<SupplierOrdersListener>(
+        lcStock(), "listing a supplier's orders again",
+        [&](SupplierOrdersListener& window) { window.refreshorders(supplierKey); });
+}
+
+void frmPurchaseOrder::cmdSave_Click()
+{
+    saveorder();
+    retitle();
+}
+
+void frmPurchaseOrder::cmdsent_Click()
+{
+    if (Dialogs::ask({.title = tr("Confirm sent order"),
+                      .text = tr("This action will lock the delivery address, purchase order "
+                                 "items, quantities and prices, are you sure?"),
+                      .icon = Dialogs::Icon::Question,
+                      .buttons = Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
+        return;
+    saveorder(true);
 }

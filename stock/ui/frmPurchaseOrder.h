@@ -7,11 +7,16 @@
 #include "core/ui/UnsavedWork.h"
 #include "platform/db/Currency.h"
 
+#include <QDate>
+#include <QList>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
 
 class DatePicker;
+namespace Stock {
+struct PoSave;
+}
 class Grid;
 class GridView;
 class QCalendarWidget;
@@ -23,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class ScanPicker;
 namespace Db {
 class RowEditor;
 }
@@ -41,8 +47,26 @@ public:
     void addDropItems(QObject* source) override;
     bool mayclose() override { return checksave(); }
 
-    // True when the window may be left: nothing unsaved, or the user let the edits go.
+    // True when the window may be left: nothing unsaved, the edits saved, or let go.
     bool checksave();
+    // Saves the whole order or nothing; true when the window is left unchanged. A failure is
+    // rolled back and logged, the window keeps its edits and stays changed, and the user is
+    // told (a sending save: that the order was not sent).
+    bool saveorder(bool sending = false);
+    void cmdSave_Click();
+    void cmdsent_Click();
+
+    // --- Adding items (frmPurchaseOrderItems.cpp) ---------------------------------------------
+    // One line of a live stock item on the order grid (Qty 1) or the receive list (Rcvd 1 of
+    // the delivery being received), at the supplier's cost, else at the item's own cost marked
+    // as not listed; -1 when the key names no live stock item.
+    int addStockItem(Grid& target, const QString& itemKey);
+    // The stock items selected in the source, one line each unless the target has it already;
+    // anything else selected is refused with a message.
+    void dropStockItems(Grid& source, Grid& target);
+    // A stock item scanned: counted up, or added, on the order while unsent and on the delivery
+    // being received while sent; refused on a closed order.
+    void itemscan(const QString& itemKey);
     // The total of the lines and the Shipping row (removed lines left out) and, for a sent
     // order, what is still owed; editRow of the payments counts as editAmount (-1: none).
     void Retotal(int editRow, Db::Currency editAmount);
@@ -87,6 +111,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,6 +130,16 @@ private:
     void cmbVendor_Click();
     void tlstorder_AfterEdit(int row, int column);
     void tlstorder_KeyDown(int key);
+    Stock::PoSave saveRecords() const;
+    void takeSaved(const Stock::PoSave& saved);
+    // The stored deliveries of the order under their days' marks, hidden with their days.
+    void repopulate_deliveries();
+    void refreshsuppliers(const QString& supplierKey);
+    void placeScanner();
+    // The list a drag brings rows from, when it is a list of the item library.
+    Grid* libraryDragSource() const;
+    void tlstorder_DragOver(Qt::DropAction* effect);
+    void tlstorder_DragDrop();
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
@@ -126,4 +161,7 @@ private:
     QSplitter* m_panes = nullptr;
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
+    QList<QDate> m_deliveryDays;
+    QWidget* m_sa = nullptr;
+    ScanPicker* m_scanner = nullptr;
 };

@@ -1,6 +1,7 @@
 // The purchase order window: an order loaded in each of its states, its lines and Shipping row
 // as the list shows them, typed costs and quantities, removing lines, the supplier's catalogue
 // marks, the question before leaving, and the receive date kept on or after the sent date.
+#include "billing/Financials.h"
 #include "core/DataLinks.h"
 #include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
@@ -10,6 +11,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/PurchaseOrderSave.h"
 #include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/stock/StockSchool.h"
@@ -19,7 +21,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCharFormat>
 #include <memory>
 
@@ -32,6 +36,7 @@ protected:
     {
         StockSchool::SetUp();
         DataLinks::reloadlists();
+        ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
         location = db().scalarNative("select k from [stock locations]").toString();
         db().execNative("insert into [External Suppliers] (db, k, name, active) values "
                         "('HQ', 'HQ.s1', 'Budo Supply', 1), ('HQ', 'HQ.s2', 'Kata Goods', 1)");
@@ -363,11 +368,22 @@ TEST_F(PurchaseOrderWindowTest, LeavingAnEditedOrderAsksFirst)
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Discard Changes"));
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Save Changes"));
     EXPECT_EQ(dialogs.messages().first().text,
+              QStringLiteral("Save changes to this purchase order?"));
+    dialogs.answer(Dialogs::No);
+    EXPECT_TRUE(w.mayclose());
+    EXPECT_EQ(db().scalarNative("select [count] from [PO - Items]").toInt(), 1);
+
+    // Without a stock location the order cannot be saved: only letting the edits go is offered.
+    w.cmbStockLocation()->setCurrentIndex(-1);
+    dialogs.answer(Dialogs::Cancel);
+    EXPECT_FALSE(w.checksave());
+    EXPECT_EQ(dialogs.messages().last().title, QStringLiteral("Discard Changes"));
+    EXPECT_EQ(dialogs.messages().last().text,
               QStringLiteral("Are you sure you wish to discard changes?"));
     dialogs.answer(Dialogs::Ok);
-    EXPECT_TRUE(w.mayclose());
+    EXPECT_TRUE(w.checksave());
     w.hide();
 }
 
@@ -401,3 +417,106 @@ TEST_F(PurchaseOrderWindowTest, TheReceiveDateStaysOnOrAfterTheSentDate)
     open(QStringLiteral("HQ.o1"));
     EXPECT_EQ(window->ddate()->selectedDate(), QDate(2026, 7, 2));
 }
+
+TEST_F(PurchaseOrderWindowTest, SavingANewOrderStoresItAndLeavesTheWindowUnchanged)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+    frmPurchaseOrder& w = open({}, QStringLiteral("HQ.s1"));
+    EXPECT_FALSE(w.cmdSave()->isEnabled());
+    // A line as the item drops add it: no line key yet.
+    Grid& grid = w.orderLines();
+    const int added = grid.addRow(QStringLiteral("Pad"));
+    for (const auto& [key, value] : {std::pair<const char*, QVariant>{"name", "Pad"},
+                                     {"id", "HQ.pad"},
+                                     {"is", "StockItem"},
+                                     {"Qty", 2},
+                                     {"Cost", QVariant::fromValue(Db::Currency::fromRaw(80000))}})
+        grid.setValue(added, QString::fromLatin1(key), value);
+    type(rowNamed(QStringLiteral("Pad")), PoLines::Qty, 3);
+    ASSERT_TRUE(w.cmdSave()->isEnabled());
+
+    w.cmdSave()->click();
+    EXPECT_TRUE(dialogs.asked().isEmpty());
+    EXPECT_FALSE(w.changed);
+    ASSERT_TRUE(w.pok.startsWith(QStringLiteral("c.HQ.")));
+    const QString number = Stock::ponumber(w.pok);
+    EXPECT_EQ(w.txtPO()->text(), number);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PO #") + number + QStringLiteral(" - Budo Supply"));
+    EXPECT_EQ(db().scalarNative("select [count] || '|' || buy from [PO - Items] where [order] = ?",
+                                {w.pok})
+                  .toString(),
+              QStringLiteral("3|8.0"));
+    // The line read back from the database now has its key.
+    EXPECT_FALSE(grid.text(rowNamed(QStringLiteral("Pad")), QStringLiteral("k")).isEmpty());
+}
+
+TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    EXPECT_FALSE(w.cmdsent()->isEnabled()); // no sent date yet
+    w.dsent()->setDate(QDate(2026, 3, 2));
+    ASSERT_TRUE(w.cmdsent()->isEnabled());
+
+    dialogs.answer(Dialogs::Cancel);
+    w.cmdsent()->click();
+    EXPECT_FALSE(w.issent);
+    EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0);
+
+    dialogs.answer(Dialogs::Ok);
+    w.cmdsent()->click();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Confirm sent order"));
+    EXPECT_TRUE(w.issent);
+    EXPECT_FALSE(w.changed);
+    EXPECT_FALSE(w.cmdsent()->isEnabled());
+    EXPECT_EQ(w.owingPanel(), QStringLiteral("Owing: $25.00"));
+    EXPECT_EQ(pictured(w.tlstorder()), QStringList{"Belt"});
+    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), QStringList{"5|0"});
+    EXPECT_EQ(db().scalarNative("select count(*) from ledger where description = 'New Purchase "
+                                "Order' and src = 'HQ.o1'")
+                  .toInt(),
+              2);
+}
+
+TEST_F(PurchaseOrderWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+    w.dsent()->setDate(QDate(2026, 3, 2));
+
+    // The header is written, then the line update fails.
+    db().failStatement(4);
+    dialogs.answer(Dialogs::Ok);
+    w.cmdsent()->click();
+    db().clearFailure();
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Purchase Order Save Failure"));
+    EXPECT_EQ(dialogs.messages().at(1).text,
+              QStringLiteral("The Purchase Order could not be saved, so it has not been recorded "
+                             "as sent."));
+    EXPECT_TRUE(w.changed);
+    EXPECT_FALSE(w.issent);
+    EXPECT_EQ(lines_(w).first(), QStringLiteral("Belt||$4.00|7|$28.00"));
+    EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0);
+    EXPECT_TRUE(
+        db().scalarNative("select [order date] from [purch order] where k = 'HQ.o1'").isNull());
+    EXPECT_EQ(db().scalarNative("select [count] from [PO - Items] where [order] = 'HQ.o1'").toInt(),
+              5);
+
+    // Leaving offers the save; Yes saves.
+    dialogs.answer(Dialogs::Yes);
+    EXPECT_TRUE(w.checksave());
+    EXPECT_EQ(dialogs.messages().last().title, QStringLiteral("Save Changes"));
+    EXPECT_FALSE(w.changed);
+    EXPECT_EQ(db().scalarNative("select [count] from [PO - Items] where [order] = 'HQ.o1'").toInt(),
+              7);
+}
+

@@ -1,0 +1,296 @@
+#include "stock/PurchaseOrderSave.h"
+
+#include "billing/cLedgerBlock.h"
+#include "core/DBCalls.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/Transaction.h"
+#include "stock/Stock.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Stock {
+namespace {
+
+constexpr qint32 kPurchaseOrderSource = 2;
+
+QVariant poSerial(const QVariant& date)
+{
+    return date.isNull() || !date.toDate().isValid() ? QVariant()
+                                                     : QVariant(Db::toSerial(date.toDate()));
+}
+
+bool hasLiveLine(const PoSave& order)
+{
+    return std::any_of(order.lines.cbegin(), order.lines.cend(),
+                       [](const PoLine& line) { return !line.removed; });
+}
+
+// The header row: a new one gets its key ("c." and the usual key) and, when none is typed, the
+// PO number made from it.
+void saveHeader(PoSave& order, Db::Connection& conn)
+{
+    PoHeader& h = order.header;
+    order.becameSent = !h.wasSent && !h.sentDate.isNull() && hasLiveLine(order);
+    QStringList columns{QStringLiteral("[ordered from]"), QStringLiteral("closed"),
+                        QStringLiteral("comment"), QStringLiteral("notes")};
+    QVariantList values{h.supplier.isEmpty() ? QVariant() : QVariant(h.supplier), h.close,
+                        h.comment, h.notes};
+    if (!h.wasSent) {
+        columns << QStringLiteral("[order date]") << QStringLiteral("locationk")
+                << QStringLiteral("delivery") << QStringLiteral("[membership number]")
+                << QStringLiteral("shipping");
+        values << (order.becameSent ? poSerial(h.sentDate) : QVariant()) << h.locationk
+               << h.delivery << h.user << QVariant::fromValue(order.shipping);
+    }
+    if (h.key.isEmpty()) {
+        columns << QStringLiteral("db");
+        values << DBCalls::gDB();
+        conn.execNative(
+            QStringLiteral("insert into [purch order] (%1) values (%2)")
+                .arg(columns.join(QLatin1Char(',')),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            values);
+        const qint64 id = conn.lastIdentity();
+        h.key = QStringLiteral("c.%1.%2").arg(DBCalls::gDB()).arg(id);
+        conn.execNative(QStringLiteral("update [purch order] set k=? where id=?"), {h.key, id});
+    } else {
+        QStringList sets;
+        for (const QString& column : std::as_const(columns))
+            sets << column + QStringLiteral("=?");
+        conn.execNative(QStringLiteral("update [purch order] set %1 where k=?")
+                            .arg(sets.join(QLatin1Char(','))),
+                        values << h.key);
+    }
+    if (h.number.trimmed().isEmpty())
+        h.number = ponumber(h.key);
+    conn.execNative(QStringLiteral("update [purch order] set PO=? where k=?"), {h.number, h.key});
+}
+
+// Lines of an unsent order, from the last to the first: removed ones deleted, stored ones
+// written again, new ones added.
+void savelines(PoSave& order, Db::Connection& conn)
+{
+    if (order.header.wasSent)
+        return;
+    for (qsizetype i = order.lines.size() - 1; i >= 0; --i) {
+        PoLine& line = order.lines[i];
+        if (!line.key.isEmpty() && line.removed) {
+            conn.execNative(QStringLiteral("delete from [po - items] where k=?"), {line.key});
+            order.lines.removeAt(i);
+        } else if (!line.key.isEmpty()) {
+            conn.execNative(QStringLiteral("update [po - items] set [count]=?, buy=? where k=?"),
+                            {line.qty, QVariant::fromValue(line.cost), line.key});
+        } else if (!line.removed) {
+            line.key = DBCalls::insertkeyed(
+                QStringLiteral("insert into [po - items] (db, [order], [item type], description, "
+                               "[count], buy) values (?, ?, ?, ?, ?, ?)"),
+                {DBCalls::gDB(), order.header.key, line.itemKey, line.name, line.qty,
+                 QVariant::fromValue(line.cost)},
+                QStringLiteral("[po - items]"), false);
+        }
+    }
+}
+
+// The delivery tab of the receive date: its mark, and whether it is new. A new tab before
+// others moves their rows' marks up with them.
+std::pair<int, bool> deliverytab(PoSave& order)
+{
+    qsizetype at = 0;
+    for (; at < order.deliveryDays.size(); ++at) {
+        if (order.deliveryDays.at(at) == order.receiveDate)
+            return {PoSave::kFirstDeliveryMark + int(at), false};
+        if (order.deliveryDays.at(at) > order.receiveDate)
+            break;
+    }
+    const int mark = PoSave::kFirstDeliveryMark + int(at);
+    order.deliveryDays.insert(at, order.receiveDate);
+    for (PoReceipt& row : order.receipts)
+        if (row.mark >= mark)
+            ++row.mark;
+    return {mark, true};
+}
+
+void addreceived(PoSave& order, const PoReceipt& row)
+{
+    for (PoLine& line : order.lines)
+        if (line.itemKey == row.itemKey && !line.removed) {
+            line.received += row.count;
+            return;
+        }
+}
+
+void recordreceipt(PoSave& order, PoReceipt& row, int mark, const QString& existing,
+                   Db::Connection& conn, Billing::cLedgerBlock& block)
+{
+    if (!existing.isEmpty()) {
+        conn.execNative(QStringLiteral("update [po - items] set [count]=[count]+? where k=?"),
+                        {row.count, existing});
+    } else {
+        row.key = DBCalls::insertkeyed(
+            QStringLiteral("insert into [po - items] (db, [order], [item type], description, "
+                           "[count], buy, [supply date]) values (?, ?, ?, ?, ?, ?, ?)"),
+            {DBCalls::gDB(), order.header.key, row.itemKey, row.name, row.count,
+             QVariant::fromValue(row.cost), Db::toSerial(order.receiveDate)},
+            QStringLiteral("[po - items]"), false);
+    }
+    block.stockArrived(qint32(row.count), qint32(row.qty), getdefaultbuy(row.itemKey),
+                       QDateTime(order.receiveDate, QTime(0, 0)));
+    addreceived(order, row);
+    if (existing.isEmpty()) {
+        row.mark = mark;
+        row.qty = row.count;
+    }
+}
+
+// Each row of the delivery being received with a count above 0 is recorded under the receive
+// date's tab, added to that day's row of the item when there is one; the other rows leave.
+void savereceipts(PoSave& order, Db::Connection& conn, Billing::cLedgerBlock& block)
+{
+    if (order.header.wasClosed)
+        return;
+    std::optional<std::pair<int, bool>> tab;
+    for (qsizetype i = order.receipts.size() - 1; i >= 0; --i) {
+        if (order.receipts.at(i).mark != PoSave::kReceiving || order.receipts.at(i).count <= 0)
+            continue;
+        if (!tab)
+            tab = deliverytab(order);
+        QString existing;
+        if (!tab->second) {
+            for (const PoReceipt& other : std::as_const(order.receipts))
+                if (other.mark == tab->first && other.itemKey == order.receipts.at(i).itemKey) {
+                    existing = other.key;
+                    break;
+                }
+        }
+        recordreceipt(order, order.receipts[i], tab->first, existing, conn, block);
+    }
+    order.receipts.removeIf([](const PoReceipt& row) { return row.mark == PoSave::kReceiving; });
+}
+
+Db::Currency livePaid(const PoSave& order)
+{
+    Db::Currency paid;
+    for (const PoPayment& payment : order.payments)
+        if (!payment.key.isEmpty() && !payment.removed)
+            paid += payment.oldAmount;
+    return paid;
+}
+
+// Cancellations first, then the new payments, each booked against what was paid before it.
+void savepayments(PoSave& order, Db::Connection& conn, Billing::cLedgerBlock& block)
+{
+    if (!order.header.wasSent || order.header.wasClosed)
+        return;
+    const Db::Currency total = costtotal(order, true);
+    Db::Currency paid;
+    for (const PoPayment& payment : std::as_const(order.payments))
+        if (!payment.key.isEmpty())
+            paid += payment.oldAmount;
+    const QDateTime now = Clock::now();
+    for (const PoPayment& payment : std::as_const(order.payments)) {
+        if (payment.key.isEmpty() || !payment.removed)
+            continue;
+        conn.execNative(QStringLiteral("update [payment link] set refunded=? where payment=? "
+                                       "and [order]=?"),
+                        {Db::toSerial(now), payment.key, order.header.key});
+        block.refundSupplier(payment.account, paid, payment.oldAmount, total, now,
+                             QStringLiteral("Cancelled Supplier Payment"));
+        paid -= payment.oldAmount;
+    }
+    for (PoPayment& payment : order.payments) {
+        if (!payment.key.isEmpty() || payment.removed)
+            continue;
+        payment.key = DBCalls::insertkeyed(
+            QStringLiteral("insert into [payments] (db, [membership number], [stamp], [amount], "
+                           "accountk) values (?, ?, ?, ?, ?)"),
+            {DBCalls::gDB(), payment.payer, Db::toSerial(payment.date),
+             QVariant::fromValue(payment.amount), payment.account},
+            QStringLiteral("[payments]"), false);
+        DBCalls::insertkeyed(
+            QStringLiteral("insert into [payment link] (db, payment, [order], "
+                           "amount) values (?, ?, ?, ?)"),
+            {DBCalls::gDB(), payment.key, order.header.key, QVariant::fromValue(payment.amount)},
+            QStringLiteral("[payment link]"), false);
+        block.paySupplier(payment.account, payment.amount, total - paid, now,
+                          QStringLiteral("Supplier Payment"));
+        paid += payment.amount;
+        payment.oldAmount = payment.amount;
+    }
+    order.payments.removeIf([](const PoPayment& payment) { return payment.removed; });
+}
+
+// Only an order that was booked as sent has anything to close on the ledger.
+void closeorder(const PoSave& order, Billing::cLedgerBlock& block)
+{
+    if (!order.header.wasSent && !order.becameSent)
+        return;
+    const Db::Currency expected = expectedvalue(order);
+    block.closePurchaseOrder(costtotal(order, true), livePaid(order), expected,
+                             expected - outstandingvalue(order));
+}
+
+} // namespace
+
+QString ponumber(const QString& orderKey)
+{
+    return QString(orderKey).remove(QLatin1Char('.')).toUpper();
+}
+
+Db::Currency costtotal(const PoSave& order, bool withShipping)
+{
+    Db::Currency total = withShipping ? order.shipping : Db::Currency();
+    for (const PoLine& line : order.lines)
+        if (!line.removed)
+            total += line.cost * line.qty;
+    return total;
+}
+
+Db::Currency expectedvalue(const PoSave& order)
+{
+    Db::Currency total;
+    for (const PoLine& line : order.lines)
+        if (!line.removed)
+            total += getdefaultbuy(line.itemKey) * line.qty;
+    return total;
+}
+
+Db::Currency outstandingvalue(const PoSave& order)
+{
+    Db::Currency total;
+    for (const PoLine& line : order.lines)
+        if (!line.removed)
+            total += getdefaultbuy(line.itemKey) * std::max<qint64>(0, line.qty - line.received);
+    return total;
+}
+
+void saveorder(PoSave& order)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    PoSave work = order;
+    Billing::cLedgerBlock block;
+    {
+        Db::Transaction tx(conn);
+        saveHeader(work, conn);
+        block.setSrctype(kPurchaseOrderSource);
+        block.setSrc(work.header.key);
+        if (work.becameSent)
+            block.newStockOrder(1, expectedvalue(work), costtotal(work, true),
+                                QDateTime(work.header.sentDate.toDate(), QTime(0, 0)),
+                                QStringLiteral("New Purchase Order"));
+        savelines(work, conn);
+        savereceipts(work, conn, block);
+        savepayments(work, conn, block);
+        if (work.header.close)
+            closeorder(work, block);
+        block.post();
+        tx.commit();
+    }
+    work.closed = work.header.close;
+    order = std::move(work);
+    block.reloadaccounts();
+}
+
+} // namespace Stock

@@ -1,0 +1,205 @@
+// Stock items coming onto a purchase order: dragged from the item library, handed over with a
+// new order, or scanned.
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/ui/ComboItems.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
+#include "core/ui/ScanPicker.h"
+#include "core/ui/WindowKinds.h"
+#include "lists/DragSource.h"
+#include "lists/IconTheme.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/PurchaseOrderSave.h"
+#include "stock/Stock.h"
+#include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/frmPurchaseOrder.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+namespace {
+
+const QColor kNotListedRed(255, 0, 0);
+
+QVariant poItemFigure(const Db::Recordset& item, const char* field)
+{
+    const QString name = QString::fromLatin1(field);
+    return item.isNull(name) ? QVariant(0) : item.value(name);
+}
+
+} // namespace
+
+namespace PoItemLines = Stock::PoLines;
+
+int frmPurchaseOrder::addStockItem(Grid& target, const QString& itemKey)
+{
+    // Only a live stock item has stock figures: fees, and items given up, are not ordered.
+    const auto item = DBCalls::gConn().openRecordset(
+        QStringLiteral("select i.name as itemname, z.size as sizetext, z.listorder as sizeorder, "
+                       "i.[default buy] as defaultbuy, s.avail, s.waiting, s.unsent, s.held "
+                       "from ([item types] as i inner join itemstatus as s on i.k = s.itemk) "
+                       "left join sizes as z on i.[size] = z.k where i.k = ?"),
+        {itemKey});
+    if (item->eof())
+        return -1;
+    const bool receiving = &target == &receiveLines();
+    GridLevel& level = target.allLevels();
+    level.setSorting(GridLevel::SortingOff);
+    const QString name = item->textOr(QStringLiteral("itemname"), {});
+    const int row = target.addRow(name);
+    const int id = target.rowId(row);
+    target.setValue(row, QStringLiteral("id"), itemKey);
+    target.setValue(row, QStringLiteral("name"), name);
+    target.setValue(row, QStringLiteral("is"), QStringLiteral("StockItem"));
+    target.setValue(row, QStringLiteral("Size"), item->value(QStringLiteral("sizetext")));
+    if (receiving) {
+        target.setFilterValue(row, Stock::PoSave::kReceiving);
+        target.setValue(row, QStringLiteral("count"), 1);
+        target.setValue(row, QStringLiteral("Qty"), 0);
+    } else {
+        target.setValue(row, QStringLiteral("Qty"), 1);
+    }
+    if (!Stock::setsuppliercost(ComboItems::currentKey(m_cmbVendor), target, row, true)) {
+        target.setValue(row, QStringLiteral("Cost"),
+                        QVariant::fromValue(item->currencyValue(QStringLiteral("defaultbuy"))));
+        GridStyle& look = target.rowStyle(row);
+        look.textColour = kNotListedRed;
+        look.selectedTextColour = kNotListedRed;
+        look.picture = IconTheme::icon(QStringLiteral("exclamation"));
+    }
+    PoItemLines::lineEdited(target, row, PoItemLines::Qty,
+                            target.value(row, QStringLiteral("Qty")));
+    target.setValue(row, QStringLiteral("stock"), poItemFigure(*item, "avail"));
+    target.setValue(row, QStringLiteral("waiting"), poItemFigure(*item, "waiting"));
+    target.setValue(row, QStringLiteral("unsent"), poItemFigure(*item, "unsent"));
+    target.setValue(row, QStringLiteral("order"), poItemFigure(*item, "held"));
+    target.setValue(row, QStringLiteral("name_sizeorder"),
+                    name + QLatin1Char(' ') + item->textOr(QStringLiteral("sizeorder"), {}));
+    level.setSorting(GridLevel::SortingOn);
+    return target.rowOfId(id);
+}
+
+void frmPurchaseOrder::dropStockItems(Grid& source, Grid& target)
+{
+    const bool receiving = &target == &receiveLines();
+    QStringList keys;
+    int refused = 0;
+    for (int n = 0; n < source.selectedCount(); ++n) {
+        const int row = source.selectedRow(n);
+        if (source.text(row, QStringLiteral("is")) != QLatin1String("StockItem") ||
+            !source.value(row, QStringLiteral("isstock")).toBool()) {
+            ++refused;
+            continue;
+        }
+        keys << source.text(row, QStringLiteral("id"));
+    }
+    target.setRedraw(false);
+    for (const QString& key : std::as_const(keys)) {
+        bool held = false;
+        for (int row = 0; row < target.rowCount() && !held; ++row)
+            held = !PoItemLines::isShipping(target, row) && !PoItemLines::isRemoved(target, row) &&
+                   target.text(row, QStringLiteral("id")).compare(key, Qt::CaseInsensitive) == 0 &&
+                   (!receiving || target.filterValue(row) == Stock::PoSave::kReceiving);
+        if (!held)
+            addStockItem(target, key);
+    }
+    target.setRedraw(true);
+    for (int i = 0; i < refused; ++i)
+        Dialogs::ask({.title = tr("Some item(s) not added"),
+                      .text = tr("You can only drop stock items on the Purchase Order list. Not "
+                                 "entire stock families."),
+                      .icon = Dialogs::Icon::Critical,
+                      .buttons = Dialogs::Ok});
+}
+
+void frmPurchaseOrder::addDropItems(QObject* source)
+{
+    Grid* grid = GridView::gridOf(source);
+    if (!grid || issent)
+        return;
+    dropStockItems(*grid, orderLines());
+    change();
+    Retotal(-1, Db::Currency());
+}
+
+Grid* frmPurchaseOrder::libraryDragSource() const
+{
+    QObject* source = DragSource::current();
+    if (!source || source == m_tlstorder || !WindowKinds::isOn(source, StockLibraryKind))
+        return nullptr;
+    return GridView::gridOf(source);
+}
+
+void frmPurchaseOrder::tlstorder_DragOver(Qt::DropAction* effect)
+{
+    *effect = !issent && libraryDragSource() ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+void frmPurchaseOrder::tlstorder_DragDrop()
+{
+    if (issent)
+        return;
+    Grid* source = libraryDragSource();
+    if (!source)
+        return;
+    dropStockItems(*source, orderLines());
+    change();
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::placeScanner()
+{
+    m_scanner = ScanPickers::create(this);
+    if (m_scanner) {
+        m_sa = m_scanner;
+        connect(m_scanner, &ScanPicker::itemscan, this,
+                EventGuard::guarded(this, &frmPurchaseOrder::itemscan));
+        // Membership cards and other codes mean nothing to an order.
+    } else {
+        auto* none = new QComboBox(this);
+        Routines::offerCommand(*none, false);
+        m_sa = none;
+    }
+    m_sa->setObjectName(QStringLiteral("sa"));
+}
+
+void frmPurchaseOrder::itemscan(const QString& itemKey)
+{
+    if (isclosed) {
+        Dialogs::ask({.title = tr("Scanned item not recorded"),
+                      .text = tr("You cannot add items or receive items on a closed purchase "
+                                 "order"),
+                      .icon = Dialogs::Icon::Warning,
+                      .buttons = Dialogs::Ok});
+        return;
+    }
+    const bool receiving = issent;
+    m_tabs->setCurrentIndex(receiving ? 1 : 0);
+    Grid& target = receiving ? receiveLines() : orderLines();
+    int found = -1;
+    for (int row = 0; row < target.rowCount() && found < 0; ++row)
+        if (target.text(row, QStringLiteral("id")).compare(itemKey, Qt::CaseInsensitive) == 0 &&
+            !PoItemLines::isShipping(target, row) &&
+            (receiving ? target.filterValue(row) == Stock::PoSave::kReceiving
+                       : !PoItemLines::isRemoved(target, row)))
+            found = row;
+    if (found >= 0 && receiving) {
+        target.setValue(found, QStringLiteral("count"),
+                        target.value(found, QStringLiteral("count")).toLongLong() + 1);
+    } else if (found >= 0) {
+        PoItemLines::lineEdited(target, found, PoItemLines::Qty,
+                                target.value(found, QStringLiteral("Qty")).toLongLong() + 1);
+    } else {
+        found = addStockItem(target, itemKey);
+        if (found < 0)
+            return;
+    }
+    target.setCurrentRow(found);
+    change();
+    Retotal(-1, Db::Currency());
+}
