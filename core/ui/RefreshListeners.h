@@ -111,6 +111,15 @@ public:
     virtual void refillcategories() = 0;
 };
 
+// Purchase-order windows: a supplier's catalogue changed; an order of that supplier marks its
+// lines against the catalogue again, leaving their costs as they are.
+class SupplierCatalogueListener
+{
+public:
+    virtual ~SupplierCatalogueListener() = default;
+    virtual void marksupplieritems(const QString& supplierKey) = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -124,3 +133,4 @@ Q_DECLARE_INTERFACE(PackageListener, "org.talvora.PackageListener")
 Q_DECLARE_INTERFACE(FamilyListener, "org.talvora.FamilyListener")
 Q_DECLARE_INTERFACE(ItemTreeListener, "org.talvora.ItemTreeListener")
 Q_DECLARE_INTERFACE(CategoryListener, "org.talvora.CategoryListener")
+Q_DECLARE_INTERFACE(SupplierCatalogueListener, "org.talvora.SupplierCatalogueListener")
