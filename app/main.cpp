@@ -16,6 +16,7 @@
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "platform/base/KeptHeap.h"
+#include "platform/report/BarcodeFunctions.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "reports/QueryModelInstall.h"
 #include "schedule/AttendMatrix.h"
@@ -113,6 +114,8 @@ int main(int argc, char* argv[])
     Dialogs::install(&dialogs);
     registerWindows();
     registerQueries();
+    Report::installBarcodes(Report::Extensions::shared(),
+                            Report::barvoltFile(QCoreApplication::applicationDirPath()));
 
     int code = 0;
     if (Routines::startup())

@@ -63,3 +63,28 @@ SELECT t.[parent] AS [parent], t.[name] AS [name], t.[k] AS [k], t.[sizek] AS [s
        e.[supplier code] AS [supplier code]
 FROM [External Supplier Items] e INNER JOIN [item types and sizes] t ON e.[item] = t.[k]
 WHERE e.[deleted] IS NULL;
+
+-- One row per folder and family (or single item) of each supplier's live catalogue, as the
+-- supplier window lists it: a folder's rows come together. A group of one size carries that
+-- size's fields, the catalogue row's key and code, and the supplier's price as the sell price,
+-- shown there as the cost.
+CREATE VIEW [supplier - item folder count] AS
+SELECT e.[supplier] AS [supplier], c.[id] AS [id], c.[name] AS [cat], MIN(t.[name]) AS [item],
+       MAX(i.[icon]) AS [ficon], COUNT(*) AS [children],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[k]) END AS [fk],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[sizek]) END AS [fsizek],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[size]) END AS [fsize],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[listorder]) END AS [fsizeorder],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[default buy]) END AS [fbuy],
+       CASE WHEN COUNT(*) = 1 THEN MIN(e.[buy]) END AS [fsell],
+       CASE WHEN COUNT(*) = 1 THEN MIN(t.[inctax]) END AS [inctax],
+       SUM(t.[avail]) AS [sumofavail], NULLIF(SUM(IFNULL(t.[backorder], 0)), 0) AS [sumofbackorder],
+       CASE WHEN COUNT(*) = 1 THEN MIN(e.[k]) END AS [firstofextk],
+       CASE WHEN COUNT(*) = 1 THEN MIN(e.[supplier code]) END AS [fsupcode]
+FROM [External Supplier Items] e
+     INNER JOIN [item types and sizes] t ON e.[item] = t.[k]
+     INNER JOIN [item types] i ON i.[k] = t.[k]
+     INNER JOIN [item categories] c ON t.[parent] = c.[id]
+WHERE e.[deleted] IS NULL
+GROUP BY e.[supplier], c.[id], IFNULL(i.[family], i.[k])
+ORDER BY e.[supplier], c.[id], MIN(t.[name]);

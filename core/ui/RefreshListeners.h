@@ -119,6 +119,15 @@ public:
     virtual void refreshorders(const QString& supplierKey) = 0;
 };
 
+// Purchase-order windows: a supplier's catalogue changed; an order of that supplier marks its
+// lines against the catalogue again, leaving their costs as they are.
+class SupplierCatalogueListener
+{
+public:
+    virtual ~SupplierCatalogueListener() = default;
+    virtual void marksupplieritems(const QString& supplierKey) = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -133,3 +142,4 @@ Q_DECLARE_INTERFACE(FamilyListener, "org.talvora.FamilyListener")
 Q_DECLARE_INTERFACE(ItemTreeListener, "org.talvora.ItemTreeListener")
 Q_DECLARE_INTERFACE(CategoryListener, "org.talvora.CategoryListener")
 Q_DECLARE_INTERFACE(SupplierOrdersListener, "org.talvora.SupplierOrdersListener")
+Q_DECLARE_INTERFACE(SupplierCatalogueListener, "org.talvora.SupplierCatalogueListener")

@@ -35,6 +35,24 @@ const TextPainter* Extensions::textPainter(const QString& fontFamily) const
     return it == m_painters.cend() ? nullptr : &*it;
 }
 
+void Extensions::setJobHooks(JobHook start, JobHook end)
+{
+    m_startJob = std::move(start);
+    m_endJob = std::move(end);
+}
+
+void Extensions::startJob(quint32 job) const
+{
+    if (m_startJob)
+        m_startJob(job);
+}
+
+void Extensions::endJob(quint32 job) const
+{
+    if (m_endJob)
+        m_endJob(job);
+}
+
 Extensions& Extensions::shared()
 {
     static Extensions extensions;

@@ -32,12 +32,20 @@ public:
     const TextPainter* textPainter(const QString& fontFamily) const;
     bool hasTextPainters() const { return !m_painters.isEmpty(); }
 
+    // Told of the start and the end of each render (read) of a report, by a number of its own.
+    using JobHook = std::function<void(quint32 job)>;
+    void setJobHooks(JobHook start, JobHook end);
+    void startJob(quint32 job) const;
+    void endJob(quint32 job) const;
+
     // What every report opened from now on starts with; filled at start-up.
     static Extensions& shared();
 
 private:
     QHash<QString, Function> m_functions;
     QHash<QString, TextPainter> m_painters;
+    JobHook m_startJob;
+    JobHook m_endJob;
 };
 
 } // namespace Report

@@ -34,6 +34,15 @@ std::vector<TableEntry> Report::tables() const
 
 Document Report::read(const Progress& progress) const
 {
+    static quint32 lastJob = 0;
+    // The job ends however the render ends.
+    struct Job
+    {
+        const Extensions& extensions;
+        quint32 id;
+        ~Job() { extensions.endJob(id); }
+    } job{m_extensions, ++lastJob};
+    m_extensions.startJob(job.id);
     return Paginator(m_template, m_extensions).run(progress);
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/WindowKinds.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/frmSupplier.h"
 
 namespace Stock {
 
@@ -11,6 +12,7 @@ void registerWindows()
 {
     WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
     WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
+    WindowFactory::registerKind(SupplierKind, [] { return new frmSupplier; });
 }
 
 } // namespace Stock

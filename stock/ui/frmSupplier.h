@@ -1,0 +1,135 @@
+// The supplier editor: one window per open supplier, with its details (name, telephone numbers,
+// e-mail, address, whether it is still used), the catalogue of stock items it sells with its
+// prices and codes, and its purchase orders. A new supplier shows its details only until its
+// first save gives it a key. Suppliers are never deleted, only made inactive.
+#pragma once
+
+#include "core/ui/RecordWindows.h"
+#include "core/ui/ReportParameters.h"
+#include "core/ui/UnsavedWork.h"
+#include "lists/ui/ExpandedList.h"
+#include "lists/ui/cLimitWindowSize.h"
+#include "stock/Stock.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class Grid;
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class cDrag;
+namespace Db {
+class RowEditor;
+}
+
+class frmSupplier : public QWidget,
+                    public SupplierWindow,
+                    public ReportParameterSource,
+                    public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow SupplierWindow ReportParameterSource UnsavedWork)
+
+public:
+    // The columns of the Stock Items list.
+    enum ItemColumn
+    {
+        kItemName = 1,
+        kItemSize = 2,
+        kItemPrice = 3,
+        kItemCode = 4,
+        kItemColumns = 5
+    };
+
+    explicit frmSupplier(QWidget* parent = nullptr);
+    ~frmSupplier() override;
+
+    QString reuseKey() const override { return m_k; }
+    // An empty key starts a new supplier; a key that names no supplier raises, and the opener
+    // shows the message and no window.
+    void set_supplier(const QString& supplierKey) override;
+    // Writes the details to the database; the first save of a new supplier gives it its key.
+    bool dosave();
+    void refillloccombos();
+    // "Vendor" is answered with this supplier; other parameters are not narrowed.
+    QString makesqlparam(const QString& kind, const QString& name) const override;
+    bool mayclose() override;
+    bool changed() const { return m_changed; }
+
+    // The Stock Items tab.
+    void items_init();
+    // The catalogue again from the database, keeping open rows and the current row.
+    void repopulate_items();
+    // Whether the supplier lists the item (an active catalogue row).
+    bool hasitem(const QString& itemKey) const;
+    // Takes the selected item rows out of the catalogue (folders and families are passed over)
+    // and fills the list again.
+    void removeitems();
+    // Open purchase orders of this supplier mark their lines against the catalogue again.
+    void markopenorders();
+    // Adds the rows of the list a drag came from: stock items, and every live size of a
+    // family, each once, in one transaction.
+    void tlstItems_OLEDragDrop(QObject* source);
+
+    GridView* tlstItems() const { return m_items; }
+    GridView* tlstOrders() const { return m_orders; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildDetails(QWidget* panel);
+    void setuptabs();
+    void addStoredTabs();
+    void loadFields();
+    void change();
+    void retitle();
+    void addresschanged();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void startNewRow();
+    void tlstItems_CellEdited(int row, int column);
+    void fillFamily(int row);
+    int addItems(const QString& itemKey, const QVariant& buy);
+    static QString itemTreeKey(const Grid& grid, int row);
+
+    QString m_k;
+    bool m_changed = false;
+    bool m_loading = false;
+    bool m_itemsReady = false;
+    bool m_storedActive = true; // the Active box as last loaded or saved
+    std::unique_ptr<Db::RowEditor> m_row;
+    cLimitWindowSize m_limit;
+    ExpandedList m_expanded;
+    Stock::SizeCache m_sizes;
+
+    QTabWidget* m_tabs = nullptr;
+    QWidget* pdetails = nullptr;
+    QWidget* pitems = nullptr;
+    QWidget* porders = nullptr;
+    QLineEdit* txtname = nullptr;
+    QLineEdit* txthomephone = nullptr;
+    QLineEdit* txtbusphone = nullptr;
+    QLineEdit* txtmobphone = nullptr;
+    QLineEdit* txtemail = nullptr;
+    QLineEdit* txtstreet = nullptr;
+    QComboBox* cmbsuburb = nullptr;
+    QComboBox* cmbstates = nullptr;
+    QComboBox* cmbcountry = nullptr;
+    QLineEdit* txtpostcode = nullptr;
+    QCheckBox* chkactive = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    GridView* m_items = nullptr;
+    GridView* m_orders = nullptr;
+    cDrag* m_itemsDrag = nullptr;
+    cDrag* m_ordersDrag = nullptr;
+};

@@ -1,0 +1,339 @@
+// The Stock Items tab of the supplier editor: the supplier's catalogue as a tree of folders,
+// families and sizes, its prices and codes edited in place, rows removed with Delete or
+// Backspace, and stock items or whole families dropped in from the item library.
+#include "billing/TypedNumbers.h"
+#include "core/DBCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/WindowFactory.h"
+#include "lists/IconTheme.h"
+#include "lists/ui/DeleteKey.h"
+#include "lists/ui/ListCode.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/StockLog.h"
+#include "stock/ui/frmSupplier.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kCatalogueId = QStringLiteral("id");
+const QString kCatalogueIs = QStringLiteral("is");
+const QString kCatalogueName = QStringLiteral("name");
+const QString kCatalogueSort = QStringLiteral("name_sizeorder");
+const QString kCatalogueExtk = QStringLiteral("extk");
+const QString kCatalogueChildren = QStringLiteral("children");
+const QString kCatalogueTreeKey = QStringLiteral("treekey");
+const QString kCatalogueStockItem = QStringLiteral("StockItem");
+
+void catalogueSortByName(GridLevel& level)
+{
+    level.clearSortKeys();
+    level.setSortKey(0, kCatalogueSort);
+    level.setSorting(GridLevel::SortingOn);
+}
+
+// Folder and family rows show no price or code to edit.
+void catalogueLockCells(Grid& grid, int row)
+{
+    for (const int column : {int(frmSupplier::kItemPrice), int(frmSupplier::kItemCode)})
+        grid.cell(row, column).style().edit.start = GridEditSettings::Never;
+}
+
+Stock::ItemFields catalogueSingleItem(const Db::Recordset& group)
+{
+    Stock::ItemFields item;
+    item.k = group.textOr(QStringLiteral("fk"), {});
+    item.name = group.value(QStringLiteral("item"));
+    item.sizek = group.value(QStringLiteral("fsizek"));
+    item.size = group.value(QStringLiteral("fsize"));
+    item.listorder = group.value(QStringLiteral("fsizeorder"));
+    item.defaultBuy = group.currencyValue(QStringLiteral("fbuy"));
+    item.defaultSell = group.currencyValue(QStringLiteral("fsell"));
+    item.inctax = group.boolValue(QStringLiteral("inctax"));
+    item.avail = group.value(QStringLiteral("sumofavail"));
+    item.backorder = group.value(QStringLiteral("sumofbackorder"));
+    item.extk = group.textOr(QStringLiteral("firstofextk"), {});
+    item.supplierCode = group.textOr(QStringLiteral("fsupcode"), {});
+    item.isstock = false;
+    return item;
+}
+
+} // namespace
+
+void frmSupplier::items_init()
+{
+    Grid& g = m_items->grid();
+    g.clear();
+    m_sizes.clear();
+    ListCode::listStyle(g, false, true);
+    GridLevel& level = g.allLevels();
+    level.style().selectedBackColour = QColor(200, 200, 200);
+    level.setColumnCount(kItemColumns);
+    // Room for the open and close buttons of folders and of the families inside them.
+    level.setColumnWidth(0, 700);
+    int column = 0;
+    ListCode::addKeyCol(level, ListCode::nextCol(column), QStringLiteral("Item"), kCatalogueName,
+                        3400, 2);
+    level.column(kItemName).setKey(kCatalogueName);
+    ListCode::addKeyCol(level, ListCode::nextCol(column), QStringLiteral("Size"),
+                        QStringLiteral("size"), 700, 2);
+    ListCode::addKeyCol(level, ListCode::nextCol(column), QStringLiteral("Default Cost"),
+                        QStringLiteral("price"), 1300, 8);
+    ListCode::addKeyCol(level, ListCode::nextCol(column), QStringLiteral("Supplier Catalogue Code"),
+                        QStringLiteral("catcode"), 2500, 2);
+    for (const int shown : {int(kItemName), int(kItemSize)})
+        level.column(shown).style().edit.start = GridEditSettings::Never;
+    GridStyle& price = level.column(kItemPrice).style();
+    price.format = QStringLiteral("*Currency*");
+    price.edit.kind = GridEditSettings::Text;
+    price.edit.start = GridEditSettings::CurrentCell;
+    GridStyle& code = level.column(kItemCode).style();
+    code.edit.kind = GridEditSettings::Text;
+    code.edit.start = GridEditSettings::CurrentCell;
+    catalogueSortByName(g.topLevel());
+    m_itemsReady = true;
+}
+
+QString frmSupplier::itemTreeKey(const Grid& grid, int row)
+{
+    // Folders by id, families by folder and name, items by their catalogue row.
+    if (grid.rowDepth(row) == 0)
+        return QStringLiteral("folder|") + grid.text(row, kCatalogueId);
+    if (grid.text(row, kCatalogueIs) != kCatalogueStockItem)
+        return QStringLiteral("family|") + grid.text(row, kCatalogueId) + QLatin1Char('|') +
+               grid.text(row, kCatalogueName);
+    return QStringLiteral("item|") + grid.text(row, kCatalogueExtk);
+}
+
+void frmSupplier::repopulate_items()
+{
+    if (!m_itemsReady)
+        return;
+    Grid& g = m_items->grid();
+    g.setRedraw(false);
+    int ignored = -1;
+    m_expanded.recordListStateDeep(g, ignored, kCatalogueTreeKey);
+    // Folders new to the list (all of them at the first fill) open.
+    QSet<QString> knownFolders;
+    for (int i = 0; i < g.topRowCount(); ++i)
+        knownFolders.insert(g.text(g.topRow(i), kCatalogueTreeKey));
+    const QString current =
+        g.currentRow() >= 0 ? g.text(g.currentRow(), kCatalogueTreeKey) : QString();
+    g.clear();
+    m_sizes.clear();
+    g.topLevel().setSorting(GridLevel::SortingOff);
+
+    try {
+        Stock::RowLookups lookups = Stock::RowLookups::load();
+        const auto groups = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from [supplier - item folder count] where supplier = ?"),
+            {m_k});
+        QString lastFolder;
+        int folderRow = -1;
+        for (; !groups->eof(); groups->moveNext()) {
+            const QString id = groups->textOr(kCatalogueId, {});
+            if (folderRow < 0 || id != lastFolder) {
+                lastFolder = id;
+                const QString cat = groups->textOr(QStringLiteral("cat"), {});
+                folderRow = g.addRow(cat);
+                g.setValue(folderRow, kCatalogueName, cat);
+                g.setValue(folderRow, kCatalogueSort, cat);
+                g.setValue(folderRow, kCatalogueId, id);
+                GridStyle& look = g.rowStyle(folderRow);
+                look.bold = true;
+                const double size = g.cellView(folderRow, kItemName).look.fontSize;
+                look.fontSize = (size > 0 ? size : font().pointSizeF()) + 4;
+                look.picture = IconTheme::icon(QStringLiteral("folder"));
+                catalogueLockCells(g, folderRow);
+                catalogueSortByName(g.childLevel(folderRow));
+                g.setValue(folderRow, kCatalogueTreeKey, itemTreeKey(g, folderRow));
+            }
+            const QString name = groups->textOr(QStringLiteral("item"), {});
+            const int row = g.addChildRow(folderRow, name);
+            Stock::loadstockicon(g, row, *groups, QStringLiteral("ficon"));
+            const qint64 children = groups->longValue(kCatalogueChildren);
+            if (children == 1) {
+                Stock::setitemrow(g, row, catalogueSingleItem(*groups), &lookups);
+            } else {
+                g.rowStyle(row).bold = true;
+                g.setValue(row, kCatalogueName, name);
+                g.setValue(row, kCatalogueSort, name);
+                g.setValue(row, kCatalogueId, id);
+                g.setValue(row, QStringLiteral("qty"), groups->value(QStringLiteral("sumofavail")));
+                g.setValue(row, QStringLiteral("orders"),
+                           groups->value(QStringLiteral("sumofbackorder")));
+                g.setValue(row, kCatalogueChildren, children);
+                catalogueLockCells(g, row);
+                g.setChildState(row, Grid::ChildrenToLoad);
+            }
+            g.setValue(row, kCatalogueTreeKey, itemTreeKey(g, row));
+        }
+    } catch (const talvora::Error& e) {
+        // The rows read so far stay; the list is finished as after a whole fill.
+        qCWarning(lcStock).noquote() << "supplier catalogue not all read:" << e.message();
+    }
+
+    g.topLevel().setSorting(GridLevel::SortingOn);
+    m_expanded.resetListStateDeep(g, -1, kCatalogueTreeKey);
+    for (int i = 0; i < g.topRowCount(); ++i)
+        if (const int folder = g.topRow(i);
+            !knownFolders.contains(g.text(folder, kCatalogueTreeKey)))
+            g.setExpanded(folder, true);
+    // Families that come back open need their sizes again.
+    for (int i = 0; i < g.topRowCount(); ++i) {
+        const int folder = g.topRow(i);
+        for (int c = 0; c < g.childCount(folder); ++c)
+            if (const int row = g.childRow(folder, c); g.isExpanded(row))
+                fillFamily(row);
+    }
+    if (!current.isEmpty())
+        for (int row = 0; row < g.rowCount(); ++row)
+            if (g.text(row, kCatalogueTreeKey) == current) {
+                g.setCurrentRow(row);
+                break;
+            }
+    g.setRedraw(true);
+}
+
+void frmSupplier::fillFamily(int row)
+{
+    Grid& g = m_items->grid();
+    if (g.childState(row) != Grid::ChildrenToLoad)
+        return;
+    g.setChildState(row, Grid::NoChildrenToLoad);
+    const QString name = g.text(row, kCatalogueName);
+    const qint64 children = g.value(row, kCatalogueChildren).toLongLong();
+    const Stock::SizeSource source{.library = false, .supplierKey = m_k};
+    for (qint64 i = 0; i < children; ++i) {
+        const int child = g.addChildRow(row, name);
+        Stock::fillsizerow(g, m_sizes, child, int(i), source);
+        g.setValue(child, kCatalogueTreeKey, itemTreeKey(g, child));
+    }
+    catalogueSortByName(g.childLevel(row));
+}
+
+bool frmSupplier::hasitem(const QString& itemKey) const
+{
+    return !DBCalls::gConn()
+                .openRecordset(QStringLiteral("select k from [External Supplier Items] where "
+                                              "supplier=? and item=? and deleted is null"),
+                               {m_k, itemKey})
+                ->eof();
+}
+
+void frmSupplier::tlstItems_CellEdited(int row, int column)
+{
+    Grid& g = m_items->grid();
+    const QString extk = g.text(row, kCatalogueExtk);
+    if (extk.isEmpty())
+        return;
+    const QString typed = g.text(row, g.columnLevelOfRow(row).column(column).key());
+    if (column == kItemPrice)
+        DBCalls::gConn().execute(
+            QStringLiteral("update [external supplier items] set buy=? where k=?"),
+            {QVariant::fromValue(Db::Currency::fromDouble(TypedNumbers::leadingNumber(typed))),
+             extk});
+    else if (column == kItemCode)
+        DBCalls::gConn().execute(
+            QStringLiteral("update [external supplier items] set [supplier code]=? where k=?"),
+            {typed, extk});
+}
+
+void frmSupplier::removeitems()
+{
+    Grid& g = m_items->grid();
+    QStringList rows;
+    for (int i = g.selectedCount() - 1; i >= 0; --i) {
+        const int row = g.selectedRow(i);
+        if (g.text(row, kCatalogueIs) == kCatalogueStockItem)
+            rows << g.text(row, kCatalogueExtk);
+    }
+    {
+        Db::Transaction tx(DBCalls::gConn());
+        for (const QString& extk : rows)
+            DBCalls::gConn().execute(
+                QStringLiteral("update [External Supplier Items] set deleted=now() where k=?"),
+                {extk});
+        tx.commit();
+    }
+    repopulate_items();
+    if (!rows.isEmpty())
+        markopenorders();
+}
+
+void frmSupplier::markopenorders()
+{
+    const QString key = m_k;
+    WindowFactory::broadcastPastErrors<SupplierCatalogueListener>(
+        lcStock(), "marking an order's lines against the catalogue",
+        [&](SupplierCatalogueListener& order) { order.marksupplieritems(key); });
+}
+
+// One catalogue row for the item unless the supplier lists it already; 1 when added.
+int frmSupplier::addItems(const QString& itemKey, const QVariant& buy)
+{
+    if (itemKey.isEmpty() || hasitem(itemKey))
+        return 0;
+    DBCalls::insertkeyed(QStringLiteral("insert into [External Supplier Items] "
+                                        "(db,supplier,item,buy) values(?,?,?,?)"),
+                         {DBCalls::gDB(), m_k, itemKey, buy},
+                         QStringLiteral("[External Supplier Items]"), false);
+    return 1;
+}
+
+void frmSupplier::tlstItems_OLEDragDrop(QObject* source)
+{
+    Grid* from = GridView::gridOf(source);
+    if (!from || from == &m_items->grid() || m_k.isEmpty())
+        return;
+    Db::Connection& conn = DBCalls::gConn();
+    int added = 0;
+    {
+        Db::Transaction tx(conn);
+        for (int i = 0; i < from->selectedCount(); ++i) {
+            const int row = from->selectedRow(i);
+            const QString is = from->text(row, kCatalogueIs);
+            // A failing item is passed over; the others are still added.
+            EventGuard::runLogged(lcStock(), QStringLiteral("adding a dropped item"), [&] {
+                Db::Transaction one(conn);
+                if (is == kCatalogueStockItem &&
+                    from->value(row, QStringLiteral("isstock")).toBool()) {
+                    added += addItems(from->text(row, kCatalogueId),
+                                      from->value(row, QStringLiteral("defaultbuy")));
+                } else if (is == QLatin1String("StockFamily")) {
+                    // Each size at its own cost, as a single item dropped.
+                    const auto sizes = conn.openRecordset(
+                        QStringLiteral("select a.[k],a.[default buy] from [item types] a where "
+                                       "a.family=? and deleted is null"),
+                        {from->text(row, QStringLiteral("family"))});
+                    for (; !sizes->eof(); sizes->moveNext())
+                        added += addItems(sizes->textOr(QStringLiteral("k"), {}),
+                                          sizes->value(QStringLiteral("default buy")));
+                }
+                one.commit();
+            });
+        }
+        tx.commit();
+    }
+    from->clearSelection();
+    if (added > 0) {
+        repopulate_items();
+        markopenorders();
+    }
+}
+
+bool frmSupplier::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_items && ListCode::isDeleteKey(event)) {
+        EventGuard::run([&] { removeitems(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

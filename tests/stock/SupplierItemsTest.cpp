@@ -1,0 +1,330 @@
+// The supplier editor's Stock Items tab: the catalogue's saved query, the tree the list shows,
+// prices and codes typed in place, removal with Delete, and stock items and families dropped in
+// from the item library.
+#include "core/ui/RefreshListeners.h"
+#include "lists/DragSource.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridView.h"
+#include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/frmSupplier.h"
+#include "tests/stock/SupplierSchool.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Each row the list shows, indented two blanks a level, its columns 1 to 4 joined by "|".
+void supplierRows(const GridView& view, const QModelIndex& parent, int depth, QStringList& lines)
+{
+    const QAbstractItemModel& model = *view.model();
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        QStringList cells;
+        for (int c = 1; c < frmSupplier::kItemColumns; ++c)
+            cells << model.index(r, c, parent).data(Qt::DisplayRole).toString();
+        lines << QString(depth * 2, QLatin1Char(' ')) + cells.join(u'|');
+        const QModelIndex index = model.index(r, 0, parent);
+        if (view.isExpanded(index))
+            supplierRows(view, index, depth + 1, lines);
+    }
+}
+
+// A purchase-order window as far as the catalogue concerns it: it records what it was asked.
+class MarkingOrder : public QWidget, public SupplierCatalogueListener
+{
+    Q_OBJECT
+    Q_INTERFACES(SupplierCatalogueListener)
+
+public:
+    void marksupplieritems(const QString& supplierKey) override { marked << supplierKey; }
+    QStringList marked;
+};
+
+} // namespace
+
+class SupplierItemsTest : public SupplierSchool
+{
+protected:
+    void SetUp() override
+    {
+        SupplierSchool::SetUp();
+        db().execNative("delete from [item categories]");
+        m_uniforms = folder(QStringLiteral("Uniforms"));
+        m_gear = folder(QStringLiteral("Gear"));
+        family(QStringLiteral("HQ.gi"), QStringLiteral("Gi"), m_uniforms, {"1", "2", "3"});
+        db().execNative("update [item types] set [default buy] = 20 + rowid where family = "
+                        "'HQ.gi.1'");
+        item({.k = QStringLiteral("HQ.bag"),
+              .name = QStringLiteral("Bag"),
+              .parent = m_gear,
+              .buy = 12.0,
+              .sell = 30.0});
+        item({.k = QStringLiteral("HQ.fee"),
+              .name = QStringLiteral("Grading fee"),
+              .parent = m_gear,
+              .buy = 0.0,
+              .sell = 40.0,
+              .isstock = false});
+        supplier(QStringLiteral("HQ.s1"), QStringLiteral("Acme"));
+        supplier(QStringLiteral("HQ.s2"), QStringLiteral("Other"));
+    }
+
+    void listed(const QString& supplierKey, const QString& itemKey, double buy,
+                const QString& code = {}, bool removed = false)
+    {
+        db().execNative(QStringLiteral("insert into [External Supplier Items] (db, k, supplier, "
+                                       "item, buy, [supplier code], deleted) values ('HQ', ?, ?, "
+                                       "?, ?, ?, ?)"),
+                        {supplierKey + QLatin1Char('|') + itemKey +
+                             (removed ? QStringLiteral("|x") : QString()),
+                         supplierKey, itemKey, buy, code.isEmpty() ? QVariant() : QVariant(code),
+                         removed ? QVariant(45000.0) : QVariant()});
+    }
+    int liveRows(const QString& supplierKey, const QString& itemKey)
+    {
+        return db()
+            .scalarNative(QStringLiteral("select count(*) from [External Supplier Items] where "
+                                         "supplier = ? and item = ? and deleted is null"),
+                          {supplierKey, itemKey})
+            .toInt();
+    }
+    static QStringList shown(const frmSupplier& editor)
+    {
+        QStringList lines;
+        editor.tlstItems()->grid().refresh();
+        supplierRows(*editor.tlstItems(), {}, 0, lines);
+        return lines;
+    }
+    static int rowNamed(const Grid& grid, const QString& name, int depth)
+    {
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (grid.rowDepth(row) == depth && grid.text(row, QStringLiteral("name")) == name)
+                return row;
+        return -1;
+    }
+    static void expand(GridView& view, int row)
+    {
+        view.grid().refresh();
+        view.expand(view.grid().itemModel()->indexOfRow(row));
+        view.grid().refresh();
+    }
+    static QString money(double amount) { return QLocale().toCurrencyString(amount); }
+
+    // Drags the library's selected rows over the catalogue and drops them; whether it was taken.
+    static bool dropFromLibrary(frmStockLibrary& library, frmSupplier& editor)
+    {
+        DragSource::set(library.tlstIcons());
+        QMimeData data;
+        data.setText(QStringLiteral("rows"));
+        QWidget* target = editor.tlstItems()->viewport();
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        const bool taken = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        DragSource::clear();
+        return taken;
+    }
+
+    int m_uniforms = 0;
+    int m_gear = 0;
+};
+
+TEST_F(SupplierItemsTest, TheCatalogueQueryGivesOneRowPerFamilyOrItemOfTheSupplier)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1"), 19.5);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.2"), 19.5);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.3"), 19.5, {}, true);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0, QStringLiteral("B-7"));
+    listed(QStringLiteral("HQ.s2"), QStringLiteral("HQ.gi.3"), 18.0);
+
+    const auto rows = db().openNative(
+        QStringLiteral("select * from [supplier - item folder count] where supplier = 'HQ.s1'"));
+    QStringList columns;
+    for (int i = 0; i < rows->fieldCount(); ++i)
+        columns << rows->field(i).name;
+    EXPECT_EQ(columns, QStringList({"supplier", "id", "cat", "item", "ficon", "children", "fk",
+                                    "fsizek", "fsize", "fsizeorder", "fbuy", "fsell", "inctax",
+                                    "sumofavail", "sumofbackorder", "firstofextk", "fsupcode"}));
+    QStringList got;
+    for (; !rows->eof(); rows->moveNext())
+        got << QStringList({rows->textOr("cat", ""), rows->textOr("item", ""),
+                            rows->textOr("children", ""), rows->textOr("fk", ""),
+                            rows->textOr("fbuy", ""), rows->textOr("fsell", ""),
+                            rows->textOr("firstofextk", ""), rows->textOr("fsupcode", "")})
+                   .join(u'|');
+    // Folders in id order: Uniforms was made first.
+    EXPECT_EQ(got, QStringList({"Uniforms|Gi|2|||||", "Gear|Bag|1|HQ.bag|12|11|HQ.s1|HQ.bag|B-7"}));
+}
+
+TEST_F(SupplierItemsTest, OneListedSizeIsAnItemRowAndMoreAFamilyWhoseSizesComeOnExpanding)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1"), 19.5, QStringLiteral("G-1"));
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.3"), 21.0, QStringLiteral("G-3"));
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0, QStringLiteral("B-7"));
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    GridView& view = *editor->tlstItems();
+    Grid& grid = view.grid();
+    EXPECT_EQ(shown(*editor),
+              QStringList({"Gear|||", "  Bag||" + money(11) + "|B-7", "Uniforms|||", "  Gi|||"}));
+    const int gi = rowNamed(grid, QStringLiteral("Gi"), 1);
+    ASSERT_GE(gi, 0);
+    EXPECT_TRUE(grid.cellView(gi, frmSupplier::kItemName).look.bold);
+    EXPECT_EQ(grid.text(rowNamed(grid, QStringLiteral("Bag"), 1), QStringLiteral("is")),
+              QStringLiteral("StockItem"));
+    expand(view, gi);
+    EXPECT_EQ(shown(*editor),
+              QStringList({"Gear|||", "  Bag||" + money(11) + "|B-7", "Uniforms|||", "  Gi|||",
+                           "    Gi|1|" + money(19.5) + "|G-1", "    Gi|3|" + money(21) + "|G-3"}));
+
+    // A refill keeps the open family, the closed folder and the current row.
+    grid.setExpanded(rowNamed(grid, QStringLiteral("Gear"), 0), false);
+    grid.setCurrentRow(grid.childRow(gi, 1));
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.2"), 20.0);
+    editor->repopulate_items();
+    EXPECT_EQ(shown(*editor),
+              QStringList({"Gear|||", "Uniforms|||", "  Gi|||", "    Gi|1|" + money(19.5) + "|G-1",
+                           "    Gi|2|" + money(20) + "|", "    Gi|3|" + money(21) + "|G-3"}));
+    ASSERT_GE(grid.currentRow(), 0);
+    EXPECT_EQ(grid.text(grid.currentRow(), QStringLiteral("id")), QStringLiteral("HQ.gi.3"));
+}
+
+TEST_F(SupplierItemsTest, TypedCostsAndCodesAreStoredAsTheyRead)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0);
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    GridView& view = *editor->tlstItems();
+    const int bag = rowNamed(view.grid(), QStringLiteral("Bag"), 1);
+    ASSERT_GE(bag, 0);
+    const struct
+    {
+        int column;
+        const char* typed;
+        const char* column_name;
+        QVariant stored;
+    } cases[] = {
+        {frmSupplier::kItemPrice, "12.5 each", "buy", 12.5},
+        {frmSupplier::kItemPrice, "call us", "buy", 0.0},
+        {frmSupplier::kItemPrice, "-3", "buy", -3.0},
+        {frmSupplier::kItemCode, "O'Neil's #4", "supplier code", QStringLiteral("O'Neil's #4")},
+    };
+    auto* tabs = child<QTabWidget>(editor, "tabs");
+    tabs->setCurrentIndex(tabs->indexOf(child<QWidget>(editor, "pitems")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        view.grid().setCurrentRow(bag);
+        view.editCell(bag, c.column);
+        QLineEdit* editorBox = nullptr;
+        for (QLineEdit* open : view.viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editorBox = open;
+        ASSERT_NE(editorBox, nullptr);
+        QTest::keyClick(editorBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editorBox, QString::fromUtf8(c.typed));
+        QTest::keyClick(editorBox, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(db().scalarNative(QStringLiteral("select [%1] from [External Supplier Items] "
+                                                   "where k = 'HQ.s1|HQ.bag'")
+                                        .arg(QLatin1String(c.column_name))),
+                  c.stored);
+    }
+}
+
+TEST_F(SupplierItemsTest, DeleteRemovesOnlyTheSelectedItemRowsAndRefills)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1"), 19.5);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.2"), 19.5);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0);
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    GridView& view = *editor->tlstItems();
+    Grid& grid = view.grid();
+    grid.clearSelection();
+    for (const auto& [name, depth] : {std::pair{"Uniforms", 0}, {"Gi", 1}, {"Bag", 1}})
+        grid.setRowSelected(rowNamed(grid, QString::fromUtf8(name), depth), true);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag")), 0);
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1")), 1);
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.2")), 1);
+    EXPECT_EQ(db().scalarNative("select deleted from [External Supplier Items] where k = "
+                                "'HQ.s1|HQ.bag'")
+                  .toDouble(),
+              db().scalarNative("select now()").toDouble());
+    EXPECT_EQ(shown(*editor), QStringList({"Uniforms|||", "  Gi|||"}));
+    EXPECT_TRUE(dialogs().asked().isEmpty()) << "removal asks nothing";
+}
+
+TEST_F(SupplierItemsTest, DropsAddEachLiveUnlistedItemOnceAtItsCostAndTellTheOpenOrders)
+{
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1"), 19.5);
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0, {}, true);
+    db().execNative("update [item types] set deleted = 45000 where k = 'HQ.gi.3'");
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    auto library = std::make_unique<frmStockLibrary>();
+    library->show();
+    MarkingOrder order;
+    order.show();
+    Grid& items = library->grid();
+
+    const struct
+    {
+        const char* name;
+        const char* row;
+        int depth;
+        int inserted;
+    } cases[] = {
+        {"a fee adds nothing", "Grading fee", 1, 0},
+        {"a removed item gets a new row", "Bag", 1, 1},
+        {"an item listed already adds nothing", "Bag", 1, 0},
+        {"a family adds its live unlisted sizes", "Gi", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        order.marked.clear();
+        const int before =
+            db().scalarNative("select count(*) from [External Supplier Items]").toInt();
+        items.clearSelection();
+        items.setRowSelected(rowNamed(items, QString::fromUtf8(c.row), c.depth), true);
+        EXPECT_TRUE(dropFromLibrary(*library, *editor));
+        EXPECT_EQ(db().scalarNative("select count(*) from [External Supplier Items]").toInt(),
+                  before + c.inserted);
+        EXPECT_EQ(items.selectedCount(), 0);
+        EXPECT_EQ(order.marked, c.inserted ? QStringList({"HQ.s1"}) : QStringList());
+    }
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag")), 1);
+    EXPECT_EQ(db().scalarNative("select buy from [External Supplier Items] where supplier = "
+                                "'HQ.s1' and item = 'HQ.bag' and deleted is null")
+                  .toDouble(),
+              12.0);
+    // The family's size 2 at its own cost, not its sell price; the removed size 3 stays out.
+    EXPECT_EQ(
+        db().scalarNative("select buy from [External Supplier Items] where item = 'HQ.gi.2'")
+            .toDouble(),
+        db().scalarNative("select [default buy] from [item types] where k = 'HQ.gi.2'").toDouble());
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.3")), 0);
+    EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.gi.1")), 1);
+    EXPECT_EQ(db().scalarNative("select k from [External Supplier Items] where item = 'HQ.gi.2'")
+                  .toString(),
+              QStringLiteral("HQ.") + db().scalarNative("select id from [External Supplier "
+                                                        "Items] where item = 'HQ.gi.2'")
+                                          .toString());
+    EXPECT_EQ(shown(*editor),
+              QStringList({"Gear|||", "  Bag||" + money(12) + "|", "Uniforms|||", "  Gi|||"}));
+    order.close();
+}
+
+#include "SupplierItemsTest.moc"
