@@ -1,34 +1,16 @@
 #include "devices/CheckIn.h"
 
+#include "devices/ClassDays.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
-#include "recurrence/Scheduling.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace CheckIn {
 namespace {
-
-std::optional<int> optionalInt(const Db::Recordset& rs, const QString& field)
-{
-    if (rs.isNull(field))
-        return std::nullopt;
-    return int(rs.longValue(field));
-}
-
-bool occursToday(const Db::Recordset& rs, const QDate& today)
-{
-    const bool hasEnd = !rs.isNull(QStringLiteral("cancelled"));
-    return Scheduling::occursOn(today, optionalInt(rs, QStringLiteral("day")),
-                                rs.dateValue(QStringLiteral("started")).date(), hasEnd,
-                                hasEnd ? rs.dateValue(QStringLiteral("cancelled")).date() : QDate(),
-                                optionalInt(rs, QStringLiteral("recurtype")),
-                                optionalInt(rs, QStringLiteral("recurfreq")));
-}
 
 bool checkIn(const Scan& scan, const QString& classTime, const QDate& day, const Actions& actions)
 {
@@ -60,7 +42,7 @@ bool handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions)
                        "[start time]-[minutesbeforestart]+[minutes]>?"),
         {scan.device, minute, minute});
     for (; !rs->eof(); rs->moveNext()) {
-        if (occursToday(*rs, now.date()))
+        if (ClassDays::meetsOn(*rs, now.date()))
             return checkIn(scan, rs->text(QStringLiteral("classtimek")), now.date(), actions);
     }
     return true;

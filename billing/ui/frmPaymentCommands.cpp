@@ -5,6 +5,7 @@
 #include "billing/ui/EditorControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
+#include "core/CashDrawer.h"
 #include "core/Dialogs.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
@@ -81,7 +82,9 @@ void frmPayment::wireCommands()
     m_lblinitial->setText(QStringLiteral("0"));
     m_lblPayer->setText(kNonMember);
     m_txtpay->selectAll();
-    findChild<QPushButton*>(QStringLiteral("cmddrawer"))->hide();
+    // Offered once the program drives a cash drawer; it says itself when none is set up.
+    QPushButton* drawer = findChild<QPushButton*>(QStringLiteral("cmddrawer"));
+    drawer->setVisible(CashDrawer::available());
     findChild<QPushButton*>(QStringLiteral("cmdimport"))->hide();
     // Offered once the stock library is part of the program.
     Routines::offerCommand(*m_cmdshowitems, WindowFactory::has(StockLibraryKind));
@@ -118,6 +121,7 @@ void frmPayment::wireCommands()
             EventGuard::guarded(this, &frmPayment::cmdOK_Click));
     connect(m_cmdCancel, &QPushButton::clicked, this,
             EventGuard::guarded(this, &frmPayment::cmdCancel_Click));
+    connect(drawer, &QPushButton::clicked, this, [] { EventGuard::run(&CashDrawer::open); });
 }
 
 void frmPayment::placeScanner()

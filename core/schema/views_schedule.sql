@@ -45,8 +45,8 @@ SELECT i.[inputk] AS [inputk], ct.[k] AS [classtimek], ct.[start time] AS [start
 FROM [inputsforclasses] i INNER JOIN [ClassTimes] ct ON i.[classk] = ct.[k]
 WHERE i.[use] <> 0 AND i.[deleted] IS NULL AND ct.[deleted] IS NULL;
 
--- The scheduled class reports due now: in force, of a live class time, from the minutes before
--- its start until the class is over, and not yet handled today. Whether the class meets today
+-- The scheduled class reports due now: in force, of a live class time and a report not deleted,
+-- from the minutes before its start until the class is over, and not yet handled today. Whether the class meets today
 -- is the caller's test, by the class time's recurrence given here.
 CREATE VIEW [classReports-Today] AS
 SELECT s.[k] AS [k], s.[classtimek] AS [classtimek], s.[reportk] AS [reportk],
@@ -54,6 +54,7 @@ SELECT s.[k] AS [k], s.[classtimek] AS [classtimek], s.[reportk] AS [reportk],
        ct.[cancelled] AS [cancelled], ct.[recurtype] AS [recurtype], ct.[recurfreq] AS [recurfreq]
 FROM [ClassReportSched] s INNER JOIN [ClassTimes] ct ON s.[classtimek] = ct.[k]
 WHERE s.[active] <> 0 AND s.[deleted] IS NULL AND ct.[deleted] IS NULL
+  AND NOT EXISTS (SELECT 1 FROM [reports] r WHERE r.[k] = s.[reportk] AND r.[deleted] IS NOT NULL)
   AND hour(now()) * 60 + minute(now()) >= ct.[start time] - coalesce(s.[minutesbefore], 0)
   AND hour(now()) * 60 + minute(now()) < ct.[start time] + coalesce(ct.[duration], 0)
   AND NOT EXISTS (SELECT 1 FROM [classReportHistory] h

@@ -229,10 +229,16 @@ void frmback::timerreconnect_Timer()
 
 void frmback::tmrReports_Timer()
 {
-    m_tmrReports.setInterval(ReportsMs);
-    if (m_reportsJob)
+    // Stopped while the reports run, so that a report that takes long (or waits in a dialog)
+    // never meets the next tick; started again whatever happened. While a transaction is open
+    // the tick waits for the next.
+    m_tmrReports.stop();
+    if (m_reportsJob && !Db::inTransaction())
         EventGuard::runLogged(lcDevices(), QStringLiteral("the scheduled class reports"),
                               m_reportsJob);
+    m_tmrReports.setInterval(ReportsMs);
+    if (m_reportsJob)
+        m_tmrReports.start();
 }
 
 void frmback::tmrCheckUpdate_Timer()

@@ -81,7 +81,8 @@ public:
     std::function<void(QWidget* over)> launchTips;
     // End-of-day jobs, run on each endapp tick after the closing check.
     DayChange dayChangeJobs;
-    // The scheduled class reports: given, it runs 7 seconds on and every 15 seconds after.
+    // The scheduled class reports: given, it runs 7 seconds on and every 15 seconds after the
+    // end of the previous run.
     void setReportsJob(std::function<void()> job);
     // The update check's tick.
     std::function<void()> updateCheck;

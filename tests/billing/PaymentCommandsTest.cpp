@@ -6,12 +6,14 @@
 #include "billing/PaymentTotals.h"
 #include "billing/TypedNumbers.h"
 #include "billing/ui/frmPayment.h"
+#include "core/CashDrawer.h"
 #include "core/DBCalls.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
+#include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
@@ -210,6 +212,27 @@ TEST_F(PaymentCommandsTest, ItOpensForNoMemberWithTheDrawerAndImportHiddenAndNoS
     EXPECT_TRUE(scanner->isVisible());
     EXPECT_FALSE(scanner->isEnabled());
     EXPECT_EQ(qobject_cast<ScanPicker*>(scanner), nullptr);
+}
+
+TEST_F(PaymentCommandsTest, TheDrawerButtonIsOfferedOnceADrawerCanBeOpenedAndOpensIt)
+{
+    int opened = 0;
+    CashDrawer::setOpener([&] {
+        ++opened;
+        throw talvora::Error("The drawer is jammed.");
+    });
+    const std::unique_ptr<void, void (*)(void*)> takeBack(&opened,
+                                                          [](void*) { CashDrawer::setOpener({}); });
+    open();
+    QPushButton* drawer = control<QPushButton>("cmddrawer");
+    EXPECT_EQ(drawer->text(), "$ CashDrawer");
+    EXPECT_TRUE(drawer->isVisible());
+    click("cmddrawer");
+    EXPECT_EQ(opened, 1);
+    // Its failure is shown, and the sale goes on.
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().text, "The drawer is jammed.");
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne)

@@ -52,18 +52,27 @@ TEST_F(ScheduleViewsTest, ClassReportsTodayHoldsTheRowsDueNowAndNotYetHandled)
         int before;
         bool active;
         QVariant deleted;
+        const char* report = "HQ.sheet";
     };
     const Row sched[] = {
-        {"HQ.due", afternoon, 30, true, {}},   {"HQ.notyet", afternoon, 20, true, {}},
-        {"HQ.off", afternoon, 60, false, {}},  {"HQ.gone", afternoon, 60, true, 45000},
-        {"HQ.done", afternoon, 60, true, {}},  {"HQ.past", over, 120, true, {}},
-        {"HQ.dropped", deleted, 60, true, {}}, {"HQ.again", afternoon, 45, true, {}},
+        {"HQ.due", afternoon, 30, true, {}},
+        {"HQ.notyet", afternoon, 20, true, {}},
+        {"HQ.off", afternoon, 60, false, {}},
+        {"HQ.gone", afternoon, 60, true, 45000},
+        {"HQ.done", afternoon, 60, true, {}},
+        {"HQ.past", over, 120, true, {}},
+        {"HQ.dropped", deleted, 60, true, {}},
+        {"HQ.again", afternoon, 45, true, {}},
+        {"HQ.unreported", afternoon, 60, true, {}, "HQ.old"},
     };
+    db().execNative("INSERT INTO reports (db, k, name, deleted) VALUES ('HQ', 'HQ.sheet', "
+                    "'Attendance sheet', NULL), ('HQ', 'HQ.old', 'Old sheet', 45000)");
     for (const Row& row : sched)
         db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, minutesbefore, "
-                        "active, printoptions, deleted) VALUES ('HQ', ?, ?, 'HQ.sheet', ?, ?, "
+                        "active, printoptions, deleted) VALUES ('HQ', ?, ?, ?, ?, ?, "
                         "'default', ?)",
-                        {QLatin1String(row.k), row.classTime, row.before, row.active, row.deleted});
+                        {QLatin1String(row.k), row.classTime, QLatin1String(row.report), row.before,
+                         row.active, row.deleted});
     // Handled today already; handled yesterday, so due again.
     db().execNative("INSERT INTO classReportHistory (schedk, classtimek, [when]) VALUES "
                     "('HQ.done', ?1, 45611), ('HQ.again', ?1, 45610)",
