@@ -88,7 +88,17 @@ private:
     bool m_all;
 };
 
-class Query
+// What building an extract asks of a query panel: build, then its statement and result fields.
+class QuerySource
+{
+public:
+    virtual ~QuerySource() = default;
+    virtual void BuildQuery() = 0;
+    virtual QString SQL() const = 0;
+    virtual ResultFieldList ResultFields() const = 0;
+};
+
+class Query : public QuerySource
 {
 public:
     explicit Query(const QueryModel& model);
@@ -109,11 +119,11 @@ public:
 
     void ClearAll();
     // Writes the SQL; raises QueryError naming the row or field that cannot be written.
-    void BuildQuery();
+    void BuildQuery() override;
     // The statement of the last BuildQuery; empty when no ticked condition gives criteria.
-    const QString& SQL() const { return m_sql; }
+    QString SQL() const override { return m_sql; }
     const QString& SQLSelectClause() const { return m_selectClause; }
-    ResultFieldList ResultFields() const;
+    ResultFieldList ResultFields() const override;
 
     QString SaveQueryToString() const;
     // Raise QueryError, leaving the query as it was, for text that is not ours, or SQL of
