@@ -19,7 +19,7 @@ void requireReadOnly(Db::Connection& connection, const QString& jetSql)
                              .arg(jetSql));
 }
 
-QList<ValueChoice> valueListOf(Db::Connection& connection, const QueryField& field)
+QList<ValueChoice> valueListOf(Db::Connection* connection, const QueryField& field)
 {
     QList<ValueChoice> choices;
     if (field.editType == EditFixedList) {
@@ -29,9 +29,12 @@ QList<ValueChoice> valueListOf(Db::Connection& connection, const QueryField& fie
     }
     if (field.sql.isEmpty())
         return choices;
+    if (!connection)
+        throw QueryError(
+            QStringLiteral("The list of %1 needs the school's database.").arg(field.displayName));
     const QString sql = field.sql.join(QLatin1Char('\n'));
-    requireReadOnly(connection, sql);
-    auto rows = connection.openRecordset(sql);
+    requireReadOnly(*connection, sql);
+    auto rows = connection->openRecordset(sql);
     const int captionColumn = rows->fieldCount() > 1 ? 1 : 0;
     for (; !rows->eof(); rows->moveNext()) {
         choices << ValueChoice{rows->value(0).toString(), rows->value(captionColumn).toString()};

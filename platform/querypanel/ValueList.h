@@ -16,8 +16,9 @@ namespace QueryPanel {
 
 using ValueChoice = std::pair<QString, QString>; // value, caption
 
-// Raises QueryError when the SQL is anything but one statement that only reads, before it runs.
-QList<ValueChoice> valueListOf(Db::Connection& connection, const QueryField& field);
+// Raises QueryError when the SQL is anything but one statement that only reads, before it runs,
+// and when a field with a value list is asked for without a connection.
+QList<ValueChoice> valueListOf(Db::Connection* connection, const QueryField& field);
 
 // Opens a Jet SELECT that is refused unless it is one statement that changes nothing.
 void requireReadOnly(Db::Connection& connection, const QString& jetSql);

@@ -10,6 +10,7 @@
 #include "reports/modsqlBuildQuery.h"
 #include "reports/ui/QueryPanelEvents.h"
 #include "reports/ui/dlgDateTimeEditor.h"
+#include "tests/reports/DateTimeDialogAnswer.h"
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QApplication>
@@ -266,39 +267,22 @@ TEST_F(BuildQueryTest, ADateTimeValueIsEnteredThroughTheDialog)
 
     // An empty value starts at the clock's now; Cancel leaves the row empty.
     QDateTime started;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<dlgDateTimeEditor*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->windowTitle(), "Date/Time");
-        started = QDateTime(dialog->dt()->date(), dialog->tm()->time());
-        dialog->CancelButton()->click();
-    });
+    answerDateTimeDialog(QDateTime(), &started);
     QueryPanelEvents::editDateTimeValue(row, 0, &owner);
     EXPECT_EQ(started, Clock::now());
     EXPECT_TRUE(row.values.isEmpty());
 
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<dlgDateTimeEditor*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->dt()->setDate(QDate(2005, 3, 7));
-        dialog->tm()->setTime(QTime(14, 0));
-        dialog->OKButton()->click();
-    });
+    const QDateTime moment(QDate(2005, 3, 7), QTime(14, 0));
+    answerDateTimeDialog(moment);
     QueryPanelEvents::editDateTimeValue(row, 0, &owner);
     ASSERT_EQ(row.values.size(), 1);
     EXPECT_TRUE(row.values[0].startsWith("38418.5833")) << row.values[0].toStdString();
-    const QDateTime moment(QDate(2005, 3, 7), QTime(14, 0));
     EXPECT_EQ(row.captions[0], Db::jetFormat(moment, "Long Date").toString() + ' ' +
                                    Db::jetFormat(moment, "Long Time").toString());
     EXPECT_TRUE(row.captions[0].contains("2005")) << row.captions[0].toStdString();
 
     // Opened again, the dialog starts at the stored moment.
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<dlgDateTimeEditor*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        started = QDateTime(dialog->dt()->date(), dialog->tm()->time());
-        dialog->CancelButton()->click();
-    });
+    answerDateTimeDialog(QDateTime(), &started);
     QueryPanelEvents::editDateTimeValue(row, 0, &owner);
     EXPECT_EQ(started, moment);
     EXPECT_TRUE(row.values[0].startsWith("38418.5833"));

@@ -403,7 +403,7 @@ TEST_F(QueryBuilderTest, ValueListsRunOnlyWhenTheyOnlyRead)
         "INSERT INTO dojangs (db, k, Dojang, State) VALUES ('HQ', 'HQ.loc', 'Main hall', "
         "'VIC')");
     const QueryPanel::QueryField* venue = builderModel().findField(fieldId("Venue"));
-    const auto choices = QueryPanel::valueListOf(db(), *venue);
+    const auto choices = QueryPanel::valueListOf(&db(), *venue);
     EXPECT_EQ(choices, (QList<QueryPanel::ValueChoice>{{"HQ.loc", "Main hall, VIC"}}));
 
     QueryPanel::QueryField harmful = *venue;
@@ -411,7 +411,7 @@ TEST_F(QueryBuilderTest, ValueListsRunOnlyWhenTheyOnlyRead)
                                    QStringList{"select k, k from members; delete from members"},
                                    QStringList{"update members set surname = 'x'"}}) {
         harmful.sql = sql;
-        EXPECT_THROW(QueryPanel::valueListOf(db(), harmful), talvora::Error)
+        EXPECT_THROW(QueryPanel::valueListOf(&db(), harmful), talvora::Error)
             << sql.join(' ').toStdString();
     }
     EXPECT_EQ(db().scalarNative("SELECT count(*) FROM Members WHERE k IN (?, ?)", {s.anna, s.ben})
@@ -421,6 +421,6 @@ TEST_F(QueryBuilderTest, ValueListsRunOnlyWhenTheyOnlyRead)
               "Lee");
 
     const QueryPanel::QueryField* type = builderModel().findField(fieldId("Transaction Type"));
-    EXPECT_EQ(QueryPanel::valueListOf(db(), *type),
+    EXPECT_EQ(QueryPanel::valueListOf(&db(), *type),
               (QList<QueryPanel::ValueChoice>{{"1", "Order"}, {"2", "Payment"}}));
 }
