@@ -38,6 +38,9 @@ struct QueryNode
         Condition,
         Group
     };
+    QueryNode() = default;
+    explicit QueryNode(Kind nodeKind) : kind(nodeKind) {}
+
     Kind kind = Kind::Condition;
     int rowId = 0;
     bool checked = true; // an unticked row or group leaves the SQL
