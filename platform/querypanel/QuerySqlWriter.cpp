@@ -1,0 +1,202 @@
+#include "platform/querypanel/QuerySqlWriter.h"
+
+#include "platform/querypanel/QueryJoins.h"
+#include "platform/querypanel/QueryValues.h"
+
+namespace QueryPanel {
+namespace {
+
+int typeNumberOf(const QString& name)
+{
+    for (int n = 1; n <= ftBinary; ++n) {
+        if (fieldTypeName(n) == name)
+            return n;
+    }
+    return ftString;
+}
+
+class SqlWriter
+{
+public:
+    SqlWriter(const QueryModel& model) : m_model(model) {}
+
+    void useField(const QueryField& field)
+    {
+        if (!field.isVirtual()) {
+            useAlias(field.tableAlias);
+            return;
+        }
+        // A virtual field reads the tables it names, as "[members].[DOB]" does.
+        for (const QueryTable& table : m_model.tables) {
+            if (field.fieldExpr.contains(QLatin1Char('[') + table.alias + QLatin1String("]."),
+                                         Qt::CaseInsensitive))
+                useAlias(table.alias);
+        }
+    }
+
+    QString select(const QueryDefinition& query, bool nested)
+    {
+        if (query.allFields || query.results.empty())
+            return QStringLiteral("*");
+        QStringList items;
+        for (const QueryResultField& result : query.results) {
+            const QueryField& field = modelField(m_model, result.fieldId);
+            useField(field);
+            if (nested)
+                return fieldExpression(field);
+            const QString caption = result.caption.isEmpty() ? field.displayName : result.caption;
+            if (caption.contains(QLatin1Char(']')))
+                throw QueryError(QStringLiteral("The caption \"%1\" of a result field cannot hold "
+                                                "\"]\".")
+                                     .arg(caption));
+            items << fieldExpression(field) + QLatin1String(" AS [") + caption + QLatin1Char(']');
+        }
+        return items.join(QLatin1String(", "));
+    }
+
+    QString where(const QueryNode& node, bool inner)
+    {
+        if (!node.checked)
+            return {};
+        if (!node.isGroup())
+            return condition(node);
+        QStringList parts;
+        for (const QueryNode& item : node.items) {
+            const QString part = where(item, true);
+            if (!part.isEmpty())
+                parts << part;
+        }
+        if (parts.isEmpty())
+            return {};
+        const bool any = node.link == GroupLink::Any || node.link == GroupLink::None;
+        const QString joined = parts.join(any ? QLatin1String(" OR ") : QLatin1String(" AND "));
+        if (node.link == GroupLink::None || node.link == GroupLink::NotAll)
+            return QLatin1String("NOT (") + joined + QLatin1Char(')');
+        return inner && parts.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
+    }
+
+    QString from() const { return joinedTables(m_model, m_aliases); }
+
+private:
+    void useAlias(const QString& alias)
+    {
+        if (!m_aliases.contains(alias))
+            m_aliases << alias;
+    }
+
+    QString condition(const QueryNode& node)
+    {
+        const QueryField& field = modelField(m_model, node.fieldId);
+        const QueryOperator* op = m_model.findOperator(node.op);
+        if (!op)
+            throw QueryError(QStringLiteral("The condition on %1 uses the operator %2, which the "
+                                            "query model does not have.")
+                                 .arg(field.displayName, node.op));
+        useField(field);
+        const QString where = field.displayName + QLatin1Char(' ') + op->displayName;
+        const ValueClass kind =
+            valueClassOf(op->exprType == QLatin1String("SameAsField") ? field.fieldType
+                                                                      : typeNumberOf(op->exprType));
+        auto value = [&](int index) {
+            if (index >= node.values.size() || node.values[index].trimmed().isEmpty())
+                throw QueryError(QStringLiteral("%1: a value is missing.").arg(where));
+            return node.values[index];
+        };
+        const QString& t = op->sqlName;
+        QString out;
+        bool inQuote = false;
+        for (qsizetype i = 0; i < t.size();) {
+            if (t.mid(i, 2) == QLatin1String("@f")) {
+                out += fieldExpression(field);
+                i += 2;
+                continue;
+            }
+            if (t[i] == QLatin1Char('@') && i + 1 < t.size() &&
+                (t[i + 1] == QLatin1Char('1') || t[i + 1] == QLatin1Char('2'))) {
+                const int index = t[i + 1].digitValue() - 1;
+                const bool slot = inQuote && out.endsWith(QLatin1Char('\'')) && i + 2 < t.size() &&
+                                  t[i + 2] == QLatin1Char('\'');
+                if (slot) {
+                    out.chop(1); // the template's quotes give way to the literal's own
+                    inQuote = false;
+                    i += 1;
+                }
+                if (op->valueKind == QLatin1String("vkSubQuery"))
+                    out += nestedQuery(node, where);
+                else if (op->valueKind == QLatin1String("vkList"))
+                    out += listOf(node, kind, where);
+                else if (inQuote && !slot)
+                    out += textInQuotes(value(index));
+                else
+                    out += valueLiteral(value(index), kind, where);
+                i += 2;
+                continue;
+            }
+            if (t[i] == QLatin1Char('\''))
+                inQuote = !inQuote;
+            out += t[i];
+            ++i;
+        }
+        return out;
+    }
+
+    QString listOf(const QueryNode& node, ValueClass kind, const QString& where)
+    {
+        QStringList items;
+        for (const QString& item : node.values) {
+            if (!item.trimmed().isEmpty())
+                items << valueLiteral(item, kind, where);
+        }
+        if (items.isEmpty())
+            throw QueryError(QStringLiteral("%1: the list is empty.").arg(where));
+        return items.join(QLatin1Char(','));
+    }
+
+    QString nestedQuery(const QueryNode& node, const QString& where)
+    {
+        if (!node.subQuery || node.subQuery->results.empty())
+            throw QueryError(QStringLiteral("%1: the subquery selects no field.").arg(where));
+        return writeQuery(m_model, *node.subQuery, true).sql;
+    }
+
+    const QueryModel& m_model;
+    QStringList m_aliases;
+};
+
+} // namespace
+
+QString fieldExpression(const QueryField& field)
+{
+    if (field.isVirtual())
+        return field.fieldExpr;
+    return sqlName(field.tableAlias) + QLatin1Char('.') +
+           (field.quoted ? QLatin1Char('[') + field.fieldExpr + QLatin1Char(']') : field.fieldExpr);
+}
+
+const QueryField& modelField(const QueryModel& model, int fieldId)
+{
+    const QueryField* field = model.findField(fieldId);
+    if (!field)
+        throw QueryError(
+            QStringLiteral("The query model has no field with the ID %1.").arg(fieldId));
+    return *field;
+}
+
+WrittenQuery writeQuery(const QueryModel& model, const QueryDefinition& query, bool nested)
+{
+    SqlWriter writer(model);
+    WrittenQuery written;
+    written.selectClause = writer.select(query, nested);
+    const QString where = writer.where(query.root, false);
+    if (where.isEmpty() && !nested)
+        return written;
+    written.sql = QLatin1String("SELECT ") + written.selectClause;
+    const QString from = writer.from();
+    if (!from.isEmpty())
+        written.sql += QLatin1String(" FROM ") + from;
+    if (!where.isEmpty())
+        written.sql += QLatin1String(" WHERE ") + where;
+    return written;
+}
+
+} // namespace QueryPanel

@@ -1,0 +1,45 @@
+#include "platform/querypanel/ValueList.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/JetRewriter.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
+#include "platform/querypanel/Query.h"
+
+namespace QueryPanel {
+
+void requireReadOnly(Db::Connection& connection, const QString& jetSql)
+{
+    const auto rewritten = Db::JetRewriter::rewrite(jetSql);
+    // Preparing refuses a second statement after the first; SQLite says whether it writes.
+    if (rewritten->kind != Db::RewrittenStatement::Kind::Plain || !rewritten->shape.isSelect ||
+        !connection.prepare(rewritten->sql).isReadOnly())
+        throw QueryError(QStringLiteral("Only a SELECT statement can fill a list or a preview; "
+                                        "this SQL would change the database:\n%1")
+                             .arg(jetSql));
+}
+
+QList<ValueChoice> valueListOf(Db::Connection* connection, const QueryField& field)
+{
+    QList<ValueChoice> choices;
+    if (field.editType == EditFixedList) {
+        for (qsizetype i = 0; i < field.items.size() && i < field.values.size(); ++i)
+            choices << ValueChoice{field.values[i], field.items[i]};
+        return choices;
+    }
+    if (field.sql.isEmpty())
+        return choices;
+    if (!connection)
+        throw QueryError(
+            QStringLiteral("The list of %1 needs the school's database.").arg(field.displayName));
+    const QString sql = field.sql.join(QLatin1Char('\n'));
+    requireReadOnly(*connection, sql);
+    auto rows = connection->openRecordset(sql);
+    const int captionColumn = rows->fieldCount() > 1 ? 1 : 0;
+    for (; !rows->eof(); rows->moveNext()) {
+        choices << ValueChoice{rows->value(0).toString(), rows->value(captionColumn).toString()};
+    }
+    return choices;
+}
+
+} // namespace QueryPanel
