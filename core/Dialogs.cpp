@@ -39,6 +39,12 @@ std::optional<PrinterChoice> Provider::printerSetup(const PrinterChoice&)
     return std::nullopt;
 }
 
+std::optional<qint32> Provider::colour(qint32)
+{
+    qCInfo(lcDialogs) << "unanswered colour dialog";
+    return std::nullopt;
+}
+
 namespace {
 
 Provider*& installed()

@@ -9,9 +9,17 @@
 
 namespace Dialogs {
 
-enum class Icon { None, Information, Warning, Critical, Question };
+enum class Icon
+{
+    None,
+    Information,
+    Warning,
+    Critical,
+    Question
+};
 
-enum Button {
+enum Button
+{
     NoButton = 0,
     Ok = 0x1,
     Cancel = 0x2,
@@ -70,6 +78,10 @@ public:
     // `current`; std::nullopt when cancelled. A provider that shows no dialogs cancels.
     virtual std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current);
     virtual std::optional<PrinterChoice> printerSetup(const PrinterChoice& current);
+    // The colour dialog, starting at a stored colour value (0x00BBGGRR: red in the low byte);
+    // the chosen one in the same form, std::nullopt when cancelled. A provider that shows no
+    // dialogs cancels.
+    virtual std::optional<qint32> colour(qint32 current);
 };
 
 // The provider in use; without one installed, every question is answered with its default

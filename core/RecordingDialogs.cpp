@@ -29,6 +29,11 @@ void RecordingDialogs::answerPrinter(std::optional<PrinterChoice> choice)
     m_answers.emplace_back(std::move(choice));
 }
 
+void RecordingDialogs::answerColour(std::optional<qint32> colour)
+{
+    m_answers.emplace_back(colour);
+}
+
 QList<Message> RecordingDialogs::messages() const
 {
     QList<Message> out;
@@ -132,6 +137,17 @@ std::optional<PrinterChoice> RecordingDialogs::print(const QString& title,
 std::optional<PrinterChoice> RecordingDialogs::printerSetup(const PrinterChoice& current)
 {
     return printerAnswer(Kind::PrinterSetup, QString(), current);
+}
+
+std::optional<qint32> RecordingDialogs::colour(qint32 current)
+{
+    m_asked.append(
+        {Kind::Colour, {QString(), QString::number(current), Icon::None, Ok | Cancel, Ok}});
+    if (auto a = next()) {
+        if (const auto* chosen = std::get_if<std::optional<qint32>>(&*a))
+            return *chosen;
+    }
+    return std::nullopt;
 }
 
 } // namespace Dialogs

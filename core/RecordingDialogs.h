@@ -21,7 +21,8 @@ public:
         SaveFile,
         Folder,
         Print,
-        PrinterSetup
+        PrinterSetup,
+        Colour
     };
     struct Asked
     {
@@ -39,6 +40,8 @@ public:
     void answerFile(const QString& path);
     // The print and printer set-up dialogs: std::nullopt cancels them.
     void answerPrinter(std::optional<PrinterChoice> choice);
+    // The colour dialog: a stored colour value, or std::nullopt to cancel it.
+    void answerColour(std::optional<qint32> colour);
 
     const QList<Asked>& asked() const { return m_asked; }
     // The messages only (not input boxes or file dialogs).
@@ -55,10 +58,11 @@ public:
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current) override;
     std::optional<PrinterChoice> printerSetup(const PrinterChoice& current) override;
+    std::optional<qint32> colour(qint32 current) override;
 
 private:
-    using Answer =
-        std::variant<Button, std::optional<QString>, QString, std::optional<PrinterChoice>>;
+    using Answer = std::variant<Button, std::optional<QString>, QString,
+                                std::optional<PrinterChoice>, std::optional<qint32>>;
     std::optional<PrinterChoice> printerAnswer(Kind kind, const QString& title,
                                                const PrinterChoice& current);
     std::optional<Answer> next();

@@ -1,6 +1,7 @@
 #include "core/ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -14,28 +15,44 @@ namespace {
 QMessageBox::StandardButton toQt(Button b)
 {
     switch (b) {
-    case Ok: return QMessageBox::Ok;
-    case Cancel: return QMessageBox::Cancel;
-    case Yes: return QMessageBox::Yes;
-    case No: return QMessageBox::No;
-    case Abort: return QMessageBox::Abort;
-    case Retry: return QMessageBox::Retry;
-    case Ignore: return QMessageBox::Ignore;
-    default: return QMessageBox::NoButton;
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    case Abort:
+        return QMessageBox::Abort;
+    case Retry:
+        return QMessageBox::Retry;
+    case Ignore:
+        return QMessageBox::Ignore;
+    default:
+        return QMessageBox::NoButton;
     }
 }
 
 Button fromQt(int b)
 {
     switch (b) {
-    case QMessageBox::Ok: return Ok;
-    case QMessageBox::Cancel: return Cancel;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    case QMessageBox::Abort: return Abort;
-    case QMessageBox::Retry: return Retry;
-    case QMessageBox::Ignore: return Ignore;
-    default: return Cancel;
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Cancel:
+        return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    case QMessageBox::Abort:
+        return Abort;
+    case QMessageBox::Retry:
+        return Retry;
+    case QMessageBox::Ignore:
+        return Ignore;
+    default:
+        return Cancel;
     }
 }
 
@@ -90,11 +107,20 @@ Button QtDialogs::message(const Message& m)
     box.setWindowTitle(m.title);
     box.setText(m.text);
     switch (m.icon) {
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::None: break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (Button b : {Ok, Yes, No, Abort, Retry, Ignore, Cancel}) {
@@ -161,6 +187,17 @@ std::optional<PrinterChoice> QtDialogs::printerSetup(const PrinterChoice& curren
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return chosen(printer);
+}
+
+std::optional<qint32> QtDialogs::colour(qint32 current)
+{
+    if (!showsWindows())
+        return std::nullopt;
+    const QColor start(current & 0xff, (current >> 8) & 0xff, (current >> 16) & 0xff);
+    const QColor picked = QColorDialog::getColor(start, parentWindow());
+    if (!picked.isValid())
+        return std::nullopt;
+    return picked.red() | (picked.green() << 8) | (picked.blue() << 16);
 }
 
 } // namespace Dialogs

@@ -23,6 +23,7 @@ public:
     QString chooseFolder(const QString& title, const QString& folder) override;
     std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current) override;
     std::optional<PrinterChoice> printerSetup(const PrinterChoice& current) override;
+    std::optional<qint32> colour(qint32 current) override;
 
 private:
     static QWidget* parentWindow();

@@ -105,16 +105,28 @@ void opendojang(const QString& locationKey, QWidget* caller, QComboBox* combo, c
     if (!WindowFactory::has(DojangKind))
         return;
     QPointer<QWidget>& shared = Session::current().part<SharedDojangEditor>().window;
-    BusyPointer busy;
-    if (!shared || isUnloaded(shared)) {
-        NewWindow window(DojangKind);
-        window.keep();
-        shared = window.get();
+    {
+        BusyPointer busy;
+        if (!shared || isUnloaded(shared)) {
+            NewWindow window(DojangKind);
+            window.keep();
+            shared = window.get();
+        }
+        DojangWindow* editor = WindowFactory::offerOf(DojangKind, shared);
+        editor->set_dojang(locationKey, caller, combo);
+        if (!tab.isEmpty())
+            editor->settab(tab);
     }
-    DojangWindow* editor = WindowFactory::offerOf(DojangKind, shared);
-    editor->set_dojang(locationKey, caller, combo);
-    if (!tab.isEmpty())
-        editor->settab(tab);
+    // A caller that hands over a combo or a page waits for the editor: it is modal and owned by
+    // that caller. The location list keeps working beside it.
+    auto* dialog = qobject_cast<QDialog*>(shared.data());
+    if (dialog && (combo || !tab.isEmpty())) {
+        if (caller && !dialog->isVisible() && dialog->parentWidget() != caller)
+            dialog->setParent(caller, dialog->windowFlags() | Qt::Dialog);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->exec();
+        return;
+    }
     shared->show();
 }
 

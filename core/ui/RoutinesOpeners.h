@@ -29,7 +29,8 @@ void openpurchaseorder(const QString& orderKey, const QString& supplierKey, QObj
 // window.
 void openstudent(const QString& memberKey, const QString& artKey);
 // frmDojang (DojangWindow), one shared window: set_dojang(key, caller, combo), then settab(tab)
-// unless the tab is empty.
+// unless the tab is empty. With a combo or a tab an editor that is a dialog runs modally over
+// the caller and this returns once it has closed; otherwise it is shown and this returns.
 void opendojang(const QString& locationKey, QWidget* caller, QComboBox* combo = nullptr,
                 const QString& tab = {});
 // dlgevent (EventDialog): set_event(key, caller, no start, 0).

@@ -6,17 +6,15 @@
 #include "core/ui/DataLinksCombos.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "settings/ui/StylesBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <limits>
@@ -56,20 +54,7 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
     photo->addWidget(new QLabel(QStringLiteral("days"), this));
     photo->addStretch();
 
-    // The arts list and its buttons belong to the tab; they stay greyed until they are built.
-    auto* arts = new QGroupBox(QStringLiteral("Styles:"), this);
-    arts->setObjectName(QStringLiteral("fraStyles"));
-    arts->setEnabled(false);
-    auto* artList = new QListWidget(arts);
-    artList->setObjectName(QStringLiteral("tlstArts"));
-    auto* artButtons = new QVBoxLayout;
-    for (const QString& caption :
-         {QStringLiteral("Add..."), QStringLiteral("Edit..."), QStringLiteral("Delete")})
-        artButtons->addWidget(new QPushButton(caption, arts));
-    artButtons->addStretch();
-    auto* artsLayout = new QHBoxLayout(arts);
-    artsLayout->addWidget(artList, 1);
-    artsLayout->addLayout(artButtons);
+    arts = new StylesBox(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -100,6 +85,7 @@ void GeneralPage::load()
     txtphoto->setText(cache.gPhotoExpires > 0 ? QString::number(cache.gPhotoExpires) : QString());
     txtOrgName->setText(DBCalls::getsysvar(kOrganisation, QString()));
     chkCalls->setChecked(cache.gAutoCalls);
+    arts->loadarts();
     cmbInstructor->setCurrentIndex(-1);
     ComboItems::selectKey(cmbInstructor, DBCalls::getsysvar(kInstructor, QString()));
     if (ComboItems::currentKey(cmbInstructor).isEmpty() && cmbInstructor->count() > 0)
@@ -122,6 +108,7 @@ void GeneralPage::save()
     DBCalls::setsysvar(QStringLiteral("Auto Calls"), boolText(chkCalls->isChecked()));
     DBCalls::setsysvar(QStringLiteral("Check for Updates"), boolText(chkUpdates->isChecked()));
     DBCalls::setsysvar(QStringLiteral("Photo Expires"), QString::number(photoDays()));
+    arts->saveDisplay();
 }
 
 void GeneralPage::saved()

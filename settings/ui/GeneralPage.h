@@ -1,6 +1,6 @@
 // The General tab of the options dialog: the organisation's name, the default instructor, the
-// automatic calls, the update check and how long member photos stay current. The school's arts
-// list that shares the tab is kept greyed here until it is built.
+// automatic calls, the update check and how long member photos stay current, and the school's
+// arts with whether each is shown.
 #pragma once
 
 #include "settings/ui/OptionsPage.h"
@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class StylesBox;
 
 class GeneralPage : public OptionsPage
 {
@@ -32,6 +33,7 @@ public:
     QCheckBox* chkCalls;
     QCheckBox* chkUpdates;
     QLineEdit* txtphoto;
+    StylesBox* arts;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "settings/ui/frmDojang.h"
+#include "settings/ui/frmDojangs.h"
 #include "settings/ui/frmOptions.h"
 
 namespace Settings {
@@ -9,6 +11,8 @@ namespace Settings {
 void registerWindows()
 {
     WindowFactory::registerKind(OptionsKind, [] { return new frmOptions; });
+    WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+    WindowFactory::registerKind(DojangsKind, [] { return new frmDojangs; });
 }
 
 } // namespace Settings

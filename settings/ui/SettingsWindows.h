@@ -3,7 +3,8 @@
 
 namespace Settings {
 
-// The options dialog for its kind: Settings > Options... on every window opens it.
+// The options dialog, the location editor and the location list for their kinds: Settings >
+// Options... and Settings > Venues... on every window open them.
 void registerWindows();
 
 } // namespace Settings

@@ -16,10 +16,11 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Transaction.h"
-#include "settings/ui/DisabledPage.h"
 #include "settings/ui/GeneralPage.h"
+#include "settings/ui/GraphicsPage.h"
 #include "settings/ui/MemberNumbersPage.h"
 #include "settings/ui/PeripheralsPage.h"
+#include "settings/ui/StylesBox.h"
 #include "settings/ui/TaxesPage.h"
 
 #include <QGuiApplication>
@@ -47,11 +48,6 @@ constexpr std::array<TabInfo, frmOptions::TabCount> kTabs{{
     {"&Peripherals", "Peripherals", "toolbox"},
     {"&Taxes", "Taxes", "money"},
 }};
-
-OptionsPage* orDisabled(OptionsPage* page)
-{
-    return page ? page : new DisabledPage;
-}
 } // namespace
 
 frmOptions::frmOptions(QWidget* parent) : frmOptions(Pages{}, parent) {}
@@ -62,7 +58,7 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Options"));
     m_general = new GeneralPage;
     m_numbers = new MemberNumbersPage;
-    m_pages = {m_general, m_numbers, orDisabled(pages.graphics),
+    m_pages = {m_general, m_numbers, pages.graphics ? pages.graphics : new GraphicsPage,
                pages.peripherals ? pages.peripherals
                                  : new PeripheralsPage(&dlgquerytessory::chooseDevice),
                pages.taxes ? pages.taxes : new TaxesPage};
@@ -104,6 +100,11 @@ frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
 
     resize(760, 480);
     Form_Load();
+}
+
+void frmOptions::updateart(const QString& artKey, const QString& artName)
+{
+    m_general->arts->updateart(artKey, artName);
 }
 
 void frmOptions::Form_Load()

@@ -3,6 +3,8 @@
 // closes once nothing is left unsaved; Cancel and the close box write nothing.
 #pragma once
 
+#include "core/ui/RefreshListeners.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -13,9 +15,10 @@ class OptionsPage;
 class QPushButton;
 class QTabWidget;
 
-class frmOptions : public QDialog
+class frmOptions : public QDialog, public ArtDetailListener
 {
     Q_OBJECT
+    Q_INTERFACES(ArtDetailListener)
 public:
     // The tabs in their order.
     enum Tab
@@ -47,6 +50,8 @@ public:
     void saveall();
 
     void selectTab(Tab tab);
+    // An art saved in the art editor: its row in the arts list takes the name and icon.
+    void updateart(const QString& artKey, const QString& artName) override;
     // The help page section of the tab shown.
     QString helpTopic() const;
 

@@ -242,7 +242,7 @@ TEST_F(OptionsSaveTest, TheSettingsMenuMakesTheDialogWithItsFiveTabs)
         EXPECT_FALSE(tabs->tabIcon(i).isNull());
     }
     EXPECT_EQ(tabs->currentIndex(), 0);
-    EXPECT_FALSE(tabs->widget(frmOptions::Graphics)->isEnabled());
+    EXPECT_TRUE(tabs->widget(frmOptions::Graphics)->isEnabled());
     EXPECT_TRUE(button(*dialog, "cmdOK")->isDefault());
 }
 

@@ -1,0 +1,129 @@
+#include "settings/LocationStore.h"
+
+#include "core/DBCalls.h"
+#include "core/RoutinesUtil.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QVariant>
+
+namespace LocationStore {
+namespace {
+
+// A box's text as stored: trimmed, Null when nothing is left.
+QVariant storedText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
+}
+
+QVariantList detailValues(const Details& d)
+{
+    return {storedText(d.name),
+            storedText(d.venue),
+            storedText(d.street),
+            storedText(d.suburb),
+            storedText(d.state),
+            storedText(d.country),
+            storedText(d.postcode),
+            storedText(d.phone),
+            storedText(d.fax),
+            storedText(d.instructorKey),
+            d.active};
+}
+
+QString saveLocation(Db::Connection& conn, const QString& key, const Details& details)
+{
+    QVariantList values = detailValues(details);
+    if (!key.isEmpty()) {
+        values << key;
+        conn.execute(QStringLiteral("update dojangs set Dojang=?, Venue=?, [Street Address]=?, "
+                                    "suburb=?, [state]=?, country=?, postcode=?, phone=?, "
+                                    "fax=?, instructor=?, active=? where k=?"),
+                     values);
+        return key;
+    }
+    values.prepend(DBCalls::gDB());
+    return DBCalls::insertkeyed(
+        QStringLiteral("insert into dojangs (db,Dojang,Venue,[Street Address],suburb,[state],"
+                       "country,postcode,phone,fax,instructor,active) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?,?)"),
+        values, QStringLiteral("dojangs"), true);
+}
+
+QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& room)
+{
+    if (!room.key.isEmpty()) {
+        conn.execute(QStringLiteral("update rooms set room=?, color=?, rent=? where k=?"),
+                     {room.name, room.colour, room.rent, room.key});
+        return room.key;
+    }
+    return DBCalls::insertkeyed(QStringLiteral("Insert into rooms (db, dojang, room, color, rent) "
+                                               "values (?,?,?,?,?)"),
+                                {DBCalls::gDB(), locationKey, room.name, room.colour, room.rent},
+                                QStringLiteral("rooms"), true);
+}
+
+QString saveClass(Db::Connection& conn, const QString& locationKey, const Class& c)
+{
+    if (!c.key.isEmpty()) {
+        conn.execute(QStringLiteral("update classes set art=?, description=?, color=?, active=? "
+                                    "where k=?"),
+                     {c.artKey, c.name, c.colour, c.active, c.key});
+        return c.key;
+    }
+    return DBCalls::insertkeyed(
+        QStringLiteral("Insert into classes (db, dojang, art, description, color, active) "
+                       "values (?,?,?,?,?,?)"),
+        {DBCalls::gDB(), locationKey, c.artKey, c.name, c.colour, c.active},
+        QStringLiteral("classes"), true);
+}
+
+// The user's pair is added only when missing, so saving twice keeps one row.
+bool saveDisplay(Db::Connection& conn, const QString& locationKey, bool display,
+                 const QString& userKey)
+{
+    if (!display)
+        return conn.execute(QStringLiteral("delete from [Instructor Display] where dojang=?"),
+                            {locationKey}) > 0;
+    const auto present = conn.openRecordset(
+        QStringLiteral("select * from [Instructor Display] where instructor=? and dojang=?"),
+        {userKey, locationKey});
+    if (!present->eof())
+        return false;
+    return conn.execute(QStringLiteral("insert into [Instructor Display](instructor,dojang) "
+                                       "values (?,?)"),
+                        {userKey, locationKey}) > 0;
+}
+
+} // namespace
+
+Saved save(const QString& locationKey, const Details& details, const std::vector<Room>& rooms,
+           const std::vector<Class>& classes, bool display, const QString& userKey)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    Routines::savepostcode(conn, details.suburb, details.state, details.country, details.postcode);
+    Saved saved;
+    saved.locationKey = saveLocation(conn, locationKey, details);
+    for (const Room& room : rooms)
+        saved.roomKeys.push_back(saveRoom(conn, saved.locationKey, room));
+    for (const Class& c : classes)
+        saved.classKeys.push_back(saveClass(conn, saved.locationKey, c));
+    // A user without a member row (no login) has no pair to add.
+    if (!display || !userKey.isEmpty())
+        saved.displayChanged = saveDisplay(conn, saved.locationKey, display, userKey);
+    transaction.commit();
+    return saved;
+}
+
+bool displayed(const QString& locationKey)
+{
+    return !DBCalls::gConn()
+                .openRecordset(QStringLiteral("select * from [Instructor Display] where dojang=?"),
+                               {locationKey})
+                ->eof();
+}
+
+} // namespace LocationStore

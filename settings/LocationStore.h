@@ -1,0 +1,62 @@
+// Storing a training location with its rooms and classes, and the address lookup of its editor.
+// The editor hands over what it shows; the save writes it in one transaction.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace LocationStore {
+
+struct Details
+{
+    QString name;
+    QString venue;
+    QString street;
+    QString suburb;
+    QString state;
+    QString country;
+    QString postcode;
+    QString phone;
+    QString fax;
+    QString instructorKey; // "" for none
+    bool active = true;
+};
+
+struct Room
+{
+    QString key; // "" for a room not stored yet
+    QString name;
+    qint32 colour = 0; // stored colour value (0x00BBGGRR)
+    double rent = 0;
+};
+
+struct Class
+{
+    QString key;
+    QString artKey;
+    QString name;
+    qint32 colour = 0;
+    bool active = true;
+};
+
+struct Saved
+{
+    QString locationKey;
+    // The keys of the rooms and classes in the order given, the new ones included.
+    std::vector<QString> roomKeys;
+    std::vector<QString> classKeys;
+    // Whether the location's display rows changed: the location combos need a refill.
+    bool displayChanged = false;
+};
+
+// Stores the location (a new one when the key is empty), its rooms and classes, the postcode
+// and, for `display`, the user's display row of the location (none of any member otherwise).
+// Texts are trimmed and an empty text is stored as Null. One transaction: on a failure nothing
+// is written and the error reaches the caller.
+Saved save(const QString& locationKey, const Details& details, const std::vector<Room>& rooms,
+           const std::vector<Class>& classes, bool display, const QString& userKey);
+
+// Whether any member shows the location in the lists.
+bool displayed(const QString& locationKey);
+
+} // namespace LocationStore
