@@ -198,6 +198,7 @@ TEST_F(StockLibraryTest, TheOpenersMakeOneLibraryAndReportsAreNotNarrowedByIt)
     QWidget* made = WindowFactory::create(StockLibraryKind);
     WindowFactory::unregisterKind(StockLibraryKind);
     WindowFactory::unregisterKind(SupplierKind);
+    WindowFactory::unregisterKind(PurchaseOrderKind);
     ASSERT_NE(qobject_cast<frmStockLibrary*>(made), nullptr);
     EXPECT_NE(qobject_cast<CategoryTree*>(made), nullptr);
     const auto* source = qobject_cast<ReportParameterSource*>(made);

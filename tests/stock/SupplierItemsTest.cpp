@@ -1,13 +1,14 @@
 // The supplier editor's Stock Items tab: the catalogue's saved query, the tree the list shows,
 // prices and codes typed in place, removal with Delete, and stock items and families dropped in
-// from the item library.
-#include "core/ui/RefreshListeners.h"
+// from the item library, and the open purchase orders told of the change.
 #include "lists/DragSource.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSupplier.h"
 #include "tests/stock/SupplierSchool.h"
@@ -36,17 +37,6 @@ void supplierRows(const GridView& view, const QModelIndex& parent, int depth, QS
             supplierRows(view, index, depth + 1, lines);
     }
 }
-
-// A purchase-order window as far as the catalogue concerns it: it records what it was asked.
-class MarkingOrder : public QWidget, public SupplierCatalogueListener
-{
-    Q_OBJECT
-    Q_INTERFACES(SupplierCatalogueListener)
-
-public:
-    void marksupplieritems(const QString& supplierKey) override { marked << supplierKey; }
-    QStringList marked;
-};
 
 } // namespace
 
@@ -276,8 +266,6 @@ TEST_F(SupplierItemsTest, DropsAddEachLiveUnlistedItemOnceAtItsCostAndTellTheOpe
     ASSERT_NE(editor, nullptr);
     auto library = std::make_unique<frmStockLibrary>();
     library->show();
-    MarkingOrder order;
-    order.show();
     Grid& items = library->grid();
 
     const struct
@@ -294,7 +282,6 @@ TEST_F(SupplierItemsTest, DropsAddEachLiveUnlistedItemOnceAtItsCostAndTellTheOpe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        order.marked.clear();
         const int before =
             db().scalarNative("select count(*) from [External Supplier Items]").toInt();
         items.clearSelection();
@@ -303,7 +290,6 @@ TEST_F(SupplierItemsTest, DropsAddEachLiveUnlistedItemOnceAtItsCostAndTellTheOpe
         EXPECT_EQ(db().scalarNative("select count(*) from [External Supplier Items]").toInt(),
                   before + c.inserted);
         EXPECT_EQ(items.selectedCount(), 0);
-        EXPECT_EQ(order.marked, c.inserted ? QStringList({"HQ.s1"}) : QStringList());
     }
     EXPECT_EQ(liveRows(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag")), 1);
     EXPECT_EQ(db().scalarNative("select buy from [External Supplier Items] where supplier = "
@@ -324,7 +310,56 @@ TEST_F(SupplierItemsTest, DropsAddEachLiveUnlistedItemOnceAtItsCostAndTellTheOpe
                                           .toString());
     EXPECT_EQ(shown(*editor),
               QStringList({"Gear|||", "  Bag||" + money(12) + "|", "Uniforms|||", "  Gi|||"}));
-    order.close();
 }
 
-#include "SupplierItemsTest.moc"
+TEST_F(SupplierItemsTest, ADropReMarksTheOpenOrdersOfThisSupplierOnly)
+{
+    const QString location = db().scalarNative("select k from [stock locations]").toString();
+    listed(QStringLiteral("HQ.s2"), QStringLiteral("HQ.bag"), 11.0);
+    for (const char* supplier : {"HQ.s1", "HQ.s2"}) {
+        const QString order = QString::fromLatin1(supplier) + QStringLiteral(".o");
+        db().execNative("insert into [purch order] (db, k, PO, [ordered from], closed, "
+                        "locationk) values ('HQ', ?, 'P1', ?, 0, ?)",
+                        {order, QString::fromLatin1(supplier), location});
+        db().execNative("insert into [PO - Items] (db, k, [order], [item type], description, "
+                        "[count], buy) values ('HQ', ?, ?, 'HQ.bag', 'x', 1, 9)",
+                        {order + QStringLiteral(".l"), order});
+    }
+    std::vector<std::unique_ptr<frmPurchaseOrder>> orders;
+    for (const char* supplier : {"HQ.s1", "HQ.s2"}) {
+        orders.push_back(std::make_unique<frmPurchaseOrder>());
+        orders.back()->set_PO(QString::fromLatin1(supplier) + QStringLiteral(".o"),
+                              QString::fromLatin1(supplier));
+        orders.back()->show();
+        orders.back()->marksupplieritems({});
+    }
+    // The order lines that show the mark of an item the supplier does not list.
+    const auto marked = [](const frmPurchaseOrder& order) {
+        order.tlstorder()->grid().refresh();
+        const QAbstractItemModel& model = *order.tlstorder()->model();
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (!model.index(r, 0).data(Qt::DecorationRole).isNull())
+                rows << model.index(r, Stock::PoLines::Name).data().toString();
+        return rows;
+    };
+    ASSERT_EQ(marked(*orders[0]), QStringList({"Bag"}));
+    ASSERT_EQ(marked(*orders[1]), QStringList());
+
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    auto library = std::make_unique<frmStockLibrary>();
+    library->show();
+    Grid& items = library->grid();
+    items.clearSelection();
+    items.setRowSelected(rowNamed(items, QStringLiteral("Bag"), 1), true);
+    ASSERT_TRUE(dropFromLibrary(*library, *editor));
+    EXPECT_EQ(marked(*orders[0]), QStringList());
+    EXPECT_EQ(marked(*orders[1]), QStringList());
+    // Removing it again marks the line once more.
+    Grid& catalogue = editor->tlstItems()->grid();
+    catalogue.clearSelection();
+    catalogue.setRowSelected(rowNamed(catalogue, QStringLiteral("Bag"), 1), true);
+    editor->removeitems();
+    EXPECT_EQ(marked(*orders[0]), QStringList({"Bag"}));
+}

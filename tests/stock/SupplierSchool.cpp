@@ -22,6 +22,7 @@ void SupplierSchool::TearDown()
     closeOpenWindows();
     WindowFactory::unregisterKind(SupplierKind);
     WindowFactory::unregisterKind(StockLibraryKind);
+    WindowFactory::unregisterKind(PurchaseOrderKind);
     StockSchool::TearDown();
 }
 
