@@ -88,11 +88,11 @@ void frmSupplier::Form_Load()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_tabs);
 
-    pdetails = new QWidget;
+    pdetails = new QWidget(this);
     pdetails->setObjectName(QStringLiteral("pdetails"));
     buildDetails(pdetails);
 
-    pitems = new QWidget;
+    pitems = new QWidget(this);
     pitems->setObjectName(QStringLiteral("pitems"));
     m_items = new GridView(pitems);
     m_items->setObjectName(QStringLiteral("tlstItems"));
@@ -100,7 +100,7 @@ void frmSupplier::Form_Load()
     itemsLayout->setContentsMargins(0, 0, 0, 0);
     itemsLayout->addWidget(m_items);
 
-    porders = new QWidget;
+    porders = new QWidget(this);
     porders->setObjectName(QStringLiteral("porders"));
     m_orders = new GridView(porders);
     m_orders->setObjectName(QStringLiteral("tlstOrders"));
