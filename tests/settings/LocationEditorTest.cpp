@@ -16,7 +16,6 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
-#include "settings/ui/SettingsWindows.h"
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmDojangs.h"
 #include "tests/support/KindStandIns.h"
@@ -94,7 +93,8 @@ protected:
                                        "('HQ', 'HQ.karate', 'Karate'), ('HQ', 'HQ.bjj', 'BJJ')"));
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
-        Settings::registerWindows();
+        WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+        WindowFactory::registerKind(DojangsKind, [] { return new frmDojangs; });
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/ui/HelpWindow.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
@@ -230,7 +231,9 @@ TEST_F(OptionsSaveTest, TheSettingsMenuMakesTheDialogWithItsFiveTabs)
 {
     Settings::registerWindows();
     std::unique_ptr<QDialog> made(WindowFactory::create(OptionsKind));
-    WindowFactory::unregisterKind(OptionsKind);
+    // The registration also installs the settings' start-up steps: the process is left as found.
+    WindowFactory::reset();
+    StartupHooks::reset();
     auto* dialog = qobject_cast<frmOptions*>(made.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));
