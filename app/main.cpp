@@ -19,6 +19,7 @@
 #include "platform/report/BarcodeFunctions.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "reports/QueryModelInstall.h"
+#include "reports/ui/ReportsWindows.h"
 #include "schedule/AttendMatrix.h"
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
@@ -50,6 +51,7 @@ void registerWindows()
     Grading::registerWindows();
     Stock::registerWindows();
     Settings::registerWindows();
+    Reports::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or

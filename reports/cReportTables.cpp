@@ -4,6 +4,7 @@
 #include "core/RunTimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Transaction.h"
 #include "reports/QueryDefCodec.h"
 #include "reports/modsql.h"
@@ -74,7 +75,7 @@ void cReportTables::openrecordsets()
     std::vector<std::shared_ptr<Db::Recordset>> opened;
     opened.reserve(m_tables.size());
     for (const auto& record : m_tables)
-        opened.push_back(DBCalls::gConn().openRecordset(record->sql, {}, Db::CursorMode::ReadOnly));
+        opened.push_back(Db::openReadOnly(DBCalls::gConn(), record->sql));
     for (std::size_t i = 0; i < m_tables.size(); ++i)
         m_tables[i]->r = std::move(opened[i]);
 }

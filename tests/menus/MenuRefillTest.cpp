@@ -125,21 +125,6 @@ TEST(WindowListSort, QuicksortOrdersByLowerCaseCaption)
 class PrintMenuTest : public MenuBarFixture
 {
 protected:
-    void SetUp() override
-    {
-        MenuBarFixture::SetUp();
-        // The reports subsystem's view, as it defines the report list.
-        db().execScript(QStringLiteral(R"(
-CREATE VIEW [report menu items] AS
-SELECT 'Folder' AS [type], f.[name] AS [name], f.[k] AS [k], IFNULL(f.[parent], '') AS [parentk],
-       NULL AS [file], NULL AS [email], NULL AS [appliesto]
-FROM [reportfolders] f WHERE f.[deleted] IS NULL
-UNION ALL
-SELECT 'Report', r.[name], r.[k], IFNULL(r.[parent], ''), r.[file], r.[email], w.[appliesto]
-FROM [reports] r LEFT JOIN [reportwindows] w ON w.[k] = r.[k] WHERE r.[deleted] IS NULL;
-)"));
-    }
-
     void folder(const char* k, const char* name, const char* parent)
     {
         db().execute(QStringLiteral("insert into reportfolders (db, k, name, parent) values "
