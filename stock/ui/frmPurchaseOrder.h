@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/RecordWindows.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "core/ui/UnsavedWork.h"
 #include "lists/ui/cLimitWindowSize.h"
@@ -39,10 +40,12 @@ class RowEditor;
 class frmPurchaseOrder : public QWidget,
                          public PurchaseOrderWindow,
                          public UnsavedWork,
-                         public ReportParameterSource
+                         public ReportParameterSource,
+                         public SupplierCatalogueListener
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource)
+    Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
+                     SupplierCatalogueListener)
 public:
     explicit frmPurchaseOrder(QWidget* parent = nullptr);
     ~frmPurchaseOrder() override;
@@ -86,7 +89,7 @@ public:
     void Retotal(int editRow, Db::Currency editAmount);
     // Re-marks the lines against the catalogue of the order's supplier; a key of another
     // supplier changes nothing, and neither does a sent order.
-    void marksupplieritems(const QString& supplierKey);
+    void marksupplieritems(const QString& supplierKey) override;
     void setshipping(Db::Currency amount);
     Db::Currency getshipping() const;
     // Reads the lines (and the payments) of the order again.

@@ -5,6 +5,10 @@
 #include "core/DataLinks.h"
 #include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
@@ -15,6 +19,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "stock/PurchaseOrderSave.h"
 #include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/StockWindows.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/stock/StockSchool.h"
 
@@ -639,4 +644,24 @@ TEST_F(PurchaseOrderWindowTest, TheWindowKeepsItsMinimumSize)
     EXPECT_GE(w.width(), Twips::toPixels(7590));
     EXPECT_GE(w.height(), Twips::toPixels(5000));
     w.hide();
+}
+
+TEST_F(PurchaseOrderWindowTest, TheOpenerReusesTheOrdersWindowAndCatalogueChangesReachIt)
+{
+    Stock::registerWindows();
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.belt"), 3.0);
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 1, 9.0);
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), {}, nullptr);
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), {}, nullptr);
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(PurchaseOrderKind);
+    ASSERT_EQ(open.size(), 1);
+    auto* w = qobject_cast<frmPurchaseOrder*>(open.first());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(pictured(w->tlstorder()).isEmpty());
+
+    WindowFactory::broadcast<SupplierCatalogueListener>(
+        [](SupplierCatalogueListener& order) { order.marksupplieritems(QStringLiteral("HQ.s1")); });
+    EXPECT_EQ(pictured(w->tlstorder()), QStringList{"Pad"});
 }
