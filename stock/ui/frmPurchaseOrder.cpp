@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/BusyPointer.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -13,6 +14,9 @@
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "menus/ui/menusBar.h"
+#include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusItems.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
@@ -22,6 +26,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
 #include "stock/PurchaseOrderSave.h"
 #include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
@@ -35,9 +40,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -76,6 +83,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmPurchaseOrder"));
     WindowKinds::mark(this, PurchaseOrderKind);
     layOut();
+    m_limit.setupKind(this);
     PoLines::ordersgrid_init(receiveLines());
     PoLines::ordersgrid_init(orderLines());
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
@@ -87,7 +95,12 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     wireEdits();
 }
 
-frmPurchaseOrder::~frmPurchaseOrder() = default;
+frmPurchaseOrder::~frmPurchaseOrder()
+{
+    // A window deleted without being closed lets go of its size limit too.
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+}
 
 Grid& frmPurchaseOrder::orderLines() const
 {
@@ -171,7 +184,21 @@ void frmPurchaseOrder::layOut()
     status->addWidget(m_orderTotal, 1);
     status->addWidget(m_owing, 1);
 
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("ctbmenu"));
+    bar->setNativeMenuBar(false);
+    m_ctbmenu = bar;
+    connect(&menubar, &PopupMenu::click, this,
+            [this](int index) { EventGuard::run([&] { menubar_Click(index); }); });
+    connect(&menubar, &PopupMenu::initPopupMenu, this,
+            [this](int index) { EventGuard::run([&] { menubar_InitPopupMenu(index); }); });
+    EventGuard::run([&] {
+        menus::buildMenuBar(menus::PurchaseOrderBar, menubar, this);
+        PopupMenuView::fillMenuBar(menubar, bar);
+    });
+
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
     layout->addWidget(header);
     layout->addWidget(m_panes, 1);
     layout->addLayout(commands);
@@ -240,8 +267,15 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
         issent = false;
         isclosed = false;
         setshipping(Db::Currency());
-        if (m_cmbStockLocation->count() > 0)
+        if (m_cmbStockLocation->count() > 0) {
+            // The first location's own address, when it has one, replaces the user's last one.
+            const auto first = DBCalls::gConn().openRecordset(
+                QStringLiteral("select Shipping from [stock locations] where k=?"),
+                {ComboItems::key(m_cmbStockLocation, 0)});
+            if (!first->eof() && !first->textOr(QStringLiteral("Shipping"), {}).trimmed().isEmpty())
+                m_txtdelivery->clear();
             m_cmbStockLocation->setCurrentIndex(0);
+        }
     } else {
         ComboItems::selectKey(m_cmbVendor,
                               m_order->value(QStringLiteral("Ordered from")).toString());
@@ -251,9 +285,11 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
         if (issent)
             m_dsent->setValue(m_order->dateValue(QStringLiteral("order date")));
         m_txtPO->setText(m_order->value(QStringLiteral("PO")).toString());
-        if (!m_order->isNull(QStringLiteral("locationk")))
+        if (!m_order->isNull(QStringLiteral("locationk"))) {
+            const QSignalBlocker quiet(m_cmbStockLocation);
             ComboItems::selectKey(m_cmbStockLocation,
                                   m_order->value(QStringLiteral("locationk")).toString());
+        }
         setfieldtext(m_txtdelivery, m_order->value(QStringLiteral("delivery")));
         setfieldtext(m_txtmynotes, m_order->value(QStringLiteral("notes")));
         setfieldtext(m_txtvendornotes, m_order->value(QStringLiteral("comment")));
@@ -269,6 +305,8 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
     }
     // An unsent order has nothing paid: the lines take the whole pane.
     m_tlstpayments->setVisible(issent);
+    if (issent)
+        lockSentHeader();
     m_loading = false;
     changed = false;
     retitle();
@@ -318,6 +356,23 @@ void frmPurchaseOrder::repopulate_deliveries()
                       QVariant::fromValue(rows->currencyValue(QStringLiteral("buy"))));
         list.setFilterValue(row, mark);
         list.setFilterHidden(mark, true);
+    }
+}
+
+void frmPurchaseOrder::lockSentHeader()
+{
+    for (QWidget* box : std::initializer_list<QWidget*>{m_txtPO, m_txtdelivery, m_txtvendornotes,
+                                                        m_cmbVendor, m_cmbStockLocation, m_dsent})
+        box->setEnabled(false);
+    m_cmdsent->hide();
+    // The payments pane: 70 per cent of the height, never under 20.
+    m_tlstpayments->setMinimumHeight(m_panes->height() / 5);
+    const int height = std::max(m_panes->height(), 10);
+    m_panes->setSizes({height * 7 / 10, height * 3 / 10});
+    if (isclosed) {
+        m_cmdSave->hide();
+        m_txtmynotes->setEnabled(false);
+        m_sa->setEnabled(false);
     }
 }
 
@@ -427,14 +482,15 @@ void frmPurchaseOrder::setfieldtext(QWidget* box, const QVariant& value)
 
 void frmPurchaseOrder::cmbStockLocation_Click()
 {
+    // A typed address is kept; a blank box takes the address of the location chosen.
+    const bool blankdelivery = m_txtdelivery->toPlainText().trimmed().isEmpty();
     const QString location = ComboItems::currentKey(m_cmbStockLocation);
-    if (location.isEmpty())
-        return;
-    const auto place = DBCalls::gConn().openRecordset(
-        QStringLiteral("select Shipping from [stock locations] where k=?"), {location});
-    const QVariant shipping = place->eof() ? QVariant() : place->value(QStringLiteral("Shipping"));
-    if (!shipping.isNull() && !shipping.toString().trimmed().isEmpty())
-        m_txtdelivery->setPlainText(shipping.toString());
+    if (blankdelivery && !location.isEmpty()) {
+        const auto place = DBCalls::gConn().openRecordset(
+            QStringLiteral("select Shipping from [stock locations] where k=?"), {location});
+        if (!place->eof())
+            m_txtdelivery->setPlainText(place->textOr(QStringLiteral("Shipping"), {}));
+    }
     if (!m_loading)
         change();
 }
@@ -578,10 +634,52 @@ void frmPurchaseOrder::closeEvent(QCloseEvent* event)
 {
     bool mayGo = true;
     EventGuard::run([&] { mayGo = checksave(); });
-    if (mayGo)
-        event->accept();
-    else
+    if (!mayGo) {
         event->ignore();
+        return;
+    }
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+    Routines::markUnloaded(this);
+    deleteLater();
+    event->accept();
+}
+
+// --- Menus and reports -------------------------------------------------------------------------
+
+void frmPurchaseOrder::menubar_InitPopupMenu(int index)
+{
+    menus::menuInitPopup(menubar, index, this, &orderLines());
+}
+
+void frmPurchaseOrder::menubar_Click(int index)
+{
+    QString key = menus::chosenKey(menubar, index);
+    const int parent = menubar.parentOf(index);
+    QString parentKey = parent > 0 ? menubar.keyOfIndex(parent) : QString();
+    if (parentKey == QLatin1String("mnuPrintTOP") && key.startsWith(QLatin1String("report.")) &&
+        changed) {
+        const Dialogs::Button answer = Dialogs::ask(
+            {.title = tr("Save Changes?"),
+             .text = tr("The current changes are not saved, if you generate a report based on "
+                        "this purchase order without first saving it, then these changes will "
+                        "not appear. Do you wish to save your changes before printing this "
+                        "report?"),
+             .icon = Dialogs::Icon::Warning,
+             .buttons = Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
+        if (answer == Dialogs::Cancel || (answer == Dialogs::Yes && !saveorder()))
+            return;
+    }
+    Grid* list = m_tabs->currentIndex() == 0 ? &orderLines() : &receiveLines();
+    menus::menuClick(menubar, index, parentKey, key, this, list, QString(), QString());
+}
+
+QString frmPurchaseOrder::makesqlparam(const QString& name, const QString& field) const
+{
+    if (name.compare(QLatin1String("PURCHORDER"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("(True)");
+    return QStringLiteral("((") + field + QStringLiteral(") = '") + DBCalls::sqlquote(pok) +
+           QStringLiteral("')");
 }
 
 // --- Saving ------------------------------------------------------------------------------------
@@ -690,6 +788,8 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
         paid.setValue(row, QStringLiteral("account"), payment.account);
     }
     m_tlstpayments->setVisible(issent);
+    if (issent)
+        lockSentHeader();
     repopulate_deliveries();
     repopulate_order();
     setshipping(saved.shipping);

@@ -5,8 +5,11 @@
 
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/ReportParameters.h"
 #include "core/ui/UnsavedWork.h"
+#include "lists/ui/cLimitWindowSize.h"
 #include "platform/db/Currency.h"
+#include "platform/popupmenu/PopupMenu.h"
 
 #include <QDate>
 #include <QList>
@@ -37,10 +40,12 @@ class RowEditor;
 class frmPurchaseOrder : public QWidget,
                          public PurchaseOrderWindow,
                          public UnsavedWork,
+                         public ReportParameterSource,
                          public SupplierCatalogueListener
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork SupplierCatalogueListener)
+    Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
+                     SupplierCatalogueListener)
 public:
     explicit frmPurchaseOrder(QWidget* parent = nullptr);
     ~frmPurchaseOrder() override;
@@ -50,6 +55,14 @@ public:
     void set_PO(const QString& orderKey, const QString& supplierKey) override;
     void addDropItems(QObject* source) override;
     bool mayclose() override { return checksave(); }
+    // The order's own condition for "PURCHORDER"; "(True)" for any other parameter.
+    QString makesqlparam(const QString& name, const QString& field) const override;
+
+    // The menu bar of the order windows; a report chosen from Print while the order holds
+    // unsaved edits offers to save them first.
+    PopupMenu menubar;
+    void menubar_Click(int index);
+    void menubar_InitPopupMenu(int index);
 
     // True when the window may be left: nothing unsaved, the edits saved, or let go.
     bool checksave();
@@ -131,6 +144,8 @@ private:
     void limitreceivedate();
     void startReceiveDate();
     void cmbStockLocation_Click();
+    // Locks what a sent order no longer lets change, and gives the payments their pane.
+    void lockSentHeader();
     void cmbVendor_Click();
     void tlstorder_AfterEdit(int row, int column);
     void tlstorder_KeyDown(int key);
@@ -163,6 +178,8 @@ private:
     GridView* m_tlstpayments = nullptr;
     QCalendarWidget* m_ddate = nullptr;
     QSplitter* m_panes = nullptr;
+    QWidget* m_ctbmenu = nullptr;
+    cLimitWindowSize m_limit;
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
     QList<QDate> m_deliveryDays;

@@ -5,7 +5,13 @@
 #include "core/DataLinks.h"
 #include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
@@ -13,6 +19,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "stock/PurchaseOrderSave.h"
 #include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/StockWindows.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/stock/StockSchool.h"
 
@@ -473,7 +480,11 @@ TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
     EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Confirm sent order"));
     EXPECT_TRUE(w.issent);
     EXPECT_FALSE(w.changed);
-    EXPECT_FALSE(w.cmdsent()->isEnabled());
+    EXPECT_TRUE(w.cmdsent()->isHidden());
+    for (QWidget* header :
+         std::initializer_list<QWidget*>{w.txtPO(), w.cmbVendor(), w.cmbStockLocation(), w.dsent()})
+        EXPECT_FALSE(header->isEnabled()) << header->objectName().toStdString();
+    EXPECT_TRUE(w.txtmynotes()->isEnabled());
     EXPECT_EQ(w.owingPanel(), QStringLiteral("Owing: $25.00"));
     EXPECT_EQ(pictured(w.tlstorder()), QStringList{"Belt"});
     EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), QStringList{"5|0"});
@@ -520,3 +531,137 @@ TEST_F(PurchaseOrderWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
               7);
 }
 
+TEST_F(PurchaseOrderWindowTest, SendAndSaveWaitForASupplierALocationAndAnItemLine)
+{
+    const struct
+    {
+        const char* name;
+        const char* supplier;
+        bool location;
+        bool removeLine;
+        bool sendable;
+    } cases[] = {
+        {"complete", "HQ.s1", true, false, true},
+        {"no supplier", "", true, false, false},
+        {"no location", "HQ.s1", false, false, false},
+        {"only removed lines and Shipping", "HQ.s1", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("delete from [PO - Items]");
+        db().execNative("delete from [purch order]");
+        order(QStringLiteral("HQ.o1"));
+        db().execNative("update [purch order] set [ordered from] = ?",
+                        {*c.supplier ? QVariant(QString::fromLatin1(c.supplier)) : QVariant()});
+        line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        if (!c.location)
+            w.cmbStockLocation()->setCurrentIndex(-1);
+        if (c.removeLine) {
+            select({rowNamed(QStringLiteral("Belt"))});
+            press(Qt::Key_Delete);
+        }
+        w.dsent()->setDate(QDate(2026, 3, 2));
+        EXPECT_EQ(w.cmdsent()->isEnabled(), c.sendable);
+        EXPECT_EQ(w.cmdSave()->isEnabled(), c.sendable);
+        EXPECT_TRUE(w.changed);
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, AChosenLocationFillsOnlyABlankDeliveryBox)
+{
+    db().execNative("insert into [stock locations] (db, k, name, Shipping) values "
+                    "('HQ', 'HQ.loc2', 'Annex', '9 Annex Way'), ('HQ', 'HQ.loc3', 'Yard', null)");
+    DataLinks::reloadlists();
+    frmPurchaseOrder& w = open({}, QStringLiteral("HQ.s1"));
+    QComboBox* location = w.cmbStockLocation();
+    EXPECT_EQ(ComboItems::text(location), QStringLiteral("Annex")); // the first by name
+
+    w.txtdelivery()->setPlainText(QStringLiteral("Typed address"));
+    ComboItems::selectKey(location, QStringLiteral("HQ.loc2"));
+    ComboItems::selectKey(location, this->location);
+    EXPECT_EQ(w.txtdelivery()->toPlainText(), QStringLiteral("Typed address"));
+
+    w.txtdelivery()->setPlainText(QStringLiteral("  "));
+    ComboItems::selectKey(location, QStringLiteral("HQ.loc2"));
+    EXPECT_EQ(w.txtdelivery()->toPlainText(), QStringLiteral("9 Annex Way"));
+
+    // A location without an address leaves a cleared box empty.
+    w.txtdelivery()->clear();
+    ComboItems::selectKey(location, QStringLiteral("HQ.loc3"));
+    EXPECT_EQ(w.txtdelivery()->toPlainText(), QString());
+    EXPECT_TRUE(w.changed);
+}
+
+TEST_F(PurchaseOrderWindowTest, AReportChosenWithUnsavedEditsOffersTheSaveFirst)
+{
+    Dialogs::RecordingDialogs dialogs;
+    // The report list as the reports subsystem gives it: one report for purchase orders.
+    db().execNative("create view [report menu items] as select 'Report' as type, 'Order' as name, "
+                    "'HQ.r1' as k, '' as parentk, 'order.rpt' as file, null as email, "
+                    "'purchorder' as appliesto");
+    const auto runner = menus::services().runreport;
+    QStringList ran;
+    menus::services().runreport = [&](const QString& key, QWidget*, bool) {
+        ran << key + QLatin1Char('|') +
+                   db().scalarNative("select [count] from [PO - Items]").toString();
+    };
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    const auto choose = [&] {
+        w.menubar.aboutToOpen(w.menubar.indexOfKey(QStringLiteral("mnuPrintTOP")));
+        w.menubar.choose(w.menubar.indexOfKey(QStringLiteral("report.HQ.r1")));
+    };
+    choose(); // nothing unsaved: runs at once
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 6);
+    for (Dialogs::Button answer : {Dialogs::Cancel, Dialogs::No, Dialogs::Yes}) {
+        dialogs.answer(answer);
+        choose();
+    }
+    menus::services().runreport = runner;
+
+    EXPECT_EQ(ran, (QStringList{"HQ.r1|1", "HQ.r1|1", "HQ.r1|6"}));
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Save Changes?"));
+    EXPECT_FALSE(w.changed);
+
+    EXPECT_EQ(w.makesqlparam(QStringLiteral("PURCHORDER"), QStringLiteral("PO_Main.[k]")),
+              QStringLiteral("((PO_Main.[k]) = 'HQ.o1')"));
+    EXPECT_EQ(w.makesqlparam(QStringLiteral("Vendor"), QStringLiteral("x")),
+              QStringLiteral("(True)"));
+    frmPurchaseOrder& fresh = open({}, QStringLiteral("HQ.s1"));
+    EXPECT_EQ(fresh.makesqlparam(QStringLiteral("purchorder"), QStringLiteral("PO_Main.[k]")),
+              QStringLiteral("((PO_Main.[k]) = '')"));
+}
+
+TEST_F(PurchaseOrderWindowTest, TheWindowKeepsItsMinimumSize)
+{
+    frmPurchaseOrder& w = open({}, QStringLiteral("HQ.s1"));
+    w.show();
+    w.resize(10, 10);
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.width(), Twips::toPixels(7590));
+    EXPECT_GE(w.height(), Twips::toPixels(5000));
+    w.hide();
+}
+
+TEST_F(PurchaseOrderWindowTest, TheOpenerReusesTheOrdersWindowAndCatalogueChangesReachIt)
+{
+    Stock::registerWindows();
+    listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.belt"), 3.0);
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 1, 9.0);
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), {}, nullptr);
+    Routines::openpurchaseorder(QStringLiteral("HQ.o1"), {}, nullptr);
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(PurchaseOrderKind);
+    ASSERT_EQ(open.size(), 1);
+    auto* w = qobject_cast<frmPurchaseOrder*>(open.first());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(pictured(w->tlstorder()).isEmpty());
+
+    WindowFactory::broadcast<SupplierCatalogueListener>(
+        [](SupplierCatalogueListener& order) { order.marksupplieritems(QStringLiteral("HQ.s1")); });
+    EXPECT_EQ(pictured(w->tlstorder()), QStringList{"Pad"});
+}
