@@ -596,10 +596,10 @@ TEST_F(PurchaseOrderWindowTest, AChosenLocationFillsOnlyABlankDeliveryBox)
 TEST_F(PurchaseOrderWindowTest, AReportChosenWithUnsavedEditsOffersTheSaveFirst)
 {
     Dialogs::RecordingDialogs dialogs;
-    // The report list as the reports subsystem gives it: one report for purchase orders.
-    db().execNative("create view [report menu items] as select 'Report' as type, 'Order' as name, "
-                    "'HQ.r1' as k, '' as parentk, 'order.rpt' as file, null as email, "
-                    "'purchorder' as appliesto");
+    // One report ticked for purchase orders.
+    db().execNative(
+        "insert into reports (db, k, name, file) values ('HQ','HQ.r1','Order','order.rpt')");
+    db().execNative("insert into reportwindows (k, appliesto) values ('HQ.r1','purchorder')");
     const auto runner = menus::services().runreport;
     QStringList ran;
     menus::services().runreport = [&](const QString& key, QWidget*, bool) {
