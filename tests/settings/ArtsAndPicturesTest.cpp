@@ -5,11 +5,13 @@
 #include "core/ui/RoutinesBroadcasts.h"
 #include "grading/ui/dlgStyles.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ImageBox.h"
+#include "platform/report/Report.h"
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/GraphicsPage.h"
 #include "settings/ui/StylesBox.h"
@@ -380,7 +382,7 @@ TEST_F(PictureLibraryTest, EverySelectedPictureIsDeletedAndStamped)
               QStringList{"C"});
 }
 
-TEST_F(PictureLibraryTest, AStoredPictureReadsBackAsTheSameImage)
+TEST_F(PictureLibraryTest, AStoredPictureReadsBackAndAReportPrintsItByTitle)
 {
     const QString path = pictureFile("logo.png", QColor(10, 20, 30));
     auto dialog = open();
@@ -391,6 +393,27 @@ TEST_F(PictureLibraryTest, AStoredPictureReadsBackAsTheSameImage)
                     ImageBox::StoredFormat);
     EXPECT_EQ(box.picture().convertToFormat(QImage::Format_RGB32),
               QImage(path).convertToFormat(QImage::Format_RGB32));
+
+    // A report template prints it from the library by its title, bound as the preview binds it.
+    Report::Report report(Report::TemplateReader::readBytes(
+        R"T(<report format="talvora-report" title="Letterhead">
+      <page paper="A5" left="10" top="10" right="10" bottom="10"/>
+      <table name="pictures"/>
+      <reportHeader height="12"><image picture="New Picture" x="0" y="0" width="10" height="10"/></reportHeader>
+    </report>)T",
+        QStringLiteral("letterhead.rpt")));
+    for (const Report::TableEntry& table : report.tables())
+        table.part->bind(
+            table.index,
+            std::shared_ptr<Db::Recordset>(
+                db().openNative(QStringLiteral("select * from pictures where deleted is null"))
+                    .release()));
+    const Report::Document document = report.read();
+    ASSERT_EQ(document.pageCount(), 1);
+    const double pixelsPerMm = 96 / 25.4;
+    EXPECT_EQ(
+        document.pageImage(0, 96).pixelColor(qRound(15 * pixelsPerMm), qRound(15 * pixelsPerMm)),
+        QColor(10, 20, 30));
 }
 
 } // namespace
