@@ -7,26 +7,27 @@
 
 namespace Db {
 
+bool isReadOnlyQuery(Connection& conn, const QString& jetSql)
+{
+    const auto rewritten = JetRewriter::rewrite(jetSql);
+    if (rewritten->kind != RewrittenStatement::Kind::Plain || !rewritten->shape.isSelect)
+        return false;
+    // A query of another file is read through that file, attached only while it runs.
+    if (!rewritten->sourceFile.isEmpty())
+        return true;
+    // SQLite itself knows whether a prepared statement can write; preparing also refuses a
+    // second statement.
+    return conn.prepare(rewritten->sql).isReadOnly();
+}
+
 std::unique_ptr<Recordset> openReadOnly(Connection& conn, const QString& jetSql,
                                         const QVariantList& params)
 {
-    const auto refused = [&jetSql] {
-        return DbError(QStringLiteral("This query would change the database, and only a query "
-                                      "that reads can run here: %1")
-                           .arg(jetSql.simplified()),
-                       0, jetSql);
-    };
-    const auto rewritten = JetRewriter::rewrite(jetSql);
-    if (rewritten->kind != RewrittenStatement::Kind::Plain)
-        throw refused();
-    if (rewritten->sourceFile.isEmpty()) {
-        // SQLite itself knows whether a prepared statement can write; preparing also refuses
-        // a second statement.
-        if (!conn.prepare(rewritten->sql).isReadOnly())
-            throw refused();
-    } else if (!rewritten->shape.isSelect) {
-        throw refused();
-    }
+    if (!isReadOnlyQuery(conn, jetSql))
+        throw DbError(QStringLiteral("This query would change the database, and only a query "
+                                     "that reads can run here: %1")
+                          .arg(jetSql.simplified()),
+                      0, jetSql);
     return conn.openRecordset(jetSql, params, CursorMode::ReadOnly);
 }
 

@@ -12,6 +12,10 @@ namespace Db {
 
 class Connection;
 
+// Whether a Jet query only reads: one SELECT that SQLite finds writes nothing. A text SQLite
+// cannot prepare (a syntax error, a second statement) raises DbError.
+bool isReadOnlyQuery(Connection& conn, const QString& jetSql);
+
 // The rows of a Jet query as openRecordset gives them (static, read-only). Raises DbError,
 // with nothing run, for a statement that writes (DELETE, UPDATE, INSERT, SELECT ... INTO,
 // CREATE, ...) or for more than one statement.

@@ -1,19 +1,15 @@
 #include "platform/querypanel/ValueList.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/JetRewriter.h"
+#include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Statement.h"
 #include "platform/querypanel/Query.h"
 
 namespace QueryPanel {
 
 void requireReadOnly(Db::Connection& connection, const QString& jetSql)
 {
-    const auto rewritten = Db::JetRewriter::rewrite(jetSql);
-    // Preparing refuses a second statement after the first; SQLite says whether it writes.
-    if (rewritten->kind != Db::RewrittenStatement::Kind::Plain || !rewritten->shape.isSelect ||
-        !connection.prepare(rewritten->sql).isReadOnly())
+    if (!Db::isReadOnlyQuery(connection, jetSql))
         throw QueryError(QStringLiteral("Only a SELECT statement can fill a list or a preview; "
                                         "this SQL would change the database:\n%1")
                              .arg(jetSql));
