@@ -3,6 +3,7 @@
 #include "core/HomeFolder.h"
 #include "menus/ui/menusServices.h"
 #include "platform/report/Samples.h"
+#include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
 
 namespace Reports {
@@ -13,6 +14,7 @@ void registerWindows()
     services.runreport = &reporting::runreport;
     services.printlist = &reporting::printlist;
     services.desticonindex = &reporting::desticonindex;
+    reporting::runSteps().merge = &reporting::runmerge;
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
 }

@@ -1,0 +1,187 @@
+// The mail merge of a report run from a window: the merged document written beside the earlier
+// ones and handed to the desktop, the template left as it was, the merge database made afresh,
+// the progress messages, and the runs that end with "No data" or an error.
+#include "reports/ui/MailMerge.h"
+
+#include "core/ui/frmProgress.h"
+#include "platform/db/Connection.h"
+#include "reports/ui/ReportRun.h"
+#include "tests/reports/PreviewFixture.h"
+#include "tests/support/UrlCatcher.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLabel>
+
+namespace {
+
+const char* const kLetter = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear "
+                            "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt name}}.\\par}";
+
+// Every message a progress window shows, in order.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label && qobject_cast<frmProgress*>(label->window()) && label->isVisible() &&
+            !label->text().isEmpty() && (shown.isEmpty() || shown.last() != label->text()))
+            shown << label->text();
+        return false;
+    }
+};
+
+QByteArray mergeFileHash(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+} // namespace
+
+class MailMergeTest : public PreviewFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreviewFixture::SetUp();
+        reporting::runSteps().merge = &reporting::runmerge;
+        letter = writeTemplate(QStringLiteral("letter.rtf"), QString::fromLatin1(kLetter));
+    }
+    void TearDown() override
+    {
+        reporting::runSteps() = {};
+        PreviewFixture::TearDown();
+    }
+    void addLetter(const char* key, const QString& sql)
+    {
+        db().execNative("insert into reports (db, k, name, file) values ('HQ', ?, ?, "
+                        "'letter.rtf')",
+                        {QLatin1String(key), QStringLiteral("Letter ") + QLatin1String(key)});
+        db().execNative("insert into reporttables (db, k, reportk, tablename, sql) values "
+                        "('HQ', ?, ?, 'Letters', ?)",
+                        {QLatin1String(key) + QStringLiteral(".t"), QLatin1String(key), sql});
+    }
+    static QStringList mergedDocuments()
+    {
+        return QDir(reporting::mergedDocumentsFolder()).entryList(QDir::Files, QDir::Name);
+    }
+    static bool progressShown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmProgress*>(w))
+                return true;
+        return false;
+    }
+    static qint64 mergeRows()
+    {
+        Db::Connection merge;
+        merge.open(reporting::mergeDatabasePath(), false);
+        return merge.scalarNative("select count(*) from \"merge\"").toLongLong();
+    }
+
+    QWidget caller;
+    QString letter;
+};
+
+TEST_F(MailMergeTest, ALetterBecomesANewDocumentWithAPageARecordAndTheTemplateUntouched)
+{
+    addLetter("HQ.a", "select name from reports where name like 'Letter%' order by name");
+    addLetter("HQ.b", "select 1 as name");
+    const QByteArray templateHash = mergeFileHash(letter);
+    UrlCatcher desktop({QStringLiteral("file")});
+    ProgressWatch progress;
+
+    reporting::runreport("HQ.a", &caller, false);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(progress.shown,
+              (QStringList{"Extracting Student Data...", "Loading template letter.rtf...",
+                           "Connecting data source...", "Performing Merge...", "Completed"}));
+    EXPECT_FALSE(progressShown());
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString first = desktop.opened.first().toLocalFile();
+    EXPECT_EQ(QFileInfo(first).dir().absolutePath(),
+              QDir(reporting::mergedDocumentsFolder()).absolutePath());
+    EXPECT_TRUE(QFileInfo(first).fileName().startsWith("Letter HQ.a "));
+    QFile document(first);
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray rtf = document.readAll();
+    EXPECT_TRUE(rtf.contains("Letter HQ.a")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("Letter HQ.b"));
+    EXPECT_EQ(rtf.count("\\sect"), 1);
+    EXPECT_EQ(mergeFileHash(letter), templateHash);
+    EXPECT_EQ(mergeRows(), 2);
+
+    // The second merge makes the database afresh and leaves the first document, which may
+    // still be open in the word processor, as it was.
+    {
+        Db::Connection stale;
+        stale.open(reporting::mergeDatabasePath(), false);
+        stale.execNative("create table leftover (a)");
+    }
+    const QByteArray firstHash = mergeFileHash(first);
+    addLetter("HQ.c", "select 1 as name");
+    reporting::runreport("HQ.a", &caller, false);
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_NE(desktop.opened.last().toLocalFile(), first);
+    EXPECT_EQ(mergedDocuments().size(), 2);
+    EXPECT_EQ(mergeFileHash(first), firstHash);
+    EXPECT_EQ(mergeRows(), 3);
+    Db::Connection merge;
+    merge.open(reporting::mergeDatabasePath(), false);
+    EXPECT_EQ(
+        merge.scalarNative("select count(*) from sqlite_master where name = 'leftover'").toInt(),
+        0);
+}
+
+TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)
+{
+    writeTemplate(QStringLiteral("odd.rtf"),
+                  "{\\rtf1 {\\field{\\*\\fldinst MERGEFIELD shoe_size}{\\fldrslt x}}\\par}");
+    addLetter("HQ.none", "select name from reports where name = 'nobody'");
+    addLetter("HQ.odd", "select name from reports");
+    db().execNative("update reports set file = 'odd.rtf' where k = 'HQ.odd'");
+    struct Case
+    {
+        const char* key;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"HQ.none", "No data",
+         "Unable to run the merge as there were no records selected by your report."},
+        {"HQ.odd", "Word Mail Merge Error", "shoe_size"},
+    };
+    UrlCatcher desktop({QStringLiteral("file")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        dialogs().clear();
+        reporting::runreport(QLatin1String(c.key), &caller, false);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, c.title);
+        EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String(c.text)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Critical);
+        EXPECT_FALSE(progressShown());
+        EXPECT_TRUE(desktop.opened.isEmpty());
+        EXPECT_TRUE(mergedDocuments().isEmpty());
+    }
+    EXPECT_TRUE(logText().contains("HQ.odd"));
+}
+
+TEST_F(MailMergeTest, PrintingDirectlyShowsNoProgress)
+{
+    addLetter("HQ.a", "select name from reports");
+    ProgressWatch progress;
+    reporting::runreport("HQ.a", &caller, true);
+    EXPECT_TRUE(progress.shown.isEmpty());
+    EXPECT_FALSE(progressShown());
+}
