@@ -3,6 +3,8 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/QtDialogs.h"
 #include "core/ui/frmProgress.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
@@ -12,13 +14,20 @@
 #include "platform/merge/MergeRecords.h"
 #include "platform/merge/RtfMerge.h"
 #include "platform/merge/RtfTemplate.h"
+#include "platform/report/PageSetup.h"
+#include "reports/ui/ReportPrinter.h"
+#include "reports/ui/cPrinterSettings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QLabel>
+#include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QUrl>
 #include <memory>
@@ -104,6 +113,53 @@ void mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
                                  .arg(QDir::toNativeSeparators(path)));
 }
 
+// The report's printer stored for this computer and user while it is still there, else the
+// default printer.
+Report::PageSetup mergePrinterPage(const QString& key)
+{
+    Report::PageSetup page;
+    cPrinterSettings stored;
+    stored.initialize(key, Routines::gUser(), QHostInfo::localHostName());
+    if (stored.valid() && ReportPrinter::exists(stored.DeviceName)) {
+        page.printer = stored.DeviceName;
+        page.orientation = QPageLayout::Orientation(stored.PaperOrientation);
+        page.paper = QPageSize::PageSizeId(stored.PaperSize);
+        page.paperSource = int(stored.PaperSource);
+        page.duplex = int(stored.PrinterDuplex);
+    }
+    return page;
+}
+
+// Every record's copy in one print job, each starting on a page of its own.
+void mergeToPrinter(const QString& key, const QString& reportName, const Merge::MergeOutput& merged)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    Dialogs::setUpPrinter(printer, ReportPrinter::choiceOf(mergePrinterPage(key)));
+    printer.setDocName(reportName);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw talvora::Error(QStringLiteral("The printer %1 could not start printing.")
+                                 .arg(printer.printerName().isEmpty() ? printer.outputFileName()
+                                                                      : printer.printerName()));
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    bool first = true;
+    for (const std::unique_ptr<QTextDocument>& document : merged.documents) {
+        document->documentLayout()->setPaintDevice(&printer);
+        document->setPageSize(page.size());
+        for (int p = 0; p < document->pageCount(); ++p) {
+            if (!first)
+                printer.newPage();
+            first = false;
+            painter.save();
+            painter.translate(0, -p * page.height());
+            document->drawContents(&painter,
+                                   QRectF(0, p * page.height(), page.width(), page.height()));
+            painter.restore();
+        }
+    }
+    painter.end();
+}
+
 } // namespace
 
 QString mergeDatabasePath()
@@ -153,11 +209,9 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
                                                 "version of Talvora; clear the report's e-mail "
                                                 "field to merge to a document."));
         if (directPrint)
-            throw talvora::Error(QStringLiteral("Printing a merge straight to the printer is "
-                                                "not part of this version of Talvora; run the "
-                                                "report from its Print menu to merge to a "
-                                                "document."));
-        mergeToNewDocument(name, merged.rtf);
+            mergeToPrinter(key, name, merged);
+        else
+            mergeToNewDocument(name, merged.rtf);
         step(4, QStringLiteral("Completed"));
     } catch (const talvora::Error& e) {
         progress.reset();

@@ -7,10 +7,12 @@
 #include "platform/db/Connection.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/UrlCatcher.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QHostInfo>
 #include <QLabel>
 
 namespace {
@@ -177,11 +179,25 @@ TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)
     EXPECT_TRUE(logText().contains("HQ.odd"));
 }
 
-TEST_F(MailMergeTest, PrintingDirectlyShowsNoProgress)
+TEST_F(MailMergeTest, PrintingDirectlyPrintsAPageARecordOnTheStoredPrinterWithoutProgress)
 {
-    addLetter("HQ.a", "select name from reports");
+    addLetter("HQ.a", "select name from reports order by name");
+    addLetter("HQ.b", "select 1 as name");
+    addLetter("HQ.c", "select 1 as name");
+    const QString pdf = homeFile(QStringLiteral("merged.pdf"));
+    db().execNative("insert into printersettings (reportk, hostname, userk, drivername, "
+                    "devicename, port, orientation, size, source, duplex) values "
+                    "('HQ.a', ?, 'HQ.7', 'pdf', ?, '0', 0, 0, 6, 0)",
+                    {QHostInfo::localHostName(), pdf});
+    UrlCatcher desktop({QStringLiteral("file")});
     ProgressWatch progress;
     reporting::runreport("HQ.a", &caller, true);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_TRUE(progress.shown.isEmpty());
     EXPECT_FALSE(progressShown());
+    EXPECT_TRUE(desktop.opened.isEmpty());
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains("Dear Letter HQ.a")) << pages[0].toStdString();
+    EXPECT_TRUE(pages[2].contains("Dear Letter HQ.c")) << pages[2].toStdString();
 }
