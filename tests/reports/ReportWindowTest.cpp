@@ -7,13 +7,17 @@
 #include "platform/db/Recordset.h"
 #include "platform/querypanel/ui/QueryPanel.h"
 #include "reports/QueryModelInstall.h"
+#include "reports/ReportTemplates.h"
 #include "reports/cReportTables.h"
 #include "reports/ui/frmReport.h"
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -292,4 +296,35 @@ TEST_F(ReportWindowTest, ExtractCommandsAndTheSaveQuestion)
     window->close();
     EXPECT_TRUE(gone(window));
     EXPECT_EQ(savedExtracts(key), QStringList{"Members"});
+}
+
+TEST_F(ReportWindowTest, OnlyOneTemplateDroppedOnTheFileBoxIsTaken)
+{
+    const QString r = ReportTemplates::reportsFolder();
+    struct Case
+    {
+        const char* what;
+        QList<QUrl> urls;
+        QString shown; // empty: refused
+    };
+    const Case cases[] = {
+        {"two files", {QUrl::fromLocalFile(r + "a.rtf"), QUrl::fromLocalFile(r + "b.rtf")}, {}},
+        {"upper-case ending", {QUrl::fromLocalFile(r + "A.RPT")}, {}},
+        {"one letter", {QUrl::fromLocalFile(r + "letters/welcome.rtf")}, "letters/welcome.rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<frmReport> window = openedReport({});
+        ASSERT_TRUE(window);
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->txtfile, &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.shown.isEmpty());
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->txtfile, &drop);
+        EXPECT_EQ(window->txtfile->text(), c.shown);
+        EXPECT_EQ(window->isChanged(), !c.shown.isEmpty());
+        window->btnCancel->click();
+    }
 }
