@@ -283,7 +283,8 @@ TEST_F(ReportWindowTest, ExtractCommandsAndTheSaveQuestion)
     window->tlsttables->setCurrentItem(window->tlsttables->topLevelItem(1));
     window->extractCommand(2);
     window->extractCommand(1);
-    EXPECT_EQ(listed(*window), (QStringList{"Members", "New Extract"}));
+    window->tlsttables->topLevelItem(0)->setText(0, "Pupils"); // as edited in place
+    EXPECT_EQ(listed(*window), (QStringList{"Pupils", "New Extract"}));
     EXPECT_TRUE(window->windowTitle().startsWith("*"));
 
     // Cancel keeps it open with its edits; Yes saves: the deleted extract goes, the new one
@@ -295,7 +296,7 @@ TEST_F(ReportWindowTest, ExtractCommandsAndTheSaveQuestion)
     dialogs.answer(Dialogs::Yes);
     window->close();
     EXPECT_TRUE(gone(window));
-    EXPECT_EQ(savedExtracts(key), QStringList{"Members"});
+    EXPECT_EQ(savedExtracts(key), QStringList{"Pupils"});
 }
 
 TEST_F(ReportWindowTest, OnlyOneTemplateDroppedOnTheFileBoxIsTaken)
