@@ -153,8 +153,8 @@ frmReport::frmReport(QWidget* parent)
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
-    txtfile->setAcceptDrops(false); // the window takes the drop of a template on the file box
-    setAcceptDrops(true);
+    // The file box takes the drop of a template, not of text.
+    txtfile->setAcceptDrops(true);
     txtfile->installEventFilter(this);
 
     const auto guarded = [this](auto work) {
@@ -625,8 +625,13 @@ bool frmReport::saveReport()
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtfile && event->type() == QEvent::DragEnter) {
-        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+    if (watched == txtfile &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (ReportTemplates::isTemplateDrop(*drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
         return true;
     }
     if (watched == txtfile && event->type() == QEvent::Drop) {
@@ -634,14 +639,6 @@ bool frmReport::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmReport::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (ReportTemplates::isTemplateDrop(*event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 void frmReport::dropEvent(QDropEvent* event)
