@@ -73,6 +73,7 @@ frmReport::frmReport(QWidget* parent)
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    m_sizeLimit.setupTwips(this, 9500, 4300);
     QueryPanelSetup::setupQueryPanel(*qpanel);
     QueryPanelSetup::connectPanelEvents(*qpanel, this);
 
@@ -219,7 +220,10 @@ frmReport::frmReport(QWidget* parent)
     refreshCaption();
 }
 
-frmReport::~frmReport() = default;
+frmReport::~frmReport()
+{
+    m_sizeLimit.unSet();
+}
 
 bool frmReport::setreport(const QString& key)
 {

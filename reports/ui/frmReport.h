@@ -6,6 +6,7 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/ReportParameters.h"
 #include "core/ui/UnsavedWork.h"
+#include "lists/ui/cLimitWindowSize.h"
 #include "reports/QueryHost.h"
 #include "reports/cReportTables.h"
 
@@ -113,4 +114,5 @@ private:
     bool m_clearImported = false;
     QString m_storedEmail;
     cReportTables m_tables;
+    cLimitWindowSize m_sizeLimit;
 };

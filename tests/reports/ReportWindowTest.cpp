@@ -3,6 +3,8 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/cLimitWindowSize.h"
+#include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/querypanel/ui/QueryPanel.h"
@@ -160,6 +162,9 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     EXPECT_EQ(listed(*window), QStringList{"New Extract"});
     EXPECT_EQ(window->tlsttables->currentItem()->text(0), "New Extract");
     EXPECT_FALSE(window->btnOK->isEnabled());
+    const double perPixel = Twips::twipsPerPixel();
+    EXPECT_EQ(window->minimumSize(), QSize(cLimitWindowSize::twipsToPixels(9500, perPixel),
+                                           cLimitWindowSize::twipsToPixels(4300, perPixel)));
 
     window->txtname->setText("Welcome letter");
     emit window->txtname->textEdited("Welcome letter");
