@@ -1,15 +1,20 @@
 #include "reports/ui/ReportsWindows.h"
 
 #include "core/HomeFolder.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/report/Samples.h"
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
+#include "reports/ui/frmReport.h"
 
 namespace Reports {
 
 void registerWindows()
 {
+    // The report definition window; its kind enables the report-edit commands.
+    WindowFactory::registerKind(ReportKind, [] { return new frmReport; });
     menus::Services& services = menus::services();
     services.runreport = &reporting::runreport;
     services.printlist = &reporting::printlist;

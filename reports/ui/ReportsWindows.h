@@ -1,6 +1,6 @@
 // Installs the reports subsystem into the program: the report road of the Print menus and the
 // scheduled class reports, the printing of lists, the destination icons, and the sample
-// templates in the home folder's reports folder.
+// templates in the home folder's reports folder, and the report definition window.
 #pragma once
 
 namespace Reports {

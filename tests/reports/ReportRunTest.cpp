@@ -5,6 +5,8 @@
 #include "reports/ui/ReportRun.h"
 
 #include "core/ui/ReportParameters.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusServices.h"
@@ -410,13 +412,17 @@ TEST_F(ReportRunTest, APrintedListHasTheVisibleColumnsAndTheShownRowsInOrder)
 TEST_F(ReportRunTest, TheProgramsPrintMenusRunReportsOnceTheSubsystemIsInstalled)
 {
     EXPECT_FALSE(menus::commandAvailable("printlist"));
+    EXPECT_FALSE(menus::commandAvailable("editreport"));
     Reports::registerWindows();
     const bool listAvailable = menus::commandAvailable("printlist");
+    const bool editAvailable = menus::commandAvailable("editreport");
+    WindowFactory::unregisterKind(ReportKind);
     const auto run = menus::services().runreport;
     const int icon =
         menus::services().desticonindex ? menus::services().desticonindex("a.rpt", {}) : -2;
     menus::resetServices();
     EXPECT_TRUE(listAvailable);
+    EXPECT_TRUE(editAvailable);
     EXPECT_EQ(icon, menus::iconIndex("printer"));
     ASSERT_TRUE(bool(run));
     addRoll("HQ.roll");
