@@ -298,6 +298,7 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
             lockSentLines();
         repopulate_deliveries();
         repopulate_order();
+        listoutstanding();
         setshipping(m_order->isNull(QStringLiteral("shipping"))
                         ? Db::Currency()
                         : Db::Currency::fromVariant(m_order->value(QStringLiteral("shipping")))
@@ -327,8 +328,15 @@ void frmPurchaseOrder::repopulate_order()
 {
     const auto lines = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
-    PoLines::repopulate_orders(orderLines(), receiveLines(), *lines, {issent, isclosed});
+    PoLines::repopulate_orders(orderLines(), *lines, {issent, isclosed});
     Retotal(-1, Db::Currency());
+}
+
+int frmPurchaseOrder::listoutstanding()
+{
+    const auto lines = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - Report] where k=? order by k,listorder"), {pok});
+    return PoLines::listoutstanding(receiveLines(), *lines, {issent, isclosed});
 }
 
 void frmPurchaseOrder::repopulate_deliveries()
@@ -792,6 +800,7 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
         lockSentHeader();
     repopulate_deliveries();
     repopulate_order();
+    listoutstanding();
     setshipping(saved.shipping);
     m_loading = false;
     changed = false;

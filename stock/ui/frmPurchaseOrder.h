@@ -94,6 +94,9 @@ public:
     Db::Currency getshipping() const;
     // Reads the lines (and the payments) of the order again.
     void repopulate_order();
+    // Lists on the Receive tab what a sent, open order still awaits, each line once however
+    // often it runs; the rows of the delivery being entered are listed again. Returns how many.
+    int listoutstanding();
     // A box's value for the database: its trimmed text, a combo's item key, Null when blank.
     static QVariant getfieldtext(const QWidget* box);
     // Puts a stored value into a box; Null leaves the box as it is.

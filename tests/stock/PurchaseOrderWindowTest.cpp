@@ -225,6 +225,32 @@ TEST_F(PurchaseOrderWindowTest, WhatIsStillAwaitedShowsByStateAndReceipts)
     }
 }
 
+TEST_F(PurchaseOrderWindowTest, EachAwaitedLineIsListedOnceHoweverOftenTheListIsMade)
+{
+    order(QStringLiteral("HQ.o1"), 45600.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 10, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 4, 4.0, 45605.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    const QList<int> columns{PoLines::Name, PoLines::Qty, PoLines::Rcvd};
+    const QStringList awaited{"Belt|6|0", "Pad|2|0"};
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+
+    // Listed again (as each save does), nothing doubles and the typed delivery starts over.
+    w.receiveLines().setValue(0, QStringLiteral("Rcvd"), 3);
+    EXPECT_EQ(w.listoutstanding(), 2);
+    EXPECT_EQ(w.listoutstanding(), 2);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+
+    // The rest of the belts came: only the pads are awaited; then nothing is.
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 6, 4.0, 45606.0);
+    EXPECT_EQ(w.listoutstanding(), 1);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{"Pad|2|0"});
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0, 45606.0);
+    EXPECT_EQ(w.listoutstanding(), 0);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{});
+}
+
 TEST_F(PurchaseOrderWindowTest, TwoLinesOfOneItemShowAsTwoRowsAndSizesSortAsText)
 {
     db().execNative("update sizes set listorder = 10 where k = ?", {uniformSize("7")});
