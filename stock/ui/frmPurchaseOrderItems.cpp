@@ -179,7 +179,10 @@ void frmPurchaseOrder::itemscan(const QString& itemKey)
         return;
     }
     const bool receiving = issent;
-    m_tabs->setCurrentIndex(receiving ? 1 : 0);
+    if (receiving)
+        m_tabs->setCurrentWidget(m_receivePage);
+    else
+        m_tabs->setCurrentWidget(m_tlstorder);
     Grid& target = receiving ? receiveLines() : orderLines();
     int found = -1;
     for (int row = 0; row < target.rowCount() && found < 0; ++row)
