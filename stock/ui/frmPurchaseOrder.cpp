@@ -251,6 +251,13 @@ void frmPurchaseOrder::wireEdits()
                    int) { EventGuard::run([&] { tlstorder_DragOver(effect); }); });
     connect(m_tlstorder, &GridView::dropped, this,
             [this] { EventGuard::run([&] { tlstorder_DragDrop(); }); });
+    m_tlstRecvd->setAcceptsDrops(true);
+    connect(m_tlstRecvd, &GridView::dragOver, this,
+            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
+                   Qt::KeyboardModifiers, double, double,
+                   int) { EventGuard::run([&] { tlstRecvd_DragOver(effect); }); });
+    connect(m_tlstRecvd, &GridView::dropped, this,
+            [this] { EventGuard::run([&] { tlstRecvd_DragDrop(); }); });
     connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
             [this] { EventGuard::run([&] { limitreceivedate(); }); });
     connect(m_ddate, &QCalendarWidget::selectionChanged, this, [this] {

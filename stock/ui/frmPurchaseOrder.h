@@ -177,6 +177,10 @@ private:
     Grid* libraryDragSource() const;
     void tlstorder_DragOver(Qt::DropAction* effect);
     void tlstorder_DragDrop();
+    // Item-library rows dropped on the Receive tab of a sent, open order join the delivery.
+    bool mayReceiveDrop() const;
+    void tlstRecvd_DragOver(Qt::DropAction* effect);
+    void tlstRecvd_DragDrop();
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;

@@ -152,6 +152,25 @@ void frmPurchaseOrder::tlstorder_DragDrop()
     Retotal(-1, Db::Currency());
 }
 
+bool frmPurchaseOrder::mayReceiveDrop() const
+{
+    return issent && !isclosed && m_receivePage && m_tabs->currentWidget() == m_receivePage &&
+           libraryDragSource();
+}
+
+void frmPurchaseOrder::tlstRecvd_DragOver(Qt::DropAction* effect)
+{
+    *effect = mayReceiveDrop() ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+void frmPurchaseOrder::tlstRecvd_DragDrop()
+{
+    if (!mayReceiveDrop())
+        return;
+    dropStockItems(*libraryDragSource(), receiveLines());
+    change();
+}
+
 void frmPurchaseOrder::placeScanner()
 {
     m_scanner = ScanPickers::create(this);
