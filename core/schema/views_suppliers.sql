@@ -51,6 +51,21 @@ FROM (SELECT l.[order], l.[k], l.[item type], l.[buy], l.[count],
      LEFT JOIN [item types] i ON i.[k] = x.[item type]
      LEFT JOIN [sizes] s ON i.[size] = s.[k];
 
+-- One row per delivered row of an order (cancelled ones left out): the day it came, how many
+-- and at what cost, with the item's size and stock figures.
+CREATE VIEW [po - recvd] AS
+SELECT r.[order] AS [k], r.[supply date] AS [Supply Date], IFNULL(r.[count], 0) AS [qty],
+       r.[k] AS [linek], r.[item type] AS [itemk], i.[name] AS [name], s.[size] AS [size],
+       s.[listorder] AS [listorder], r.[buy] AS [cost],
+       (SELECT st.[avail] FROM [itemstatus] st WHERE st.[itemk] = r.[item type]) AS [avail],
+       (SELECT st.[waiting] FROM [itemstatus] st WHERE st.[itemk] = r.[item type]) AS [waiting],
+       (SELECT st.[unsent] FROM [itemstatus] st WHERE st.[itemk] = r.[item type]) AS [unsent],
+       (SELECT st.[held] FROM [itemstatus] st WHERE st.[itemk] = r.[item type]) AS [held]
+FROM [PO - Items] r
+     LEFT JOIN [item types] i ON i.[k] = r.[item type]
+     LEFT JOIN [sizes] s ON i.[size] = s.[k]
+WHERE r.[supply date] IS NOT NULL AND r.[cancelled] IS NULL;
+
 -- The live item types a supplier lists, with the supplier's catalogue row and code; the
 -- supplier's price stands in the sell price, shown there as the cost.
 CREATE VIEW [supplier - item types and sizes] AS

@@ -152,33 +152,53 @@ int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty
     return list.rowOfId(id);
 }
 
-void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const OrderState& order)
+void repopulate_orders(Grid& orders, Db::Recordset& lines, const OrderState& order)
 {
     orders.setRedraw(false);
-    received.setRedraw(false);
     orders.allLevels().setSorting(GridLevel::SortingOff);
-    received.allLevels().setSorting(GridLevel::SortingOff);
     orders.clear();
     try {
         if (!lines.eof())
             lines.moveFirst();
-        for (; !lines.eof(); lines.moveNext()) {
-            const qint64 qty = lines.longValue(QStringLiteral("qty"));
-            const qint64 recvd = lines.longValue(QStringLiteral("recvd"));
-            if (qty > 0)
-                repopulate_setrow(orders, lines, int(recvd), -2, order);
-            if (order.sent && !order.closed && qty > recvd) {
+        for (; !lines.eof(); lines.moveNext())
+            if (lines.longValue(QStringLiteral("qty")) > 0)
+                repopulate_setrow(orders, lines, int(lines.longValue(QStringLiteral("recvd"))), -2,
+                                  order);
+    } catch (const talvora::Error&) {
+        // The lines read so far stay.
+    }
+    orders.allLevels().setSorting(GridLevel::SortingOn);
+    orders.setRedraw(true);
+}
+
+int listoutstanding(Grid& received, Db::Recordset& lines, const OrderState& order)
+{
+    received.setRedraw(false);
+    received.allLevels().setSorting(GridLevel::SortingOff);
+    for (int row = received.rowCount() - 1; row >= 0; --row)
+        if (received.filterValue(row) == Receiving)
+            received.removeRow(row);
+    int listed = 0;
+    try {
+        if (order.sent && !order.closed) {
+            if (!lines.eof())
+                lines.moveFirst();
+            for (; !lines.eof(); lines.moveNext()) {
+                const qint64 qty = lines.longValue(QStringLiteral("qty"));
+                const qint64 recvd = lines.longValue(QStringLiteral("recvd"));
+                if (qty <= recvd)
+                    continue;
                 const int row = repopulate_setrow(received, lines, 0, int(qty - recvd), order);
                 received.setFilterValue(row, Receiving);
+                ++listed;
             }
         }
     } catch (const talvora::Error&) {
         // The lines read so far stay.
     }
-    orders.allLevels().setSorting(GridLevel::SortingOn);
     received.allLevels().setSorting(GridLevel::SortingOn);
-    orders.setRedraw(true);
     received.setRedraw(true);
+    return listed;
 }
 
 bool isShipping(const Grid& list, int row)

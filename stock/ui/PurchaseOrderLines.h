@@ -57,10 +57,14 @@ void ordersgrid_init(Grid& list);
 int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
                       const OrderState& order);
 
-// Empties the order grid and fills it from the records (lines with nothing ordered left out);
-// for a sent, open order each line still awaited also goes to the receive list as a row of the
-// delivery being received, with what is outstanding. A failure ends the fill with the rows read.
-void repopulate_orders(Grid& orders, Grid& received, Db::Recordset& lines, const OrderState& order);
+// Empties the order grid and fills it from the records (lines with nothing ordered left out).
+// A failure ends the fill with the rows read.
+void repopulate_orders(Grid& orders, Db::Recordset& lines, const OrderState& order);
+
+// Lists again on the receive list, as rows of the delivery being received, what each line of a
+// sent, open order still awaits: earlier such rows go first, so each line shows once however
+// often the list is made. Returns how many rows it listed.
+int listoutstanding(Grid& received, Db::Recordset& lines, const OrderState& order);
 
 bool isShipping(const Grid& list, int row);
 bool isRemoved(const Grid& list, int row);

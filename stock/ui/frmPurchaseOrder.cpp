@@ -93,6 +93,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     }
     fillCombos();
     wireEdits();
+    tabs_init();
 }
 
 frmPurchaseOrder::~frmPurchaseOrder()
@@ -144,16 +145,22 @@ void frmPurchaseOrder::layOut()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tlstorder = new GridView(m_tabs);
     m_tlstorder->setObjectName(QStringLiteral("tlstorder"));
-    auto* receive = new QWidget(m_tabs);
-    auto* receiveLayout = new QHBoxLayout(receive);
-    m_ddate = new QCalendarWidget(receive);
+    // The calendar and the receive list move to whichever receiving tab shows.
+    m_receivePage = new QWidget(m_tabs);
+    m_receivePage->setObjectName(QStringLiteral("Receive"));
+    auto* pageLayout = new QHBoxLayout(m_receivePage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_receivePane = new QWidget(m_receivePage);
+    auto* receiveLayout = new QHBoxLayout(m_receivePane);
+    m_ddate = new QCalendarWidget(m_receivePane);
     m_ddate->setObjectName(QStringLiteral("ddate"));
-    m_tlstRecvd = new GridView(receive);
+    m_tlstRecvd = new GridView(m_receivePane);
     m_tlstRecvd->setObjectName(QStringLiteral("tlstRecvd"));
     receiveLayout->addWidget(m_ddate);
     receiveLayout->addWidget(m_tlstRecvd, 1);
+    pageLayout->addWidget(m_receivePane);
     m_tabs->addTab(m_tlstorder, tr("&Order"));
-    m_tabs->addTab(receive, tr("&Receive"));
+    m_tabs->addTab(m_receivePage, tr("&Receive"));
 
     m_tlstpayments = new GridView(this);
     m_tlstpayments->setObjectName(QStringLiteral("tlstpayments"));
@@ -244,10 +251,24 @@ void frmPurchaseOrder::wireEdits()
                    int) { EventGuard::run([&] { tlstorder_DragOver(effect); }); });
     connect(m_tlstorder, &GridView::dropped, this,
             [this] { EventGuard::run([&] { tlstorder_DragDrop(); }); });
+    m_tlstRecvd->setAcceptsDrops(true);
+    connect(m_tlstRecvd, &GridView::dragOver, this,
+            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
+                   Qt::KeyboardModifiers, double, double,
+                   int) { EventGuard::run([&] { tlstRecvd_DragOver(effect); }); });
+    connect(m_tlstRecvd, &GridView::dropped, this,
+            [this] { EventGuard::run([&] { tlstRecvd_DragDrop(); }); });
     connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
             [this] { EventGuard::run([&] { limitreceivedate(); }); });
-    connect(m_ddate, &QCalendarWidget::selectionChanged, this,
-            [this] { EventGuard::run([&] { limitreceivedate(); }); });
+    connect(m_ddate, &QCalendarWidget::selectionChanged, this, [this] {
+        EventGuard::run([&] {
+            // A delivery tab's calendar only shows its day.
+            if (m_showingDelivery)
+                return;
+            limitreceivedate();
+            m_receiveDate = m_ddate->selectedDate();
+        });
+    });
 }
 
 // --- Loading -----------------------------------------------------------------------------------
@@ -298,6 +319,8 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
             lockSentLines();
         repopulate_deliveries();
         repopulate_order();
+        listoutstanding();
+        adddeliverytabs();
         setshipping(m_order->isNull(QStringLiteral("shipping"))
                         ? Db::Currency()
                         : Db::Currency::fromVariant(m_order->value(QStringLiteral("shipping")))
@@ -327,8 +350,15 @@ void frmPurchaseOrder::repopulate_order()
 {
     const auto lines = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
-    PoLines::repopulate_orders(orderLines(), receiveLines(), *lines, {issent, isclosed});
+    PoLines::repopulate_orders(orderLines(), *lines, {issent, isclosed});
     Retotal(-1, Db::Currency());
+}
+
+int frmPurchaseOrder::listoutstanding()
+{
+    const auto lines = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - Report] where k=? order by k,listorder"), {pok});
+    return PoLines::listoutstanding(receiveLines(), *lines, {issent, isclosed});
 }
 
 void frmPurchaseOrder::repopulate_deliveries()
@@ -337,23 +367,23 @@ void frmPurchaseOrder::repopulate_deliveries()
     list.clear();
     m_deliveryDays.clear();
     const auto rows = DBCalls::gConn().openRecordset(
-        QStringLiteral("select k, [item type], description, [count], buy, [supply date] from "
-                       "[po - items] where [order]=? and [supply date] is not null and cancelled "
-                       "is null order by [supply date], id"),
+        QStringLiteral("select * from [po - recvd] where k=? and [Supply Date] is not null "
+                       "order by [Supply Date], name, listorder"),
         {pok});
     for (; !rows->eof(); rows->moveNext()) {
-        const QDate day = rows->dateValue(QStringLiteral("supply date")).date();
+        const QDate day = rows->dateValue(QStringLiteral("Supply Date")).date();
         if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
             m_deliveryDays << day;
         const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
-        const int row = list.addRow(rows->textOr(QStringLiteral("description"), {}));
-        list.setValue(row, QStringLiteral("k"), rows->value(QStringLiteral("k")));
-        list.setValue(row, QStringLiteral("id"), rows->value(QStringLiteral("item type")));
-        list.setValue(row, QStringLiteral("name"), rows->value(QStringLiteral("description")));
-        list.setValue(row, QStringLiteral("count"), rows->longValue(QStringLiteral("count")));
-        list.setValue(row, QStringLiteral("Qty"), rows->longValue(QStringLiteral("count")));
+        const int row = list.addRow(rows->textOr(QStringLiteral("name"), {}));
+        list.setValue(row, QStringLiteral("k"), rows->value(QStringLiteral("linek")));
+        list.setValue(row, QStringLiteral("id"), rows->value(QStringLiteral("itemk")));
+        list.setValue(row, QStringLiteral("name"), rows->value(QStringLiteral("name")));
+        list.setValue(row, QStringLiteral("Size"), rows->value(QStringLiteral("size")));
+        list.setValue(row, QStringLiteral("count"), rows->longValue(QStringLiteral("qty")));
+        list.setValue(row, QStringLiteral("Qty"), rows->longValue(QStringLiteral("qty")));
         list.setValue(row, QStringLiteral("Cost"),
-                      QVariant::fromValue(rows->currencyValue(QStringLiteral("buy"))));
+                      QVariant::fromValue(rows->currencyValue(QStringLiteral("cost"))));
         list.setFilterValue(row, mark);
         list.setFilterHidden(mark, true);
     }
@@ -373,6 +403,7 @@ void frmPurchaseOrder::lockSentHeader()
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
         m_sa->setEnabled(false);
+        removeReceiveTab();
     }
 }
 
@@ -581,6 +612,7 @@ void frmPurchaseOrder::startReceiveDate()
     m_ddate->setSelectedDate(start);
     m_ddate->setCurrentPage(start.year(), start.month());
     limitreceivedate();
+    m_receiveDate = m_ddate->selectedDate();
 }
 
 void frmPurchaseOrder::limitreceivedate()
@@ -670,7 +702,7 @@ void frmPurchaseOrder::menubar_Click(int index)
         if (answer == Dialogs::Cancel || (answer == Dialogs::Yes && !saveorder()))
             return;
     }
-    Grid* list = m_tabs->currentIndex() == 0 ? &orderLines() : &receiveLines();
+    Grid* list = m_tabs->currentWidget() == m_tlstorder ? &orderLines() : &receiveLines();
     menus::menuClick(menubar, index, parentKey, key, this, list, QString(), QString());
 }
 
@@ -722,7 +754,7 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
              .count = received.value(row, QStringLiteral("count")).toLongLong(),
              .qty = received.value(row, QStringLiteral("Qty")).toLongLong(),
              .cost = PoLines::moneyOf(received.value(row, QStringLiteral("Cost")))});
-    save.receiveDate = m_ddate->selectedDate();
+    save.receiveDate = m_receiveDate.isValid() ? m_receiveDate : m_ddate->selectedDate();
     save.deliveryDays = m_deliveryDays;
     const Grid& paid = payments();
     for (int row = 0; row < paid.rowCount(); ++row)
@@ -792,6 +824,8 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
         lockSentHeader();
     repopulate_deliveries();
     repopulate_order();
+    listoutstanding();
+    adddeliverytabs();
     setshipping(saved.shipping);
     m_loading = false;
     changed = false;

@@ -73,6 +73,21 @@ public:
     void cmdSave_Click();
     void cmdsent_Click();
 
+    // --- Tabs (frmPurchaseOrderTabs.cpp) -------------------------------------------------------
+    void tabs_init();
+    // One tab per delivery day after Order and Receive, oldest first, named "yyyymmdd" and
+    // captioned with the short date; the tab shown before stays shown when it is still there.
+    void adddeliverytabs();
+    void tabs_Click(int index);
+    // The receive list on the tab of one mark: the delivery being entered (its calendar sets the
+    // receive date) or a stored day's (its quantities under "Rcvd", the calendar on its day).
+    void showReceiveTab(int mark);
+    // A closed order receives nothing more: its Receive tab goes, the delivery tabs stay.
+    void removeReceiveTab();
+    QTabWidget* tabs() const { return m_tabs; }
+    // The day the delivery being entered is booked on.
+    QDate receiveDate() const { return m_receiveDate; }
+
     // --- Adding items (frmPurchaseOrderItems.cpp) ---------------------------------------------
     // One line of a live stock item on the order grid (Qty 1) or the receive list (Rcvd 1 of
     // the delivery being received), at the supplier's cost, else at the item's own cost marked
@@ -94,6 +109,9 @@ public:
     Db::Currency getshipping() const;
     // Reads the lines (and the payments) of the order again.
     void repopulate_order();
+    // Lists on the Receive tab what a sent, open order still awaits, each line once however
+    // often it runs; the rows of the delivery being entered are listed again. Returns how many.
+    int listoutstanding();
     // A box's value for the database: its trimmed text, a combo's item key, Null when blank.
     static QVariant getfieldtext(const QWidget* box);
     // Puts a stored value into a box; Null leaves the box as it is.
@@ -159,6 +177,10 @@ private:
     Grid* libraryDragSource() const;
     void tlstorder_DragOver(Qt::DropAction* effect);
     void tlstorder_DragDrop();
+    // Item-library rows dropped on the Receive tab of a sent, open order join the delivery.
+    bool mayReceiveDrop() const;
+    void tlstRecvd_DragOver(Qt::DropAction* effect);
+    void tlstRecvd_DragDrop();
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
@@ -173,6 +195,11 @@ private:
     QPushButton* m_cmdsent = nullptr;
     QPushButton* m_cmdSave = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QWidget* m_receivePage = nullptr;
+    QWidget* m_receivePane = nullptr;
+    QDate m_receiveDate;
+    bool m_showingDelivery = false;
+    QString m_qtyCaption;
     GridView* m_tlstorder = nullptr;
     GridView* m_tlstRecvd = nullptr;
     GridView* m_tlstpayments = nullptr;

@@ -152,6 +152,25 @@ void frmPurchaseOrder::tlstorder_DragDrop()
     Retotal(-1, Db::Currency());
 }
 
+bool frmPurchaseOrder::mayReceiveDrop() const
+{
+    return issent && !isclosed && m_receivePage && m_tabs->currentWidget() == m_receivePage &&
+           libraryDragSource();
+}
+
+void frmPurchaseOrder::tlstRecvd_DragOver(Qt::DropAction* effect)
+{
+    *effect = mayReceiveDrop() ? Qt::MoveAction : Qt::IgnoreAction;
+}
+
+void frmPurchaseOrder::tlstRecvd_DragDrop()
+{
+    if (!mayReceiveDrop())
+        return;
+    dropStockItems(*libraryDragSource(), receiveLines());
+    change();
+}
+
 void frmPurchaseOrder::placeScanner()
 {
     m_scanner = ScanPickers::create(this);
@@ -179,7 +198,10 @@ void frmPurchaseOrder::itemscan(const QString& itemKey)
         return;
     }
     const bool receiving = issent;
-    m_tabs->setCurrentIndex(receiving ? 1 : 0);
+    if (receiving)
+        m_tabs->setCurrentWidget(m_receivePage);
+    else
+        m_tabs->setCurrentWidget(m_tlstorder);
     Grid& target = receiving ? receiveLines() : orderLines();
     int found = -1;
     for (int row = 0; row < target.rowCount() && found < 0; ++row)

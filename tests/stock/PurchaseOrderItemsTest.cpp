@@ -198,6 +198,50 @@ TEST_F(PurchaseOrderItemsTest, DropsFromOtherWindowsOrOnASentOrderAreRefused)
     }
 }
 
+TEST_F(PurchaseOrderItemsTest, TheReceiveListTakesLibraryRowsOnlyWhileItsTabShows)
+{
+    const struct
+    {
+        const char* name;
+        const WindowKind<QWidget>* from;
+        bool onReceiveTab;
+        bool closed;
+        QStringList receiving; // Name|Qty|Rcvd
+    } cases[] = {
+        {"library rows on the Receive tab",
+         &StockLibraryKind,
+         true,
+         false,
+         {"Belt|2|0", "Pad|0|1"}},
+        {"library rows on another tab", &StockLibraryKind, false, false, {"Belt|2|0"}},
+        {"rows of another window", &SuppliersKind, true, false, {"Belt|2|0"}},
+        {"a closed order", &StockLibraryKind, false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("delete from [purch order]");
+        db().execNative("delete from [PO - Items]");
+        open(45600.0, c.closed);
+        auto* tabs = window->findChild<QTabWidget*>();
+        tabs->setCurrentIndex(c.onReceiveTab ? 1 : 0);
+        auto source = sourceWindow(c.from);
+        rows(*source, {{"StockItem", "HQ.pad"}});
+        Qt::DropAction effect = Qt::IgnoreAction;
+        DragSource::set(source->findChild<GridView*>());
+        emit window->tlstRecvd()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
+                                           2);
+        emit window->tlstRecvd()->dropped(nullptr, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier,
+                                          0, 0);
+        DragSource::clear();
+        const bool taken = c.receiving.size() > 1;
+        EXPECT_EQ(effect, taken ? Qt::MoveAction : Qt::IgnoreAction);
+        EXPECT_EQ(window->changed, taken);
+        tabs->setCurrentIndex(1);
+        EXPECT_EQ(shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
+                  c.receiving);
+    }
+}
+
 TEST_F(PurchaseOrderItemsTest, ScansCountTheOrderWhileUnsent)
 {
     open();

@@ -29,8 +29,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextCharFormat>
 #include <memory>
 
@@ -223,6 +225,103 @@ TEST_F(PurchaseOrderWindowTest, WhatIsStillAwaitedShowsByStateAndReceipts)
         EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), c.receiveRows);
         EXPECT_EQ(w.owingPanel(), QString::fromLatin1(c.owing));
     }
+}
+
+TEST_F(PurchaseOrderWindowTest, EachAwaitedLineIsListedOnceHoweverOftenTheListIsMade)
+{
+    order(QStringLiteral("HQ.o1"), 45600.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 10, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 4, 4.0, 45605.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    const QList<int> columns{PoLines::Name, PoLines::Qty, PoLines::Rcvd};
+    const QStringList awaited{"Belt|6|0", "Pad|2|0"};
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+
+    // Listed again (as each save does), nothing doubles and the typed delivery starts over.
+    w.receiveLines().setValue(0, QStringLiteral("Rcvd"), 3);
+    EXPECT_EQ(w.listoutstanding(), 2);
+    EXPECT_EQ(w.listoutstanding(), 2);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+
+    // The rest of the belts came: only the pads are awaited; then nothing is.
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 6, 4.0, 45606.0);
+    EXPECT_EQ(w.listoutstanding(), 1);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{"Pad|2|0"});
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0, 45606.0);
+    EXPECT_EQ(w.listoutstanding(), 0);
+    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{});
+}
+
+TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
+{
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.pad"), 3, 9.0);
+    // Written out of day order: 24, 9 and 14 November 2024.
+    line(key, QStringLiteral("HQ.belt"), 2, 4.0, 45620.0);
+    line(key, QStringLiteral("HQ.pad"), 1, 9.0, 45605.0);
+    line(key, QStringLiteral("HQ.belt"), 3, 4.0, 45610.0);
+    line(key, QStringLiteral("HQ.pad"), 2, 9.0, 45620.0);
+    frmPurchaseOrder& w = open(key);
+    const QDate receiving = w.receiveDate();
+    QTabWidget& tabs = *w.tabs();
+    const auto qtyHeader = [&] {
+        return w.tlstRecvd()->model()->headerData(PoLines::Qty, Qt::Horizontal).toString();
+    };
+
+    const struct
+    {
+        const char* name;
+        QDate day;
+        QStringList rows; // Name|Qty
+    } days[] = {
+        {"20241109", {2024, 11, 9}, {"Pad|1"}},
+        {"20241114", {2024, 11, 14}, {"Belt|3"}},
+        {"20241124", {2024, 11, 24}, {"Belt|2", "Pad|2"}},
+    };
+    ASSERT_EQ(tabs.count(), 5);
+    EXPECT_EQ(tabs.widget(0), w.tlstorder());
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("&Receive"));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(days[i].name);
+        EXPECT_EQ(tabs.widget(i + 2)->objectName(), QString::fromLatin1(days[i].name));
+        EXPECT_EQ(tabs.tabText(i + 2), QLocale().toString(days[i].day, QLocale::ShortFormat));
+        tabs.setCurrentIndex(i + 2);
+        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), days[i].rows);
+        EXPECT_EQ(qtyHeader(), QStringLiteral("Rcvd"));
+        EXPECT_EQ(w.ddate()->selectedDate(), days[i].day);
+    }
+
+    // A pick on a delivery tab's calendar sets nothing; the Receive tab shows what is awaited.
+    tabs.setCurrentIndex(3);
+    w.ddate()->setSelectedDate({2024, 11, 20});
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(w.receiveDate(), receiving);
+    EXPECT_EQ(w.ddate()->selectedDate(), receiving);
+    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
+              QStringList{"Belt|5|0"});
+    EXPECT_NE(qtyHeader(), QStringLiteral("Rcvd"));
+}
+
+TEST_F(PurchaseOrderWindowTest, AClosedOrderLosesItsReceiveTabAndKeepsItsDeliveries)
+{
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0, true);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.belt"), 4, 4.0, 45605.0);
+    line(key, QStringLiteral("HQ.belt"), 1, 4.0, 45610.0);
+    frmPurchaseOrder& w = open(key);
+    QTabWidget& tabs = *w.tabs();
+
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.widget(1)->objectName(), QStringLiteral("20241109"));
+    EXPECT_EQ(tabs.widget(2)->objectName(), QStringLiteral("20241114"));
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|4"});
+    tabs.setCurrentIndex(2);
+    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|1"});
 }
 
 TEST_F(PurchaseOrderWindowTest, TwoLinesOfOneItemShowAsTwoRowsAndSizesSortAsText)

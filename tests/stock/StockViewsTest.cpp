@@ -58,6 +58,9 @@ TEST_F(StockViewsTest, EachViewHasTheColumnsItsReadersName)
         {"PO - Report",
          {"k", "linek", "itemk", "name", "size", "listorder", "cost", "qty", "recvd", "avail",
           "waiting", "unsent", "held", "FirstOfSupplier Code"}},
+        {"po - recvd",
+         {"k", "Supply Date", "qty", "linek", "itemk", "name", "size", "listorder", "cost", "avail",
+          "waiting", "unsent", "held"}},
         {"supplier - item types and sizes",
          {"parent", "name", "k", "sizek", "size", "listorder", "default buy", "default sell",
           "taxgroup", "inctax", "avail", "backorder", "isstock", "deleted", "reorderlevel",
@@ -102,6 +105,34 @@ TEST_F(StockViewsTest, StockFiguresFollowReceiptsHandoversOrdersAndPurchaseOrder
     EXPECT_EQ(rowOf("itemstatus", "itemk", "HQ.fee", {"avail"}), QStringList{"no row"});
     EXPECT_EQ(rowOf("item types and sizes", "k", "HQ.belt", {"avail", "backorder"}),
               (QStringList{"7", "2"}));
+}
+
+TEST_F(StockViewsTest, ReceivedListsEachDeliveredRowOfTheOrderOnce)
+{
+    item({.k = QStringLiteral("HQ.gi"), .name = QStringLiteral("Gi"), .size = uniformSize("3")});
+    item({.k = QStringLiteral("HQ.belt"), .name = QStringLiteral("Belt")});
+    db().execNative(
+        "insert into [purch order] (db, k, [ordered from], [order date], closed) "
+        "values ('HQ', 'HQ.po', 'HQ.s', 45600, 0), ('HQ', 'HQ.other', 'HQ.s', 45600, 0)");
+    // Ordered lines, a cancelled delivery and another order's delivery are not listed.
+    db().execNative(
+        "insert into [PO - Items] (db, k, [order], [item type], [count], buy, [supply date], "
+        "cancelled) values ('HQ', 'o1', 'HQ.po', 'HQ.gi', 10, 30, null, null), "
+        "('HQ', 'r1', 'HQ.po', 'HQ.gi', 4, 30, 45605, null), "
+        "('HQ', 'r2', 'HQ.po', 'HQ.belt', 2, 7.5, 45610, null), "
+        "('HQ', 'r3', 'HQ.po', 'HQ.gi', 1, 30, 45610, 45611), "
+        "('HQ', 'r4', 'HQ.other', 'HQ.gi', 3, 30, 45605, null)");
+
+    const auto rows = db().openNative(
+        "select * from [po - recvd] where k = 'HQ.po' order by [Supply Date], linek");
+    QStringList seen;
+    for (; !rows->eof(); rows->moveNext()) {
+        QStringList row;
+        for (const char* field : {"linek", "itemk", "name", "size", "qty", "cost"})
+            row << rows->textOr(QString::fromLatin1(field), QString());
+        seen << row.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(seen, (QStringList{"r1|HQ.gi|Gi|3|4|30", "r2|HQ.belt|Belt||2|7.5"}));
 }
 
 TEST_F(StockViewsTest, FoldersListEachFamilyOnceAndSingleItemsWithTheirFields)
