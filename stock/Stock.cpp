@@ -14,6 +14,22 @@
 #include <QPixmap>
 
 namespace Stock {
+
+ItemFields groupedItem(const Db::Recordset& group)
+{
+    ItemFields item;
+    item.k = group.textOr(QStringLiteral("fk"), {});
+    item.name = group.value(QStringLiteral("item"));
+    item.sizek = group.value(QStringLiteral("fsizek"));
+    item.size = group.value(QStringLiteral("fsize"));
+    item.listorder = group.value(QStringLiteral("fsizeorder"));
+    item.defaultBuy = group.currencyValue(QStringLiteral("fbuy"));
+    item.defaultSell = group.currencyValue(QStringLiteral("fsell"));
+    item.avail = group.value(QStringLiteral("sumofavail"));
+    item.backorder = group.value(QStringLiteral("sumofbackorder"));
+    return item;
+}
+
 namespace {
 
 const QColor kRed(255, 0, 0);

@@ -39,6 +39,11 @@ struct ItemFields
     bool isstock = false;
 };
 
+// The fields of a group row that stands for a single item ("fk", "item", "fsizek", "fsize",
+// "fsizeorder", "fbuy", "fsell", "sumofavail", "sumofbackorder"); each folder query adds its own
+// tax, stock and supplier columns.
+ItemFields groupedItem(const Db::Recordset& group);
+
 // What the rows of one rebuild share, read once instead of once a row: each tax group's rates
 // and the suppliers of every item. Without it every row reads its own.
 class RowLookups

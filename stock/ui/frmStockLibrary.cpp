@@ -1,5 +1,4 @@
 #include "stock/ui/frmStockLibrary.h"
-#include "stock/ui/LibraryCells.h"
 
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
@@ -23,6 +22,7 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/StockLog.h"
+#include "stock/ui/LibraryCells.h"
 
 #include <QHash>
 #include <QScrollBar>
@@ -55,18 +55,9 @@ void sortByName(GridLevel& level)
 
 Stock::ItemFields singleItem(const Db::Recordset& group)
 {
-    Stock::ItemFields item;
-    item.k = group.textOr(QStringLiteral("fk"), {});
-    item.name = group.value(QStringLiteral("item"));
-    item.sizek = group.value(QStringLiteral("fsizek"));
-    item.size = group.value(QStringLiteral("fsize"));
-    item.listorder = group.value(QStringLiteral("fsizeorder"));
-    item.defaultBuy = group.currencyValue(QStringLiteral("fbuy"));
-    item.defaultSell = group.currencyValue(QStringLiteral("fsell"));
+    Stock::ItemFields item = Stock::groupedItem(group);
     item.taxgroup = group.value(QStringLiteral("ftaxgroup"));
     item.inctax = group.boolValue(QStringLiteral("finctax"));
-    item.avail = group.value(QStringLiteral("sumofavail"));
-    item.backorder = group.value(QStringLiteral("sumofbackorder"));
     item.isstock = group.boolValue(QStringLiteral("isstock"));
     return item;
 }

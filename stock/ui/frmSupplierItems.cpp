@@ -48,20 +48,10 @@ void catalogueLockCells(Grid& grid, int row)
 
 Stock::ItemFields catalogueSingleItem(const Db::Recordset& group)
 {
-    Stock::ItemFields item;
-    item.k = group.textOr(QStringLiteral("fk"), {});
-    item.name = group.value(QStringLiteral("item"));
-    item.sizek = group.value(QStringLiteral("fsizek"));
-    item.size = group.value(QStringLiteral("fsize"));
-    item.listorder = group.value(QStringLiteral("fsizeorder"));
-    item.defaultBuy = group.currencyValue(QStringLiteral("fbuy"));
-    item.defaultSell = group.currencyValue(QStringLiteral("fsell"));
+    Stock::ItemFields item = Stock::groupedItem(group);
     item.inctax = group.boolValue(QStringLiteral("inctax"));
-    item.avail = group.value(QStringLiteral("sumofavail"));
-    item.backorder = group.value(QStringLiteral("sumofbackorder"));
     item.extk = group.textOr(QStringLiteral("firstofextk"), {});
     item.supplierCode = group.textOr(QStringLiteral("fsupcode"), {});
-    item.isstock = false;
     return item;
 }
 
