@@ -138,8 +138,6 @@ void frmPurchaseOrder::layOut()
     form->addRow(tr("PO #:"), m_txtPO);
     form->addRow(tr("Sent:"), m_dsent);
     form->addRow(tr("Deliver To:"), m_txtdelivery);
-    form->addRow(tr("Notes to the Supplier:"), m_txtvendornotes);
-    form->addRow(tr("My Notes (Internal Use Only):"), m_txtmynotes);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -168,6 +166,24 @@ void frmPurchaseOrder::layOut()
     m_panes->setObjectName(QStringLiteral("orderpanes"));
     m_panes->addWidget(m_tabs);
     m_panes->addWidget(m_tlstpayments);
+    m_panes->setChildrenCollapsible(false);
+
+    // The notes beside the lines, a quarter of the width.
+    auto* notes = new QWidget(this);
+    notes->setObjectName(QStringLiteral("notespane"));
+    auto* notesLayout = new QVBoxLayout(notes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(new QLabel(tr("Notes to the Supplier:"), notes));
+    notesLayout->addWidget(m_txtvendornotes, 1);
+    notesLayout->addWidget(new QLabel(tr("My Notes (Internal Use Only):"), notes));
+    notesLayout->addWidget(m_txtmynotes, 1);
+    m_notesSplit = new QSplitter(Qt::Horizontal, this);
+    m_notesSplit->setObjectName(QStringLiteral("notessplit"));
+    m_notesSplit->addWidget(m_panes);
+    m_notesSplit->addWidget(notes);
+    m_notesSplit->setStretchFactor(0, 3);
+    m_notesSplit->setStretchFactor(1, 1);
+    m_notesSplit->setChildrenCollapsible(false);
 
     m_chkclosed = new QCheckBox(tr("Close the Purchase Order"), this);
     m_chkclosed->setObjectName(QStringLiteral("chkclosed"));
@@ -207,7 +223,8 @@ void frmPurchaseOrder::layOut()
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addWidget(header);
-    layout->addWidget(m_panes, 1);
+    layout->addWidget(m_notesSplit, 1);
+    // The commands keep a row of their own, so Save never sits over the scanner picker.
     layout->addLayout(commands);
     layout->addWidget(status);
 }
