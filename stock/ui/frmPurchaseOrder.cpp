@@ -138,6 +138,8 @@ void frmPurchaseOrder::layOut()
     form->addRow(tr("PO #:"), m_txtPO);
     form->addRow(tr("Sent:"), m_dsent);
     form->addRow(tr("Deliver To:"), m_txtdelivery);
+    // A few lines of address, so the lines below keep the room.
+    m_txtdelivery->setMaximumHeight(m_txtdelivery->fontMetrics().lineSpacing() * 5);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -167,6 +169,9 @@ void frmPurchaseOrder::layOut()
     m_panes->addWidget(m_tabs);
     m_panes->addWidget(m_tlstpayments);
     m_panes->setChildrenCollapsible(false);
+    // Sizes set before the window shows are lost: the shares hold from the first layout on.
+    m_panes->setStretchFactor(0, 7);
+    m_panes->setStretchFactor(1, 3);
 
     // The notes beside the lines, a quarter of the width.
     auto* notes = new QWidget(this);
@@ -413,9 +418,12 @@ void frmPurchaseOrder::lockSentHeader()
         box->setEnabled(false);
     m_cmdsent->hide();
     // The payments pane: 70 per cent of the height, never under 20.
-    m_tlstpayments->setMinimumHeight(m_panes->height() / 5);
-    const int height = std::max(m_panes->height(), 10);
-    m_panes->setSizes({height * 7 / 10, height * 3 / 10});
+    // A window not shown yet has no height of its own: its smallest one stands in, and the
+    // splitter's shares place the panes at the first layout.
+    const int height = m_panes->isVisible() ? m_panes->height() : minimumHeight();
+    m_tlstpayments->setMinimumHeight(height / 5);
+    if (m_panes->isVisible())
+        m_panes->setSizes({height * 7 / 10, height * 3 / 10});
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
