@@ -138,8 +138,8 @@ void frmPurchaseOrder::layOut()
     form->addRow(tr("PO #:"), m_txtPO);
     form->addRow(tr("Sent:"), m_dsent);
     form->addRow(tr("Deliver To:"), m_txtdelivery);
-    form->addRow(tr("Notes to the Supplier:"), m_txtvendornotes);
-    form->addRow(tr("My Notes (Internal Use Only):"), m_txtmynotes);
+    // A few lines of address, so the lines below keep the room.
+    m_txtdelivery->setMaximumHeight(m_txtdelivery->fontMetrics().lineSpacing() * 5);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -168,6 +168,27 @@ void frmPurchaseOrder::layOut()
     m_panes->setObjectName(QStringLiteral("orderpanes"));
     m_panes->addWidget(m_tabs);
     m_panes->addWidget(m_tlstpayments);
+    m_panes->setChildrenCollapsible(false);
+    // Sizes set before the window shows are lost: the shares hold from the first layout on.
+    m_panes->setStretchFactor(0, 7);
+    m_panes->setStretchFactor(1, 3);
+
+    // The notes beside the lines, a quarter of the width.
+    auto* notes = new QWidget(this);
+    notes->setObjectName(QStringLiteral("notespane"));
+    auto* notesLayout = new QVBoxLayout(notes);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    notesLayout->addWidget(new QLabel(tr("Notes to the Supplier:"), notes));
+    notesLayout->addWidget(m_txtvendornotes, 1);
+    notesLayout->addWidget(new QLabel(tr("My Notes (Internal Use Only):"), notes));
+    notesLayout->addWidget(m_txtmynotes, 1);
+    m_notesSplit = new QSplitter(Qt::Horizontal, this);
+    m_notesSplit->setObjectName(QStringLiteral("notessplit"));
+    m_notesSplit->addWidget(m_panes);
+    m_notesSplit->addWidget(notes);
+    m_notesSplit->setStretchFactor(0, 3);
+    m_notesSplit->setStretchFactor(1, 1);
+    m_notesSplit->setChildrenCollapsible(false);
 
     m_chkclosed = new QCheckBox(tr("Close the Purchase Order"), this);
     m_chkclosed->setObjectName(QStringLiteral("chkclosed"));
@@ -207,7 +228,8 @@ void frmPurchaseOrder::layOut()
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addWidget(header);
-    layout->addWidget(m_panes, 1);
+    layout->addWidget(m_notesSplit, 1);
+    // The commands keep a row of their own, so Save never sits over the scanner picker.
     layout->addLayout(commands);
     layout->addWidget(status);
 }
@@ -396,9 +418,12 @@ void frmPurchaseOrder::lockSentHeader()
         box->setEnabled(false);
     m_cmdsent->hide();
     // The payments pane: 70 per cent of the height, never under 20.
-    m_tlstpayments->setMinimumHeight(m_panes->height() / 5);
-    const int height = std::max(m_panes->height(), 10);
-    m_panes->setSizes({height * 7 / 10, height * 3 / 10});
+    // A window not shown yet has no height of its own: its smallest one stands in, and the
+    // splitter's shares place the panes at the first layout.
+    const int height = m_panes->isVisible() ? m_panes->height() : minimumHeight();
+    m_tlstpayments->setMinimumHeight(height / 5);
+    if (m_panes->isVisible())
+        m_panes->setSizes({height * 7 / 10, height * 3 / 10});
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);

@@ -205,6 +205,7 @@ private:
     GridView* m_tlstpayments = nullptr;
     QCalendarWidget* m_ddate = nullptr;
     QSplitter* m_panes = nullptr;
+    QSplitter* m_notesSplit = nullptr;
     QWidget* m_ctbmenu = nullptr;
     cLimitWindowSize m_limit;
     QLabel* m_orderTotal = nullptr;

@@ -742,6 +742,16 @@ TEST_F(PurchaseOrderWindowTest, TheWindowKeepsItsMinimumSize)
     QCoreApplication::processEvents();
     EXPECT_GE(w.width(), Twips::toPixels(7590));
     EXPECT_GE(w.height(), Twips::toPixels(5000));
+    // Even at its smallest, Save and the scanner picker sit side by side within the window, and
+    // the notes stand beside the lines.
+    const auto placed = [&](const char* name) {
+        const auto* widget = w.findChild<QWidget*>(QString::fromLatin1(name));
+        return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_FALSE(placed("cmdSave").intersects(placed("sa")));
+    EXPECT_TRUE(w.rect().contains(placed("cmdSave")));
+    EXPECT_TRUE(w.rect().contains(placed("sa")));
+    EXPECT_GE(placed("txtmynotes").left(), placed("tabs").right());
     w.hide();
 }
 
