@@ -46,6 +46,9 @@ struct FileRequest
     QString folder;
     QString filter;   // Qt form: "Pictures (*.png *.jpg);;All files (*)"
     QString fileName; // suggested name
+    // Added to a name typed without an extension (a save dialog); the overwrite question is
+    // asked of the name with it.
+    QString defaultSuffix = {};
 };
 
 // A printer with its paper, as the print and printer set-up dialogs start from and give back.

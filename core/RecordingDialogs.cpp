@@ -68,9 +68,9 @@ std::optional<RecordingDialogs::Answer> RecordingDialogs::next()
     return a;
 }
 
-QString RecordingDialogs::pathAnswer(Kind kind, const Message& asked)
+QString RecordingDialogs::pathAnswer(Kind kind, const Message& asked, const FileRequest& request)
 {
-    m_asked.append({kind, asked});
+    m_asked.append({kind, asked, {}, request});
     if (auto a = next()) {
         if (const QString* s = std::get_if<QString>(&*a))
             return *s;
@@ -104,12 +104,12 @@ std::optional<QString> RecordingDialogs::input(const QString& title, const QStri
 
 QString RecordingDialogs::openFile(const FileRequest& request)
 {
-    return pathAnswer(Kind::OpenFile, {request.title, request.filter, Icon::None, Ok, Ok});
+    return pathAnswer(Kind::OpenFile, {request.title, request.filter, Icon::None, Ok, Ok}, request);
 }
 
 QString RecordingDialogs::saveFile(const FileRequest& request)
 {
-    return pathAnswer(Kind::SaveFile, {request.title, request.filter, Icon::None, Ok, Ok});
+    return pathAnswer(Kind::SaveFile, {request.title, request.filter, Icon::None, Ok, Ok}, request);
 }
 
 QString RecordingDialogs::chooseFolder(const QString& title, const QString& folder)

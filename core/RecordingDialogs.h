@@ -29,6 +29,7 @@ public:
         Kind kind;
         Message message; // title and text also hold the input box's and file dialog's texts
         PrinterChoice printer = {}; // what a print or printer set-up dialog started from
+        FileRequest file = {};      // what a file dialog was asked with
     };
 
     RecordingDialogs();           // installs itself
@@ -67,7 +68,7 @@ private:
                                                const PrinterChoice& current);
     std::optional<Answer> next();
     // Records a file or folder question and answers it with the next path, or "".
-    QString pathAnswer(Kind kind, const Message& asked);
+    QString pathAnswer(Kind kind, const Message& asked, const FileRequest& request = {});
 
     Provider* m_previous = nullptr;
     std::deque<Answer> m_answers;

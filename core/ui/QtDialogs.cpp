@@ -156,7 +156,14 @@ QString QtDialogs::saveFile(const FileRequest& r)
     QString start = r.folder;
     if (!r.fileName.isEmpty())
         start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-    return QFileDialog::getSaveFileName(parentWindow(), r.title, start, r.filter);
+    if (r.defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(parentWindow(), r.title, start, r.filter);
+    QFileDialog dialog(parentWindow(), r.title, start, r.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)

@@ -18,6 +18,12 @@
 namespace Db {
 namespace {
 
+// What a copy into or out of another database says when that file is not there.
+DbError missingFile(const QString& file, const QString& sql)
+{
+    return DbError(QStringLiteral("Could not find file '%1'.").arg(file), SQLITE_CANTOPEN, sql);
+}
+
 int& openTransactions()
 {
     static int count = 0;
@@ -321,6 +327,9 @@ qint64 Connection::selectIntoFile(const QString& jetSql, const RewrittenStatemen
         throw DbError(QStringLiteral("Rows cannot be copied into another database while a "
                                      "transaction is open"),
                       SQLITE_MISUSE, jetSql);
+    // ATTACH would create a missing file; the target must have been made first.
+    if (!statement.intoFile.isEmpty() && !QFileInfo::exists(statement.intoFile))
+        throw missingFile(statement.intoFile, jetSql);
     checkFailureHook(jetSql);
     const QString alias = QString::fromLatin1(RewrittenStatement::kIntoAlias);
     const QString target = alias + QLatin1Char('.') + quoteIdentifier(statement.intoTable);
@@ -337,9 +346,7 @@ qint64 Connection::selectIntoMain(const QString& jetSql, const RewrittenStatemen
                       SQLITE_MISUSE, jetSql);
     // ATTACH would create a missing file; reading one that is not there is an error.
     if (attaching && !QFileInfo::exists(statement.sourceFile))
-        throw DbError(QStringLiteral("There is no file %1; check its folder and name.")
-                          .arg(statement.sourceFile),
-                      SQLITE_CANTOPEN, jetSql);
+        throw missingFile(statement.sourceFile, jetSql);
     checkFailureHook(jetSql);
     const QString alias = QString::fromLatin1(RewrittenStatement::kSourceAlias);
     const QString target = QStringLiteral("main.") + quoteIdentifier(statement.intoTable);

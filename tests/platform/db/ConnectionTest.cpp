@@ -359,15 +359,37 @@ TEST_F(ConnectionTest, FailedCopyIntoAnotherFileDetachesIt)
     Db::Connection target;
     target.open(other, false);
     EXPECT_EQ(target.scalarNative(QStringLiteral("select group_concat(v) from ext")).toInt(), 42);
+}
 
-    // A source file that does not exist is reported, not created.
-    const QString missing = homeFile(QStringLiteral("missing.kvd"));
-    EXPECT_THROW(
-        db().execute(
-            QStringLiteral("select * INTO copy from [%1].[reports] where k = 'r1'").arg(missing)),
-        Db::DbError);
-    EXPECT_FALSE(QFileInfo::exists(missing));
-    EXPECT_EQ(attached(), QString());
+TEST_F(ConnectionTest, CopiesIntoOrOutOfAMissingFileSayItIsNotThereAndMakeNothing)
+{
+    struct MissingCase
+    {
+        const char* file;
+        const char* sql; // %1: the file
+    };
+    const MissingCase cases[] = {
+        {"missing.db", "SELECT * INTO [ext] IN '%1' from (select name from t)"},
+        {"no folder/missing.db", "SELECT * INTO [ext] IN '%1' from (select name from t)"},
+        {"missing.kvd", "select * INTO copy from [%1].[t] where id = 1"},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString missing = homeFile(QString::fromLatin1(c.file));
+        try {
+            db().execute(QString::fromLatin1(c.sql).arg(missing));
+            ADD_FAILURE() << "the copy ran";
+        } catch (const Db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Could not find file '%1'.").arg(missing));
+        }
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_FALSE(QFileInfo::exists(homeFile(QStringLiteral("no folder"))));
+        EXPECT_EQ(attached(), QString());
+    }
+    EXPECT_EQ(db().scalarNative(QStringLiteral("select count(*) from sqlite_master where name "
+                                               "= 'copy'"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(ConnectionTest, TheSameCopyRunsIntoOneFileAfterAnother)
@@ -375,6 +397,7 @@ TEST_F(ConnectionTest, TheSameCopyRunsIntoOneFileAfterAnother)
     for (const char* name : {"first.db", "second.db"}) {
         SCOPED_TRACE(name);
         const QString file = homeFile(QString::fromLatin1(name));
+        QFile(file).open(QIODevice::WriteOnly); // the copy writes into a file made before
         EXPECT_EQ(db().execute(QStringLiteral("SELECT * INTO [ext] IN '%1' from (select name from "
                                               "t where id = ?)")
                                    .arg(file),

@@ -67,6 +67,14 @@ void PrintTo(const JetCase& jc, std::ostream* os)
     *os << jc.id;
 }
 
+// An empty database file, as a copy statement needs its target to exist.
+QString emptyFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return path;
+}
+
 QString sortedRows(const QString& rows)
 {
     QStringList list = rows.split(QLatin1Char(';'));
@@ -78,7 +86,7 @@ QString sortedRows(const QString& rows)
 
 void selectTopIntoFile(CaseContext& c)
 {
-    const QString file = c.home + QStringLiteral("/x.db");
+    const QString file = emptyFile(c.home + QStringLiteral("/x.db"));
     EXPECT_EQ(c.conn.execute(QStringLiteral("SELECT TOP 2 * INTO [ext] IN '%1' from (select k, "
                                             "[Given Names] from members)")
                                  .arg(file)),
@@ -94,7 +102,7 @@ void selectTopIntoFile(CaseContext& c)
 
 void selectIntoFileFiltered(CaseContext& c)
 {
-    const QString file = c.home + QStringLiteral("/export.db");
+    const QString file = emptyFile(c.home + QStringLiteral("/export.db"));
     EXPECT_EQ(c.conn.execute(QStringLiteral("SELECT * INTO [art] in '%1' from (select * from art "
                                             "where deleted is null and display)")
                                  .arg(file)),
