@@ -4,7 +4,9 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
+#include "platform/grid/Grid.h"
 #include "platform/report/Samples.h"
+#include "reports/PackageExport.h"
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/frmReport.h"
@@ -19,6 +21,10 @@ void registerWindows()
     services.runreport = &reporting::runreport;
     services.printlist = &reporting::printlist;
     services.desticonindex = &reporting::desticonindex;
+    services.exportreports = [](Grid* libraryTree) {
+        if (libraryTree)
+            DataExchange::exportreports(*libraryTree);
+    };
     reporting::runSteps().merge = &reporting::runmerge;
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
