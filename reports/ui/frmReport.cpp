@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -313,7 +312,11 @@ void frmReport::markChanged()
 {
     m_changed = true;
     refreshCaption();
-    if (QFileInfo(txtfile->text().trimmed()).suffix().compare("eml", Qt::CaseInsensitive) == 0)
+    // The e-mail field means nothing to an e-mail template; once one is named, the field stays
+    // off while the window is open.
+    const QString file = txtfile->text().trimmed();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && file.mid(dot) == QLatin1String(".eml"))
         cmbemail->setEnabled(false);
 }
 

@@ -1,7 +1,10 @@
 // The extract list and the Results page: loading an extract into the panel, storing the
 // panel's query back, the preview grid and the e-mail choices it offers.
 #include "core/ui/EventGuard.h"
+#include "menus/ui/menusItems.h"
 #include "platform/db/Recordset.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
 #include "platform/querypanel/ui/QueryPanel.h"
 #include "reports/modsqlBuildQuery.h"
 #include "reports/reporting.h"
@@ -10,11 +13,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -213,16 +214,17 @@ void frmReport::extractCommand(int command)
 
 void frmReport::showExtractMenu(const QPoint& at)
 {
-    QMenu menu(this);
-    QAction* add = menu.addAction(QStringLiteral("New Data Extract"));
-    QAction* remove = menu.addAction(style()->standardIcon(QStyle::SP_TrashIcon),
-                                     QStringLiteral("Delete Data Extract"));
-    remove->setEnabled(!tlsttables->selectedItems().isEmpty());
-    QAction* chosen = menu.exec(tlsttables->viewport()->mapToGlobal(at));
+    PopupMenu menu;
+    menus::startMenu(menu, this);
+    menus::addItem(menu, QStringLiteral("New Data Extract"), 0, {}, QStringLiteral("newextract"));
+    menus::addItem(menu, QStringLiteral("Delete Data Extract"), 0, QStringLiteral("delete"),
+                   QStringLiteral("delextract"), !tlsttables->selectedItems().isEmpty());
+    const int chosen = PopupMenuView::show(menu, tlsttables->viewport(), at);
     EventGuard::run(lcReportWindow(), [&] {
-        if (chosen == add)
+        const QString key = menus::chosenKey(menu, chosen);
+        if (key == QLatin1String("newextract"))
             extractCommand(1);
-        else if (chosen == remove)
+        else if (key == QLatin1String("delextract"))
             extractCommand(2);
     });
 }
