@@ -4,32 +4,18 @@
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/querypanel/ui/QueryPanel.h"
-#include "reports/ReportTemplates.h"
-#include "reports/modsqlBuildQuery.h"
-#include "reports/reporting.h"
 #include "reports/ui/QueryPanelSetup.h"
-#include "reports/ui/dlgCreateReportTemplate.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
-#include <QMenu>
-#include <QMimeData>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -41,23 +27,15 @@
 
 Q_LOGGING_CATEGORY(lcReportWindow, "talvora.reports.window")
 
-namespace {
-
-constexpr int ExtractIdRole = Qt::UserRole + 1;
-const QString MemberEmailKey = QStringLiteral("Members.[email]");
-
-bool holdsText(const QString& text)
+bool frmReport::holdsText(const QString& text)
 {
     return !text.trimmed().isEmpty();
 }
 
-// An extract that was never built ("-" is the new extract's placeholder) has nothing to save.
-bool reportExtractUnbuilt(const cReportTableType& extract)
+bool frmReport::unbuilt(const cReportTableType& extract)
 {
     return !holdsText(extract.sql) || extract.sql == QStringLiteral("-");
 }
-
-} // namespace
 
 frmReport::frmReport(QWidget* parent)
     : QWidget(parent), txtname(new QLineEdit(this)), txtfile(new QLineEdit(this)),
@@ -330,91 +308,15 @@ void frmReport::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-QueryPanel::QuerySource& frmReport::qp()
-{
-    return *qpanel;
-}
-
-void frmReport::showResultsLabel(const QString& text)
-{
-    lblresults->setText(text);
-    lblresults->setVisible(true);
-    tlstresults->setVisible(false);
-}
-
-void frmReport::showResultsGrid()
-{
-    tlstresults->setVisible(true);
-    lblresults->setVisible(false);
-}
-
-void frmReport::setSqlText(const QString& sql)
-{
-    // The panel's SQL replaces what was typed; that is not an edit of the user's.
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    txtsql->setPlainText(sql);
-    m_loading = wasLoading;
-}
-
-bool frmReport::designDatabaseEnabled() const
-{
-    return cmddesigndb->isEnabled();
-}
-
-void frmReport::displayResultsHead(Db::Recordset& rows)
-{
-    tlstresults->setUpdatesEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    tlstresults->clear();
-    tlstresults->setRowCount(0);
-    tlstresults->setColumnCount(rows.fieldCount() + 1);
-    QStringList heads{QString()};
-    for (int f = 0; f < rows.fieldCount(); ++f)
-        heads << rows.field(f).name;
-    tlstresults->setHorizontalHeaderLabels(heads);
-    const int most = previewRows();
-    if (!(rows.eof() && rows.bof())) {
-        rows.moveFirst();
-        for (int n = 1; !rows.eof() && n <= most; ++n, rows.moveNext()) {
-            const int r = tlstresults->rowCount();
-            tlstresults->insertRow(r);
-            tlstresults->setItem(r, 0, new QTableWidgetItem(QString::number(n)));
-            for (int f = 0; f < rows.fieldCount(); ++f) {
-                const QVariant value = rows.value(f);
-                if (value.isNull())
-                    continue;
-                auto* cell = new QTableWidgetItem;
-                QPixmap picture;
-                if (value.typeId() == QMetaType::QByteArray &&
-                    picture.loadFromData(value.toByteArray())) {
-                    cell->setData(Qt::DecorationRole, picture.scaledToHeight(48));
-                } else {
-                    cell->setText(value.toString());
-                }
-                tlstresults->setItem(r, f + 1, cell);
-            }
-        }
-    }
-    tlstresults->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
-}
-
-void frmReport::extractEmails(const QString&)
-{
-    const QString kept = cmbemail->currentData().toString();
-    cmbemail->clear();
-    if (qpanel->SQLSelectClause().contains(MemberEmailKey, Qt::CaseInsensitive))
-        cmbemail->addItem(reporting::emailalias(MemberEmailKey), MemberEmailKey);
-    const int at = cmbemail->findData(kept.isEmpty() ? m_storedEmail : kept);
-    cmbemail->setCurrentIndex(at);
-}
-
 void frmReport::markChanged()
 {
     m_changed = true;
     refreshCaption();
-    if (QFileInfo(txtfile->text().trimmed()).suffix().compare("eml", Qt::CaseInsensitive) == 0)
+    // The e-mail field means nothing to an e-mail template; once one is named, the field stays
+    // off while the window is open.
+    const QString file = txtfile->text().trimmed();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && file.mid(dot) == QLatin1String(".eml"))
         cmbemail->setEnabled(false);
 }
 
@@ -424,266 +326,4 @@ void frmReport::refreshCaption()
     const bool hasSql = holdsText(txtsql->toPlainText());
     btnOK->setEnabled(m_changed && holdsText(txtname->text()) && hasSql);
     cmddesigndb->setEnabled(hasSql);
-}
-
-int frmReport::previewRows() const
-{
-    return qAbs(cmbrows->currentText().toInt());
-}
-
-void frmReport::storeExtract()
-{
-    if (m_loading)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = modsql::buildquery(txtsql->toPlainText(), *this, previewRows());
-    QApplication::restoreOverrideCursor();
-    QTreeWidgetItem* row = tlsttables->currentItem();
-    if (ok && row) {
-        int index = row->data(0, ExtractIdRole).toInt();
-        m_tables.queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
-    }
-    refreshCaption();
-}
-
-void frmReport::loadExtract(QTreeWidgetItem* row)
-{
-    if (!row)
-        return;
-    const cReportTableType* extract = m_tables.table(row->data(0, ExtractIdRole).toInt());
-    if (!extract)
-        return;
-    m_loading = true;
-    txtsql->setPlainText(extract->sql == QStringLiteral("-") ? QString() : extract->sql);
-    try {
-        if (holdsText(extract->querydef) && extract->querydef != QStringLiteral("-"))
-            qpanel->LoadQueryFromString(extract->querydef);
-        else if (!reportExtractUnbuilt(*extract))
-            qpanel->ParseSQL(extract->sql);
-        else
-            qpanel->ClearAll();
-    } catch (const std::exception& error) {
-        // What the panel cannot show stays on the SQL page.
-        qCInfo(lcReportWindow) << "extract shown as SQL only:" << error.what();
-        qpanel->ClearAll();
-    }
-    m_loading = false;
-    markChanged();
-    if (isVisible())
-        storeExtract();
-    enableExtractControls();
-}
-
-QTreeWidgetItem* frmReport::addExtractRow(const QString& caption, int index)
-{
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    auto* row = new QTreeWidgetItem(tlsttables, {caption});
-    row->setData(0, ExtractIdRole, index);
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
-    m_loading = wasLoading;
-    return row;
-}
-
-void frmReport::newExtract()
-{
-    int index = -1;
-    m_tables.queryUpdate(index, "-", QStringLiteral("New Extract"), "-", "-");
-    addExtractRow(QStringLiteral("New Extract"), index);
-    tlsttables->setFocus();
-}
-
-void frmReport::loadExtractList()
-{
-    tlsttables->clear();
-    m_tables.setReportk(reportkey);
-    m_tables.queryLoad();
-    for (int i = 1; i <= m_tables.numtables(); ++i)
-        addExtractRow(m_tables.table(i)->tablename, i);
-}
-
-void frmReport::enableExtractControls()
-{
-    const bool selected = !tlsttables->selectedItems().isEmpty() || tlsttables->currentItem();
-    if (!selected) {
-        qpanel->ClearAll();
-        tlstresults->clear();
-        tlstresults->setRowCount(0);
-        setSqlText({});
-    }
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{cmbrows, Command1, qpanel, tlstresults, txtsql})
-        control->setEnabled(selected);
-}
-
-void frmReport::extractCommand(int command)
-{
-    if (command == 1) {
-        newExtract();
-        return;
-    }
-    const QList<QTreeWidgetItem*> chosen = tlsttables->selectedItems();
-    QTreeWidgetItem* row = chosen.isEmpty() ? tlsttables->currentItem() : chosen.first();
-    if (command != 2 || !row)
-        return;
-    m_tables.queryDelete(row->data(0, ExtractIdRole).toInt());
-    // A deleted extract leaves the list; it is soft-deleted by the next save.
-    delete row;
-    markChanged();
-    enableExtractControls();
-}
-
-void frmReport::showExtractMenu(const QPoint& at)
-{
-    QMenu menu(this);
-    QAction* add = menu.addAction(QStringLiteral("New Data Extract"));
-    QAction* remove = menu.addAction(style()->standardIcon(QStyle::SP_TrashIcon),
-                                     QStringLiteral("Delete Data Extract"));
-    remove->setEnabled(!tlsttables->selectedItems().isEmpty());
-    QAction* chosen = menu.exec(tlsttables->viewport()->mapToGlobal(at));
-    EventGuard::run(lcReportWindow(), [&] {
-        if (chosen == add)
-            extractCommand(1);
-        else if (chosen == remove)
-            extractCommand(2);
-    });
-}
-
-bool frmReport::checkedSave()
-{
-    QString file = txtfile->text();
-    if (!ReportTemplates::checkFileLocation(file))
-        return false;
-    txtfile->setText(file);
-    return saveReport();
-}
-
-bool frmReport::saveReport()
-{
-    try {
-        qpanel->BuildQuery();
-        setSqlText(qpanel->SQL());
-    } catch (const std::exception&) {
-        // buildquery shows what is wrong on the Results page.
-    }
-    if (!modsql::buildquery(txtsql->toPlainText(), *this, previewRows())) {
-        refreshCaption();
-        tabs->setCurrentIndex(1);
-        return false;
-    }
-    if (QTreeWidgetItem* row = tlsttables->currentItem()) {
-        int index = row->data(0, ExtractIdRole).toInt();
-        m_tables.queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
-    }
-    refreshCaption();
-    // An extract never built is not written.
-    for (int i = 1; i <= m_tables.numtables(); ++i) {
-        if (reportExtractUnbuilt(*m_tables.table(i)))
-            m_tables.queryDelete(i);
-    }
-    const bool newReport = reportkey.isEmpty();
-    const QString email =
-        cmbemail->currentIndex() >= 0 ? cmbemail->currentData().toString() : QString();
-    const QVariant emailValue = email.isEmpty() ? QVariant() : QVariant(email);
-    const QString keptReportk = m_tables.reportk();
-    try {
-        Db::Connection& conn = DBCalls::gConn();
-        Db::Transaction tx(conn);
-        QString key = reportkey;
-        if (newReport) {
-            key = DBCalls::insertkeyed(QStringLiteral("insert into reports (db) values (?)"),
-                                       {DBCalls::gDB()}, QStringLiteral("reports"), false);
-            if (key.isEmpty())
-                throw Db::DbError(QStringLiteral("The report could not be added."));
-        }
-        const qint64 written = conn.execute(
-            QStringLiteral("update reports set name=?, file=?, prompt=?, email=?, updated=now()"
-                           "%1%2 where k=?")
-                .arg(parentk.isEmpty() ? QString() : QStringLiteral(", parent=?"),
-                     m_clearImported ? QStringLiteral(", imported=false") : QString()),
-            parentk.isEmpty() ? QVariantList{txtname->text(), txtfile->text(),
-                                             chkprompt->isChecked(), emailValue, key}
-                              : QVariantList{txtname->text(), txtfile->text(),
-                                             chkprompt->isChecked(), emailValue, parentk, key});
-        if (written == 0) {
-            throw Db::DbError(QStringLiteral("The report is no longer in the database; close it "
-                                             "without saving and open it again."));
-        }
-        m_tables.setReportk(key);
-        m_tables.commit(newReport);
-        tx.commit();
-        reportkey = key;
-    } catch (const talvora::Error& error) {
-        m_tables.setReportk(keptReportk);
-        qCWarning(lcReportWindow) << "report not saved:" << error.code() << error.message();
-        Dialogs::inform(QStringLiteral("Query Build Error (%1)").arg(error.code()), error.message(),
-                        Dialogs::Icon::Critical);
-        refreshCaption();
-        return false;
-    }
-    m_changed = false;
-    m_clearImported = false;
-    refreshCaption();
-    return true;
-}
-
-bool frmReport::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtfile &&
-        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (ReportTemplates::isTemplateDrop(*drag->mimeData()))
-            drag->acceptProposedAction();
-        else
-            drag->ignore();
-        return true;
-    }
-    if (watched == txtfile && event->type() == QEvent::Drop) {
-        dropEvent(static_cast<QDropEvent*>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void frmReport::dropEvent(QDropEvent* event)
-{
-    if (!ReportTemplates::isTemplateDrop(*event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    EventGuard::run(lcReportWindow(), [&] {
-        QString file = event->mimeData()->urls().first().toLocalFile();
-        const QString folder = ReportTemplates::reportsFolder();
-        if (file.startsWith(folder, Qt::CaseInsensitive))
-            file = file.mid(folder.size());
-        txtfile->setText(file);
-        markChanged();
-    });
-    event->acceptProposedAction();
-}
-
-void frmReport::pickFile()
-{
-    const QString folder = ReportTemplates::reportsFolder();
-    const QString chosen = Dialogs::provider().openFile(
-        {QStringLiteral("Select a report file"), folder,
-         QStringLiteral("Report and Mail Merge Files (*.rpt *.doc *.rtf)"), txtfile->text()});
-    if (chosen.isEmpty())
-        return;
-    const QFileInfo info(chosen);
-    const QString dir = info.absolutePath() + QLatin1Char('/');
-    txtfile->setText(dir.startsWith(folder, Qt::CaseInsensitive)
-                         ? ReportTemplates::relativeToReports(dir, info.fileName())
-                         : chosen);
-    markChanged();
-}
-
-void frmReport::editFile()
-{
-    if (holdsText(txtfile->text())) {
-        ReportTemplates::openTemplate(txtfile->text().trimmed());
-        return;
-    }
-    dlgCreateReportTemplate create(this);
-    create.exec();
 }

@@ -10,7 +10,10 @@
 #include "reports/QueryHost.h"
 #include "reports/cReportTables.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
+
+Q_DECLARE_LOGGING_CATEGORY(lcReportWindow)
 
 class QCheckBox;
 class QComboBox;
@@ -92,6 +95,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each list row keeps the index of its extract in the collection under this role.
+    static constexpr int ExtractIdRole = Qt::UserRole + 1;
+    static bool holdsText(const QString& text);
+    // Never built ("-" is a new extract's placeholder): nothing to save or export.
+    static bool unbuilt(const cReportTableType& extract);
+
     void markChanged();
     void refreshCaption();
     void storeExtract();
