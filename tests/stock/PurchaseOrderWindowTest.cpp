@@ -1,14 +1,17 @@
 // The purchase order window: an order loaded in each of its states, its lines and Shipping row
 // as the list shows them, typed costs and quantities, removing lines, the supplier's catalogue
-// marks, the question before leaving, and the receive date kept on or after the sent date.
+// marks, the question before leaving, the receive date kept on or after the sent date, what
+// the window does when it becomes active, and its splitter bars kept from one login to the next.
 #include "billing/Financials.h"
 #include "core/DataLinks.h"
 #include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/StockLibraryWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
@@ -30,13 +33,32 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextCharFormat>
 #include <memory>
 
 namespace PoLines = Stock::PoLines;
+
+namespace {
+
+// The item library as an order window sees it when it becomes active.
+class SupplierWatchingLibrary : public QWidget, public StockLibraryWindow
+{
+    Q_OBJECT
+    Q_INTERFACES(StockLibraryWindow)
+public:
+    SupplierWatchingLibrary() { WindowKinds::mark(this, StockLibraryKind); }
+    void topSupplier(const QString& supplierKey) override { named << supplierKey; }
+    QStringList named;
+};
+
+} // namespace
 
 class PurchaseOrderWindowTest : public StockSchool
 {
@@ -774,3 +796,104 @@ TEST_F(PurchaseOrderWindowTest, TheOpenerReusesTheOrdersWindowAndCatalogueChange
         [](SupplierCatalogueListener& order) { order.marksupplieritems(QStringLiteral("HQ.s1")); });
     EXPECT_EQ(pictured(w->tlstorder()), QStringList{"Pad"});
 }
+
+TEST_F(PurchaseOrderWindowTest, BecomingActiveReadsTheListsAgainAndNamesTheSupplierToTheLibrary)
+{
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    SupplierWatchingLibrary library;
+    library.show();
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    w.show();
+    const auto activate = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(w));
+    EXPECT_EQ(library.named, QStringList{"HQ.s1"});
+
+    // A supplier and a location added, the chosen supplier renamed, while another window works.
+    ASSERT_TRUE(activate(library));
+    db().execNative("insert into [External Suppliers] (db, k, name, active) values "
+                    "('HQ', 'HQ.s3', 'Aardvark Arms', 1)");
+    db().execNative("update [External Suppliers] set name = 'Budo Supply Co' where k = 'HQ.s1'");
+    db().execNative("insert into [stock locations] (db, k, name) values ('HQ', 'HQ.zz', 'Annex')");
+    ASSERT_TRUE(activate(w));
+    const auto texts = [](const QComboBox* combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(texts(w.cmbVendor()), (QStringList{"Aardvark Arms", "Budo Supply Co", "Kata Goods"}));
+    EXPECT_TRUE(texts(w.cmbStockLocation()).contains(QStringLiteral("Annex")));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbVendor()), QStringLiteral("HQ.s1"));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbStockLocation()), location);
+    EXPECT_FALSE(w.changed);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PO #P1 - Budo Supply Co"));
+    EXPECT_EQ(library.named, (QStringList{"HQ.s1", "HQ.s1"}));
+    w.hide();
+    library.hide();
+}
+
+TEST_F(PurchaseOrderWindowTest, TheSplitterBarsComeBackWhereTheUserLeftThem)
+{
+    newSession(QStringLiteral("HQ.1"));
+    order(QStringLiteral("HQ.o1"), 45600.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    const auto split = [](const frmPurchaseOrder& w, const char* name) {
+        return w.findChild<QSplitter*>(QString::fromLatin1(name));
+    };
+    // The first pane's share of the room, in per cent.
+    const auto share = [](const QSplitter* splitter) {
+        const QList<int> sizes = splitter->sizes();
+        return sizes.at(0) * 100.0 / (sizes.at(0) + sizes.at(1));
+    };
+    // Drags the bar to `fraction` of the splitter's length.
+    const auto drag = [](QSplitter* splitter, double fraction) {
+        QSplitterHandle* bar = splitter->handle(1);
+        const QPoint grip = bar->rect().center();
+        const bool across = splitter->orientation() == Qt::Horizontal;
+        const int length = across ? splitter->width() : splitter->height();
+        // The bar is held at the grip, which stays the same distance from its edge.
+        const int at = int(length * fraction);
+        const QPoint to = splitter->mapToGlobal(across ? QPoint(at + grip.x(), grip.y())
+                                                       : QPoint(grip.x(), at + grip.y()));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(grip), QPointF(bar->mapToGlobal(grip)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(to)), QPointF(to),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(bar->mapFromGlobal(to)),
+                            QPointF(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        for (QMouseEvent* event : {&press, &move, &release})
+            QCoreApplication::sendEvent(bar, event);
+    };
+
+    {
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        w.resize(1000, 700);
+        w.show();
+        QCoreApplication::processEvents();
+        // Where the bars start: the notes a quarter of the width, the payments 30 per cent.
+        EXPECT_NEAR(share(split(w, "notessplit")), 75, 3);
+        EXPECT_NEAR(share(split(w, "orderpanes")), 70, 3);
+        drag(split(w, "notessplit"), 0.6);
+        drag(split(w, "orderpanes"), 0.58);
+        EXPECT_NEAR(share(split(w, "notessplit")), 60, 3);
+        EXPECT_NEAR(share(split(w, "orderpanes")), 58, 3);
+        EXPECT_NEAR(w.notesSplitShare(), 60, 3);
+        EXPECT_NEAR(w.paymentsSplitShare(), 58, 3);
+        ListCode::gWinDefaults().savedefaults();
+        window.reset();
+    }
+    newSession(QStringLiteral("HQ.1"));
+    frmPurchaseOrder& again = open(QStringLiteral("HQ.o1"));
+    again.resize(900, 720);
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(share(split(again, "notessplit")), 60, 3);
+    EXPECT_NEAR(share(split(again, "orderpanes")), 58, 3);
+    again.hide();
+}
+
+#include "PurchaseOrderWindowTest.moc"
