@@ -256,6 +256,11 @@ void frmPurchaseOrder::wireEdits()
             [this] { EventGuard::run([&] { cmbStockLocation_Click(); }); });
     connect(&orderLines(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &frmPurchaseOrder::tlstorder_AfterEdit));
+    // A typed delivery counts as an edit: Save waits for it.
+    connect(&receiveLines(), &Grid::cellEdited, this, [this] {
+        if (!m_loading)
+            change();
+    });
     m_tlstorder->installEventFilter(this);
     m_tlstorder->setAcceptsDrops(true);
     connect(m_tlstorder, &GridView::dragOver, this,
@@ -388,15 +393,10 @@ void frmPurchaseOrder::repopulate_deliveries()
         if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
             m_deliveryDays << day;
         const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
-        const int row = list.addRow(rows->textOr(QStringLiteral("name"), {}));
-        list.setValue(row, QStringLiteral("k"), rows->value(QStringLiteral("linek")));
-        list.setValue(row, QStringLiteral("id"), rows->value(QStringLiteral("itemk")));
-        list.setValue(row, QStringLiteral("name"), rows->value(QStringLiteral("name")));
-        list.setValue(row, QStringLiteral("Size"), rows->value(QStringLiteral("size")));
-        list.setValue(row, QStringLiteral("count"), rows->longValue(QStringLiteral("qty")));
-        list.setValue(row, QStringLiteral("Qty"), rows->longValue(QStringLiteral("qty")));
-        list.setValue(row, QStringLiteral("Cost"),
-                      QVariant::fromValue(rows->currencyValue(QStringLiteral("cost"))));
+        // What came that day, its cost and its value.
+        const int received = int(rows->longValue(QStringLiteral("qty")));
+        const int row =
+            PoLines::repopulate_setrow(list, *rows, received, received, {issent, isclosed});
         list.setFilterValue(row, mark);
         list.setFilterHidden(mark, true);
     }

@@ -170,6 +170,34 @@ protected:
             grid.setRowSelected(row, true);
     }
 
+    // Types a quantity into the Rcvd cell of the delivery row of the item.
+    void typeReceived(const QString& name, const QVariant& count)
+    {
+        Grid& list = window->receiveLines();
+        for (int row = 0; row < list.rowCount(); ++row)
+            if (list.filterValue(row) == PoLines::Receiving &&
+                list.text(row, QStringLiteral("name")) == name) {
+                list.editorWrote(list.nodeAt(row), PoLines::Rcvd, count, false);
+                return;
+            }
+        ADD_FAILURE() << "no delivery row of " << name.toStdString();
+    }
+    // What the tab of the index shows: "Name|Qty|Rcvd" on the Receive tab, else "Name|Qty".
+    QStringList tabShows(int index)
+    {
+        window->tabs()->setCurrentIndex(index);
+        if (index == 1)
+            return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd});
+        return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty});
+    }
+    QStringList tabNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->tabs()->count(); ++i)
+            names << window->tabs()->widget(i)->objectName();
+        return names;
+    }
+
     QString location;
     int lines = 0;
     std::unique_ptr<frmPurchaseOrder> window;
@@ -297,21 +325,25 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     {
         const char* name;
         QDate day;
-        QStringList rows; // Name|Qty
+        QStringList rows; // Name|Qty|Total
     } days[] = {
-        {"20241109", {2024, 11, 9}, {"Pad|1"}},
-        {"20241114", {2024, 11, 14}, {"Belt|3"}},
-        {"20241124", {2024, 11, 24}, {"Belt|2", "Pad|2"}},
+        {"20241109", {2024, 11, 9}, {"Pad|1|$9.00"}},
+        {"20241114", {2024, 11, 14}, {"Belt|3|$12.00"}},
+        {"20241124", {2024, 11, 24}, {"Belt|2|$8.00", "Pad|2|$18.00"}},
     };
     ASSERT_EQ(tabs.count(), 5);
     EXPECT_EQ(tabs.widget(0), w.tlstorder());
+    EXPECT_FALSE(tabs.tabIcon(0).isNull());
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("&Receive"));
+    EXPECT_TRUE(tabs.tabIcon(1).isNull());
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(days[i].name);
         EXPECT_EQ(tabs.widget(i + 2)->objectName(), QString::fromLatin1(days[i].name));
         EXPECT_EQ(tabs.tabText(i + 2), QLocale().toString(days[i].day, QLocale::ShortFormat));
+        EXPECT_FALSE(tabs.tabIcon(i + 2).isNull());
         tabs.setCurrentIndex(i + 2);
-        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), days[i].rows);
+        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Total}),
+                  days[i].rows);
         EXPECT_EQ(qtyHeader(), QStringLiteral("Rcvd"));
         EXPECT_EQ(w.ddate()->selectedDate(), days[i].day);
     }
@@ -325,6 +357,73 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
               QStringList{"Belt|5|0"});
     EXPECT_NE(qtyHeader(), QStringLiteral("Rcvd"));
+}
+
+TEST_F(PurchaseOrderWindowTest, ADeliveryTypedAndSavedGetsItsDaysTabAndLeavesWhatIsStillAwaited)
+{
+    Dialogs::RecordingDialogs dialogs;
+    Clock::setFixed(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.pad"), 3, 9.0);
+    frmPurchaseOrder& w = open(key);
+    ASSERT_EQ(tabShows(1), (QStringList{"Belt|10|0", "Pad|3|0"}));
+
+    typeReceived(QStringLiteral("Belt"), 4);
+    EXPECT_TRUE(w.changed);
+    ASSERT_TRUE(w.cmdSave()->isEnabled());
+    w.cmdSave()->click();
+    ASSERT_EQ(tabNames(), (QStringList{"tlstorder", "Receive", "20241120"}));
+    EXPECT_EQ(w.tabs()->tabText(2), QLocale().toString(QDate(2024, 11, 20), QLocale::ShortFormat));
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|4"});
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|6|0", "Pad|3|0"}));
+
+    // The rest of the belts the same day: one row of ten on the day's tab, and the line leaves.
+    typeReceived(QStringLiteral("Belt"), 6);
+    w.cmdSave()->click();
+    EXPECT_EQ(tabNames(), (QStringList{"tlstorder", "Receive", "20241120"}));
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|10"});
+    EXPECT_EQ(tabShows(1), QStringList{"Pad|3|0"});
+
+    // Nine more than were ordered are taken as they come.
+    w.itemscan(QStringLiteral("HQ.belt"));
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|0|1", "Pad|3|0"}));
+    typeReceived(QStringLiteral("Belt"), 9);
+    w.cmdSave()->click();
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|19"});
+    EXPECT_EQ(tabShows(1), QStringList{"Pad|3|0"});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(db().scalarNative("select sum([count]) from [PO - Items] where [order] = ? and "
+                                "[item type] = 'HQ.belt' and [supply date] is not null",
+                                {key})
+                  .toInt(),
+              19);
+}
+
+TEST_F(PurchaseOrderWindowTest, ADeliveryDatedBeforeTheOthersGetsATabBeforeTheirs)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 11, 25), QTime(9, 0)));
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.pad"), 3, 9.0);
+    line(key, QStringLiteral("HQ.belt"), 3, 4.0, 45610.0);
+    line(key, QStringLiteral("HQ.pad"), 1, 9.0, 45620.0);
+    frmPurchaseOrder& w = open(key);
+    w.tabs()->setCurrentIndex(1);
+    w.ddate()->setSelectedDate(QDate(2024, 11, 9));
+    ASSERT_EQ(w.receiveDate(), QDate(2024, 11, 9));
+    typeReceived(QStringLiteral("Belt"), 2);
+    typeReceived(QStringLiteral("Pad"), 1);
+    w.cmdSave()->click();
+
+    ASSERT_EQ(tabNames(),
+              (QStringList{"tlstorder", "Receive", "20241109", "20241114", "20241124"}));
+    EXPECT_EQ(tabShows(2), (QStringList{"Belt|2", "Pad|1"}));
+    EXPECT_EQ(tabShows(3), QStringList{"Belt|3"});
+    EXPECT_EQ(tabShows(4), QStringList{"Pad|1"});
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|5|0", "Pad|1|0"}));
 }
 
 TEST_F(PurchaseOrderWindowTest, AClosedOrderLosesItsReceiveTabAndKeepsItsDeliveries)
