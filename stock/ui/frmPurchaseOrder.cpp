@@ -91,7 +91,9 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
         grid->allLevels().column(PoLines::Rcvd).setVisible(false);
         grid->allLevels().column(PoLines::Sent).setVisible(false);
     }
-    fillCombos();
+    refillvendors();
+    refillstocklocALL();
+    restoreSplits();
     wireEdits();
     tabs_init();
 }
@@ -169,9 +171,6 @@ void frmPurchaseOrder::layOut()
     m_panes->addWidget(m_tabs);
     m_panes->addWidget(m_tlstpayments);
     m_panes->setChildrenCollapsible(false);
-    // Sizes set before the window shows are lost: the shares hold from the first layout on.
-    m_panes->setStretchFactor(0, 7);
-    m_panes->setStretchFactor(1, 3);
 
     // The notes beside the lines, a quarter of the width.
     auto* notes = new QWidget(this);
@@ -186,8 +185,6 @@ void frmPurchaseOrder::layOut()
     m_notesSplit->setObjectName(QStringLiteral("notessplit"));
     m_notesSplit->addWidget(m_panes);
     m_notesSplit->addWidget(notes);
-    m_notesSplit->setStretchFactor(0, 3);
-    m_notesSplit->setStretchFactor(1, 1);
     m_notesSplit->setChildrenCollapsible(false);
 
     m_chkclosed = new QCheckBox(tr("Close the Purchase Order"), this);
@@ -234,16 +231,6 @@ void frmPurchaseOrder::layOut()
     layout->addWidget(status);
 }
 
-void frmPurchaseOrder::fillCombos()
-{
-    DataLinks::fillcombodata(m_cmbVendor, DataLinks::gSuppliers(), QStringLiteral("k"),
-                             QStringLiteral("name"), false);
-    m_cmbVendor->setCurrentIndex(-1);
-    DataLinks::fillcombodata(m_cmbStockLocation, DataLinks::gStockLocations(), QStringLiteral("k"),
-                             QStringLiteral("name"), false);
-    m_cmbStockLocation->setCurrentIndex(-1);
-}
-
 void frmPurchaseOrder::wireEdits()
 {
     const auto edited = [this] {
@@ -255,6 +242,10 @@ void frmPurchaseOrder::wireEdits()
         connect(box, &QPlainTextEdit::textChanged, this, edited);
     connect(m_dsent, &DatePicker::changed, this, edited);
     connect(m_chkclosed, &QCheckBox::clicked, this, edited);
+    connect(m_notesSplit, &QSplitter::splitterMoved, this,
+            [this] { keepSplit(kNotesSplitSlot, m_notesSplit); });
+    connect(m_panes, &QSplitter::splitterMoved, this,
+            [this] { keepSplit(kPaymentsSplitSlot, m_panes); });
     connect(m_cmdSave, &QPushButton::clicked, this,
             [this] { EventGuard::run([&] { cmdSave_Click(); }); });
     connect(m_cmdsent, &QPushButton::clicked, this,
@@ -265,6 +256,11 @@ void frmPurchaseOrder::wireEdits()
             [this] { EventGuard::run([&] { cmbStockLocation_Click(); }); });
     connect(&orderLines(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &frmPurchaseOrder::tlstorder_AfterEdit));
+    // A typed delivery counts as an edit: Save waits for it.
+    connect(&receiveLines(), &Grid::cellEdited, this, [this] {
+        if (!m_loading)
+            change();
+    });
     m_tlstorder->installEventFilter(this);
     m_tlstorder->setAcceptsDrops(true);
     connect(m_tlstorder, &GridView::dragOver, this,
@@ -397,15 +393,10 @@ void frmPurchaseOrder::repopulate_deliveries()
         if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
             m_deliveryDays << day;
         const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
-        const int row = list.addRow(rows->textOr(QStringLiteral("name"), {}));
-        list.setValue(row, QStringLiteral("k"), rows->value(QStringLiteral("linek")));
-        list.setValue(row, QStringLiteral("id"), rows->value(QStringLiteral("itemk")));
-        list.setValue(row, QStringLiteral("name"), rows->value(QStringLiteral("name")));
-        list.setValue(row, QStringLiteral("Size"), rows->value(QStringLiteral("size")));
-        list.setValue(row, QStringLiteral("count"), rows->longValue(QStringLiteral("qty")));
-        list.setValue(row, QStringLiteral("Qty"), rows->longValue(QStringLiteral("qty")));
-        list.setValue(row, QStringLiteral("Cost"),
-                      QVariant::fromValue(rows->currencyValue(QStringLiteral("cost"))));
+        // What came that day, its cost and its value.
+        const int received = int(rows->longValue(QStringLiteral("qty")));
+        const int row =
+            PoLines::repopulate_setrow(list, *rows, received, received, {issent, isclosed});
         list.setFilterValue(row, mark);
         list.setFilterHidden(mark, true);
     }
@@ -417,13 +408,14 @@ void frmPurchaseOrder::lockSentHeader()
                                                         m_cmbVendor, m_cmbStockLocation, m_dsent})
         box->setEnabled(false);
     m_cmdsent->hide();
-    // The payments pane: 70 per cent of the height, never under 20.
-    // A window not shown yet has no height of its own: its smallest one stands in, and the
-    // splitter's shares place the panes at the first layout.
+    // The payments pane: where the user left it (the lines 70 per cent at first), never under
+    // 20 per cent. A window not shown yet has no height of its own: its smallest one stands in,
+    // and the splitter's shares place the panes at the first layout.
     const int height = m_panes->isVisible() ? m_panes->height() : minimumHeight();
     m_tlstpayments->setMinimumHeight(height / 5);
+    const int lines = paymentsSplitShare();
     if (m_panes->isVisible())
-        m_panes->setSizes({height * 7 / 10, height * 3 / 10});
+        m_panes->setSizes({height * lines / 100, height * (100 - lines) / 100});
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
@@ -611,8 +603,8 @@ void frmPurchaseOrder::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // Of several windows set to one scanner, the one activated last takes its scans.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_scanner)
-        EventGuard::run([this] { m_scanner->aquire(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        EventGuard::run([this] { Form_Activate(); });
 }
 
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)

@@ -18,6 +18,7 @@
 #include <memory>
 
 class DatePicker;
+class cformdefault;
 namespace Stock {
 struct PoSave;
 }
@@ -47,6 +48,10 @@ class frmPurchaseOrder : public QWidget,
     Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
                      SupplierCatalogueListener)
 public:
+    // Where the window keeps its splitter bars in its layout record (per cent).
+    static constexpr int kNotesSplitSlot = 0;
+    static constexpr int kPaymentsSplitSlot = 1;
+
     explicit frmPurchaseOrder(QWidget* parent = nullptr);
     ~frmPurchaseOrder() override;
 
@@ -63,6 +68,19 @@ public:
     PopupMenu menubar;
     void menubar_Click(int index);
     void menubar_InitPopupMenu(int index);
+
+    // --- The frame (frmPurchaseOrderFrame.cpp) -------------------------------------------------
+    // The supplier list read again; the chosen supplier stays chosen.
+    void refillvendors();
+    // Every stock location, deleted ones too (an old order keeps showing its own); the chosen
+    // one stays chosen.
+    void refillstocklocALL();
+    // Becoming the active window: the scanner picker claims its device again, the supplier and
+    // location lists are read again, and an open item library is told the order's supplier.
+    void Form_Activate();
+    // Where the splitter bars stand, as the per cent of the room the lines take.
+    int notesSplitShare() const;
+    int paymentsSplitShare() const;
 
     // True when the window may be left: nothing unsaved, the edits saved, or let go.
     bool checksave();
@@ -147,10 +165,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
+    // The splitter bars where the user left them last time, else where they start.
+    void restoreSplits();
+    void keepSplit(int slot, const QSplitter* splitter);
+    bool m_splitsPlaced = false;
     void wireEdits();
     void fillCombos();
     void defaultdelivery();
@@ -206,6 +229,7 @@ private:
     QCalendarWidget* m_ddate = nullptr;
     QSplitter* m_panes = nullptr;
     QSplitter* m_notesSplit = nullptr;
+    std::shared_ptr<cformdefault> m_layout;
     QWidget* m_ctbmenu = nullptr;
     cLimitWindowSize m_limit;
     QLabel* m_orderTotal = nullptr;

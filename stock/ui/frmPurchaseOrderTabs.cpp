@@ -1,4 +1,5 @@
 #include "core/ui/EventGuard.h"
+#include "lists/IconTheme.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
@@ -9,6 +10,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -24,10 +26,17 @@ int poTabMark(const QWidget* page)
     return mark.isValid() ? mark.toInt() : -1;
 }
 
+// The window's tab pictures: the order's lines, and a day's delivery; Receive has none.
+QIcon poTabIcon(bool delivery)
+{
+    return IconTheme::icon(delivery ? QStringLiteral("crate") : QStringLiteral("clipboard"));
+}
+
 } // namespace
 
 void frmPurchaseOrder::tabs_init()
 {
+    m_tabs->setTabIcon(m_tabs->indexOf(m_tlstorder), poTabIcon(false));
     m_receivePage->setProperty(kPoTabMark, Stock::PoSave::kReceiving);
     m_qtyCaption = receiveLines().allLevels().column(Stock::PoLines::Qty).caption();
     connect(m_tabs, &QTabWidget::currentChanged, this,
@@ -57,7 +66,7 @@ void frmPurchaseOrder::adddeliverytabs()
             page->setProperty(kPoTabMark, Stock::PoSave::kFirstDeliveryMark + day);
             new QHBoxLayout(page);
             page->layout()->setContentsMargins(0, 0, 0, 0);
-            m_tabs->addTab(page, QLocale().toString(date, QLocale::ShortFormat));
+            m_tabs->addTab(page, poTabIcon(true), QLocale().toString(date, QLocale::ShortFormat));
         }
     }
     int show = -1;

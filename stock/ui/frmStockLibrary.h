@@ -7,6 +7,7 @@
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
+#include "core/ui/StockLibraryWindows.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -17,10 +18,11 @@
 class frmStockLibrary : public MainListFrame,
                         public CategoryTree,
                         public ItemTreeListener,
-                        public ReportParameterSource
+                        public ReportParameterSource,
+                        public StockLibraryWindow
 {
     Q_OBJECT
-    Q_INTERFACES(CategoryTree ItemTreeListener ReportParameterSource)
+    Q_INTERFACES(CategoryTree ItemTreeListener ReportParameterSource StockLibraryWindow)
 
 public:
     enum Column
@@ -38,8 +40,8 @@ public:
 
     explicit frmStockLibrary(QWidget* parent = nullptr);
 
-    // The purchase-order window names its supplier; the library shows every item whatever it is.
-    void topSupplier(const QString& supplierKey);
+    // The library lists every item whoever supplies it: an order's supplier changes nothing.
+    void topSupplier(const QString& supplierKey) override;
     int newfolder(int id, const QString& name) override;
     // The tree again from the database, with the folders and families that were open opened
     // again, the same rows selected and the list where it was.

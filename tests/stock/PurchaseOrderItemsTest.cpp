@@ -215,6 +215,7 @@ TEST_F(PurchaseOrderItemsTest, TheReceiveListTakesLibraryRowsOnlyWhileItsTabShow
          {"Belt|2|0", "Pad|0|1"}},
         {"library rows on another tab", &StockLibraryKind, false, false, {"Belt|2|0"}},
         {"rows of another window", &SuppliersKind, true, false, {"Belt|2|0"}},
+        {"the order's own lines", nullptr, true, false, {"Belt|2|0"}},
         {"a closed order", &StockLibraryKind, false, true, {}},
     };
     for (const auto& c : cases) {
@@ -226,8 +227,14 @@ TEST_F(PurchaseOrderItemsTest, TheReceiveListTakesLibraryRowsOnlyWhileItsTabShow
         tabs->setCurrentIndex(c.onReceiveTab ? 1 : 0);
         auto source = sourceWindow(c.from);
         rows(*source, {{"StockItem", "HQ.pad"}});
+        // No kind: the order grid's own line is dragged.
+        GridView* from = source->findChild<GridView*>();
+        if (!c.from) {
+            from = window->tlstorder();
+            from->grid().setRowSelected(0, true);
+        }
         Qt::DropAction effect = Qt::IgnoreAction;
-        DragSource::set(source->findChild<GridView*>());
+        DragSource::set(from);
         emit window->tlstRecvd()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
                                            2);
         emit window->tlstRecvd()->dropped(nullptr, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier,

@@ -1,14 +1,17 @@
 // The purchase order window: an order loaded in each of its states, its lines and Shipping row
 // as the list shows them, typed costs and quantities, removing lines, the supplier's catalogue
-// marks, the question before leaving, and the receive date kept on or after the sent date.
+// marks, the question before leaving, the receive date kept on or after the sent date, what
+// the window does when it becomes active, and its splitter bars kept from one login to the next.
 #include "billing/Financials.h"
 #include "core/DataLinks.h"
 #include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/StockLibraryWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
@@ -30,13 +33,32 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextCharFormat>
 #include <memory>
 
 namespace PoLines = Stock::PoLines;
+
+namespace {
+
+// The item library as an order window sees it when it becomes active.
+class SupplierWatchingLibrary : public QWidget, public StockLibraryWindow
+{
+    Q_OBJECT
+    Q_INTERFACES(StockLibraryWindow)
+public:
+    SupplierWatchingLibrary() { WindowKinds::mark(this, StockLibraryKind); }
+    void topSupplier(const QString& supplierKey) override { named << supplierKey; }
+    QStringList named;
+};
+
+} // namespace
 
 class PurchaseOrderWindowTest : public StockSchool
 {
@@ -146,6 +168,34 @@ protected:
         grid.clearSelection();
         for (int row : rows)
             grid.setRowSelected(row, true);
+    }
+
+    // Types a quantity into the Rcvd cell of the delivery row of the item.
+    void typeReceived(const QString& name, const QVariant& count)
+    {
+        Grid& list = window->receiveLines();
+        for (int row = 0; row < list.rowCount(); ++row)
+            if (list.filterValue(row) == PoLines::Receiving &&
+                list.text(row, QStringLiteral("name")) == name) {
+                list.editorWrote(list.nodeAt(row), PoLines::Rcvd, count, false);
+                return;
+            }
+        ADD_FAILURE() << "no delivery row of " << name.toStdString();
+    }
+    // What the tab of the index shows: "Name|Qty|Rcvd" on the Receive tab, else "Name|Qty".
+    QStringList tabShows(int index)
+    {
+        window->tabs()->setCurrentIndex(index);
+        if (index == 1)
+            return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd});
+        return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty});
+    }
+    QStringList tabNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < window->tabs()->count(); ++i)
+            names << window->tabs()->widget(i)->objectName();
+        return names;
     }
 
     QString location;
@@ -275,21 +325,25 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     {
         const char* name;
         QDate day;
-        QStringList rows; // Name|Qty
+        QStringList rows; // Name|Qty|Total
     } days[] = {
-        {"20241109", {2024, 11, 9}, {"Pad|1"}},
-        {"20241114", {2024, 11, 14}, {"Belt|3"}},
-        {"20241124", {2024, 11, 24}, {"Belt|2", "Pad|2"}},
+        {"20241109", {2024, 11, 9}, {"Pad|1|$9.00"}},
+        {"20241114", {2024, 11, 14}, {"Belt|3|$12.00"}},
+        {"20241124", {2024, 11, 24}, {"Belt|2|$8.00", "Pad|2|$18.00"}},
     };
     ASSERT_EQ(tabs.count(), 5);
     EXPECT_EQ(tabs.widget(0), w.tlstorder());
+    EXPECT_FALSE(tabs.tabIcon(0).isNull());
     EXPECT_EQ(tabs.tabText(1), QStringLiteral("&Receive"));
+    EXPECT_TRUE(tabs.tabIcon(1).isNull());
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(days[i].name);
         EXPECT_EQ(tabs.widget(i + 2)->objectName(), QString::fromLatin1(days[i].name));
         EXPECT_EQ(tabs.tabText(i + 2), QLocale().toString(days[i].day, QLocale::ShortFormat));
+        EXPECT_FALSE(tabs.tabIcon(i + 2).isNull());
         tabs.setCurrentIndex(i + 2);
-        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), days[i].rows);
+        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Total}),
+                  days[i].rows);
         EXPECT_EQ(qtyHeader(), QStringLiteral("Rcvd"));
         EXPECT_EQ(w.ddate()->selectedDate(), days[i].day);
     }
@@ -303,6 +357,73 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
               QStringList{"Belt|5|0"});
     EXPECT_NE(qtyHeader(), QStringLiteral("Rcvd"));
+}
+
+TEST_F(PurchaseOrderWindowTest, ADeliveryTypedAndSavedGetsItsDaysTabAndLeavesWhatIsStillAwaited)
+{
+    Dialogs::RecordingDialogs dialogs;
+    Clock::setFixed(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.pad"), 3, 9.0);
+    frmPurchaseOrder& w = open(key);
+    ASSERT_EQ(tabShows(1), (QStringList{"Belt|10|0", "Pad|3|0"}));
+
+    typeReceived(QStringLiteral("Belt"), 4);
+    EXPECT_TRUE(w.changed);
+    ASSERT_TRUE(w.cmdSave()->isEnabled());
+    w.cmdSave()->click();
+    ASSERT_EQ(tabNames(), (QStringList{"tlstorder", "Receive", "20241120"}));
+    EXPECT_EQ(w.tabs()->tabText(2), QLocale().toString(QDate(2024, 11, 20), QLocale::ShortFormat));
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|4"});
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|6|0", "Pad|3|0"}));
+
+    // The rest of the belts the same day: one row of ten on the day's tab, and the line leaves.
+    typeReceived(QStringLiteral("Belt"), 6);
+    w.cmdSave()->click();
+    EXPECT_EQ(tabNames(), (QStringList{"tlstorder", "Receive", "20241120"}));
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|10"});
+    EXPECT_EQ(tabShows(1), QStringList{"Pad|3|0"});
+
+    // Nine more than were ordered are taken as they come.
+    w.itemscan(QStringLiteral("HQ.belt"));
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|0|1", "Pad|3|0"}));
+    typeReceived(QStringLiteral("Belt"), 9);
+    w.cmdSave()->click();
+    EXPECT_EQ(tabShows(2), QStringList{"Belt|19"});
+    EXPECT_EQ(tabShows(1), QStringList{"Pad|3|0"});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(db().scalarNative("select sum([count]) from [PO - Items] where [order] = ? and "
+                                "[item type] = 'HQ.belt' and [supply date] is not null",
+                                {key})
+                  .toInt(),
+              19);
+}
+
+TEST_F(PurchaseOrderWindowTest, ADeliveryDatedBeforeTheOthersGetsATabBeforeTheirs)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 11, 25), QTime(9, 0)));
+    const QString key = QStringLiteral("HQ.o1");
+    order(key, 45600.0);
+    line(key, QStringLiteral("HQ.belt"), 10, 4.0);
+    line(key, QStringLiteral("HQ.pad"), 3, 9.0);
+    line(key, QStringLiteral("HQ.belt"), 3, 4.0, 45610.0);
+    line(key, QStringLiteral("HQ.pad"), 1, 9.0, 45620.0);
+    frmPurchaseOrder& w = open(key);
+    w.tabs()->setCurrentIndex(1);
+    w.ddate()->setSelectedDate(QDate(2024, 11, 9));
+    ASSERT_EQ(w.receiveDate(), QDate(2024, 11, 9));
+    typeReceived(QStringLiteral("Belt"), 2);
+    typeReceived(QStringLiteral("Pad"), 1);
+    w.cmdSave()->click();
+
+    ASSERT_EQ(tabNames(),
+              (QStringList{"tlstorder", "Receive", "20241109", "20241114", "20241124"}));
+    EXPECT_EQ(tabShows(2), (QStringList{"Belt|2", "Pad|1"}));
+    EXPECT_EQ(tabShows(3), QStringList{"Belt|3"});
+    EXPECT_EQ(tabShows(4), QStringList{"Pad|1"});
+    EXPECT_EQ(tabShows(1), (QStringList{"Belt|5|0", "Pad|1|0"}));
 }
 
 TEST_F(PurchaseOrderWindowTest, AClosedOrderLosesItsReceiveTabAndKeepsItsDeliveries)
@@ -774,3 +895,104 @@ TEST_F(PurchaseOrderWindowTest, TheOpenerReusesTheOrdersWindowAndCatalogueChange
         [](SupplierCatalogueListener& order) { order.marksupplieritems(QStringLiteral("HQ.s1")); });
     EXPECT_EQ(pictured(w->tlstorder()), QStringList{"Pad"});
 }
+
+TEST_F(PurchaseOrderWindowTest, BecomingActiveReadsTheListsAgainAndNamesTheSupplierToTheLibrary)
+{
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    SupplierWatchingLibrary library;
+    library.show();
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    w.show();
+    const auto activate = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    ASSERT_TRUE(activate(w));
+    EXPECT_EQ(library.named, QStringList{"HQ.s1"});
+
+    // A supplier and a location added, the chosen supplier renamed, while another window works.
+    ASSERT_TRUE(activate(library));
+    db().execNative("insert into [External Suppliers] (db, k, name, active) values "
+                    "('HQ', 'HQ.s3', 'Aardvark Arms', 1)");
+    db().execNative("update [External Suppliers] set name = 'Budo Supply Co' where k = 'HQ.s1'");
+    db().execNative("insert into [stock locations] (db, k, name) values ('HQ', 'HQ.zz', 'Annex')");
+    ASSERT_TRUE(activate(w));
+    const auto texts = [](const QComboBox* combo) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items;
+    };
+    EXPECT_EQ(texts(w.cmbVendor()), (QStringList{"Aardvark Arms", "Budo Supply Co", "Kata Goods"}));
+    EXPECT_TRUE(texts(w.cmbStockLocation()).contains(QStringLiteral("Annex")));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbVendor()), QStringLiteral("HQ.s1"));
+    EXPECT_EQ(ComboItems::currentKey(w.cmbStockLocation()), location);
+    EXPECT_FALSE(w.changed);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("PO #P1 - Budo Supply Co"));
+    EXPECT_EQ(library.named, (QStringList{"HQ.s1", "HQ.s1"}));
+    w.hide();
+    library.hide();
+}
+
+TEST_F(PurchaseOrderWindowTest, TheSplitterBarsComeBackWhereTheUserLeftThem)
+{
+    newSession(QStringLiteral("HQ.1"));
+    order(QStringLiteral("HQ.o1"), 45600.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 1, 4.0);
+    const auto split = [](const frmPurchaseOrder& w, const char* name) {
+        return w.findChild<QSplitter*>(QString::fromLatin1(name));
+    };
+    // The first pane's share of the room, in per cent.
+    const auto share = [](const QSplitter* splitter) {
+        const QList<int> sizes = splitter->sizes();
+        return sizes.at(0) * 100.0 / (sizes.at(0) + sizes.at(1));
+    };
+    // Drags the bar to `fraction` of the splitter's length.
+    const auto drag = [](QSplitter* splitter, double fraction) {
+        QSplitterHandle* bar = splitter->handle(1);
+        const QPoint grip = bar->rect().center();
+        const bool across = splitter->orientation() == Qt::Horizontal;
+        const int length = across ? splitter->width() : splitter->height();
+        // The bar is held at the grip, which stays the same distance from its edge.
+        const int at = int(length * fraction);
+        const QPoint to = splitter->mapToGlobal(across ? QPoint(at + grip.x(), grip.y())
+                                                       : QPoint(grip.x(), at + grip.y()));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(grip), QPointF(bar->mapToGlobal(grip)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(bar->mapFromGlobal(to)), QPointF(to),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(bar->mapFromGlobal(to)),
+                            QPointF(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        for (QMouseEvent* event : {&press, &move, &release})
+            QCoreApplication::sendEvent(bar, event);
+    };
+
+    {
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        w.resize(1000, 700);
+        w.show();
+        QCoreApplication::processEvents();
+        // Where the bars start: the notes a quarter of the width, the payments 30 per cent.
+        EXPECT_NEAR(share(split(w, "notessplit")), 75, 3);
+        EXPECT_NEAR(share(split(w, "orderpanes")), 70, 3);
+        drag(split(w, "notessplit"), 0.6);
+        drag(split(w, "orderpanes"), 0.58);
+        EXPECT_NEAR(share(split(w, "notessplit")), 60, 3);
+        EXPECT_NEAR(share(split(w, "orderpanes")), 58, 3);
+        EXPECT_NEAR(w.notesSplitShare(), 60, 3);
+        EXPECT_NEAR(w.paymentsSplitShare(), 58, 3);
+        ListCode::gWinDefaults().savedefaults();
+        window.reset();
+    }
+    newSession(QStringLiteral("HQ.1"));
+    frmPurchaseOrder& again = open(QStringLiteral("HQ.o1"));
+    again.resize(900, 720);
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(share(split(again, "notessplit")), 60, 3);
+    EXPECT_NEAR(share(split(again, "orderpanes")), 58, 3);
+    again.hide();
+}
+
+#include "PurchaseOrderWindowTest.moc"
