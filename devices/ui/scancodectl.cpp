@@ -144,6 +144,12 @@ void scancodectl::setGroup(const QString& key)
     showGroup();
 }
 
+void scancodectl::restoreGroups(const ScanGroups& before)
+{
+    m_groups = before;
+    showGroup();
+}
+
 void scancodectl::showGroup()
 {
     GridRedrawOff redrawOff(list());

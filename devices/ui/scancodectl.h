@@ -45,6 +45,10 @@ public:
     // in one transaction; codes stored for the first time keep the keys they were given, so a
     // later save updates them. A group the list does not hold writes nothing.
     void savegroup(const QString& groupKey, const QString& itemKey = QString());
+    // The groups as they stand, and back: a caller whose own transaction rolls back after
+    // savegroup ran inside it puts them back, so that the codes stored there are new again.
+    ScanGroups groups() const { return m_groups; }
+    void restoreGroups(const ScanGroups& before);
 
     // How long a fingerprint claim waits for the scan server's row, and the pause between tries.
     static constexpr int ClaimWaitMs = 2000;

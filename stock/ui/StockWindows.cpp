@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "stock/ui/frmItemEdit.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSupplier.h"
@@ -13,6 +14,7 @@ void registerWindows()
     WindowFactory::registerKind(StockLibraryKind, [] { return new frmStockLibrary; });
     WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
     WindowFactory::registerKind(SupplierKind, [] { return new frmSupplier; });
+    WindowFactory::registerKind(StockItemKind, [] { return new frmItemEdit; });
 }
 
 } // namespace Stock

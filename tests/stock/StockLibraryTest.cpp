@@ -199,6 +199,7 @@ TEST_F(StockLibraryTest, TheOpenersMakeOneLibraryAndReportsAreNotNarrowedByIt)
     WindowFactory::unregisterKind(StockLibraryKind);
     WindowFactory::unregisterKind(SupplierKind);
     WindowFactory::unregisterKind(PurchaseOrderKind);
+    WindowFactory::unregisterKind(StockItemKind);
     ASSERT_NE(qobject_cast<frmStockLibrary*>(made), nullptr);
     EXPECT_NE(qobject_cast<CategoryTree*>(made), nullptr);
     const auto* source = qobject_cast<ReportParameterSource*>(made);

@@ -23,6 +23,7 @@ void SupplierSchool::TearDown()
     WindowFactory::unregisterKind(SupplierKind);
     WindowFactory::unregisterKind(StockLibraryKind);
     WindowFactory::unregisterKind(PurchaseOrderKind);
+    WindowFactory::unregisterKind(StockItemKind);
     StockSchool::TearDown();
 }
 

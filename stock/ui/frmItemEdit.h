@@ -1,0 +1,121 @@
+// The stock item editor: one window per item or item family, with its name, folder, tax
+// settings, icon and barcodes, and a single item's prices and reorder figures. OK stores the
+// item with any revaluation of its stock in one transaction; closing otherwise asks about what
+// changed. At most one window shows a family.
+#pragma once
+
+#include "core/ui/RecordWindows.h"
+#include "core/ui/UnsavedWork.h"
+#include "platform/db/Currency.h"
+#include "platform/imagebox/ImageBox.h"
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ImageBoxView;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class scancodectl;
+namespace Billing {
+class cLedgerBlock;
+}
+namespace Db {
+class RowEditor;
+}
+
+class frmItemEdit : public QWidget, public StockItemWindow, public UnsavedWork
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow StockItemWindow UnsavedWork)
+
+public:
+    // The icon commands of the Edit menu, in menu order.
+    enum class IconEdit
+    {
+        Cut,
+        Copy,
+        Paste,
+        Clear
+    };
+
+    explicit frmItemEdit(QWidget* parent = nullptr);
+    ~frmItemEdit() override;
+
+    // The key of the item the window was opened for; empty for a new item until its first save.
+    QString itemk() const { return m_itemk; }
+    // The family key; empty for a single item and a family not yet saved.
+    QString family() const { return m_family; }
+    QString reuseKey() const override { return m_itemk; }
+
+    // An empty key prepares a new item filed in the category (an [item categories] id). False
+    // when another editor already shows the item's family: that one came forward with the item
+    // current and this window closed. A key that names no item raises.
+    bool set_icon(const QString& itemKey, const QString& categoryKey) override;
+    void selectSize(const QString& itemKey) override;
+
+    // Stores the item and its revaluation lines in one transaction, then has the item library
+    // rebuild its tree. Raises, keeping every edit and storing nothing, when the save fails.
+    bool dosave();
+    void updateitem(Billing::cLedgerBlock& block);
+    void retitle();
+    void refillcategories();
+    void refilltaxgroups();
+    void refillsizegroups();
+
+    bool changed() const { return m_changed; }
+    // Changed, named, filed in a category, and (for a family) made in a size.
+    bool cansave() const;
+    bool mayclose() override;
+
+    // The icon menu's commands.
+    void loadIcon();
+    void saveIcon();
+    void editIcon(IconEdit command);
+    const ImageBox& icon() const { return m_icon; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    void buildMenus();
+    void loadItem(const QString& itemKey);
+    void loadSingle(const Db::RowEditor& row);
+    // Marks the record changed; scanEnabled, when given, is the barcode control's new state.
+    void change(std::optional<bool> scanEnabled = std::nullopt);
+    void setbuttons(std::optional<bool> scanEnabled = std::nullopt);
+    void chksize_Click();
+    void settax(Db::RowEditor& row) const;
+    void btnOK_Click();
+    void btnCancel_Click();
+    Db::Currency money(const QLineEdit* box, const QString& caption) const;
+    void showIcon();
+
+    QString m_itemk;
+    QString m_family;
+    bool m_changed = false;
+    bool m_loading = false;
+    std::unique_ptr<Db::RowEditor> m_row;
+    ImageBox m_icon;
+
+    QLineEdit* txtname = nullptr;
+    QComboBox* cmbcategory = nullptr;
+    QComboBox* cmbtaxgroup = nullptr;
+    QCheckBox* chkIncTax = nullptr;
+    ImageBoxView* dbpic = nullptr;
+    QCheckBox* chksize = nullptr;
+    QComboBox* cmbsizegroups = nullptr;
+    QWidget* psingle = nullptr;
+    QLineEdit* txtbuy = nullptr;
+    QLineEdit* txtsell = nullptr;
+    QLineEdit* txtlevel = nullptr;
+    QLineEdit* txtreord = nullptr;
+    scancodectl* scancodes = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
