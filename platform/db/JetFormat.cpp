@@ -664,14 +664,22 @@ QString formatNumber(const Decimal& value, const QString& pattern, const QLocale
     const QList<QString> sections = splitSections(pattern);
     Decimal magnitude = value;
     magnitude.negative = false;
-    if (value.negative && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return formatSection(magnitude, sections.at(1), locale);
-    if (value.isZero() && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return formatSection(magnitude, sections.at(2), locale);
+    const auto showsOnlyZeros = [](const QString& text) {
+        return !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    };
+    bool zero = value.isZero();
+    if (value.negative && sections.size() >= 2 && !sections.at(1).isEmpty()) {
+        const QString text = formatSection(magnitude, sections.at(1), locale);
+        // A negative that rounds to zero is shown as zero, without its brackets or sign.
+        if (!showsOnlyZeros(text))
+            return text;
+        zero = true;
+    }
+    if (zero && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return formatSection(Decimal(), sections.at(2), locale);
     const QString text = formatSection(magnitude, sections.at(0), locale);
     // A value that rounds to zero shows no minus sign.
-    const bool shownZero = !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return value.negative && !shownZero ? locale.negativeSign() + text : text;
+    return value.negative && !zero && !showsOnlyZeros(text) ? locale.negativeSign() + text : text;
 }
 
 QString formatCurrency(const Decimal& value, const QLocale& locale)
@@ -703,9 +711,14 @@ NamedKind namedKind(const QString& pattern)
 {
     static const QStringList dates = {QStringLiteral("general date"), QStringLiteral("long date"),
                                       QStringLiteral("medium date"),  QStringLiteral("short date"),
-                                      QStringLiteral("long time"),    QStringLiteral("short time")};
-    static const QStringList numbers = {QStringLiteral("currency"), QStringLiteral("fixed"),
-                                        QStringLiteral("standard"), QStringLiteral("percent")};
+                                      QStringLiteral("long time"),    QStringLiteral("medium time"),
+                                      QStringLiteral("short time")};
+    static const QStringList numbers = {
+        QStringLiteral("general number"), QStringLiteral("currency"),
+        QStringLiteral("fixed"),          QStringLiteral("standard"),
+        QStringLiteral("percent"),        QStringLiteral("scientific"),
+        QStringLiteral("yes/no"),         QStringLiteral("true/false"),
+        QStringLiteral("on/off")};
     const QString key = pattern.trimmed().toLower();
     if (dates.contains(key))
         return NamedKind::Date;
@@ -726,11 +739,57 @@ QString formatNamedDate(const Moment& m, const QString& key, const QLocale& loca
         return shortDate(m, locale);
     if (key == QLatin1String("long time"))
         return longTime(m, locale);
+    if (key == QLatin1String("medium time"))
+        return formatDate(m, QStringLiteral("hh:nn AM/PM"), locale);
     return formatDate(m, QStringLiteral("hh:nn"), locale); // short time: 24-hour clock
+}
+
+// "1.23E+03": two decimals and a signed exponent of at least two digits.
+QString formatScientific(const Decimal& value, const QLocale& locale)
+{
+    Decimal mantissa = value;
+    int exponent = 0;
+    if (!value.isZero()) {
+        exponent = value.intLen - 1;
+        mantissa.intLen = 1;
+        mantissa.roundTo(2);
+        if (mantissa.intLen > 1) { // 9.995 became 10.00
+            mantissa.intLen -= 1;
+            exponent += 1;
+        }
+    }
+    const QString digits =
+        mantissa.integerDigits().isEmpty() ? QStringLiteral("0") : mantissa.integerDigits();
+    QString text = digits + locale.decimalPoint() + mantissa.fractionDigits(2) + QLatin1Char('E') +
+                   (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                   QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+    return value.negative && !value.isZero() ? locale.negativeSign() + text : text;
+}
+
+// The digits as they are, with the locale's decimal point and no grouping.
+QString formatGeneralNumber(const Decimal& value, const QLocale& locale)
+{
+    QString text = value.integerDigits();
+    if (text.isEmpty())
+        text = QStringLiteral("0");
+    const int decimals = int(value.digits.size()) - value.intLen;
+    if (decimals > 0)
+        text += locale.decimalPoint() + value.fractionDigits(decimals);
+    return value.negative && !value.isZero() ? locale.negativeSign() + text : text;
 }
 
 QString formatNamedNumber(const Decimal& value, const QString& key, const QLocale& locale)
 {
+    if (key == QLatin1String("general number"))
+        return formatGeneralNumber(value, locale);
+    if (key == QLatin1String("scientific"))
+        return formatScientific(value, locale);
+    if (key == QLatin1String("yes/no"))
+        return value.isZero() ? QStringLiteral("No") : QStringLiteral("Yes");
+    if (key == QLatin1String("true/false"))
+        return value.isZero() ? QStringLiteral("False") : QStringLiteral("True");
+    if (key == QLatin1String("on/off"))
+        return value.isZero() ? QStringLiteral("Off") : QStringLiteral("On");
     if (key == QLatin1String("currency"))
         return formatCurrency(value, locale);
     if (key == QLatin1String("fixed"))
@@ -740,11 +799,10 @@ QString formatNamedNumber(const Decimal& value, const QString& key, const QLocal
     return formatNumber(value, QStringLiteral("0.00%"), locale); // percent
 }
 
-// What a custom pattern formats: digit placeholders make it a number pattern, date letters a
-// date pattern.
-NamedKind customKind(const QString& pattern)
+// The pattern's characters that are not literal text ("\x" and "..." taken out).
+QString patternCodes(const QString& pattern)
 {
-    bool date = false;
+    QString codes;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == QLatin1Char('\\')) {
@@ -752,14 +810,103 @@ NamedKind customKind(const QString& pattern)
         } else if (c == QLatin1Char('"')) {
             const qsizetype end = pattern.indexOf(QLatin1Char('"'), i + 1);
             i = end < 0 ? pattern.size() : end;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            return NamedKind::Number;
-        } else if (isDateLetter(c) || c == QLatin1Char('/') || c == QLatin1Char(':') ||
-                   pattern.mid(i, 5).compare(QLatin1String("ttttt"), Qt::CaseInsensitive) == 0) {
-            date = true;
+        } else {
+            codes += c;
         }
     }
+    return codes;
+}
+
+// What a custom pattern formats: digit placeholders make it a number pattern, date letters a
+// date pattern.
+NamedKind customKind(const QString& pattern)
+{
+    const QString codes = patternCodes(pattern);
+    bool date = false;
+    for (const QChar c : codes) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            return NamedKind::Number;
+        date |= isDateLetter(c) || c == QLatin1Char('/') || c == QLatin1Char(':');
+    }
+    date |= codes.contains(QLatin1String("ttttt"), Qt::CaseInsensitive);
     return date ? NamedKind::Date : NamedKind::Number;
+}
+
+// A text pattern: "@" (a character or a blank) and "&" (a character or nothing) placeholders,
+// "<" and ">" for lower and upper case, "!" to fill the placeholders from the left.
+bool isTextPattern(const QString& pattern)
+{
+    bool textMark = false;
+    bool placeholder = false;
+    for (const QChar c : patternCodes(pattern)) {
+        if (c == QLatin1Char('@') || c == QLatin1Char('&'))
+            placeholder = true;
+        else if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!'))
+            textMark = true;
+        else if (c == QLatin1Char('0') || c == QLatin1Char('#') || isDateLetter(c))
+            return placeholder;
+    }
+    return placeholder || textMark;
+}
+
+QString formatText(QString text, const QString& pattern)
+{
+    struct Piece
+    {
+        bool placeholder = false;
+        bool blank = false; // '@': a blank when there is no character for it
+        QString literal;
+    };
+    QList<Piece> pieces;
+    bool fromLeft = false;
+    int placeholders = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < pattern.size())
+                pieces.append({false, false, pattern.at(++i)});
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype end = pattern.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? pattern.size() : end;
+            pieces.append({false, false, pattern.mid(i + 1, stop - i - 1)});
+            i = stop;
+        } else if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
+            pieces.append({true, c == QLatin1Char('@'), {}});
+            ++placeholders;
+        } else if (c == QLatin1Char('<')) {
+            text = text.toLower();
+        } else if (c == QLatin1Char('>')) {
+            text = text.toUpper();
+        } else if (c == QLatin1Char('!')) {
+            fromLeft = true;
+        } else {
+            pieces.append({false, false, QString(c)});
+        }
+    }
+    // Characters beyond the placeholders go before them (after them when filled from the left).
+    const qsizetype extra = qMax<qsizetype>(0, text.size() - placeholders);
+    const QString over = fromLeft ? text.mid(text.size() - extra) : text.left(extra);
+    const QString fill = fromLeft ? text.left(text.size() - extra) : text.mid(extra);
+    const qsizetype firstFilled = fromLeft ? 0 : placeholders - fill.size();
+    QString out;
+    int slot = 0;
+    for (const Piece& piece : pieces) {
+        if (!piece.placeholder) {
+            out += piece.literal;
+            continue;
+        }
+        if (slot == 0 && !fromLeft)
+            out += over;
+        const qsizetype at = slot - firstFilled;
+        if (at >= 0 && at < fill.size())
+            out += fill.at(at);
+        else if (piece.blank)
+            out += QLatin1Char(' ');
+        ++slot;
+        if (slot == placeholders && fromLeft)
+            out += over;
+    }
+    return placeholders == 0 ? over + out : out;
 }
 
 // A number with no pattern: CStr's text, in the locale's decimal point.
@@ -799,6 +946,13 @@ QVariant jetFormat(const QVariant& value, const QString& pattern, const QLocale&
     if (!value.isValid() || value.isNull())
         return {};
     const Value v = classify(value, locale);
+    if (!pattern.isEmpty() && isTextPattern(pattern)) {
+        if (v.kind == Value::Text)
+            return formatText(v.text, pattern);
+        return formatText(v.kind == Value::Date ? generalDate(*v.moment, locale)
+                                                : plainNumber(v, locale),
+                          pattern);
+    }
     if (v.kind == Value::Text)
         return v.text;
 

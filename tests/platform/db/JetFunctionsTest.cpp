@@ -241,6 +241,55 @@ TEST_F(JetFunctionsTest, FormatOverridesPrintf)
     });
 }
 
+TEST_F(JetFunctionsTest, FormatGivesNamedFormatsTextPatternsAndNegativesThatRoundToZero)
+{
+    useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct UserFormatCase
+    {
+        QVariant value;
+        const char* pattern;
+        const char* expected;
+    };
+    const char* money = "$#,##0.00;($#,##0.00)";
+    const UserFormatCase cases[] = {
+        {1234.5, "General Number", "1234.5"},
+        {-0.25, "general number", "-0.25"},
+        {1234.5, "Scientific", "1.23E+03"},
+        {-0.000123, "Scientific", "-1.23E-04"},
+        {9.999, "Scientific", "1.00E+01"},
+        {0, "Scientific", "0.00E+00"},
+        {0.75, "Medium Time", "06:00 PM"},
+        {45611.25, "medium time", "06:00 AM"},
+        {0, "Yes/No", "No"},
+        {-1, "Yes/No", "Yes"},
+        {0, "True/False", "False"},
+        {-1, "True/False", "True"},
+        {0, "On/Off", "Off"},
+        {-1, "On/Off", "On"},
+        {QStringLiteral("abc"), "@@@@@", "  abc"},
+        {QStringLiteral("abc"), "!@@@@@", "abc  "},
+        {QStringLiteral("abc"), "&&&&&", "abc"},
+        {QStringLiteral("abc"), ">", "ABC"},
+        {QStringLiteral("AbC"), "<", "abc"},
+        {QStringLiteral("abcdef"), "@@@", "abcdef"},
+        {QStringLiteral("5551234"), "@@@-@@@@", "555-1234"},
+        {42, "(@@@)", "( 42)"},
+        {-0.001, "Currency", "$0.00"},
+        {-0.001, money, "$0.00"},
+        {-0.004, "0.00;(0.00);\"nil\"", "nil"},
+        {-0.005, money, "($0.01)"},
+    };
+    for (const UserFormatCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 in '%2'")
+                         .arg(c.value.toString(), QString::fromUtf8(c.pattern))
+                         .toStdString());
+        EXPECT_EQ(select(QStringLiteral("format(?, ?)"), {c.value, QString::fromUtf8(c.pattern)})
+                      .toString()
+                      .toStdString(),
+                  c.expected);
+    }
+}
+
 TEST_F(JetFunctionsTest, JetCatJoinsTextFormsAndNullOnlyWhenAllNull)
 {
     runCases({
