@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <filesystem>
 
 namespace DataExchange {
 namespace {
@@ -162,6 +163,17 @@ std::unique_ptr<Db::Connection> newexportdb(bool askFile, QString& fileName, con
     for (const auto& row : rows)
         out->execute(QStringLiteral("insert into info values (?, ?)"), {row[0], row[1]});
     return out;
+}
+
+void replacefile(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(),
+                            QFile::encodeName(to).toStdString(), error);
+    if (error)
+        throw talvora::Error(
+            QStringLiteral("%1 could not be replaced: %2.")
+                .arg(QDir::toNativeSeparators(to), QString::fromStdString(error.message())));
 }
 
 QString exportmoment()

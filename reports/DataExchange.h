@@ -49,6 +49,10 @@ std::unique_ptr<Db::Connection> newexportdb(bool askFile, QString& fileName, con
                                             const QString& startDate, const QString& endDate,
                                             const QString& defaultName);
 
+// Moves `from` over `to` in one step, replacing it: a finished output takes the place of the
+// file it replaces. Raises talvora::Error naming `to`.
+void replacefile(const QString& from, const QString& to);
+
 // The moment an output database is made, as its start and end texts: the date and time in the
 // user's regional format.
 QString exportmoment();

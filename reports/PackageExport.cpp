@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <filesystem>
 
 namespace DataExchange {
 namespace {
@@ -114,17 +113,6 @@ void removePartialPackage(const QString& path)
     }
 }
 
-void replaceByPackage(const QString& partial, const QString& target)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(partial).toStdString(),
-                            QFile::encodeName(target).toStdString(), error);
-    if (error)
-        throw talvora::Error(
-            QStringLiteral("The package could not take the place of %1: %2.")
-                .arg(QDir::toNativeSeparators(target), QString::fromStdString(error.message())));
-}
-
 } // namespace
 
 QStringList folderchain(const Grid& libraryTree, int row)
@@ -196,7 +184,7 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies)
                 exportstructure(*package);
             }
         }
-        replaceByPackage(partial, target);
+        replacefile(partial, target);
     } catch (const talvora::Error& e) {
         if (!partial.isEmpty())
             removePartialPackage(partial);

@@ -10,7 +10,7 @@ packages=(
     libxlsxwriter-dev
     breeze-icon-theme libqt6svg6
     libsane-dev libsane1 qt6-image-formats-plugins
-    poppler-utils
+    poppler-utils unzip
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 namespace Dialogs {
 namespace {
@@ -161,6 +162,16 @@ QString QtDialogs::saveFile(const FileRequest& r)
     QFileDialog dialog(parentWindow(), r.title, start, r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(r.defaultSuffix);
+    // The list starts on the files of the default extension.
+    const QRegularExpression pattern(
+        QStringLiteral("\\*\\.%1\\b").arg(QRegularExpression::escape(r.defaultSuffix)),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& filter : dialog.nameFilters()) {
+        if (filter.contains(pattern)) {
+            dialog.selectNameFilter(filter);
+            break;
+        }
+    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

@@ -6,8 +6,10 @@
 #include "menus/ui/menusServices.h"
 #include "platform/grid/Grid.h"
 #include "platform/report/Samples.h"
+#include "reports/ExtractWriters.h"
 #include "reports/PackageExport.h"
 #include "reports/ui/MailMerge.h"
+#include "reports/ui/ReportDataExport.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/frmReport.h"
 
@@ -26,6 +28,8 @@ void registerWindows()
             DataExchange::exportreports(*libraryTree);
     };
     reporting::runSteps().merge = &reporting::runmerge;
+    reporting::runSteps().exportdata = &reporting::exportdata;
+    ExtractWriters::registerAll();
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
 }

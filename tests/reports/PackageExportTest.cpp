@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "reports/ExtractWriters.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportsWindows.h"
 #include "tests/support/SchemaTest.h"
@@ -266,6 +267,7 @@ TEST_F(PackageExportTest, CancelWritesNothingAndTheLibraryMenuRunsTheExport)
     Reports::registerWindows();
     const auto exportreports = menus::services().exportreports;
     WindowFactory::unregisterKind(ReportKind);
+    ExtractWriters::unregisterAll();
     menus::resetServices();
     ASSERT_TRUE(bool(exportreports));
     dialogs().answerFile(homeFile(QStringLiteral("menu.kvr")));

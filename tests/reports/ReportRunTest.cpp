@@ -14,6 +14,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
+#include "reports/ExtractWriters.h"
 #include "reports/reporting.h"
 #include "reports/ui/ReportsWindows.h"
 #include "tests/reports/PreviewFixture.h"
@@ -417,6 +418,7 @@ TEST_F(ReportRunTest, TheProgramsPrintMenusRunReportsOnceTheSubsystemIsInstalled
     const bool listAvailable = menus::commandAvailable("printlist");
     const bool editAvailable = menus::commandAvailable("editreport");
     WindowFactory::unregisterKind(ReportKind);
+    ExtractWriters::unregisterAll();
     const auto run = menus::services().runreport;
     const int icon =
         menus::services().desticonindex ? menus::services().desticonindex("a.rpt", {}) : -2;
