@@ -24,6 +24,7 @@
 #include "schedule/ClassFees.h"
 #include "schedule/ui/ScheduleWindows.h"
 #include "settings/ui/SettingsWindows.h"
+#include "stock/StockQueries.h"
 #include "stock/ui/StockWindows.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ void registerQueries()
     Attendance::registerFeeQueries();
     Attendance::registerMonthQueries();
     Grading::registerQueries();
+    Stock::registerQueries();
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "stock/ui/dlgspecorder.h"
 #include "stock/ui/frmItemEdit.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
@@ -15,6 +16,7 @@ void registerWindows()
     WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
     WindowFactory::registerKind(SupplierKind, [] { return new frmSupplier; });
     WindowFactory::registerKind(StockItemKind, [] { return new frmItemEdit; });
+    WindowFactory::registerKind(SizePickerKind, [] { return new dlgspecorder; });
 }
 
 } // namespace Stock

@@ -36,8 +36,6 @@
 namespace {
 
 const QString kItemTypesTable = QStringLiteral("item types");
-// The barcode group of a single item that has no key yet.
-const QString kNewItemCodes = QStringLiteral("basic");
 
 template <class Control> Control* itemEditControl(QWidget* parent, const char* name)
 {
@@ -127,6 +125,7 @@ void frmItemEdit::Form_Load()
 
     auto* left = new QVBoxLayout;
     left->addLayout(details);
+    buildSizes(left);
     left->addWidget(psingle);
     left->addStretch(1);
 
@@ -239,6 +238,10 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
                                                 "database. Refresh the item library and open "
                                                 "the item again.")
                                      .arg(itemKey));
+        m_family = itemEditText(*m_row, "family");
+        // One editor per family: the open one shows the item instead.
+        if (findfamilywindow())
+            return false;
         loadItem(itemKey);
     } else {
         m_row->addNew();
@@ -252,7 +255,7 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
         chksize_Click();
         change();
     }
-    selectSize(m_itemk);
+    repopulate();
     if (!itemKey.isEmpty())
         m_changed = false;
     setbuttons();
@@ -263,7 +266,6 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
 void frmItemEdit::loadItem(const QString& itemKey)
 {
     const QScopedValueRollback loading(m_loading, true);
-    m_family = itemEditText(*m_row, "family");
     // A family's shared fields come from a live row of it: the row that founded it may have
     // been given up, and its name and settings are those it had then.
     std::unique_ptr<Db::RowEditor> live;
@@ -291,6 +293,7 @@ void frmItemEdit::loadItem(const QString& itemKey)
         chksize->setChecked(true);
         ComboItems::selectKey(cmbsizegroups, itemEditText(shared, "sizegroup"));
         psingle->setVisible(false);
+        tlstsizes->setEnabled(true);
         scancodes->enabled(false);
     } else {
         loadSingle(*m_row);
@@ -309,22 +312,13 @@ void frmItemEdit::loadSingle(const Db::RowEditor& row)
     txtlevel->setText(itemEditText(row, "reorderlevel"));
     txtreord->setText(itemEditText(row, "minimumreorder"));
     psingle->setVisible(true);
+    tlstsizes->setEnabled(false);
     scancodes->setGroup(m_itemk);
     const auto codes = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [item barcodes] where item = ? and deleted is null"),
         {m_itemk});
     scancodes->fillotherscan(*codes);
     scancodes->enabled(true);
-}
-
-void frmItemEdit::selectSize(const QString&)
-{
-    if (!chksize->isChecked()) {
-        scancodes->setGroup(m_itemk.isEmpty() ? kNewItemCodes : m_itemk);
-        return;
-    }
-    // A family's codes are those of its current size row; with none current the list is empty.
-    scancodes->setGroup(QString());
 }
 
 void frmItemEdit::showIcon()
@@ -343,22 +337,6 @@ void frmItemEdit::change(std::optional<bool> scanEnabled)
     retitle();
 }
 
-void frmItemEdit::setbuttons(std::optional<bool> scanEnabled)
-{
-    // A family's barcodes follow its current size row, which it has none of yet.
-    scancodes->enabled(scanEnabled.value_or(!chksize->isChecked()));
-    btnOK->setEnabled(cansave());
-}
-
-bool frmItemEdit::cansave() const
-{
-    if (!m_changed || Routines::trimBlanks(txtname->text()).isEmpty() ||
-        Routines::trimBlanks(cmbcategory->currentText()).isEmpty())
-        return false;
-    // A family is saved from its size list, in at least one ticked size.
-    return !chksize->isChecked();
-}
-
 void frmItemEdit::retitle()
 {
     setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
@@ -367,7 +345,9 @@ void frmItemEdit::retitle()
 void frmItemEdit::chksize_Click()
 {
     const bool sizes = chksize->isChecked();
+    // A stored item keeps its size group.
     cmbsizegroups->setEnabled(sizes && m_itemk.isEmpty());
+    tlstsizes->setEnabled(sizes);
     psingle->setVisible(!sizes);
     selectSize(m_itemk);
     change();

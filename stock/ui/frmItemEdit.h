@@ -14,18 +14,21 @@
 #include <memory>
 #include <optional>
 
+class GridView;
 class ImageBoxView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class scancodectl;
 namespace Billing {
 class cLedgerBlock;
 }
 namespace Db {
+class Recordset;
 class RowEditor;
-}
+} // namespace Db
 
 class frmItemEdit : public QWidget, public StockItemWindow, public UnsavedWork
 {
@@ -61,10 +64,25 @@ public:
     // rebuild its tree. Raises, keeping every edit and storing nothing, when the save fails.
     bool dosave();
     void updateitem(Billing::cLedgerBlock& block);
+    // Saves a family row by row: each row's size, then its item when the family is made in
+    // it, else the item given up with its barcodes.
+    void updateitems(Billing::cLedgerBlock& block);
     void retitle();
     void refillcategories();
     void refilltaxgroups();
     void refillsizegroups();
+
+    // The size list of the family and the chosen size group, then the item's size current.
+    void repopulate();
+    // Writes the size of a row of the size list: inserted, renamed and reordered, or given up.
+    void managesize(int row);
+    GridView* sizeList() const { return tlstsizes; }
+
+    // The size list's commands.
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    // Exchanges the current size's place with the one before (up) or after it.
+    void moveSize(bool up);
 
     bool changed() const { return m_changed; }
     // Changed, named, filed in a category, and (for a family) made in a size.
@@ -84,12 +102,23 @@ protected:
 private:
     void Form_Load();
     void buildMenus();
+    void buildSizes(QVBoxLayout* column);
     void loadItem(const QString& itemKey);
     void loadSingle(const Db::RowEditor& row);
     // Marks the record changed; scanEnabled, when given, is the barcode control's new state.
     void change(std::optional<bool> scanEnabled = std::nullopt);
     void setbuttons(std::optional<bool> scanEnabled = std::nullopt);
     void chksize_Click();
+    void cmbsizegroups_Click();
+    void sizelist_init();
+    void sizelist_repopulate(Db::Recordset& sizes);
+    void sizeRowChanged();
+    void sizeCellEdited(int row, int column);
+    bool sizeTicked(int row) const;
+    bool sizeRemoved(int row) const;
+    // Another editor that shows this family comes forward with the item current.
+    bool findfamilywindow();
+    Db::Currency sizeMoney(int row, const QString& key, const QString& caption) const;
     void settax(Db::RowEditor& row) const;
     void btnOK_Click();
     void btnCancel_Click();
@@ -100,6 +129,7 @@ private:
     QString m_family;
     bool m_changed = false;
     bool m_loading = false;
+    int m_uid = 0; // the last barcode group given to a size row
     std::unique_ptr<Db::RowEditor> m_row;
     ImageBox m_icon;
 
@@ -110,6 +140,11 @@ private:
     ImageBoxView* dbpic = nullptr;
     QCheckBox* chksize = nullptr;
     QComboBox* cmbsizegroups = nullptr;
+    GridView* tlstsizes = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdup = nullptr;
+    QPushButton* cmddown = nullptr;
     QWidget* psingle = nullptr;
     QLineEdit* txtbuy = nullptr;
     QLineEdit* txtsell = nullptr;

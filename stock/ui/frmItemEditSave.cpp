@@ -14,6 +14,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmItemEdit.h"
 
@@ -55,16 +57,43 @@ bool frmItemEdit::dosave()
     const QString keyBefore = m_itemk;
     const Db::RowEditor::Snapshot rowBefore = m_row->snapshot();
     const ScanGroups codesBefore = scancodes->groups();
+    const QString familyBefore = m_family;
+    // The keys the save writes into the size list, to take back when it fails.
+    struct SizeKeys
+    {
+        int id;
+        QVariant k;
+        QVariant sizek;
+    };
+    std::vector<SizeKeys> sizesBefore;
+    Grid& grid = tlstsizes->grid();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        sizesBefore.push_back({grid.rowId(row), grid.value(row, QStringLiteral("k")),
+                               grid.value(row, QStringLiteral("sizek"))});
     try {
         Db::Transaction tx(DBCalls::gConn());
-        updateitem(block);
+        if (chksize->isChecked())
+            updateitems(block);
+        else
+            updateitem(block);
         block.post();
         tx.commit();
     } catch (...) {
         // Nothing was stored: the window forgets the keys the save handed out, so that the
         // next save inserts again.
         m_itemk = keyBefore;
+        m_family = familyBefore;
         m_row->restore(rowBefore);
+        for (const SizeKeys& before : sizesBefore) {
+            const int row = grid.rowOfId(before.id);
+            for (const auto& [key, value] : {std::pair{QStringLiteral("k"), before.k},
+                                             std::pair{QStringLiteral("sizek"), before.sizek}}) {
+                if (value.isValid())
+                    grid.setValue(row, key, value);
+                else
+                    grid.clearValue(row, key);
+            }
+        }
         scancodes->restoreGroups(codesBefore);
         throw;
     }
@@ -108,4 +137,115 @@ void frmItemEdit::updateitem(Billing::cLedgerBlock& block)
                  noReorder ? QVariant() : itemSaveReorder(txtreord));
     m_itemk = row.save();
     scancodes->savegroup(codes, m_itemk);
+}
+
+Db::Currency frmItemEdit::sizeMoney(int row, const QString& key, const QString& caption) const
+{
+    const Grid& grid = tlstsizes->grid();
+    const QVariant value = grid.value(row, key);
+    if (const auto amount = Db::Currency::tryFromVariant(value))
+        return *amount;
+    const QString text = value.toString();
+    if (Routines::trimBlanks(text).isEmpty())
+        return {};
+    if (const auto amount = TypedNumbers::amount(text))
+        return *amount;
+    throw talvora::Error(QStringLiteral("The %1 of size %2, \"%3\", is not an amount. Type a "
+                                        "price such as 12.50 and save again.")
+                             .arg(caption, grid.text(row, QStringLiteral("desc")), text));
+}
+
+void frmItemEdit::managesize(int row)
+{
+    Grid& grid = tlstsizes->grid();
+    Db::Connection& conn = DBCalls::gConn();
+    const QString sizek = grid.text(row, QStringLiteral("sizek"));
+    const QString name = grid.text(row, QStringLiteral("desc"));
+    const QVariant order = grid.value(row, QStringLiteral("listorder")).toLongLong();
+    if (sizek.isEmpty()) {
+        const QString group = ComboItems::currentKey(cmbsizegroups);
+        if (group.isEmpty())
+            throw talvora::Error(QStringLiteral("The size %1 was not saved: choose the size "
+                                                "group it belongs to first.")
+                                     .arg(name));
+        grid.setValue(row, QStringLiteral("sizek"),
+                      DBCalls::insertkeyed(QStringLiteral("insert into [sizes] (db, sizegroup, "
+                                                          "[size], listorder) values (?, ?, ?, ?)"),
+                                           {DBCalls::gDB(), group, name, order},
+                                           QStringLiteral("[sizes]"), false));
+    } else if (sizeRemoved(row)) {
+        conn.execute(QStringLiteral("update sizes set deleted=now() where k=?"), {sizek});
+    } else {
+        conn.execute(QStringLiteral("update [sizes] set [size]=?, listorder=? where k=?"),
+                     {name, order, sizek});
+    }
+}
+
+void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
+{
+    Grid& grid = tlstsizes->grid();
+    Db::Connection& conn = DBCalls::gConn();
+    const QDateTime today(Clock::today(), QTime(0, 0));
+    const QString group = ComboItems::currentKey(cmbsizegroups);
+    const QByteArray picture = m_icon.exportBytes(ImageBox::StoredFormat);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        managesize(row);
+        QString key = grid.text(row, QStringLiteral("k"));
+        if (!sizeTicked(row) || sizeRemoved(row)) {
+            // A size given up: its item and barcodes go; one never stored leaves nothing.
+            if (!key.isEmpty()) {
+                conn.execute(QStringLiteral("update [item types] set deleted=now() where k=?"),
+                             {key});
+                conn.execute(QStringLiteral("update [item barcodes] set deleted=now() where "
+                                            "item=? and deleted is null"),
+                             {key});
+            }
+            continue;
+        }
+        const Db::Currency buy = sizeMoney(row, QStringLiteral("buy"), QStringLiteral("buy price"));
+        const Db::Currency sell =
+            sizeMoney(row, QStringLiteral("sell"), QStringLiteral("sell price"));
+        Db::RowEditor item(conn, QStringLiteral("item types"), key);
+        if (key.isEmpty()) {
+            item.addNew();
+            item.setValue(QStringLiteral("db"), DBCalls::gDB());
+        } else {
+            const Db::Currency stored =
+                Db::Currency::tryFromVariant(item.value(QStringLiteral("default buy")))
+                    .value_or(Db::Currency());
+            const Db::Currency difference = buy.roundCents() - stored.roundCents();
+            if (!difference.isZero())
+                block.recost(key, difference, today);
+        }
+        settax(item);
+        item.setValue(QStringLiteral("parent"), ComboItems::currentKey(cmbcategory).toLongLong());
+        item.setValue(QStringLiteral("name"), txtname->text());
+        item.setValue(QStringLiteral("icon"), picture.isEmpty() ? QVariant() : QVariant(picture));
+        item.setValue(QStringLiteral("family"),
+                      m_family.isEmpty() ? QVariant() : QVariant(m_family));
+        item.setValue(QStringLiteral("sizegroup"), group);
+        item.setValue(QStringLiteral("size"), grid.text(row, QStringLiteral("sizek")));
+        item.setValue(QStringLiteral("default buy"), QVariant::fromValue(buy));
+        item.setValue(QStringLiteral("default sell"), QVariant::fromValue(sell));
+        const bool noReorder =
+            Routines::trimBlanks(grid.text(row, QStringLiteral("reorder"))).isEmpty() &&
+            Routines::trimBlanks(grid.text(row, QStringLiteral("minorder"))).isEmpty();
+        const auto reorder = [&](const char* cell) -> QVariant {
+            return noReorder
+                       ? QVariant()
+                       : QVariant(TypedNumbers::leadingWhole(grid.text(row, QLatin1String(cell)))
+                                      .value_or(0));
+        };
+        item.setValue(QStringLiteral("reorderlevel"), reorder("reorder"));
+        item.setValue(QStringLiteral("minimumreorder"), reorder("minorder"));
+        key = item.save();
+        if (m_family.isEmpty()) {
+            // The first row stored founds the family and names it.
+            m_family = key;
+            conn.execute(QStringLiteral("update [item types] set family=? where k=?"),
+                         {m_family, key});
+        }
+        grid.setValue(row, QStringLiteral("k"), key);
+        scancodes->savegroup(grid.text(row, QStringLiteral("UID")), key);
+    }
 }
