@@ -86,6 +86,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     m_limit.setupKind(this);
     PoLines::ordersgrid_init(receiveLines());
     PoLines::ordersgrid_init(orderLines());
+    paymentsgrid_init(payments());
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
         // The delivery's own columns show once the order is sent.
         grid->allLevels().column(PoLines::Rcvd).setVisible(false);
@@ -95,6 +96,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     refillstocklocALL();
     restoreSplits();
     wireEdits();
+    wirePayments();
     tabs_init();
 }
 
@@ -369,6 +371,10 @@ void frmPurchaseOrder::repopulate_order()
     const auto lines = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
     PoLines::repopulate_orders(orderLines(), *lines, {issent, isclosed});
+    const auto paid = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - payments] where [order]=? order by stamp, payment"),
+        {pok});
+    repopulate_payments(payments(), *paid);
     Retotal(-1, Db::Currency());
 }
 
@@ -419,6 +425,7 @@ void frmPurchaseOrder::lockSentHeader()
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
+        lockClosedPayments();
         m_sa->setEnabled(false);
         removeReceiveTab();
     }
@@ -496,7 +503,7 @@ void frmPurchaseOrder::retitle()
     const bool complete = !ComboItems::currentKey(m_cmbVendor).isEmpty() &&
                           !ComboItems::currentKey(m_cmbStockLocation).isEmpty() &&
                           PoLines::hasItemLine(orderLines());
-    m_cmdSave->setEnabled(!isclosed && changed && complete);
+    m_cmdSave->setEnabled(!isclosed && changed && complete && paymentsComplete());
     m_cmdsent->setEnabled(!issent && complete && !m_dsent->isNull());
     m_chkclosed->setEnabled(!isclosed);
 }
@@ -609,6 +616,11 @@ void frmPurchaseOrder::changeEvent(QEvent* event)
 
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tlstpayments && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        EventGuard::run([&] { delSelectedPayments(); });
+        return true;
+    }
     if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -778,7 +790,7 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
         save.payments.append(
             {.key = paid.text(row, QStringLiteral("paymentk")),
              .payer = paid.text(row, QStringLiteral("memberk")),
-             .date = paid.value(row, QStringLiteral("stamp")).toDate(),
+             .date = paid.value(row, QStringLiteral("date")).toDate(),
              .amount = PoLines::moneyOf(paid.value(row, QStringLiteral("payment"))),
              .oldAmount = PoLines::moneyOf(paid.value(row, QStringLiteral("oldPayment"))),
              .account = paid.text(row, QStringLiteral("account")),
@@ -824,18 +836,6 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
     isclosed = saved.closed;
     if (becameSent)
         lockSentLines();
-    // Stored payments come back with their keys; removed ones are gone.
-    Grid& paid = payments();
-    paid.clear();
-    for (const Stock::PoPayment& payment : saved.payments) {
-        const int row = paid.addRow(QString());
-        paid.setValue(row, QStringLiteral("paymentk"), payment.key);
-        paid.setValue(row, QStringLiteral("memberk"), payment.payer);
-        paid.setValue(row, QStringLiteral("stamp"), payment.date);
-        paid.setValue(row, QStringLiteral("payment"), QVariant::fromValue(payment.amount));
-        paid.setValue(row, QStringLiteral("oldPayment"), QVariant::fromValue(payment.oldAmount));
-        paid.setValue(row, QStringLiteral("account"), payment.account);
-    }
     m_tlstpayments->setVisible(issent);
     if (issent)
         lockSentHeader();
