@@ -150,7 +150,9 @@ void frmPurchaseOrder::layOut()
     m_tlstorder = new GridView(m_tabs);
     m_tlstorder->setObjectName(QStringLiteral("tlstorder"));
     // The calendar and the receive list move to whichever receiving tab shows.
-    m_receivePage = new QWidget(m_tabs);
+    // Only a sent, open order shows its Receive tab.
+    m_receivePage = new QWidget(this);
+    m_receivePage->hide();
     m_receivePage->setObjectName(QStringLiteral("Receive"));
     auto* pageLayout = new QHBoxLayout(m_receivePage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +166,6 @@ void frmPurchaseOrder::layOut()
     receiveLayout->addWidget(m_tlstRecvd, 1);
     pageLayout->addWidget(m_receivePane);
     m_tabs->addTab(m_tlstorder, tr("&Order"));
-    m_tabs->addTab(m_receivePage, tr("&Receive"));
 
     m_tlstpayments = new GridView(this);
     m_tlstpayments->setObjectName(QStringLiteral("tlstpayments"));
@@ -414,6 +415,8 @@ void frmPurchaseOrder::lockSentHeader()
                                                         m_cmbVendor, m_cmbStockLocation, m_dsent})
         box->setEnabled(false);
     m_cmdsent->hide();
+    if (!isclosed)
+        addReceiveTab();
     // The payments pane: where the user left it (the lines 70 per cent at first), never under
     // 20 per cent. A window not shown yet has no height of its own: its smallest one stands in,
     // and the splitter's shares place the panes at the first layout.

@@ -118,6 +118,8 @@ public:
     // The receive list on the tab of one mark: the delivery being entered (its calendar sets the
     // receive date) or a stored day's (its quantities under "Rcvd", the calendar on its day).
     void showReceiveTab(int mark);
+    // A sent order receives its deliveries on the tab after Order.
+    void addReceiveTab();
     // A closed order receives nothing more: its Receive tab goes, the delivery tabs stay.
     void removeReceiveTab();
     QTabWidget* tabs() const { return m_tabs; }
