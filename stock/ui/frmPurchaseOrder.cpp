@@ -86,6 +86,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     m_limit.setupKind(this);
     PoLines::ordersgrid_init(receiveLines());
     PoLines::ordersgrid_init(orderLines());
+    paymentsgrid_init(payments());
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
         // The delivery's own columns show once the order is sent.
         grid->allLevels().column(PoLines::Rcvd).setVisible(false);
@@ -95,6 +96,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     refillstocklocALL();
     restoreSplits();
     wireEdits();
+    wirePayments();
     tabs_init();
 }
 
@@ -148,7 +150,9 @@ void frmPurchaseOrder::layOut()
     m_tlstorder = new GridView(m_tabs);
     m_tlstorder->setObjectName(QStringLiteral("tlstorder"));
     // The calendar and the receive list move to whichever receiving tab shows.
-    m_receivePage = new QWidget(m_tabs);
+    // Only a sent, open order shows its Receive tab.
+    m_receivePage = new QWidget(this);
+    m_receivePage->hide();
     m_receivePage->setObjectName(QStringLiteral("Receive"));
     auto* pageLayout = new QHBoxLayout(m_receivePage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +166,6 @@ void frmPurchaseOrder::layOut()
     receiveLayout->addWidget(m_tlstRecvd, 1);
     pageLayout->addWidget(m_receivePane);
     m_tabs->addTab(m_tlstorder, tr("&Order"));
-    m_tabs->addTab(m_receivePage, tr("&Receive"));
 
     m_tlstpayments = new GridView(this);
     m_tlstpayments->setObjectName(QStringLiteral("tlstpayments"));
@@ -369,6 +372,10 @@ void frmPurchaseOrder::repopulate_order()
     const auto lines = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
     PoLines::repopulate_orders(orderLines(), *lines, {issent, isclosed});
+    const auto paid = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - payments] where [order]=? order by stamp, payment"),
+        {pok});
+    repopulate_payments(payments(), *paid);
     Retotal(-1, Db::Currency());
 }
 
@@ -408,6 +415,8 @@ void frmPurchaseOrder::lockSentHeader()
                                                         m_cmbVendor, m_cmbStockLocation, m_dsent})
         box->setEnabled(false);
     m_cmdsent->hide();
+    if (!isclosed)
+        addReceiveTab();
     // The payments pane: where the user left it (the lines 70 per cent at first), never under
     // 20 per cent. A window not shown yet has no height of its own: its smallest one stands in,
     // and the splitter's shares place the panes at the first layout.
@@ -419,6 +428,7 @@ void frmPurchaseOrder::lockSentHeader()
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
+        lockClosedPayments();
         m_sa->setEnabled(false);
         removeReceiveTab();
     }
@@ -496,7 +506,7 @@ void frmPurchaseOrder::retitle()
     const bool complete = !ComboItems::currentKey(m_cmbVendor).isEmpty() &&
                           !ComboItems::currentKey(m_cmbStockLocation).isEmpty() &&
                           PoLines::hasItemLine(orderLines());
-    m_cmdSave->setEnabled(!isclosed && changed && complete);
+    m_cmdSave->setEnabled(!isclosed && changed && complete && paymentsComplete());
     m_cmdsent->setEnabled(!issent && complete && !m_dsent->isNull());
     m_chkclosed->setEnabled(!isclosed);
 }
@@ -609,6 +619,11 @@ void frmPurchaseOrder::changeEvent(QEvent* event)
 
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_tlstpayments && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        EventGuard::run([&] { delSelectedPayments(); });
+        return true;
+    }
     if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -778,7 +793,7 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
         save.payments.append(
             {.key = paid.text(row, QStringLiteral("paymentk")),
              .payer = paid.text(row, QStringLiteral("memberk")),
-             .date = paid.value(row, QStringLiteral("stamp")).toDate(),
+             .date = paid.value(row, QStringLiteral("date")).toDate(),
              .amount = PoLines::moneyOf(paid.value(row, QStringLiteral("payment"))),
              .oldAmount = PoLines::moneyOf(paid.value(row, QStringLiteral("oldPayment"))),
              .account = paid.text(row, QStringLiteral("account")),
@@ -824,18 +839,6 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
     isclosed = saved.closed;
     if (becameSent)
         lockSentLines();
-    // Stored payments come back with their keys; removed ones are gone.
-    Grid& paid = payments();
-    paid.clear();
-    for (const Stock::PoPayment& payment : saved.payments) {
-        const int row = paid.addRow(QString());
-        paid.setValue(row, QStringLiteral("paymentk"), payment.key);
-        paid.setValue(row, QStringLiteral("memberk"), payment.payer);
-        paid.setValue(row, QStringLiteral("stamp"), payment.date);
-        paid.setValue(row, QStringLiteral("payment"), QVariant::fromValue(payment.amount));
-        paid.setValue(row, QStringLiteral("oldPayment"), QVariant::fromValue(payment.oldAmount));
-        paid.setValue(row, QStringLiteral("account"), payment.account);
-    }
     m_tlstpayments->setVisible(issent);
     if (issent)
         lockSentHeader();

@@ -3,6 +3,7 @@
 // header and lines locked) or closed (nothing changes any more).
 #pragma once
 
+#include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <memory>
 
+class AccountWindow;
 class DatePicker;
 class cformdefault;
 namespace Stock {
@@ -35,18 +37,20 @@ class QSplitter;
 class QTabWidget;
 class ScanPicker;
 namespace Db {
+class Recordset;
 class RowEditor;
-}
+} // namespace Db
 
 class frmPurchaseOrder : public QWidget,
                          public PurchaseOrderWindow,
                          public UnsavedWork,
                          public ReportParameterSource,
-                         public SupplierCatalogueListener
+                         public SupplierCatalogueListener,
+                         public PaymentsList
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
-                     SupplierCatalogueListener)
+                     SupplierCatalogueListener PaymentsList)
 public:
     // Where the window keeps its splitter bars in its layout record (per cent).
     static constexpr int kNotesSplitSlot = 0;
@@ -91,6 +95,20 @@ public:
     void cmdSave_Click();
     void cmdsent_Click();
 
+    // --- Payments (frmPurchaseOrderPayments.cpp) ---------------------------------------------
+    // Date, Paid By, Payment and Account (the finance accounts); cancelled payments hidden.
+    void paymentsgrid_init(Grid& list);
+    // The stored payments of the order, locked; a failure ends the fill with the rows read.
+    void repopulate_payments(Grid& list, Db::Recordset& rows);
+    // A new payment dated today, of 0, by the payer, from the account ("" for none yet): Save
+    // waits for an amount above 0 and an account. Only a sent, open order takes payments.
+    void addPayment(const QString& payerKey) override;
+    void addPayment(const QString& payerKey, const QString& accountKey);
+    // New payments selected go at once; stored ones are hidden and cancelled by the next save.
+    void delSelectedPayments() override;
+    GridView* tlstpayments() const;
+    PopupMenu& paymentMenu() { return m_paymentMenu; }
+
     // --- Tabs (frmPurchaseOrderTabs.cpp) -------------------------------------------------------
     void tabs_init();
     // One tab per delivery day after Order and Receive, oldest first, named "yyyymmdd" and
@@ -100,6 +118,8 @@ public:
     // The receive list on the tab of one mark: the delivery being entered (its calendar sets the
     // receive date) or a stored day's (its quantities under "Rcvd", the calendar on its day).
     void showReceiveTab(int mark);
+    // A sent order receives its deliveries on the tab after Order.
+    void addReceiveTab();
     // A closed order receives nothing more: its Receive tab goes, the delivery tabs stay.
     void removeReceiveTab();
     QTabWidget* tabs() const { return m_tabs; }
@@ -204,6 +224,17 @@ private:
     bool mayReceiveDrop() const;
     void tlstRecvd_DragOver(Qt::DropAction* effect);
     void tlstRecvd_DragDrop();
+    // Every payment not cancelled has an amount above 0 and an account.
+    bool paymentsComplete() const;
+    void lockClosedPayments();
+    void wirePayments();
+    void tlstpayments_EditStarting(int row, bool* cancel);
+    void tlstpayments_AfterEdit(int row, int column);
+    void tlstpayments_MouseDown(Qt::MouseButtons buttons, double x, double y);
+    // The account window whose Transfer button is being dragged; none for any other drag.
+    AccountWindow* transferDragSource() const;
+    void tlstpayments_DragOver(Qt::DropAction* effect);
+    void tlstpayments_DragDrop();
 
     std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
@@ -237,4 +268,5 @@ private:
     QList<QDate> m_deliveryDays;
     QWidget* m_sa = nullptr;
     ScanPicker* m_scanner = nullptr;
+    PopupMenu m_paymentMenu;
 };

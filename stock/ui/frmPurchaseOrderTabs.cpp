@@ -73,8 +73,10 @@ void frmPurchaseOrder::adddeliverytabs()
     for (int index = 0; index < m_tabs->count() && show < 0; ++index)
         if (poTabMark(m_tabs->widget(index)) == shownMark)
             show = index;
+    if (show < 0 && m_receivePage)
+        show = m_tabs->indexOf(m_receivePage);
     if (show < 0)
-        show = m_receivePage ? m_tabs->indexOf(m_receivePage) : 0;
+        show = 0;
     const QSignalBlocker quiet(m_tabs);
     m_tabs->setCurrentIndex(show);
     tabs_Click(show);
@@ -118,6 +120,14 @@ void frmPurchaseOrder::showReceiveTab(int mark)
         m_ddate->setCurrentPage(day.year(), day.month());
     }
     list.refresh();
+}
+
+void frmPurchaseOrder::addReceiveTab()
+{
+    if (!m_receivePage || m_tabs->indexOf(m_receivePage) >= 0)
+        return;
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->insertTab(1, m_receivePage, tr("&Receive"));
 }
 
 void frmPurchaseOrder::removeReceiveTab()

@@ -685,7 +685,8 @@ TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
     order(QStringLiteral("HQ.o1"));
     line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
     frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
-    EXPECT_FALSE(w.cmdsent()->isEnabled()); // no sent date yet
+    EXPECT_FALSE(w.cmdsent()->isEnabled());          // no sent date yet
+    EXPECT_EQ(tabNames(), QStringList{"tlstorder"}); // nothing to receive yet
     w.dsent()->setDate(QDate(2026, 3, 2));
     ASSERT_TRUE(w.cmdsent()->isEnabled());
 
@@ -701,6 +702,7 @@ TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
     EXPECT_TRUE(w.issent);
     EXPECT_FALSE(w.changed);
     EXPECT_TRUE(w.cmdsent()->isHidden());
+    EXPECT_EQ(tabNames(), (QStringList{"tlstorder", "Receive"}));
     for (QWidget* header :
          std::initializer_list<QWidget*>{w.txtPO(), w.cmbVendor(), w.cmbStockLocation(), w.dsent()})
         EXPECT_FALSE(header->isEnabled()) << header->objectName().toStdString();
