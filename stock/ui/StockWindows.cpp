@@ -6,6 +6,7 @@
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSupplier.h"
+#include "stock/ui/frmSuppliers.h"
 
 namespace Stock {
 
@@ -15,6 +16,7 @@ void registerWindows()
     WindowFactory::registerKind(PurchaseOrderKind, [] { return new frmPurchaseOrder; });
     WindowFactory::registerKind(SupplierKind, [] { return new frmSupplier; });
     WindowFactory::registerKind(StockItemKind, [] { return new frmItemEdit; });
+    WindowFactory::registerKind(SuppliersKind, [] { return new frmSuppliers; });
 }
 
 } // namespace Stock
