@@ -3,7 +3,7 @@
 // suppliers listing some items, stock received and member orders waiting): the stock library
 // rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder;
 // and, among the school's 5,000 purchase orders, opening a sent order of 200 lines, saving an
-// unsent one of 200 lines and sending a new one.
+// unsent one of 200 lines and sending a new one; the supplier list window's two lists refilled.
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
@@ -17,6 +17,7 @@
 #include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/frmSuppliers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -276,6 +277,44 @@ void BM_SendNewPurchaseOrder(benchmark::State& state)
     state.counters["lines"] = double(records.lines.size());
 }
 BENCHMARK(BM_SendNewPurchaseOrder)->Unit(benchmark::kMillisecond);
+
+double countOf(const char* sql)
+{
+    return DBCalls::gConn().scalarNative(QString::fromLatin1(sql)).toDouble();
+}
+
+// The supplier list window refilling its suppliers, with their order counts and what each is
+// owed over the school's orders, lines and payments.
+void BM_SupplierListRepopulate(benchmark::State& state)
+{
+    school({40, 1000});
+    frmSuppliers window;
+    window.show();
+    for (auto _ : state) {
+        window.repopulate();
+        benchmark::DoNotOptimize(window.grid().rowCount());
+    }
+    state.counters["suppliers"] = window.grid().rowCount();
+    state.counters["orders"] = countOf("select count(*) from [purch order]");
+    state.counters["lines"] = countOf("select count(*) from [PO - Items]");
+    state.counters["links"] = countOf("select count(*) from [payment link] where [order] in "
+                                      "(select k from [purch order])");
+}
+BENCHMARK(BM_SupplierListRepopulate)->Unit(benchmark::kMillisecond);
+
+// Its Purchase Orders tab rebuilt: every order with its state, total and sent date.
+void BM_SupplierListRepopPO(benchmark::State& state)
+{
+    school({40, 1000});
+    frmSuppliers window;
+    window.show();
+    for (auto _ : state) {
+        window.repopPO();
+        benchmark::DoNotOptimize(window.tlstPO()->grid().rowCount());
+    }
+    state.counters["orders"] = window.tlstPO()->grid().rowCount();
+}
+BENCHMARK(BM_SupplierListRepopPO)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -103,3 +103,21 @@ FROM [External Supplier Items] e
 WHERE e.[deleted] IS NULL
 GROUP BY e.[supplier], c.[id], IFNULL(i.[family], i.[k])
 ORDER BY e.[supplier], c.[id], MIN(t.[name]);
+
+-- One row per supplier: its name first (the list's row text), how many of its orders are
+-- unsent and how many are sent and still open, and what it is owed over the open ones (goods
+-- and shipping less what was paid; null when nothing is owed).
+CREATE VIEW [Supplier List] AS
+SELECT s.[name] AS [Supplier], s.[k] AS [k], s.[name] AS [name],
+       (SELECT COUNT(*) FROM [purch order] p
+        WHERE p.[ordered from] = s.[k] AND p.[closed] = 0 AND p.[order date] IS NULL)
+           AS [notsent],
+       (SELECT COUNT(*) FROM [purch order] p
+        WHERE p.[ordered from] = s.[k] AND p.[closed] = 0 AND p.[order date] IS NOT NULL)
+           AS [open],
+       (SELECT NULLIF(SUM(IFNULL(o.[tbuy], 0) + IFNULL(o.[shipping], 0) - IFNULL(o.[tpay], 0)), 0)
+        FROM [Supplier - PO summary] o
+        WHERE o.[ordered from] = s.[k] AND o.[closed] = 0 AND o.[order date] IS NOT NULL)
+           AS [towe],
+       s.[active] AS [Active]
+FROM [External Suppliers] s;

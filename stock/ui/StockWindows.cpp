@@ -7,6 +7,7 @@
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSupplier.h"
+#include "stock/ui/frmSuppliers.h"
 
 namespace Stock {
 
@@ -17,6 +18,7 @@ void registerWindows()
     WindowFactory::registerKind(SupplierKind, [] { return new frmSupplier; });
     WindowFactory::registerKind(StockItemKind, [] { return new frmItemEdit; });
     WindowFactory::registerKind(SizePickerKind, [] { return new dlgspecorder; });
+    WindowFactory::registerKind(SuppliersKind, [] { return new frmSuppliers; });
 }
 
 } // namespace Stock

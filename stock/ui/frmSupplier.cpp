@@ -131,6 +131,7 @@ void frmSupplier::Form_Load()
         EventGuard::run([&] { tlstItems_CellEdited(row, column); });
     });
     m_items->installEventFilter(this);
+    wireOrders();
 }
 
 void frmSupplier::buildDetails(QWidget* panel)
@@ -237,6 +238,8 @@ void frmSupplier::set_supplier(const QString& supplierKey)
     if (!supplierKey.isEmpty()) {
         items_init();
         repopulate_items();
+        orders_init();
+        repopulate_orders();
     }
     m_changed = false;
     retitle();
@@ -350,6 +353,8 @@ void frmSupplier::cmdOK_Click()
         addStoredTabs();
         items_init();
         repopulate_items();
+        orders_init();
+        repopulate_orders();
     }
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "core/ui/RecordWindows.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "core/ui/UnsavedWork.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/cLimitWindowSize.h"
+#include "platform/popupmenu/PopupMenu.h"
 #include "stock/Stock.h"
 
 #include <QString>
@@ -31,10 +33,12 @@ class RowEditor;
 class frmSupplier : public QWidget,
                     public SupplierWindow,
                     public ReportParameterSource,
-                    public UnsavedWork
+                    public UnsavedWork,
+                    public SupplierOrdersListener
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow SupplierWindow ReportParameterSource UnsavedWork)
+    Q_INTERFACES(
+        ReusableWindow SupplierWindow ReportParameterSource UnsavedWork SupplierOrdersListener)
 
 public:
     // The columns of the Stock Items list.
@@ -77,6 +81,18 @@ public:
     // family, each once, in one transaction.
     void tlstItems_OLEDragDrop(QObject* source);
 
+    // The Purchase Orders tab.
+    void orders_init();
+    // This supplier's orders again from the database, keeping open orders open.
+    void repopulate_orders();
+    // An order of this supplier was saved: its list again.
+    void refreshorders(const QString& supplierKey) override;
+    // "&Open Purchase Order..." only while a row is selected.
+    void enablePOMenu();
+    // Stock items dragged onto the list: below the orders a new order, on an order that order.
+    void tlstOrders_OLEDragDrop(QObject* source, double x, double y);
+    PopupMenu& poMenu() { return m_poMenu; }
+
     GridView* tlstItems() const { return m_items; }
     GridView* tlstOrders() const { return m_orders; }
 
@@ -100,15 +116,20 @@ private:
     void fillFamily(int row);
     int addItems(const QString& itemKey, const QVariant& buy);
     static QString itemTreeKey(const Grid& grid, int row);
+    void wireOrders();
+    void tlstOrders_MouseDown(Qt::MouseButtons buttons, double x, double y);
 
     QString m_k;
     bool m_changed = false;
     bool m_loading = false;
     bool m_itemsReady = false;
+    bool m_ordersReady = false;
     bool m_storedActive = true; // the Active box as last loaded or saved
     std::unique_ptr<Db::RowEditor> m_row;
     cLimitWindowSize m_limit;
     ExpandedList m_expanded;
+    ExpandedList m_expandedOrders;
+    PopupMenu m_poMenu;
     Stock::SizeCache m_sizes;
 
     QTabWidget* m_tabs = nullptr;

@@ -49,7 +49,8 @@ protected:
     {
         closeOpenWindows();
         for (const WindowKindBase* kind : std::initializer_list<const WindowKindBase*>{
-                 &StockItemKind, &StockLibraryKind, &SupplierKind, &PurchaseOrderKind})
+                 &StockItemKind, &StockLibraryKind, &SupplierKind, &SuppliersKind,
+                 &PurchaseOrderKind})
             WindowFactory::unregisterKind(*kind);
         Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
         StockSchool::TearDown();

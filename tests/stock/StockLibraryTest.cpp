@@ -198,6 +198,7 @@ TEST_F(StockLibraryTest, TheOpenersMakeOneLibraryAndReportsAreNotNarrowedByIt)
     QWidget* made = WindowFactory::create(StockLibraryKind);
     WindowFactory::unregisterKind(StockLibraryKind);
     WindowFactory::unregisterKind(SupplierKind);
+    WindowFactory::unregisterKind(SuppliersKind);
     WindowFactory::unregisterKind(PurchaseOrderKind);
     WindowFactory::unregisterKind(StockItemKind);
     ASSERT_NE(qobject_cast<frmStockLibrary*>(made), nullptr);

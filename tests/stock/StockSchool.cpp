@@ -2,7 +2,10 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 
+#include <QAbstractItemModel>
 #include <sqlite3.h>
 
 void StockSchool::SetUp()
@@ -118,4 +121,18 @@ int StatementCounter::trace(unsigned, void* self, void*, void* sql)
             .contains(counter->m_piece, Qt::CaseInsensitive))
         ++counter->m_count;
     return 0;
+}
+
+QStringList StockSchool::shownRows(const GridView* view, const QList<int>& columns)
+{
+    view->grid().refresh();
+    const QAbstractItemModel& model = *view->model();
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c : columns)
+            cells << model.index(r, c).data(Qt::DisplayRole).toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
 }

@@ -4,8 +4,12 @@
 
 #include "tests/support/SchemaTest.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+class GridView;
 
 class StockSchool : public SchemaTest
 {
@@ -43,6 +47,9 @@ protected:
     void memberOrder(const QString& itemKey, const QString& memberKey, bool supplied = false,
                      bool cancelled = false);
     void member(const QString& key, const QString& given, const QString& surname);
+
+    // The top rows a list shows: the display text of the columns, joined by "|".
+    static QStringList shownRows(const GridView* view, const QList<int>& columns);
 
 private:
     int m_orders = 0;

@@ -65,6 +65,7 @@ TEST_F(StockViewsTest, EachViewHasTheColumnsItsReadersName)
          {"parent", "name", "k", "sizek", "size", "listorder", "default buy", "default sell",
           "taxgroup", "inctax", "avail", "backorder", "isstock", "deleted", "reorderlevel",
           "minimumreorder", "supplier", "extk", "supplier code"}},
+        {"Supplier List", {"Supplier", "k", "name", "notsent", "open", "towe", "Active"}},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(v.view);
@@ -174,4 +175,47 @@ TEST_F(StockViewsTest, FoldersListEachFamilyOnceAndSingleItemsWithTheirFields)
     EXPECT_EQ(empties->text(QStringLiteral("cat")), QStringLiteral("Empty"));
     empties->moveNext();
     EXPECT_TRUE(empties->eof());
+}
+
+TEST_F(StockViewsTest, SupplierListCountsUnsentAndOpenOrdersAndWhatTheOpenOnesOwe)
+{
+    item({.k = QStringLiteral("HQ.belt"), .name = QStringLiteral("Belt")});
+    db().execNative(
+        "insert into [External Suppliers] (db, k, name, active) values "
+        "('HQ', 'HQ.a', 'Acme', 1), ('HQ', 'HQ.b', 'Budo', 0), ('HQ', 'HQ.c', 'Calm', 1)");
+    // Acme: one unsent order, two sent and open, one closed. Budo: a sent order paid in full.
+    // Returns and adjustments name no supplier of the list.
+    db().execNative(
+        "insert into [purch order] (db, k, [ordered from], [order date], closed, shipping) values "
+        "('HQ', 'HQ.u', 'HQ.a', null, 0, 7), ('HQ', 'HQ.s1', 'HQ.a', 45600, 0, 5), "
+        "('HQ', 'HQ.s2', 'HQ.a', 45601, 0, null), ('HQ', 'HQ.x', 'HQ.a', 45500, 1, 4), "
+        "('HQ', 'HQ.p', 'HQ.b', 45600, 0, null), ('HQ', 'HQ.ret', 'Return', 45600, 0, null), "
+        "('HQ', 'HQ.adj', 'Adjustment', 45600, 1, null)");
+    db().execNative(
+        "insert into [PO - Items] (db, k, [order], [item type], [count], buy, [supply date], "
+        "cancelled) values ('HQ', 'l1', 'HQ.u', 'HQ.belt', 3, 2, null, null), "
+        "('HQ', 'l2', 'HQ.s1', 'HQ.belt', 10, 2, null, null), "
+        "('HQ', 'l3', 'HQ.s1', 'HQ.belt', 4, 2, 45605, null), " // a delivery: not goods
+        "('HQ', 'l4', 'HQ.s1', 'HQ.belt', 9, 2, null, 45606), " // cancelled
+        "('HQ', 'l5', 'HQ.s2', 'HQ.belt', 1, 6, null, null), "
+        "('HQ', 'l6', 'HQ.x', 'HQ.belt', 50, 2, null, null), " // closed: owes nothing
+        "('HQ', 'l7', 'HQ.p', 'HQ.belt', 5, 2, null, null), "
+        "('HQ', 'l8', 'HQ.ret', 'HQ.belt', 1, 5, 45600, null)");
+    // Acme's first order is part paid, with a payment given back that no longer counts.
+    db().execNative(
+        "insert into [payment link] (db, k, payment, [order], amount, refunded) values "
+        "('HQ', 'pl1', 'HQ.pay1', 'HQ.s1', 8, null), ('HQ', 'pl2', 'HQ.pay2', 'HQ.s1', 5, 45610), "
+        "('HQ', 'pl3', 'HQ.pay3', 'HQ.p', 10, null)");
+
+    const QStringList fields{"Supplier", "notsent", "open", "towe", "Active"};
+    // Acme owes (20 + 5 - 8) + 6 on the open orders; the unsent one is not owed yet.
+    EXPECT_EQ(rowOf("Supplier List", "k", "HQ.a", fields),
+              (QStringList{"Acme", "1", "2", "23", "1"}));
+    EXPECT_EQ(rowOf("Supplier List", "k", "HQ.b", fields),
+              (QStringList{"Budo", "0", "1", "", "0"}));
+    EXPECT_EQ(rowOf("Supplier List", "k", "HQ.c", fields),
+              (QStringList{"Calm", "0", "0", "", "1"}));
+    EXPECT_EQ(rowOf("Supplier - PO summary", "k", "HQ.s1", {"tbuy", "tpay", "itemcount"}),
+              (QStringList{"20", "8", "1"}));
+    EXPECT_EQ(rowOf("Supplier List", "k", "Return", fields), QStringList{"no row"});
 }

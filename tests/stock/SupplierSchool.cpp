@@ -21,6 +21,7 @@ void SupplierSchool::TearDown()
 {
     closeOpenWindows();
     WindowFactory::unregisterKind(SupplierKind);
+    WindowFactory::unregisterKind(SuppliersKind);
     WindowFactory::unregisterKind(StockLibraryKind);
     WindowFactory::unregisterKind(PurchaseOrderKind);
     WindowFactory::unregisterKind(StockItemKind);
