@@ -15,6 +15,8 @@
 #include "platform/merge/RtfMerge.h"
 #include "platform/merge/RtfTemplate.h"
 #include "platform/report/PageSetup.h"
+#include "reports/reporting.h"
+#include "reports/ui/MailMergeEmail.h"
 #include "reports/ui/ReportPrinter.h"
 #include "reports/ui/cPrinterSettings.h"
 
@@ -203,11 +205,16 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
                           Dialogs::Icon::Critical, Dialogs::Ok});
             return;
         }
+        if (!email.isNull()) {
+            const MailMergeTally tally =
+                mergeToEmail(name, rtfTemplate, records, emailfield(email.toString()));
+            step(4, QStringLiteral("Completed"));
+            progress.reset();
+            if (!tally.cancelled)
+                Dialogs::inform(QStringLiteral("Mail Merge"), mailMergeSummary(tally));
+            return;
+        }
         const Merge::MergeOutput merged = Merge::mergeTemplate(rtfTemplate, records);
-        if (!email.isNull())
-            throw talvora::Error(QStringLiteral("Sending a merge by e-mail is not part of this "
-                                                "version of Talvora; clear the report's e-mail "
-                                                "field to merge to a document."));
         if (directPrint)
             mergeToPrinter(key, name, merged);
         else
@@ -220,6 +227,8 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
         Dialogs::ask({QStringLiteral("Word Mail Merge Error"),
                       QStringLiteral("Error %1 : %2").arg(e.code()).arg(e.message()),
                       Dialogs::Icon::Critical, Dialogs::Ok});
+        if (dynamic_cast<const MailServerFailure*>(&e))
+            offerMailServerSettings(e.message());
     }
 }
 
