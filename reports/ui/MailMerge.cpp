@@ -6,6 +6,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/frmProgress.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
@@ -15,6 +16,7 @@
 #include "platform/merge/RtfMerge.h"
 #include "platform/merge/RtfTemplate.h"
 #include "platform/report/PageSetup.h"
+#include "reports/DataExchange.h"
 #include "reports/reporting.h"
 #include "reports/ui/MailMergeEmail.h"
 #include "reports/ui/ReportPrinter.h"
@@ -44,14 +46,16 @@ QString mergeQuoted(const QString& identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Table `merge` of a fresh merge database holds the extract's rows; the extract only reads.
+// Table `merge` of a fresh output database holds the extract's rows; the extract only reads.
 void mergeMakeDatabase(const QString& sql)
 {
-    const QString path = mergeDatabasePath();
+    QString path = mergeDatabasePath();
     QFile::remove(path); // a database still in use elsewhere is written over below
     auto rows = Db::openReadOnly(DBCalls::gConn(), sql);
-    Db::Connection out;
-    out.open(path, true);
+    const QString today = QLocale().toString(Clock::today(), QLocale::ShortFormat);
+    const std::unique_ptr<Db::Connection> made =
+        DataExchange::newexportdb(false, path, QStringLiteral("merge"), today, today, QString());
+    Db::Connection& out = *made;
     out.execNative(QStringLiteral("drop table if exists \"merge\""));
     QStringList columns;
     QStringList marks;

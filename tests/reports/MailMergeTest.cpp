@@ -124,6 +124,19 @@ TEST_F(MailMergeTest, ALetterBecomesANewDocumentWithAPageARecordAndTheTemplateUn
     EXPECT_EQ(
         merge.scalarNative("select count(*) from sqlite_master where name = 'leftover'").toInt(),
         0);
+    // It is an output database like the others, saying what it is and when it was made.
+    const QString today = QLocale().toString(fixedNow().date(), QLocale::ShortFormat);
+    const struct
+    {
+        const char* name;
+        QString value;
+    } info[] = {{"type", QStringLiteral("merge")}, {"startdate", today}, {"enddate", today}};
+    for (const auto& row : info)
+        EXPECT_EQ(
+            merge.scalarNative("select value from info where name = ?", {QLatin1String(row.name)})
+                .toString(),
+            row.value)
+            << row.name;
 }
 
 TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)
