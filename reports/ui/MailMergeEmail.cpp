@@ -57,6 +57,7 @@ std::optional<std::pair<MailServer::Settings, QString>> mailServerToUse()
 {
     MailServer::Settings settings = MailServer::load();
     const std::optional<QString> kept = MailServer::password(settings.server);
+    const bool passwordKept = kept && !settings.server.user.isEmpty();
     QString reason;
     if (MailServer::complete(settings)) {
         if (kept)
@@ -65,7 +66,7 @@ std::optional<std::pair<MailServer::Settings, QString>> mailServerToUse()
                                 "keeps it, so Talvora asks once each time it runs.")
                      .arg(settings.server.user, settings.server.host);
     }
-    const auto answer = dlgMailServer::ask(nullptr, settings, reason, kept.has_value());
+    const auto answer = dlgMailServer::ask(nullptr, settings, reason, passwordKept);
     if (!answer)
         return std::nullopt;
     MailServer::save(answer->settings);
@@ -129,8 +130,10 @@ MailMergeTally mergeToEmail(const QString& reportName, const Merge::RtfTemplate&
                 ++tally.refused;
                 continue;
             }
-            const QString sentSoFar = mailCount(tally.sent, "%1 message was sent before this.",
-                                                "%1 messages were sent before this.");
+            const QString sentSoFar =
+                tally.sent == 0 ? QStringLiteral("No message was sent.")
+                                : mailCount(tally.sent, "%1 message was sent before this.",
+                                            "%1 messages were sent before this.");
             if (e.kind() == Mail::SendError::Other)
                 throw talvora::Error(e.message() + QLatin1Char(' ') + sentSoFar, e.code());
             MailServer::unconfirm();
@@ -170,7 +173,8 @@ QString mailMergeSummary(const MailMergeTally& tally)
 void offerMailServerSettings(const QString& reason)
 {
     const MailServer::Settings settings = MailServer::load();
-    const bool kept = MailServer::password(settings.server).has_value();
+    const bool kept =
+        !settings.server.user.isEmpty() && MailServer::password(settings.server).has_value();
     const auto answer = dlgMailServer::ask(nullptr, settings, reason, kept);
     if (!answer)
         return;

@@ -41,6 +41,7 @@ public:
     int securityIndex = 2; // none
     QString password = kMailPassword;
     QStringList reasons;
+    QStringList passwordHints; // what the empty password field says
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -49,6 +50,7 @@ protected:
         if (!dialog || event->type() != QEvent::Show)
             return false;
         reasons << dialog->reason()->text();
+        passwordHints << dialog->password()->placeholderText();
         QTimer::singleShot(0, dialog, [this, dialog] {
             EXPECT_EQ(dialog->windowTitle(), "Mail Server");
             EXPECT_TRUE(dialog->password()->text().isEmpty());
@@ -199,6 +201,7 @@ TEST_F(MailMergeEmailTest, EachMemberWithAnAddressGetsTheLetterAndTheOthersAreCo
     // The settings were asked for once, at the first merge; the second found them and the
     // password kept in memory.
     EXPECT_EQ(answers.reasons.size(), 1);
+    EXPECT_EQ(answers.passwordHints, QStringList{QString()});
     EXPECT_EQ(MailServer::load().server.sender, "office@dojo.example");
     expectPasswordNowhereInClear();
 }
@@ -283,10 +286,12 @@ TEST_F(MailMergeEmailTest, AServerThatFailsStopsTheMergeAndBringsTheSettingsBack
         EXPECT_EQ(error.title, "Word Mail Merge Error");
         EXPECT_EQ(error.icon, Dialogs::Icon::Critical);
         EXPECT_TRUE(error.text.contains(QLatin1String(c.says))) << error.text.toStdString();
-        EXPECT_TRUE(error.text.contains("0 messages were sent")) << error.text.toStdString();
+        EXPECT_TRUE(error.text.contains("No message was sent.")) << error.text.toStdString();
         // The settings come back at once, saying why, and at the next merge until confirmed.
         ASSERT_EQ(answers.reasons.size(), 1);
         EXPECT_TRUE(answers.reasons.first().contains(QLatin1String(c.says)));
+        // A refused password is gone; any other is kept for the corrected settings.
+        EXPECT_EQ(answers.passwordHints.first(), c.refuseLogin ? "" : "unchanged");
         EXPECT_FALSE(MailServer::complete(MailServer::load()));
         EXPECT_TRUE(failing.received().isEmpty());
         EXPECT_EQ(failing.logins(), 0);
