@@ -16,6 +16,7 @@
 #include "lists/ui/SavedWindows.h"
 #include "members/ui/MembersWindows.h"
 #include "platform/base/KeptHeap.h"
+#include "platform/mail/Keyring.h"
 #include "platform/report/BarcodeFunctions.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "reports/QueryModelInstall.h"
@@ -116,6 +117,8 @@ int main(int argc, char* argv[])
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    Mail::DesktopKeyring keyring;
+    Mail::installKeyring(&keyring);
     registerWindows();
     registerQueries();
     Report::installBarcodes(Report::Extensions::shared(),
@@ -126,6 +129,7 @@ int main(int argc, char* argv[])
         code = QApplication::exec();
     else
         mMain::releaseInstance();
+    Mail::installKeyring(nullptr);
     Dialogs::install(nullptr);
     // A fatal error of the start-up road ends the program as failed, whichever way it ended.
     return code != 0 ? code : StartupFailure::exitStatus();

@@ -6,6 +6,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/frmProgress.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
@@ -15,6 +16,9 @@
 #include "platform/merge/RtfMerge.h"
 #include "platform/merge/RtfTemplate.h"
 #include "platform/report/PageSetup.h"
+#include "reports/DataExchange.h"
+#include "reports/reporting.h"
+#include "reports/ui/MailMergeEmail.h"
 #include "reports/ui/ReportPrinter.h"
 #include "reports/ui/cPrinterSettings.h"
 
@@ -42,14 +46,16 @@ QString mergeQuoted(const QString& identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Table `merge` of a fresh merge database holds the extract's rows; the extract only reads.
+// Table `merge` of a fresh output database holds the extract's rows; the extract only reads.
 void mergeMakeDatabase(const QString& sql)
 {
-    const QString path = mergeDatabasePath();
+    QString path = mergeDatabasePath();
     QFile::remove(path); // a database still in use elsewhere is written over below
     auto rows = Db::openReadOnly(DBCalls::gConn(), sql);
-    Db::Connection out;
-    out.open(path, true);
+    const QString today = QLocale().toString(Clock::today(), QLocale::ShortFormat);
+    const std::unique_ptr<Db::Connection> made =
+        DataExchange::newexportdb(false, path, QStringLiteral("merge"), today, today, QString());
+    Db::Connection& out = *made;
     out.execNative(QStringLiteral("drop table if exists \"merge\""));
     QStringList columns;
     QStringList marks;
@@ -203,11 +209,16 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
                           Dialogs::Icon::Critical, Dialogs::Ok});
             return;
         }
+        if (!email.isNull()) {
+            const MailMergeTally tally =
+                mergeToEmail(name, rtfTemplate, records, emailfield(email.toString()));
+            step(4, QStringLiteral("Completed"));
+            progress.reset();
+            if (!tally.cancelled)
+                Dialogs::inform(QStringLiteral("Mail Merge"), mailMergeSummary(tally));
+            return;
+        }
         const Merge::MergeOutput merged = Merge::mergeTemplate(rtfTemplate, records);
-        if (!email.isNull())
-            throw talvora::Error(QStringLiteral("Sending a merge by e-mail is not part of this "
-                                                "version of Talvora; clear the report's e-mail "
-                                                "field to merge to a document."));
         if (directPrint)
             mergeToPrinter(key, name, merged);
         else
@@ -220,6 +231,8 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
         Dialogs::ask({QStringLiteral("Word Mail Merge Error"),
                       QStringLiteral("Error %1 : %2").arg(e.code()).arg(e.message()),
                       Dialogs::Icon::Critical, Dialogs::Ok});
+        if (dynamic_cast<const MailServerFailure*>(&e))
+            offerMailServerSettings(e.message());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
+#include "tests/reports/ProgressWatch.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UrlCatcher.h"
 
@@ -19,25 +20,6 @@ namespace {
 
 const char* const kLetter = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Dear "
                             "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt name}}.\\par}";
-
-// Every message a progress window shows, in order.
-class ProgressWatch : public QObject
-{
-public:
-    ProgressWatch() { qApp->installEventFilter(this); }
-    ~ProgressWatch() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent*) override
-    {
-        auto* label = qobject_cast<QLabel*>(watched);
-        if (label && qobject_cast<frmProgress*>(label->window()) && label->isVisible() &&
-            !label->text().isEmpty() && (shown.isEmpty() || shown.last() != label->text()))
-            shown << label->text();
-        return false;
-    }
-};
 
 QByteArray mergeFileHash(const QString& path)
 {
@@ -142,6 +124,19 @@ TEST_F(MailMergeTest, ALetterBecomesANewDocumentWithAPageARecordAndTheTemplateUn
     EXPECT_EQ(
         merge.scalarNative("select count(*) from sqlite_master where name = 'leftover'").toInt(),
         0);
+    // It is an output database like the others, saying what it is and when it was made.
+    const QString today = QLocale().toString(fixedNow().date(), QLocale::ShortFormat);
+    const struct
+    {
+        const char* name;
+        QString value;
+    } info[] = {{"type", QStringLiteral("merge")}, {"startdate", today}, {"enddate", today}};
+    for (const auto& row : info)
+        EXPECT_EQ(
+            merge.scalarNative("select value from info where name = ?", {QLatin1String(row.name)})
+                .toString(),
+            row.value)
+            << row.name;
 }
 
 TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)
