@@ -26,6 +26,7 @@ void registerWindows()
             DataExchange::exportreports(*libraryTree);
     };
     reporting::runSteps().merge = &reporting::runmerge;
+    reporting::runSteps().prompt = &frmReport::promptForRun;
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
 }
