@@ -177,6 +177,7 @@ frmReport::frmReport(QWidget* parent)
             guarded([this] { qpanel->ShowResultFieldsDlg(0); }));
     connect(cmdfile, &QPushButton::clicked, this, guarded([this] { pickFile(); }));
     connect(cmdedit, &QPushButton::clicked, this, guarded([this] { editFile(); }));
+    connect(cmddesigndb, &QPushButton::clicked, this, guarded([this] { exportDesignDatabase(); }));
     connect(qpanel, &QueryPanel::QueryPanelWidget::OnChange, this, [this] {
         if (isVisible())
             EventGuard::run(lcReportWindow(), [this] { storeExtract(); });

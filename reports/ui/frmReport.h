@@ -137,6 +137,7 @@ private:
     void editFile();
     void okClicked();
     void fillDestinations(const QString& file, const QVariant& email);
+    void exportDesignDatabase();
     void insertAttendRow(const QString& member, const QString& level, const QString& classText,
                          const QDate& date, int day, bool attended);
 
