@@ -1,14 +1,13 @@
 // A member list of the large school rendered to PDF: the extract read, the template opened and
 // bound, the pages laid out with a group header per art, and every page written through
 // QPdfWriter with progress reported page by page. One member in 50 has a photo.
-#include "bench/support/BenchMain.h"
 #include "bench/support/LargeSchool.h"
+#include "bench/support/WindowBenchMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -126,9 +125,5 @@ BENCHMARK(BM_MemberListToPdf)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    BenchMain::Arguments arguments(argc, argv);
-    BenchMain::begin(arguments);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(arguments.count, arguments.values());
-    return BenchMain::runSpecified(arguments);
+    return runWindowBenchmarks(argc, argv);
 }

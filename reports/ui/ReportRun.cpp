@@ -102,7 +102,9 @@ void runreport(const QString& key, QWidget* caller, bool directPrint)
         auto extracts = std::make_shared<cReportTables>();
         extracts->setReportk(key);
         extracts->queryLoad();
-        if (!directPrint && row->prompt && runSteps().prompt) {
+        if (!directPrint && row->prompt) {
+            if (!runSteps().prompt)
+                stepMissing(QStringLiteral("its prompt"));
             const QString asked = file;
             if (runSteps().prompt(caller, key, row->name, *extracts, file, email) == 0)
                 return;

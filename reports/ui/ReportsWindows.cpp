@@ -30,6 +30,7 @@ void registerWindows()
     reporting::runSteps().merge = &reporting::runmerge;
     reporting::runSteps().exportdata = &reporting::exportdata;
     ExtractWriters::registerAll();
+    reporting::runSteps().prompt = &frmReport::promptForRun;
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
 }

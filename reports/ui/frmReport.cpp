@@ -38,14 +38,16 @@ bool frmReport::unbuilt(const cReportTableType& extract)
 }
 
 frmReport::frmReport(QWidget* parent)
-    : QWidget(parent), txtname(new QLineEdit(this)), txtfile(new QLineEdit(this)),
-      cmdfile(new QPushButton(this)), cmdedit(new QPushButton(this)),
+    : QWidget(parent), pHeader(new QWidget(this)), txtname(new QLineEdit(this)),
+      txtfile(new QLineEdit(this)), cmdfile(new QPushButton(this)), cmdedit(new QPushButton(this)),
       chkprompt(new QCheckBox(QStringLiteral("Prompt for Values"), this)),
       tlsttables(new QTreeWidget(this)), tabs(new QTabWidget(this)),
       qpanel(new QueryPanel::QueryPanelWidget(this)), tlstresults(new QTableWidget(this)),
       lblresults(new QLabel(this)), cmbrows(new QComboBox(this)),
       Command1(new QPushButton(QStringLiteral("Edit Report Fields..."), this)),
-      txtsql(new QPlainTextEdit(this)), cmbemail(new QComboBox(this)),
+      txtsql(new QPlainTextEdit(this)),
+      lblEmail(new QLabel(QStringLiteral("Email address field:"), this)),
+      cmbemail(new QComboBox(this)),
       cmddesigndb(new QPushButton(QStringLiteral("Export Design Database"), this)),
       btnOK(new QPushButton(QStringLiteral("OK"), this)),
       btnCancel(new QPushButton(QStringLiteral("Cancel"), this))
@@ -56,7 +58,8 @@ frmReport::frmReport(QWidget* parent)
     QueryPanelSetup::connectPanelEvents(*qpanel, this);
 
     // Header: name and file stretch, the file buttons and the prompt box keep to the right.
-    auto* header = new QGridLayout;
+    auto* header = new QGridLayout(pHeader);
+    header->setContentsMargins(0, 0, 0, 0);
     header->addWidget(new QLabel(QStringLiteral("Report Name:"), this), 0, 0);
     header->addWidget(txtname, 0, 1);
     header->addWidget(chkprompt, 0, 2, 1, 2);
@@ -121,14 +124,14 @@ frmReport::frmReport(QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cmddesigndb);
     bottom->addStretch(1);
-    bottom->addWidget(new QLabel(QStringLiteral("Email address field:"), this));
+    bottom->addWidget(lblEmail);
     bottom->addWidget(cmbemail);
     cmbemail->setMinimumContentsLength(14);
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(header);
+    layout->addWidget(pHeader);
     layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
@@ -164,7 +167,7 @@ frmReport::frmReport(QWidget* parent)
             return;
         EventGuard::run(lcReportWindow(), [&] {
             int index = row->data(0, ExtractIdRole).toInt();
-            m_tables.queryUpdate(index, "-", row->text(0), "-", "-");
+            m_tables->queryUpdate(index, "-", row->text(0), "-", "-");
             markChanged();
         });
     });
@@ -174,6 +177,7 @@ frmReport::frmReport(QWidget* parent)
             guarded([this] { qpanel->ShowResultFieldsDlg(0); }));
     connect(cmdfile, &QPushButton::clicked, this, guarded([this] { pickFile(); }));
     connect(cmdedit, &QPushButton::clicked, this, guarded([this] { editFile(); }));
+    connect(cmddesigndb, &QPushButton::clicked, this, guarded([this] { exportDesignDatabase(); }));
     connect(qpanel, &QueryPanel::QueryPanelWidget::OnChange, this, [this] {
         if (isVisible())
             EventGuard::run(lcReportWindow(), [this] { storeExtract(); });
@@ -185,12 +189,7 @@ frmReport::frmReport(QWidget* parent)
                 storeExtract();
         });
     });
-    connect(btnOK, &QPushButton::clicked, this, guarded([this] {
-                if (!m_changed || checkedSave()) {
-                    m_changed = false;
-                    close();
-                }
-            }));
+    connect(btnOK, &QPushButton::clicked, this, guarded([this] { okClicked(); }));
     connect(btnCancel, &QPushButton::clicked, this, [this] {
         m_changed = false;
         close();
@@ -201,6 +200,9 @@ frmReport::frmReport(QWidget* parent)
 frmReport::~frmReport()
 {
     m_sizeLimit.unSet();
+    // A prompt taken away with its owner still ends the run's wait.
+    if (m_promptLoop)
+        m_promptLoop->quit();
 }
 
 bool frmReport::setreport(const QString& key)
@@ -273,14 +275,10 @@ void frmReport::duplicate()
     markChanged();
 }
 
-QString frmReport::makesqlparam(const QString&, const QString&) const
-{
-    return QStringLiteral("(True)");
-}
-
 bool frmReport::mayclose()
 {
-    if (!m_changed)
+    // The prompt's edits belong to one run: nothing to keep.
+    if (!m_changed || !m_editor)
         return true;
     const Dialogs::Button answer =
         Dialogs::ask({QStringLiteral("Save Changes"),
@@ -306,6 +304,25 @@ void frmReport::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+    if (closing && m_promptLoop)
+        m_promptLoop->quit();
+}
+
+void frmReport::okClicked()
+{
+    if (!m_editor) {
+        if (m_changed) {
+            m_promptResult = 1;
+            m_destination =
+                cmbemail->currentIndex() >= 0 ? cmbemail->currentData().toString() : QString();
+            close();
+        }
+        return;
+    }
+    if (!m_changed || checkedSave()) {
+        m_changed = false;
+        close();
+    }
 }
 
 void frmReport::markChanged()
@@ -316,13 +333,16 @@ void frmReport::markChanged()
     // off while the window is open.
     const QString file = txtfile->text().trimmed();
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0 && file.mid(dot) == QLatin1String(".eml"))
+    if (m_editor && dot >= 0 && file.mid(dot) == QLatin1String(".eml"))
         cmbemail->setEnabled(false);
 }
 
 void frmReport::refreshCaption()
 {
-    setWindowTitle((m_changed ? QStringLiteral("*") : QString()) + txtname->text());
+    if (m_editor)
+        setWindowTitle((m_changed ? QStringLiteral("*") : QString()) + txtname->text());
+    else
+        setWindowTitle(QStringLiteral("Generate Report: ") + txtname->text());
     const bool hasSql = holdsText(txtsql->toPlainText());
     btnOK->setEnabled(m_changed && holdsText(txtname->text()) && hasSql);
     cmddesigndb->setEnabled(hasSql);

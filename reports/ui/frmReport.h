@@ -1,6 +1,8 @@
 // The editor of one report definition: its name, template file, prompt flag, e-mail field and
 // data extracts, each extract built on the query panel, previewed on the Results page and shown
 // as SQL. Saving writes the report row and its extracts together or not at all.
+// A fresh instance is also the run-time prompt of a report marked "prompt": the extracts of one
+// run on the panel and a choice of destination, changed for that run only.
 #pragma once
 
 #include "core/ui/RecordWindows.h"
@@ -17,6 +19,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcReportWindow)
 
 class QCheckBox;
 class QComboBox;
+class QDate;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,11 +36,13 @@ class QueryPanelWidget;
 class frmReport : public QWidget,
                   public ReportWindow,
                   public ReportParameterSource,
+                  public AttendanceMatrixSource,
                   public UnsavedWork,
                   public QueryHost
 {
     Q_OBJECT
-    Q_INTERFACES(ReusableWindow ReportWindow ReportParameterSource UnsavedWork)
+    Q_INTERFACES(
+        ReusableWindow ReportWindow ReportParameterSource AttendanceMatrixSource UnsavedWork)
 public:
     explicit frmReport(QWidget* parent = nullptr);
     ~frmReport() override;
@@ -47,8 +53,19 @@ public:
     void duplicate() override;
     void setparentk(const QString& folderKey) override { parentk = folderKey; }
 
-    // --- Parameters: while a report is defined every parameter holds.
+    // --- Parameters: while a report is defined every parameter holds, and attendance extracts
+    // read ten sample rows for each graded member.
     QString makesqlparam(const QString& name, const QString& field) const override;
+    void rebuildAttendMatrix() override;
+
+    // --- The run-time prompt, on a fresh instance: shown modal over `owner` with `extracts`,
+    // which the user's edits change in memory only. 1 when Generate was pressed, with `file`
+    // and `email` fitted to the destination chosen; 0 when the run is cancelled.
+    int PrintParams(QWidget* owner, const QString& key, const QString& name,
+                    cReportTables& extracts, QString& file, QVariant& email);
+    // The run's prompt step: PrintParams on an instance made and dropped for it.
+    static int promptForRun(QWidget* owner, const QString& key, const QString& name,
+                            cReportTables& extracts, QString& file, QVariant& email);
 
     bool mayclose() override;
 
@@ -71,6 +88,7 @@ public:
     bool isChanged() const { return m_changed; }
     QString reportKey() const { return reportkey; }
 
+    QWidget* pHeader;
     QLineEdit* txtname;
     QLineEdit* txtfile;
     QPushButton* cmdfile;
@@ -84,6 +102,7 @@ public:
     QComboBox* cmbrows;
     QPushButton* Command1;
     QPlainTextEdit* txtsql;
+    QLabel* lblEmail;
     QComboBox* cmbemail;
     QPushButton* cmddesigndb;
     QPushButton* btnOK;
@@ -93,6 +112,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Each list row keeps the index of its extract in the collection under this role.
@@ -106,7 +126,8 @@ private:
     void storeExtract();
     void loadExtract(QTreeWidgetItem* row);
     void newExtract();
-    void loadExtractList();
+    // The extracts of the report loaded, or, with a collection, that collection itself.
+    void loadExtractList(cReportTables* collection = nullptr);
     void enableExtractControls();
     QTreeWidgetItem* addExtractRow(const QString& caption, int index);
     int previewRows() const;
@@ -114,6 +135,11 @@ private:
     void showExtractMenu(const QPoint& at);
     void pickFile();
     void editFile();
+    void okClicked();
+    void fillDestinations(const QString& file, const QVariant& email);
+    void exportDesignDatabase();
+    void insertAttendRow(const QString& member, const QString& level, const QString& classText,
+                         const QDate& date, int day, bool attended);
 
     QString reportkey;
     QString parentk;
@@ -122,6 +148,12 @@ private:
     bool m_loading = false;
     bool m_clearImported = false;
     QString m_storedEmail;
-    cReportTables m_tables;
+    cReportTables m_ownTables;
+    // The extracts shown: the window's own, or in the prompt those of the run.
+    cReportTables* m_tables = &m_ownTables;
+    bool m_editor = true;
+    int m_promptResult = 0;
+    QString m_destination; // the prompt's entry chosen at Generate
+    QEventLoop* m_promptLoop = nullptr;
     cLimitWindowSize m_sizeLimit;
 };

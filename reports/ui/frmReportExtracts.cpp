@@ -97,6 +97,9 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
 
 void frmReport::extractEmails(const QString&)
 {
+    // In the prompt the combo holds the destinations, which a preview must not replace.
+    if (!m_editor)
+        return;
     const QString kept = cmbemail->currentData().toString();
     cmbemail->clear();
     if (qpanel->SQLSelectClause().contains(reportEmailKey, Qt::CaseInsensitive))
@@ -120,7 +123,7 @@ void frmReport::storeExtract()
     QTreeWidgetItem* row = tlsttables->currentItem();
     if (ok && row) {
         int index = row->data(0, ExtractIdRole).toInt();
-        m_tables.queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
+        m_tables->queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
     }
     refreshCaption();
 }
@@ -129,7 +132,7 @@ void frmReport::loadExtract(QTreeWidgetItem* row)
 {
     if (!row)
         return;
-    const cReportTableType* extract = m_tables.table(row->data(0, ExtractIdRole).toInt());
+    const cReportTableType* extract = m_tables->table(row->data(0, ExtractIdRole).toInt());
     if (!extract)
         return;
     m_loading = true;
@@ -167,18 +170,25 @@ QTreeWidgetItem* frmReport::addExtractRow(const QString& caption, int index)
 void frmReport::newExtract()
 {
     int index = -1;
-    m_tables.queryUpdate(index, "-", QStringLiteral("New Extract"), "-", "-");
+    m_tables->queryUpdate(index, "-", QStringLiteral("New Extract"), "-", "-");
     addExtractRow(QStringLiteral("New Extract"), index);
     tlsttables->setFocus();
 }
 
-void frmReport::loadExtractList()
+void frmReport::loadExtractList(cReportTables* collection)
 {
     tlsttables->clear();
-    m_tables.setReportk(reportkey);
-    m_tables.queryLoad();
-    for (int i = 1; i <= m_tables.numtables(); ++i)
-        addExtractRow(m_tables.table(i)->tablename, i);
+    if (collection) {
+        m_tables = collection;
+    } else {
+        m_tables = &m_ownTables;
+        m_tables->setReportk(reportkey);
+        m_tables->queryLoad();
+    }
+    for (int i = 1; i <= m_tables->numtables(); ++i) {
+        if (!m_tables->table(i)->deleted)
+            addExtractRow(m_tables->table(i)->tablename, i);
+    }
 }
 
 void frmReport::enableExtractControls()
@@ -205,7 +215,7 @@ void frmReport::extractCommand(int command)
     QTreeWidgetItem* row = chosen.isEmpty() ? tlsttables->currentItem() : chosen.first();
     if (command != 2 || !row)
         return;
-    m_tables.queryDelete(row->data(0, ExtractIdRole).toInt());
+    m_tables->queryDelete(row->data(0, ExtractIdRole).toInt());
     // A deleted extract leaves the list; it is soft-deleted by the next save.
     delete row;
     markChanged();

@@ -41,19 +41,19 @@ bool frmReport::saveReport()
     }
     if (QTreeWidgetItem* row = tlsttables->currentItem()) {
         int index = row->data(0, ExtractIdRole).toInt();
-        m_tables.queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
+        m_tables->queryUpdate(index, "-", "-", txtsql->toPlainText(), qpanel->SaveQueryToString());
     }
     refreshCaption();
     // An extract never built is not written.
-    for (int i = 1; i <= m_tables.numtables(); ++i) {
-        if (unbuilt(*m_tables.table(i)))
-            m_tables.queryDelete(i);
+    for (int i = 1; i <= m_tables->numtables(); ++i) {
+        if (unbuilt(*m_tables->table(i)))
+            m_tables->queryDelete(i);
     }
     const bool newReport = reportkey.isEmpty();
     const QString email =
         cmbemail->currentIndex() >= 0 ? cmbemail->currentData().toString() : QString();
     const QVariant emailValue = email.isEmpty() ? QVariant() : QVariant(email);
-    const QString keptReportk = m_tables.reportk();
+    const QString keptReportk = m_tables->reportk();
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -77,12 +77,12 @@ bool frmReport::saveReport()
             throw Db::DbError(QStringLiteral("The report is no longer in the database; close it "
                                              "without saving and open it again."));
         }
-        m_tables.setReportk(key);
-        m_tables.commit(newReport);
+        m_tables->setReportk(key);
+        m_tables->commit(newReport);
         tx.commit();
         reportkey = key;
     } catch (const talvora::Error& error) {
-        m_tables.setReportk(keptReportk);
+        m_tables->setReportk(keptReportk);
         qCWarning(lcReportWindow) << "report not saved:" << error.code() << error.message();
         Dialogs::inform(QStringLiteral("Query Build Error (%1)").arg(error.code()), error.message(),
                         Dialogs::Icon::Critical);
