@@ -10,6 +10,7 @@
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/frmReport.h"
+#include "reports/ui/frmReports.h"
 
 namespace Reports {
 
@@ -17,6 +18,8 @@ void registerWindows()
 {
     // The report definition window; its kind enables the report-edit commands.
     WindowFactory::registerKind(ReportKind, [] { return new frmReport; });
+    // The report library; its kind enables Settings > Reports.
+    WindowFactory::registerKind(ReportsKind, [] { return new frmReports; });
     menus::Services& services = menus::services();
     services.runreport = &reporting::runreport;
     services.printlist = &reporting::printlist;
