@@ -128,6 +128,15 @@ public:
     virtual void marksupplieritems(const QString& supplierKey) = 0;
 };
 
+// The report library: a report was saved or reports were imported; it reads its tree again,
+// keeping the open folders and the current row.
+class ReportLibraryListener
+{
+public:
+    virtual ~ReportLibraryListener() = default;
+    virtual void refill_reports() = 0;
+};
+
 Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
@@ -143,3 +152,4 @@ Q_DECLARE_INTERFACE(ItemTreeListener, "org.talvora.ItemTreeListener")
 Q_DECLARE_INTERFACE(CategoryListener, "org.talvora.CategoryListener")
 Q_DECLARE_INTERFACE(SupplierOrdersListener, "org.talvora.SupplierOrdersListener")
 Q_DECLARE_INTERFACE(SupplierCatalogueListener, "org.talvora.SupplierCatalogueListener")
+Q_DECLARE_INTERFACE(ReportLibraryListener, "org.talvora.ReportLibraryListener")

@@ -233,7 +233,7 @@ void newReportFolder(Grid& grid)
         style.bold = true;
         grid.setValue(row, QStringLiteral("is"), QStringLiteral("folder"));
         const int lastColumn = grid.columnLevelOfRow(row).columnCount() - 1;
-        for (int column = 2; column <= lastColumn; ++column)
+        for (int column = 1; column <= lastColumn; ++column)
             ListCode::setTreeStyle(grid.cell(row, column));
         newRowId = grid.rowId(row);
         if (parentId != 0)

@@ -12,6 +12,7 @@
 #include "reports/ui/ReportDataExport.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/frmReport.h"
+#include "reports/ui/frmReports.h"
 
 namespace Reports {
 
@@ -19,6 +20,8 @@ void registerWindows()
 {
     // The report definition window; its kind enables the report-edit commands.
     WindowFactory::registerKind(ReportKind, [] { return new frmReport; });
+    // The report library; its kind enables Settings > Reports.
+    WindowFactory::registerKind(ReportsKind, [] { return new frmReports; });
     menus::Services& services = menus::services();
     services.runreport = &reporting::runreport;
     services.printlist = &reporting::printlist;

@@ -2,6 +2,8 @@
 // in one transaction, or nothing at all.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/RefreshListeners.h"
+#include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
@@ -92,5 +94,9 @@ bool frmReport::saveReport()
     m_changed = false;
     m_clearImported = false;
     refreshCaption();
+    // An open library shows the report as saved; the save stands even when that fails.
+    WindowFactory::broadcastPastErrors<ReportLibraryListener>(
+        lcReportWindow(), "refilling the report library",
+        [](ReportLibraryListener& library) { library.refill_reports(); });
     return true;
 }
