@@ -7,6 +7,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
+#include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/MemberNumbersPage.h"
@@ -234,6 +235,7 @@ TEST_F(OptionsSaveTest, TheSettingsMenuMakesTheDialogWithItsFiveTabs)
     // The registration also installs the settings' start-up steps: the process is left as found.
     WindowFactory::reset();
     StartupHooks::reset();
+    menus::resetServices();
     auto* dialog = qobject_cast<frmOptions*>(made.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Options"));

@@ -5,6 +5,7 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "settings/ui/SettingsWindows.h"
@@ -136,6 +137,7 @@ protected:
         closeOpenWindows();
         WindowFactory::reset();
         StartupHooks::reset();
+        menus::resetServices();
         SchemaTest::TearDown();
     }
     void addTask(const QString& key, const QString& subject, const QDate& due,
