@@ -260,8 +260,6 @@ TEST_F(ReportDataExportTest, AFailingExtractLeavesTheOldFileAndNoHalfMadeOne)
     }
 }
 
-} // namespace
-
 // A window a report runs from: every criterion holds.
 class ExportCaller : public QWidget, public ReportParameterSource
 {
@@ -297,5 +295,7 @@ TEST_F(ReportDataExportTest, AReportWithoutATemplateExportsAndAFailureIsShownWit
         << dialogs().messages().first().text.toStdString();
     EXPECT_TRUE(exportedBytes(homeFile(QStringLiteral("run.txt"))).contains("Sean"));
 }
+
+} // namespace
 
 #include "ReportDataExportTest.moc"
