@@ -8,6 +8,9 @@
 
 #include <QEventLoop>
 #include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace reporting {
