@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -104,6 +105,7 @@ public:
         writeContracts();
         writeClassFeePackage();
         writeSupplies();
+        writeReportLibrary();
     }
 
     LargeSchoolKeys keys() { return std::move(m_keys); }
@@ -562,6 +564,51 @@ private:
         for (const SchoolTableWriter* writer :
              {&types, &requirements, &covered, &contracts, &signedFor, &coverage, &charges})
             count(*writer);
+    }
+
+    void writeReportLibrary()
+    {
+        if (m_size.reports < 1)
+            return;
+        SchoolTableWriter folders = table("reportfolders", "name, parent");
+        SchoolTableWriter reports = table("reports", "name, file, parent, imported");
+        SchoolTableWriter extracts = table("reporttables", "reportk, tablename, sql");
+        SchoolTableWriter offers = table("reportwindows", "k, appliesto", false);
+        QStringList folderKeys;
+        for (int i = 0; i < m_size.reportFolders; ++i) {
+            const QVariant parent =
+                i < 5 ? QVariant() : QVariant(folderKeys.at(m_dice.below(int(folderKeys.size()))));
+            folderKeys << folders.add({QStringLiteral("Folder %1").arg(i + 1), parent});
+        }
+        QStringList reportKeys;
+        for (int i = 0; i < m_size.reports; ++i) {
+            const int place = m_dice.below(int(folderKeys.size()) + 1);
+            const QVariant parent =
+                place == folderKeys.size() ? QVariant() : QVariant(folderKeys.at(place));
+            const QString key =
+                reports.add({QStringLiteral("Report %1").arg(i + 1),
+                             i % 3 == 0 ? QStringLiteral("letter.rpt") : QString(), parent, 0});
+            reportKeys << key;
+            extracts.add({key, QStringLiteral("members"),
+                          i % 20 == 0 ? QStringLiteral("select * from attendmatrix")
+                                      : QStringLiteral("select * from members")});
+        }
+        static const char* const kinds[] = {"student",   "venue",  "attend",     "event",
+                                            "contracts", "vendor", "purchorder", "stockitems",
+                                            "accounts",  "planner"};
+        const int pairs = std::min(m_size.reportWindowRows, int(reportKeys.size()) * 10);
+        QSet<int> taken;
+        while (taken.size() < pairs) {
+            const int pair = m_dice.below(int(reportKeys.size()) * 10);
+            if (taken.contains(pair))
+                continue;
+            taken.insert(pair);
+            offers.add({reportKeys.at(pair / 10), QLatin1String(kinds[pair % 10])});
+        }
+        count(folders);
+        count(reports);
+        count(extracts);
+        count(offers);
     }
 
     // Suppliers and their catalogues, purchase orders with their lines, deliveries and payments

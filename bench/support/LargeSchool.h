@@ -42,6 +42,12 @@ struct LargeSchoolSize
     int purchaseOrders = 5000;
     int linesPerOrder = 10;
     int bigOrderLines = 200;
+    // The report library: folders (a few at the top, the others inside earlier ones), reports
+    // spread over them and the top level, each with one extract (one in twenty reading the
+    // attendance matrix), and reportWindowRows distinct offers of a report on a window kind.
+    int reportFolders = 50;
+    int reports = 500;
+    int reportWindowRows = 2000;
 
     // The full school scaled to a number of members (families, postcodes and the rest follow).
     static LargeSchoolSize forMembers(int members);

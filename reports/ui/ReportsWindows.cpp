@@ -1,6 +1,7 @@
 #include "reports/ui/ReportsWindows.h"
 
 #include "core/HomeFolder.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
@@ -8,6 +9,7 @@
 #include "platform/report/Samples.h"
 #include "reports/ExtractWriters.h"
 #include "reports/PackageExport.h"
+#include "reports/PackageImport.h"
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportDataExport.h"
 #include "reports/ui/ReportRun.h"
@@ -29,6 +31,14 @@ void registerWindows()
     services.exportreports = [](Grid* libraryTree) {
         if (libraryTree)
             DataExchange::exportreports(*libraryTree);
+    };
+    services.importreports = [](Grid* libraryTree) {
+        if (!libraryTree)
+            return;
+        DataExchange::importreports(*libraryTree, [] {
+            WindowFactory::broadcast<ReportLibraryListener>(
+                [](ReportLibraryListener& library) { library.refill_reports(); });
+        });
     };
     reporting::runSteps().merge = &reporting::runmerge;
     reporting::runSteps().exportdata = &reporting::exportdata;

@@ -1,0 +1,366 @@
+// Report packages brought into another school: what lands where, the questions asked before
+// anything is written, template names kept inside the reports folder, the query model's version
+// rule, and a failed import that leaves the school as it was.
+#include "reports/PackageImport.h"
+
+#include "core/DBCalls.h"
+#include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ReadOnlyQuery.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "reports/PackageExport.h"
+#include "reports/QueryModelInstall.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <tuple>
+
+namespace {
+
+QString importRows(const QString& sql, const QVariantList& params = {})
+{
+    auto rows = DBCalls::gConn().openNative(sql, params);
+    QStringList shown;
+    for (; !rows->eof(); rows->moveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rows->fieldCount(); ++i)
+            cells << (rows->value(i).isNull() ? QStringLiteral("-") : rows->value(i).toString());
+        shown << cells.join(QLatin1Char('|'));
+    }
+    return shown.join(QLatin1Char(';'));
+}
+
+bool writeImportFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray importFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class PackageImportTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        ASSERT_TRUE(QueryModelInstall::installIfMissing());
+        // School A: Belts > Juniors > Roll (a template, two window kinds) and Members at the top.
+        db().execScript(QStringLiteral(
+            "insert into reportfolders (db,k,name,parent) values ('HQ','HQ.1','Belts',null);"
+            "insert into reportfolders (db,k,name,parent) values ('HQ','HQ.2','Juniors','HQ.1');"
+            "insert into reports (db,k,name,file,parent) values ('HQ','HQ.11','Roll','roll.rpt',"
+            "'HQ.2');"
+            "insert into reports (db,k,name,file,parent) values ('HQ','HQ.12','Members','',null);"
+            "insert into reporttables (db,k,reportk,tablename,sql) values ('HQ','HQ.21','HQ.11',"
+            "'roll','select * from members');"
+            "insert into reporttables (db,k,reportk,tablename,sql) values ('HQ','HQ.22','HQ.12',"
+            "'members','select k from members');"
+            "insert into reportwindows (k,appliesto) values ('HQ.11','student');"
+            "insert into reportwindows (k,appliesto) values ('HQ.11','attend');"
+            "insert into reportwindows (k,appliesto) values ('HQ.12','venue');"));
+        ASSERT_TRUE(writeImportFile(reportsFile("roll.rpt"), templateBytes));
+        const int belts = tree.addRow(QStringLiteral("Belts"));
+        mark(belts, "folder", "HQ.1");
+        const int juniors = tree.addChildRow(belts, QStringLiteral("Juniors"));
+        mark(juniors, "folder", "HQ.2");
+        const int roll =
+            tree.addChildRow(tree.rowOfId(tree.rowId(juniors)), QStringLiteral("Roll"));
+        mark(roll, "report", "HQ.11");
+        const int members = tree.addRow(QStringLiteral("Members"));
+        mark(members, "report", "HQ.12");
+        for (int row = 0; row < tree.rowCount(); ++row)
+            if (tree.text(row, QStringLiteral("is")) == QLatin1String("report"))
+                tree.setRowSelected(row, true);
+        dialogs().answerFile(package);
+        DataExchange::exportreports(tree);
+        ASSERT_TRUE(QFileInfo::exists(package));
+        dialogs().clear();
+    }
+    void TearDown() override
+    {
+        // Back to school A's file and site code for the fixture to close.
+        DBCalls::gConn().close();
+        DBCalls::gConn().open(databasePath(), false);
+        DBCalls::setDB(siteCode());
+        SchemaTest::TearDown();
+    }
+
+    void mark(int row, const char* is, const char* k)
+    {
+        tree.setValue(row, QStringLiteral("is"), QLatin1String(is));
+        tree.setValue(row, QStringLiteral("k"), QLatin1String(k));
+    }
+    QString reportsFile(const char* name) const
+    {
+        return homeFile(QStringLiteral("reports/") + QLatin1String(name));
+    }
+
+    // School B: a new database of its own with the site code "BB", its reports folder without
+    // school A's template.
+    void atSchoolB()
+    {
+        DBCalls::gConn().close();
+        const QString b = homeFile(QStringLiteral("b.kvd"));
+        ASSERT_TRUE(QFile::copy(templatePath(), b));
+        QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner);
+        DBCalls::gConn().open(b, false);
+        DBCalls::setDB(QStringLiteral("BB"));
+        QFile::remove(reportsFile("roll.rpt"));
+    }
+
+    // Runs the import as the library's command does, answering the Open dialog.
+    QString importPackage(const QString& path, std::initializer_list<Dialogs::Button> then = {})
+    {
+        dialogs().answerFile(path);
+        for (const Dialogs::Button answer : then)
+            dialogs().answer(answer);
+        refills = 0;
+        libraryTree.clear();
+        DataExchange::importreports(libraryTree, [this] {
+            ++refills;
+            libraryTree.clear();
+            auto rows = DBCalls::gConn().openNative(
+                QStringLiteral("select k, parent from reports where deleted is null order by k"));
+            for (; !rows->eof(); rows->moveNext()) {
+                const int row = libraryTree.addRow(rows->value(0).toString());
+                libraryTree.setValue(row, QStringLiteral("is"), QStringLiteral("report"));
+                libraryTree.setValue(row, QStringLiteral("k"), rows->value(0));
+            }
+        });
+        const QList<Dialogs::Message> messages = dialogs().messages();
+        return messages.isEmpty()
+                   ? QString()
+                   : messages.last().title + QStringLiteral(": ") + messages.last().text;
+    }
+
+    qint64 count(const char* sql) { return db().scalarNative(QLatin1String(sql)).toLongLong(); }
+
+    const QByteArray templateBytes = QByteArrayLiteral("<report format=\"talvora-report\"/>");
+    const QString package = homeFile(QStringLiteral("belts.kvr"));
+    Grid tree;
+    Grid libraryTree;
+    int refills = 0;
+};
+
+TEST_F(PackageImportTest, ARoundTripBringsFoldersReportsExtractsWindowsAndTheTemplate)
+{
+    atSchoolB();
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+    EXPECT_EQ(dialogs().messages().size(), 1) << "nothing was asked";
+    EXPECT_EQ(importRows("select db, k, name, parent from reportfolders order by k"),
+              QStringLiteral("BB|HQ.1|Belts|-;BB|HQ.2|Juniors|HQ.1"));
+    EXPECT_EQ(importRows("select db, k, name, file, parent, imported, prompt, email from reports "
+                         "order by k"),
+              QStringLiteral("BB|HQ.11|Roll|roll.rpt|HQ.2|1|0|-;BB|HQ.12|Members||-|1|0|-"));
+    EXPECT_EQ(importRows("select db, k, reportk, tablename, sql from reporttables order by k"),
+              QStringLiteral("BB|HQ.21|HQ.11|roll|select * from members;"
+                             "BB|HQ.22|HQ.12|members|select k from members"));
+    EXPECT_EQ(importRows("select k, appliesto from reportwindows order by k, appliesto"),
+              QStringLiteral("HQ.11|attend;HQ.11|student;HQ.12|venue"));
+    EXPECT_EQ(importFileBytes(reportsFile("roll.rpt")), templateBytes);
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(libraryTree.selectedCount(), 2) << "the imported reports are selected";
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(PackageImportTest, RowsAlreadyHereAreRestoredReplacedOrAskedAboutFirst)
+{
+    atSchoolB();
+    // Roll was deleted here; Members was written here under the package's key, with an extract
+    // of its own and its own Print menus.
+    db().execScript(QStringLiteral(
+        "insert into reportfolders (db,k,name,parent) values ('BB','BB.5','Mine',null);"
+        "insert into reports (db,k,name,file,parent,imported,deleted) values ('BB','HQ.11',"
+        "'Old roll','',null,0,45000);"
+        "insert into reports (db,k,name,file,parent,imported) values ('BB','HQ.12','Our members',"
+        "'',null,0);"
+        "insert into reporttables (db,k,reportk,tablename,sql) values ('BB','BB.30','HQ.12',"
+        "'ours','select 1');"));
+    struct Answer
+    {
+        const char* name;
+        Dialogs::Button answer;
+        const char* completed;
+        const char* members; // name|imported|extracts|windows
+        const char* roll;    // name|parent|deleted|imported
+    };
+    const Answer answers[] = {
+        {"No keeps ours", Dialogs::No, "Import Completed: 1 report imported", "Our members|0|ours|",
+         "Roll|HQ.2|-|1"},
+        {"Yes takes theirs", Dialogs::Yes, "Import Completed: 2 reports imported",
+         "Members|1|members|venue", "Roll|BB.5|-|1"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        dialogs().clear();
+        EXPECT_EQ(importPackage(package, {a.answer}), QLatin1String(a.completed));
+        ASSERT_EQ(dialogs().messages().size(), 2);
+        const Dialogs::Message question = dialogs().messages().first();
+        EXPECT_EQ(question.title, QStringLiteral("Confirm Overwrite"));
+        EXPECT_EQ(question.text,
+                  QStringLiteral("This import file contains a replacement for the 'Our members' "
+                                 "report you wrote. Are you sure you want to overwrite your "
+                                 "version?"));
+        EXPECT_EQ(question.icon, Dialogs::Icon::Question);
+        EXPECT_EQ(importRows("select name || '|' || imported || '|' || (select group_concat("
+                             "tablename) from reporttables where reportk='HQ.12') || '|' || "
+                             "ifnull((select group_concat(appliesto) from reportwindows where "
+                             "k='HQ.12'), '') from reports where k='HQ.12'"),
+                  QLatin1String(a.members));
+        // The deleted report comes back in the package's folder with the package's name; moved
+        // after that first import, it stays where the user put it.
+        EXPECT_EQ(importRows("select name, parent, deleted, imported from reports where "
+                             "k='HQ.11'"),
+                  QLatin1String(a.roll));
+        db().execNative("update reports set parent='BB.5' where k='HQ.11'");
+    }
+    EXPECT_EQ(importRows("select parent from reports where k='HQ.11'"), QStringLiteral("BB.5"));
+
+    // A third time nothing is asked: both now carry the import mark.
+    dialogs().clear();
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(importRows("select parent from reports where k='HQ.11'"), QStringLiteral("BB.5"));
+}
+
+TEST_F(PackageImportTest, TemplatesAreWrittenOnlyInsideTheReportsFolderAndNeverOverAFile)
+{
+    {
+        Db::Connection edit;
+        edit.open(package, false);
+        edit.execNative("update reports set reportfile=? where k='HQ.12'", {templateBytes});
+        // Keys and names as a hostile package might carry them, bound as plain text.
+        edit.execNative("update reports set k=?, file='../evil.rpt' where k='HQ.12'",
+                        {QStringLiteral("x'); delete from reports; --")});
+        for (const char* file : {"/tmp/abs.rpt", "run.sh", "keep.rpt", "Sub/new.doc"}) {
+            edit.execNative("insert into reports (db, k, name, file, reportfile) values "
+                            "('HQ', ?, ?, ?, ?)",
+                            {QStringLiteral("HQ.x.") + QLatin1String(file), QLatin1String(file),
+                             QLatin1String(file), templateBytes});
+        }
+    }
+    atSchoolB();
+    ASSERT_TRUE(writeImportFile(reportsFile("keep.rpt"), "ours"));
+    QDir().mkpath(reportsFile("Sub"));
+    const QString completed = importPackage(package);
+    EXPECT_TRUE(completed.startsWith("Import Completed: 6 reports imported"))
+        << completed.toStdString();
+    for (const char* skipped : {"../evil.rpt", "/tmp/abs.rpt", "run.sh"})
+        EXPECT_TRUE(completed.contains(QLatin1String(skipped))) << skipped;
+    EXPECT_FALSE(completed.contains("keep.rpt"));
+    EXPECT_FALSE(QFileInfo::exists(homeFile(QStringLiteral("evil.rpt"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/abs.rpt")));
+    EXPECT_FALSE(QFileInfo::exists(reportsFile("run.sh")));
+    EXPECT_EQ(importFileBytes(reportsFile("keep.rpt")), QByteArray("ours"));
+    EXPECT_EQ(importFileBytes(reportsFile("Sub/new.doc")), templateBytes);
+    EXPECT_EQ(importFileBytes(reportsFile("roll.rpt")), templateBytes);
+    EXPECT_EQ(count("select count(*) from reports where k='x''); delete from reports; --'"), 1);
+    EXPECT_EQ(count("select count(*) from reports"), 6);
+}
+
+TEST_F(PackageImportTest, AModelAsNewOrNewerThanOursCountsAsNewer)
+{
+    const QString versionFile = QueryModelInstall::modelPath() + QStringLiteral(".version");
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {" 1.2/4", "1.2/4", true}, {" 1.2/3", "1.2/4", false}, {" 2.0/0", "1.9/9", true},
+        {" 1.3/0", "1.2/9", true}, {" 1.1/9", "1.2/0", false}, {"", "", true},
+    };
+    for (const auto& [package, local, newer] : cases) {
+        SCOPED_TRACE(std::string(package) + " against " + local);
+        ASSERT_TRUE(writeImportFile(versionFile, QByteArray(local)));
+        EXPECT_EQ(DataExchange::isnewerstructure(QLatin1String(package)), newer);
+    }
+}
+
+TEST_F(PackageImportTest, AFailedWriteLeavesTheSchoolAndItsReportsFolderAsTheyWere)
+{
+    atSchoolB();
+    const QByteArray model = importFileBytes(QueryModelInstall::modelPath());
+    for (int failing : {1, 4, 9}) {
+        SCOPED_TRACE(failing);
+        dialogs().clear();
+        db().failStatement(failing);
+        const QString shown = importPackage(package);
+        db().clearFailure();
+        EXPECT_TRUE(shown.startsWith("Import Failed: ")) << shown.toStdString();
+        EXPECT_EQ(count("select count(*) from reports") +
+                      count("select count(*) from "
+                            "reportfolders") +
+                      count("select count(*) from reporttables") +
+                      count("select count(*) from reportwindows"),
+                  0);
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_FALSE(QFileInfo::exists(reportsFile("roll.rpt")));
+        EXPECT_EQ(refills, 0);
+    }
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+}
+
+TEST_F(PackageImportTest, AFileThatIsNoPackageIsRefusedWithoutAChange)
+{
+    atSchoolB();
+    const QString text = homeFile(QStringLiteral("notes.kvr"));
+    ASSERT_TRUE(writeImportFile(text, "just some notes"));
+    const QString empty = homeFile(QStringLiteral("empty.kvr"));
+    {
+        Db::Connection other;
+        other.open(empty);
+        other.execNative("create table reports (k text)");
+    }
+    for (const QString& path : {text, empty}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs().clear();
+        const QString shown = importPackage(path);
+        EXPECT_TRUE(shown.startsWith("Import Failed: ")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(path))) << shown.toStdString();
+        EXPECT_EQ(count("select count(*) from reports"), 0);
+    }
+    EXPECT_TRUE(
+        importPackage(empty).contains("reporttables, reportFolders, reportWindows, binary"));
+    // Cancelling the dialog does nothing at all.
+    dialogs().clear();
+    dialogs().answerFile(QString());
+    DataExchange::importreports(libraryTree, [this] { ++refills; });
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(PackageImportTest, OpeningTheParentsOfAnImportedReportOpensTheWholeChainOnly)
+{
+    Grid library;
+    const int a = library.addRow(QStringLiteral("A"));
+    const int b = library.addChildRow(a, QStringLiteral("B"));
+    library.addChildRow(library.rowOfId(library.rowId(b)), QStringLiteral("report"));
+    const int c = library.addRow(QStringLiteral("C"));
+    library.addChildRow(library.rowOfId(library.rowId(c)), QStringLiteral("other"));
+    DataExchange::expandparents(library, library.parentRow(2));
+    EXPECT_TRUE(library.isExpanded(0));
+    EXPECT_TRUE(library.isExpanded(1));
+    EXPECT_FALSE(library.isExpanded(library.rowOfId(library.rowId(c))));
+}
+
+TEST_F(PackageImportTest, AnImportedExtractThatWritesIsRefusedWhenItRuns)
+{
+    {
+        Db::Connection edit;
+        edit.open(package, false);
+        edit.execNative("update reporttables set sql='delete from members' where k='HQ.22'");
+    }
+    atSchoolB();
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+    const QString sql =
+        db().scalarNative("select sql from reporttables where k='HQ.22'").toString();
+    EXPECT_EQ(sql, QStringLiteral("delete from members"));
+    db().execNative("insert into members (db, k) values ('BB', 'BB.m1')");
+    EXPECT_THROW(Db::openReadOnly(db(), sql), talvora::Error);
+    EXPECT_EQ(count("select count(*) from members where k='BB.m1'"), 1);
+}
