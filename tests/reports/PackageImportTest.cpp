@@ -53,6 +53,7 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
+        package = homeFile(QStringLiteral("belts.kvr"));
         ASSERT_TRUE(QueryModelInstall::installIfMissing());
         // School A: Belts > Juniors > Roll (a template, two window kinds) and Members at the top.
         db().execScript(QStringLiteral(
@@ -146,7 +147,7 @@ protected:
     qint64 count(const char* sql) { return db().scalarNative(QLatin1String(sql)).toLongLong(); }
 
     const QByteArray templateBytes = QByteArrayLiteral("<report format=\"talvora-report\"/>");
-    const QString package = homeFile(QStringLiteral("belts.kvr"));
+    QString package; // in the test's own home folder, known once SetUp has made it
     Grid tree;
     Grid libraryTree;
     int refills = 0;

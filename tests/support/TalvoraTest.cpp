@@ -33,6 +33,9 @@ void TalvoraTest::TearDown()
 
 QString TalvoraTest::homeFile(const QString& name) const
 {
+    // Before SetUp the name would resolve against the working folder, the source tree.
+    if (m_home.isEmpty())
+        ADD_FAILURE() << "homeFile(\"" << name.toStdString() << "\") asked before SetUp";
     return QDir(m_home).filePath(name);
 }
 
