@@ -48,10 +48,7 @@ protected:
     void TearDown() override
     {
         closeOpenWindows();
-        for (const WindowKindBase* kind : std::initializer_list<const WindowKindBase*>{
-                 &StockItemKind, &StockLibraryKind, &SupplierKind, &SuppliersKind,
-                 &PurchaseOrderKind})
-            WindowFactory::unregisterKind(*kind);
+        forgetStockWindows();
         Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
         StockSchool::TearDown();
     }

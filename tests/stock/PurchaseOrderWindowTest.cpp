@@ -79,6 +79,7 @@ protected:
     {
         window.reset();
         closeOpenWindows();
+        forgetStockWindows();
         Clock::clearFixed();
         StockSchool::TearDown();
     }

@@ -73,10 +73,7 @@ protected:
     {
         m_bill.reset();
         closeOpenWindows();
-        for (const WindowKindBase* kind : std::initializer_list<const WindowKindBase*>{
-                 &SizePickerKind, &StockItemKind, &StockLibraryKind, &SupplierKind,
-                 &PurchaseOrderKind})
-            WindowFactory::unregisterKind(*kind);
+        forgetStockWindows();
         StockSchool::TearDown();
     }
 

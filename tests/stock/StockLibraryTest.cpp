@@ -196,11 +196,7 @@ TEST_F(StockLibraryTest, TheOpenersMakeOneLibraryAndReportsAreNotNarrowedByIt)
 {
     Stock::registerWindows();
     QWidget* made = WindowFactory::create(StockLibraryKind);
-    WindowFactory::unregisterKind(StockLibraryKind);
-    WindowFactory::unregisterKind(SupplierKind);
-    WindowFactory::unregisterKind(SuppliersKind);
-    WindowFactory::unregisterKind(PurchaseOrderKind);
-    WindowFactory::unregisterKind(StockItemKind);
+    forgetStockWindows();
     ASSERT_NE(qobject_cast<frmStockLibrary*>(made), nullptr);
     EXPECT_NE(qobject_cast<CategoryTree*>(made), nullptr);
     const auto* source = qobject_cast<ReportParameterSource*>(made);

@@ -1,11 +1,14 @@
 #include "tests/stock/StockSchool.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QAbstractItemModel>
+#include <initializer_list>
 #include <sqlite3.h>
 
 void StockSchool::SetUp()
@@ -13,6 +16,14 @@ void StockSchool::SetUp()
     SchemaTest::SetUp();
     DBCalls::settings().gLocation = QStringLiteral("HQ.home");
     m_orders = 0;
+}
+
+void StockSchool::forgetStockWindows()
+{
+    for (const WindowKindBase* kind : std::initializer_list<const WindowKindBase*>{
+             &StockLibraryKind, &PurchaseOrderKind, &SupplierKind, &SuppliersKind, &StockItemKind,
+             &SizePickerKind})
+        WindowFactory::unregisterKind(*kind);
 }
 
 void StockSchool::TearDown()

@@ -16,6 +16,8 @@ class StockSchool : public SchemaTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Takes back every window kind the stock folder registers, for tests that registered them.
+    static void forgetStockWindows();
 
     // A size of the seeded "Uniforms" scale by its text ("000" .. "7").
     QString uniformSize(const QString& size);

@@ -20,11 +20,7 @@ void SupplierSchool::SetUp()
 void SupplierSchool::TearDown()
 {
     closeOpenWindows();
-    WindowFactory::unregisterKind(SupplierKind);
-    WindowFactory::unregisterKind(SuppliersKind);
-    WindowFactory::unregisterKind(StockLibraryKind);
-    WindowFactory::unregisterKind(PurchaseOrderKind);
-    WindowFactory::unregisterKind(StockItemKind);
+    forgetStockWindows();
     StockSchool::TearDown();
 }
 
