@@ -108,23 +108,10 @@ protected:
                                           0, 0);
         DragSource::clear();
     }
-    static QStringList shown(const GridView* view, const QList<int>& columns)
-    {
-        view->grid().refresh();
-        const QAbstractItemModel& model = *view->model();
-        QStringList lines;
-        for (int r = 0; r < model.rowCount(); ++r) {
-            QStringList cells;
-            for (int c : columns)
-                cells << model.index(r, c).data(Qt::DisplayRole).toString();
-            lines << cells.join(u'|');
-        }
-        return lines;
-    }
     QStringList orderShown() const
     {
-        return shown(window->tlstorder(),
-                     {PoLines::Name, PoLines::Cost, PoLines::Qty, PoLines::Total, PoLines::Code});
+        return shownRows(window->tlstorder(), {PoLines::Name, PoLines::Cost, PoLines::Qty,
+                                               PoLines::Total, PoLines::Code});
     }
     void scan(const QString& key) { window->findChild<OrderPickerStandIn*>()->scanItem(key); }
 
@@ -244,7 +231,7 @@ TEST_F(PurchaseOrderItemsTest, TheReceiveListTakesLibraryRowsOnlyWhileItsTabShow
         EXPECT_EQ(effect, taken ? Qt::MoveAction : Qt::IgnoreAction);
         EXPECT_EQ(window->changed, taken);
         tabs->setCurrentIndex(1);
-        EXPECT_EQ(shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
+        EXPECT_EQ(shownRows(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
                   c.receiving);
     }
 }
@@ -272,7 +259,7 @@ TEST_F(PurchaseOrderItemsTest, ScansReceiveOnASentOrderAndAreRefusedOnAClosedOne
     scan(QStringLiteral("HQ.belt"));
     scan(QStringLiteral("HQ.pad"));
     EXPECT_EQ(window->findChild<QTabWidget*>()->currentIndex(), 1);
-    EXPECT_EQ(shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
+    EXPECT_EQ(shownRows(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
               (QStringList{"Belt|2|2", "Pad|0|1"}));
     EXPECT_TRUE(dialogs.asked().isEmpty());
 

@@ -115,23 +115,10 @@ protected:
     }
 
     // The rows a list shows: "name|size|cost|qty|total|rcvd" (the shown cells' texts).
-    static QStringList shown(const GridView* view, const QList<int>& columns)
-    {
-        view->grid().refresh();
-        const QAbstractItemModel& model = *view->model();
-        QStringList rows;
-        for (int r = 0; r < model.rowCount(); ++r) {
-            QStringList cells;
-            for (int c : columns)
-                cells << model.index(r, c).data(Qt::DisplayRole).toString();
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
     static QStringList lines_(const frmPurchaseOrder& w)
     {
-        return shown(w.tlstorder(),
-                     {PoLines::Name, PoLines::Size, PoLines::Cost, PoLines::Qty, PoLines::Total});
+        return shownRows(w.tlstorder(), {PoLines::Name, PoLines::Size, PoLines::Cost, PoLines::Qty,
+                                         PoLines::Total});
     }
     // Rows of the order list showing a picture in their first column.
     static QStringList pictured(const GridView* view)
@@ -188,8 +175,8 @@ protected:
     {
         window->tabs()->setCurrentIndex(index);
         if (index == 1)
-            return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd});
-        return shown(window->tlstRecvd(), {PoLines::Name, PoLines::Qty});
+            return shownRows(window->tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd});
+        return shownRows(window->tlstRecvd(), {PoLines::Name, PoLines::Qty});
     }
     QStringList tabNames() const
     {
@@ -235,9 +222,9 @@ TEST_F(PurchaseOrderWindowTest, AnOpenedOrderShowsItsHeaderLinesStockFiguresAndT
     EXPECT_EQ(lines_(w),
               (QStringList{"Belt||$4.00|5|$20.00", "Gi|2|$10.00|2|$20.00", "Shipping||||$5.00"}));
     // Stock on hand, on sent orders, on unsent orders, held for members.
-    EXPECT_EQ(
-        shown(w.tlstorder(), {PoLines::StockCol, PoLines::Waiting, PoLines::Unsent, PoLines::Held}),
-        (QStringList{"3|0|5|0", "0|0|2|0", "|||"}));
+    EXPECT_EQ(shownRows(w.tlstorder(),
+                        {PoLines::StockCol, PoLines::Waiting, PoLines::Unsent, PoLines::Held}),
+              (QStringList{"3|0|5|0", "0|0|2|0", "|||"}));
     EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $45.00"));
     EXPECT_EQ(w.owingPanel(), QStringLiteral("Order not sent"));
     EXPECT_TRUE(pictured(w.tlstorder()).isEmpty());
@@ -273,7 +260,7 @@ TEST_F(PurchaseOrderWindowTest, WhatIsStillAwaitedShowsByStateAndReceipts)
         const frmPurchaseOrder& w = open(key);
 
         EXPECT_EQ(pictured(w.tlstorder()), c.truck ? QStringList{"Belt"} : QStringList{});
-        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), c.receiveRows);
+        EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), c.receiveRows);
         EXPECT_EQ(w.owingPanel(), QString::fromLatin1(c.owing));
     }
 }
@@ -287,21 +274,21 @@ TEST_F(PurchaseOrderWindowTest, EachAwaitedLineIsListedOnceHoweverOftenTheListIs
     frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
     const QList<int> columns{PoLines::Name, PoLines::Qty, PoLines::Rcvd};
     const QStringList awaited{"Belt|6|0", "Pad|2|0"};
-    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+    EXPECT_EQ(shownRows(w.tlstRecvd(), columns), awaited);
 
     // Listed again (as each save does), nothing doubles and the typed delivery starts over.
     w.receiveLines().setValue(0, QStringLiteral("Rcvd"), 3);
     EXPECT_EQ(w.listoutstanding(), 2);
     EXPECT_EQ(w.listoutstanding(), 2);
-    EXPECT_EQ(shown(w.tlstRecvd(), columns), awaited);
+    EXPECT_EQ(shownRows(w.tlstRecvd(), columns), awaited);
 
     // The rest of the belts came: only the pads are awaited; then nothing is.
     line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 6, 4.0, 45606.0);
     EXPECT_EQ(w.listoutstanding(), 1);
-    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{"Pad|2|0"});
+    EXPECT_EQ(shownRows(w.tlstRecvd(), columns), QStringList{"Pad|2|0"});
     line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0, 45606.0);
     EXPECT_EQ(w.listoutstanding(), 0);
-    EXPECT_EQ(shown(w.tlstRecvd(), columns), QStringList{});
+    EXPECT_EQ(shownRows(w.tlstRecvd(), columns), QStringList{});
 }
 
 TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
@@ -343,7 +330,7 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
         EXPECT_EQ(tabs.tabText(i + 2), QLocale().toString(days[i].day, QLocale::ShortFormat));
         EXPECT_FALSE(tabs.tabIcon(i + 2).isNull());
         tabs.setCurrentIndex(i + 2);
-        EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Total}),
+        EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Total}),
                   days[i].rows);
         EXPECT_EQ(qtyHeader(), QStringLiteral("Rcvd"));
         EXPECT_EQ(w.ddate()->selectedDate(), days[i].day);
@@ -355,7 +342,7 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     tabs.setCurrentIndex(1);
     EXPECT_EQ(w.receiveDate(), receiving);
     EXPECT_EQ(w.ddate()->selectedDate(), receiving);
-    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
+    EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Rcvd}),
               QStringList{"Belt|5|0"});
     EXPECT_NE(qtyHeader(), QStringLiteral("Rcvd"));
 }
@@ -441,9 +428,9 @@ TEST_F(PurchaseOrderWindowTest, AClosedOrderLosesItsReceiveTabAndKeepsItsDeliver
     EXPECT_EQ(tabs.widget(1)->objectName(), QStringLiteral("20241109"));
     EXPECT_EQ(tabs.widget(2)->objectName(), QStringLiteral("20241114"));
     tabs.setCurrentIndex(1);
-    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|4"});
+    EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|4"});
     tabs.setCurrentIndex(2);
-    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|1"});
+    EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Name, PoLines::Qty}), QStringList{"Belt|1"});
 }
 
 TEST_F(PurchaseOrderWindowTest, TwoLinesOfOneItemShowAsTwoRowsAndSizesSortAsText)
@@ -458,7 +445,7 @@ TEST_F(PurchaseOrderWindowTest, TwoLinesOfOneItemShowAsTwoRowsAndSizesSortAsText
     const frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
 
     // "Gi 10" sorts before "Gi 2"; the Shipping row comes last.
-    EXPECT_EQ(shown(w.tlstorder(), {PoLines::Name, PoLines::Size, PoLines::Qty}),
+    EXPECT_EQ(shownRows(w.tlstorder(), {PoLines::Name, PoLines::Size, PoLines::Qty}),
               (QStringList{"Belt||2", "Belt||2", "Gi|7|1", "Gi|2|1", "Shipping||"}));
 }
 
@@ -484,7 +471,7 @@ TEST_F(PurchaseOrderWindowTest, TypedCostsAndQuantitiesMakeTheLineTotal)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.shownLine);
         type(rowNamed(QStringLiteral("Belt")), step.column, step.typed);
-        EXPECT_EQ(shown(w.tlstorder(), {PoLines::Cost, PoLines::Qty, PoLines::Total}).first(),
+        EXPECT_EQ(shownRows(w.tlstorder(), {PoLines::Cost, PoLines::Qty, PoLines::Total}).first(),
                   QString::fromLatin1(step.shownLine));
         EXPECT_EQ(w.totalPanel(), QString::fromLatin1(step.total));
     }
@@ -514,7 +501,7 @@ TEST_F(PurchaseOrderWindowTest, DeleteHidesStoredLinesDropsNewOnesAndZeroesTheSh
 
     select({rowNamed(QStringLiteral("Belt"))});
     press(Qt::Key_Delete);
-    EXPECT_EQ(shown(w.tlstorder(), {PoLines::Name}), (QStringList{"Gi", "Pad", "Shipping"}));
+    EXPECT_EQ(shownRows(w.tlstorder(), {PoLines::Name}), (QStringList{"Gi", "Pad", "Shipping"}));
     EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $34.00"));
     EXPECT_TRUE(w.changed);
 
@@ -710,7 +697,7 @@ TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
     EXPECT_TRUE(w.txtmynotes()->isEnabled());
     EXPECT_EQ(w.owingPanel(), QStringLiteral("Owing: $25.00"));
     EXPECT_EQ(pictured(w.tlstorder()), QStringList{"Belt"});
-    EXPECT_EQ(shown(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), QStringList{"5|0"});
+    EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Qty, PoLines::Rcvd}), QStringList{"5|0"});
     EXPECT_EQ(db().scalarNative("select count(*) from ledger where description = 'New Purchase "
                                 "Order' and src = 'HQ.o1'")
                   .toInt(),
