@@ -1,24 +1,17 @@
 // The stock library's commands that change what its rows stand for.
-#include "billing/Financials.h"
-#include "billing/cLedgerBlock.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
-#include "core/RoutinesUser.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/Stock.h"
-#include "stock/StockLog.h"
-#include "stock/ui/frmStockLibrary.h"
+#include "stock/StockCommands.h"
 #include "stock/ui/LibraryCells.h"
+#include "stock/ui/frmStockLibrary.h"
 
 #include <QSet>
 #include <vector>
@@ -27,24 +20,15 @@ using namespace LibraryCells;
 
 namespace {
 
-
 bool isTrue(const QVariant& value)
 {
     return value.isValid() && !value.isNull() && value.toBool();
 }
 
-// Stamps the items a folder's child row stands for: a single item by its key, a family by its
-// family key.
-void stampGroup(Db::Connection& conn, const Grid& grid, int row)
+// What a folder's child row stands for: a single item by its key, a family by its family key.
+Stock::ItemGroup libraryGroup(const Grid& grid, int row)
 {
-    const QString family = grid.text(row, kFamily);
-    if (family.isEmpty())
-        conn.execute(QStringLiteral("update [item types] set deleted=now() where k=?"),
-                     {grid.text(row, kId)});
-    else
-        conn.execute(QStringLiteral("update [item types] set deleted=now() where family=? and "
-                                    "deleted is null"),
-                     {family});
+    return {.itemKey = grid.text(row, kId), .family = grid.text(row, kFamily)};
 }
 
 } // namespace
@@ -73,33 +57,25 @@ void frmStockLibrary::delete_selected()
         return false;
     };
     std::vector<int> removeOrder;
-
-    Db::Connection& conn = DBCalls::gConn();
-    try {
-        Db::Transaction tx(conn);
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-            int row = g.rowOfId(*it);
-            if (row < 0 || isGone(row))
-                continue;
-            if (g.rowDepth(row) == 0) {
-                for (int c = 0; c < g.childCount(row); ++c)
-                    stampGroup(conn, g, g.childRow(row, c));
-                conn.execute(QStringLiteral("delete from [item categories] where id=?"),
-                             {g.value(row, kId).toLongLong()});
-            } else {
-                if (g.rowDepth(row) == 2)
-                    row = g.parentRow(row);
-                stampGroup(conn, g, row);
-            }
-            gone.insert(g.rowId(row));
-            removeOrder.push_back(g.rowId(row));
+    QList<Stock::ItemGroup> groups;
+    QList<qint64> folders;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        int row = g.rowOfId(*it);
+        if (row < 0 || isGone(row))
+            continue;
+        if (g.rowDepth(row) == 0) {
+            for (int c = 0; c < g.childCount(row); ++c)
+                groups << libraryGroup(g, g.childRow(row, c));
+            folders << g.value(row, kId).toLongLong();
+        } else {
+            if (g.rowDepth(row) == 2)
+                row = g.parentRow(row);
+            groups << libraryGroup(g, row);
         }
-        tx.commit();
-    } catch (const talvora::Error& e) {
-        throw talvora::Error(QStringLiteral("The items and folders could not be deleted, and "
-                                            "nothing was changed.\n\n") +
-                             e.message());
+        gone.insert(g.rowId(row));
+        removeOrder.push_back(g.rowId(row));
     }
+    Stock::deletefromlibrary(groups, folders);
     for (const int id : removeOrder)
         if (const int row = g.rowOfId(id); row >= 0)
             g.removeRow(row);
@@ -137,14 +113,8 @@ void frmStockLibrary::renameFolder(int row)
     if (g.rowDepth(row) != 0)
         return;
     const QString name = g.text(row, kNameKey);
-    const QVariant id = g.value(row, kId);
-    Db::Connection& conn = DBCalls::gConn();
-    const QVariant stored = conn.scalarNative(
-        QStringLiteral("select name from [item categories] where id=?"), {id.toLongLong()});
-    if (stored.isValid() && stored.toString() == name)
+    if (!Stock::renamefolder(g.value(row, kId).toLongLong(), name))
         return;
-    conn.execute(QStringLiteral("update [item categories] set name=? where id=?"),
-                 {name, id.toLongLong()});
     g.setRowText(row, name);
     g.setValue(row, QStringLiteral("name_sizeorder"), name);
     refillcategoriesall();
@@ -173,51 +143,15 @@ void frmStockLibrary::quantityEdited(int row)
 
 bool frmStockLibrary::adjuststocklevel(const QString& itemKey, qint32 quantity)
 {
-    Db::Connection& conn = DBCalls::gConn();
-    const auto stock = conn.openRecordset(
-        QStringLiteral("select * from [stock - available] where k=?"), {itemKey});
-    if (stock->eof()) {
+    try {
+        if (Stock::adjuststock(itemKey, quantity))
+            return true;
         Dialogs::inform(QStringLiteral("Internal Error"), QStringLiteral("No such item!"),
                         Dialogs::Icon::Critical);
-        return false;
-    }
-    const qint64 current =
-        stock->isNull(QStringLiteral("avail")) ? 0 : stock->longValue(QStringLiteral("avail"));
-    if (current == quantity)
-        return true;
-    const qint64 difference = quantity - current;
-
-    Billing::cLedgerBlock ledger;
-    QString failure = QStringLiteral("Could not record adjustment");
-    try {
-        Db::Transaction tx(conn);
-        const QString order = DBCalls::insertkeyed(
-            QStringLiteral("insert into [purch order] (db, [membership number], [order date], "
-                           "[ordered from], closed) values (?,?,Date(),'Adjustment',True)"),
-            {DBCalls::gDB(), Routines::gUser()}, QStringLiteral("[purch order]"), false);
-        if (order.isEmpty())
-            throw talvora::Error(failure);
-        failure = QStringLiteral("Could not record adjustment item");
-        const QString line = DBCalls::insertkeyed(
-            QStringLiteral("insert into [PO - Items] (db, [order], [item type], [count], buy, "
-                           "[supply date]) values (?,?,?,?,0,date())"),
-            {DBCalls::gDB(), order, itemKey, difference}, QStringLiteral("[PO - Items]"), false);
-        if (line.isEmpty())
-            throw talvora::Error(failure);
-        const auto& accounts = Financials::gSysAccounts();
-        ledger.addLedger(accounts[Financials::StockAdjustments], accounts[Financials::StockOnHand],
-                         Stock::getdefaultbuy(itemKey) * difference, Clock::now(),
-                         QStringLiteral("Stock Level Adjustment"));
-        ledger.post();
-        tx.commit();
     } catch (const talvora::Error& e) {
-        qCWarning(lcStock).noquote()
-            << "stock adjustment of" << itemKey << "not stored:" << e.message();
-        Dialogs::inform(QStringLiteral("Update Error"), failure, Dialogs::Icon::Critical);
-        return false;
+        Dialogs::inform(QStringLiteral("Update Error"), e.message(), Dialogs::Icon::Critical);
     }
-    ledger.reloadaccounts();
-    return true;
+    return false;
 }
 
 // --- Opening rows ----------------------------------------------------------------------------

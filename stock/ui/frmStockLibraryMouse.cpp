@@ -2,6 +2,7 @@
 // orders, else the item commands), the drag pointers, and items moved to another folder by a
 // drag within the list.
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "lists/DragSource.h"
@@ -9,16 +10,17 @@
 #include "lists/ui/cDrag.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
+#include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "stock/StockCommands.h"
 #include "stock/StockLog.h"
-#include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/LibraryCells.h"
+#include "stock/ui/frmStockLibrary.h"
 
 #include <QDrag>
 #include <QKeyEvent>
@@ -28,7 +30,6 @@
 using namespace LibraryCells;
 
 namespace {
-
 
 QString dateText(const QDateTime& date)
 {
@@ -189,19 +190,17 @@ void frmStockLibrary::moveSelectedTo(int folderRow)
     if (moving.empty())
         return;
 
-    Db::Connection& conn = DBCalls::gConn();
-    Db::Transaction tx(conn);
+    QList<Stock::ItemGroup> groups;
     for (const int id : moving) {
         const int row = g.rowOfId(id);
-        const QString family = g.text(row, kFamily);
-        if (family.isEmpty())
-            conn.execute(QStringLiteral("update [item types] set parent=? where k=?"),
-                         {folderId.toLongLong(), g.text(row, kId)});
-        else
-            conn.execute(QStringLiteral("update [item types] set parent=? where family=?"),
-                         {folderId.toLongLong(), family});
+        groups.append({.itemKey = g.text(row, kId), .family = g.text(row, kFamily)});
     }
-    tx.commit();
+    try {
+        Stock::movetofolder(groups, folderId.toLongLong());
+    } catch (const talvora::Error& e) {
+        Dialogs::inform(QStringLiteral("Items Not Moved"), e.message(), Dialogs::Icon::Critical);
+        return;
+    }
     for (const int id : moving) {
         const int row = g.rowOfId(id);
         g.moveRow(row, g.rowOfId(folderRowId));

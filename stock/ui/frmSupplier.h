@@ -70,8 +70,6 @@ public:
     void items_init();
     // The catalogue again from the database, keeping open rows and the current row.
     void repopulate_items();
-    // Whether the supplier lists the item (an active catalogue row).
-    bool hasitem(const QString& itemKey) const;
     // Takes the selected item rows out of the catalogue (folders and families are passed over)
     // and fills the list again.
     void removeitems();
@@ -114,7 +112,6 @@ private:
     void startNewRow();
     void tlstItems_CellEdited(int row, int column);
     void fillFamily(int row);
-    int addItems(const QString& itemKey, const QVariant& buy);
     static QString itemTreeKey(const Grid& grid, int row);
     void wireOrders();
     void tlstOrders_MouseDown(Qt::MouseButtons buttons, double x, double y);

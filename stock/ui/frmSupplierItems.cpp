@@ -3,6 +3,7 @@
 // Backspace, and stock items or whole families dropped in from the item library.
 #include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
@@ -11,11 +12,11 @@
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/StockCommands.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmSupplier.h"
 
@@ -209,15 +210,6 @@ void frmSupplier::fillFamily(int row)
     catalogueSortByName(g.childLevel(row));
 }
 
-bool frmSupplier::hasitem(const QString& itemKey) const
-{
-    return !DBCalls::gConn()
-                .openRecordset(QStringLiteral("select k from [External Supplier Items] where "
-                                              "supplier=? and item=? and deleted is null"),
-                               {m_k, itemKey})
-                ->eof();
-}
-
 void frmSupplier::tlstItems_CellEdited(int row, int column)
 {
     Grid& g = m_items->grid();
@@ -226,14 +218,9 @@ void frmSupplier::tlstItems_CellEdited(int row, int column)
         return;
     const QString typed = g.text(row, g.columnLevelOfRow(row).column(column).key());
     if (column == kItemPrice)
-        DBCalls::gConn().execute(
-            QStringLiteral("update [external supplier items] set buy=? where k=?"),
-            {QVariant::fromValue(Db::Currency::fromDouble(TypedNumbers::leadingNumber(typed))),
-             extk});
+        Stock::setcataloguecost(extk, Db::Currency::fromDouble(TypedNumbers::leadingNumber(typed)));
     else if (column == kItemCode)
-        DBCalls::gConn().execute(
-            QStringLiteral("update [external supplier items] set [supplier code]=? where k=?"),
-            {typed, extk});
+        Stock::setcataloguecode(extk, typed);
 }
 
 void frmSupplier::removeitems()
@@ -245,14 +232,7 @@ void frmSupplier::removeitems()
         if (g.text(row, kCatalogueIs) == kCatalogueStockItem)
             rows << g.text(row, kCatalogueExtk);
     }
-    {
-        Db::Transaction tx(DBCalls::gConn());
-        for (const QString& extk : rows)
-            DBCalls::gConn().execute(
-                QStringLiteral("update [External Supplier Items] set deleted=now() where k=?"),
-                {extk});
-        tx.commit();
-    }
+    Stock::removefromcatalogue(rows);
     repopulate_items();
     if (!rows.isEmpty())
         markopenorders();
@@ -266,51 +246,27 @@ void frmSupplier::markopenorders()
         [&](SupplierCatalogueListener& order) { order.marksupplieritems(key); });
 }
 
-// One catalogue row for the item unless the supplier lists it already; 1 when added.
-int frmSupplier::addItems(const QString& itemKey, const QVariant& buy)
-{
-    if (itemKey.isEmpty() || hasitem(itemKey))
-        return 0;
-    DBCalls::insertkeyed(QStringLiteral("insert into [External Supplier Items] "
-                                        "(db,supplier,item,buy) values(?,?,?,?)"),
-                         {DBCalls::gDB(), m_k, itemKey, buy},
-                         QStringLiteral("[External Supplier Items]"), false);
-    return 1;
-}
-
 void frmSupplier::tlstItems_OLEDragDrop(QObject* source)
 {
     Grid* from = GridView::gridOf(source);
     if (!from || from == &m_items->grid() || m_k.isEmpty())
         return;
-    Db::Connection& conn = DBCalls::gConn();
+    QList<Stock::CatalogueDrop> dropped;
+    for (int i = 0; i < from->selectedCount(); ++i) {
+        const int row = from->selectedRow(i);
+        const QString is = from->text(row, kCatalogueIs);
+        if (is == kCatalogueStockItem && from->value(row, QStringLiteral("isstock")).toBool())
+            dropped.append({.itemKey = from->text(row, kCatalogueId),
+                            .buy = from->value(row, QStringLiteral("defaultbuy"))});
+        else if (is == QLatin1String("StockFamily"))
+            dropped.append({.family = from->text(row, QStringLiteral("family"))});
+    }
     int added = 0;
-    {
-        Db::Transaction tx(conn);
-        for (int i = 0; i < from->selectedCount(); ++i) {
-            const int row = from->selectedRow(i);
-            const QString is = from->text(row, kCatalogueIs);
-            // A failing item is passed over; the others are still added.
-            EventGuard::runLogged(lcStock(), QStringLiteral("adding a dropped item"), [&] {
-                Db::Transaction one(conn);
-                if (is == kCatalogueStockItem &&
-                    from->value(row, QStringLiteral("isstock")).toBool()) {
-                    added += addItems(from->text(row, kCatalogueId),
-                                      from->value(row, QStringLiteral("defaultbuy")));
-                } else if (is == QLatin1String("StockFamily")) {
-                    // Each size at its own cost, as a single item dropped.
-                    const auto sizes = conn.openRecordset(
-                        QStringLiteral("select a.[k],a.[default buy] from [item types] a where "
-                                       "a.family=? and deleted is null"),
-                        {from->text(row, QStringLiteral("family"))});
-                    for (; !sizes->eof(); sizes->moveNext())
-                        added += addItems(sizes->textOr(QStringLiteral("k"), {}),
-                                          sizes->value(QStringLiteral("default buy")));
-                }
-                one.commit();
-            });
-        }
-        tx.commit();
+    try {
+        added = Stock::addtocatalogue(m_k, dropped);
+    } catch (const talvora::Error& e) {
+        Dialogs::inform(tr("Items Not Added"), e.message(), Dialogs::Icon::Critical);
+        return;
     }
     from->clearSelection();
     if (added > 0) {

@@ -4,6 +4,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
@@ -132,6 +133,19 @@ int StatementCounter::trace(unsigned, void* self, void*, void* sql)
             .contains(counter->m_piece, Qt::CaseInsensitive))
         ++counter->m_count;
     return 0;
+}
+
+QStringList StockSchool::rowsOf(const QString& sql)
+{
+    QStringList rows;
+    const auto all = db().openNative(sql);
+    for (; !all->eof(); all->moveNext()) {
+        QStringList fields;
+        for (int f = 0; f < all->fieldCount(); ++f)
+            fields << all->value(f).toString();
+        rows << fields.join(u'|');
+    }
+    return rows;
 }
 
 QStringList StockSchool::shownRows(const GridView* view, const QList<int>& columns)

@@ -50,6 +50,9 @@ protected:
                      bool cancelled = false);
     void member(const QString& key, const QString& given, const QString& surname);
 
+    // Every row the query gives, its fields joined by "|".
+    QStringList rowsOf(const QString& sql);
+
     // The top rows a list shows: the display text of the columns, joined by "|".
     static QStringList shownRows(const GridView* view, const QList<int>& columns);
 
