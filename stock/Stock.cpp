@@ -1,5 +1,6 @@
 #include "stock/Stock.h"
 
+#include "billing/TypedNumbers.h"
 #include "billing/cTax.h"
 #include "core/DBCalls.h"
 #include "platform/base/Error.h"
@@ -226,6 +227,15 @@ void loadstockicon(Grid& list, int row, const Db::Recordset& records, const QStr
 }
 
 // --- Look-ups ----------------------------------------------------------------------------------
+
+Db::Currency cellmoney(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Db::Currency>())
+        return value.value<Db::Currency>();
+    if (value.typeId() == QMetaType::QString)
+        return TypedNumbers::amount(value.toString()).value_or(Db::Currency());
+    return Db::Currency::tryFromVariant(value).value_or(Db::Currency());
+}
 
 Db::Currency getdefaultbuy(const QString& itemKey)
 {

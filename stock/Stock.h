@@ -94,6 +94,10 @@ void fillsizerow(Grid& list, SizeCache& cache, int row, int childIndex, const Si
 // (column 1); nothing when it is Null or no picture.
 void loadstockicon(Grid& list, int row, const Db::Recordset& records, const QString& field);
 
+// A cell as money: a Currency or a number, a typed text read as every money box reads it; 0 for
+// anything else (a typed text that is no amount).
+Db::Currency cellmoney(const QVariant& value);
+
 // An item type's unit cost; 0 when the item is missing or has none.
 Db::Currency getdefaultbuy(const QString& itemKey);
 

@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -200,6 +201,23 @@ BENCHMARK(BM_OpenFamiliesOfAFolder)
     ->Args({200, 5000})
     ->Unit(benchmark::kMillisecond);
 
+// A new order of the lines of the order, to be sent at its first save.
+Stock::PoSave bigOrderRecords(const QString& order)
+{
+    Stock::PoSave records;
+    const auto rows = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from [PO - report] where k=?"), {order});
+    for (; !rows->eof(); rows->moveNext())
+        records.lines.append({.itemKey = rows->text(QStringLiteral("itemk")),
+                              .name = rows->text(QStringLiteral("name")),
+                              .qty = rows->longValue(QStringLiteral("qty")),
+                              .cost = rows->currencyValue(QStringLiteral("cost"))});
+    records.header.supplier = school({40, 1000}).keys().suppliers.value(0);
+    records.header.sentDate = QDate(2026, 6, 1);
+    records.shipping = Db::Currency::fromRaw(150000);
+    return records;
+}
+
 // A sent, partly received order of 200 lines opened in its window and drawn: the header, the
 // lines with their stock figures and the receive list of what is still awaited.
 void BM_OpenSentPurchaseOrder(benchmark::State& state)
@@ -210,7 +228,9 @@ void BM_OpenSentPurchaseOrder(benchmark::State& state)
         frmPurchaseOrder window;
         window.set_PO(order, QString());
         window.show();
-        window.orderLines().refresh();
+        // The first paint of the whole window, its lists' visible rows included.
+        const QPixmap drawn = window.grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
         lines = window.orderLines().rowCount();
     }
     state.counters["lines"] = lines;
@@ -233,11 +253,19 @@ void BM_PurchaseOrderLinesQuery(benchmark::State& state)
 BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
 
 // An unsent order of 200 lines with one quantity changed, saved from its window: every line
-// written again, then the lines read back.
+// written again, then the lines read back. With an argument, that many new orders of 200 lines
+// are sent first, as a school does over the months.
 void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
 {
     const QString order = school({40, 1000}).keys().bigUnsentOrder;
     Financials::loadsysaccounts();
+    if (state.range(0) > 0) {
+        Stock::PoSave records = bigOrderRecords(order);
+        for (int sent = 0; sent < state.range(0); ++sent) {
+            Stock::PoSave sending = records;
+            Stock::saveorder(sending);
+        }
+    }
     frmPurchaseOrder window;
     window.set_PO(order, QString());
     window.show();
@@ -250,24 +278,14 @@ void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
     }
     state.counters["lines"] = lines.rowCount();
 }
-BENCHMARK(BM_SaveUnsentPurchaseOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnsentPurchaseOrder)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // A new order of the 200 lines sent at its first save: header, lines and the ledger booking.
 void BM_SendNewPurchaseOrder(benchmark::State& state)
 {
     const QString order = school({40, 1000}).keys().bigUnsentOrder;
     Financials::loadsysaccounts();
-    Stock::PoSave records;
-    const auto rows = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [PO - report] where k=?"), {order});
-    for (; !rows->eof(); rows->moveNext())
-        records.lines.append({.itemKey = rows->text(QStringLiteral("itemk")),
-                              .name = rows->text(QStringLiteral("name")),
-                              .qty = rows->longValue(QStringLiteral("qty")),
-                              .cost = rows->currencyValue(QStringLiteral("cost"))});
-    records.header.supplier = school({40, 1000}).keys().suppliers.value(0);
-    records.header.sentDate = QDate(2026, 6, 1);
-    records.shipping = Db::Currency::fromRaw(150000);
+    const Stock::PoSave records = bigOrderRecords(order);
     for (auto _ : state) {
         Stock::PoSave sending = records;
         Stock::saveorder(sending);

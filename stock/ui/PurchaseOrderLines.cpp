@@ -251,11 +251,7 @@ Db::Currency getshipping(const Grid& list)
 
 Db::Currency moneyOf(const QVariant& value)
 {
-    if (value.metaType() == QMetaType::fromType<Db::Currency>())
-        return value.value<Db::Currency>();
-    if (value.typeId() == QMetaType::QString)
-        return TypedNumbers::amount(value.toString()).value_or(Db::Currency());
-    return Db::Currency::tryFromVariant(value).value_or(Db::Currency());
+    return Stock::cellmoney(value);
 }
 
 Db::Currency ordertotal(const Grid& list)
@@ -324,6 +320,37 @@ void markAgainstCatalogue(Grid& list, const QString& supplierKey)
         }
     }
     list.setRedraw(true);
+}
+
+QList<PoLine> lineRecords(const Grid& list)
+{
+    QList<PoLine> lines;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (isShipping(list, row))
+            continue;
+        lines.append({.key = list.text(row, QStringLiteral("k")),
+                      .itemKey = list.text(row, QStringLiteral("id")),
+                      .name = list.text(row, QStringLiteral("name")),
+                      .qty = list.value(row, QStringLiteral("Qty")).toLongLong(),
+                      .cost = moneyOf(list.value(row, QStringLiteral("Cost"))),
+                      .removed = isRemoved(list, row),
+                      .received = list.value(row, QStringLiteral("count")).toLongLong()});
+    }
+    return lines;
+}
+
+QList<PoReceipt> receiptRecords(const Grid& list)
+{
+    QList<PoReceipt> receipts;
+    for (int row = 0; row < list.rowCount(); ++row)
+        receipts.append({.mark = list.filterValue(row),
+                         .key = list.text(row, QStringLiteral("k")),
+                         .itemKey = list.text(row, QStringLiteral("id")),
+                         .name = list.text(row, QStringLiteral("name")),
+                         .count = list.value(row, QStringLiteral("count")).toLongLong(),
+                         .qty = list.value(row, QStringLiteral("Qty")).toLongLong(),
+                         .cost = moneyOf(list.value(row, QStringLiteral("Cost")))});
+    return receipts;
 }
 
 } // namespace Stock::PoLines

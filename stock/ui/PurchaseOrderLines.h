@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/Currency.h"
+#include "stock/PurchaseOrderSave.h"
 
 #include <QString>
 #include <QVariant>
@@ -94,5 +95,9 @@ void removeSelected(Grid& list);
 // Re-marks every line against the supplier's catalogue: a line whose item the supplier does
 // not list turns red with the "exclamation" picture; the others turn black. Costs stay.
 void markAgainstCatalogue(Grid& list, const QString& supplierKey);
+
+// The item lines (the Shipping row left out) and the receive list's rows as the save takes them.
+QList<PoLine> lineRecords(const Grid& list);
+QList<PoReceipt> receiptRecords(const Grid& list);
 
 } // namespace Stock::PoLines

@@ -21,12 +21,13 @@
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/RowEditor.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "stock/PurchaseOrderPayments.h"
+#include "stock/PurchaseOrderRead.h"
 #include "stock/PurchaseOrderSave.h"
 #include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
@@ -125,6 +126,7 @@ Grid& frmPurchaseOrder::payments() const
 void frmPurchaseOrder::layOut()
 {
     auto* header = new QWidget(this);
+    m_header = header;
     auto* form = new QFormLayout(header);
     m_cmbVendor = new QComboBox(header);
     m_cmbVendor->setObjectName(QStringLiteral("cmbVendor"));
@@ -296,114 +298,94 @@ void frmPurchaseOrder::wireEdits()
 
 void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKey)
 {
-    m_loading = true;
     pok = orderKey;
-    m_order =
-        std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("purch order"), orderKey);
-    if (orderKey.isEmpty()) {
-        m_order->addNew();
-        m_order->setValue(QStringLiteral("db"), DBCalls::gDB());
-        if (!supplierKey.isEmpty())
-            ComboItems::selectKey(m_cmbVendor, supplierKey);
-        defaultdelivery();
-        issent = false;
-        isclosed = false;
-        setshipping(Db::Currency());
-        if (m_cmbStockLocation->count() > 0) {
-            // The first location's own address, when it has one, replaces the user's last one.
-            const auto first = DBCalls::gConn().openRecordset(
-                QStringLiteral("select Shipping from [stock locations] where k=?"),
-                {ComboItems::key(m_cmbStockLocation, 0)});
-            if (!first->eof() && !first->textOr(QStringLiteral("Shipping"), {}).trimmed().isEmpty())
-                m_txtdelivery->clear();
-            m_cmbStockLocation->setCurrentIndex(0);
-        }
-    } else {
-        ComboItems::selectKey(m_cmbVendor,
-                              m_order->value(QStringLiteral("Ordered from")).toString());
-        ordervendor = ComboItems::currentKey(m_cmbVendor);
-        issent = !m_order->isNull(QStringLiteral("order date"));
-        isclosed = m_order->boolValue(QStringLiteral("closed"));
-        if (issent)
-            m_dsent->setValue(m_order->dateValue(QStringLiteral("order date")));
-        m_txtPO->setText(m_order->value(QStringLiteral("PO")).toString());
-        if (!m_order->isNull(QStringLiteral("locationk"))) {
-            const QSignalBlocker quiet(m_cmbStockLocation);
-            ComboItems::selectKey(m_cmbStockLocation,
-                                  m_order->value(QStringLiteral("locationk")).toString());
-        }
-        setfieldtext(m_txtdelivery, m_order->value(QStringLiteral("delivery")));
-        setfieldtext(m_txtmynotes, m_order->value(QStringLiteral("notes")));
-        setfieldtext(m_txtvendornotes, m_order->value(QStringLiteral("comment")));
-        m_chkclosed->setChecked(isclosed);
-        if (issent)
-            lockSentLines();
-        repopulate_deliveries();
-        repopulate_order();
-        listoutstanding();
-        adddeliverytabs();
-        setshipping(m_order->isNull(QStringLiteral("shipping"))
-                        ? Db::Currency()
-                        : Db::Currency::fromVariant(m_order->value(QStringLiteral("shipping")))
-                              .value_or(Db::Currency()));
+    if (!orderKey.isEmpty()) {
+        showStored(Stock::readorder(orderKey));
+        return;
     }
-    // An unsent order has nothing paid: the lines take the whole pane.
-    m_tlstpayments->setVisible(issent);
-    if (issent)
-        lockSentHeader();
+    m_loading = true;
+    if (!supplierKey.isEmpty())
+        ComboItems::selectKey(m_cmbVendor, supplierKey);
+    const QString lastAddress = Stock::lastdelivery(Routines::gUser());
+    if (!lastAddress.isEmpty())
+        m_txtdelivery->setPlainText(lastAddress);
+    issent = false;
+    isclosed = false;
+    setshipping(Db::Currency());
+    if (m_cmbStockLocation->count() > 0) {
+        // The first location's own address, when it has one, replaces the user's last one.
+        if (!Stock::locationaddress(ComboItems::key(m_cmbStockLocation, 0)).trimmed().isEmpty())
+            m_txtdelivery->clear();
+        m_cmbStockLocation->setCurrentIndex(0);
+    }
+    m_tlstpayments->setVisible(false);
     m_loading = false;
     changed = false;
     retitle();
     Retotal(-1, Db::Currency());
 }
 
-void frmPurchaseOrder::defaultdelivery()
+void frmPurchaseOrder::showStored(const Stock::PoStored& stored)
 {
-    const auto last = DBCalls::gConn().openRecordset(
-        QStringLiteral("select delivery from [purch order] where delivery is not null and "
-                       "[membership number]=? order by created desc"),
-        {Routines::gUser()});
-    if (!last->eof())
-        m_txtdelivery->setPlainText(last->textOr(QStringLiteral("delivery"), {}));
-}
-
-void frmPurchaseOrder::repopulate_order()
-{
-    const auto lines = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [PO - report] where k=? order by k,listorder"), {pok});
-    PoLines::repopulate_orders(orderLines(), *lines, {issent, isclosed});
-    const auto paid = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [PO - payments] where [order]=? order by stamp, payment"),
-        {pok});
-    repopulate_payments(payments(), *paid);
+    m_loading = true;
+    m_stale = false;
+    pok = stored.key;
+    const bool wasSent = issent;
+    ComboItems::selectKey(m_cmbVendor, stored.supplier);
+    ordervendor = ComboItems::currentKey(m_cmbVendor);
+    issent = stored.sent();
+    isclosed = stored.closed;
+    if (issent)
+        m_dsent->setValue(stored.sentDate);
+    m_txtPO->setText(stored.number);
+    if (!stored.locationk.isNull()) {
+        const QSignalBlocker quiet(m_cmbStockLocation);
+        ComboItems::selectKey(m_cmbStockLocation, stored.locationk.toString());
+    }
+    setfieldtext(m_txtdelivery, stored.delivery);
+    setfieldtext(m_txtmynotes, stored.notes);
+    setfieldtext(m_txtvendornotes, stored.comment);
+    m_chkclosed->setChecked(isclosed);
+    if (issent && !wasSent)
+        lockSentLines();
+    repopulate_deliveries(*stored.deliveries);
+    PoLines::repopulate_orders(orderLines(), *stored.lines, {issent, isclosed});
+    Stock::PoPayments::fill(payments(), *stored.payments);
+    stored.lines->moveFirst();
+    PoLines::listoutstanding(receiveLines(), *stored.lines, {issent, isclosed});
+    adddeliverytabs();
+    setshipping(stored.shipping);
+    // An unsent order has nothing paid: the lines take the whole pane.
+    m_tlstpayments->setVisible(issent);
+    if (issent)
+        lockSentHeader();
+    setContentEnabled(true);
+    m_loading = false;
+    changed = false;
+    retitle();
     Retotal(-1, Db::Currency());
 }
 
 int frmPurchaseOrder::listoutstanding()
 {
-    const auto lines = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [PO - Report] where k=? order by k,listorder"), {pok});
+    const auto lines = Stock::readorderlines(pok);
     return PoLines::listoutstanding(receiveLines(), *lines, {issent, isclosed});
 }
 
-void frmPurchaseOrder::repopulate_deliveries()
+void frmPurchaseOrder::repopulate_deliveries(Db::Recordset& rows)
 {
     Grid& list = receiveLines();
     list.clear();
     m_deliveryDays.clear();
-    const auto rows = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [po - recvd] where k=? and [Supply Date] is not null "
-                       "order by [Supply Date], name, listorder"),
-        {pok});
-    for (; !rows->eof(); rows->moveNext()) {
-        const QDate day = rows->dateValue(QStringLiteral("Supply Date")).date();
+    for (; !rows.eof(); rows.moveNext()) {
+        const QDate day = rows.dateValue(QStringLiteral("Supply Date")).date();
         if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
             m_deliveryDays << day;
         const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
         // What came that day, its cost and its value.
-        const int received = int(rows->longValue(QStringLiteral("qty")));
+        const int received = int(rows.longValue(QStringLiteral("qty")));
         const int row =
-            PoLines::repopulate_setrow(list, *rows, received, received, {issent, isclosed});
+            PoLines::repopulate_setrow(list, rows, received, received, {issent, isclosed});
         list.setFilterValue(row, mark);
         list.setFilterHidden(mark, true);
     }
@@ -464,15 +446,11 @@ void frmPurchaseOrder::Retotal(int editRow, Db::Currency editAmount)
         m_owing->setText(tr("Order not sent"));
         return;
     }
-    Db::Currency paid;
-    const Grid& list = payments();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (list.filterValue(row) == PoLines::Removed)
-            continue;
-        paid += row == editRow ? editAmount
-                               : PoLines::moneyOf(list.value(row, QStringLiteral("payment")));
-    }
-    totalpaid = paid;
+    totalpaid = Stock::PoPayments::paid(payments());
+    if (editRow >= 0 && editRow < payments().rowCount() &&
+        payments().filterValue(editRow) != Stock::PoPayments::kRemoved)
+        totalpaid +=
+            editAmount - PoLines::moneyOf(payments().value(editRow, QStringLiteral("payment")));
     const Db::Currency owing = (totalcost - totalpaid).roundCents();
     m_owing->setText(owing.isZero() ? tr("Fully Paid")
                                     : tr("Owing: ") + EditorControls::currencyText(owing));
@@ -506,9 +484,10 @@ void frmPurchaseOrder::retitle()
     const bool complete = !ComboItems::currentKey(m_cmbVendor).isEmpty() &&
                           !ComboItems::currentKey(m_cmbStockLocation).isEmpty() &&
                           PoLines::hasItemLine(orderLines());
-    m_cmdSave->setEnabled(!isclosed && changed && complete && paymentsComplete());
-    m_cmdsent->setEnabled(!issent && complete && !m_dsent->isNull());
-    m_chkclosed->setEnabled(!isclosed);
+    m_cmdSave->setEnabled(!m_stale && !isclosed && changed && complete &&
+                          Stock::PoPayments::complete(payments()));
+    m_cmdsent->setEnabled(!m_stale && !issent && complete && !m_dsent->isNull());
+    m_chkclosed->setEnabled(!m_stale && !isclosed);
 }
 
 // --- Fields ------------------------------------------------------------------------------------
@@ -544,10 +523,9 @@ void frmPurchaseOrder::cmbStockLocation_Click()
     const bool blankdelivery = m_txtdelivery->toPlainText().trimmed().isEmpty();
     const QString location = ComboItems::currentKey(m_cmbStockLocation);
     if (blankdelivery && !location.isEmpty()) {
-        const auto place = DBCalls::gConn().openRecordset(
-            QStringLiteral("select Shipping from [stock locations] where k=?"), {location});
-        if (!place->eof())
-            m_txtdelivery->setPlainText(place->textOr(QStringLiteral("Shipping"), {}));
+        const QString address = Stock::locationaddress(location);
+        if (!address.isEmpty())
+            m_txtdelivery->setPlainText(address);
     }
     if (!m_loading)
         change();
@@ -673,7 +651,7 @@ void frmPurchaseOrder::limitreceivedate()
 
 bool frmPurchaseOrder::checksave()
 {
-    if (!changed)
+    if (!changed || m_stale)
         return true;
     if (m_cmdSave->isEnabled() && !ComboItems::currentKey(m_cmbStockLocation).isEmpty()) {
         switch (Dialogs::ask({.title = tr("Save Changes"),
@@ -718,6 +696,8 @@ void frmPurchaseOrder::menubar_InitPopupMenu(int index)
 
 void frmPurchaseOrder::menubar_Click(int index)
 {
+    if (!reloadIfStale())
+        return;
     QString key = menus::chosenKey(menubar, index);
     const int parent = menubar.parentOf(index);
     QString parentKey = parent > 0 ? menubar.keyOfIndex(parent) : QString();
@@ -764,40 +744,11 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
                    .close = m_chkclosed->isChecked(),
                    .user = Routines::gUser()};
     save.shipping = getshipping();
-    const Grid& lines = orderLines();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (PoLines::isShipping(lines, row))
-            continue;
-        save.lines.append({.key = lines.text(row, QStringLiteral("k")),
-                           .itemKey = lines.text(row, QStringLiteral("id")),
-                           .name = lines.text(row, QStringLiteral("name")),
-                           .qty = lines.value(row, QStringLiteral("Qty")).toLongLong(),
-                           .cost = PoLines::moneyOf(lines.value(row, QStringLiteral("Cost"))),
-                           .removed = PoLines::isRemoved(lines, row),
-                           .received = lines.value(row, QStringLiteral("count")).toLongLong()});
-    }
-    const Grid& received = receiveLines();
-    for (int row = 0; row < received.rowCount(); ++row)
-        save.receipts.append(
-            {.mark = received.filterValue(row),
-             .key = received.text(row, QStringLiteral("k")),
-             .itemKey = received.text(row, QStringLiteral("id")),
-             .name = received.text(row, QStringLiteral("name")),
-             .count = received.value(row, QStringLiteral("count")).toLongLong(),
-             .qty = received.value(row, QStringLiteral("Qty")).toLongLong(),
-             .cost = PoLines::moneyOf(received.value(row, QStringLiteral("Cost")))});
+    save.lines = PoLines::lineRecords(orderLines());
+    save.receipts = PoLines::receiptRecords(receiveLines());
     save.receiveDate = m_receiveDate.isValid() ? m_receiveDate : m_ddate->selectedDate();
     save.deliveryDays = m_deliveryDays;
-    const Grid& paid = payments();
-    for (int row = 0; row < paid.rowCount(); ++row)
-        save.payments.append(
-            {.key = paid.text(row, QStringLiteral("paymentk")),
-             .payer = paid.text(row, QStringLiteral("memberk")),
-             .date = paid.value(row, QStringLiteral("date")).toDate(),
-             .amount = PoLines::moneyOf(paid.value(row, QStringLiteral("payment"))),
-             .oldAmount = PoLines::moneyOf(paid.value(row, QStringLiteral("oldPayment"))),
-             .account = paid.text(row, QStringLiteral("account")),
-             .removed = paid.filterValue(row) == PoLines::Removed});
+    save.payments = Stock::PoPayments::records(payments());
     return save;
 }
 
@@ -830,27 +781,15 @@ bool frmPurchaseOrder::saveorder(bool sending)
 
 void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
 {
-    m_loading = true;
     pok = saved.header.key;
-    m_txtPO->setText(saved.header.number);
-    m_order = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("purch order"), pok);
-    const bool becameSent = saved.becameSent;
-    issent = issent || becameSent;
-    isclosed = saved.closed;
-    if (becameSent)
-        lockSentLines();
-    m_tlstpayments->setVisible(issent);
-    if (issent)
-        lockSentHeader();
-    repopulate_deliveries();
-    repopulate_order();
-    listoutstanding();
-    adddeliverytabs();
-    setshipping(saved.shipping);
-    m_loading = false;
-    changed = false;
-    retitle();
-    if (!saved.receipts.isEmpty() || becameSent)
+    try {
+        showStored(Stock::readorder(pok));
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStock).noquote()
+            << "A saved purchase order could not be read back:" << error.message();
+        showStale(saved.header.number);
+    }
+    if (!saved.receipts.isEmpty() || saved.becameSent)
         WindowFactory::broadcastPastErrors<ItemTreeListener>(
             lcStock(), "rebuilding the item library after an order was saved",
             [](ItemTreeListener& library) { library.updatehierarchy(); });
@@ -860,6 +799,53 @@ void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)
         ordervendor = supplier;
         refreshsuppliers(supplier);
     }
+}
+
+void frmPurchaseOrder::showStale(const QString& number)
+{
+    m_loading = true;
+    m_txtPO->setText(number);
+    m_loading = false;
+    // Nothing shown may be saved again: the lines on screen lack what the save stored.
+    m_stale = true;
+    changed = false;
+    setContentEnabled(false);
+    retitle();
+    m_owing->setText(tr("Saved; shown again at your next action"));
+    Dialogs::ask({.title = tr("Purchase Order Saved"),
+                  .text = tr("The purchase order was saved, but it could not be read back to "
+                             "show it. It will be read again when you next use this window."),
+                  .icon = Dialogs::Icon::Warning,
+                  .buttons = Dialogs::Ok});
+}
+
+bool frmPurchaseOrder::reloadIfStale()
+{
+    if (!m_stale)
+        return true;
+    try {
+        showStored(Stock::readorder(pok));
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStock).noquote()
+            << "A saved purchase order could not be read again:" << error.message();
+        setContentEnabled(false);
+        m_stale = true;
+        retitle();
+        return false;
+    }
+    return true;
+}
+
+void frmPurchaseOrder::setContentEnabled(bool enabled)
+{
+    m_header->setEnabled(enabled);
+    m_notesSplit->setEnabled(enabled);
+}
+
+void frmPurchaseOrder::mousePressEvent(QMouseEvent* event)
+{
+    EventGuard::run([this] { reloadIfStale(); });
+    QWidget::mousePressEvent(event);
 }
 
 void frmPurchaseOrder::refreshsuppliers(const QString& supplierKey)
@@ -873,12 +859,16 @@ void frmPurchaseOrder::refreshsuppliers(const QString& supplierKey)
 
 void frmPurchaseOrder::cmdSave_Click()
 {
+    if (!reloadIfStale())
+        return;
     saveorder();
     retitle();
 }
 
 void frmPurchaseOrder::cmdsent_Click()
 {
+    if (!reloadIfStale())
+        return;
     if (Dialogs::ask({.title = tr("Confirm sent order"),
                       .text = tr("This action will lock the delivery address, purchase order "
                                  "items, quantities and prices, are you sure?"),

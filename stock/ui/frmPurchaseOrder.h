@@ -23,7 +23,9 @@ class DatePicker;
 class cformdefault;
 namespace Stock {
 struct PoSave;
-}
+struct PoStored;
+struct PoItem;
+} // namespace Stock
 class Grid;
 class GridView;
 class QCalendarWidget;
@@ -38,7 +40,6 @@ class QTabWidget;
 class ScanPicker;
 namespace Db {
 class Recordset;
-class RowEditor;
 } // namespace Db
 
 class frmPurchaseOrder : public QWidget,
@@ -98,8 +99,6 @@ public:
     // --- Payments (frmPurchaseOrderPayments.cpp) ---------------------------------------------
     // Date, Paid By, Payment and Account (the finance accounts); cancelled payments hidden.
     void paymentsgrid_init(Grid& list);
-    // The stored payments of the order, locked; a failure ends the fill with the rows read.
-    void repopulate_payments(Grid& list, Db::Recordset& rows);
     // A new payment dated today, of 0, by the payer, from the account ("" for none yet): Save
     // waits for an amount above 0 and an account. Only a sent, open order takes payments.
     void addPayment(const QString& payerKey) override;
@@ -131,6 +130,7 @@ public:
     // the delivery being received), at the supplier's cost, else at the item's own cost marked
     // as not listed; -1 when the key names no live stock item.
     int addStockItem(Grid& target, const QString& itemKey);
+    int addItemRow(Grid& target, const Stock::PoItem& item);
     // The stock items selected in the source, one line each unless the target has it already;
     // anything else selected is refused with a message.
     void dropStockItems(Grid& source, Grid& target);
@@ -145,8 +145,6 @@ public:
     void marksupplieritems(const QString& supplierKey) override;
     void setshipping(Db::Currency amount);
     Db::Currency getshipping() const;
-    // Reads the lines (and the payments) of the order again.
-    void repopulate_order();
     // Lists on the Receive tab what a sent, open order still awaits, each line once however
     // often it runs; the rows of the delivery being entered are listed again. Returns how many.
     int listoutstanding();
@@ -186,6 +184,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -196,7 +195,6 @@ private:
     bool m_splitsPlaced = false;
     void wireEdits();
     void fillCombos();
-    void defaultdelivery();
     void change();
     void retitle();
     // Header and lines as a sent order shows them: nothing of the order can be typed.
@@ -213,7 +211,15 @@ private:
     Stock::PoSave saveRecords() const;
     void takeSaved(const Stock::PoSave& saved);
     // The stored deliveries of the order under their days' marks, hidden with their days.
-    void repopulate_deliveries();
+    void repopulate_deliveries(Db::Recordset& rows);
+    // Shows the order as it is stored: header, lines, deliveries and payments.
+    void showStored(const Stock::PoStored& stored);
+    // After a save whose order could not be read back: nothing shown may be saved again, and
+    // the next action reads the order first.
+    void showStale(const QString& number);
+    // False while the order still cannot be read.
+    bool reloadIfStale();
+    void setContentEnabled(bool enabled);
     void refreshsuppliers(const QString& supplierKey);
     void placeScanner();
     // The list a drag brings rows from, when it is a list of the item library.
@@ -224,8 +230,6 @@ private:
     bool mayReceiveDrop() const;
     void tlstRecvd_DragOver(Qt::DropAction* effect);
     void tlstRecvd_DragDrop();
-    // Every payment not cancelled has an amount above 0 and an account.
-    bool paymentsComplete() const;
     void lockClosedPayments();
     void wirePayments();
     void tlstpayments_EditStarting(int row, bool* cancel);
@@ -236,8 +240,9 @@ private:
     void tlstpayments_DragOver(Qt::DropAction* effect);
     void tlstpayments_DragDrop();
 
-    std::unique_ptr<Db::RowEditor> m_order;
     bool m_loading = false;
+    bool m_stale = false;
+    QWidget* m_header = nullptr;
     QComboBox* m_cmbVendor = nullptr;
     QComboBox* m_cmbStockLocation = nullptr;
     QLineEdit* m_txtPO = nullptr;

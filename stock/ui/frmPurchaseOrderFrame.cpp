@@ -68,6 +68,7 @@ void frmPurchaseOrder::Form_Activate()
     // Suppliers and locations added or renamed elsewhere meanwhile.
     refillvendors();
     refillstocklocALL();
+    reloadIfStale();
     if (!m_loading)
         retitle();
     const QString supplier = ComboItems::currentKey(m_cmbVendor);

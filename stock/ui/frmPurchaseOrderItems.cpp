@@ -1,6 +1,5 @@
 // Stock items coming onto a purchase order: dragged from the item library, handed over with a
 // new order, or scanned.
-#include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
@@ -9,13 +8,14 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/PurchaseOrderRead.h"
 #include "stock/PurchaseOrderSave.h"
 #include "stock/Stock.h"
+#include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/frmPurchaseOrder.h"
 
@@ -26,12 +26,6 @@ namespace {
 
 const QColor kNotListedRed(255, 0, 0);
 
-QVariant poItemFigure(const Db::Recordset& item, const char* field)
-{
-    const QString name = QString::fromLatin1(field);
-    return item.isNull(name) ? QVariant(0) : item.value(name);
-}
-
 } // namespace
 
 namespace PoItemLines = Stock::PoLines;
@@ -39,24 +33,21 @@ namespace PoItemLines = Stock::PoLines;
 int frmPurchaseOrder::addStockItem(Grid& target, const QString& itemKey)
 {
     // Only a live stock item has stock figures: fees, and items given up, are not ordered.
-    const auto item = DBCalls::gConn().openRecordset(
-        QStringLiteral("select i.name as itemname, z.size as sizetext, z.listorder as sizeorder, "
-                       "i.[default buy] as defaultbuy, s.avail, s.waiting, s.unsent, s.held "
-                       "from ([item types] as i inner join itemstatus as s on i.k = s.itemk) "
-                       "left join sizes as z on i.[size] = z.k where i.k = ?"),
-        {itemKey});
-    if (item->eof())
-        return -1;
+    const QList<Stock::PoItem> item = Stock::readpoitems({itemKey});
+    return item.isEmpty() ? -1 : addItemRow(target, item.first());
+}
+
+int frmPurchaseOrder::addItemRow(Grid& target, const Stock::PoItem& item)
+{
     const bool receiving = &target == &receiveLines();
     GridLevel& level = target.allLevels();
     level.setSorting(GridLevel::SortingOff);
-    const QString name = item->textOr(QStringLiteral("itemname"), {});
-    const int row = target.addRow(name);
+    const int row = target.addRow(item.name);
     const int id = target.rowId(row);
-    target.setValue(row, QStringLiteral("id"), itemKey);
-    target.setValue(row, QStringLiteral("name"), name);
+    target.setValue(row, QStringLiteral("id"), item.key);
+    target.setValue(row, QStringLiteral("name"), item.name);
     target.setValue(row, QStringLiteral("is"), QStringLiteral("StockItem"));
-    target.setValue(row, QStringLiteral("Size"), item->value(QStringLiteral("sizetext")));
+    target.setValue(row, QStringLiteral("Size"), item.size);
     if (receiving) {
         target.setFilterValue(row, Stock::PoSave::kReceiving);
         target.setValue(row, QStringLiteral("count"), 1);
@@ -65,8 +56,7 @@ int frmPurchaseOrder::addStockItem(Grid& target, const QString& itemKey)
         target.setValue(row, QStringLiteral("Qty"), 1);
     }
     if (!Stock::setsuppliercost(ComboItems::currentKey(m_cmbVendor), target, row, true)) {
-        target.setValue(row, QStringLiteral("Cost"),
-                        QVariant::fromValue(item->currencyValue(QStringLiteral("defaultbuy"))));
+        target.setValue(row, QStringLiteral("Cost"), QVariant::fromValue(item.defaultBuy));
         GridStyle& look = target.rowStyle(row);
         look.textColour = kNotListedRed;
         look.selectedTextColour = kNotListedRed;
@@ -74,12 +64,12 @@ int frmPurchaseOrder::addStockItem(Grid& target, const QString& itemKey)
     }
     PoItemLines::lineEdited(target, row, PoItemLines::Qty,
                             target.value(row, QStringLiteral("Qty")));
-    target.setValue(row, QStringLiteral("stock"), poItemFigure(*item, "avail"));
-    target.setValue(row, QStringLiteral("waiting"), poItemFigure(*item, "waiting"));
-    target.setValue(row, QStringLiteral("unsent"), poItemFigure(*item, "unsent"));
-    target.setValue(row, QStringLiteral("order"), poItemFigure(*item, "held"));
+    target.setValue(row, QStringLiteral("stock"), item.avail);
+    target.setValue(row, QStringLiteral("waiting"), item.waiting);
+    target.setValue(row, QStringLiteral("unsent"), item.unsent);
+    target.setValue(row, QStringLiteral("order"), item.held);
     target.setValue(row, QStringLiteral("name_sizeorder"),
-                    name + QLatin1Char(' ') + item->textOr(QStringLiteral("sizeorder"), {}));
+                    item.name + QLatin1Char(' ') + item.sizeOrder);
     level.setSorting(GridLevel::SortingOn);
     return target.rowOfId(id);
 }
@@ -88,28 +78,43 @@ void frmPurchaseOrder::dropStockItems(Grid& source, Grid& target)
 {
     const bool receiving = &target == &receiveLines();
     QStringList keys;
-    int refused = 0;
+    bool refused = false;
     for (int n = 0; n < source.selectedCount(); ++n) {
         const int row = source.selectedRow(n);
         if (source.text(row, QStringLiteral("is")) != QLatin1String("StockItem") ||
             !source.value(row, QStringLiteral("isstock")).toBool()) {
-            ++refused;
+            refused = true;
             continue;
         }
-        keys << source.text(row, QStringLiteral("id"));
+        const QString key = source.text(row, QStringLiteral("id"));
+        bool held = false;
+        for (int line = 0; line < target.rowCount() && !held; ++line)
+            held = !PoItemLines::isShipping(target, line) &&
+                   !PoItemLines::isRemoved(target, line) &&
+                   target.text(line, QStringLiteral("id")).compare(key, Qt::CaseInsensitive) == 0 &&
+                   (!receiving || target.filterValue(line) == Stock::PoSave::kReceiving);
+        if (!held && !keys.contains(key, Qt::CaseInsensitive))
+            keys << key;
+    }
+    // Every item is read before any line is added: a failed read adds none of them.
+    QList<Stock::PoItem> items;
+    try {
+        items = Stock::readpoitems(keys);
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStock).noquote() << "Dropped items could not be read:" << error.message();
+        Dialogs::ask(
+            {.title = tr("Items not added"),
+             .text = tr("None of the items could be added to the order:\n\n") + error.message(),
+             .icon = Dialogs::Icon::Critical,
+             .buttons = Dialogs::Ok});
+        return;
     }
     target.setRedraw(false);
-    for (const QString& key : std::as_const(keys)) {
-        bool held = false;
-        for (int row = 0; row < target.rowCount() && !held; ++row)
-            held = !PoItemLines::isShipping(target, row) && !PoItemLines::isRemoved(target, row) &&
-                   target.text(row, QStringLiteral("id")).compare(key, Qt::CaseInsensitive) == 0 &&
-                   (!receiving || target.filterValue(row) == Stock::PoSave::kReceiving);
-        if (!held)
-            addStockItem(target, key);
-    }
+    for (const Stock::PoItem& item : std::as_const(items))
+        addItemRow(target, item);
     target.setRedraw(true);
-    for (int i = 0; i < refused; ++i)
+    // One message for the whole drop, however many rows it refused.
+    if (refused)
         Dialogs::ask({.title = tr("Some item(s) not added"),
                       .text = tr("You can only drop stock items on the Purchase Order list. Not "
                                  "entire stock families."),
@@ -120,7 +125,7 @@ void frmPurchaseOrder::dropStockItems(Grid& source, Grid& target)
 void frmPurchaseOrder::addDropItems(QObject* source)
 {
     Grid* grid = GridView::gridOf(source);
-    if (!grid || issent)
+    if (!grid || !reloadIfStale() || issent)
         return;
     dropStockItems(*grid, orderLines());
     change();
@@ -189,6 +194,8 @@ void frmPurchaseOrder::placeScanner()
 
 void frmPurchaseOrder::itemscan(const QString& itemKey)
 {
+    if (!reloadIfStale())
+        return;
     if (isclosed) {
         Dialogs::ask({.title = tr("Scanned item not recorded"),
                       .text = tr("You cannot add items or receive items on a closed purchase "

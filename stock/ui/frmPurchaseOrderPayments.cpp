@@ -1,15 +1,12 @@
-#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/AccountWindows.h"
 #include "core/ui/EventGuard.h"
 #include "lists/DragSource.h"
-#include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -18,21 +15,14 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "stock/PurchaseOrderPayments.h"
+#include "stock/PurchaseOrderRead.h"
 #include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/frmPurchaseOrder.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-enum PoPaymentColumn
-{
-    kPoPayDate = 1,
-    kPoPayPaidBy,
-    kPoPayAmount,
-    kPoPayAccount,
-    kPoPayColumns
-};
 
 struct PoPaymentColumnDef
 {
@@ -51,26 +41,16 @@ const PoPaymentColumnDef kPoPaymentColumns[] = {
     {"Account", "account", 2000, 2, "", GridEditSettings::DropDown},
 };
 
-QString poPayerName(const QVariant& given, const QVariant& surname)
-{
-    if (given.isNull() && surname.isNull())
-        return QObject::tr("? Unknown User");
-    return given.toString() + QLatin1Char(' ') + surname.toString();
-}
-
-bool poIsSaved(const Grid& list, int row)
-{
-    return !list.text(row, QStringLiteral("paymentk")).isEmpty();
-}
-
 } // namespace
+
+namespace PoPay = Stock::PoPayments;
 
 void frmPurchaseOrder::paymentsgrid_init(Grid& list)
 {
     ListCode::listStyle(list, false, true);
     list.clear();
     GridLevel& level = list.allLevels();
-    level.setColumnCount(kPoPayColumns);
+    level.setColumnCount(PoPay::ColumnCount);
     // Room for the money picture.
     level.setColumnWidth(0, 600);
     int column = 0;
@@ -91,45 +71,14 @@ void frmPurchaseOrder::paymentsgrid_init(Grid& list)
         }
     }
     // The finance accounts a supplier is paid from.
-    GridDropDownList& accounts = level.column(kPoPayAccount).style().edit.list();
+    GridDropDownList& accounts = level.column(PoPay::Account).style().edit.list();
     accounts.clear();
     const auto rows = DBCalls::gConn().openRecordset(
         QStringLiteral("select k, name from accounts where acctype=4 order by [name]"));
     for (; !rows->eof(); rows->moveNext())
         accounts.addItem(rows->textOr(QStringLiteral("k"), {}), QIcon(),
                          rows->textOr(QStringLiteral("name"), {}));
-    list.setFilterHidden(Stock::PoLines::Removed, true);
-}
-
-void frmPurchaseOrder::repopulate_payments(Grid& list, Db::Recordset& rows)
-{
-    list.setRedraw(false);
-    GridLevel& level = list.allLevels();
-    level.setSorting(GridLevel::SortingOff);
-    list.clear();
-    try {
-        for (; !rows.eof(); rows.moveNext()) {
-            const int row = list.addRow(QString());
-            list.rowStyle(row).picture = IconTheme::icon(QStringLiteral("money"));
-            const QVariant amount =
-                QVariant::fromValue(rows.currencyValue(QStringLiteral("Sumofamount")));
-            list.setValue(row, QStringLiteral("paymentk"), rows.value(QStringLiteral("payment")));
-            list.setValue(row, QStringLiteral("date"),
-                          rows.dateValue(QStringLiteral("stamp")).date());
-            list.setValue(row, QStringLiteral("paid by"),
-                          poPayerName(rows.value(QStringLiteral("Given Names")),
-                                      rows.value(QStringLiteral("Surname"))));
-            list.setValue(row, QStringLiteral("payment"), amount);
-            list.setValue(row, QStringLiteral("oldPayment"), amount);
-            if (!rows.isNull(QStringLiteral("accountk")))
-                list.setValue(row, QStringLiteral("account"),
-                              rows.value(QStringLiteral("accountk")));
-        }
-    } catch (const talvora::Error&) {
-        // The payments read so far stay.
-    }
-    level.setSorting(GridLevel::SortingOn);
-    list.setRedraw(true);
+    list.setFilterHidden(PoPay::kRemoved, true);
 }
 
 void frmPurchaseOrder::addPayment(const QString& payerKey)
@@ -140,72 +89,25 @@ void frmPurchaseOrder::addPayment(const QString& payerKey)
 void frmPurchaseOrder::addPayment(const QString& payerKey, const QString& accountKey)
 {
     // Only a sent, open order is paid; nothing else would be stored.
-    if (!issent || isclosed)
+    if (!reloadIfStale() || !issent || isclosed)
         return;
-    Grid& list = payments();
-    list.setRedraw(false);
-    const int row = list.addRow(QString());
-    list.rowStyle(row).picture = IconTheme::icon(QStringLiteral("money"));
-    list.setValue(row, QStringLiteral("memberk"), payerKey);
-    const auto payer = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [Given Names], Surname from members where k=?"), {payerKey});
-    list.setValue(row, QStringLiteral("paid by"),
-                  payer->eof() ? tr("? Unknown User")
-                               : poPayerName(payer->value(QStringLiteral("Given Names")),
-                                             payer->value(QStringLiteral("Surname"))));
-    list.setValue(row, QStringLiteral("payment"), QVariant::fromValue(Db::Currency()));
-    list.setValue(row, QStringLiteral("oldPayment"), QVariant::fromValue(Db::Currency()));
-    list.setValue(row, QStringLiteral("account"), accountKey);
-    list.setValue(row, QStringLiteral("date"), Clock::today());
-    list.setRedraw(true);
+    PoPay::add(payments(), payerKey, Stock::payername(payerKey), accountKey);
     change();
     Retotal(-1, Db::Currency());
 }
 
 void frmPurchaseOrder::delSelectedPayments()
 {
-    if (isclosed)
+    if (isclosed || !PoPay::removeSelected(payments()))
         return;
-    Grid& list = payments();
-    QList<int> ids;
-    for (int i = 0; i < list.selectedCount(); ++i)
-        ids << list.rowId(list.selectedRow(i));
-    if (ids.isEmpty())
-        return;
-    list.setRedraw(false);
-    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
-        const int row = list.rowOfId(*it);
-        if (row < 0)
-            continue;
-        // A stored payment is cancelled by the next save; a new one simply goes.
-        if (poIsSaved(list, row))
-            list.setFilterValue(row, Stock::PoLines::Removed);
-        else
-            list.removeRow(row);
-    }
-    list.setRedraw(true);
     change();
     Retotal(-1, Db::Currency());
-}
-
-bool frmPurchaseOrder::paymentsComplete() const
-{
-    const Grid& list = payments();
-    for (int row = 0; row < list.rowCount(); ++row) {
-        if (list.filterValue(row) == Stock::PoLines::Removed)
-            continue;
-        const Db::Currency amount =
-            Stock::PoLines::moneyOf(list.value(row, QStringLiteral("payment"))).roundCents();
-        if (!(amount > Db::Currency()) || list.text(row, QStringLiteral("account")).isEmpty())
-            return false;
-    }
-    return true;
 }
 
 void frmPurchaseOrder::lockClosedPayments()
 {
     GridLevel& level = payments().allLevels();
-    for (int column : {kPoPayDate, kPoPayAmount, kPoPayAccount})
+    for (int column : {PoPay::Date, PoPay::Amount, PoPay::Account})
         level.column(column).style().edit.start = GridEditSettings::Never;
 }
 
@@ -234,7 +136,7 @@ void frmPurchaseOrder::wirePayments()
 void frmPurchaseOrder::tlstpayments_EditStarting(int row, bool* cancel)
 {
     const Grid& list = payments();
-    if (row < 0 || row >= list.rowCount() || !poIsSaved(list, row))
+    if (row < 0 || row >= list.rowCount() || !PoPay::isStored(list, row))
         return;
     *cancel = true;
     Dialogs::ask({.title = tr("Cannot edit"),
@@ -248,14 +150,8 @@ void frmPurchaseOrder::tlstpayments_AfterEdit(int row, int column)
     Grid& list = payments();
     if (row < 0 || row >= list.rowCount())
         return;
-    if (column == kPoPayAmount) {
-        // A typed amount is kept as money; a text that is no amount stays shown and counts as 0,
-        // so Save waits until it is put right.
-        const QVariant typed = list.value(row, QStringLiteral("payment"));
-        if (typed.metaType() != QMetaType::fromType<Db::Currency>())
-            if (const auto amount = TypedNumbers::amount(typed.toString()))
-                list.setValue(row, QStringLiteral("payment"), QVariant::fromValue(*amount));
-    }
+    if (column == PoPay::Amount)
+        PoPay::amountTyped(list, row);
     change();
     Retotal(-1, Db::Currency());
 }

@@ -9,6 +9,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "stock/PurchaseOrderPayments.h"
+#include "stock/PurchaseOrderRead.h"
 #include "tests/stock/StockSchool.h"
 
 #include <QMap>
@@ -332,16 +335,9 @@ TEST_F(PurchaseOrderSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRecordsAsTh
     const auto everything = [this] {
         QStringList rows;
         for (const char* table :
-             {"purch order", "PO - Items", "payments", "payment link", "ledger"}) {
-            const auto all = db().openNative(
+             {"purch order", "PO - Items", "payments", "payment link", "ledger"})
+            rows << rowsOf(
                 QStringLiteral("select * from [%1] order by id").arg(QString::fromLatin1(table)));
-            for (; !all->eof(); all->moveNext()) {
-                QStringList fields;
-                for (int f = 0; f < all->fieldCount(); ++f)
-                    fields << all->value(f).toString();
-                rows << fields.join(u'|');
-            }
-        }
         return rows;
     };
     PoSave base = sent();
@@ -374,4 +370,85 @@ TEST_F(PurchaseOrderSaveTest, AFailureAnywhereLeavesTheDatabaseAndTheRecordsAsTh
     // Every step failed once before the save went through.
     EXPECT_GT(failing, 10);
     EXPECT_LT(failing, 200);
+}
+
+TEST_F(PurchaseOrderSaveTest, ASavedOrderReadsBackWholeAndAMissingOneIsRefused)
+{
+    PoSave save = sent();
+    paying(save, "30");
+    receiving(save, QStringLiteral("HQ.A"), 2, 3, d1);
+    Stock::saveorder(save);
+
+    const Stock::PoStored stored = Stock::readorder(save.header.key);
+    EXPECT_EQ(stored.supplier, QStringLiteral("HQ.S"));
+    EXPECT_EQ(stored.sentDate, d0);
+    EXPECT_FALSE(stored.closed);
+    EXPECT_EQ(stored.number, save.header.number);
+    EXPECT_EQ(stored.delivery.toString(), QStringLiteral("1 Dojo Lane"));
+    EXPECT_TRUE(stored.notes.isNull());
+    EXPECT_EQ(stored.shipping.toString(), QStringLiteral("5.00"));
+    EXPECT_EQ(stored.lines->recordCount(), 2);
+    EXPECT_EQ(stored.deliveries->recordCount(), 1);
+    EXPECT_EQ(stored.payments->recordCount(), 1);
+    EXPECT_EQ(stored.payments->currencyValue(QStringLiteral("Sumofamount")).toString(),
+              QStringLiteral("30.00"));
+
+    try {
+        Stock::readorder(QStringLiteral("c.HQ.999"));
+        ADD_FAILURE() << "a missing order was read";
+    } catch (const talvora::Error& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("This purchase order is no longer stored: it was deleted "
+                                 "elsewhere."));
+    }
+}
+
+TEST_F(PurchaseOrderSaveTest, DroppedItemsAreReadAtOnceInTheirOrderAndOnlyLiveStockItems)
+{
+    item({.k = QStringLiteral("HQ.fee"), .name = QStringLiteral("Grading"), .isstock = false});
+    const QList<Stock::PoItem> items =
+        Stock::readpoitems({QStringLiteral("HQ.B"), QStringLiteral("HQ.fee"),
+                            QStringLiteral("HQ.none"), QStringLiteral("hq.a")});
+    QStringList read;
+    for (const Stock::PoItem& item : items)
+        read << item.key + u'|' + item.name + u'|' + item.defaultBuy.toString() + u'|' +
+                    item.avail.toString();
+    EXPECT_EQ(read, (QStringList{"HQ.B|Belt|5.00|0", "hq.a|Gi's best|9.00|0"}));
+}
+
+TEST_F(PurchaseOrderSaveTest, ThePaymentsListCancelsStoredPaymentsAndWaitsForCompleteNewOnes)
+{
+    PoSave save = sent();
+    paying(save, "30");
+    Stock::saveorder(save);
+    member(QStringLiteral("HQ.staff"), QStringLiteral("Kim"), QStringLiteral("Lee"));
+
+    Grid list;
+    Stock::PoPayments::fill(list, *Stock::readorder(save.header.key).payments);
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_TRUE(Stock::PoPayments::isStored(list, 0));
+    EXPECT_TRUE(Stock::PoPayments::complete(list));
+
+    Stock::PoPayments::add(list, QStringLiteral("HQ.staff"),
+                           Stock::payername(QStringLiteral("HQ.staff")), {});
+    EXPECT_EQ(list.text(1, QStringLiteral("paid by")), QStringLiteral("Kim Lee"));
+    EXPECT_EQ(list.value(1, QStringLiteral("date")).toDate(), QDate(2026, 3, 20));
+    EXPECT_FALSE(Stock::PoPayments::complete(list)) << "no amount and no account yet";
+    list.setValue(1, QStringLiteral("payment"), QStringLiteral("12.50"));
+    Stock::PoPayments::amountTyped(list, 1);
+    list.setValue(1, QStringLiteral("account"), QStringLiteral("HQ.F"));
+    EXPECT_TRUE(Stock::PoPayments::complete(list));
+    EXPECT_EQ(Stock::PoPayments::paid(list).toString(), QStringLiteral("42.50"));
+
+    // Removing both: the new one goes, the stored one waits to be cancelled by the save.
+    list.setRowSelected(0, true);
+    list.setRowSelected(1, true);
+    EXPECT_TRUE(Stock::PoPayments::removeSelected(list));
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(Stock::PoPayments::paid(list).toString(), QStringLiteral("0.00"));
+    const QList<Stock::PoPayment> records = Stock::PoPayments::records(list);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_TRUE(records.at(0).removed);
+    EXPECT_EQ(records.at(0).oldAmount.toString(), QStringLiteral("30.00"));
+    EXPECT_EQ(Stock::payername(QStringLiteral("HQ.nobody")), QStringLiteral("? Unknown User"));
 }

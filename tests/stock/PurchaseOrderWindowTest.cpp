@@ -986,3 +986,56 @@ TEST_F(PurchaseOrderWindowTest, TheSplitterBarsComeBackWhereTheUserLeftThem)
 }
 
 #include "PurchaseOrderWindowTest.moc"
+
+TEST_F(PurchaseOrderWindowTest, ASaveFailedAtEachStatementShowsWhatIsStoredAndNeverSavesAHalfWindow)
+{
+    Dialogs::RecordingDialogs dialogs;
+    const auto stored = [this](const QString& key) {
+        return db()
+            .scalarNative("select printf('%.2f', p.shipping) || '|' || (select "
+                          "group_concat(i.[count]) from [PO - Items] i where i.[order] = p.k) "
+                          "from [purch order] p where p.k = ?",
+                          {key})
+            .toString();
+    };
+    int failing = 1;
+    for (; failing < 100; ++failing) {
+        SCOPED_TRACE(failing);
+        const QString key = QStringLiteral("HQ.o%1").arg(failing);
+        order(key);
+        line(key, QStringLiteral("HQ.belt"), 5, 4.0);
+        frmPurchaseOrder& w = open(key);
+        type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+        const QStringList shownBefore = lines_(w);
+        const qsizetype asked = dialogs.messages().size();
+
+        db().failStatement(failing);
+        w.cmdSave()->click();
+        db().clearFailure();
+        if (dialogs.messages().size() == asked)
+            break; // every statement of the save and of its read-back has failed once
+        ASSERT_EQ(dialogs.messages().size(), asked + 1);
+        const QString said = dialogs.messages().last().title;
+        if (said == QLatin1String("Purchase Order Save Failure")) {
+            EXPECT_EQ(stored(key), QStringLiteral("5.00|5"));
+            EXPECT_EQ(lines_(w), shownBefore);
+            EXPECT_TRUE(w.changed);
+            continue;
+        }
+        // Saved, then the read-back failed: the window says so and cannot save what it shows.
+        EXPECT_EQ(said, QStringLiteral("Purchase Order Saved"));
+        EXPECT_EQ(stored(key), QStringLiteral("5.00|7"));
+        EXPECT_FALSE(w.cmdSave()->isEnabled());
+        EXPECT_TRUE(w.checksave());
+        // The next action shows the order as stored, Shipping row included, and a save from
+        // there keeps the stored shipping.
+        w.Form_Activate();
+        EXPECT_EQ(lines_(w), (QStringList{"Belt||$4.00|7|$28.00", "Shipping||||$5.00"}));
+        type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 8);
+        w.cmdSave()->click();
+        EXPECT_EQ(stored(key), QStringLiteral("5.00|8"));
+        EXPECT_EQ(dialogs.messages().size(), asked + 1);
+    }
+    EXPECT_GT(failing, 5);
+    EXPECT_LT(failing, 100);
+}
