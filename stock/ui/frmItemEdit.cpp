@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowEditor.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
 #include "stock/StockLog.h"
 

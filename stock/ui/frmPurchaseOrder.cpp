@@ -31,6 +31,8 @@
 #include "stock/PurchaseOrderSave.h"
 #include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/PurchaseOrderPaymentsPane.h"
+#include "stock/ui/PurchaseOrderReceiveTabs.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -55,8 +57,6 @@
 namespace PoLines = Stock::PoLines;
 
 namespace {
-
-const QColor kBeforeSentTint(255, 200, 200);
 
 QPlainTextEdit* poNotesBox(QWidget* parent, const char* name)
 {
@@ -87,7 +87,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     m_limit.setupKind(this);
     PoLines::ordersgrid_init(receiveLines());
     PoLines::ordersgrid_init(orderLines());
-    paymentsgrid_init(payments());
+    m_payments = new PoPaymentsPane(this, m_tlstpayments);
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
         // The delivery's own columns show once the order is sent.
         grid->allLevels().column(PoLines::Rcvd).setVisible(false);
@@ -97,8 +97,13 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     refillstocklocALL();
     restoreSplits();
     wireEdits();
-    wirePayments();
-    tabs_init();
+    connect(m_payments, &PoPaymentsPane::edited, this, [this] {
+        change();
+        Retotal(-1, Db::Currency());
+    });
+    connect(m_payments, &PoPaymentsPane::transferDropped, this,
+            [this](const QString& account) { addPayment(Routines::gUser(), account); });
+    connect(m_payments, &PoPaymentsPane::deletePressed, this, [this] { delSelectedPayments(); });
 }
 
 frmPurchaseOrder::~frmPurchaseOrder()
@@ -151,23 +156,9 @@ void frmPurchaseOrder::layOut()
     m_tabs->setObjectName(QStringLiteral("tabs"));
     m_tlstorder = new GridView(m_tabs);
     m_tlstorder->setObjectName(QStringLiteral("tlstorder"));
-    // The calendar and the receive list move to whichever receiving tab shows.
-    // Only a sent, open order shows its Receive tab.
-    m_receivePage = new QWidget(this);
-    m_receivePage->hide();
-    m_receivePage->setObjectName(QStringLiteral("Receive"));
-    auto* pageLayout = new QHBoxLayout(m_receivePage);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    m_receivePane = new QWidget(m_receivePage);
-    auto* receiveLayout = new QHBoxLayout(m_receivePane);
-    m_ddate = new QCalendarWidget(m_receivePane);
-    m_ddate->setObjectName(QStringLiteral("ddate"));
-    m_tlstRecvd = new GridView(m_receivePane);
-    m_tlstRecvd->setObjectName(QStringLiteral("tlstRecvd"));
-    receiveLayout->addWidget(m_ddate);
-    receiveLayout->addWidget(m_tlstRecvd, 1);
-    pageLayout->addWidget(m_receivePane);
     m_tabs->addTab(m_tlstorder, tr("&Order"));
+    m_receiving = new PoReceiveTabs(this, m_tabs, m_dsent);
+    m_tlstRecvd = m_receiving->receiveView();
 
     m_tlstpayments = new GridView(this);
     m_tlstpayments->setObjectName(QStringLiteral("tlstpayments"));
@@ -281,17 +272,6 @@ void frmPurchaseOrder::wireEdits()
                    int) { EventGuard::run([&] { tlstRecvd_DragOver(effect); }); });
     connect(m_tlstRecvd, &GridView::dropped, this,
             [this] { EventGuard::run([&] { tlstRecvd_DragDrop(); }); });
-    connect(m_ddate, &QCalendarWidget::currentPageChanged, this,
-            [this] { EventGuard::run([&] { limitreceivedate(); }); });
-    connect(m_ddate, &QCalendarWidget::selectionChanged, this, [this] {
-        EventGuard::run([&] {
-            // A delivery tab's calendar only shows its day.
-            if (m_showingDelivery)
-                return;
-            limitreceivedate();
-            m_receiveDate = m_ddate->selectedDate();
-        });
-    });
 }
 
 // --- Loading -----------------------------------------------------------------------------------
@@ -348,17 +328,18 @@ void frmPurchaseOrder::showStored(const Stock::PoStored& stored)
     m_chkclosed->setChecked(isclosed);
     if (issent && !wasSent)
         lockSentLines();
-    repopulate_deliveries(*stored.deliveries);
+    m_receiving->fillDeliveries(*stored.deliveries, issent, isclosed);
     PoLines::repopulate_orders(orderLines(), *stored.lines, {issent, isclosed});
     Stock::PoPayments::fill(payments(), *stored.payments);
     stored.lines->moveFirst();
     PoLines::listoutstanding(receiveLines(), *stored.lines, {issent, isclosed});
-    adddeliverytabs();
+    m_receiving->adddeliverytabs();
     setshipping(stored.shipping);
     // An unsent order has nothing paid: the lines take the whole pane.
     m_tlstpayments->setVisible(issent);
     if (issent)
         lockSentHeader();
+    m_payments->setState(issent, isclosed);
     setContentEnabled(true);
     m_loading = false;
     changed = false;
@@ -372,25 +353,6 @@ int frmPurchaseOrder::listoutstanding()
     return PoLines::listoutstanding(receiveLines(), *lines, {issent, isclosed});
 }
 
-void frmPurchaseOrder::repopulate_deliveries(Db::Recordset& rows)
-{
-    Grid& list = receiveLines();
-    list.clear();
-    m_deliveryDays.clear();
-    for (; !rows.eof(); rows.moveNext()) {
-        const QDate day = rows.dateValue(QStringLiteral("Supply Date")).date();
-        if (m_deliveryDays.isEmpty() || m_deliveryDays.last() != day)
-            m_deliveryDays << day;
-        const int mark = Stock::PoSave::kFirstDeliveryMark + int(m_deliveryDays.size()) - 1;
-        // What came that day, its cost and its value.
-        const int received = int(rows.longValue(QStringLiteral("qty")));
-        const int row =
-            PoLines::repopulate_setrow(list, rows, received, received, {issent, isclosed});
-        list.setFilterValue(row, mark);
-        list.setFilterHidden(mark, true);
-    }
-}
-
 void frmPurchaseOrder::lockSentHeader()
 {
     for (QWidget* box : std::initializer_list<QWidget*>{m_txtPO, m_txtdelivery, m_txtvendornotes,
@@ -398,7 +360,7 @@ void frmPurchaseOrder::lockSentHeader()
         box->setEnabled(false);
     m_cmdsent->hide();
     if (!isclosed)
-        addReceiveTab();
+        m_receiving->addReceiveTab();
     // The payments pane: where the user left it (the lines 70 per cent at first), never under
     // 20 per cent. A window not shown yet has no height of its own: its smallest one stands in,
     // and the splitter's shares place the panes at the first layout.
@@ -410,9 +372,8 @@ void frmPurchaseOrder::lockSentHeader()
     if (isclosed) {
         m_cmdSave->hide();
         m_txtmynotes->setEnabled(false);
-        lockClosedPayments();
         m_sa->setEnabled(false);
-        removeReceiveTab();
+        m_receiving->removeReceiveTab();
     }
 }
 
@@ -429,7 +390,37 @@ void frmPurchaseOrder::lockSentLines()
     // Typed deliveries are the receive list's own.
     receiveLines().allLevels().column(PoLines::Rcvd).style().edit.start =
         GridEditSettings::CurrentCell;
-    startReceiveDate();
+    m_receiving->startReceiveDate();
+}
+
+// --- Payments ----------------------------------------------------------------------------------
+
+void frmPurchaseOrder::addPayment(const QString& payerKey)
+{
+    addPayment(payerKey, QString());
+}
+
+void frmPurchaseOrder::addPayment(const QString& payerKey, const QString& accountKey)
+{
+    // Only a sent, open order is paid; nothing else would be stored.
+    if (!reloadIfStale() || !issent || isclosed)
+        return;
+    Stock::PoPayments::add(payments(), payerKey, Stock::payername(payerKey), accountKey);
+    change();
+    Retotal(-1, Db::Currency());
+}
+
+void frmPurchaseOrder::delSelectedPayments()
+{
+    if (isclosed || !Stock::PoPayments::removeSelected(payments()))
+        return;
+    change();
+    Retotal(-1, Db::Currency());
+}
+
+GridView* frmPurchaseOrder::tlstpayments() const
+{
+    return m_tlstpayments;
 }
 
 // --- Totals and the caption --------------------------------------------------------------------
@@ -597,11 +588,6 @@ void frmPurchaseOrder::changeEvent(QEvent* event)
 
 bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tlstpayments && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        EventGuard::run([&] { delSelectedPayments(); });
-        return true;
-    }
     if (watched == m_tlstorder && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -610,41 +596,6 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// --- The receive date --------------------------------------------------------------------------
-
-void frmPurchaseOrder::startReceiveDate()
-{
-    const QDate sent = m_dsent->date();
-    const QDate today = Clock::today();
-    const QDate start = sent.isValid() && sent > today ? sent : today;
-    m_ddate->setSelectedDate(start);
-    m_ddate->setCurrentPage(start.year(), start.month());
-    limitreceivedate();
-    m_receiveDate = m_ddate->selectedDate();
-}
-
-void frmPurchaseOrder::limitreceivedate()
-{
-    const QDate sent = m_dsent->date();
-    if (!sent.isValid())
-        return;
-    int year = m_ddate->yearShown();
-    int month = m_ddate->monthShown();
-    if (year < sent.year())
-        year = sent.year();
-    if (year == sent.year() && month < sent.month())
-        month = sent.month();
-    if (year != m_ddate->yearShown() || month != m_ddate->monthShown())
-        m_ddate->setCurrentPage(year, month);
-    if (m_ddate->selectedDate() < sent)
-        m_ddate->setSelectedDate(sent);
-    m_ddate->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat tint;
-    tint.setBackground(kBeforeSentTint);
-    for (int day = 1; day < sent.day(); ++day)
-        m_ddate->setDateTextFormat(QDate(sent.year(), sent.month(), day), tint);
 }
 
 // --- Leaving -----------------------------------------------------------------------------------
@@ -746,8 +697,9 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
     save.shipping = getshipping();
     save.lines = PoLines::lineRecords(orderLines());
     save.receipts = PoLines::receiptRecords(receiveLines());
-    save.receiveDate = m_receiveDate.isValid() ? m_receiveDate : m_ddate->selectedDate();
-    save.deliveryDays = m_deliveryDays;
+    save.receiveDate =
+        m_receiving->receiveDate().isValid() ? m_receiving->receiveDate() : ddate()->selectedDate();
+    save.deliveryDays = m_receiving->deliveryDays();
     save.payments = Stock::PoPayments::records(payments());
     return save;
 }
@@ -876,4 +828,14 @@ void frmPurchaseOrder::cmdsent_Click()
                       .buttons = Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
     saveorder(true);
+}
+
+QDate frmPurchaseOrder::receiveDate() const
+{
+    return m_receiving->receiveDate();
+}
+
+QCalendarWidget* frmPurchaseOrder::ddate() const
+{
+    return m_receiving->calendar();
 }

@@ -11,6 +11,7 @@
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/db/Currency.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "stock/ui/PurchaseOrderPaymentsPane.h"
 
 #include <QDate>
 #include <QList>
@@ -18,7 +19,6 @@
 #include <QWidget>
 #include <memory>
 
-class AccountWindow;
 class DatePicker;
 class cformdefault;
 namespace Stock {
@@ -37,6 +37,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class PoReceiveTabs;
 class ScanPicker;
 namespace Db {
 class Recordset;
@@ -96,9 +97,7 @@ public:
     void cmdSave_Click();
     void cmdsent_Click();
 
-    // --- Payments (frmPurchaseOrderPayments.cpp) ---------------------------------------------
-    // Date, Paid By, Payment and Account (the finance accounts); cancelled payments hidden.
-    void paymentsgrid_init(Grid& list);
+    // --- Payments ---------------------------------------------------------------------------
     // A new payment dated today, of 0, by the payer, from the account ("" for none yet): Save
     // waits for an amount above 0 and an account. Only a sent, open order takes payments.
     void addPayment(const QString& payerKey) override;
@@ -106,24 +105,11 @@ public:
     // New payments selected go at once; stored ones are hidden and cancelled by the next save.
     void delSelectedPayments() override;
     GridView* tlstpayments() const;
-    PopupMenu& paymentMenu() { return m_paymentMenu; }
+    PopupMenu& paymentMenu() { return m_payments->menu(); }
 
-    // --- Tabs (frmPurchaseOrderTabs.cpp) -------------------------------------------------------
-    void tabs_init();
-    // One tab per delivery day after Order and Receive, oldest first, named "yyyymmdd" and
-    // captioned with the short date; the tab shown before stays shown when it is still there.
-    void adddeliverytabs();
-    void tabs_Click(int index);
-    // The receive list on the tab of one mark: the delivery being entered (its calendar sets the
-    // receive date) or a stored day's (its quantities under "Rcvd", the calendar on its day).
-    void showReceiveTab(int mark);
-    // A sent order receives its deliveries on the tab after Order.
-    void addReceiveTab();
-    // A closed order receives nothing more: its Receive tab goes, the delivery tabs stay.
-    void removeReceiveTab();
     QTabWidget* tabs() const { return m_tabs; }
     // The day the delivery being entered is booked on.
-    QDate receiveDate() const { return m_receiveDate; }
+    QDate receiveDate() const;
 
     // --- Adding items (frmPurchaseOrderItems.cpp) ---------------------------------------------
     // One line of a live stock item on the order grid (Qty 1) or the receive list (Rcvd 1 of
@@ -173,7 +159,7 @@ public:
     QPlainTextEdit* txtmynotes() const { return m_txtmynotes; }
     QPlainTextEdit* txtvendornotes() const { return m_txtvendornotes; }
     DatePicker* dsent() const { return m_dsent; }
-    QCalendarWidget* ddate() const { return m_ddate; }
+    QCalendarWidget* ddate() const;
     QCheckBox* chkclosed() const { return m_chkclosed; }
     QPushButton* cmdsent() const { return m_cmdsent; }
     QPushButton* cmdSave() const { return m_cmdSave; }
@@ -199,9 +185,6 @@ private:
     void retitle();
     // Header and lines as a sent order shows them: nothing of the order can be typed.
     void lockSentLines();
-    // Keeps the receive-date calendar on or after the sent date and tints the days before it.
-    void limitreceivedate();
-    void startReceiveDate();
     void cmbStockLocation_Click();
     // Locks what a sent order no longer lets change, and gives the payments their pane.
     void lockSentHeader();
@@ -211,7 +194,6 @@ private:
     Stock::PoSave saveRecords() const;
     void takeSaved(const Stock::PoSave& saved);
     // The stored deliveries of the order under their days' marks, hidden with their days.
-    void repopulate_deliveries(Db::Recordset& rows);
     // Shows the order as it is stored: header, lines, deliveries and payments.
     void showStored(const Stock::PoStored& stored);
     // After a save whose order could not be read back: nothing shown may be saved again, and
@@ -230,15 +212,6 @@ private:
     bool mayReceiveDrop() const;
     void tlstRecvd_DragOver(Qt::DropAction* effect);
     void tlstRecvd_DragDrop();
-    void lockClosedPayments();
-    void wirePayments();
-    void tlstpayments_EditStarting(int row, bool* cancel);
-    void tlstpayments_AfterEdit(int row, int column);
-    void tlstpayments_MouseDown(Qt::MouseButtons buttons, double x, double y);
-    // The account window whose Transfer button is being dragged; none for any other drag.
-    AccountWindow* transferDragSource() const;
-    void tlstpayments_DragOver(Qt::DropAction* effect);
-    void tlstpayments_DragDrop();
 
     bool m_loading = false;
     bool m_stale = false;
@@ -254,15 +227,9 @@ private:
     QPushButton* m_cmdsent = nullptr;
     QPushButton* m_cmdSave = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QWidget* m_receivePage = nullptr;
-    QWidget* m_receivePane = nullptr;
-    QDate m_receiveDate;
-    bool m_showingDelivery = false;
-    QString m_qtyCaption;
     GridView* m_tlstorder = nullptr;
     GridView* m_tlstRecvd = nullptr;
     GridView* m_tlstpayments = nullptr;
-    QCalendarWidget* m_ddate = nullptr;
     QSplitter* m_panes = nullptr;
     QSplitter* m_notesSplit = nullptr;
     std::shared_ptr<cformdefault> m_layout;
@@ -270,8 +237,8 @@ private:
     cLimitWindowSize m_limit;
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
-    QList<QDate> m_deliveryDays;
     QWidget* m_sa = nullptr;
     ScanPicker* m_scanner = nullptr;
-    PopupMenu m_paymentMenu;
+    PoPaymentsPane* m_payments = nullptr;
+    PoReceiveTabs* m_receiving = nullptr;
 };

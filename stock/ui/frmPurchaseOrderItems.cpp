@@ -17,6 +17,7 @@
 #include "stock/Stock.h"
 #include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderLines.h"
+#include "stock/ui/PurchaseOrderReceiveTabs.h"
 #include "stock/ui/frmPurchaseOrder.h"
 
 #include <QComboBox>
@@ -159,8 +160,7 @@ void frmPurchaseOrder::tlstorder_DragDrop()
 
 bool frmPurchaseOrder::mayReceiveDrop() const
 {
-    return issent && !isclosed && m_receivePage && m_tabs->currentWidget() == m_receivePage &&
-           libraryDragSource();
+    return issent && !isclosed && m_receiving->showsReceivePage() && libraryDragSource();
 }
 
 void frmPurchaseOrder::tlstRecvd_DragOver(Qt::DropAction* effect)
@@ -206,7 +206,7 @@ void frmPurchaseOrder::itemscan(const QString& itemKey)
     }
     const bool receiving = issent;
     if (receiving)
-        m_tabs->setCurrentWidget(m_receivePage);
+        m_receiving->showReceivePage();
     else
         m_tabs->setCurrentWidget(m_tlstorder);
     Grid& target = receiving ? receiveLines() : orderLines();

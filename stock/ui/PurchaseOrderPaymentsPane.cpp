@@ -1,9 +1,11 @@
+#include "stock/ui/PurchaseOrderPaymentsPane.h"
+
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
-#include "core/RoutinesUser.h"
 #include "core/ui/AccountWindows.h"
 #include "core/ui/EventGuard.h"
 #include "lists/DragSource.h"
+#include "lists/ui/DeleteKey.h"
 #include "lists/ui/ListCode.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
@@ -16,11 +18,11 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "stock/PurchaseOrderPayments.h"
-#include "stock/PurchaseOrderRead.h"
-#include "stock/ui/PurchaseOrderLines.h"
-#include "stock/ui/frmPurchaseOrder.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
+
+namespace PoPay = Stock::PoPayments;
 
 namespace {
 
@@ -43,10 +45,37 @@ const PoPaymentColumnDef kPoPaymentColumns[] = {
 
 } // namespace
 
-namespace PoPay = Stock::PoPayments;
-
-void frmPurchaseOrder::paymentsgrid_init(Grid& list)
+PoPaymentsPane::PoPaymentsPane(QWidget* window, GridView* view)
+    : QObject(window), m_window(window), m_view(view)
 {
+    setUp();
+    connect(m_view, &GridView::editStarting, this, [this](int row, int, bool* cancel) {
+        EventGuard::run([&] { editStarting(row, cancel); });
+    });
+    connect(&grid(), &Grid::cellEdited, this,
+            EventGuard::guarded(this, &PoPaymentsPane::afterEdit));
+    connect(m_view, &GridView::mouseDown, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, double x, double y) {
+                EventGuard::run([&] { mouseDown(buttons, x, y); });
+            });
+    m_view->setAcceptsDrops(true);
+    connect(m_view, &GridView::dragOver, this,
+            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
+                   Qt::KeyboardModifiers, double, double,
+                   int) { *effect = transferDragSource() ? Qt::CopyAction : Qt::IgnoreAction; });
+    connect(m_view, &GridView::dropped, this, [this] { EventGuard::run([&] { dragDrop(); }); });
+    m_view->installEventFilter(this);
+    menus::setupPaymentMenu(m_menu, m_view);
+}
+
+Grid& PoPaymentsPane::grid() const
+{
+    return m_view->grid();
+}
+
+void PoPaymentsPane::setUp()
+{
+    Grid& list = grid();
     ListCode::listStyle(list, false, true);
     list.clear();
     GridLevel& level = list.allLevels();
@@ -81,61 +110,30 @@ void frmPurchaseOrder::paymentsgrid_init(Grid& list)
     list.setFilterHidden(PoPay::kRemoved, true);
 }
 
-void frmPurchaseOrder::addPayment(const QString& payerKey)
+void PoPaymentsPane::setState(bool sent, bool closed)
 {
-    addPayment(payerKey, QString());
-}
-
-void frmPurchaseOrder::addPayment(const QString& payerKey, const QString& accountKey)
-{
-    // Only a sent, open order is paid; nothing else would be stored.
-    if (!reloadIfStale() || !issent || isclosed)
+    m_sent = sent;
+    m_closed = closed;
+    if (!closed)
         return;
-    PoPay::add(payments(), payerKey, Stock::payername(payerKey), accountKey);
-    change();
-    Retotal(-1, Db::Currency());
-}
-
-void frmPurchaseOrder::delSelectedPayments()
-{
-    if (isclosed || !PoPay::removeSelected(payments()))
-        return;
-    change();
-    Retotal(-1, Db::Currency());
-}
-
-void frmPurchaseOrder::lockClosedPayments()
-{
-    GridLevel& level = payments().allLevels();
+    GridLevel& level = grid().allLevels();
     for (int column : {PoPay::Date, PoPay::Amount, PoPay::Account})
         level.column(column).style().edit.start = GridEditSettings::Never;
 }
 
-void frmPurchaseOrder::wirePayments()
+bool PoPaymentsPane::eventFilter(QObject* watched, QEvent* event)
 {
-    connect(m_tlstpayments, &GridView::editStarting, this, [this](int row, int, bool* cancel) {
-        EventGuard::run([&] { tlstpayments_EditStarting(row, cancel); });
-    });
-    connect(&payments(), &Grid::cellEdited, this,
-            EventGuard::guarded(this, &frmPurchaseOrder::tlstpayments_AfterEdit));
-    connect(m_tlstpayments, &GridView::mouseDown, this,
-            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers, double x, double y) {
-                EventGuard::run([&] { tlstpayments_MouseDown(buttons, x, y); });
-            });
-    m_tlstpayments->setAcceptsDrops(true);
-    connect(m_tlstpayments, &GridView::dragOver, this,
-            [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                   Qt::KeyboardModifiers, double, double,
-                   int) { EventGuard::run([&] { tlstpayments_DragOver(effect); }); });
-    connect(m_tlstpayments, &GridView::dropped, this,
-            [this] { EventGuard::run([&] { tlstpayments_DragDrop(); }); });
-    m_tlstpayments->installEventFilter(this);
-    menus::setupPaymentMenu(m_paymentMenu, m_tlstpayments);
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        EventGuard::run([&] { emit deletePressed(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
-void frmPurchaseOrder::tlstpayments_EditStarting(int row, bool* cancel)
+void PoPaymentsPane::editStarting(int row, bool* cancel)
 {
-    const Grid& list = payments();
+    const Grid& list = grid();
     if (row < 0 || row >= list.rowCount() || !PoPay::isStored(list, row))
         return;
     *cancel = true;
@@ -145,27 +143,26 @@ void frmPurchaseOrder::tlstpayments_EditStarting(int row, bool* cancel)
                   .buttons = Dialogs::Ok});
 }
 
-void frmPurchaseOrder::tlstpayments_AfterEdit(int row, int column)
+void PoPaymentsPane::afterEdit(int row, int column)
 {
-    Grid& list = payments();
+    Grid& list = grid();
     if (row < 0 || row >= list.rowCount())
         return;
     if (column == PoPay::Amount)
         PoPay::amountTyped(list, row);
-    change();
-    Retotal(-1, Db::Currency());
+    emit edited();
 }
 
-void frmPurchaseOrder::tlstpayments_MouseDown(Qt::MouseButtons buttons, double x, double y)
+void PoPaymentsPane::mouseDown(Qt::MouseButtons buttons, double x, double y)
 {
-    if (buttons != Qt::RightButton || isclosed || !issent)
+    if (buttons != Qt::RightButton || m_closed || !m_sent)
         return;
     const QPoint at(Twips::toPixels(x), Twips::toPixels(y));
-    if (const int chosen = PopupMenuView::show(m_paymentMenu, m_tlstpayments, at); chosen > 0)
-        menus::doPaymentMenu(chosen, m_paymentMenu, &payments(), this);
+    if (const int chosen = PopupMenuView::show(m_menu, m_view, at); chosen > 0)
+        menus::doPaymentMenu(chosen, m_menu, &grid(), m_window);
 }
 
-AccountWindow* frmPurchaseOrder::transferDragSource() const
+AccountWindow* PoPaymentsPane::transferDragSource() const
 {
     const auto* source = qobject_cast<const QWidget*>(DragSource::current());
     if (!source || source->objectName() != QLatin1String("cmdtransfer"))
@@ -173,16 +170,11 @@ AccountWindow* frmPurchaseOrder::transferDragSource() const
     return qobject_cast<AccountWindow*>(source->window());
 }
 
-void frmPurchaseOrder::tlstpayments_DragOver(Qt::DropAction* effect)
-{
-    *effect = transferDragSource() ? Qt::CopyAction : Qt::IgnoreAction;
-}
-
-void frmPurchaseOrder::tlstpayments_DragDrop()
+void PoPaymentsPane::dragDrop()
 {
     if (!DragSource::current())
         return;
-    if (isclosed) {
+    if (m_closed) {
         Dialogs::ask({.title = tr("Purchase Order Closed"),
                       .text = tr("This Purchase Order is closed, no more payments are possible"),
                       .icon = Dialogs::Icon::Critical,
@@ -190,10 +182,5 @@ void frmPurchaseOrder::tlstpayments_DragDrop()
         return;
     }
     if (AccountWindow* account = transferDragSource())
-        addPayment(Routines::gUser(), account->selectedAccountKey());
-}
-
-GridView* frmPurchaseOrder::tlstpayments() const
-{
-    return m_tlstpayments;
+        emit transferDropped(account->selectedAccountKey());
 }
