@@ -142,6 +142,36 @@ bool adjuststock(const QString& itemKey, qint64 counted)
     return true;
 }
 
+void keepmembersize(const QString& memberKey, const QString& sizeGroup, const QString& sizeKey)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction tx(conn);
+    const qint64 updated = conn.execute(
+        QStringLiteral("update [member sizes] set sizek = ? where memberk = ? and sizegroup = ? "
+                       "and deleted is null"),
+        {sizeKey, memberKey, sizeGroup});
+    if (updated == 0)
+        DBCalls::insertkeyed(QStringLiteral("insert into [member sizes] (db, memberk, sizegroup, "
+                                            "sizek) values (?, ?, ?, ?)"),
+                             {DBCalls::gDB(), memberKey, sizeGroup, sizeKey},
+                             QStringLiteral("[member sizes]"), false);
+    tx.commit();
+}
+
+void setsupplieractive(const QString& supplierKey, bool active)
+{
+    DBCalls::gConn().execute(QStringLiteral("update [external suppliers] set active=? where k=?"),
+                             {active ? 1 : 0, supplierKey});
+}
+
+bool orderopenforlines(const QString& orderKey)
+{
+    const auto state = DBCalls::gConn().openRecordset(
+        QStringLiteral("select [order date], closed from [purch order] where k=?"), {orderKey});
+    return !state->eof() && state->isNull(QStringLiteral("order date")) &&
+           !state->boolValue(QStringLiteral("closed"));
+}
+
 bool cataloguelists(const QString& supplierKey, const QString& itemKey)
 {
     return !DBCalls::gConn()

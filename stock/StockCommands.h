@@ -34,6 +34,16 @@ bool renamefolder(qint64 folderId, const QString& name);
 // recorded or already stood. A failure stores nothing and raises the step that failed.
 bool adjuststock(const QString& itemKey, qint64 counted);
 
+// Keeps the size as the member's own in the size group: the member's live record of the group
+// changes, or a new one is recorded (a size the member record gave up stays as it is).
+void keepmembersize(const QString& memberKey, const QString& sizeGroup, const QString& sizeKey);
+
+// --- Suppliers and their orders ----------------------------------------------------------------
+
+void setsupplieractive(const QString& supplierKey, bool active);
+// Whether an order is still being written (neither sent nor closed), and so takes more lines.
+bool orderopenforlines(const QString& orderKey);
+
 // --- A supplier's catalogue ------------------------------------------------------------------
 
 // A row dropped on the catalogue: an item at its cost, or a family whose live sizes each come

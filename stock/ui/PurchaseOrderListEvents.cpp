@@ -1,15 +1,13 @@
 #include "stock/ui/PurchaseOrderListEvents.h"
 
-#include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/ExpandedList.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/StockCommands.h"
 #include "stock/ui/PurchaseOrderList.h"
 
 namespace Stock {
@@ -79,11 +77,7 @@ void po_droponorder(const Grid& list, int row, QObject* source)
     if (order < 0 || !from)
         return;
     const QString key = list.text(order, QStringLiteral("k"));
-    const auto state = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [order date], closed from [purch order] where k=?"), {key});
-    // Only an order still being written takes more lines.
-    if (state->eof() || !state->isNull(QStringLiteral("order date")) ||
-        state->boolValue(QStringLiteral("closed")))
+    if (!orderopenforlines(key))
         return;
     const QString number = list.text(order, QStringLiteral("id"));
     const int count = from->selectedCount();

@@ -9,8 +9,8 @@
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
+#include "stock/StockCommands.h"
 #include "stock/StockLog.h"
 
 #include <QCheckBox>
@@ -286,20 +286,7 @@ void dlgspecorder::doOrder()
     const int chosen = lstsize->currentRow();
     if (chosen >= 0 && chosen < int(m_sizes.size()) && chkPerm->isChecked() &&
         !chkPerm->isHidden() && !m_memberKey.isEmpty()) {
-        const QString sizeKey = m_sizes[size_t(chosen)].sizeKey;
-        Db::Connection& conn = DBCalls::gConn();
-        Db::Transaction tx(conn);
-        // A size given up by the member record stays as it is: a new one is recorded.
-        const qint64 updated = conn.execute(
-            QStringLiteral("update [member sizes] set sizek = ? where memberk = ? and sizegroup = "
-                           "? and deleted is null"),
-            {sizeKey, m_memberKey, m_sizeGroup});
-        if (updated == 0)
-            DBCalls::insertkeyed(QStringLiteral("insert into [member sizes] (db, memberk, "
-                                                "sizegroup, sizek) values (?, ?, ?, ?)"),
-                                 {DBCalls::gDB(), m_memberKey, m_sizeGroup, sizeKey},
-                                 QStringLiteral("[member sizes]"), false);
-        tx.commit();
+        Stock::keepmembersize(m_memberKey, m_sizeGroup, m_sizes[size_t(chosen)].sizeKey);
     }
     const qint32 quantity = TypedNumbers::whole(txtorderqty->text()).value_or(0);
     auto* target = qobject_cast<SizePickerOwner*>(m_owner.data());

@@ -20,6 +20,7 @@
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/StockCommands.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -325,8 +326,7 @@ bool frmSupplier::dosave()
             m_row->setValue(QStringLiteral("active"), chkactive->isChecked());
         const QString key = m_row->save();
         if (!adding && activeChanged)
-            conn.execute(QStringLiteral("update [External Suppliers] set active=? where k=?"),
-                         {chkactive->isChecked(), key});
+            Stock::setsupplieractive(key, chkactive->isChecked());
         tx.commit();
         m_k = key;
     } catch (...) {

@@ -25,6 +25,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "stock/StockCommands.h"
 #include "stock/StockLog.h"
 #include "stock/ui/PurchaseOrderListEvents.h"
 
@@ -160,8 +161,7 @@ void frmSuppliers::listCellEdited(int row, int column)
         return;
     const bool active = g.cell(row, kSupplierActive).check() == Qt::Checked;
     g.setFilterValue(row, active ? 0 : kInactiveFilter);
-    DBCalls::gConn().execute(QStringLiteral("update [external suppliers] set active=? where k=?"),
-                             {active ? 1 : 0, g.text(row, QStringLiteral("k"))});
+    Stock::setsupplieractive(g.text(row, QStringLiteral("k")), active);
 }
 
 void frmSuppliers::enableeditsupp(PopupMenu& menu) const

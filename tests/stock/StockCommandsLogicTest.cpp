@@ -123,3 +123,29 @@ TEST_F(StockCommandsLogicTest, RemovingFromTheCatalogueStampsEveryRowOrNone)
                   "select k from [External Supplier Items] where deleted is null")),
               QStringList());
 }
+
+TEST_F(StockCommandsLogicTest, AMembersSizeIsRecordedOnceAndChangedThereafter)
+{
+    const QString group = db().scalarNative("select sizegroup from sizes limit 1").toString();
+    const QString first = uniformSize(QStringLiteral("2"));
+    const QString second = uniformSize(QStringLiteral("7"));
+    Stock::keepmembersize(QStringLiteral("HQ.m1"), group, first);
+    Stock::keepmembersize(QStringLiteral("HQ.m1"), group, second);
+    EXPECT_EQ(rowsOf(QStringLiteral("select sizek from [member sizes] where memberk = 'HQ.m1' "
+                                    "and deleted is null")),
+              QStringList{second});
+}
+
+TEST_F(StockCommandsLogicTest, OnlyAnOrderStillBeingWrittenTakesMoreLines)
+{
+    db().execNative("insert into [purch order] (db, k, [ordered from], [order date], closed) "
+                    "values ('HQ', 'HQ.o1', 'HQ.s1', null, 0), ('HQ', 'HQ.o2', 'HQ.s1', 46000, "
+                    "0), ('HQ', 'HQ.o3', 'HQ.s1', null, 1)");
+    EXPECT_TRUE(Stock::orderopenforlines(QStringLiteral("HQ.o1")));
+    EXPECT_FALSE(Stock::orderopenforlines(QStringLiteral("HQ.o2"))) << "sent";
+    EXPECT_FALSE(Stock::orderopenforlines(QStringLiteral("HQ.o3"))) << "closed";
+    EXPECT_FALSE(Stock::orderopenforlines(QStringLiteral("HQ.none")));
+    Stock::setsupplieractive(QStringLiteral("HQ.s1"), false);
+    EXPECT_EQ(rowsOf(QStringLiteral("select active from [External Suppliers] where k = 'HQ.s1'")),
+              QStringList{"0"});
+}
