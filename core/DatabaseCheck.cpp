@@ -2,6 +2,7 @@
 
 #include "core/DatabaseFile.h"
 #include "core/Log.h"
+#include "core/SchemaUpdates.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -136,7 +137,8 @@ QStringList schemaGaps(Db::Connection& look)
         const QSet<QString> columns = lowerNames(
             look, QStringLiteral("select name from pragma_table_xinfo(?1)"), {table.name});
         for (const QString& column : table.columns) {
-            if (!columns.contains(column.toLower()))
+            if (!columns.contains(column.toLower()) &&
+                !SchemaUpdates::addedLater(table.name, column))
                 gaps << QStringLiteral("the column [%1] of the table [%2]").arg(column, table.name);
         }
     }

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <iterator>
 
 static void initSchemaUpdatesResource()
 {
@@ -27,6 +29,17 @@ struct Retired
 constexpr Retired kRetired[] = {
     {"Fee Discounts_feek", "Fee Discounts_live_feek"},
     {"PO - Items_item", "PO - Items_item_count"},
+};
+
+// Columns added to a table of tables.sql after databases were made without them.
+struct AddedColumn
+{
+    const char* table;
+    const char* column;
+    const char* type;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"scanned", "refused", "TEXT COLLATE NOCASE"},
 };
 
 QString script(const QString& name)
@@ -172,6 +185,24 @@ bool addStored(Db::Connection& conn, const Stored& kept, bool queriesChanged)
     return true;
 }
 
+void addColumns(Db::Connection& conn)
+{
+    for (const AddedColumn& added : kAddedColumns) {
+        const QString table = QString::fromLatin1(added.table);
+        const QString column = QString::fromLatin1(added.column);
+        const bool there = conn.scalarNative(QStringLiteral("select count(*) from "
+                                                            "pragma_table_xinfo(?1) where name "
+                                                            "= ?2 collate nocase"),
+                                             {table, column})
+                               .toInt() > 0;
+        if (!there)
+            tryStatement(conn,
+                         {QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3")
+                              .arg(table, column, QString::fromLatin1(added.type))},
+                         QStringLiteral("[%1].[%2]").arg(table, column));
+    }
+}
+
 void addIndexes(Db::Connection& conn)
 {
     static const QRegularExpression create(
@@ -192,6 +223,15 @@ void addIndexes(Db::Connection& conn)
 
 } // namespace
 
+bool addedLater(const QString& table, const QString& column)
+{
+    return std::any_of(
+        std::begin(kAddedColumns), std::end(kAddedColumns), [&](const AddedColumn& added) {
+            return table.compare(QLatin1String(added.table), Qt::CaseInsensitive) == 0 &&
+                   column.compare(QLatin1String(added.column), Qt::CaseInsensitive) == 0;
+        });
+}
+
 void refillStored(Db::Connection& conn)
 {
     Db::Transaction tx(conn);
@@ -204,6 +244,7 @@ void refillStored(Db::Connection& conn)
 void apply(Db::Connection& conn)
 {
     initSchemaUpdatesResource();
+    addColumns(conn);
     // The saved queries and the stored figures change together: queries that read a table not
     // made yet, or rows worked out by queries since replaced, must never be left behind, so a
     // refill the database refuses keeps the older queries too, and the next opening tries again.

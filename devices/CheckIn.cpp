@@ -7,33 +7,114 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace CheckIn {
 namespace {
 
-bool checkIn(const Scan& scan, const QString& classTime, const QDate& day, const Actions& actions)
+// "<site code>.<id>", as every record key of the school is made.
+bool hasKeyForm(const QString& key)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]*\\.[A-Za-z0-9_-]+$"));
+    return key.size() <= LongestKey && form.match(key).hasMatch();
+}
+
+Result refused(const QString& reason)
+{
+    return {Result::Refused, reason};
+}
+
+// The scan has passed refusal() for this class time and day.
+Result checkIn(const Scan& scan, const QString& classTime, const QDate& day, bool inactive,
+               const Actions& actions)
 {
     const bool recorded =
         actions.record(scan.subject, classTime, day.day(), day.month(), day.year());
+    if (recorded && inactive)
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("Device %1 checked in member %2, who is not active, at class "
+                              "time %3 on %4.")
+                   .arg(shown(scan.device), scan.subject, classTime, day.toString(Qt::ISODate));
     actions.updateMemberArt(scan.subject, classTime);
-    return recorded;
+    return {recorded ? Result::Done : Result::Failed, {}};
 }
 
 } // namespace
 
-bool handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions)
+QString shown(const QString& value)
+{
+    constexpr int Longest = 40;
+    QString text = value.left(Longest);
+    for (QChar& c : text) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    if (value.size() > Longest)
+        text += QStringLiteral("... (%1 characters)").arg(value.size());
+    return text.isEmpty() ? QStringLiteral("(none)") : text;
+}
+
+QString refusal(Db::Connection& conn, const QString& member, const QString& classTime,
+                const QDate& day, bool* inactive)
+{
+    if (member.isEmpty())
+        return QStringLiteral("the scan names no member");
+    if (!hasKeyForm(member))
+        return QStringLiteral("the member key \"%1\" is not a record key").arg(shown(member));
+    auto who = conn.openRecordset(QStringLiteral("select active from members where k=?"), {member});
+    if (who->eof())
+        return QStringLiteral("no member has the key %1").arg(member);
+    if (inactive)
+        *inactive = !who->boolValue(QStringLiteral("active"));
+    const QDate today = Clock::today();
+    if (!day.isValid() || day < today.addDays(-OldestScanDays) ||
+        day > today.addDays(LatestScanDays))
+        return QStringLiteral("the scan's date %1 is not within %2 days before today and %3 "
+                              "after it")
+            .arg(day.isValid() ? day.toString(Qt::ISODate) : QStringLiteral("(none)"))
+            .arg(OldestScanDays)
+            .arg(LatestScanDays);
+    if (classTime.isEmpty())
+        return {};
+    if (!hasKeyForm(classTime))
+        return QStringLiteral("the class time key \"%1\" is not a record key")
+            .arg(shown(classTime));
+    auto lesson = conn.openRecordset(
+        QStringLiteral("select day, started, cancelled, recurtype, recurfreq from ClassTimes "
+                       "where k=? and deleted is null"),
+        {classTime});
+    if (lesson->eof())
+        return QStringLiteral("no class time has the key %1").arg(classTime);
+    if (!ClassDays::meetsOn(*lesson, day))
+        return QStringLiteral("class time %1 does not meet on %2")
+            .arg(classTime, day.toString(Qt::ISODate));
+    return {};
+}
+
+Result handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions)
 {
     if (!scan.isLive()) {
         if (scan.type != QLatin1String("1") || scan.target.isEmpty())
-            return true;
-        return checkIn(scan, scan.target, Db::fromSerial(scan.time).date(), actions);
+            return {};
+        const QDate day = Db::tryDateFromSerial(scan.time).value_or(QDate());
+        bool inactive = false;
+        if (const QString why = refusal(conn, scan.subject, scan.target, day, &inactive);
+            !why.isEmpty())
+            return refused(why);
+        return checkIn(scan, scan.target, day, inactive, actions);
     }
     if (actions.dispatch && actions.dispatch(scan.device, scan.type, scan.subject, scan.code))
-        return true;
+        return {};
     if (scan.type != QLatin1String("1"))
-        return true;
+        return {};
     const QDateTime now = Clock::now();
+    // A member not believed is refused before any scan window is looked for.
+    bool inactive = false;
+    if (const QString why = refusal(conn, scan.subject, QString(), now.date(), &inactive);
+        !why.isEmpty())
+        return refused(why);
     const int minute = now.time().hour() * 60 + now.time().minute();
     auto rs = conn.openRecordset(
         QStringLiteral("SELECT ClassScanners.*, [start time]-[minutesbeforestart] AS [from], "
@@ -43,9 +124,10 @@ bool handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions)
         {scan.device, minute, minute});
     for (; !rs->eof(); rs->moveNext()) {
         if (ClassDays::meetsOn(*rs, now.date()))
-            return checkIn(scan, rs->text(QStringLiteral("classtimek")), now.date(), actions);
+            return checkIn(scan, rs->text(QStringLiteral("classtimek")), now.date(), inactive,
+                           actions);
     }
-    return true;
+    return {};
 }
 
 QString artOfClassTime(Db::Connection& conn, const QString& classTime)
@@ -57,43 +139,51 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime)
     return rs->eof() ? QString() : rs->textOr(QStringLiteral("art"), QString());
 }
 
-int replay(Db::Connection& conn, const std::function<bool(const Scan&)>& handle)
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle)
 {
     static const QStringList Fields = {QStringLiteral("k"),       QStringLiteral("target"),
                                        QStringLiteral("theType"), QStringLiteral("s"),
                                        QStringLiteral("HASH"),    QStringLiteral("stamp")};
     auto rs = conn.openNative(
         QStringLiteral("SELECT rowid AS rid, k, target, theType, s, HASH, stamp FROM scanned "
-                       "ORDER BY stamp"));
+                       "WHERE refused IS NULL ORDER BY stamp"));
     int deleted = 0;
     const auto remove = [&](qint64 rowid) {
         deleted +=
             int(conn.execNative(QStringLiteral("DELETE FROM scanned WHERE rowid=?"), {rowid}));
     };
+    // Kept in the table for the desk to see, and never tried again.
+    const auto setAside = [&](qint64 rowid, const QString& device, const QString& why) {
+        conn.execNative(QStringLiteral("UPDATE scanned SET refused=? WHERE rowid=?"), {why, rowid});
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("A stored scan of device %1 was refused and set aside: %2.")
+                   .arg(shown(device), why);
+    };
     for (; !rs->eof(); rs->moveNext()) {
         const qint64 rowid = rs->longValue(QStringLiteral("rid"));
-        const bool incomplete = std::any_of(Fields.begin(), Fields.end(),
-                                            [&](const QString& f) { return rs->isNull(f); });
-        if (incomplete) {
-            qCWarning(lcDevices).noquote()
-                << QStringLiteral("A stored scan with a missing value was removed (device %1, "
-                                  "type %2).")
-                       .arg(rs->textOr(QStringLiteral("k"), QStringLiteral("none")),
-                            rs->textOr(QStringLiteral("theType"), QStringLiteral("none")));
-            remove(rowid);
+        const QString device = rs->textOr(QStringLiteral("k"), QString());
+        const auto missing = std::find_if(Fields.begin(), Fields.end(),
+                                          [&](const QString& f) { return rs->isNull(f); });
+        if (missing != Fields.end()) {
+            setAside(rowid, device, QStringLiteral("its %1 is missing").arg(*missing));
             continue;
         }
-        const Scan scan{
-            rs->text(QStringLiteral("k")),       rs->text(QStringLiteral("target")),
-            rs->text(QStringLiteral("theType")), rs->text(QStringLiteral("s")),
-            rs->text(QStringLiteral("HASH")),    rs->doubleValue(QStringLiteral("stamp"))};
+        const Scan scan{device,
+                        rs->text(QStringLiteral("target")),
+                        rs->text(QStringLiteral("theType")),
+                        rs->text(QStringLiteral("s")),
+                        rs->text(QStringLiteral("HASH")),
+                        rs->doubleValue(QStringLiteral("stamp"))};
         try {
-            if (handle(scan))
+            const Result result = handle(scan);
+            if (result.outcome == Result::Done)
                 remove(rowid);
+            else if (result.outcome == Result::Refused)
+                setAside(rowid, device, result.reason);
         } catch (const std::exception& e) {
             qCWarning(lcDevices).noquote()
                 << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
-                       .arg(scan.device, QString::fromUtf8(e.what()));
+                       .arg(shown(device), QString::fromUtf8(e.what()));
         }
     }
     return deleted;

@@ -3,10 +3,16 @@
 // and whose class occurs today. A timed or stored scan checks in only a member scan that names
 // its class time, on the day of its own time. Every check-in attempt queues the member in the
 // class's art. Keys from a scan are only ever bound into SQL.
+//
+// A scan server is believed only so far: a member scan is checked before anything is written.
+// Its member key must have the form of a record key and belong to a member; a timed scan's class
+// time must exist and meet on the scan's day, which must lie within OldestScanDays before today
+// and LatestScanDays after it. A member who is not active is checked in, with a warning logged.
 #pragma once
 
 #include "devices/ScanLine.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -15,6 +21,11 @@ class Connection;
 }
 
 namespace CheckIn {
+
+inline constexpr int OldestScanDays = 31;
+inline constexpr int LatestScanDays = 1;
+// The longest record key a scan may name.
+inline constexpr int LongestKey = 64;
 
 struct Actions
 {
@@ -30,16 +41,37 @@ struct Actions
     std::function<void(const QString& member, const QString& classTime)> updateMemberArt;
 };
 
-// False only when a recording answered false (a stored scan then stays for the next try).
-// Database errors and an owner's failure reach the caller.
-bool handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions);
+struct Result
+{
+    enum Outcome
+    {
+        Done,    // recorded, taken by an owner, or nothing to do
+        Failed,  // the recording answered false: a stored scan stays for the next try
+        Refused, // not believed: nothing was written, `reason` says why
+    };
+    Outcome outcome = Done;
+    QString reason;
+};
+
+// Database errors and an owner's failure reach the caller. A refusal is not logged here: the
+// caller logs it once, with where the scan came from.
+Result handlescan(Db::Connection& conn, const Scan& scan, const Actions& actions);
+
+// Why the member may not be checked in at the class time on the day (an empty class time is not
+// looked at); empty when they may. `inactive` tells of a member who is not active.
+QString refusal(Db::Connection& conn, const QString& member, const QString& classTime,
+                const QDate& day, bool* inactive = nullptr);
+
+// A value from a scan as a log line may show it: control characters replaced, cut short.
+QString shown(const QString& value);
 
 // The art of the class time's class; empty when there is none.
 QString artOfClassTime(Db::Connection& conn, const QString& classTime);
 
-// Handles the stored scans, oldest first, deleting each one handled. A row that answers false
-// or fails stays for the next run; a row with a missing value has no effect and is deleted and
-// logged. Returns how many rows were deleted.
-int replay(Db::Connection& conn, const std::function<bool(const Scan&)>& handle);
+// Handles the stored scans not set aside, oldest first, deleting each one handled. A row that
+// fails (answers Failed or throws) stays for the next run; a refused row, and one with a missing
+// value, is set aside with its reason in `refused` and logged once. Returns how many rows were
+// deleted.
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle);
 
 } // namespace CheckIn

@@ -681,7 +681,8 @@ CREATE TABLE [scanned] (
     [theType] TEXT COLLATE NOCASE,
     [s] TEXT COLLATE NOCASE,
     [HASH] TEXT COLLATE NOCASE,
-    [stamp] REAL
+    [stamp] REAL,
+    [refused] TEXT COLLATE NOCASE
 );
 CREATE INDEX [scanned_stamp] ON [scanned] ([stamp]);
 

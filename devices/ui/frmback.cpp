@@ -101,11 +101,7 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
         if (self)
             self->handlescan(scan);
     });
-    cTessory& links = cTessory::shared();
-    links.setup();
-    if (DBCalls::gConn().isOpen())
-        EventGuard::runLogged(lcDevices(), QStringLiteral("connecting to the scan servers"),
-                              [&links] { links.connect2Tessory(); });
+    cTessory::shared().setup();
     m_timerreconnect.start();
     hide();
 }
@@ -116,13 +112,16 @@ frmback::~frmback()
     cTessory::setScanReceiver({});
 }
 
-bool frmback::handlescan(const Scan& scan)
+void frmback::handlescan(const Scan& scan)
 {
     if (scan.isLive() && Db::inTransaction()) {
         m_waitingScans << scan;
-        return true;
+        return;
     }
-    return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+    const CheckIn::Result result = CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+    if (result.outcome == CheckIn::Result::Refused)
+        qCWarning(lcDevices).noquote() << QStringLiteral("A scan of device %1 was refused: %2.")
+                                              .arg(CheckIn::shown(scan.device), result.reason);
 }
 
 void frmback::loadArtIcons()
@@ -212,7 +211,10 @@ void frmback::endapp_Timer()
 
 void frmback::timerreconnect_Timer()
 {
-    if (!Db::inTransaction() && DBCalls::gConn().isOpen()) {
+    // Between sessions there is nothing to replay and no link to keep.
+    if (!DBCalls::gConn().isOpen())
+        return;
+    if (!Db::inTransaction()) {
         const QList<Scan> waiting = std::exchange(m_waitingScans, {});
         for (const Scan& scan : waiting)
             EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,

@@ -73,9 +73,9 @@ public:
     // is logged.
     void loadArtIcons();
 
-    // A scan from a scan server's line or a stored scan: false when its recording failed.
-    // While a transaction is open a live scan waits for the next reconnect tick.
-    bool handlescan(const Scan& scan);
+    // A scan from a scan server's line; a refused one is logged. While a transaction is open a
+    // live scan waits for the next reconnect tick.
+    void handlescan(const Scan& scan);
 
     // Tip of the day, launched once over the first main window.
     std::function<void(QWidget* over)> launchTips;

@@ -60,6 +60,24 @@ TEST_F(SchemaUpdatesTest, AnOlderDatabaseGetsTheNewViewAndIndexOnce)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
+TEST_F(SchemaUpdatesTest, ATableMadeWithoutALaterColumnGetsItAndKeepsItsRows)
+{
+    // The stored scans as the first builds made them.
+    prepareDatabase(homeFile("data.kvd"),
+                    QStringLiteral("DROP TABLE [scanned];"
+                                   "CREATE TABLE [scanned] ([k] TEXT, [target] TEXT, [theType] "
+                                   "TEXT, [s] TEXT, [HASH] TEXT, [stamp] REAL);"
+                                   "INSERT INTO [scanned] VALUES ('HQ.door', '', '1', 'HQ.1', "
+                                   "'card', 0);"));
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gConn().scalarNative("select count(*) from scanned where refused is null and s = "
+                                   "'HQ.1'"),
+              1);
+    closedb();
+    ASSERT_EQ(opendb(), OpenResult::Opened) << "a second opening finds nothing to do";
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
 TEST_F(SchemaUpdatesTest, RowsThatRefuseTheNewIndexKeepTheOldOneAndTheFileOpens)
 {
     prepareDatabase(homeFile("data.kvd"),

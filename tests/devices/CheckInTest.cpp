@@ -175,54 +175,147 @@ TEST_F(CheckInTest, ATimedScanIsRecordedOnItsOwnDayWhenItNamesItsClass)
         ++claims;
         return true;
     };
-    const double wednesdayNoon = Db::toSerial(QDate(2024, 11, 13), QTime(12, 0));
-    CheckIn::handlescan(db(), {"HQ.door", monday, "1", ann, "card", wednesdayNoon}, actions);
-    CheckIn::handlescan(db(), {"HQ.door", "", "1", ann, "card", wednesdayNoon}, actions);
-    CheckIn::handlescan(db(), {"HQ.door", monday, "2", "HQ.item", "bar", wednesdayNoon}, actions);
-    EXPECT_EQ(recorded, QStringList({ann + "@" + monday + " 2024-11-13"}))
-        << "a Monday class, recorded on the Wednesday of its time";
+    const double mondayNoon = Db::toSerial(QDate(2024, 11, 11), QTime(12, 0));
+    CheckIn::handlescan(db(), {"HQ.door", monday, "1", ann, "card", mondayNoon}, actions);
+    CheckIn::handlescan(db(), {"HQ.door", "", "1", ann, "card", mondayNoon}, actions);
+    CheckIn::handlescan(db(), {"HQ.door", monday, "2", "HQ.item", "bar", mondayNoon}, actions);
+    EXPECT_EQ(recorded, QStringList({ann + "@" + monday + " 2024-11-11"}));
     EXPECT_EQ(claims, 0) << "timed scans go to no owner";
 }
 
-TEST_F(CheckInTest, StoredScansAreHandledOldestFirstAndDeleted)
+// Today is Friday 15 November 2024.
+TEST_F(CheckInTest, AScanIsRecordedOnlyForAMemberAtAClassThatMeetsThatDay)
+{
+    const QString monday = classTime(1, 600);
+    const QString gone = classTime(1, 700);
+    db().execNative("UPDATE ClassTimes SET deleted = 45000 WHERE k = ?", {gone});
+    const QString resting = member("Rei", "Sato", "HQ.loc", false);
+    const auto at = [](int y, int m, int d) { return Db::toSerial(QDate(y, m, d), QTime(18, 0)); };
+    struct Case
+    {
+        const char* name;
+        QString member;
+        QString classTime;
+        double time;
+        const char* refusal; // empty: recorded
+    } cases[] = {
+        {"a member at a lesson", ann, monday, at(2024, 11, 11), ""},
+        {"31 days back", ann, monday, at(2024, 10, 14), ""},
+        {"an inactive member, with a warning", resting, monday, at(2024, 11, 11), ""},
+        {"no member", "", monday, at(2024, 11, 11), "names no member"},
+        {"an unknown member", "HQ.999", monday, at(2024, 11, 11), "no member has the key HQ.999"},
+        {"SQL for a key", "x' OR '1'='1", monday, at(2024, 11, 11), "is not a record key"},
+        {"a NUL in the key", ann + QChar(0), monday, at(2024, 11, 11), "is not a record key"},
+        {"a 1 MB key", QString(1 << 20, 'a') + ".1", monday, at(2024, 11, 11),
+         "(1048578 characters)\" is not a record key"},
+        {"an unknown class time", ann, "HQ.999", at(2024, 11, 11), "no class time has the key"},
+        {"a deleted class time", ann, gone, at(2024, 11, 11), "no class time has the key"},
+        {"a day the class does not meet", ann, monday, at(2024, 11, 13), "does not meet on"},
+        {"32 days back", ann, monday, at(2024, 10, 7), "2024-10-07 is not within 31 days"},
+        {"after tomorrow", ann, monday, at(2024, 11, 18), "2024-11-18 is not within"},
+        {"year 100", ann, monday, Db::toSerial(QDate(100, 3, 1)), "is not within"},
+        {"the first day", ann, monday, 1e-9, "1899-12-30 is not within"},
+        {"past every date", ann, monday, 1e300, "(none) is not within"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        queued.clear();
+        const CheckIn::Result result = CheckIn::handlescan(
+            db(), {"HQ.door", c.classTime, "1", c.member, "card", c.time}, actions);
+        if (QString::fromLatin1(c.refusal).isEmpty()) {
+            EXPECT_EQ(result.outcome, CheckIn::Result::Done) << result.reason.toStdString();
+            EXPECT_EQ(recorded.size(), 1);
+            EXPECT_EQ(queued.size(), 1);
+        } else {
+            EXPECT_EQ(result.outcome, CheckIn::Result::Refused);
+            EXPECT_TRUE(result.reason.contains(QLatin1String(c.refusal)))
+                << result.reason.left(200).toStdString();
+            EXPECT_LT(result.reason.size(), 200) << "a log line, not the scan";
+            EXPECT_TRUE(recorded.isEmpty());
+            EXPECT_TRUE(queued.isEmpty()) << "nothing queued for a refused scan";
+        }
+    }
+}
+
+TEST_F(CheckInTest, ALiveScanOfAnUnknownMemberIsRefusedBeforeAnyWindowIsLookedFor)
+{
+    window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    for (const QString& who : {QString(), QStringLiteral("HQ.999"), QStringLiteral("a'b")}) {
+        const CheckIn::Result result =
+            CheckIn::handlescan(db(), {"HQ.door", "", "1", who, "card", 0}, actions);
+        EXPECT_EQ(result.outcome, CheckIn::Result::Refused) << who.toStdString();
+    }
+    EXPECT_TRUE(recorded.isEmpty());
+    const CheckIn::Result item =
+        CheckIn::handlescan(db(), {"HQ.door", "", "2", "nonsense", "card", 0}, actions);
+    EXPECT_EQ(item.outcome, CheckIn::Result::Done) << "other types are no member's check-in";
+}
+
+TEST_F(CheckInTest, StoredScansAreHandledOldestFirstDeletedOrSetAside)
 {
     const QString friday = window(5, 1080, 15, 30);
     const QString monday = classTime(1, 600);
     Clock::setFixed({Friday, QTime(17, 50)});
-    const double tuesday = Db::toSerial(QDate(2024, 11, 12), QTime(10, 0));
-    const double wednesday = Db::toSerial(QDate(2024, 11, 13), QTime(10, 0));
-    storeScan(wednesday, "1", monday, ann);
-    storeScan(tuesday, "1", monday, ann);
-    storeScan(tuesday, "2", "", "HQ.item");     // no effect
-    storeScan(QVariant(), "1", monday, ann);    // a missing stamp
-    storeScan(wednesday, "1", QVariant(), ann); // a missing target
-    storeScan(0, "1", "", ann);                 // at 0: now, through the scan windows
+    const double earlier = Db::toSerial(QDate(2024, 11, 4), QTime(10, 0));
+    const double later = Db::toSerial(QDate(2024, 11, 11), QTime(10, 0));
+    storeScan(later, "1", monday, ann);
+    storeScan(earlier, "1", monday, ann);
+    storeScan(earlier, "2", "", "HQ.item");  // no effect
+    storeScan(QVariant(), "1", monday, ann); // a missing stamp
+    storeScan(later, "1", QVariant(), ann);  // a missing target
+    storeScan(later, "1", monday, "HQ.999"); // no such member
+    storeScan(later + 2, "1", monday, ann);  // a Wednesday
+    storeScan(0, "1", "", ann);              // at 0: now, through the scan windows
 
     const int deleted = CheckIn::replay(
         db(), [&](const Scan& scan) { return CheckIn::handlescan(db(), scan, actions); });
-    // The one at 0 checks in now; the rows with a missing value are removed unhandled.
     EXPECT_EQ(recorded,
-              QStringList({ann + "@" + friday + " 2024-11-15", ann + "@" + monday + " 2024-11-12",
-                           ann + "@" + monday + " 2024-11-13"}));
-    EXPECT_EQ(deleted, 6);
-    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
+              QStringList({ann + "@" + friday + " 2024-11-15", ann + "@" + monday + " 2024-11-4",
+                           ann + "@" + monday + " 2024-11-11"}));
+    EXPECT_EQ(deleted, 4);
+    const auto aside = [&] {
+        QStringList reasons;
+        auto rs = db().openNative("SELECT refused FROM scanned ORDER BY refused");
+        for (; !rs->eof(); rs->moveNext())
+            reasons << rs->textOr("refused", "(not set aside)");
+        return reasons;
+    };
+    const QStringList reasons = aside();
+    ASSERT_EQ(reasons.size(), 4);
+    EXPECT_TRUE(reasons[0].startsWith("class time " + monday + " does not meet on 2024-11-13"));
+    EXPECT_EQ(reasons[1], "its stamp is missing");
+    EXPECT_EQ(reasons[2], "its target is missing");
+    EXPECT_EQ(reasons[3], "no member has the key HQ.999");
+
+    // Set aside: never tried again.
+    recorded.clear();
+    EXPECT_EQ(CheckIn::replay(db(),
+                              [&](const Scan& scan) {
+                                  ADD_FAILURE() << "tried again";
+                                  return CheckIn::handlescan(db(), scan, actions);
+                              }),
+              0);
+    EXPECT_EQ(aside(), reasons);
 }
 
 TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
 {
     const QString monday = classTime(1, 600);
+    const QString bob = member("Bob", "Ray");
     storeScan(Db::toSerial(QDate(2024, 11, 11)) + 0.5, "1", monday, ann);
-    storeScan(Db::toSerial(QDate(2024, 11, 12)) + 0.5, "1", monday, "HQ.bob");
+    storeScan(Db::toSerial(QDate(2024, 11, 4)) + 0.5, "1", monday, bob);
     recordAnswer = false;
     int calls = 0;
     CheckIn::replay(db(), [&](const Scan& scan) {
         ++calls;
-        if (scan.subject == "HQ.bob")
+        if (scan.subject == bob)
             throw talvora::Error("The database is locked.");
         return CheckIn::handlescan(db(), scan, actions);
     });
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 2);
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned WHERE refused IS NULL").toInt(), 2);
     recordAnswer = true;
     CheckIn::replay(db(),
                     [&](const Scan& scan) { return CheckIn::handlescan(db(), scan, actions); });
@@ -244,6 +337,7 @@ protected:
                 "VALUES ('HQ', ?, ?, 1, '127.0.0.1', ?)",
                 {QString::fromLatin1(device), QString::fromLatin1(device), server.port()});
         back = std::make_unique<frmback>();
+        cTessory::shared().connect2Tessory(); // the login's step
         ASSERT_TRUE(server.waitForLine("MAIN"));
     }
     void TearDown() override
