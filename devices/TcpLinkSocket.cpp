@@ -18,9 +18,15 @@ TcpLinkSocket::TcpLinkSocket(QObject* parent) : LinkSocket(parent)
         const QByteArray bytes = m_socket.readAll();
         // Handed on after this slot returns: a socket tells of no more data while its own
         // signal is being handled, and a scan may open a dialog that waits for the next reads.
+        // What was read before the connection closed is not handed on.
         if (!bytes.isEmpty())
             QMetaObject::invokeMethod(
-                this, [this, bytes] { emit dataArrived(bytes); }, Qt::QueuedConnection);
+                this,
+                [this, bytes, connection = m_connection] {
+                    if (connection == m_connection)
+                        emit dataArrived(bytes);
+                },
+                Qt::QueuedConnection);
     });
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLinkSocket::onError);
 }
@@ -41,6 +47,7 @@ LinkSocket::State TcpLinkSocket::state() const
 
 void TcpLinkSocket::connectTo(const QString& host, quint16 port)
 {
+    ++m_connection;
     m_socket.abort();
     m_connectWait.start();
     m_socket.connectToHost(host, port);
@@ -48,6 +55,7 @@ void TcpLinkSocket::connectTo(const QString& host, quint16 port)
 
 void TcpLinkSocket::close()
 {
+    ++m_connection;
     m_connectWait.stop();
     m_socket.abort();
 }

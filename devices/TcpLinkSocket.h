@@ -24,4 +24,6 @@ private:
 
     QTcpSocket m_socket;
     QTimer m_connectWait;
+    // Counts the connections made and closed, so that reads of a closed one are dropped.
+    quint64 m_connection = 0;
 };

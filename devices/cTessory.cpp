@@ -1,7 +1,6 @@
 #include "devices/cTessory.h"
 
 #include "core/DBCalls.h"
-#include "core/RoutinesUtil.h"
 #include "core/Session.h"
 #include "devices/TcpLinkSocket.h"
 #include "platform/base/Clock.h"
@@ -11,6 +10,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QElapsedTimer>
+#include <utility>
 
 struct cTessory::Link
 {
@@ -173,7 +173,12 @@ void cTessory::watchdog()
     if (m_lastReconnect.isValid() && m_lastReconnect.msecsTo(now) <= WatchdogGapMs)
         return;
     for (auto& link : m_links) {
-        if (link->inUse && !openOrOpening(link->socket->state())) {
+        if (!link->inUse) {
+            if (link->socket->state() != LinkSocket::Closed)
+                link->socket->close();
+            continue;
+        }
+        if (!openOrOpening(link->socket->state())) {
             qCInfo(lcDevices).noquote() << QStringLiteral("Reconnecting to the scan server %1:%2.")
                                                .arg(link->host)
                                                .arg(link->port);
@@ -208,6 +213,11 @@ LinkSocket::State cTessory::state(int link) const
     return m_links.at(size_t(link))->socket->state();
 }
 
+qsizetype cTessory::carried(int link) const
+{
+    return m_links.at(size_t(link))->carry.size();
+}
+
 int cTessory::indexOf(const Link& link) const
 {
     for (int i = 0; i < linkCount(); ++i) {
@@ -226,13 +236,44 @@ void cTessory::onConnected(Link& link)
 
 void cTessory::onData(Link& link, const QByteArray& bytes)
 {
-    QString data = ScanLine::decode(bytes);
-    while (!data.isEmpty()) {
-        const QString line = Routines::takeline(data, link.carry);
+    // What a closed connection still delivers belongs to no line of the next one.
+    if (link.socket->state() != LinkSocket::Connected)
+        return;
+    const QString data = ScanLine::decode(bytes);
+    qsizetype from = 0;
+    while (from < data.size()) {
+        const qsizetype cr = data.indexOf(QLatin1Char(ScanLine::Terminator), from);
+        const qsizetype end = cr < 0 ? data.size() : cr;
+        if (link.carry.size() + (end - from) > LongestLine) {
+            dropOverlong(link);
+            break;
+        }
+        if (cr < 0) {
+            link.carry += QStringView(data).mid(from);
+            break;
+        }
+        QString line = std::exchange(link.carry, QString());
+        line += QStringView(data).mid(from, end - from);
         if (!line.isEmpty())
-            link.lines.push_back(line);
+            link.lines.push_back(std::move(line));
+        from = cr + 1;
     }
     drain(link);
+}
+
+// The lines before it are still handled; the rest of what the server sends until the link is
+// opened again is not read.
+void cTessory::dropOverlong(Link& link)
+{
+    qCWarning(lcDevices).noquote()
+        << QStringLiteral("Scan server %1:%2 sent a line longer than %3 characters; the link is "
+                          "closed and will be opened again.")
+               .arg(link.host)
+               .arg(link.port)
+               .arg(LongestLine);
+    link.carry.clear();
+    link.carry.squeeze();
+    link.socket->close();
 }
 
 // Lines are taken from the front of the link's queue one at a time. A scan whose handling

@@ -1,7 +1,7 @@
 // The client of the scan servers: one link per server (host and port) of the enabled scan
 // devices, each opened with "MAIN", kept alive by a watchdog, and cut into scan lines that go to
 // the background window's check-in. Links are made by the first rebuild that needs them and kept
-// for the session, in use or idle.
+// for the session, in use or idle: the login rebuilds them, and they close when the session ends.
 //
 // The servers' protocol has no authentication: whatever answers at a device's host and port is
 // believed. What comes from a line is only ever bound into SQL, never spliced.
@@ -31,6 +31,9 @@ public:
     static constexpr qint64 WatchdogGapMs = 8640;
     // Lines of one burst handled before the windows get a turn.
     static constexpr int SliceMs = 50;
+    // A line longer than this (in characters, its CR not counted) is no scan line: the link
+    // is closed, and the watchdog opens it again.
+    static constexpr int LongestLine = 4096;
 
     using SocketFactory = std::function<std::unique_ptr<LinkSocket>()>;
 
@@ -61,7 +64,8 @@ public:
     void updateFinger(const QString& id, bool add);
 
     // On each reconnect tick: in-use links neither connected nor connecting are reopened, no
-    // sooner than WatchdogGapMs after the last reopening; idle links stay closed.
+    // sooner than WatchdogGapMs after the last reopening; idle links are closed. A healthy link
+    // is left alone, so that its server keeps the claims made on it.
     void watchdog();
 
     int linkCount() const { return int(m_links.size()); }
@@ -70,6 +74,8 @@ public:
     bool inUse(int link) const;
     QStringList devices(int link) const;
     LinkSocket::State state(int link) const;
+    // The characters of a part line the link holds, waiting for its CR.
+    qsizetype carried(int link) const;
 
 signals:
     // A link has connected and sent "MAIN": claims of its devices are sent again now.
@@ -83,6 +89,7 @@ private:
     void onData(Link& link, const QByteArray& bytes);
     void onFailed(Link& link, int number, const QString& description);
     void drain(Link& link);
+    void dropOverlong(Link& link);
     int indexOf(const Link& link) const;
 
     std::vector<std::unique_ptr<Link>> m_links;

@@ -111,6 +111,7 @@ private:
             members << rs->text(QStringLiteral("k"));
 
         back = std::make_unique<frmback>();
+        cTessory::shared().connect2Tessory(); // the login's step
         while (!server.hasPendingConnections())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         peer = server.nextPendingConnection();

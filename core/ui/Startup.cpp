@@ -179,6 +179,8 @@ void afterlogin()
 
     if (h.loadCashDrawer)
         h.loadCashDrawer();
+    if (h.startScanLinks)
+        h.startScanLinks();
     if (h.autocheckupdates)
         h.autocheckupdates();
 

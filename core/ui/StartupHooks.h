@@ -15,22 +15,24 @@ struct Hooks
     // Start-up.
     std::function<void()> inithelp;
     // After login.
-    std::function<void()> loadsysaccounts;  // system ledger accounts
-    std::function<void()> loadmandatory;    // mandatory member fields
-    std::function<void()> initLocale;       // date display settings
+    std::function<void()> loadsysaccounts; // system ledger accounts
+    std::function<void()> loadmandatory;   // mandatory member fields
+    std::function<void()> initLocale;      // date display settings
     // Reopens the user's saved windows; returns how many rows it went through and sets the
     // window shown last.
     std::function<int(QWidget** shownLast)> restoreWindows;
     std::function<QWidget*()> openFirstMemberList; // a new member list on the first location
     std::function<void()> loadCashDrawer;
+    // Connects to the scan servers of the session's devices; the session's end closes them.
+    std::function<void()> startScanLinks;
     std::function<void()> autocheckupdates;
     std::function<void()> openTodo; // the to-do window, modeless
     std::function<void()> clearchecking;
     std::function<void()> enableupdatecheck;
     // Closing.
     std::function<void()> closehelp;
-    std::function<void()> savedefaults;     // window and column layouts of the run
-    std::function<void(bool)> savelayout;   // the saved window list; unloads the forms
+    std::function<void()> savedefaults;   // window and column layouts of the run
+    std::function<void(bool)> savelayout; // the saved window list; unloads the forms
     // The hidden background window (created once by start-up).
     std::function<QWidget*()> createBackgroundWindow;
     // Starts the background window's closing check and tip timers.

@@ -2,10 +2,12 @@
 
 #include "core/CashDrawer.h"
 #include "core/DBCalls.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ScheduledReports.h"
+#include "devices/cTessory.h"
 #include "devices/commports.h"
 #include "devices/pos.h"
 #include "devices/ui/ScanAquire.h"
@@ -14,6 +16,7 @@
 #include "devices/ui/scancodectl.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -61,6 +64,11 @@ void registerWindows()
             background()->autocheckupdates();
     };
     h.loadCashDrawer = [] { pos::loadCashDrawer(); };
+    // Scans check members in only once someone has logged in.
+    h.startScanLinks = [] {
+        EventGuard::runLogged(lcDevices(), QStringLiteral("connecting to the scan servers"),
+                              [] { cTessory::shared().connect2Tessory(); });
+    };
     CashDrawer::setOpener([] { pos::openCashDrawer(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/DataLinks.h"
 #include "core/ui/ComboItems.h"
+#include "devices/cTessory.h"
 #include "devices/commports.h"
 #include "devices/ui/dlgaddscan.h"
 #include "devices/ui/frmback.h"
@@ -34,6 +35,7 @@ protected:
         DataLinks::reloadlists();
         commports::setEnrolmentFactory(makeScanEnrolment);
         back = std::make_unique<frmback>();
+        cTessory::shared().connect2Tessory(); // the login's step
         ASSERT_TRUE(server.waitForLine("MAIN"));
         host = std::make_unique<QWidget>();
     }

@@ -239,6 +239,37 @@ TEST_F(ScanLinkTest, APartLineIsDroppedWhenTheLinkReconnects)
     EXPECT_EQ(scans, QStringList({"HQ.d1/t/1/HQ.bob/card/0"}));
 }
 
+TEST_F(ScanLinkTest, ALineLongerThanTheBoundClosesTheLinkAndHoldsNoMore)
+{
+    device("HQ.d1", "servera", 4000);
+    cTessory& client = fakeClient();
+    client.connect2Tessory();
+    fakes[0]->establish();
+    // A line of the bound itself is still a line.
+    const QByteArray longest = "1|HQ.d1||9||" + QByteArray(cTessory::LongestLine - 12, 'c');
+    fakes[0]->arrive(longest + "\r");
+    ASSERT_EQ(scans.size(), 1);
+    ASSERT_EQ(fakes[0]->current, LinkSocket::Connected);
+
+    // 10 MB without a CR, as the network delivers it: the link holds no more than the bound.
+    fakes[0]->arrive("1|HQ.d1||1|HQ.ann|before\r1|HQ.d1|");
+    const QByteArray piece(64 * 1024, 'x');
+    for (int sent = 0; sent < (10 << 20); sent += int(piece.size())) {
+        fakes[0]->arrive(piece);
+        ASSERT_LE(client.carried(0), cTessory::LongestLine);
+    }
+    EXPECT_EQ(fakes[0]->current, LinkSocket::Closed);
+    EXPECT_EQ(fakes[0]->connects, 1) << "the watchdog opens it again";
+    EXPECT_EQ(scans.mid(1), QStringList({"HQ.d1//1/HQ.ann/before/0"})) << "what came before counts";
+
+    Clock::advance(10);
+    client.watchdog();
+    EXPECT_EQ(fakes[0]->connects, 2);
+    fakes[0]->establish();
+    fakes[0]->arrive("1|HQ.d1||1|HQ.bob|after\r");
+    EXPECT_EQ(scans.mid(1), QStringList({"HQ.d1//1/HQ.ann/before/0", "HQ.d1//1/HQ.bob/after/0"}));
+}
+
 TEST_F(ScanLinkTest, ATimeOutReconnectsOnlyALinkInUse)
 {
     device("HQ.d1", "servera", 4000);
@@ -287,6 +318,12 @@ TEST_F(ScanLinkTest, TheWatchdogReopensBrokenLinksInUseAtMostOnceIn8Seconds)
     Clock::advance(1);
     client.watchdog();
     EXPECT_EQ(connects(), QList<int>({start[0], start[1] + 2, start[2]}));
+    // An idle link found open is closed.
+    fakes[2]->current = LinkSocket::Connected;
+    Clock::advance(9);
+    client.watchdog();
+    EXPECT_EQ(fakes[2]->current, LinkSocket::Closed);
+    EXPECT_EQ(connects()[2], start[2]);
     // A healthy link is never torn down, however long it has been.
     Clock::advance(600);
     fakes[1]->establish();
@@ -299,7 +336,8 @@ TEST_F(ScanLinkTest, AServerThatRestartsGetsItsLinkBackFromTheBackgroundWindow)
     FakeScanServer server;
     ASSERT_TRUE(server.listen());
     device("HQ.d1", "127.0.0.1", server.port());
-    frmback back; // connects at load
+    frmback back;
+    cTessory::shared().connect2Tessory(); // the login's step
     ASSERT_TRUE(server.waitForLine("MAIN"));
     EXPECT_EQ(cTessory::shared().linkCount(), 1);
 
