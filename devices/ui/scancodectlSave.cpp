@@ -2,6 +2,7 @@
 // and an item's barcodes.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "devices/CheckIn.h"
 #include "devices/cTessory.h"
 #include "devices/ui/scancodectl.h"
 #include "platform/base/Clock.h"
@@ -13,37 +14,78 @@
 #include "platform/grid/Grid.h"
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
-// Waits for the scan server's row of the finger and makes it the member's (the member left
-// empty while the member has no key yet; the save's transaction sets it). The finger id is
-// bound as a number: anything else claims nothing.
-bool claimFingerRow(Db::Connection& aux, const QString& fingerId, const QString& newKey,
-                    const QString& memberKey, const QString& description)
+// Makes the scan server's row of the finger the member's (the member left empty while the
+// member has no key yet; the save's transaction sets it). The finger id is bound as a number.
+bool tryClaim(Db::Connection& aux, qint64 id, const QString& newKey, const QString& memberKey,
+              const QString& description)
 {
-    bool numeric = false;
-    const qint64 id = fingerId.trimmed().toLongLong(&numeric);
-    if (!numeric)
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        // A row claimed by an earlier save of this member that was rolled back is its again.
-        const qint64 changed = aux.execNative(
-            "UPDATE [other id] SET k = ?, db = ?, member = ?, description = ? "
-            "WHERE id = ? AND (member IS NULL OR member = ?)",
-            {newKey, DBCalls::gDB(), memberKey.isEmpty() ? QVariant() : QVariant(memberKey),
-             description, id, memberKey});
-        if (changed > 0)
-            return true;
-        if (waited.elapsed() >= scancodectl::ClaimWaitMs)
-            return false;
-        // The server writes from its own process: no event of ours can bring the row sooner.
-        QThread::msleep(scancodectl::ClaimRetryMs);
-    }
+    // A row claimed by an earlier save of this member that was rolled back is its again.
+    return aux.execNative("UPDATE [other id] SET k = ?, db = ?, member = ?, description = ? "
+                          "WHERE id = ? AND (member IS NULL OR member = ?)",
+                          {newKey, DBCalls::gDB(),
+                           memberKey.isEmpty() ? QVariant() : QVariant(memberKey), description, id,
+                           memberKey}) > 0;
 }
+
+// The wait for the scan server's rows, shown over the list's window: the program keeps
+// running meanwhile (the server writes from its own process, scans go on arriving), and the
+// user may stop waiting.
+class ClaimWait
+{
+public:
+    ClaimWait(QWidget* over, int fingers) : m_dialog(over)
+    {
+        m_dialog.setObjectName(QStringLiteral("fingerwait"));
+        m_dialog.setWindowTitle(QStringLiteral("Storing Fingerprints"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setRange(0, fingers * scancodectl::ClaimWaitMs);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_tick.setInterval(scancodectl::ClaimRetryMs);
+        QObject::connect(&m_dialog, &QProgressDialog::canceled, &m_loop, &QEventLoop::quit);
+        QObject::connect(&m_tick, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+    }
+    ~ClaimWait() { m_dialog.close(); }
+    ClaimWait(const ClaimWait&) = delete;
+    ClaimWait& operator=(const ClaimWait&) = delete;
+
+    bool cancelled() const { return m_dialog.wasCanceled(); }
+
+    // Tries until the claim holds, the finger's time is up or the user cancels.
+    bool claim(int finger, const QString& name, const std::function<bool()>& attempt)
+    {
+        m_dialog.setLabelText(
+            QStringLiteral("Waiting for the scan server to record %1...").arg(name));
+        const int base = finger * scancodectl::ClaimWaitMs;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (attempt())
+                return true;
+            if (cancelled() || waited.elapsed() >= scancodectl::ClaimWaitMs)
+                return false;
+            m_dialog.setValue(base + int(waited.elapsed()));
+            m_tick.start();
+            m_loop.exec();
+            m_tick.stop();
+            if (cancelled())
+                return false;
+        }
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QEventLoop m_loop;
+    QTimer m_tick;
+};
 
 } // namespace
 
@@ -51,38 +93,57 @@ void scancodectl::claimFingers(const QString& memberKey)
 {
     m_claimed.clear();
     Grid& grid = list();
-    std::unique_ptr<Db::Connection> aux;
-    QStringList refused;
+    std::vector<int> rows;
     for (int row = 0; row < grid.rowCount(); ++row) {
-        if (!grid.text(row, QStringLiteral("k")).isEmpty() ||
-            !grid.hasValue(row, QStringLiteral("newfinger")) ||
-            grid.hasValue(row, QStringLiteral("delete")))
+        if (grid.text(row, QStringLiteral("k")).isEmpty() &&
+            grid.hasValue(row, QStringLiteral("newfinger")) &&
+            !grid.hasValue(row, QStringLiteral("delete")))
+            rows.push_back(grid.rowId(row));
+    }
+    if (rows.empty())
+        return;
+    if (DBCalls::gConn().inTransaction())
+        throw talvora::Error(QStringLiteral("Fingerprints cannot be claimed while the database is "
+                                            "being written."));
+    const std::unique_ptr<Db::Connection> aux = Db::openAux(DBCalls::gConn());
+    ClaimWait wait(window(), int(rows.size()));
+    QStringList refused;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // The list may change while the wait runs events.
+        const int row = grid.rowOfId(rows[i]);
+        if (row < 0)
             continue;
-        if (!aux) {
-            if (DBCalls::gConn().inTransaction())
-                throw talvora::Error(QStringLiteral("Fingerprints cannot be claimed while the "
-                                                    "database is being written."));
-            aux = Db::openAux(DBCalls::gConn());
-        }
         const QString finger = grid.text(row, QStringLiteral("data"));
         const QString name = grid.text(row, QStringLiteral("name"));
         const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
-        if (claimFingerRow(*aux, finger, newKey, memberKey, name)) {
-            m_claimed.push_back({grid.rowId(row), newKey});
+        bool numeric = false;
+        const qint64 id = finger.trimmed().toLongLong(&numeric);
+        const bool claimed =
+            numeric && !wait.cancelled() &&
+            wait.claim(int(i), QStringLiteral("%1 (finger id %2)").arg(name, finger),
+                       [&] { return tryClaim(*aux, id, newKey, memberKey, name); });
+        if (claimed) {
+            m_claimed.push_back({rows[i], newKey});
             continue;
         }
         qCWarning(lcDevices).noquote()
             << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
-                   .arg(finger);
+                   .arg(CheckIn::shown(finger));
         refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
     }
-    if (!refused.isEmpty())
-        Dialogs::inform(QStringLiteral("Fingerprint Not Stored"),
-                        QStringLiteral("The scan server has not recorded %1, so it was not "
-                                       "stored with this member. Enrol the finger on the reader "
-                                       "again and save.")
-                            .arg(refused.join(QStringLiteral(", "))),
-                        Dialogs::Icon::Warning);
+    if (refused.isEmpty())
+        return;
+    const QString fingers = refused.join(QStringLiteral(", "));
+    Dialogs::inform(QStringLiteral("Fingerprint Not Stored"),
+                    wait.cancelled()
+                        ? QStringLiteral("The wait for %1 was stopped, so it was not stored with "
+                                         "this member. Save again to wait for it once more.")
+                              .arg(fingers)
+                        : QStringLiteral("The scan server has not recorded %1, so it was not "
+                                         "stored with this member. Enrol the finger on the "
+                                         "reader again and save.")
+                              .arg(fingers),
+                    Dialogs::Icon::Warning);
 }
 
 void scancodectl::saveStudent(const QString& memberKey)

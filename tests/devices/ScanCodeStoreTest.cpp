@@ -6,7 +6,9 @@
 #include "tests/devices/ScanControlsFixture.h"
 
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -141,6 +143,45 @@ TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedIsNeitherStoredNorToldAnd
     EXPECT_TRUE(dialogs().messages().first().text.contains("finger id 0 or 1=1"));
     settleLines();
     EXPECT_TRUE(fingerLines(from).isEmpty());
+}
+
+TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndCanBeStopped)
+{
+    host->show();
+    list->addotherscan("", "Finger ID", "75", true, true, true);
+    // While the save waits: its progress shows over the window, a scan still comes in, and
+    // Cancel ends the wait at once.
+    bool tookScan = false;
+    QString label;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wait = host->findChild<QProgressDialog*>(QStringLiteral("fingerwait"));
+        if (!wait || !wait->isVisible())
+            return;
+        if (!tookScan) {
+            server.sendLive(QStringLiteral("HQ.B"), "", QStringLiteral("4"), "",
+                            QStringLiteral("76"));
+            tookScan = true;
+            return;
+        }
+        if (list->list().rowCount() < 2)
+            return;
+        label = wait->labelText();
+        poll.stop();
+        wait->cancel();
+    });
+    choose(list, QStringLiteral("HQ.B"));
+    poll.start(5);
+    QElapsedTimer waited;
+    waited.start();
+    list->claimFingers(QStringLiteral("HQ.ann"));
+    EXPECT_LT(waited.elapsed(), scancodectl::ClaimWaitMs) << "the wait ended with Cancel";
+    EXPECT_EQ(list->list().rowCount(), 2) << "a finger read while waiting reached the list";
+    EXPECT_EQ(label, "Waiting for the scan server to record Finger ID (finger id 75)...");
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        "The wait for Finger ID (finger id 75) was stopped"));
+    EXPECT_EQ(rows("member IS NOT NULL"), 0);
 }
 
 class ItemBarcodeStoreTest : public ScanControlsFixture
