@@ -102,6 +102,7 @@ bool frmMonth::lessonColumnInfo(int column, int& day, QString& classTimeKey) con
 
 bool frmMonth::add_attendance(QString& text, int column, bool verify)
 {
+    QString inactiveName;
     try {
         Db::Connection& conn = DBCalls::gConn();
         if (verify) {
@@ -132,6 +133,14 @@ bool frmMonth::add_attendance(QString& text, int column, bool verify)
                 return false;
             }
             text = found.front();
+            // Found by what was typed or scanned: a member who is not active is checked in,
+            // but never without a word.
+            auto who = conn.openRecordset(
+                QStringLiteral("select active, [Given Names] & ' ' & Surname as name from "
+                               "members where k=?"),
+                {text});
+            if (!who->eof() && !who->boolValue(QStringLiteral("active")))
+                inactiveName = who->textOr(QStringLiteral("name"), text).trimmed();
         }
         int day = 0;
         QString classTime;
@@ -141,6 +150,13 @@ bool frmMonth::add_attendance(QString& text, int column, bool verify)
         if (!Attendance::recordAttendance(text, classTime, day, shown.month(), shown.year(), true))
             return false;
         Schedule::updateMemberRatings(selectedart(), text, true);
+        if (!inactiveName.isEmpty())
+            Dialogs::inform(QStringLiteral("Inactive Member"),
+                            QStringLiteral("%1 is not an active member. The attendance was "
+                                           "recorded; make the member active on the member "
+                                           "window if they are training again.")
+                                .arg(inactiveName),
+                            Dialogs::Icon::Warning);
         return true;
     } catch (const talvora::Error& e) {
         qCWarning(lcUi).noquote() << "month window: attendance not recorded:" << e.message();

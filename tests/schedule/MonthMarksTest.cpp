@@ -185,6 +185,20 @@ TEST_F(MonthMarksTest, ATypedEntryLandsInTheChosenLessonOnce)
     EXPECT_EQ(w->panel(2)->text(), QStringLiteral("1 student this lesson "));
 }
 
+TEST_F(MonthMarksTest, AnInactiveMemberTypedInIsRecordedWithAWarning)
+{
+    db().execNative("UPDATE Members SET active = 0 WHERE k = ?", {ben});
+    ListCode::selectMonthCol(w->grid(), early7);
+    scan(QStringLiteral("BO"));
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    const QList<Dialogs::Message> said = dialogs().messages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.front().title, QStringLiteral("Inactive Member"));
+    EXPECT_EQ(said.front().icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(said.front().text.startsWith(QStringLiteral("Ben Okafor is not an active member.")))
+        << said.front().text.toStdString();
+}
+
 // --- Ticking on the grid ---------------------------------------------------------------------
 
 TEST_F(MonthMarksTest, TickAndUntickRecordAndRemoveAtOnce)
