@@ -11,6 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
@@ -200,7 +201,7 @@ TEST_F(CheckInTest, AScanIsRecordedOnlyForAMemberAtAClassThatMeetsThatDay)
         const char* refusal; // empty: recorded
     } cases[] = {
         {"a member at a lesson", ann, monday, at(2024, 11, 11), ""},
-        {"31 days back", ann, monday, at(2024, 10, 14), ""},
+        {"a Monday 25 days back", ann, monday, at(2024, 10, 21), ""},
         {"an inactive member, with a warning", resting, monday, at(2024, 11, 11), ""},
         {"no member", "", monday, at(2024, 11, 11), "names no member"},
         {"an unknown member", "HQ.999", monday, at(2024, 11, 11), "no member has the key HQ.999"},
@@ -211,7 +212,8 @@ TEST_F(CheckInTest, AScanIsRecordedOnlyForAMemberAtAClassThatMeetsThatDay)
         {"an unknown class time", ann, "HQ.999", at(2024, 11, 11), "no class time has the key"},
         {"a deleted class time", ann, gone, at(2024, 11, 11), "no class time has the key"},
         {"a day the class does not meet", ann, monday, at(2024, 11, 13), "does not meet on"},
-        {"32 days back", ann, monday, at(2024, 10, 7), "2024-10-07 is not within 31 days"},
+        {"a Monday 32 days back", ann, monday, at(2024, 10, 14),
+         "2024-10-14 is not within 31 days"},
         {"after tomorrow", ann, monday, at(2024, 11, 18), "2024-11-18 is not within"},
         {"year 100", ann, monday, Db::toSerial(QDate(100, 3, 1)), "is not within"},
         {"the first day", ann, monday, 1e-9, "1899-12-30 is not within"},

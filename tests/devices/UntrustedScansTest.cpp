@@ -157,8 +157,9 @@ TEST_F(UntrustedScansTest, LinesOfTheServerAreRecordedOrRefusedAndEachRefusalLog
         server.sendRaw(c.line + '\r');
         settle();
         const QString logged = logText().mid(logFrom);
-        if (!c.recorded.isEmpty())
+        if (!c.recorded.isEmpty()) {
             EXPECT_EQ(attendances(c.recorded), before + 1);
+        }
         if (c.logged.isEmpty()) {
             EXPECT_FALSE(logged.contains("refused")) << logged.toStdString();
         } else {
