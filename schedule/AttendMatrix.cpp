@@ -122,7 +122,9 @@ std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList
     return perMember(
         QStringLiteral("SELECT [Order].[Membership Number] AS [Membership Number], "
                        "Count([Order Items].[order]) AS CountOforder"),
-        QStringLiteral("[Order Items] INNER JOIN [Order] ON [Order Items].[order]=[Order].[k]"),
+        // A cancelled item is no order any more.
+        QStringLiteral("[Order Items] INNER JOIN [Order] ON [Order Items].[order]=[Order].[k] "
+                       "AND [Order Items].cancelled IS NULL"),
         QStringLiteral("[Order].[Membership Number]"), QStringLiteral("[Order].[Order Date]"),
         month, keys);
 }

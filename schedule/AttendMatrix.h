@@ -29,7 +29,7 @@ std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& l
 // Per member key ([Membership Number], Null for payments of no member): SumOfamount and
 // OldOrdersPaid of the payments made in the month.
 std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringList* keys = nullptr);
-// Per member key: CountOforder, the order items of orders dated in the month.
+// Per member key: CountOforder, the live order items of orders dated in the month.
 std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList* keys = nullptr);
 
 } // namespace Attendance

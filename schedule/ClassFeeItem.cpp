@@ -1,13 +1,16 @@
 #include "schedule/ClassFeeItem.h"
 
+#include "platform/db/JetFormat.h"
+
 #include <QLocale>
 
 namespace Attendance {
 namespace {
 
+// The program's short date, with its four-digit year: "1/1/30" would read back as 1930.
 QString shortDate(const QDate& day)
 {
-    return QLocale().toString(day, QLocale::ShortFormat);
+    return Db::jetFormat(day, QStringLiteral("Short Date")).toString();
 }
 
 } // namespace

@@ -45,21 +45,47 @@ std::optional<Db::Currency> money(const Db::Recordset& rs, const char* column)
 void chargeClassFees(const QString& member, const QString& classTime, const QDate& lesson,
                      Billing::cLedgerBlock& ledger)
 {
-    auto fees = Db::Command::named(DBCalls::gConn(), feesDueQuery)
-                    .addParameter(QStringLiteral("memberk"), member)
-                    .addParameter(QStringLiteral("classk"), classTime)
-                    .addParameter(QStringLiteral("thedate"), lesson)
-                    .open();
+    // The package first: a fee that is both in the member's package and the class time's fee
+    // is charged once, at the member's own price.
     QString orderKey;
-    for (; !fees->eof(); fees->moveNext())
-        addClassFeeItem(member, classTime, orderKey, lesson, feeRow(*fees), ledger);
+    for (const QString& query : {packageFeesQuery, classFeesQuery}) {
+        auto fees = Db::Command::named(DBCalls::gConn(), query)
+                        .addParameter(QStringLiteral("memberk"), member)
+                        .addParameter(QStringLiteral("classk"), classTime)
+                        .addParameter(QStringLiteral("thedate"), lesson)
+                        .open();
+        for (; !fees->eof(); fees->moveNext())
+            addClassFeeItem(member, classTime, orderKey, lesson, feeRow(*fees), ledger);
+    }
     ledger.post();
+}
+
+bool alreadyCharged(const QString& member, const ClassFeeItem& item, const QDate& lesson)
+{
+    const QString live = QStringLiteral(
+        "SELECT count(*) FROM [order items] oi INNER JOIN [order] o ON o.k = oi.[order] "
+        "WHERE o.[membership number] = ? AND oi.[item type] = ? AND oi.cancelled IS NULL ");
+    Db::Connection& conn = DBCalls::gConn();
+    if (!item.classTime.isNull()) {
+        return conn.scalarNative(live +
+                                     QStringLiteral("AND oi.classk = ? AND oi.[supply date] = ?"),
+                                 {member, item.itemType, item.classTime, lesson})
+                   .toLongLong() > 0;
+    }
+    if (item.start.isValid()) {
+        return conn.scalarNative(live + QStringLiteral("AND oi.startdate <= ? AND ? < oi.enddate"),
+                                 {member, item.itemType, lesson, lesson})
+                   .toLongLong() > 0;
+    }
+    return false;
 }
 
 void addClassFeeItem(const QString& member, const QString& classTime, QString& orderKey,
                      const QDate& lesson, const FeeRow& row, Billing::cLedgerBlock& ledger)
 {
     const ClassFeeItem item = classFeeItem(row, classTime, lesson);
+    if (alreadyCharged(member, item, lesson))
+        return;
     const Db::Currency price =
         feeDiscount(member, item.itemType, item.price, item.start, item.end, item.classTime);
     if (price <= Db::Currency())
@@ -108,11 +134,18 @@ Db::Currency feeDiscount(const QString& member, const QString& itemType, Db::Cur
                        "(Members AS m INNER JOIN Members AS m1 ON m.Family = m1.Family) "
                        "ON o.[Membership Number] = m1.k) ON oi.[order] = o.k "
                        "WHERE m.k = ? AND oi.[Item Type] = ? AND oi.StartDate = ? "
-                       "AND oi.Enddate = ? AND oi.classk") +
+                       "AND oi.Enddate = ? AND oi.cancelled IS NULL AND oi.classk") +
             sqlEquals(classTime),
         params);
     const qint64 paycount = family->longValue(QStringLiteral("paycount"));
-    const std::optional<Db::Currency> totalpaid = money(*family, "totalpaid");
+    std::optional<Db::Currency> totalpaid = money(*family, "totalpaid");
+    // Items keep their price with tax; a fee with tax added is priced, and limited, without it.
+    if (totalpaid) {
+        Billing::cTax tax;
+        tax.setItemk(itemType);
+        if (!tax.incTax())
+            totalpaid = tax.applytaxes(true, *totalpaid).exclusive;
+    }
 
     // The place of the highest number not above the member's.
     std::optional<qint64> place;

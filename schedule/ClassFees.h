@@ -26,9 +26,14 @@ inline const QString feesDueQuery = QStringLiteral("fees-due");
 void registerFeeQueries();
 
 // Bills every fee due for the member's lesson and posts the ledger block (once). The order is
-// written with its first item: no fee due, no order.
+// written with its first item: no fee due, no order. A fee the member already owes for the
+// lesson, or for the period around it, is not billed again, whichever query brought it.
 void chargeClassFees(const QString& member, const QString& classTime, const QDate& lesson,
                      Billing::cLedgerBlock& ledger);
+
+// Whether a live item of the member already bills the item: the same lesson fee of the class
+// time on the lesson's day, or the same fee for a period that holds the day.
+bool alreadyCharged(const QString& member, const ClassFeeItem& item, const QDate& lesson);
 
 // One fee row: an item when its price after discount is above 0, with its sale and taxes on
 // the ledger block. The order is made with the first item and its key kept in `orderKey`.
@@ -39,6 +44,8 @@ void addClassFeeItem(const QString& member, const QString& classTime, QString& o
 // not above the member's (the family's items of the same fee, period and class time, plus one),
 // then its charge or rebate, its maximum and minimum, and the family maximum. A period or class
 // time that is Null matches no earlier item, so lesson fees always take the first place.
+// Cancelled items count for nothing; with tax added to the fee, what the family was charged
+// counts without its tax, as the price does.
 Db::Currency feeDiscount(const QString& member, const QString& itemType, Db::Currency price,
                          const QDate& start, const QDate& end, const QVariant& classTime);
 

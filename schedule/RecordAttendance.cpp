@@ -12,11 +12,9 @@
 #include "schedule/ClassFees.h"
 
 namespace Attendance {
-namespace {
 
-// Whether the attendance is new; false when it was there already.
-bool record(const QString& member, const QString& classTime, const QDate& lesson, bool raiseCharges,
-            Billing::cLedgerBlock& ledger)
+bool recordLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                  bool raiseCharges, Billing::cLedgerBlock& ledger)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
@@ -38,8 +36,6 @@ bool record(const QString& member, const QString& classTime, const QDate& lesson
     return true;
 }
 
-} // namespace
-
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
                       bool raiseCharges)
 {
@@ -49,7 +45,7 @@ bool recordAttendance(const QString& member, const QString& classTime, int day, 
         if (!lesson.isValid())
             throw talvora::Error(
                 QStringLiteral("%1-%2-%3 is not a date").arg(year).arg(month).arg(day));
-        if (!record(member, classTime, lesson, raiseCharges, ledger))
+        if (!recordLesson(member, classTime, lesson, raiseCharges, ledger))
             return true;
     } catch (const talvora::Error& e) {
         qCWarning(lcErrors).noquote()
@@ -57,15 +53,19 @@ bool recordAttendance(const QString& member, const QString& classTime, int day, 
                    .arg(member, classTime, lesson.toString(Qt::ISODate), e.message());
         return false;
     }
-    // The account windows see the charges only once they are committed; a window that fails to
-    // reload leaves the attendance recorded.
+    // The account windows see the charges only once they are committed.
+    reloadAccountsAfter(ledger, QStringLiteral("an attendance"));
+    return true;
+}
+
+void reloadAccountsAfter(Billing::cLedgerBlock& ledger, const QString& after)
+{
     try {
         ledger.reloadaccounts();
     } catch (const talvora::Error& e) {
         qCWarning(lcErrors).noquote()
-            << QStringLiteral("Accounts not reloaded after an attendance: %1").arg(e.message());
+            << QStringLiteral("Accounts not reloaded after %1: %2").arg(after, e.message());
     }
-    return true;
 }
 
 void checkContractDays(const QString& member, const QString& classTime, const QDate& day)

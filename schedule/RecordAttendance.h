@@ -5,6 +5,10 @@
 #include <QDate>
 #include <QString>
 
+namespace Billing {
+class cLedgerBlock;
+}
+
 namespace Attendance {
 
 // Records the member at the class time's lesson of that day, once: a second call for the same
@@ -14,6 +18,16 @@ namespace Attendance {
 // logged. Keys are bound, whoever supplied them.
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
                       bool raiseCharges);
+
+// recordAttendance's work in its own transaction (a savepoint within the caller's), the
+// charges booked on the caller's ledger block. True when the attendance is new, false when it
+// was there already. Errors reach the caller.
+bool recordLesson(const QString& member, const QString& classTime, const QDate& lesson,
+                  bool raiseCharges, Billing::cLedgerBlock& ledger);
+
+// Has the open account windows reload the accounts the committed block touched. A window that
+// fails to reload leaves the attendance work done: the failure is logged, naming `after`.
+void reloadAccountsAfter(Billing::cLedgerBlock& ledger, const QString& after);
 
 // Lists the day as out of contract under every requirement that demands a contract of the
 // member on that day when none covers it. Part of recordAttendance; errors reach the caller.

@@ -9,13 +9,13 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "schedule/RecordAttendance.h"
+#include "schedule/RemoveAttendance.h"
 #include "schedule/ui/MonthColumns.h"
 #include "schedule/ui/MonthWindows.h"
 #include "schedule/ui/RatingRuns.h"
@@ -53,6 +53,12 @@ int wedgeCode(const QKeyEvent& key)
     }
     const QString text = key.text();
     return text.isEmpty() || !text.at(0).isPrint() ? 0 : text.at(0).unicode();
+}
+
+QString memberName(const Grid& g, int row)
+{
+    return g.text(row, QStringLiteral("firstname")) + QLatin1Char(' ') +
+           g.text(row, QStringLiteral("lastname"));
 }
 
 } // namespace
@@ -194,11 +200,13 @@ void frmMonth::tick(int row, int column)
         g.cell(row, column).setCheck(Qt::Unchecked);
         throw talvora::Error(QStringLiteral("The attendance of %1 at the lesson %2 could not be "
                                             "recorded. The log (talvora.log) says why.")
-                                 .arg(g.text(row, QStringLiteral("firstname")) + QLatin1Char(' ') +
-                                          g.text(row, QStringLiteral("lastname")),
-                                      g.headerView(column).text));
+                                 .arg(memberName(g, row), g.headerView(column).text));
     }
-    g.setValue(row, kCount, g.value(row, kCount).toInt() + 1);
+    const int count = g.value(row, kCount).toInt() + 1;
+    g.setValue(row, kCount, count);
+    if (count == 1)
+        ++studentcount;
+    showMonthCounts();
     updatelessoncount(column);
     Members::studentUpdater().add(member, false, false, selectedart());
 }
@@ -212,22 +220,28 @@ void frmMonth::untick(int row, int column)
     lessonColumnInfo(column, day, classTime);
     const QDate shown = month();
     const QDate lesson(shown.year(), shown.month(), day);
+    QStringList kept;
     try {
-        Db::Connection& conn = DBCalls::gConn();
-        Db::Transaction transaction(conn);
-        conn.execute(QStringLiteral("delete from attendance where member=? and "
-                                    "[when]=dateserial(?,?,?) and class=?"),
-                     {member, lesson.year(), lesson.month(), lesson.day(), classTime});
-        conn.execute(QStringLiteral("delete from [days out of contract] where memberk=? and "
-                                    "[training date]=dateserial(?,?,?) and classtimek=?"),
-                     {member, lesson.year(), lesson.month(), lesson.day(), classTime});
-        transaction.commit();
+        kept = Attendance::removeAttendance(member, classTime, lesson);
     } catch (const talvora::Error&) {
         // The attendance is still there: so is the tick.
         g.cell(row, column).setCheck(Qt::Checked);
         throw;
     }
-    g.setValue(row, kCount, std::max(0, g.value(row, kCount).toInt() - 1));
+    const int before = g.value(row, kCount).toInt();
+    g.setValue(row, kCount, std::max(0, before - 1));
+    if (before == 1)
+        studentcount = std::max(0, studentcount - 1);
+    showMonthCounts();
     updatelessoncount(column);
     Members::studentUpdater().add(member, false, false, selectedart());
+    if (!kept.isEmpty())
+        Dialogs::inform(
+            QStringLiteral("Paid Charges Kept"),
+            QStringLiteral("The attendance of %1 is taken off, but these charges for it are paid "
+                           "and stay on the bill:\n\n%2\n\nTo give the money back, open the "
+                           "member's transaction (double-click the order under the member) and "
+                           "use \"Cancel/Return Order\".")
+                .arg(memberName(g, row), kept.join(QLatin1Char('\n'))),
+            Dialogs::Icon::Information);
 }

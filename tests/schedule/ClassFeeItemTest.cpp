@@ -1,5 +1,5 @@
 // What each frequency of fee puts on the bill for a lesson on Friday 15 November 2024 (the
-// tests run in the US English locale: short dates as 11/15/24).
+// tests run in the US English locale: short dates as 11/15/2024).
 #include "schedule/ClassFeeItem.h"
 
 #include "tests/support/TalvoraTest.h"
@@ -20,13 +20,13 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
     };
     const QDate friday(2024, 11, 15);
     const Case cases[] = {
-        {"lesson fee of the class time", QVariant(), friday, "11/15/24", {}, {}, true, "10.00"},
+        {"lesson fee of the class time", QVariant(), friday, "11/15/2024", {}, {}, true, "10.00"},
         {"monthly", 1, friday, "Fee (Nov 2024)", {2024, 11, 1}, {2024, 12, 1}, false, "10.00"},
-        {"by the day", 6, friday, "Fee (11/15/24)", friday, {2024, 11, 16}, false, "10.00"},
+        {"by the day", 6, friday, "Fee (11/15/2024)", friday, {2024, 11, 16}, false, "10.00"},
         {"weekly",
          7,
          friday,
-         "Fee (Week starting 11/10/24)",
+         "Fee (Week starting 11/10/2024)",
          {2024, 11, 10},
          {2024, 11, 17},
          false,
@@ -34,7 +34,7 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
         {"weekly from a Sunday",
          7,
          {2024, 11, 17},
-         "Fee (Week starting 11/17/24)",
+         "Fee (Week starting 11/17/2024)",
          {2024, 11, 17},
          {2024, 11, 24},
          false,
@@ -65,9 +65,9 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
          false,
          "10.00"},
         {"yearly", 11, friday, "Fee (2024)", {2024, 1, 1}, {2025, 1, 1}, false, "10.00"},
-        {"per 30 minutes", 3, friday, "11/15/24", {}, {}, true, "30.00"},
-        {"per 60 minutes", 4, friday, "11/15/24", {}, {}, true, "15.00"},
-        {"each attendance", 5, friday, "11/15/24", {}, {}, true, "10.00"},
+        {"per 30 minutes", 3, friday, "11/15/2024", {}, {}, true, "30.00"},
+        {"per 60 minutes", 4, friday, "11/15/2024", {}, {}, true, "15.00"},
+        {"each attendance", 5, friday, "11/15/2024", {}, {}, true, "10.00"},
         {"once only", 2, friday, "", {}, {}, false, "10.00"},
         {"unknown code", 8, friday, "", {}, {}, false, "10.00"},
     };

@@ -25,7 +25,7 @@ TEST_F(RecordAttendanceTest, RecordingTwiceWritesOnceAndTwoClassTimesTwice)
     package("HQ.pkg", {{"HQ.lesson", 12.0}}, {s.ben});
 
     ASSERT_TRUE(recordAttendance(s.ben, s.monday, 18, 11, 2024, true));
-    EXPECT_EQ(itemsOf(s.ben), QStringList({"HQ.lesson|11/18/24|12.00|||2024-11-18|" +
+    EXPECT_EQ(itemsOf(s.ben), QStringList({"HQ.lesson|11/18/2024|12.00|||2024-11-18|" +
                                            linkOf("HQ.lesson") + "|" + s.monday}))
         << "a lesson fee of the package carries the class time and no period";
     EXPECT_EQ(
@@ -104,9 +104,9 @@ TEST_F(RecordAttendanceTest, TheClassTimesExtraFeeAndATaxAddedToThePrice)
     QStringList items = itemsOf(s.chloe);
     items.sort();
     // 10 an hour for 90 minutes is 15, with 10 % tax added on top.
-    EXPECT_EQ(items, QStringList({"HQ.hour|11/18/24|16.50|||2024-11-18|" + linkOf("HQ.hour") + "|" +
-                                      s.monday,
-                                  "HQ.mat|11/18/24|8.00|||2024-11-18||" + s.monday}));
+    EXPECT_EQ(items, QStringList({"HQ.hour|11/18/2024|16.50|||2024-11-18|" + linkOf("HQ.hour") +
+                                      "|" + s.monday,
+                                  "HQ.mat|11/18/2024|8.00|||2024-11-18||" + s.monday}));
     EXPECT_EQ(count("[order items] WHERE taxdetail LIKE 'HQ.gst|HQ.gstacc|0.1|%'"), 2);
     expectBalancedLedger(2);
 }
