@@ -163,6 +163,8 @@ QVariant GridItemModel::headerData(int section, Qt::Orientation orientation, int
         return QBrush(view.look.backColour);
     case Qt::ForegroundRole:
         return QBrush(view.look.textColour);
+    case Qt::ToolTipRole:
+        return view.look.tip.isEmpty() ? QVariant() : QVariant(view.look.tip);
     default:
         return {};
     }

@@ -57,6 +57,9 @@ void GridLook::overlay(const GridStyle* style, bool withPicture)
     take(tag, style->tag);
     take(format, style->format);
     take(focusable, style->focusable);
+    take(highlight, style->highlight);
+    take(tip, style->tip);
+    take(shortTexts, style->shortTexts);
     const GridEditSettings& edit = style->edit;
     take(editKind, edit.kind);
     take(editStart, edit.start);

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -81,6 +82,14 @@ private:
     std::shared_ptr<GridDropDownList> m_list;
 };
 
+// How a column stands out from the others in every row: not at all, or marked down its length
+// (the column a window has chosen).
+enum class GridHighlight
+{
+    None,
+    Column
+};
+
 class GridStyle
 {
 public:
@@ -98,6 +107,11 @@ public:
     std::optional<QString> tag;
     std::optional<QString> format; // "*Currency*", "*Short Date*", "" none
     std::optional<bool> focusable; // the cell cursor may enter
+    std::optional<GridHighlight> highlight;
+    // Header cells: the text shown while the pointer rests on it, and shorter forms of the
+    // caption, tried in order when the caption does not fit the column.
+    std::optional<QString> tip;
+    std::optional<QStringList> shortTexts;
     GridEditSettings edit;
 };
 
@@ -118,6 +132,9 @@ struct GridLook
     QString tag;
     QString format;
     bool focusable = true;
+    GridHighlight highlight = GridHighlight::None;
+    QString tip;
+    QStringList shortTexts;
     GridEditSettings::Kind editKind = GridEditSettings::Text;
     GridEditSettings::Start editStart = GridEditSettings::Never;
     std::optional<int> maxLength;

@@ -6,6 +6,7 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -81,6 +82,7 @@ void noClassesColumn(Grid& grid, GridLevel& level)
     level.headerCell(c).setText(QStringLiteral("NO CLASSES THIS MONTH"));
     header.bold = true;
     header.backColour = level.style().backColour ? *level.style().backColour : grid.backColour();
+    header.highlight = GridHighlight::None;
     level.column(c).setWidth(3000);
 }
 
@@ -92,10 +94,12 @@ void separatorColumn(GridLevel& level, int c)
     column.style().backColour = kBlack;
     column.style().selectedBackColour = kBlack;
     column.style().focusable = false;
+    column.style().highlight = GridHighlight::None;
     GridStyle& header = level.headerCell(c).style();
     level.headerCell(c).setText(QString());
     header.backColour = kBlack;
     header.selectedBackColour = kBlack;
+    header.highlight = GridHighlight::None;
 }
 
 void lessonColumn(GridLevel& level, frmMonth& window, int c, int i, const QDate& day, double width)
@@ -104,11 +108,16 @@ void lessonColumn(GridLevel& level, frmMonth& window, int c, int i, const QDate&
     const QString dayText = QString::number(day.day());
     level.headerCell(c).setText(dayText + QLatin1Char(' ') + letters + QLatin1Char(' ') +
                                 timeText12(window.itemStart(i)));
+    // A narrow lesson shows what fits of its caption, the day at least; the tip has it all.
+    GridStyle& header = level.headerCell(c).style();
+    header.shortTexts = QStringList{dayText + QLatin1Char(' ') + letters, dayText};
+    header.tip = Db::jetFormat(day, QStringLiteral("Long Date")).toString() + QLatin1Char(' ') +
+                 QLocale().toString(window.itemStart(i), QLocale::ShortFormat);
     window.cancellations.setK(c, QString());
     window.cancellations.setClassk(c, window.getitemk(i));
     findCancellation(window, c, day);
     const QString tag = dayText + QStringLiteral("  ") + window.cancellations.classk(c);
-    level.headerCell(c).style().tag = tag;
+    header.tag = tag;
     window.setdatalist(c, tag);
 
     GridColumn& column = level.column(c);
@@ -130,11 +139,13 @@ void lessonColumn(GridLevel& level, frmMonth& window, int c, int i, const QDate&
     column.style().selectedBackColour = room;
 }
 
+// The chosen lesson: a black header and the column marked down every row.
 void paintChosen(GridLevel& level, int c)
 {
     GridStyle& header = level.headerCell(c).style();
     header.backColour = kBlack;
     header.textColour = kWhite;
+    level.column(c).style().highlight = GridHighlight::Column;
 }
 
 } // namespace
@@ -238,6 +249,7 @@ void selectMonthCol(Grid& grid, int column)
             const GridStyle& plain = level.headerCell(1).style();
             header.backColour = plain.backColour;
             header.textColour = plain.textColour;
+            level.column(old).style().highlight = GridHighlight::None;
         });
     }
     grid.setTag(QString::number(column));

@@ -47,6 +47,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(QColor(225, 225, 225));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
+    if (look.highlight == GridHighlight::Column) {
+        QColor tint = m_view->grid().accentColour();
+        tint.setAlpha(120);
+        painter->fillRect(rect, tint);
+        painter->setPen(QPen(Qt::black, 1));
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+    }
 
     if (node->id == m_view->dropHighlightId()) {
         painter->setPen(m_view->grid().accentColour().darker(160));

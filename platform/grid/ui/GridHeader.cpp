@@ -1,7 +1,5 @@
 #include "platform/grid/ui/GridHeader.h"
 
-#include "platform/grid/Grid.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +18,42 @@ GridHeader::GridHeader(Grid& grid, QWidget* parent)
     });
 }
 
+QFont GridHeader::sectionFont(const GridLook& look) const
+{
+    QFont font = this->font();
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    if (look.fontSize > 0)
+        font.setPointSizeF(look.fontSize);
+    return font;
+}
+
+QRect GridHeader::textRect(const QRect& section, const Grid::CellView& view) const
+{
+    QRect inner = section.adjusted(3, 0, -3, 0);
+    if (!view.picture.isNull() && (view.look.pictureAlignment & Qt::AlignLeft) &&
+        !view.text.isEmpty()) {
+        const QRect pictureRect = QStyle::alignedRect(layoutDirection(), view.look.pictureAlignment,
+                                                      QSize(16, 16), inner);
+        inner.setLeft(pictureRect.right() + 3);
+    }
+    return inner;
+}
+
+QString GridHeader::shownText(int logicalIndex) const
+{
+    const Grid::CellView view = m_grid.headerView(logicalIndex);
+    const int width = textRect(QRect(0, 0, sectionSize(logicalIndex), height()), view).width();
+    const QFontMetrics metrics(sectionFont(view.look));
+    QString text = view.text;
+    for (const QString& shorter : view.look.shortTexts) {
+        if (metrics.horizontalAdvance(text) <= width)
+            break;
+        text = shorter;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const Grid::CellView view = m_grid.headerView(logicalIndex);
@@ -29,25 +63,14 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->setPen(look.backColour.darker(140));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    QRect inner = rect.adjusted(3, 0, -3, 0);
     if (!view.picture.isNull()) {
-        const QSize size(16, 16);
-        const Qt::Alignment align = look.pictureAlignment;
-        QRect pictureRect = QStyle::alignedRect(layoutDirection(), align, size, inner);
+        const QRect pictureRect = QStyle::alignedRect(layoutDirection(), look.pictureAlignment,
+                                                      QSize(16, 16), rect.adjusted(3, 0, -3, 0));
         view.picture.paint(painter, pictureRect);
-        if ((align & Qt::AlignLeft) && !view.text.isEmpty())
-            inner.setLeft(pictureRect.right() + 3);
     }
-    QFont font = painter->font();
-    font.setBold(look.bold);
-    font.setItalic(look.italic);
-    if (look.fontSize > 0)
-        font.setPointSizeF(look.fontSize);
-    painter->setFont(font);
+    painter->setFont(sectionFont(look));
     painter->setPen(look.textColour);
-    const QString text =
-        painter->fontMetrics().elidedText(view.text, Qt::ElideRight, inner.width());
-    painter->drawText(inner, int(look.textAlignment), text);
+    painter->drawText(textRect(rect, view), int(look.textAlignment), shownText(logicalIndex));
     painter->restore();
 }
 

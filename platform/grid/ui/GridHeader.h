@@ -2,11 +2,10 @@
 // alignment) and reports clicks with their kind and the end of a column resize.
 #pragma once
 
+#include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridHeaderClick.h"
 
 #include <QHeaderView>
-
-class Grid;
 
 class GridHeader : public QHeaderView
 {
@@ -14,6 +13,10 @@ class GridHeader : public QHeaderView
 
 public:
     GridHeader(Grid& grid, QWidget* parent);
+
+    // What the section shows: its caption, else the first of its shorter texts that fits the
+    // section, else the shortest cut off with an ellipsis.
+    QString shownText(int logicalIndex) const;
 
 signals:
     // A click on a section; it also comes at the end of a resize, after resizeFinished, as
@@ -27,6 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont sectionFont(const GridLook& look) const;
+    QRect textRect(const QRect& section, const Grid::CellView& view) const;
+
     Grid& m_grid;
     int m_pressedSection = -1;
     Qt::MouseButton m_pressedButton = Qt::NoButton;
