@@ -22,12 +22,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "schedule/AttendMatrix.h"
+#include "schedule/MonthLessons.h"
 #include "schedule/ui/MonthColumns.h"
 #include "schedule/ui/MonthRows.h"
 
@@ -536,42 +536,9 @@ void frmMonth::markLessonExceptions()
     const GridLevel& level = grid().allLevels();
     if (fixedcols < 1 || level.columnCount() <= fixedcols)
         return;
-    const QDate shown = m_vmonth->date();
-    const QDate first(shown.year(), shown.month(), 1);
-    const QDate last = first.addMonths(1).addDays(-1);
-    const QVariantList range{first.year(), first.month(), first.day(),
-                             last.year(),  last.month(),  last.day()};
-    struct Exception
-    {
-        QString k, title, reason;
-    };
-    // By class-time key and day; tag days by day alone, as they stop every lesson.
-    QHash<QString, Exception> cancelled;
-    auto rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select *, day([when]) as theday from [cancelled classes] "
-                       "where [when]>=dateserial(?,?,?) and [when]<=dateserial(?,?,?) "
-                       "and deleted is null order by [when]"),
-        range);
-    for (; !rs->eof(); rs->moveNext())
-        cancelled.insert(rs->text(QStringLiteral("theday")) + QStringLiteral("  ") +
-                             rs->text(QStringLiteral("classtime")).toLower(),
-                         {rs->text(QStringLiteral("k")), QStringLiteral("Cancelled Class"),
-                          rs->textOr(QStringLiteral("reason"), QString())});
-    QHash<QString, Exception> tagged;
-    rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [tagdays].k, [tagdays].name as dayname, [tagtypes].name as "
-                       "typename, day([when]) as theday from [tagdays], tagtypes "
-                       "where [when]>=dateserial(?,?,?) and [when]<=dateserial(?,?,?) "
-                       "and tagdays.deleted is null and tagtypes.deleted is null "
-                       "and tagdays.[type] = tagtypes.k order by [when]"),
-        range);
-    for (; !rs->eof(); rs->moveNext())
-        tagged.insert(rs->text(QStringLiteral("theday")),
-                      {rs->text(QStringLiteral("k")), rs->textOr(QStringLiteral("typename"), {}),
-                       rs->textOr(QStringLiteral("dayname"), {})});
-    if (cancelled.isEmpty() && tagged.isEmpty())
+    const Attendance::MonthExceptions found = Attendance::monthExceptions(m_vmonth->date());
+    if (found.cancelled.isEmpty() && found.tagged.isEmpty())
         return;
-
     const int columns = std::min<int>(level.columnCount(), int(datalist.size()));
     for (int c = fixedcols; c < columns; ++c) {
         const QString& tag = datalist.at(c);
@@ -580,7 +547,7 @@ void frmMonth::markLessonExceptions()
         const QString day = tag.section(QLatin1Char(' '), 0, 0);
         const QString classTime = tag.mid(day.size() + 2);
         // A tag day is written last: it wins over a cancellation of the same lesson.
-        const auto mark = [&](const Exception& e, int kind) {
+        const auto mark = [&](const Attendance::LessonException& e, int kind) {
             cancellations.setIz(c, kind);
             cancellations.setK(c, e.k);
             cancellations.setClassk(c, classTime);
@@ -588,10 +555,10 @@ void frmMonth::markLessonExceptions()
             cancellations.setReason(c, e.reason);
             classenable(c, false);
         };
-        if (const auto it = cancelled.constFind(day + QStringLiteral("  ") + classTime.toLower());
-            it != cancelled.cend())
+        const QString lesson = day + QStringLiteral("  ") + classTime.toLower();
+        if (const auto it = found.cancelled.constFind(lesson); it != found.cancelled.cend())
             mark(*it, cCancellation::Cancelled);
-        if (const auto it = tagged.constFind(day); it != tagged.cend())
+        if (const auto it = found.tagged.constFind(day); it != found.tagged.cend())
             mark(*it, cCancellation::TagDay);
     }
 }
@@ -611,50 +578,33 @@ void frmMonth::classenable(int column, bool enabled)
     g.touchStyles();
 }
 
-qint64 frmMonth::clearclasses(const QString& classTimeKey, const QDate& day)
-{
-    Db::Connection& conn = DBCalls::gConn();
-    const qint64 removed =
-        conn.execute(QStringLiteral("delete from attendance where [when]=dateserial(?,?,?) and "
-                                    "class=?"),
-                     {day.year(), day.month(), day.day(), classTimeKey});
-    conn.execute(QStringLiteral("delete from [days out of contract] where "
-                                "[training date]=dateserial(?,?,?) and classtimek=?"),
-                 {day.year(), day.month(), day.day(), classTimeKey});
-    return removed;
-}
-
 void frmMonth::cancelclass(int column, const QString& classTimeKey, const QString& reason,
                            const QDate& day)
 {
-    Db::Connection& conn = DBCalls::gConn();
-    qint64 removed = 0;
-    QString key;
-    {
-        Db::Transaction transaction(conn);
-        conn.execute(QStringLiteral("insert into [cancelled classes] (db, classtime, [when], "
-                                    "reason) values (?, ?, dateserial(?,?,?), ?)"),
-                     {DBCalls::gDB(), classTimeKey, day.year(), day.month(), day.day(), reason});
-        key = DBCalls::gDB() + QLatin1Char('.') + QString::number(conn.lastIdentity());
-        conn.execute(QStringLiteral("update [cancelled classes] set k=[db]&'.'&[id] where k is "
-                                    "null"));
-        removed = clearclasses(classTimeKey, day);
-        transaction.commit();
-    }
-    cancellations.setK(column, key);
+    const Attendance::CancelledLesson done = Attendance::cancelLesson(classTimeKey, day, reason);
+    cancellations.setK(column, done.key);
     cancellations.setIz(column, cCancellation::Cancelled);
     cancellations.setTitle(column, QStringLiteral("Cancelled Class"));
     cancellations.setReason(column, reason);
-    if (removed > 0)
+    if (done.removed > 0)
         reloadstudents();
-    GridRedrawOff redraw(grid());
-    classenable(column, false);
+    {
+        GridRedrawOff redraw(grid());
+        classenable(column, false);
+    }
+    if (!done.paidKept.isEmpty())
+        Dialogs::inform(QStringLiteral("Paid Charges Kept"),
+                        QStringLiteral("The lesson is cancelled, but these charges for it are "
+                                       "paid and stay on the members' bills:\n\n%1\n\nTo give "
+                                       "the money back, open the member's transaction and use "
+                                       "\"Cancel/Return Order\".")
+                            .arg(done.paidKept.join(QLatin1Char('\n'))),
+                        Dialogs::Icon::Information);
 }
 
 void frmMonth::uncancelclass(int column, const QString& cancellationKey)
 {
-    DBCalls::gConn().execute(QStringLiteral("delete from [cancelled classes] where k=?"),
-                             {cancellationKey});
+    Attendance::uncancelLesson(cancellationKey);
     cancellations.setK(column, QString());
     classenable(column, true);
 }

@@ -9,6 +9,7 @@
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
 #include "platform/db/Currency.h"
+#include "schedule/AttendPrint.h"
 #include "schedule/MonthClassTimes.h"
 #include "schedule/ui/cCancellation.h"
 
@@ -94,7 +95,8 @@ public:
 
     // --- Cancelled lessons. ------------------------------------------------------------------
     // Cancels the lesson of the column, the class time's lesson on the day, with its reason:
-    // its attendance and days out of contract go in the same transaction, and the column greys.
+    // its attendances go in the same transaction with their unpaid charges, and the column
+    // greys.
     void cancelclass(int column, const QString& classTimeKey, const QString& reason,
                      const QDate& day);
     // Runs the cancelled lesson again: the cancellation goes and the month is filled again.
@@ -102,8 +104,6 @@ public:
     // Greys the column so that none of its cells takes a tick, or (enabled) fills the month
     // again.
     void classenable(int column, bool enabled);
-    // Deletes the lesson's attendance and days out of contract; the number of attendances.
-    qint64 clearclasses(const QString& classTimeKey, const QDate& day);
 
     // --- Marking attendance. --------------------------------------------------------------------
     // Records the member at the column's lesson, with its charges and ratings. With verify the
@@ -125,6 +125,8 @@ public:
     // Members dropped from another list are recorded at the chosen lesson, or at the one asked
     // for; stock from the stock library onto a member opens the member's transaction.
     void dropRows(GridView* source, double x, double y);
+    // The members dropped on the lesson column, recorded together or not at all.
+    void recordDropped(const QStringList& members, int column);
 
     // The characters typed or scanned since the last Enter.
     const QString& keybuffer() const { return m_keybuffer; }
@@ -211,12 +213,8 @@ private:
 
     // The header tags of the grid's lesson columns, in column order.
     QStringList lessonTags() const;
-    // The grid's lessons into attendprint; false when the grid has no rows.
-    bool fillAttendPrintFromGrid();
-    // One sheet row, written only when attended, for the first row or when forced.
-    void insertAttendPrintRow(bool firstRow, bool force, const QString& memberKey,
-                              const QString& level, const QString& classTimeKey,
-                              const QDate& monthDate, int day, bool attended);
+    // The grid's members at its lessons, for the printed sheet.
+    std::vector<Attendance::SheetMark> sheetMarks();
 
     void wirePointer();
     // A press, move or double click on the grid's header; true when it was taken.

@@ -5,8 +5,11 @@
 #include "lists/ui/cDrag.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusRows.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/MonthLessons.h"
+#include "schedule/ui/RatingRuns.h"
 #include "schedule/ui/dlgattendselect.h"
 #include "schedule/ui/frmMonth.h"
 
@@ -25,6 +28,25 @@ void frmMonth::listDropped(const QMimeData*, Qt::DropAction, Qt::MouseButtons,
     // Nothing for a drop from this grid or from outside the program.
     if (GridView* source = droppedFromList())
         dropRows(source, x, y);
+}
+
+void frmMonth::recordDropped(const QStringList& members, int column)
+{
+    int day = 0;
+    QString classTime;
+    if (members.isEmpty() || !lessonColumnInfo(column, day, classTime) || classTime.isEmpty())
+        return;
+    const QDate shown = month();
+    try {
+        Attendance::recordMembers(members, classTime, QDate(shown.year(), shown.month(), day));
+    } catch (const talvora::Error& e) {
+        throw talvora::Error(QStringLiteral("None of the %1 members dropped was recorded at the "
+                                            "lesson %2: %3")
+                                 .arg(members.size())
+                                 .arg(grid().headerView(column).text, e.message()));
+    }
+    for (const QString& member : members)
+        Schedule::updateMemberRatings(selectedart(), member, true);
 }
 
 void frmMonth::dropRows(GridView* sourceView, double x, double y)
@@ -69,16 +91,18 @@ void frmMonth::dropRows(GridView* sourceView, double x, double y)
                                            "recorded"),
                             Dialogs::Icon::Critical);
         } else {
+            QStringList members;
             for (int i = 0; i < source.selectedCount(); ++i) {
                 const int row = source.selectedRow(i);
                 if (source.text(row, kDropRowKind) != QLatin1String("Student"))
                     continue;
-                QString member = menus::rowMemberKey(source, row);
-                if (member.isEmpty())
-                    continue;
-                add_attendance(member, column, false);
-                updater.add(member, true, true, QString());
+                const QString member = menus::rowMemberKey(source, row);
+                if (!member.isEmpty() && !members.contains(member))
+                    members << member;
             }
+            recordDropped(members, column);
+            for (const QString& member : members)
+                updater.add(member, true, true, QString());
         }
     }
     updater.doUpdates();
