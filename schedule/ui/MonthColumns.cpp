@@ -112,7 +112,7 @@ void lessonColumn(GridLevel& level, frmMonth& window, int c, int i, const QDate&
     GridStyle& header = level.headerCell(c).style();
     header.shortTexts = QStringList{dayText + QLatin1Char(' ') + letters, dayText};
     header.tip = Db::jetFormat(day, QStringLiteral("Long Date")).toString() + QLatin1Char(' ') +
-                 QLocale().toString(window.itemStart(i), QLocale::ShortFormat);
+                 Db::jetFormat(window.itemStart(i), QStringLiteral("Short Time")).toString();
     window.cancellations.setK(c, QString());
     window.cancellations.setClassk(c, window.getitemk(i));
     findCancellation(window, c, day);

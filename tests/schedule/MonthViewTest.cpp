@@ -98,7 +98,7 @@ TEST_F(MonthViewTest, LessonHeadersShowWhatFitsAndTheWholeDateInTheirTip)
     header->resizeSection(day7, 200);
     EXPECT_EQ(shown(day7), "7 Mo 6:30");
     EXPECT_EQ(w->grid().itemModel()->headerData(day7, Qt::Horizontal, Qt::ToolTipRole).toString(),
-              "Monday, October 7, 2024 " + QLocale().toString(QTime(18, 30), QLocale::ShortFormat));
+              "Monday, October 7, 2024 18:30");
     EXPECT_EQ(shown(2), "Grd") << "member columns keep their captions";
 }
 
