@@ -1,6 +1,6 @@
 #include "billing/TaxRate.h"
 
-#include "billing/DecimalDigits.h"
+#include "core/DecimalDigits.h"
 #include "platform/base/Error.h"
 #include "platform/db/DbError.h"
 

@@ -42,7 +42,7 @@ private:
     bool m_changed;
 };
 
-QString moneyText(Currency amount)
+QString transactionMoneyText(Currency amount)
 {
     return Db::jetFormat(QVariant::fromValue(amount), QStringLiteral("Currency")).toString();
 }
@@ -80,8 +80,8 @@ SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine
     if (m.change.roundCents() > Currency()) {
         const Dialogs::Button answer = Dialogs::ask(
             {QStringLiteral("Change Required"),
-             moneyText(m.change) + QStringLiteral(" change required."), Dialogs::Icon::Information,
-             Dialogs::Ok | Dialogs::Cancel, Dialogs::Cancel});
+             transactionMoneyText(m.change) + QStringLiteral(" change required."),
+             Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel, Dialogs::Cancel});
         if (answer != Dialogs::Ok)
             return SaveCheck::ChangeDeclined;
     }
@@ -401,7 +401,7 @@ void Saver::allocateMoney()
         throw SaveFailure(QStringLiteral("Not enough funds"),
                           QStringLiteral("The payments at hand do not cover %1 of the amounts to "
                                          "pay. Nothing was saved.")
-                              .arg(moneyText(unallocated)));
+                              .arg(transactionMoneyText(unallocated)));
     }
     const QString& db = DBCalls::gDB();
     std::vector<bool> taxed(m_lines.size(), false);

@@ -1,6 +1,6 @@
 #include "settings/convertPercent.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 
 namespace Settings {
 

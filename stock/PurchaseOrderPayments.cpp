@@ -1,6 +1,6 @@
 #include "stock/PurchaseOrderPayments.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "lists/IconTheme.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"

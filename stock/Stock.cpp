@@ -1,8 +1,8 @@
 #include "stock/Stock.h"
 
-#include "billing/TypedNumbers.h"
 #include "billing/cTax.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"

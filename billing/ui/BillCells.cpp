@@ -1,6 +1,6 @@
 #include "billing/ui/BillCells.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 

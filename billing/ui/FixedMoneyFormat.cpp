@@ -1,6 +1,6 @@
 #include "billing/ui/FixedMoneyFormat.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "platform/db/JetFormat.h"
 
 namespace FixedMoneyFormat {

@@ -1,19 +1,19 @@
 #include "billing/ui/dlgContract.h"
 
 #include "billing/DueCharges.h"
-#include "billing/TypedNumbers.h"
 #include "billing/cBillOption.h"
 #include "billing/cContract.h"
 #include "billing/ui/ContractTypeCombo.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -495,7 +495,7 @@ void dlgContract::refillSchedule()
 void dlgContract::warnDaysEdited(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    Financials::showReadable(Text8, TypedNumbers::leadingWhole(text).has_value());
+    TypedBoxes::showReadable(Text8, TypedNumbers::leadingWhole(text).has_value());
     markchanged();
 }
 
@@ -572,8 +572,8 @@ bool dlgContract::savecontract()
     if (!m_type || !m_option)
         return false;
     if (chkWarn->isChecked() &&
-        !Financials::readableOrSay({{Text8, QStringLiteral("days before this agreement ends"),
-                                     Financials::NamedBox::Reading::LeadingWhole}}))
+        !TypedBoxes::readableOrSay({{Text8, QStringLiteral("days before this agreement ends"),
+                                     TypedNumbers::NumberRule::rounded(true)}}))
         return false;
     const QDate today = Clock::today();
     QList<ContractSigning::Charge> charges = m_charges;

@@ -1,15 +1,15 @@
 #include "billing/ui/dlgcontracttype.h"
 
-#include "billing/TypedNumbers.h"
 #include "billing/cBillOption.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -178,7 +178,7 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
         connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
             // A number too large to keep leaves the term as it was; the box shows it.
             const std::optional<qint32> typed = TypedNumbers::whole(text);
-            Financials::showReadable(box, typed.has_value());
+            TypedBoxes::showReadable(box, typed.has_value());
             (*m_type).*field = typed.value_or((*m_type).*field);
             change();
         });
@@ -290,7 +290,7 @@ void dlgcontracttype::warnDaysChanged(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
     const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
-    Financials::showReadable(Text8, typed.has_value());
+    TypedBoxes::showReadable(Text8, typed.has_value());
     m_type->warnbeforeend = typed.value_or(m_type->warnbeforeend);
     change();
 }
@@ -393,12 +393,12 @@ void dlgcontracttype::cmdOK_Click()
 
 bool dlgcontracttype::readyToSave()
 {
-    using Reading = Financials::NamedBox::Reading;
-    return Financials::readableOrSay(
-        {{txtyears, QStringLiteral("Years"), Reading::Whole},
-         {txtmonths, QStringLiteral("Months"), Reading::Whole},
-         {txtdays, QStringLiteral("Days"), Reading::Whole},
-         {Text8, QStringLiteral("days before this agreement ends"), Reading::LeadingWhole}});
+    return TypedBoxes::readableOrSay(
+        {{txtyears, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(false)},
+         {txtmonths, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(false)},
+         {txtdays, QStringLiteral("Days"), TypedNumbers::NumberRule::rounded(false)},
+         {Text8, QStringLiteral("days before this agreement ends"),
+          TypedNumbers::NumberRule::rounded(true)}});
 }
 
 void dlgcontracttype::save()

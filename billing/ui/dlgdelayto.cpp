@@ -2,13 +2,13 @@
 
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageMenuItems.h"
-#include "billing/TypedNumbers.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/dlgfeemodify.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -306,7 +306,7 @@ void dlgdelayto::amountTyped(QLineEdit* box, Currency& field)
 {
     // A text that is no amount counts as 0 and is shown so; OK stays off while it stands.
     const std::optional<Currency> typed = TypedNumbers::amount(box->text());
-    Financials::showReadable(box, typed.has_value());
+    TypedBoxes::showReadable(box, typed.has_value());
     field = typed.value_or(Currency());
     refilloptions();
     enableok();
@@ -344,7 +344,7 @@ void dlgdelayto::enableok()
 
 bool dlgdelayto::amountsReadable(bool say) const
 {
-    return Financials::readableOrSay({{txtnewremain, QStringLiteral("New Remaining")},
+    return TypedBoxes::readableOrSay({{txtnewremain, QStringLiteral("New Remaining")},
                                       {txtinstallment, QStringLiteral("Per Instalment")}},
                                      say);
 }

@@ -1,14 +1,14 @@
 #include "billing/ui/dlgschedpay.h"
 
-#include "billing/TypedNumbers.h"
 #include "billing/cContract.h"
 #include "billing/ui/EditorControls.h"
-#include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
@@ -259,7 +259,7 @@ void dlgschedpay::build()
         connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
             // A number too large to keep leaves the field as it was; the box shows it.
             const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
-            Financials::showReadable(box, typed.has_value());
+            TypedBoxes::showReadable(box, typed.has_value());
             field = typed.value_or(field);
             change();
         });
@@ -466,17 +466,17 @@ void dlgschedpay::recalcFrom(QLineEdit* box)
 
 bool dlgschedpay::amountsReadable(bool say) const
 {
-    using Reading = Financials::NamedBox::Reading;
-    return Financials::readableOrSay(
+    return TypedBoxes::readableOrSay(
         {{txtfee, QStringLiteral("Total Contract Cost")},
          {txtdownpayment, QStringLiteral("Down Payment")},
          {txtinstallmentvalue, QStringLiteral("Installment Value")},
-         {txtnuminstallments, QStringLiteral("# of Installments"), Reading::Whole},
-         {txtbeginyr, QStringLiteral("Years"), Reading::LeadingWhole},
-         {txtbeginmon, QStringLiteral("Months"), Reading::LeadingWhole},
-         {txtbeginday, QStringLiteral("Days after"), Reading::LeadingWhole},
-         {txtweekcount, QStringLiteral("week(s)"), Reading::LeadingWhole},
-         {txtmonthcount, QStringLiteral("month(s)"), Reading::LeadingWhole}},
+         {txtnuminstallments, QStringLiteral("# of Installments"),
+          TypedNumbers::NumberRule::rounded(false)},
+         {txtbeginyr, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(true)},
+         {txtbeginmon, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(true)},
+         {txtbeginday, QStringLiteral("Days after"), TypedNumbers::NumberRule::rounded(true)},
+         {txtweekcount, QStringLiteral("week(s)"), TypedNumbers::NumberRule::rounded(true)},
+         {txtmonthcount, QStringLiteral("month(s)"), TypedNumbers::NumberRule::rounded(true)}},
         say);
 }
 
@@ -486,7 +486,7 @@ void dlgschedpay::amountChanged(QLineEdit* box, Currency& field)
 {
     // A text that is no amount counts as 0 and is shown so; nothing is saved while it stands.
     const std::optional<Currency> typed = TypedNumbers::amount(box->text());
-    Financials::showReadable(box, typed.has_value());
+    TypedBoxes::showReadable(box, typed.has_value());
     field = typed.value_or(Currency());
     QLineEdit* const outer = std::exchange(m_typing, box);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
@@ -497,7 +497,7 @@ void dlgschedpay::amountChanged(QLineEdit* box, Currency& field)
 void dlgschedpay::installmentValueChanged()
 {
     const std::optional<Currency> typed = TypedNumbers::amount(txtinstallmentvalue->text());
-    Financials::showReadable(txtinstallmentvalue, typed.has_value());
+    TypedBoxes::showReadable(txtinstallmentvalue, typed.has_value());
     m_option.perinstallment = typed.value_or(Currency());
     QLineEdit* const outer = std::exchange(m_typing, txtinstallmentvalue);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
@@ -508,7 +508,7 @@ void dlgschedpay::installmentValueChanged()
 void dlgschedpay::numInstallmentsChanged()
 {
     const std::optional<qint32> typed = TypedNumbers::whole(txtnuminstallments->text());
-    Financials::showReadable(txtnuminstallments, typed.has_value());
+    TypedBoxes::showReadable(txtnuminstallments, typed.has_value());
     m_option.installments = typed.value_or(m_option.installments);
     QLineEdit* const outer = std::exchange(m_typing, txtnuminstallments);
     const auto restore = qScopeGuard([&] { m_typing = outer; });

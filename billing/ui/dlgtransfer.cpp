@@ -1,14 +1,14 @@
 #include "billing/ui/dlgtransfer.h"
 
 #include "billing/Financials.h"
-#include "billing/TypedNumbers.h"
-#include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
@@ -257,13 +257,13 @@ bool dlgtransfer::okEnabled() const
 
 void dlgtransfer::checkok()
 {
-    Financials::showReadable(m_txtamt, TypedNumbers::amount(m_txtamt->text()).has_value());
+    TypedBoxes::showReadable(m_txtamt, TypedNumbers::amount(m_txtamt->text()).has_value());
     m_OKButton->setEnabled(okEnabled());
 }
 
 void dlgtransfer::OKButton_Click()
 {
-    if (!Financials::readableOrSay({{m_txtamt, QStringLiteral("Amount")}}) || !okEnabled())
+    if (!TypedBoxes::readableOrSay({{m_txtamt, QStringLiteral("Amount")}}) || !okEnabled())
         return;
     // The amount as the user confirms it below, in whole cents, is what is posted.
     const Db::Currency amount = *TypedNumbers::amount(m_txtamt->text());

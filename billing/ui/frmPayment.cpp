@@ -1,8 +1,8 @@
 #include "billing/ui/frmPayment.h"
 
-#include "billing/TypedNumbers.h"
 #include "billing/ui/FinancialsControls.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"

@@ -1,12 +1,12 @@
 // The transaction window's commands: what it does when it loads, is activated and closes, OK and
 // Cancel, the buttons that hand the money left over to retained credit or to change, "Transaction
 // for:", the payer label that takes a member dragged from a member list, and the scanner.
-#include "billing/TypedNumbers.h"
 #include "billing/ui/EditorControls.h"
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/frmPayment.h"
 #include "core/CashDrawer.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"

@@ -2,9 +2,9 @@
 // supply tick, the keys that take lines out, the context menu with supply, remove and
 // cancel or return, and the hover text. Nothing here writes to the database: the lines carry
 // their marks until the transaction is saved.
-#include "billing/TypedNumbers.h"
 #include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"

@@ -1,14 +1,14 @@
 // Saving the transaction window: its rows and boxes read into the save, the rows brought up to
 // date after the commit, and the windows that show the same money told.
 #include "billing/TransactionSave.h"
-#include "billing/TypedNumbers.h"
 #include "billing/cTax.h"
 #include "billing/ui/BillCells.h"
-#include "billing/ui/FinancialsControls.h"
 #include "billing/ui/frmPayment.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "members/ui/StudentUpdater.h"
@@ -98,7 +98,7 @@ bool frmPayment::checksupplied() const
 
 bool frmPayment::amountsReadable()
 {
-    return Financials::readableOrSay({{m_txtpay, QStringLiteral("Amount Received")},
+    return TypedBoxes::readableOrSay({{m_txtpay, QStringLiteral("Amount Received")},
                                       {m_txtcredit, QStringLiteral("Retained Credit")}});
 }
 

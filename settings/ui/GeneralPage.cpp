@@ -1,6 +1,6 @@
 #include "settings/ui/GeneralPage.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"

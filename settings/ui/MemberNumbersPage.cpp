@@ -1,6 +1,6 @@
 #include "settings/ui/MemberNumbersPage.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/MemberNumbers.h"

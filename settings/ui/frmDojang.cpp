@@ -1,10 +1,10 @@
 #include "settings/ui/frmDojang.h"
 
-#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"

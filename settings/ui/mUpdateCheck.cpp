@@ -1,6 +1,6 @@
 #include "settings/ui/mUpdateCheck.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "controls/wiremind/Wiremind.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "stock/ui/PurchaseOrderLines.h"
 
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Error.h"

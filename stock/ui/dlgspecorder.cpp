@@ -1,7 +1,7 @@
 #include "stock/ui/dlgspecorder.h"
 
-#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"

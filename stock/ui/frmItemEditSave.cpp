@@ -1,9 +1,9 @@
 // Storing the item: its row, its barcodes and the revaluation of its stock in one transaction.
-#include "billing/TypedNumbers.h"
 #include "billing/cLedgerBlock.h"
 #include "billing/ui/FixedMoneyFormat.h"
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"

@@ -1,9 +1,9 @@
 // The Stock Items tab of the supplier editor: the supplier's catalogue as a tree of folders,
 // families and sizes, its prices and codes edited in place, rows removed with Delete or
 // Backspace, and stock items or whole families dropped in from the item library.
-#include "billing/TypedNumbers.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"

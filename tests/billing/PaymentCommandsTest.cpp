@@ -4,7 +4,7 @@
 // with its question and OK, and the layout.
 #include "billing/Financials.h"
 #include "billing/PaymentTotals.h"
-#include "billing/TypedNumbers.h"
+#include "core/TypedNumbers.h"
 #include "billing/ui/frmPayment.h"
 #include "core/CashDrawer.h"
 #include "core/DBCalls.h"

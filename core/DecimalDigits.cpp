@@ -1,4 +1,4 @@
-#include "billing/DecimalDigits.h"
+#include "core/DecimalDigits.h"
 
 #include <limits>
 

@@ -1,0 +1,39 @@
+// The boxes staff type money, rates and counts into: each read by its rule through TypedNumbers,
+// shown in the bad-amount look while its text is refused, and named to the user before a save
+// goes ahead with it.
+#pragma once
+
+#include "core/TypedNumbers.h"
+
+#include <QString>
+#include <initializer_list>
+
+class QLineEdit;
+class QWidget;
+
+namespace TypedBoxes {
+
+// The bad-amount look: bold red text, as a short change is shown.
+inline constexpr quint32 kRefusedRgb = 0xFF0000;
+void showReadable(QLineEdit* box, bool readable);
+
+// A box the user types a number into, with the caption beside it and the rule of what it takes.
+struct Box
+{
+    const QLineEdit* box;
+    QString caption;
+    TypedNumbers::NumberRule rule = TypedNumbers::NumberRule::money();
+};
+TypedNumbers::TypedNumber read(const Box& box);
+// True when every box shown reads; otherwise, when `say`, the first that does not is named to
+// the user with what to type, and takes the focus.
+bool readableOrSay(std::initializer_list<Box> boxes, bool say = true);
+// Keeps the box's look in step with its text as the user types.
+void watch(QLineEdit* box, const TypedNumbers::NumberRule& rule);
+// Reads the box for a save. A count read from the start of the text is put back in the box by
+// itself, so the box says what was taken ("3 shirts" becomes "3"). A refused text is named to
+// the user and gives nothing.
+std::optional<TypedNumbers::TypedNumber> take(QLineEdit* box, const QString& caption,
+                                              const TypedNumbers::NumberRule& rule);
+
+} // namespace TypedBoxes
