@@ -13,6 +13,10 @@
 
 namespace TypedNumbers {
 
+// The bad-amount look of a box or cell whose text is refused: bold text in this red, as a short
+// change is shown.
+inline constexpr quint32 kRefusedRgb = 0xFF0000;
+
 // A typed amount read: its value in whole cents, or why it has none.
 struct TypedAmount
 {

@@ -1,5 +1,6 @@
 #include "stock/PurchaseOrderPayments.h"
 
+#include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
 #include "lists/IconTheme.h"
 #include "platform/base/Clock.h"
@@ -22,6 +23,8 @@ QString poPaidByName(const Db::Recordset& rows)
     return rows.textOr(QStringLiteral("Given Names"), {}) + QLatin1Char(' ') +
            rows.textOr(QStringLiteral("Surname"), {});
 }
+
+const TypedCells::Column kPaymentCells{QStringLiteral("payment"), QStringLiteral("Payment")};
 
 } // namespace
 
@@ -97,10 +100,7 @@ bool removeSelected(Grid& list)
 
 void amountTyped(Grid& list, int row)
 {
-    const QVariant typed = list.value(row, QStringLiteral("payment"));
-    if (typed.metaType() != QMetaType::fromType<Db::Currency>())
-        if (const auto amount = TypedNumbers::amount(typed.toString()))
-            list.setValue(row, QStringLiteral("payment"), QVariant::fromValue(*amount));
+    TypedCells::take(list, row, kPaymentCells);
 }
 
 bool complete(const Grid& list)
@@ -108,12 +108,20 @@ bool complete(const Grid& list)
     for (int row = 0; row < list.rowCount(); ++row) {
         if (list.filterValue(row) == kRemoved)
             continue;
+        // A payment that is no amount is named when the order is saved, so the save is offered.
+        const bool refused = TypedCells::refused(list, row, kPaymentCells);
         const Db::Currency amount =
             cellmoney(list.value(row, QStringLiteral("payment"))).roundCents();
-        if (!(amount > Db::Currency()) || list.text(row, QStringLiteral("account")).isEmpty())
+        if (!(refused || amount > Db::Currency()) ||
+            list.text(row, QStringLiteral("account")).isEmpty())
             return false;
     }
     return true;
+}
+
+bool typedReadableOrSay(Grid& list)
+{
+    return TypedCells::readableOrSay(list, {kPaymentCells});
 }
 
 Db::Currency paid(const Grid& list)

@@ -34,10 +34,14 @@ void add(Grid& list, const QString& payerKey, const QString& payerName, const QS
 // The selected rows: new ones go at once, stored ones are marked to be cancelled.
 bool removeSelected(Grid& list);
 bool isStored(const Grid& list, int row);
-// A typed amount kept as money; a text that is no amount stays shown and counts as 0.
+// A typed amount kept as money; a text that is no amount stays shown as typed, in the
+// bad-amount look, and counts as 0.
 void amountTyped(Grid& list, int row);
-// Every payment not cancelled has an amount above 0 and an account.
+// Every payment not cancelled has an amount above 0 (or a text the save will name) and an
+// account.
 bool complete(const Grid& list);
+// Whether every typed payment reads as money; otherwise the first that does not is named.
+bool typedReadableOrSay(Grid& list);
 // What the payments not cancelled add up to.
 Db::Currency paid(const Grid& list);
 // The payments as the save takes them.

@@ -3,6 +3,7 @@
 #include "billing/ui/FeeLists.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "lists/ui/DeleteKey.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -571,8 +572,9 @@ void DiscountsTab::storeMoney(int row, int column)
     const QString stored = QString::fromLatin1(money.stored);
     const QString key = grid.text(row, kDiscountKey);
     try {
-        const std::optional<Db::Currency> amount =
-            FeeLists::typedMoney(grid.text(row, cell), QString::fromLatin1(money.caption));
+        const std::optional<Db::Currency> amount = FeeLists::typedMoney(
+            grid.text(row, cell),
+            TypedNumbers::cellPlace(QString::fromLatin1(money.caption), grid.rowText(row)));
         conn().execute(
             QStringLiteral("update [discount rows] set [%1] = ? where k = ?").arg(stored),
             {FeeLists::moneyCell(amount), key});

@@ -151,11 +151,12 @@ void setMoneyColumn(GridLevel& level, int column)
     style.edit.start = GridEditSettings::CurrentCell;
 }
 
-std::optional<Db::Currency> typedMoney(const QString& text, const QString& caption)
+std::optional<Db::Currency> typedMoney(const QString& text, const QString& place)
 {
     const TypedNumbers::TypedAmount typed = TypedNumbers::readAmount(text);
     if (!typed.readable())
-        throw talvora::Error(TypedNumbers::refusal(caption, text));
+        throw talvora::Error(
+            TypedNumbers::refusalAt(place, text, TypedNumbers::NumberRule::money()));
     if (typed.status == TypedNumbers::TypedAmount::Status::Blank)
         return std::nullopt;
     return typed.value;

@@ -48,8 +48,8 @@ void fitNameColumn(GridView& list);
 // Shows the column's cells as money and lets them be edited in place as text.
 void setMoneyColumn(GridLevel& level, int column);
 // Typed money: no value for blank text, else the amount. Text that is no amount raises an
-// error naming the column by its caption, so nothing is stored from it.
-std::optional<Db::Currency> typedMoney(const QString& text, const QString& caption);
+// error naming the cell (TypedNumbers::cellPlace), so nothing is stored from it.
+std::optional<Db::Currency> typedMoney(const QString& text, const QString& place);
 // A money value as a list cell holds it; an empty cell for none.
 QVariant moneyCell(const std::optional<Db::Currency>& amount);
 

@@ -3,6 +3,7 @@
 #include "billing/ui/FeeLists.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -194,7 +195,9 @@ void FeePackagesTab::repriced(int row)
     const QString link = grid.text(row, kLink);
     try {
         const Db::Currency price =
-            FeeLists::typedMoney(grid.text(row, kPrice), QStringLiteral("Price"))
+            FeeLists::typedMoney(
+                grid.text(row, kPrice),
+                TypedNumbers::cellPlace(QStringLiteral("Price"), grid.text(row, kName)))
                 .value_or(Db::Currency());
         conn().execute(QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
                        {QVariant::fromValue(price), link});

@@ -3,10 +3,12 @@
 #include "billing/ui/FixedMoneyFormat.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/Dialogs.h"
 #include "core/RunTimeError.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
@@ -59,6 +61,10 @@ dlgfee::dlgfee(QWidget* parent) : SavingDialog(parent)
     connect(OKButton, &QPushButton::clicked, this, &dlgfee::OKButton_Click);
     connect(txtname, &QLineEdit::textChanged, this, &dlgfee::mark_changed);
     connect(txttotal, &QLineEdit::textChanged, this, &dlgfee::mark_changed);
+    connect(txttotal, &QLineEdit::textChanged, this, [this](const QString& text) {
+        TypedBoxes::showReadable(txttotal,
+                                 text.trimmed().isEmpty() || FixedMoneyFormat::parse(text));
+    });
     for (QComboBox* combo : {cmbtype, cmbcategory, cmbtaxgroup})
         connect(combo, &QComboBox::currentIndexChanged, this, &dlgfee::mark_changed);
     connect(chkIncTax, &QCheckBox::toggled, this, &dlgfee::mark_changed);
@@ -146,9 +152,9 @@ void dlgfee::check_ok()
     OKButton->setEnabled(false);
     if (changed()) {
         setWindowTitle(QStringLiteral("* ") + name);
+        // A total that is no amount is named when OK is clicked.
         OKButton->setEnabled(!name.trimmed().isEmpty() &&
-                             !ComboItems::currentKey(cmbcategory).isEmpty() &&
-                             FixedMoneyFormat::parse(txttotal->text()).has_value());
+                             !ComboItems::currentKey(cmbcategory).isEmpty());
     } else {
         setWindowTitle(name.isEmpty() && m_key.isEmpty() ? QStringLiteral("New Fee") : name);
     }
@@ -158,6 +164,14 @@ void dlgfee::OKButton_Click()
 {
     if (!OKButton->isEnabled())
         return; // the default button acts on Return
+    if (!FixedMoneyFormat::parse(txttotal->text())) {
+        TypedBoxes::showReadable(txttotal, false);
+        Dialogs::inform(QStringLiteral("Total"),
+                        FixedMoneyFormat::refusal(QStringLiteral("Total"), txttotal->text()),
+                        Dialogs::Icon::Warning);
+        txttotal->setFocus();
+        return;
+    }
     if (EventGuard::run([this] { save(); }))
         done(QDialog::Accepted);
 }

@@ -10,8 +10,8 @@ namespace TypedBoxes {
 void showReadable(QLineEdit* box, bool readable)
 {
     QPalette palette = box->palette();
-    const QColor text =
-        readable ? QApplication::palette(box).color(QPalette::Text) : QColor::fromRgb(kRefusedRgb);
+    const QColor text = readable ? QApplication::palette(box).color(QPalette::Text)
+                                 : QColor::fromRgb(TypedNumbers::kRefusedRgb);
     if (palette.color(QPalette::Text) != text) {
         palette.setColor(QPalette::Text, text);
         box->setPalette(palette);

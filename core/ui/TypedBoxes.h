@@ -13,8 +13,7 @@ class QWidget;
 
 namespace TypedBoxes {
 
-// The bad-amount look: bold red text, as a short change is shown.
-inline constexpr quint32 kRefusedRgb = 0xFF0000;
+// The bad-amount look (TypedNumbers::kRefusedRgb, bold) while the box's text is refused.
 void showReadable(QLineEdit* box, bool readable);
 
 // A box the user types a number into, with the caption beside it and the rule of what it takes.

@@ -5,6 +5,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/TypedCells.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cComboHelp.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
-#include "settings/convertPercent.h"
 #include "settings/ui/SelectedRows.h"
 
 #include <QComboBox>
@@ -37,6 +37,12 @@ const QString kLocation = QStringLiteral("Location");
 const QString kGroup = QStringLiteral("Group");
 const QString kProvisional = QStringLiteral("new.");
 constexpr int kOtherRates = 1; // the filter value of rows of another location or group
+
+// "7" is 7 %, as is "7%"; no tax is more than the price itself.
+TypedCells::Column rateColumn()
+{
+    return {kRate, QStringLiteral("Rate"), TypedNumbers::NumberRule::percent()};
+}
 
 bool isProvisional(const QString& key)
 {
@@ -343,7 +349,7 @@ void TaxesPage::tlstTaxes_CellEdited(int row, int column)
 {
     Grid& grid = tlstTaxes->grid();
     if (grid.topLevel().column(column).key() == kRate)
-        grid.setValue(row, kRate, Settings::convertPercent(grid.text(row, kRate)));
+        TypedCells::take(grid, row, rateColumn());
     emit changed();
 }
 
@@ -393,6 +399,8 @@ void TaxesPage::taxcommand(int index)
 
 bool TaxesPage::check(CheckStep step)
 {
+    if (step == CheckStep::Entries)
+        return TypedCells::readableOrSay(tlstTaxes->grid(), {rateColumn()});
     if (step != CheckStep::Questions ||
         ComboItems::currentKey(cmbtaxlocation) == DBCalls::settings().gLocation)
         return true;
@@ -450,10 +458,8 @@ void TaxesPage::savetaxes()
     }
     const Grid& grid = tlstTaxes->grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
-        const QVariant cell = grid.value(row, kRate);
-        const double rate = cell.typeId() == QMetaType::Double
-                                ? cell.toDouble()
-                                : Settings::convertPercent(grid.text(row, kRate));
+        // A rate is the fraction its typed text was read as (the check refused any other).
+        const double rate = grid.value(row, kRate).toDouble();
         const QString account = grid.text(row, kAccount);
         const QString key = grid.text(row, kTaxKey);
         if (!key.isEmpty()) {

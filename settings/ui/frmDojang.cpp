@@ -10,6 +10,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/TypedCells.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/ListCodeColours.h"
@@ -48,6 +49,11 @@ const QString kRowArt = QStringLiteral("art");
 const QString kRowRent = QStringLiteral("rent");
 const QString kRowColour = QStringLiteral("color");
 const QString kRowActive = QStringLiteral("active");
+
+TypedCells::Column rentCells()
+{
+    return {kRowRent, QStringLiteral("Rental Rate/Hr")};
+}
 
 template <class Control> Control* dojangControl(QWidget* parent, const char* name)
 {
@@ -445,16 +451,14 @@ void frmDojang::cellEdited(GridView* list, int row, int column)
         return;
     }
     if (isRooms && column == RentColumn) {
-        const QString typed = grid.text(row, kRowRent);
-        const std::optional<Db::Currency> rent = TypedNumbers::amount(typed);
-        if (!rent) {
-            Dialogs::inform(QString(),
-                            TypedNumbers::refusal(QStringLiteral("Rental Rate/Hr"), typed),
-                            Dialogs::Icon::Warning);
+        const TypedNumbers::TypedNumber rent = TypedCells::take(grid, row, rentCells());
+        if (!rent.readable) {
+            TypedCells::sayRefused(grid, row, rentCells());
             list->editCell(row, column);
+            setchanged();
             return;
         }
-        grid.setValue(row, kRowRent, rent->toDouble());
+        grid.setValue(row, kRowRent, rent.value.value<Db::Currency>().toDouble());
     }
     setchanged();
 }
@@ -534,6 +538,11 @@ void frmDojang::populateregion(const QString& suburb, const QString& state, cons
 
 bool frmDojang::checknames()
 {
+    if (!TypedCells::readableOrSay(tlstrooms->grid(), {rentCells()})) {
+        settab(QStringLiteral("Rooms"));
+        tlstrooms->setFocus();
+        return false;
+    }
     for (GridView* list : {tlstrooms, tlstclass}) {
         Grid& grid = list->grid();
         const int nameColumn = list == tlstrooms ? RoomNameColumn : ClassNameColumn;

@@ -1,6 +1,7 @@
 #include "stock/ui/PurchaseOrderLines.h"
 
 #include "core/TypedNumbers.h"
+#include "core/TypedCells.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Error.h"
@@ -77,14 +78,9 @@ void retotalRow(Grid& list, int row)
     }
 }
 
-// A typed amount: the Currency, or the text itself when it is no amount.
-QVariant typedMoney(const QVariant& typed)
-{
-    if (typed.metaType() == QMetaType::fromType<Db::Currency>())
-        return typed;
-    const auto amount = TypedNumbers::amount(typed.toString());
-    return amount ? QVariant::fromValue(*amount) : QVariant(typed.toString());
-}
+const TypedCells::Column kPoCostCells{QStringLiteral("cost"), QStringLiteral("Cost")};
+// The Shipping row's charge is typed into its Total.
+const TypedCells::Column kPoShippingCells{QStringLiteral("total"), QStringLiteral("Shipping")};
 
 } // namespace
 
@@ -276,14 +272,19 @@ void lineEdited(Grid& list, int row, int column, const QVariant& typed)
     if (row < 0 || row >= list.rowCount())
         return;
     if (column == Total) {
-        list.setValue(row, QStringLiteral("Total"), typedMoney(typed));
+        TypedCells::take(list, row, kPoShippingCells);
         return;
     }
     if (column == Cost)
-        list.setValue(row, QStringLiteral("Cost"), typedMoney(typed));
+        TypedCells::take(list, row, kPoCostCells);
     else if (column == Qty)
         list.setValue(row, QStringLiteral("Qty"), wholeOf(typed));
     retotalRow(list, row);
+}
+
+bool typedCellsReadableOrSay(Grid& list)
+{
+    return TypedCells::readableOrSay(list, {kPoCostCells, kPoShippingCells});
 }
 
 void removeSelected(Grid& list)

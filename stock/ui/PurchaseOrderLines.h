@@ -84,9 +84,12 @@ Db::Currency ordertotal(const Grid& list);
 bool hasItemLine(const Grid& list);
 
 // A cell typed by the user on an unsent order: Total (the Shipping row's charge), Cost or Qty,
-// with the line total worked out again. Typed money is read as every money box reads it; a text
-// that is no amount stays shown and counts as 0.
+// with the line total worked out again. Typed money is read as every money cell reads it; a text
+// that is no amount stays shown as typed, counts as 0 and holds up the save.
 void lineEdited(Grid& list, int row, int column, const QVariant& typed);
+// Whether every typed Cost and Shipping charge reads as money; otherwise the first that does not
+// is named to the user by column and row.
+bool typedCellsReadableOrSay(Grid& list);
 
 // Delete on the selected rows, from the last selected to the first: the Shipping row's charge
 // becomes 0, a stored line is marked removed, a new one leaves the grid.

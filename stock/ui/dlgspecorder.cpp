@@ -4,6 +4,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "platform/base/Twips.h"
@@ -110,7 +111,7 @@ dlgspecorder::dlgspecorder(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(Twips::toPixels(4800), Twips::toPixels(kPickerHeightTwips));
 
-    connect(txtorderqty, &QLineEdit::textChanged, this, [this] { quantityChanged(); });
+    TypedBoxes::watch(txtorderqty, quantityRule());
     connect(up, &QToolButton::clicked, this, [this] { step(1); });
     connect(down, &QToolButton::clicked, this, [this] { step(-1); });
     connect(lstsize, &QListWidget::currentRowChanged, this,
@@ -234,17 +235,16 @@ void dlgspecorder::chooseSize(int index)
 
 // --- The quantity -----------------------------------------------------------------------------
 
-void dlgspecorder::quantityChanged()
+TypedNumbers::NumberRule dlgspecorder::quantityRule()
 {
-    const qint32 number = TypedNumbers::whole(txtorderqty->text()).value_or(kMaxQuantity);
-    const QString shown = QString::number(std::clamp(number, 0, kMaxQuantity));
-    if (shown != txtorderqty->text())
-        txtorderqty->setText(shown);
+    // "3 shirts" is 3.
+    return TypedNumbers::NumberRule::counted({.least = 0, .most = kMaxQuantity, .leading = true});
 }
 
 void dlgspecorder::step(int by)
 {
-    const qint32 number = TypedNumbers::whole(txtorderqty->text()).value_or(0);
+    const qint32 number =
+        TypedNumbers::count(txtorderqty->text(), quantityRule().count).value_or(0);
     txtorderqty->setText(QString::number(std::clamp(number + by, 0, kMaxQuantity)));
 }
 
@@ -283,12 +283,16 @@ void dlgspecorder::doOrder()
 {
     if (m_closing)
         return;
+    const std::optional<TypedNumbers::TypedNumber> typed =
+        TypedBoxes::take(txtorderqty, QStringLiteral("Number of items"), quantityRule());
+    if (!typed)
+        return;
     const int chosen = lstsize->currentRow();
     if (chosen >= 0 && chosen < int(m_sizes.size()) && chkPerm->isChecked() &&
         !chkPerm->isHidden() && !m_memberKey.isEmpty()) {
         Stock::keepmembersize(m_memberKey, m_sizeGroup, m_sizes[size_t(chosen)].sizeKey);
     }
-    const qint32 quantity = TypedNumbers::whole(txtorderqty->text()).value_or(0);
+    const qint32 quantity = typed->value.toInt();
     auto* target = qobject_cast<SizePickerOwner*>(m_owner.data());
     if (quantity > 0 && target)
         target->add_items(quantity, m_itemKey, windowTitle(), m_prices.exclusive,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "billing/cTax.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/SizePicker.h"
 #include "platform/db/Currency.h"
 #include "platform/imagebox/ImageBox.h"
@@ -63,7 +64,7 @@ private:
     void setupsizes(const QString& memberKey, const QString& familyKey, QString& itemKey);
     void hidesizes();
     void chooseSize(int index);
-    void quantityChanged();
+    static TypedNumbers::NumberRule quantityRule();
     void step(int by);
 
     QPointer<QWidget> m_owner;

@@ -9,6 +9,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/scancodectl.h"
 #include "lists/ui/appIcon.h"
@@ -144,12 +145,17 @@ void frmItemEdit::Form_Load()
     for (QLineEdit* box : {txtname, txtbuy, txtsell, txtlevel, txtreord})
         connect(box, &QLineEdit::textEdited, this, [this] { EventGuard::run([&] { change(); }); });
     connect(txtname, &QLineEdit::textChanged, this, [this] { retitle(); });
-    // A price shows in the box's own form once the user leaves it.
-    for (QLineEdit* box : {txtbuy, txtsell})
+    // A price shows in the box's own form once the user leaves it, and refused while it is none.
+    for (QLineEdit* box : {txtbuy, txtsell}) {
         connect(box, &QLineEdit::editingFinished, this, [box] {
             if (const auto amount = FixedMoneyFormat::parse(box->text()))
                 box->setText(FixedMoneyFormat::text(*amount));
         });
+        connect(box, &QLineEdit::textChanged, this, [box](const QString& text) {
+            TypedBoxes::showReadable(box, Routines::trimBlanks(text).isEmpty() ||
+                                              FixedMoneyFormat::parse(text));
+        });
+    }
     connect(chkIncTax, &QCheckBox::clicked, this, [this] { EventGuard::run([&] { change(); }); });
     connect(cmbcategory, &QComboBox::currentIndexChanged, this,
             [this] { EventGuard::run([&] { change(); }); });

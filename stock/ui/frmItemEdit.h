@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ui/RecordWindows.h"
+#include "core/TypedCells.h"
 #include "core/ui/UnsavedWork.h"
 #include "platform/db/Currency.h"
 #include "platform/imagebox/ImageBox.h"
@@ -118,7 +119,10 @@ private:
     bool sizeRemoved(int row) const;
     // Another editor that shows this family comes forward with the item current.
     bool findfamilywindow();
-    Db::Currency sizeMoney(int row, const QString& key, const QString& caption) const;
+    Db::Currency sizeMoney(int row, const QString& key) const;
+    // The typed money columns of the size list.
+    static TypedCells::Column sizeBuyCells();
+    static TypedCells::Column sizeSellCells();
     void settax(Db::RowEditor& row) const;
     void btnOK_Click();
     void btnCancel_Click();

@@ -7,6 +7,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/TypedCells.h"
 #include "core/ui/WindowFactory.h"
 #include "devices/ui/scancodectl.h"
 #include "platform/base/Clock.h"
@@ -39,9 +40,7 @@ Db::Currency frmItemEdit::money(const QLineEdit* box, const QString& caption) co
         return {};
     if (const auto amount = FixedMoneyFormat::parse(box->text()))
         return *amount;
-    throw talvora::Error(QStringLiteral("The %1 \"%2\" is not an amount. Type a price such as "
-                                        "$12.50 and save again.")
-                             .arg(caption, box->text()));
+    throw talvora::Error(FixedMoneyFormat::refusal(caption, box->text()));
 }
 
 void frmItemEdit::settax(Db::RowEditor& row) const
@@ -53,6 +52,8 @@ void frmItemEdit::settax(Db::RowEditor& row) const
 
 bool frmItemEdit::dosave()
 {
+    if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells()}))
+        return false;
     Billing::cLedgerBlock block;
     const QString keyBefore = m_itemk;
     const Db::RowEditor::Snapshot rowBefore = m_row->snapshot();
@@ -139,20 +140,10 @@ void frmItemEdit::updateitem(Billing::cLedgerBlock& block)
     scancodes->savegroup(codes, m_itemk);
 }
 
-Db::Currency frmItemEdit::sizeMoney(int row, const QString& key, const QString& caption) const
+Db::Currency frmItemEdit::sizeMoney(int row, const QString& key) const
 {
-    const Grid& grid = tlstsizes->grid();
-    const QVariant value = grid.value(row, key);
-    if (const auto amount = Db::Currency::tryFromVariant(value))
-        return *amount;
-    const QString text = value.toString();
-    if (Routines::trimBlanks(text).isEmpty())
-        return {};
-    if (const auto amount = TypedNumbers::amount(text))
-        return *amount;
-    throw talvora::Error(QStringLiteral("The %1 of size %2, \"%3\", is not an amount. Type a "
-                                        "price such as 12.50 and save again.")
-                             .arg(caption, grid.text(row, QStringLiteral("desc")), text));
+    // Read as typed when the cell was left; a refused text never gets past the check.
+    return Db::Currency::tryFromVariant(tlstsizes->grid().value(row, key)).value_or(Db::Currency());
 }
 
 void frmItemEdit::managesize(int row)
@@ -202,9 +193,8 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
             }
             continue;
         }
-        const Db::Currency buy = sizeMoney(row, QStringLiteral("buy"), QStringLiteral("buy price"));
-        const Db::Currency sell =
-            sizeMoney(row, QStringLiteral("sell"), QStringLiteral("sell price"));
+        const Db::Currency buy = sizeMoney(row, sizeBuyCells().key);
+        const Db::Currency sell = sizeMoney(row, sizeSellCells().key);
         Db::RowEditor item(conn, QStringLiteral("item types"), key);
         if (key.isEmpty()) {
             item.addNew();

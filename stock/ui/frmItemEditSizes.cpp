@@ -6,6 +6,7 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/TypedCells.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/scancodectl.h"
@@ -246,9 +247,22 @@ void frmItemEdit::sizeRowChanged()
     setbuttons();
 }
 
+TypedCells::Column frmItemEdit::sizeBuyCells()
+{
+    return {QStringLiteral("buy"), QStringLiteral("Default Buy")};
+}
+
+TypedCells::Column frmItemEdit::sizeSellCells()
+{
+    return {QStringLiteral("sell"), QStringLiteral("Sell")};
+}
+
 void frmItemEdit::sizeCellEdited(int row, int column)
 {
     GridLevel& level = tlstsizes->grid().columnLevelOfRow(row);
+    for (const TypedCells::Column& money : {sizeBuyCells(), sizeSellCells()})
+        if (column == level.columnIndex(money.key))
+            TypedCells::take(tlstsizes->grid(), row, money);
     if (column == level.columnIndex(kSizeStock))
         change(sizeTicked(row)); // the barcodes follow the new tick at once
     else

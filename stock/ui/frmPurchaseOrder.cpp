@@ -706,6 +706,9 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
 
 bool frmPurchaseOrder::saveorder(bool sending)
 {
+    if (!PoLines::typedCellsReadableOrSay(orderLines()) ||
+        !Stock::PoPayments::typedReadableOrSay(payments()))
+        return false;
     Stock::PoSave save = saveRecords();
     try {
         Stock::saveorder(save);

@@ -1,6 +1,7 @@
 // The stock library's commands that change what its rows stand for.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
@@ -131,10 +132,21 @@ void frmStockLibrary::quantityEdited(int row)
     Grid& g = grid();
     g.cell(row, kQty).style().edit.start = GridEditSettings::Never;
     const QString itemKey = g.text(row, kId);
-    bool whole = false;
-    const int quantity = g.text(row, QStringLiteral("qty")).trimmed().toInt(&whole);
-    if (whole && adjuststocklevel(itemKey, quantity))
-        return;
+    const QString typed = g.text(row, QStringLiteral("qty"));
+    // No stock can be fewer than none.
+    const TypedNumbers::NumberRule level = TypedNumbers::NumberRule::counted();
+    const TypedNumbers::TypedNumber read = TypedNumbers::read(typed, level);
+    if (read.readable && !read.blank) {
+        if (adjuststocklevel(itemKey, read.value.toInt())) {
+            g.setValue(row, QStringLiteral("qty"), read.value);
+            return;
+        }
+    } else if (!read.readable) {
+        const QString place =
+            QStringLiteral("The stock level of \"%1\"").arg(g.text(row, QStringLiteral("name")));
+        Dialogs::inform(QStringLiteral("Stock Level"), TypedNumbers::refusalAt(place, typed, level),
+                        Dialogs::Icon::Warning);
+    }
     // What the database holds stands.
     g.setValue(row, QStringLiteral("qty"), DBCalls::stockavailable(itemKey));
 }

@@ -111,6 +111,8 @@ private:
     void cmdCancel_Click();
     void startNewRow();
     void tlstItems_CellEdited(int row, int column);
+    // A typed Default Cost is stored at once; a text that is no amount is named and not stored.
+    void catalogueCostTyped(int row, const QString& extk);
     void fillFamily(int row);
     static QString itemTreeKey(const Grid& grid, int row);
     void wireOrders();

@@ -3,6 +3,7 @@
 // Backspace, and stock items or whole families dropped in from the item library.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
@@ -218,9 +219,32 @@ void frmSupplier::tlstItems_CellEdited(int row, int column)
         return;
     const QString typed = g.text(row, g.columnLevelOfRow(row).column(column).key());
     if (column == kItemPrice)
-        Stock::setcataloguecost(extk, Db::Currency::fromDouble(TypedNumbers::leadingNumber(typed)));
+        catalogueCostTyped(row, extk);
     else if (column == kItemCode)
         Stock::setcataloguecode(extk, typed);
+}
+
+void frmSupplier::catalogueCostTyped(int row, const QString& extk)
+{
+    Grid& g = m_items->grid();
+    const TypedCells::Column cost{QStringLiteral("price"), QStringLiteral("Default Cost"),
+                                  TypedNumbers::NumberRule::money(), kCatalogueName};
+    const TypedNumbers::TypedNumber read = TypedCells::take(g, row, cost);
+    if (!read.readable) {
+        // Nothing is stored; the cell shows again what is.
+        TypedCells::sayRefused(g, row, cost);
+        const auto stored = DBCalls::gConn().openRecordset(
+            QStringLiteral("select buy from [external supplier items] where k=?"), {extk});
+        g.setValue(row, cost.key,
+                   stored->eof()
+                       ? QString()
+                       : TypedNumbers::plainText(stored->currencyValue(QStringLiteral("buy"))));
+        TypedCells::take(g, row, cost);
+        return;
+    }
+    const Db::Currency amount = read.value.value<Db::Currency>();
+    g.setValue(row, cost.key, QVariant::fromValue(amount));
+    Stock::setcataloguecost(extk, amount);
 }
 
 void frmSupplier::removeitems()

@@ -20,6 +20,7 @@
 #include "tests/billing/IconKeys.h"
 #include "tests/support/SchemaTest.h"
 #include "tests/support/TestValues.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,19 +120,9 @@ protected:
         return list->visualRect(grid().itemModel()->indexOfRow(row, col)).center();
     }
 
-    // Opens the cell's editor, types the text key by key and commits it with Return.
     void type(int row, const char* key, const QString& text)
     {
-        list->editCell(row, column(key));
-        auto* editor = list->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr) << key;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        // The closed editor goes now, so that the next edit finds its own.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        typeIntoCell(*list, row, QLatin1String(key), text);
     }
 
     void select(std::initializer_list<int> rows)

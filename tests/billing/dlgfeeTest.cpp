@@ -98,16 +98,38 @@ TEST_F(dlgfeeTest, ANewFeeIsOnceOnlyInTheChosenFolderAndNeedsANameAndATotal)
 
     type(*dialog, "txtname", "Grading fee");
     EXPECT_EQ(dialog->windowTitle(), "* Grading fee");
-    EXPECT_FALSE(okEnabled()) << "no total yet";
+    EXPECT_TRUE(okEnabled()) << "a missing total is named when OK is clicked";
     type(*dialog, "txttotal", "$1,200.50");
     EXPECT_TRUE(okEnabled());
     type(*dialog, "txtname", "   ");
     EXPECT_FALSE(okEnabled()) << "a name of blanks";
     type(*dialog, "txtname", "Grading fee");
-    type(*dialog, "txttotal", "12,50");
-    EXPECT_FALSE(okEnabled()) << "not an amount in the box's form";
     type(*dialog, "txttotal", "(5.00)");
     EXPECT_TRUE(okEnabled());
+}
+
+TEST_F(dlgfeeTest, ATotalThatIsNoAmountIsNamedAndNothingIsSaved)
+{
+    open(QString(), lessons);
+    type(*dialog, "txtname", "Grading fee");
+    for (const char* typed : {"12,50", "abc", "+5", "1e3", "NaN", "", "922337203685478"}) {
+        type(*dialog, "txttotal", typed);
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->font().bold(), *typed != 0) << typed;
+        dialogs().clear();
+        click(*dialog, "OKButton");
+        EXPECT_TRUE(dialog->isVisible()) << typed;
+        ASSERT_EQ(dialogs().messages().size(), 1) << typed;
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(QStringLiteral("\"Total\" holds")))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(db().scalarNative("select count(*) from [item types] where name = 'Grading fee'")
+                      .toInt(),
+                  0)
+            << typed;
+    }
+    type(*dialog, "txttotal", "12.505");
+    click(*dialog, "OKButton");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(stored(dialog->feeKey(), "default sell").toDouble(), 12.5) << "to cents at once";
 }
 
 // The key fill is tested without the database's own key trigger: the statement must join the

@@ -321,7 +321,9 @@ TEST_F(frmFeesDiscountsTest, TypedMoneyAndNamesAreStored)
     typeInCell(list(), 1, 4, QStringLiteral("abc"));
     EXPECT_EQ(stored("maximum"), maximum);
     ASSERT_FALSE(dialogs().messages().isEmpty());
-    EXPECT_TRUE(dialogs().messages().back().text.contains("\"Maximum Fee\" holds \"abc\""));
+    const QString said = dialogs().messages().back().text;
+    EXPECT_TRUE(said.contains("\"Maximum Fee\" of \"") && said.contains("\" holds \"abc\""))
+        << said.toStdString();
     dialogs().clear();
     typeInCell(list(), 1, 2, QStringLiteral(" "));
     EXPECT_TRUE(stored("subtract").isNull());

@@ -103,7 +103,9 @@ TEST_F(frmFeesPackagesTest, TypedPricesAreStoredAndTextThatIsNoPriceIsRefused)
     EXPECT_EQ(storedPrice(), 55.25);
     EXPECT_EQ(packageRows().at(1), "  Monthly dues $55.25");
     ASSERT_FALSE(dialogs().messages().isEmpty());
-    EXPECT_TRUE(dialogs().messages().back().text.contains("\"Price\" holds \"abc\""));
+    EXPECT_TRUE(
+        dialogs().messages().back().text.contains("\"Price\" of \"Monthly dues\" holds \"abc\""))
+        << dialogs().messages().back().text.toStdString();
 }
 
 TEST_F(frmFeesPackagesTest, APriceTheDatabaseRefusesIsReportedAndTheStoredPriceShown)

@@ -1,3 +1,4 @@
+#include "billing/TaxRate.h"
 #include "billing/cTax.h"
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
@@ -8,6 +9,7 @@
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/TaxesPage.h"
 #include "tests/settings/OptionsFixture.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,13 @@ protected:
             commit(dialog, id, "account", account);
         return id;
     }
+    int rowNamed(frmOptions& dialog, const char* name)
+    {
+        for (int row = 0; row < grid(dialog).rowCount(); ++row)
+            if (grid(dialog).text(row, QStringLiteral("name")) == QLatin1String(name))
+                return row;
+        return -1;
+    }
     QStringList stored(const char* sql) { return rowsOf(QLatin1String(sql)); }
     QStringList taxTables()
     {
@@ -155,22 +164,81 @@ TEST_F(TaxesTest, ARateNeedsAnAccountBeforeTheDialogCanBeSaved)
 
 TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)
 {
-    useLocale(QLocale(QLocale::German, QLocale::Germany));
-    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
-    const std::pair<const char*, double> cases[] = {
-        {"7%", 0.07}, {"7", 7.0}, {"12.5%", 0.125}, {"0.5 %", 0.005}};
-    auto dialog = open();
-    for (const auto& [typed, fraction] : cases)
-        newRate(*dialog, QLatin1String(typed), QLatin1String(typed), QStringLiteral("HQ.gst"));
-    apply(*dialog);
-    for (const auto& [typed, fraction] : cases) {
-        const auto rs = db().openNative(
-            QStringLiteral("SELECT typeof(rate), rate FROM taxrate WHERE name = ?1"),
-            {QLatin1String(typed)});
-        ASSERT_FALSE(rs->eof()) << typed;
-        EXPECT_EQ(rs->value(0).toString(), QStringLiteral("real")) << typed;
-        EXPECT_DOUBLE_EQ(rs->value(1).toDouble(), fraction) << typed;
+    struct Case
+    {
+        const char* typed;
+        double fraction;
+        const char* shown;
+    };
+    const std::pair<QLocale, std::vector<Case>> locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {{"7", 0.07, "7.00%"},
+          {"7%", 0.07, "7.00%"},
+          {"7.25 %", 0.0725, "7.25%"},
+          {"0.004", 0.00004, "0.00%"}}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {{"7", 0.07, "7,00%"}, {"12,5%", 0.125, "12,50%"}, {"0,5 %", 0.005, "0,50%"}}},
+    };
+    for (const auto& [locale, cases] : locales) {
+        useLocale(locale);
+        db().execNative(QStringLiteral("DELETE FROM taxrate WHERE k NOT LIKE 'HQ.r%'"));
+        DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+        auto dialog = open();
+        for (const Case& c : cases) {
+            const int id = newRate(*dialog, QLatin1String(c.typed), QStringLiteral("1"),
+                                   QStringLiteral("HQ.gst"));
+            GridView& view = *page(*dialog)->tlstTaxes;
+            typeIntoCell(view, grid(*dialog).rowOfId(id), QStringLiteral("rate"),
+                         QLatin1String(c.typed));
+            EXPECT_EQ(shownInCell(view, grid(*dialog).rowOfId(id), QStringLiteral("rate")),
+                      QLatin1String(c.shown))
+                << c.typed;
+        }
+        apply(*dialog);
+        EXPECT_EQ(dialogs().messages().size(), 0);
+        for (const Case& c : cases) {
+            const auto rs = db().openNative(
+                QStringLiteral("SELECT typeof(rate), rate FROM taxrate WHERE name = ?1"),
+                {QLatin1String(c.typed)});
+            ASSERT_FALSE(rs->eof()) << c.typed;
+            EXPECT_EQ(rs->value(0).toString(), QStringLiteral("real")) << c.typed;
+            EXPECT_EQ(Billing::TaxRate::fromDouble(rs->value(1).toDouble()),
+                      Billing::TaxRate::fromDouble(c.fraction))
+                << c.typed;
+        }
     }
+}
+
+TEST_F(TaxesTest, ARateThatIsNoPercentageIsNamedAndNothingIsSaved)
+{
+    const QString fourHundredDigits(400, u'9');
+    const QString refused[] = {"12,50", "8,25%",          "abc", "NaN", "1e3", "+5", "-7",
+                               "101",   fourHundredDigits};
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+    const QString before = taxTables().join(u'\n');
+    for (const QString& typed : refused) {
+        SCOPED_TRACE(typed.left(20).toStdString());
+        auto dialog = open();
+        choose(page(*dialog)->cmbtaxgroup, QStringLiteral("HQ.g2"));
+        GridView& view = *page(*dialog)->tlstTaxes;
+        const int row = rowNamed(*dialog, "GST");
+        ASSERT_GE(row, 0);
+        typeIntoCell(view, row, QStringLiteral("rate"), typed);
+        // The cell shows what was typed, never an amount made of it.
+        EXPECT_EQ(shownInCell(view, row, QStringLiteral("rate")), typed);
+        dialogs().clear();
+        apply(*dialog);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const QString said = dialogs().messages().first().text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("\"Rate\" in row %1 holds").arg(row + 1)))
+            << said.toStdString();
+        EXPECT_EQ(taxTables().join(u'\n'), before);
+    }
+    // Sales in the group are taxed at the stored rate as before.
+    Billing::cTax tax;
+    tax.setTaxgroupk(QStringLiteral("HQ.g2"));
+    EXPECT_EQ(tax.applytaxes(false, *Db::Currency::fromString(QStringLiteral("25.00"))).inclusive,
+              Db::Currency::fromString(QStringLiteral("27.50")));
 }
 
 TEST_F(TaxesTest, RatesUnderANewLocationAreStoredUnderItsNewKeyAndRemovedOnesNever)

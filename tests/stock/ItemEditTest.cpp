@@ -133,7 +133,7 @@ TEST_F(ItemEditTest, MoneyIsReadAsItsBoxShowsItAndAnythingElseIsRefused)
         QVariant stored; // invalid: refused, nothing stored
     } cases[] = {
         {"$1,234.50", 1234.5}, {"1,234.50", 1234.5}, {"($5.00)", -5.0}, {"12", 12.0}, {"", 0.0},
-        {"abc", {}},
+        {"12.505", 12.5},      {"abc", {}},          {"12,50", {}},     {"+5", {}},   {"1e3", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -153,9 +153,12 @@ TEST_F(ItemEditTest, MoneyIsReadAsItsBoxShowsItAndAnythingElseIsRefused)
             continue;
         }
         EXPECT_EQ(count(QStringLiteral("select count(*) from [item types]")), 0);
+        EXPECT_TRUE(box(editor, "txtbuy")->font().bold()) << "shown as refused";
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().first().text.contains(
-            QStringLiteral("Default Buy Price \"abc\" is not an amount")));
+            QStringLiteral("\"Default Buy Price\" holds \"%1\", which is not an amount")
+                .arg(QLatin1String(c.typed))))
+            << dialogs().messages().first().text.toStdString();
         EXPECT_EQ(WindowFactory::loadedOfKind(StockItemKind), QList<QWidget*>({editor}));
         EXPECT_EQ(editor->reuseKey(), QString());
         child<QPushButton>(editor, "btnCancel")->click();

@@ -6,6 +6,7 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/stock/ItemEditSchool.h"
+#include "tests/support/TypedCellInput.h"
 
 class ItemFamilyTest : public ItemEditSchool
 {
@@ -380,6 +381,56 @@ TEST_F(ItemFamilyTest, AnotherSizeOfAnOpenFamilyBringsThatEditorForwardWithTheSi
     EXPECT_FALSE(editor->isMinimized());
     EXPECT_EQ(sizes(editor).currentRow(), sizeRow(editor, "3"));
     EXPECT_EQ(editor->reuseKey(), QStringLiteral("HQ.u.1"));
+}
+
+TEST_F(ItemFamilyTest, ASizesPriceIsSavedAsShownOrNamedWithNothingSaved)
+{
+    const struct
+    {
+        const char* key;
+        const char* caption;
+        const char* typed;
+        const char* shown; // "" when refused
+        double stored;
+    } cases[] = {
+        {"buy", "Default Buy", "12.505", "$12.50", 12.5},
+        {"sell", "Sell", "1,200.00", "$1,200.00", 1200},
+        {"buy", "Default Buy", "+5", "", 0},
+        {"buy", "Default Buy", "12,50", "", 0},
+        {"sell", "Sell", "abc", "", 0},
+        {"sell", "Sell", "1e3", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        db().execNative(QStringLiteral("delete from [item types]"));
+        dialogs().clear();
+        QPointer<frmItemEdit> editor = newFamily(QStringLiteral("Gi"), {QStringLiteral("1")});
+        ASSERT_TRUE(editor);
+        const int row = sizeRow(editor, QStringLiteral("1"));
+        typeIntoCell(*editor->sizeList(), row, QLatin1String(c.key), QLatin1String(c.typed));
+        const QString shown = shownInCell(*editor->sizeList(), row, QLatin1String(c.key));
+        ok(editor);
+        if (*c.shown) {
+            EXPECT_EQ(shown, QLatin1String(c.shown));
+            EXPECT_TRUE(dialogs().messages().isEmpty());
+            EXPECT_TRUE(editor.isNull());
+            EXPECT_DOUBLE_EQ(
+                db().scalarNative(QStringLiteral("select [default %1] from [item types]")
+                                      .arg(QLatin1String(c.key)))
+                    .toDouble(),
+                c.stored);
+            continue;
+        }
+        EXPECT_EQ(shown, QLatin1String(c.typed)) << "never dressed as an amount";
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QStringLiteral("\"%1\" in row %2 holds").arg(QLatin1String(c.caption)).arg(row + 1)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [item types]")), 0);
+        ASSERT_FALSE(editor.isNull());
+        child<QPushButton>(editor, "btnCancel")->click();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ItemFamilyTest, AFamilySaveThatFailsAtAnyStatementLeavesEverythingAsItWas)

@@ -5,6 +5,7 @@
 #include "billing/PaymentTotals.h"
 #include "billing/ui/EditorControls.h"
 #include "core/DataLinks.h"
+#include "core/RecordingDialogs.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/AccountWindows.h"
 #include "core/ui/WindowKinds.h"
@@ -17,6 +18,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/stock/StockSchool.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>
@@ -159,7 +161,8 @@ TEST_F(PurchaseOrderPaymentsTest, ANewPaymentWaitsForAnAmountAboveNothingAndAnAc
         {"account only", {{kAccount, "HQ.bank"}}, false},
         {"an amount of 0", {{kAccount, "HQ.bank"}, {kPayment, "0"}}, false},
         {"a negative amount", {{kAccount, "HQ.bank"}, {kPayment, "-5"}}, false},
-        {"a text that is no amount", {{kAccount, "HQ.bank"}, {kPayment, "abc"}}, false},
+        // Offered, so that Save can name it.
+        {"a text that is no amount", {{kAccount, "HQ.bank"}, {kPayment, "abc"}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +209,49 @@ TEST_F(PurchaseOrderPaymentsTest, TypedAmountsShowAsMoneyAndLowerWhatIsOwing)
                                       : "Owing: " + EditorControls::currencyText(c.owing));
     }
     EXPECT_TRUE(w.owingPanel().contains(QStringLiteral("5.00")));
+}
+
+TEST_F(PurchaseOrderPaymentsTest, ATypedPaymentIsSavedAsShownOrNamedWithNothingSaved)
+{
+    Dialogs::RecordingDialogs dialogs;
+    const struct
+    {
+        const char* typed;
+        const char* shown; // "" when refused
+        double stored;
+    } cases[] = {
+        {"12.505", "$12.50", 12.5},
+        {"1,000", "$1,000.00", 1000},
+        {"12,50", "", 0},
+        {"abc", "", 0},
+        {"1e3", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db().execNative("delete from [purch order]");
+        db().execNative("delete from [PO - Items]");
+        db().execNative("delete from [payment link]");
+        db().execNative("delete from payments");
+        frmPurchaseOrder& w = openSent();
+        w.show();
+        w.addPayment(QStringLiteral("HQ.ann"), QStringLiteral("HQ.bank"));
+        typeIntoCell(*w.tlstpayments(), 0, QStringLiteral("payment"), QLatin1String(c.typed));
+        const QString shown = shownInCell(*w.tlstpayments(), 0, QStringLiteral("payment"));
+        dialogs.clear();
+        w.cmdSave()->click();
+        if (*c.shown) {
+            EXPECT_EQ(shown, QLatin1String(c.shown));
+            EXPECT_TRUE(dialogs.messages().isEmpty());
+            EXPECT_DOUBLE_EQ(db().scalarNative("select amount from payments").toDouble(), c.stored);
+        } else {
+            EXPECT_EQ(shown, QLatin1String(c.typed));
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+                QStringLiteral("\"Payment\" in row 1 holds")))
+                << dialogs.messages().first().text.toStdString();
+            EXPECT_EQ(count("select count(*) from payments"), 0);
+        }
+    }
 }
 
 TEST_F(PurchaseOrderPaymentsTest, SavedPaymentsArePostedLockedAndCancelledByTheNextSave)

@@ -25,6 +25,7 @@
 #include "stock/ui/StockWindows.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/stock/StockSchool.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QAbstractItemModel>
 #include <QCalendarWidget>
@@ -480,6 +481,71 @@ TEST_F(PurchaseOrderWindowTest, TypedCostsAndQuantitiesMakeTheLineTotal)
     EXPECT_EQ(w.totalPanel(), QStringLiteral("Total cost: $4,008.50"));
     EXPECT_TRUE(w.changed);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("*PO #P1 - Budo Supply"));
+}
+
+TEST_F(PurchaseOrderWindowTest, ATypedCostOrShippingIsSavedAsShownOrNamedWithNothingSaved)
+{
+    Dialogs::RecordingDialogs dialogs;
+    const QString fourHundredDigits(400, u'9');
+    const struct
+    {
+        QString typed;
+        const char* shown; // "" when refused: the cell shows what was typed
+        double stored;
+    } cases[] = {
+        {"12.505", "$12.50", 12.5},
+        {"1,200.00", "$1,200.00", 1200},
+        {"$12.50", "$12.50", 12.5},
+        {"0.004", "$0.00", 0},
+        {"12,50", "", 0},
+        {"abc", "", 0},
+        {"12 50", "", 0},
+        {"12.50.3", "", 0},
+        {"+5", "", 0},
+        {"1e3", "", 0},
+        {"NaN", "", 0},
+        {fourHundredDigits, "", 0},
+    };
+    for (const auto& [column, key, caption] : {std::tuple{PoLines::Cost, "cost", "Cost"},
+                                               std::tuple{PoLines::Total, "total", "Shipping"}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(caption) + " " + c.typed.left(20).toStdString());
+            db().execNative("delete from [purch order]");
+            db().execNative("delete from [PO - Items]");
+            order(QStringLiteral("HQ.o1"), {}, false, 5.0);
+            line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+            frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+            w.show();
+            const int row = column == PoLines::Cost ? rowNamed(QStringLiteral("Belt"))
+                                                    : PoLines::shippingRow(w.orderLines());
+            typeIntoCell(*w.tlstorder(), row, QLatin1String(key), c.typed);
+            const QString shown = shownInCell(*w.tlstorder(), row, QLatin1String(key));
+            dialogs.clear();
+            ASSERT_TRUE(w.cmdSave()->isEnabled());
+            w.cmdSave()->click();
+            const double stored =
+                db().scalarNative(column == PoLines::Cost
+                                      ? "select buy from [PO - Items] where [order] = 'HQ.o1'"
+                                      : "select shipping from [purch order] where k = 'HQ.o1'")
+                    .toDouble();
+            if (*c.shown) {
+                EXPECT_EQ(shown, QLatin1String(c.shown));
+                EXPECT_TRUE(dialogs.messages().isEmpty());
+                EXPECT_DOUBLE_EQ(stored, c.stored);
+            } else {
+                EXPECT_EQ(shown, c.typed) << "never dressed as an amount";
+                ASSERT_EQ(dialogs.messages().size(), 1);
+                EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+                    QStringLiteral("\"%1\" in row %2 holds")
+                        .arg(QLatin1String(caption))
+                        .arg(row + 1)))
+                    << dialogs.messages().first().text.toStdString();
+                EXPECT_DOUBLE_EQ(stored, column == PoLines::Cost ? 4.0 : 5.0) << "nothing saved";
+                EXPECT_TRUE(w.changed);
+            }
+            window.reset();
+        }
+    }
 }
 
 TEST_F(PurchaseOrderWindowTest, DeleteHidesStoredLinesDropsNewOnesAndZeroesTheShipping)

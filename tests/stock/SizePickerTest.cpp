@@ -169,15 +169,24 @@ TEST_F(SizePickerTest, TheQuantityIsAWholeNumberAndTheArrowsAndSpaceLeaveItAlone
     ASSERT_NE(picker, nullptr);
     auto* quantity = child<QLineEdit>(picker, "txtorderqty");
     EXPECT_EQ(quantity->text(), QStringLiteral("1"));
-    const struct
-    {
-        const char* typed;
-        const char* shown;
-    } cases[] = {{"abc", "0"}, {"-4", "0"}, {"2.5", "2"}, {"3.5", "4"}, {"20000", "10000"}};
-    for (const auto& c : cases) {
-        quantity->setText(QString::fromLatin1(c.typed)); // as pasted
-        EXPECT_EQ(quantity->text(), QString::fromLatin1(c.shown)) << c.typed;
+    // Refused: the picker stays open, adds nothing and names the box.
+    auto* sizes = child<QListWidget>(picker, "lstsize");
+    sizes->setCurrentRow(0);
+    for (const char* typed : {"abc", "-4", "2.5", "20000", "1e3", "+5"}) {
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QString::fromLatin1(typed));
+        EXPECT_EQ(quantity->text(), QString::fromLatin1(typed)) << "shown as typed";
+        EXPECT_TRUE(quantity->font().bold()) << typed;
+        dialogs().clear();
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs().messages().size(), 1) << typed;
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QStringLiteral("\"Number of items\" holds")))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_TRUE(m_bill->added.isEmpty()) << typed;
     }
+    sizes->setCurrentRow(-1);
     quantity->setText(QStringLiteral("7"));
     QTest::keyClick(quantity, Qt::Key_Down);
     EXPECT_EQ(chosen(picker), QStringLiteral("1"));
@@ -211,6 +220,22 @@ TEST_F(SizePickerTest, TheQuantityIsAWholeNumberAndTheArrowsAndSpaceLeaveItAlone
     ok(none);
     EXPECT_TRUE(none.isNull()) << "0 closes";
     EXPECT_EQ(m_bill->added.size(), 1) << "and adds nothing";
+}
+
+TEST_F(SizePickerTest, AQuantityFollowedByWordsIsItsNumberAndTheBoxSaysSo)
+{
+    QPointer<dlgspecorder> picker = pick(QString(), QStringLiteral("HQ.u.1"));
+    ASSERT_TRUE(picker);
+    child<QListWidget>(picker, "lstsize")->setCurrentRow(0);
+    auto* quantity = child<QLineEdit>(picker, "txtorderqty");
+    quantity->setText(QStringLiteral("3 shirts")); // as pasted: Space ticks the box
+    EXPECT_FALSE(quantity->font().bold()) << "a number first is readable";
+    child<QPushButton>(picker, "OKButton")->click();
+    EXPECT_EQ(quantity->text(), QStringLiteral("3")) << "the box says what was taken";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs().messages().size(), 0);
+    ASSERT_EQ(m_bill->added.size(), 1);
+    EXPECT_EQ(m_bill->added.first().quantity, 3);
 }
 
 TEST_F(SizePickerTest, RecordingTheSizeUpdatesTheLiveRowOrAddsOne)

@@ -12,6 +12,7 @@
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSupplier.h"
 #include "tests/stock/SupplierSchool.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -191,7 +192,7 @@ TEST_F(SupplierItemsTest, OneListedSizeIsAnItemRowAndMoreAFamilyWhoseSizesComeOn
     EXPECT_EQ(grid.text(grid.currentRow(), QStringLiteral("id")), QStringLiteral("HQ.gi.3"));
 }
 
-TEST_F(SupplierItemsTest, TypedCostsAndCodesAreStoredAsTheyRead)
+TEST_F(SupplierItemsTest, TypedCostsAndCodesAreStoredAsShownOrNamedWithNothingStored)
 {
     listed(QStringLiteral("HQ.s1"), QStringLiteral("HQ.bag"), 11.0);
     frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
@@ -201,35 +202,43 @@ TEST_F(SupplierItemsTest, TypedCostsAndCodesAreStoredAsTheyRead)
     ASSERT_GE(bag, 0);
     const struct
     {
-        int column;
+        const char* key;
         const char* typed;
         const char* column_name;
         QVariant stored;
+        const char* shown;
+        bool refused;
     } cases[] = {
-        {frmSupplier::kItemPrice, "12.5 each", "buy", 12.5},
-        {frmSupplier::kItemPrice, "call us", "buy", 0.0},
-        {frmSupplier::kItemPrice, "-3", "buy", -3.0},
-        {frmSupplier::kItemCode, "O'Neil's #4", "supplier code", QStringLiteral("O'Neil's #4")},
+        {"price", "12.505", "buy", 12.5, "$12.50", false},
+        {"price", "1,200.00", "buy", 1200.0, "$1,200.00", false},
+        {"price", "$12.50", "buy", 12.5, "$12.50", false},
+        {"price", "12.5 each", "buy", 12.5, "$12.50", true},
+        {"price", "call us", "buy", 12.5, "$12.50", true},
+        {"price", "12,50", "buy", 12.5, "$12.50", true},
+        {"price", "+5", "buy", 12.5, "$12.50", true},
+        {"catcode", "O'Neil's #4", "supplier code", QStringLiteral("O'Neil's #4"), "O'Neil's #4",
+         false},
     };
     auto* tabs = child<QTabWidget>(editor, "tabs");
     tabs->setCurrentIndex(tabs->indexOf(child<QWidget>(editor, "pitems")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        dialogs().clear();
         view.grid().setCurrentRow(bag);
-        view.editCell(bag, c.column);
-        QLineEdit* editorBox = nullptr;
-        for (QLineEdit* open : view.viewport()->findChildren<QLineEdit*>())
-            if (open->isVisible())
-                editorBox = open;
-        ASSERT_NE(editorBox, nullptr);
-        QTest::keyClick(editorBox, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editorBox, QString::fromUtf8(c.typed));
-        QTest::keyClick(editorBox, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        typeIntoCell(view, bag, QLatin1String(c.key), QString::fromUtf8(c.typed));
         EXPECT_EQ(db().scalarNative(QStringLiteral("select [%1] from [External Supplier Items] "
                                                    "where k = 'HQ.s1|HQ.bag'")
                                         .arg(QLatin1String(c.column_name))),
                   c.stored);
+        // A refused cost is named and the stored one shown again.
+        EXPECT_EQ(shownInCell(view, bag, QLatin1String(c.key)), QLatin1String(c.shown));
+        ASSERT_EQ(dialogs().messages().size(), c.refused ? 1 : 0);
+        if (c.refused) {
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+                QStringLiteral("\"Default Cost\" of \"Bag\" holds \"%1\"")
+                    .arg(QLatin1String(c.typed))))
+                << dialogs().messages().first().text.toStdString();
+        }
     }
 }
 

@@ -1,7 +1,6 @@
-#include "core/ui/TypedCells.h"
+#include "core/TypedCells.h"
 
 #include "core/Dialogs.h"
-#include "core/ui/TypedBoxes.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 
@@ -11,7 +10,7 @@ namespace {
 void showCellReadable(Grid& grid, int row, const QString& key, bool readable)
 {
     GridStyle& style = grid.cell(row, key).style();
-    const QColor refusedColour = QColor::fromRgb(TypedBoxes::kRefusedRgb);
+    const QColor refusedColour = QColor::fromRgb(TypedNumbers::kRefusedRgb);
     if (readable) {
         if (style.textColour == refusedColour) {
             style.textColour.reset();
