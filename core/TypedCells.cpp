@@ -14,12 +14,14 @@ void showCellReadable(Grid& grid, int row, const QString& key, bool readable)
     if (readable) {
         if (style.textColour == refusedColour) {
             style.textColour.reset();
+            style.selectedTextColour.reset();
             style.bold.reset();
             style.format.reset();
         }
         return;
     }
     style.textColour = refusedColour;
+    style.selectedTextColour = refusedColour;
     style.bold = true;
     // The column's format would dress the refused text as an amount.
     style.format = QString();
