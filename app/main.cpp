@@ -5,6 +5,7 @@
 #include "core/StartupFailure.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/QtDialogs.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/help.h"
@@ -92,6 +93,7 @@ int main(int argc, char* argv[])
     // The program lives as long as one of its main windows does; the closing road ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(IconTheme::icon(QStringLiteral("fist")));
+    ScreenFit::installForApplication();
 
     if (!mMain::firstinstance(mMain::mutexName())) {
         // Another copy runs: hand the command line over and end without opening anything.
