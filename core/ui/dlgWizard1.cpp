@@ -191,9 +191,11 @@ bool dlgWizard1::save()
         const QString familyKey =
             DBCalls::insertkeyed(QStringLiteral("insert into family (db, fname) values (?, ?)"),
                                  {site, m_txt[2]->text()}, QStringLiteral("[family]"), true);
-        const QString locationKey =
-            DBCalls::insertkeyed(QStringLiteral("insert into dojangs (db, dojang) values (?, ?)"),
-                                 {site, m_txt[3]->text()}, QStringLiteral("[dojangs]"), true);
+        // The school trains there from the first day, so the venue is active: an inactive one
+        // would be hidden from the venue list of a new school.
+        const QString locationKey = DBCalls::insertkeyed(
+            QStringLiteral("insert into dojangs (db, dojang, active) values (?, ?, 1)"),
+            {site, m_txt[3]->text()}, QStringLiteral("[dojangs]"), true);
         if (familyKey.isEmpty() || locationKey.isEmpty())
             throw Db::DbError(QStringLiteral("The family or the training venue was not stored."));
         const qint64 changed = conn.execute(

@@ -94,6 +94,9 @@ TEST_F(FirstRunWizardTest, OkTurnsThePlaceholderIntoTheInstructor)
     EXPECT_EQ(db().scalarNative("select d.dojang from dojangs d join members m on m.dojang = d.k "
                                 "where m.k='HQ.1'"),
               "Main Hall");
+    EXPECT_EQ(db().scalarNative("select d.active from dojangs d join members m on m.dojang = d.k "
+                                "where m.k='HQ.1'"),
+              1);
     EXPECT_EQ(DBCalls::getsysvar("Instructor", ""), "HQ.1");
     EXPECT_EQ(DBCalls::getsysvar("Organisation", ""), "Tiger Dojo");
     EXPECT_EQ(DBCalls::getsysvar("Check for Updates", ""), "1");
@@ -105,7 +108,8 @@ TEST_F(FirstRunWizardTest, OkTurnsThePlaceholderIntoTheInstructor)
 
 TEST_F(FirstRunWizardTest, AFailureHalfWayWritesNothing)
 {
-    const auto before = count("select count(*) from family") + count("select count(*) from dojangs");
+    const auto before =
+        count("select count(*) from family") + count("select count(*) from dojangs");
     dlgWizard1 dialog;
     fill(dialog);
     db().failStatement(5); // the member update, after the family and the location are in
