@@ -131,6 +131,7 @@ void dlgContract::build()
     tlstcontractpeople->setAcceptsDrops(true);
     tlstcontractpeople->installEventFilter(this);
     ListCode::startColumns(tlstcontractpeople->grid(), 1);
+    tlstcontractpeople->setLastColumnFillsView(true);
     tlstDates = addList(tabs, "tlstDates");
     tlstConflicting = addList(tabs, "tlstConflicting",
                               QStringLiteral("You can double-click a contract in this list to "
@@ -138,6 +139,7 @@ void dlgContract::build()
     tlstConflicting->setHeaderHidden(true);
     tlstConflicting->hide();
     ListCode::startColumns(tlstConflicting->grid(), 1);
+    tlstConflicting->setLastColumnFillsView(true);
     tabs->addTab(tlstcontractpeople, QStringLiteral("&Members"));
     tabs->addTab(tlstDates, QStringLiteral("&Payments"));
     sb = new QLabel(this);

@@ -91,6 +91,7 @@ void dlgcontractconfig::build()
     tlstcontractpeople->setAcceptsDrops(true);
     tlstcontractpeople->installEventFilter(this);
     ListCode::startColumns(tlstcontractpeople->grid(), 1);
+    tlstcontractpeople->setLastColumnFillsView(true);
     cmdSignIt = new QPushButton(QStringLiteral("Sign a New Contract"), this);
     cmdSignIt->setObjectName(QStringLiteral("cmdSignIt"));
     OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -49,6 +49,7 @@ GridView* addPlainList(QWidget* parent, const char* name)
     list->setObjectName(QString::fromLatin1(name));
     list->setHeaderHidden(true);
     ListCode::startColumns(list->grid(), 1);
+    list->setLastColumnFillsView(true);
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
+#include "tests/billing/ShownWhole.h"
 #include "tests/billing/SigningSchool.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/StandInWindows.h"
@@ -90,6 +91,8 @@ TEST_F(dlgContractTest, OpensWithTheCheapestOptionTheAlignedPeriodAndThePreview)
     EXPECT_EQ(dialog->windowTitle(), "Sign new Lee's family plan");
     EXPECT_EQ(texts("tlstcontractpeople"),
               QStringList({"Anna Lee (AL)", "Ben Okafor (BO)", "Chloe Park (CP)"}));
+    EXPECT_EQ(cutColumns(*control<GridView>(*dialog, "tlstcontractpeople")), QStringList())
+        << "the covered members are shown whole";
     EXPECT_EQ(control<QLabel>(*dialog, "lblPayer")->text(), "Anna Lee (AL)");
     EXPECT_EQ(control<QComboBox>(*dialog, "cmbpayoptions")->currentIndex(), 0);
     EXPECT_TRUE(control<QComboBox>(*dialog, "cmbpayoptions")->currentText().startsWith("$300.00"));

@@ -17,6 +17,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "tests/billing/EditorDialogs.h"
+#include "tests/billing/ShownWhole.h"
 #include "tests/billing/SigningSchool.h"
 #include "tests/support/DragLeave.h"
 #include "tests/support/KindStandIns.h"
@@ -211,6 +212,8 @@ TEST_F(dlgcontractconfigTest, ANewRequirementTakesTheSelectedMembersTheCurrentOn
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(covered(), QStringList({"Anna Lee (AL)", "Ben Okafor (BO)", "Chloe Park (CP)"}));
     EXPECT_EQ(covered("k"), QStringList({s.anna, s.ben, s.chloe}));
+    EXPECT_EQ(cutColumns(*control<GridView>(*dialog, "tlstcontractpeople")), QStringList())
+        << "the covered members are shown whole";
     EXPECT_EQ(dialog->payerKey(), s.ben);
     EXPECT_EQ(control<QLabel>(*dialog, "lblPayer")->text(), "Ben Okafor (BO)");
     EXPECT_EQ(control<QDateEdit>(*dialog, "vfrom")->date(), QDate(2024, 11, 15));

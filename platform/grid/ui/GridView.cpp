@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <algorithm>
 
 GridView::GridView(QWidget* parent) : QTreeView(parent), m_grid(new Grid(this))
 {
@@ -145,14 +146,28 @@ void GridView::applyColumns()
     m_syncing = true;
     GridLevel& level = m_grid->headerLevel();
     const int count = model()->columnCount();
-    for (int section = 0; section < count; ++section) {
-        bool hidden = true;
-        int pixels = 0;
-        if (section < level.columnCount()) {
-            const GridColumn& column = std::as_const(level).column(section);
-            pixels = Twips::toPixels(column.width());
-            hidden = !column.isVisible() || pixels <= 0;
+    const auto shownWidth = [&](int section) {
+        if (section >= level.columnCount())
+            return 0;
+        const GridColumn& column = std::as_const(level).column(section);
+        return column.isVisible() ? Twips::toPixels(column.width()) : 0;
+    };
+    int lastShown = -1;
+    int othersWidth = 0;
+    if (m_lastColumnFills) {
+        for (int section = 0; section < count; ++section) {
+            if (shownWidth(section) > 0) {
+                if (lastShown >= 0)
+                    othersWidth += shownWidth(lastShown);
+                lastShown = section;
+            }
         }
+    }
+    for (int section = 0; section < count; ++section) {
+        int pixels = shownWidth(section);
+        const bool hidden = pixels <= 0;
+        if (section == lastShown)
+            pixels = std::max(pixels, viewport()->width() - othersWidth);
         m_header->setSectionHidden(section, hidden);
         if (!hidden && m_header->sectionSize(section) != pixels)
             m_header->resizeSection(section, pixels);
@@ -191,6 +206,19 @@ void GridView::showEvent(QShowEvent* event)
     QTreeView::showEvent(event);
     m_grid->flushView();
     applyColumns();
+}
+
+void GridView::setLastColumnFillsView(bool fill)
+{
+    m_lastColumnFills = fill;
+    applyColumns();
+}
+
+void GridView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    if (m_lastColumnFills)
+        applyColumns();
 }
 
 void GridView::focusInEvent(QFocusEvent* event)

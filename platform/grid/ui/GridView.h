@@ -55,6 +55,10 @@ public:
 
     int currentColumn() const { return m_currentColumn; } // the column of the cell cursor
 
+    // The last shown column is drawn at least as wide as the room the others leave, for lists
+    // of one column of names whose stored width would cut them.
+    void setLastColumnFillsView(bool fill);
+
     // The width in pixels that shows a column of the header's level whole: its caption with the
     // header picture, and the widest cell among at most sampleRows top rows spread evenly over
     // the list (so a long list is measured at a bounded cost). Column 0 adds the indentation.
@@ -113,6 +117,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
@@ -137,6 +142,7 @@ private:
     GridDelegate* m_delegate;
     GridHeader* m_header;
     int m_currentColumn = 0;
+    bool m_lastColumnFills = false;
     // Row ids, not pointers: rows may go between two events.
     int m_anchorId = 0;
     int m_pendingSingleSelectId = 0;
