@@ -46,6 +46,9 @@ const QString kDojangKey = QStringLiteral("k");
 const QString kAsked = QStringLiteral("THIS");
 const QString kRowName = QStringLiteral("name");
 const QString kRowArt = QStringLiteral("art");
+// The art a class has in the database: a stored class keeps it, but one stored without an art
+// may still be given one.
+const QString kStoredArt = QStringLiteral("storedart");
 const QString kRowRent = QStringLiteral("rent");
 const QString kRowColour = QStringLiteral("color");
 const QString kRowActive = QStringLiteral("active");
@@ -300,6 +303,7 @@ void frmDojang::fillclasses()
         const int row = grid.addRow(QString());
         grid.setValue(row, kDojangKey, rows->textOr(kDojangKey, {}));
         grid.setValue(row, kRowArt, rows->textOr(kRowArt, {}));
+        grid.setValue(row, kStoredArt, rows->textOr(kRowArt, {}));
         grid.setValue(row, kRowName, rows->textOr(QStringLiteral("description"), {}));
         if (!rows->isNull(kRowColour))
             setColour(grid, row, qint32(rows->value(kRowColour).toLongLong()));
@@ -465,7 +469,8 @@ void frmDojang::cellEdited(GridView* list, int row, int column)
 
 void frmDojang::classEditStarting(int row, int column, bool* cancel)
 {
-    if (column != ArtColumn || classes().text(row, kDojangKey).isEmpty())
+    if (column != ArtColumn || classes().text(row, kDojangKey).isEmpty() ||
+        classes().text(row, kStoredArt).isEmpty())
         return;
     *cancel = true;
     Dialogs::ask({QStringLiteral("Cannot change style for classes"),
@@ -609,6 +614,7 @@ bool frmDojang::savedojang()
     }
     for (int row = 0; row < classGrid.rowCount(); ++row) {
         classGrid.setValue(row, kDojangKey, saved.classKeys[size_t(row)]);
+        classGrid.setValue(row, kStoredArt, classGrid.text(row, kRowArt));
         if (classGrid.rowId(row) == m_askedRow && classGrid.value(row, kAsked).toBool())
             askedKey = saved.classKeys[size_t(row)];
     }

@@ -292,6 +292,22 @@ TEST_F(LocationEditorTest, TheArtOfAStoredClassCannotBeChanged)
     EXPECT_TRUE(dialogs().messages().isEmpty()) << "a new class's art can be chosen";
 }
 
+TEST_F(LocationEditorTest, AStoredClassWithoutAnArtMayBeGivenOne)
+{
+    // A class made before the school had any art.
+    storeNorthHall();
+    db().execNative("UPDATE Classes SET art = NULL WHERE k = 'HQ.c1'");
+    frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+    editor->settab(QStringLiteral("Classes"));
+    dialogs().clear();
+    editor->classList()->editCell(0, frmDojang::ArtColumn);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    editor->classes().setValue(0, QStringLiteral("art"), QStringLiteral("HQ.bjj"));
+    editor->setchanged(); // as the committed cell edit does
+    editor->cmdOK->click();
+    EXPECT_EQ(scalar("SELECT art FROM Classes WHERE k = 'HQ.c1'"), "HQ.bjj");
+}
+
 TEST_F(LocationEditorTest, ABlankRoomNameKeepsTheWindowOpenAndNothingIsWritten)
 {
     storeNorthHall();
