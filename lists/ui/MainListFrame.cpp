@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +293,11 @@ void MainListFrame::Form_Resize()
 
 bool MainListFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // The photo belongs to the row under the pointer: it goes once the pointer is off the list.
+    // A photo that opens under the pointer takes it from the list too, but closes on its own.
+    if (watched == m_list && event->type() == QEvent::Leave && m_photo.hide &&
+        !m_list->rect().contains(m_list->mapFromGlobal(QCursor::pos())))
+        guard([&] { m_photo.hide(); });
     // Ctrl alone over the list shows the member's photo; letting go of it closes the photo.
     if (watched == m_list &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
@@ -325,10 +331,12 @@ void MainListFrame::resizeEvent(QResizeEvent* event)
 
 void MainListFrame::closeEvent(QCloseEvent* event)
 {
-    // Only the user's own close asks the exit question.
+    // Only the user's own close of a window that keeps the program running asks the exit
+    // question: closing the item or report library never ends the program.
     int cancel = 0;
     const int unloadMode = event->spontaneous() ? 0 : 1;
-    guard([&] { Routines::confirmexit(cancel, unloadMode); });
+    if (WindowKinds::traitsOf(this).asksExit)
+        guard([&] { Routines::confirmexit(cancel, unloadMode); });
     if (cancel) {
         event->ignore();
         return;

@@ -1140,6 +1140,16 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::sendEvent(list, &keyUp);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+
+    // Ctrl still held, the pointer goes off the list: the photo goes with it.
+    QCoreApplication::sendEvent(list, &ctrlDown);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    const QPoint pointer = QCursor::pos();
+    QCursor::setPos(list->mapToGlobal(QPoint(-40, -40)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    QCursor::setPos(pointer);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
 
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)
