@@ -127,6 +127,11 @@ bool dispatchClick(PopupMenu& menubar, int index, QString& parentKey, QString& k
         doFileMenu(menubar, key, form);
         return true;
     }
+    // Every window with an Edit menu selects the rows of the list it hands over.
+    if (parentKey == QLatin1String("mnuEditTOP") && key == QLatin1String("selectall") && grid) {
+        ListCode::selectAllRows(*grid);
+        return true;
+    }
     if (key.startsWith(QLatin1String("crel."))) {
         Routines::opencontractconfig(key.mid(5), grid);
         return false;
@@ -174,9 +179,7 @@ void memberListMenuClick(PopupMenu& menubar, int index, QWidget* form, Grid& gri
 {
     QString parentKey;
     QString key;
-    if (!menuClick(menubar, index, parentKey, key, form, &grid, art, location) &&
-        parentKey == QLatin1String("mnuEditTOP") && key == QLatin1String("selectall"))
-        ListCode::selectAllRows(grid);
+    menuClick(menubar, index, parentKey, key, form, &grid, art, location);
 }
 
 bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,

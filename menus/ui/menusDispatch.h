@@ -19,12 +19,13 @@ namespace menus {
 bool runCommand(const std::function<void()>& command);
 
 // Runs the chosen item. parentKey and key give the window the keys for its own commands.
-// True for the items of the File, Windows, Settings, Help and &Reports menus, and for an item
-// whose command failed (shown and logged through runCommand); False for everything else,
-// which the window then tests against its own commands.
+// True for the items of the File, Edit, Windows, Settings, Help and &Reports menus (Edit > Select
+// All selects every row of the grid given), and for an item whose command failed (shown and logged
+// through runCommand); False for everything else, which the window then tests against its own
+// commands.
 bool menuClick(PopupMenu& menubar, int index, QString& parentKey, QString& key, QWidget* form,
                Grid* grid, const QString& art, const QString& location);
-// A member list's menu bar: menuClick, then Edit > Select All selects every row of the list.
+// A member list's menu bar: menuClick with the list's grid.
 void memberListMenuClick(PopupMenu& menubar, int index, QWidget* form, Grid& grid,
                          const QString& art, const QString& location);
 

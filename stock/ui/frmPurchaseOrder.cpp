@@ -11,6 +11,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/RoutinesOpeners.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -642,7 +643,11 @@ void frmPurchaseOrder::closeEvent(QCloseEvent* event)
 
 void frmPurchaseOrder::menubar_InitPopupMenu(int index)
 {
-    menus::menuInitPopup(menubar, index, this, &orderLines());
+    if (menus::menuInitPopup(menubar, index, this, &orderLines()) !=
+        QLatin1String("mnuSupplierTOP"))
+        return;
+    if (const int edit = menubar.indexOfKey(QStringLiteral("editsupp")); edit > 0)
+        menubar.setEnabled(edit, !ComboItems::currentKey(m_cmbVendor).isEmpty());
 }
 
 void frmPurchaseOrder::menubar_Click(int index)
@@ -666,7 +671,17 @@ void frmPurchaseOrder::menubar_Click(int index)
             return;
     }
     Grid* list = m_tabs->currentWidget() == m_tlstorder ? &orderLines() : &receiveLines();
-    menus::menuClick(menubar, index, parentKey, key, this, list, QString(), QString());
+    if (menus::menuClick(menubar, index, parentKey, key, this, list, QString(), QString()) ||
+        parentKey != QLatin1String("mnuSupplierTOP"))
+        return;
+    // The Supplier menu acts on this order's supplier.
+    const QString supplier = ComboItems::currentKey(m_cmbVendor);
+    if (key == QLatin1String("newsupp"))
+        Routines::opensupplier(QString());
+    else if (key == QLatin1String("editsupp") && !supplier.isEmpty())
+        Routines::opensupplier(supplier);
+    else if (key == QLatin1String("newPO"))
+        Routines::openpurchaseorder(QString(), supplier, nullptr);
 }
 
 QString frmPurchaseOrder::makesqlparam(const QString& name, const QString& field) const

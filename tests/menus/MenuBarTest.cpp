@@ -209,7 +209,7 @@ TEST_F(MenuBarTest, MenuClickAnswersTrueOnlyForTheSharedMenus)
         QString parent;
     };
     const Case cases[] = {
-        {QStringLiteral("selectall"), false, QStringLiteral("mnuEditTOP")},
+        {QStringLiteral("selectall"), true, QStringLiteral("mnuEditTOP")},
         {QStringLiteral("printlist"), false, QStringLiteral("mnuPrintTOP")},
         {QStringLiteral("report.HQ.7"), false, QStringLiteral("mnuPrintTOP")},
         {QStringLiteral("editstud"), false, QStringLiteral("mnuStudentsTOP")},
@@ -482,7 +482,7 @@ TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
     const Case cases[] = {
         {"F2", list, Qt::Key_F2, {}, "browse", "mnuWindowTOP", true},
         {"F7", record, Qt::Key_F7, {}, "account", "mnuWindowTOP", true},
-        {"Ctrl+A", list, Qt::Key_A, Qt::ControlModifier, "selectall", "mnuEditTOP", false},
+        {"Ctrl+A", list, Qt::Key_A, Qt::ControlModifier, "selectall", "mnuEditTOP", true},
         {"Ctrl+S", record, Qt::Key_S, Qt::ControlModifier, "save", "mnuFileTOP", true},
         {"DEL", library, Qt::Key_Delete, {}, "deletereport", "mnuReportTOP", true},
     };
