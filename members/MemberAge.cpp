@@ -6,8 +6,9 @@ namespace MemberAge {
 namespace {
 QString counted(int count, const QString& unit)
 {
+    // "0 years", as "2 years": only one takes the singular.
     return QString::number(count) + QLatin1Char(' ') + unit +
-           (count > 1 ? QStringLiteral("s") : QString());
+           (count != 1 ? QStringLiteral("s") : QString());
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/ui/WindowKind.h"
 #include "lists/mLocale.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/datepicker/ui/DatePicker.h"
 
 #include <QDateTimeEdit>
 #include <QWidget>
@@ -10,6 +11,12 @@
 namespace mLocale {
 
 void applyDateLocale(QDateTimeEdit* control)
+{
+    if (control)
+        control->setDisplayFormat(entryPattern());
+}
+
+void applyDateLocale(DatePicker* control)
 {
     if (control)
         control->setDisplayFormat(entryPattern());
@@ -32,7 +39,10 @@ int applyDateLocaleTo(QWidget* window)
         return 0;
     int applied = 0;
     for (const QString& name : WindowKinds::traitsOf(window).dateControls) {
-        if (auto* control = window->findChild<QDateTimeEdit*>(name)) {
+        if (auto* picker = window->findChild<DatePicker*>(name)) {
+            applyDateLocale(picker);
+            ++applied;
+        } else if (auto* control = window->findChild<QDateTimeEdit*>(name)) {
             applyDateLocale(control);
             ++applied;
         } else if (auto* calendar = window->findChild<DateCalendar*>(name)) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class DateCalendar;
+class DatePicker;
 class QDateTimeEdit;
 class QWidget;
 
@@ -11,6 +12,7 @@ namespace mLocale {
 
 // One date-entry control (single or drop-down).
 void applyDateLocale(QDateTimeEdit* control);
+void applyDateLocale(DatePicker* control);
 void applyDateLocale(DateCalendar* control);
 // The window's own date controls and calendars that its kind names
 // (WindowTraits::dateControls); answers how many.

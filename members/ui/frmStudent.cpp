@@ -145,6 +145,11 @@ void frmStudent::buildHeader()
     pic->setFrameShape(QFrame::Box);
     pic->setAlignment(Qt::AlignCenter);
 
+    // Room for a whole member number however narrow the window: the shared column would
+    // otherwise squeeze it to its first digits.
+    txtmember->setMinimumWidth(
+        txtmember->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 10 +
+        txtmember->textMargins().left() + txtmember->textMargins().right() + 12);
     auto* number = new QHBoxLayout;
     number->addWidget(txtmember, 1);
     number->addWidget(cmdNewNum);

@@ -2,6 +2,7 @@
 // enrolment date until they are saved or set by hand, the red label of an overdue call, and the
 // age shown beside the date of birth.
 #include "core/ui/EventGuard.h"
+#include "lists/ui/mLocaleControls.h"
 #include "members/MemberAge.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/frmStudent.h"
@@ -19,7 +20,6 @@
 using PageFill::named;
 
 namespace {
-const QString kDateFormat = QStringLiteral("d/MM/yyyy");
 const QString kAutomaticTip = QStringLiteral(
     "This will currently update automatically if the Enrolment Date field is updated.");
 const QString kFixedTip =
@@ -35,7 +35,9 @@ constexpr int kDaysBetweenCalls = 14;
 void frmStudent::buildFollowups()
 {
     denroll = named<DatePicker>(panels->widget(Personal - 1), "denroll");
-    denroll->setDisplayFormat(kDateFormat);
+    // One date format across the program, as the user's date order and separator give it.
+    mLocale::applyDateLocale(denroll);
+    mLocale::applyDateLocale(ddob);
     static_cast<QFormLayout*>(panels->widget(Personal - 1)->layout())
         ->addRow(QStringLiteral("Enrolment Date:"), denroll);
     connect(denroll, &DatePicker::changed, this,
@@ -54,7 +56,7 @@ void frmStudent::buildFollowups()
         callSched[call] = named<DatePicker>(box, QByteArray("callSched_" + index).constData());
         callMade[call] = named<DatePicker>(box, QByteArray("callMade_" + index).constData());
         for (DatePicker* picker : {callSched[call], callMade[call]})
-            picker->setDisplayFormat(kDateFormat);
+            mLocale::applyDateLocale(picker);
         calls->addWidget(callLabel[call], call + 1, 0);
         calls->addWidget(callSched[call], call + 1, 1);
         calls->addWidget(callMade[call], call + 1, 2);

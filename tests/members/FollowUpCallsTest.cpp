@@ -145,7 +145,7 @@ TEST_F(FollowUpCallsTest, TheAgeShowsWholeYearsAndMonths)
     const Case cases[] = {
         {QDate(2023, 10, 15), QStringLiteral("1 year 1 month")},
         {QDate(2022, 6, 15), QStringLiteral("2 years 5 months")},
-        {QDate(2024, 4, 15), QStringLiteral("0 year 7 months")},
+        {QDate(2024, 4, 15), QStringLiteral("0 years 7 months")},
         {QDate(2017, 8, 1), QStringLiteral("7 years 3 months")},
         {QDate(), QString()},
     };
@@ -158,7 +158,7 @@ TEST_F(FollowUpCallsTest, TheAgeShowsWholeYearsAndMonths)
     }
     born->setDate(QDate(2025, 1, 1));
     EXPECT_EQ(born->date(), QDate(2024, 11, 15));
-    EXPECT_EQ(child<QLabel>(ann, "lblage")->text(), QStringLiteral("0 year 0 month"));
+    EXPECT_EQ(child<QLabel>(ann, "lblage")->text(), QStringLiteral("0 years 0 months"));
 }
 
 TEST_F(FollowUpCallsTest, AStoredBirthDateShowsTheAgeOnOpening)
