@@ -117,7 +117,7 @@ frmLoadup::frmLoadup(QWidget* parent)
     }
     m_link->init(m_lblKVURL, &m_tlink, QString());
 
-    m_tfade.setInterval(100);
+    m_tfade.setInterval(kFadeTickMs);
     m_tlink.setInterval(100);
     connect(&m_tfade, &QTimer::timeout, this, EventGuard::guarded(this, &frmLoadup::tfade_Timer));
     connect(m_cmdlogin, &QPushButton::clicked, this, &frmLoadup::cmdlogin_Click);
@@ -175,8 +175,18 @@ void frmLoadup::startFade()
     }
 }
 
+bool frmLoadup::startsSetupAtOnce() const
+{
+    return m_fadeStep > 0 && !m_pb->isHidden() && m_txtuser->isHidden() && !m_about &&
+           !m_setupStarted;
+}
+
 void frmLoadup::tfade_Timer()
 {
+    // The start-up splash does not keep the school waiting for its fade: it shows at once and
+    // the set-up runs while it is shown. The login window and the About box still fade in.
+    if (startsSetupAtOnce())
+        m_opacity = 255 - m_fadeStep;
     m_opacity += m_fadeStep;
     if (m_opacity > 0 && m_translucent)
         m_translucent->setAlpha(qMin(m_opacity, 255));

@@ -40,6 +40,8 @@ public:
 
     // How long the Login button rests after a wrong user name or password.
     static constexpr int kFailedLoginPauseMs = 1000;
+    // One step of a fade in or out.
+    static constexpr int kFadeTickMs = 100;
 
 public slots:
     void tfade_Timer();
@@ -58,6 +60,8 @@ protected:
 
 private:
     void startFade();
+    // The start-up splash without a login: shown whole, the set-up starts at its first tick.
+    bool startsSetupAtOnce() const;
     void windowClicked();
     void finishUnload();
     void endProgram();

@@ -112,19 +112,15 @@ protected:
     Trace trace;
 };
 
-TEST_F(StartupRoadTest, SplashFadesInInTenTicksThenStartsTheSetUp)
+TEST_F(StartupRoadTest, SplashShowsWholeAtItsFirstTickAndStartsTheSetUp)
 {
     frmLoadup splash;
     EXPECT_EQ(splash.findChild<QLabel*>("lblProductName")->text(), "Tiger Dojo");
     EXPECT_EQ(splash.findChild<QLabel*>("lblVersion")->text(), "Version 3.3.2");
     EXPECT_EQ(splash.opacity(), 5);
-    QList<int> seen;
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(trace.steps.isEmpty()) << "set-up started early, at tick " << i;
-        splash.tfade_Timer();
-        seen << splash.opacity();
-    }
-    EXPECT_EQ(seen, (QList<int>{30, 55, 80, 105, 130, 155, 180, 205, 230, 255}));
+    EXPECT_TRUE(trace.steps.isEmpty());
+    splash.tfade_Timer(); // no fade to wait for: the set-up runs while the splash is shown
+    EXPECT_EQ(splash.opacity(), 255);
     EXPECT_EQ(trace.steps, (QStringList{"restore", "memberlist"}));
     EXPECT_EQ(Routines::gUser(), "HQ.1"); // nobody logs in: the instructor is the user
 }
@@ -300,10 +296,13 @@ TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTime
 
 TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
 {
-    frmLoadup splash;
-    splash.show();
-    QTest::mouseClick(splash.findChild<QLabel*>("lblVersion"), Qt::LeftButton);
-    EXPECT_EQ(splash.fadeStep(), 25); // a click on the start-up splash does nothing
+    {
+        frmLoadup splash;
+        splash.show();
+        QTest::mouseClick(splash.findChild<QLabel*>("lblVersion"), Qt::LeftButton);
+        EXPECT_EQ(splash.fadeStep(), 25); // a click on the start-up splash does nothing
+    }
+    trace.steps.clear();
 
     frmLoadup about;
     const bool closed = closesWhileShownAsAbout(about, [&] {
