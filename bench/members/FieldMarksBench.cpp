@@ -16,6 +16,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/support/KindStandIns.h"
 
 #include <QLabel>
 #include <benchmark/benchmark.h>
@@ -28,22 +29,41 @@ constexpr int kListRows = 5000;
 constexpr int kOwing = 1000;
 constexpr int kMemberWindows = 10;
 
-// The list windows as the pass finds them: by kind and the name of their grid.
-class frmStudents : public QWidget
+// The list windows as the pass finds them: main list windows of their kind, whose list the kind's
+// interface hands over.
+template <class Interface> class ListStandIn : public QWidget, public KindStandIn<Interface>
 {
-    Q_OBJECT
+public:
+    GridView* view = nullptr;
+    GridView* listView() const override { return view; }
 };
-class frmMonth : public QWidget
+class frmStudents : public ListStandIn<MemberListWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    frmStudents() { WindowKinds::mark(this, MemberListKind); }
 };
-class frmEvent : public QWidget
+class frmMonth : public ListStandIn<MonthWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    frmMonth() { WindowKinds::mark(this, MonthKind); }
 };
-class frmContracts : public QWidget
+class frmEvent : public ListStandIn<EventWindow>
 {
     Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    frmEvent() { WindowKinds::mark(this, EventKind); }
+};
+class frmContracts : public ListStandIn<ContractsWindow>
+{
+    Q_OBJECT
+    Q_INTERFACES(MainList)
+public:
+    frmContracts() { WindowKinds::mark(this, ContractsKind); }
 };
 
 class MarksSchool
@@ -97,8 +117,10 @@ struct MemberList
 template <class Kind> MemberList memberList(const char* gridName, const char* keyCell)
 {
     MemberList list;
-    list.window = std::make_unique<Kind>();
-    auto* view = new GridView(list.window.get());
+    auto window = std::make_unique<Kind>();
+    auto* view = new GridView(window.get());
+    window->view = view;
+    list.window = std::move(window);
     view->setObjectName(QLatin1String(gridName));
     list.grid = &view->grid();
     Grid& grid = *list.grid;
