@@ -83,6 +83,11 @@ Nodes buildTree(const QList<Token>& tokens, const QString& sql)
     std::vector<Token> opens;
     for (const Token& t : tokens) {
         if (t.isOp(u"(")) {
+            if (int(opens.size()) >= MaxParenthesesNesting)
+                throw DbError(QStringLiteral("The statement's parentheses are nested too deeply "
+                                             "(more than %1 levels)")
+                                  .arg(MaxParenthesesNesting),
+                              1, sql);
             opens.push_back(t);
             stack.emplace_back();
         } else if (t.isOp(u")")) {

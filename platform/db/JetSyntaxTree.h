@@ -38,7 +38,10 @@ struct Node
     static Node parens(Nodes kids, bool space);
 };
 
-// Raises DbError when the parentheses do not balance.
+// The rewriter walks the groups recursively; deeper statements are refused.
+inline constexpr int MaxParenthesesNesting = 100;
+
+// Raises DbError when the parentheses do not balance or nest too deeply.
 Nodes buildTree(const QList<Token>& tokens, const QString& sql);
 
 // Raises DbError "Jet construct not supported: <construct>".

@@ -19,6 +19,10 @@ public:
     using talvora::Error::Error;
 };
 
+// Groups (brackets and subqueries) nest at most this deep in one query; the readers of saved
+// queries and of SQL refuse deeper ones.
+inline constexpr int MaxConditionNesting = 50;
+
 // How the items of a group combine: all hold, any holds, none holds, not all hold.
 enum class GroupLink
 {

@@ -1,5 +1,6 @@
 #include "platform/querypanel/QuerySqlReader.h"
 
+#include "platform/base/NestingDepth.h"
 #include "platform/querypanel/QuerySqlWriter.h"
 #include "platform/querypanel/QueryValues.h"
 
@@ -209,6 +210,10 @@ private:
             refuseSql(QStringLiteral("\"%1\" is no condition of the query model")
                           .arg(m_text.mid(m_at, 40)));
         m_at += negated ? 5 : 1;
+        const NestingDepth level(m_depth, MaxConditionNesting, [] {
+            refuseSql(QStringLiteral("its conditions are nested more than %1 deep")
+                          .arg(MaxConditionNesting));
+        });
         QueryNode group = readSequence();
         if (m_text.mid(m_at, 1) != QLatin1String(")"))
             refuseSql(QStringLiteral("a bracket is not closed"));
@@ -273,6 +278,10 @@ private:
             if (close < 0 || m_text.mid(close, tail.size()) != tail)
                 return std::nullopt;
             SqlReader nested(m_model);
+            nested.m_depth = m_depth + 1;
+            if (nested.m_depth > MaxConditionNesting)
+                refuseSql(QStringLiteral("its subqueries are nested more than %1 deep")
+                              .arg(MaxConditionNesting));
             match.node.subQuery = std::make_shared<QueryDefinition>(
                 nested.read(m_text.mid(inner, close - inner), true));
             match.length = close + tail.size() - m_at;
@@ -356,6 +365,7 @@ private:
     QString m_text;
     qsizetype m_at = 0;
     int m_nextRow = 0;
+    int m_depth = 0;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace QueryPanel::QueryText {
 namespace {
@@ -50,7 +51,6 @@ QStringList stringList(const QJsonValue& value)
 }
 
 QJsonObject definitionObject(const QueryModel& model, const QueryDefinition& query);
-QueryDefinition definitionOf(const QueryModel& model, const QJsonObject& object);
 
 QJsonObject nodeObject(const QueryModel& model, const QueryNode& node)
 {
@@ -74,12 +74,48 @@ QJsonObject nodeObject(const QueryModel& model, const QueryNode& node)
     return object;
 }
 
-QueryNode nodeOf(const QueryModel& model, const QJsonObject& object)
+[[noreturn]] void refuseNesting()
+{
+    throw QueryError(QStringLiteral("This query nests its conditions too deeply (more than %1 "
+                                    "levels), so it cannot be opened there.")
+                         .arg(MaxConditionNesting));
+}
+
+// How deep the text's objects and arrays nest, read before the JSON reader, which recurses.
+int jsonNesting(const QByteArray& json)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+QueryDefinition definitionOf(const QueryModel& model, const QJsonObject& object, int depth);
+
+// `depth`: the groups around this node, the root's not counted.
+QueryNode nodeOf(const QueryModel& model, const QJsonObject& object, int depth)
 {
     QueryNode node;
     node.rowId = object.value("row").toInt();
     node.checked = object.value("checked").toBool(true);
     if (object.contains("items")) {
+        if (depth > MaxConditionNesting)
+            refuseNesting();
         node.kind = QueryNode::Kind::Group;
         const QString link = object.value("link").toString();
         for (int i = 0; i < 4; ++i) {
@@ -87,7 +123,7 @@ QueryNode nodeOf(const QueryModel& model, const QJsonObject& object)
                 node.link = GroupLink(i);
         }
         for (const QJsonValue& item : object.value("items").toArray())
-            node.items.push_back(nodeOf(model, item.toObject()));
+            node.items.push_back(nodeOf(model, item.toObject(), depth + 1));
         return node;
     }
     node.fieldId = fieldOf(model, object);
@@ -96,7 +132,7 @@ QueryNode nodeOf(const QueryModel& model, const QJsonObject& object)
     node.captions = stringList(object.value("captions"));
     if (object.contains("subquery"))
         node.subQuery = std::make_shared<QueryDefinition>(
-            definitionOf(model, object.value("subquery").toObject()));
+            definitionOf(model, object.value("subquery").toObject(), depth + 1));
     return node;
 }
 
@@ -113,10 +149,10 @@ QJsonObject definitionObject(const QueryModel& model, const QueryDefinition& que
                        {"allFields", query.allFields}};
 }
 
-QueryDefinition definitionOf(const QueryModel& model, const QJsonObject& object)
+QueryDefinition definitionOf(const QueryModel& model, const QJsonObject& object, int depth)
 {
     QueryDefinition query;
-    query.root = nodeOf(model, object.value("conditions").toObject());
+    query.root = nodeOf(model, object.value("conditions").toObject(), depth);
     query.root.kind = QueryNode::Kind::Group;
     for (const QJsonValue& item : object.value("results").toArray()) {
         const QJsonObject result = item.toObject();
@@ -138,8 +174,12 @@ QString save(const QueryModel& model, const QueryDefinition& query)
 
 QueryDefinition load(const QueryModel& model, const QString& text)
 {
+    const QByteArray json = text.toUtf8();
+    // A group is an object holding an array; a subquery two objects more.
+    if (jsonNesting(json) > 4 * MaxConditionNesting)
+        refuseNesting();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !object.contains(VersionKey))
         throw QueryError(QStringLiteral("This query was not saved by the query panel, so it cannot "
@@ -148,7 +188,7 @@ QueryDefinition load(const QueryModel& model, const QString& text)
         throw QueryError(QStringLiteral("This query was saved in version %1 of the query panel's "
                                         "text, which this program cannot read.")
                              .arg(object.value(VersionKey).toInt()));
-    return definitionOf(model, object);
+    return definitionOf(model, object, 0);
 }
 
 } // namespace QueryPanel::QueryText

@@ -3,6 +3,7 @@
 #include "platform/report/Expression.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/NestingDepth.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/JetFormat.h"
@@ -36,6 +37,7 @@ struct Expression::Node
     QString name;   // Call: the function's name as written
     Aggregate total = Aggregate::Sum;
     std::vector<std::shared_ptr<const Node>> args; // operands, arguments
+    int height = 1;                                // the node and the deepest of its operands
 };
 
 namespace {
@@ -45,8 +47,12 @@ using Node = Expression::Node;
 
 [[noreturn]] void syntaxError(const QString& text, qsizetype at, const QString& what)
 {
+    // A formula of many kilobytes would bury the message.
+    constexpr qsizetype shownLength = 200;
+    const QString shown =
+        text.size() > shownLength ? text.left(shownLength) + QStringLiteral("...") : text;
     throw talvora::Error(QStringLiteral("The formula %1 cannot be read at character %2: %3.")
-                             .arg(text)
+                             .arg(shown)
                              .arg(at + 1)
                              .arg(what),
                          ExpressionSyntax);
@@ -176,13 +182,32 @@ private:
         next();
     }
 
-    static NodePtr binary(const QString& op, NodePtr left, NodePtr right)
+    [[noreturn]] void tooDeep() const
+    {
+        syntaxError(m_text, m_token.at,
+                    QStringLiteral("it is nested too deeply (more than %1 levels of parentheses, "
+                                   "operators or calls)")
+                        .arg(MaxFormulaNesting));
+    }
+
+    // The tree is worked out recursively too: a long chain such as 1+1+...+1 is as deep as
+    // nested parentheses.
+    std::shared_ptr<Node> withOperands(std::shared_ptr<Node> node) const
+    {
+        for (const NodePtr& arg : node->args)
+            node->height = std::max(node->height, arg->height + 1);
+        if (node->height > MaxFormulaNesting)
+            tooDeep();
+        return node;
+    }
+
+    NodePtr binary(const QString& op, NodePtr left, NodePtr right) const
     {
         auto node = std::make_shared<Node>();
         node->kind = Node::Binary;
         node->op = op;
         node->args = {std::move(left), std::move(right)};
-        return node;
+        return withOperands(std::move(node));
     }
 
     // Operators of one level, left to right: `operand` reads the next tighter level.
@@ -202,7 +227,11 @@ private:
         }
     }
 
-    NodePtr orExpr() { return chain(&FormulaReader::andExpr, {"Or"}, true); }
+    NodePtr orExpr()
+    {
+        const NestingDepth level(m_depth, MaxFormulaNesting, [this] { tooDeep(); });
+        return chain(&FormulaReader::andExpr, {"Or"}, true);
+    }
     NodePtr andExpr() { return chain(&FormulaReader::notExpr, {"And"}, true); }
     // A prefix operator over its own level, or the next tighter level.
     NodePtr prefix(bool present, Node::Kind kind, NodePtr (FormulaReader::*self)(),
@@ -211,10 +240,11 @@ private:
         if (!present)
             return (this->*tighter)();
         next();
+        const NestingDepth level(m_depth, MaxFormulaNesting, [this] { tooDeep(); });
         auto node = std::make_shared<Node>();
         node->kind = kind;
         node->args = {(this->*self)()};
-        return node;
+        return withOperands(std::move(node));
     }
     NodePtr notExpr()
     {
@@ -345,7 +375,7 @@ private:
             syntaxError(m_text, name.at, QStringLiteral("Format takes a value and a pattern"));
         if (const auto kind = namedValue(word))
             node->kind = *kind;
-        return node;
+        return withOperands(std::move(node));
     }
 
     // The values a formula names without a table, with or without "()".
@@ -363,6 +393,7 @@ private:
     const QString& m_text;
     qsizetype m_pos = 0;
     Token m_token;
+    int m_depth = 0;
 };
 
 bool isNull(const QVariant& v)

@@ -37,6 +37,9 @@ enum class Aggregate
 
 class Expression;
 
+// Parentheses, operators and calls nest at most this deep in one formula.
+inline constexpr int MaxFormulaNesting = 100;
+
 // What a formula reads while it is worked out.
 class Scope
 {

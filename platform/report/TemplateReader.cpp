@@ -1,6 +1,7 @@
 // The template reader: one pass over the XML, every fault reported with the file and line.
 #include "platform/report/TemplateReader.h"
 
+#include "platform/base/NestingDepth.h"
 #include "platform/report/ReportError.h"
 
 #include <QFile>
@@ -236,6 +237,12 @@ private:
                 e.x = number("x");
                 e.width = number("width");
                 e.subreport = std::make_shared<ReportPart>();
+                const NestingDepth level(
+                    m_subreportDepth, TemplateReader::MaxSubreportNesting, [this] {
+                        fault(QStringLiteral("its subreports are nested too deeply (more than %1 "
+                                             "levels)")
+                                  .arg(TemplateReader::MaxSubreportNesting));
+                    });
                 readPart(*e.subreport, nullptr, partFont);
                 band.elements.push_back(std::move(e));
             } else {
@@ -372,6 +379,7 @@ private:
 
     QXmlStreamReader m_xml;
     QString m_origin;
+    int m_subreportDepth = 0;
 };
 
 } // namespace

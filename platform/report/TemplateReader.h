@@ -19,6 +19,9 @@ struct Template
 
 namespace TemplateReader {
 
+// Subreports nest at most this deep in one template.
+inline constexpr int MaxSubreportNesting = 32;
+
 Template readFile(const QString& path);
 // `origin` names the template in messages.
 Template readBytes(const QByteArray& bytes, const QString& origin);

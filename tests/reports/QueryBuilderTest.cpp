@@ -8,6 +8,10 @@
 #include "reports/modsql.h"
 #include "tests/reports/ReportCallers.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/SmallStack.h"
+
+#include <optional>
+#include <tuple>
 
 using QueryPanel::GroupLink;
 using QueryPanel::Query;
@@ -393,6 +397,55 @@ TEST_F(QueryBuilderTest, OtherTextAndHandWrittenSqlAreRefusedAndTheQueryKept)
     for (const QString& sql : sqls) {
         EXPECT_THROW(query.ParseSQL(sql), QueryError) << sql.toStdString();
         EXPECT_EQ(query.definition(), before);
+    }
+}
+
+TEST_F(QueryBuilderTest, GroupsNestedAsDeeplyAsTheReadersTakeAndOneLevelMore)
+{
+    // Each group holds a condition and the next group, so that each stands in brackets.
+    const auto nested = [](int levels) {
+        Query query(builderModel());
+        query.addResultField(fieldId("Member"));
+        int parent = 0;
+        for (int i = 0; i < levels; ++i) {
+            parent = query.addGroup(i % 2 ? GroupLink::All : GroupLink::Any, parent);
+            query.addCondition(fieldId("Member Surname"), "Equal", {"Lee"}, {}, parent);
+        }
+        query.addCondition(fieldId("Member Surname"), "Equal", {"Park"}, {}, parent);
+        query.BuildQuery();
+        return std::tuple(query.SaveQueryToString(), query.SQL(), query.definition());
+    };
+    const int limit = QueryPanel::MaxConditionNesting;
+    const auto [text, sql, built] = nested(limit);
+    EXPECT_EQ(sql.count(QLatin1Char('(')), limit) << sql.toStdString();
+    std::optional<QueryPanel::QueryDefinition> loaded, parsed;
+    testsupport::runOnSmallStack([&] {
+        Query fromText(builderModel());
+        fromText.LoadQueryFromString(text);
+        loaded = fromText.definition();
+        Query fromSql(builderModel());
+        fromSql.ParseSQL(sql);
+        parsed = fromSql.definition();
+    });
+    EXPECT_EQ(loaded, built);
+    EXPECT_EQ(parsed, built);
+    const auto [deeperText, deeperSql, deeper] = nested(limit + 1);
+    for (const QString& refused : {deeperText, QStringLiteral("{\"items\":").repeated(20000)}) {
+        Query query(builderModel());
+        try {
+            testsupport::runOnSmallStack([&] { query.LoadQueryFromString(refused); });
+            ADD_FAILURE() << "the text was read";
+        } catch (const QueryError& e) {
+            EXPECT_TRUE(e.message().contains("nests its conditions too deeply"))
+                << e.message().toStdString();
+        }
+    }
+    Query query(builderModel());
+    try {
+        testsupport::runOnSmallStack([&] { query.ParseSQL(deeperSql); });
+        ADD_FAILURE() << "the SQL was read";
+    } catch (const QueryError& e) {
+        EXPECT_TRUE(e.message().contains("nested more than")) << e.message().toStdString();
     }
 }
 
