@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/base/PrivateFile.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
@@ -65,7 +66,10 @@ QByteArray builtInOutputTemplate()
 void writeWholeFile(const QString& path, const QByteArray& bytes, const QString& what)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened)
+        PrivateFile::restrict(file);
+    if (opened && file.write(bytes) == bytes.size() && file.commit())
         return;
     throw talvora::Error(QStringLiteral("%1 could not be written to %2: %3. Check that the folder "
                                         "exists and that you may write to it.")

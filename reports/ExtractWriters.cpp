@@ -2,6 +2,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/base/PrivateFile.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFormat.h"
@@ -193,7 +194,10 @@ const QList<ExtractTable>& documentWith(const QString& file, ExtractTable table)
 void writeWholeText(const QString& file, const QByteArray& bytes)
 {
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    const bool opened = out.open(QIODevice::WriteOnly);
+    if (opened)
+        PrivateFile::restrict(out);
+    if (opened && out.write(bytes) == bytes.size() && out.commit())
         return;
     throw talvora::Error(QStringLiteral("%1 could not be written: %2.")
                              .arg(QDir::toNativeSeparators(file), out.errorString()));
@@ -263,6 +267,7 @@ void writeWorkbook(const QString& file, const QList<ExtractTable>& tables)
         throw;
     }
     checkWorkbook(workbook_close(book), file);
+    PrivateFile::restrict(file);
 }
 
 void writeText(const QString& file, const ExtractTable& table)

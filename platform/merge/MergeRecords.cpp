@@ -44,9 +44,13 @@ int MergeRecords::columnOf(const QString& fieldName) const
     return -1;
 }
 
-QString mergeValueText(const QVariant& value)
+QString mergeValueText(const QVariant& value, const QString& datePicture)
 {
-    switch (value.metaType().id()) {
+    const int type = value.metaType().id();
+    if (!datePicture.isEmpty() && !value.isNull() &&
+        (type == QMetaType::QDate || type == QMetaType::QDateTime))
+        return QLocale().toString(value.toDateTime(), datePicture);
+    switch (type) {
     case QMetaType::QDate:
         return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime: {

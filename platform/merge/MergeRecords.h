@@ -25,7 +25,7 @@ struct MergeRecords
 };
 
 // The text a merged value shows: Null as nothing, numbers without trailing zeros, dates as the
-// desk's short date.
-QString mergeValueText(const QVariant& value);
+// desk's short date, or by the date picture a field names ("d MMMM yyyy").
+QString mergeValueText(const QVariant& value, const QString& datePicture = QString());
 
 } // namespace Merge

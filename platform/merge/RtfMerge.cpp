@@ -35,7 +35,7 @@ private:
         }
         const RtfField field = m_template.field(node);
         if (field.kind == RtfField::MergeField) {
-            writeValue(node, field.name, out);
+            writeValue(node, field, out);
         } else if (field.kind == RtfField::Next) {
             ++m_record;
         } else {
@@ -46,11 +46,12 @@ private:
         }
     }
 
-    void writeValue(const RtfNode& field, const QString& name, QByteArray& out) const
+    void writeValue(const RtfNode& field, const RtfField& merged, QByteArray& out) const
     {
         QString text;
         if (m_record < m_records.rows.size())
-            text = mergeValueText(m_records.rows[m_record].value(m_records.columnOf(name)));
+            text = mergeValueText(m_records.rows[m_record].value(m_records.columnOf(merged.name)),
+                                  merged.format);
         QByteArray format;
         for (const RtfNode& child : field.children)
             if (child.group && m_tree.destination(child) == "fldrslt")

@@ -73,7 +73,7 @@ private:
                     if (skipping > 0)
                         --skipping;
                     else
-                        text.append(cp1252Char(uchar(c)));
+                        text.append(m_tree.character(uchar(c)));
                 }
                 insertText(text, state);
                 continue;
@@ -83,7 +83,7 @@ private:
                 continue;
             }
             if (t.kind == RtfToken::Hex)
-                insertText(QString(cp1252Char(uchar(t.parameter))), state);
+                insertText(QString(m_tree.character(uchar(t.parameter))), state);
             else if (t.kind == RtfToken::Symbol)
                 readSymbol(t.parameter, state);
             else if (t.kind == RtfToken::Word)
@@ -111,9 +111,26 @@ private:
                 return;
             m_headerRead = true;
         }
-        static const QList<QByteArray> skipped = {
-            "stylesheet", "info",     "footer",  "footerf", "footerl", "footerr",    "headerl",
-            "headerr",    "footnote", "fldinst", "filetbl", "revtbl",  "nonshppict", "object"};
+        if (destination == "footer" || destination == "footerf") {
+            // The first footer, a document of its own that the printer puts at each page's foot.
+            if (m_footerRead)
+                return;
+            m_footerRead = true;
+            RtfDocumentReader footer(m_tree);
+            footer.m_fonts = m_fonts;
+            footer.m_colours = m_colours;
+            footer.m_defaultFont = m_defaultFont;
+            footer.m_document->setDefaultFont(m_document->defaultFont());
+            RtfReaderState inner = outer;
+            footer.readGroup(group, inner);
+            QTextDocument* document = footer.m_document.release();
+            document->setParent(m_document.get());
+            document->setObjectName(QStringLiteral("footer"));
+            return;
+        }
+        static const QList<QByteArray> skipped = {"stylesheet", "info",    "footerl",    "footerr",
+                                                  "headerl",    "headerr", "footnote",   "fldinst",
+                                                  "filetbl",    "revtbl",  "nonshppict", "object"};
         if (skipped.contains(destination))
             return;
         // \*\shppict holds a picture in a form this reader knows, \nonshppict the same picture
@@ -287,7 +304,7 @@ private:
                                 m_fonts.insert(number, name.trimmed());
                             name.clear();
                         } else {
-                            name.append(cp1252Char(uchar(ch)));
+                            name.append(m_tree.character(uchar(ch)));
                         }
                     }
                 }
@@ -483,6 +500,7 @@ private:
     int m_defaultFont = 0;
     int m_pictures = 0;
     bool m_headerRead = false;
+    bool m_footerRead = false;
     bool m_pageBreakPending = false;
     bool m_blockPending = false;
     QList<int> m_cellEdges;
@@ -505,6 +523,11 @@ std::unique_ptr<QTextDocument> readRtf(const QByteArray& bytes, const QString& o
 std::unique_ptr<QTextDocument> readRtf(const RtfTree& tree)
 {
     return RtfDocumentReader(tree).read();
+}
+
+QTextDocument* rtfFooter(const QTextDocument& document)
+{
+    return document.findChild<QTextDocument*>(QStringLiteral("footer"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace Merge

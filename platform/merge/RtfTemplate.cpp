@@ -127,6 +127,9 @@ RtfField RtfTemplate::field(const RtfNode& group) const
             words.size() > 1) {
             result.kind = RtfField::MergeField;
             result.name = words[1];
+            const qsizetype picture = words.indexOf(QStringLiteral("\\@"));
+            if (picture > 1 && picture + 1 < words.size())
+                result.format = words[picture + 1];
         } else if (words[0].compare(QLatin1String("NEXT"), Qt::CaseInsensitive) == 0) {
             result.kind = RtfField::Next;
         }

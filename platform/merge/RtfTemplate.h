@@ -19,7 +19,8 @@ struct RtfField
         Next        // NEXT: the fields after it take the next record
     };
     Kind kind = Other;
-    QString name; // MergeField: the column it names
+    QString name;   // MergeField: the column it names
+    QString format; // MergeField: the date picture of its \@ switch ("d MMMM yyyy"), or empty
 };
 
 class RtfTemplate

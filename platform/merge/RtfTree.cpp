@@ -2,6 +2,8 @@
 
 #include "platform/merge/MergeError.h"
 
+#include <QStringDecoder>
+
 namespace Merge {
 
 namespace {
@@ -39,6 +41,13 @@ RtfTree::RtfTree(QByteArray bytes, const QString& origin)
     for (int i = 0; i < int(m_tokens.size()); ++i) {
         const RtfToken& t = m_tokens[std::size_t(i)];
         if (t.kind == RtfToken::GroupOpen) {
+            if (int(open.size()) > MaxRtfNesting)
+                throw talvora::Error(
+                    QStringLiteral("The RTF file \"%1\" nests its groups too deeply (more than %2 "
+                                   "levels of braces). Save it again from your word processor.")
+                        .arg(origin)
+                        .arg(MaxRtfNesting),
+                    MalformedRtf);
             RtfNode node;
             node.group = true;
             node.token = i;
@@ -60,6 +69,51 @@ RtfTree::RtfTree(QByteArray bytes, const QString& origin)
     }
     if (open.size() != 1)
         throw rtfTreeUnbalanced(origin);
+    readCodePage(origin);
+}
+
+void RtfTree::readCodePage(const QString& origin)
+{
+    int codePage = 1252;
+    for (const RtfNode& child : document().children) {
+        if (child.group)
+            continue;
+        const RtfToken& t = token(child);
+        if (t.kind == RtfToken::Word && t.name == "ansicpg" && t.hasParameter) {
+            codePage = t.parameter;
+            break;
+        }
+    }
+    for (int b = 0; b < 256; ++b)
+        m_codePage[std::size_t(b)] = cp1252Char(uchar(b)).unicode();
+    if (codePage == 1252)
+        return;
+    // Each byte one character: the word processors' single-byte code pages, decoded by Qt.
+    const QByteArray names[] = {"windows-" + QByteArray::number(codePage),
+                                "cp" + QByteArray::number(codePage),
+                                "IBM" + QByteArray::number(codePage)};
+    QByteArray everyByte(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        everyByte[b] = char(b);
+    for (const QByteArray& name : names) {
+        QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            continue;
+        const QString decoded = decoder.decode(everyByte);
+        // A code page of two-byte characters joins bytes; one that is mostly gaps is no text.
+        if (decoded.size() != 256 || decoded.mid(128).count(QChar::ReplacementCharacter) > 32)
+            break;
+        for (int b = 0; b < 256; ++b)
+            if (decoded.at(b) != QChar::ReplacementCharacter)
+                m_codePage[std::size_t(b)] = decoded.at(b).unicode();
+        return;
+    }
+    throw talvora::Error(QStringLiteral("The RTF file \"%1\" is written in code page %2, which "
+                                        "this program cannot read. Open it in your word "
+                                        "processor and save it again as Rich Text Format.")
+                             .arg(origin)
+                             .arg(codePage),
+                         UnknownCodePage);
 }
 
 const RtfNode& RtfTree::document() const
@@ -123,7 +177,7 @@ void RtfTree::plainText(const RtfNode& group, int skipCount, QString& out) const
                 if (skipping > 0)
                     --skipping;
                 else
-                    out.append(cp1252Char(uchar(c)));
+                    out.append(character(uchar(c)));
             }
             continue;
         }
@@ -132,7 +186,7 @@ void RtfTree::plainText(const RtfNode& group, int skipCount, QString& out) const
             continue;
         }
         if (t.kind == RtfToken::Hex) {
-            out.append(cp1252Char(uchar(t.parameter)));
+            out.append(character(uchar(t.parameter)));
         } else if (t.kind == RtfToken::Symbol) {
             if (t.parameter == '\\' || t.parameter == '{' || t.parameter == '}')
                 out.append(QChar(t.parameter));

@@ -6,9 +6,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace Merge {
+
+// Readers walk the groups recursively; files nested deeper are refused.
+inline constexpr int MaxRtfNesting = 200;
 
 struct RtfNode
 {
@@ -22,7 +26,7 @@ struct RtfNode
 class RtfTree
 {
 public:
-    // Raises MalformedRtf when the braces do not pair.
+    // Raises MalformedRtf when the braces do not pair or nest too deeply.
     RtfTree(QByteArray bytes, const QString& origin);
 
     const QByteArray& bytes() const { return m_bytes; }
@@ -45,13 +49,18 @@ public:
     // The text of a group as a reader shows it (code page 1252, \uN with its skip count,
     // \'hh, escaped braces), optional destinations inside left out.
     QString plainText(const RtfNode& group) const;
+    // The character a byte of the file's text stands for, in the code page its header names
+    // (\ansicpg, 1252 when it names none).
+    QChar character(uchar b) const { return QChar(m_codePage[b]); }
 
 private:
     void plainText(const RtfNode& group, int skipCount, QString& out) const;
+    void readCodePage(const QString& origin);
 
     QByteArray m_bytes;
     std::vector<RtfToken> m_tokens;
     RtfNode m_top;
+    std::array<char16_t, 256> m_codePage{};
 };
 
 // The character that byte `b` of code page 1252 stands for.

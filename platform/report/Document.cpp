@@ -2,8 +2,10 @@
 // keep their point sizes on every device resolution.
 #include "platform/report/Document.h"
 
+#include "platform/base/PrivateFile.h"
 #include "platform/report/ReportError.h"
 
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -108,6 +110,12 @@ void Document::print(QPagedPaintDevice& device, const Progress& progress) const
 
 void Document::writePdf(const QString& path, const Progress& progress) const
 {
+    {
+        // Made private while still empty; the writer keeps the permissions of the file it opens.
+        QFile empty(path);
+        if (empty.open(QIODevice::WriteOnly))
+            PrivateFile::restrict(empty);
+    }
     QPdfWriter writer(path);
     writer.setTitle(m_title);
     writer.setCreator(QStringLiteral("Talvora"));

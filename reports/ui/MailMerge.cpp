@@ -9,14 +9,18 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/base/PrivateFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/merge/MergeRecords.h"
 #include "platform/merge/RtfMerge.h"
+#include "platform/merge/RtfReader.h"
 #include "platform/merge/RtfTemplate.h"
 #include "platform/report/PageSetup.h"
 #include "reports/DataExchange.h"
+#include "reports/ExtractWriters.h"
 #include "reports/reporting.h"
 #include "reports/ui/MailMergeEmail.h"
 #include "reports/ui/ReportPrinter.h"
@@ -46,42 +50,53 @@ QString mergeQuoted(const QString& identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Table `merge` of a fresh output database holds the extract's rows; the extract only reads.
-void mergeMakeDatabase(const QString& sql)
+// Table `merge` of a fresh output database holds the extract's rows, dates as short dates; the
+// extract only reads. The rows come back with dates as dates, for the fields to show as they ask.
+Merge::MergeRecords mergeMakeDatabase(const QString& sql)
 {
     QString path = mergeDatabasePath();
     QFile::remove(path); // a database still in use elsewhere is written over below
-    auto rows = Db::openReadOnly(DBCalls::gConn(), sql);
+    Merge::MergeRecords records;
+    QList<bool> dateColumns;
+    {
+        auto rows = Db::openReadOnly(DBCalls::gConn(), sql);
+        ExtractWriters::ExtractTable table =
+            ExtractWriters::readExtract(QStringLiteral("merge"), *rows);
+        records.columns = table.columns;
+        dateColumns = table.dateColumns;
+        for (QVariantList& row : table.rows) {
+            for (int c = 0; c < row.size(); ++c) {
+                bool isNumber = false;
+                const double serial = row[c].toDouble(&isNumber);
+                if (dateColumns.value(c) && !row[c].isNull() && isNumber)
+                    row[c] = Db::fromSerial(serial);
+            }
+            records.rows << row;
+        }
+    }
     const QString today = QLocale().toString(Clock::today(), QLocale::ShortFormat);
     const std::unique_ptr<Db::Connection> made =
         DataExchange::newexportdb(false, path, QStringLiteral("merge"), today, today, QString());
     Db::Connection& out = *made;
-    out.execNative(QStringLiteral("drop table if exists \"merge\""));
     QStringList columns;
     QStringList marks;
-    for (int i = 0; i < rows->fieldCount(); ++i) {
-        columns << mergeQuoted(rows->field(i).name);
+    for (const QString& column : records.columns) {
+        columns << mergeQuoted(column);
         marks << QStringLiteral("?");
     }
     out.execNative(QStringLiteral("create table \"merge\" (%1)").arg(columns.join(u',')));
     const QString insert = QStringLiteral("insert into \"merge\" (%1) values (%2)")
                                .arg(columns.join(u','), marks.join(u','));
     out.beginTrans();
-    for (; !rows->eof(); rows->moveNext()) {
-        QVariantList values;
-        for (int i = 0; i < rows->fieldCount(); ++i)
-            values << rows->value(i);
+    for (const QVariantList& row : std::as_const(records.rows)) {
+        QVariantList values = row;
+        for (int c = 0; c < values.size(); ++c)
+            if (dateColumns.value(c) && !values[c].isNull())
+                values[c] = Merge::mergeValueText(values[c]);
         out.execNative(insert, values);
     }
     out.commitTrans();
-}
-
-Merge::MergeRecords mergeReadBack()
-{
-    Db::Connection source;
-    source.open(mergeDatabasePath(), false);
-    auto rows = source.openRecordset(QStringLiteral("select * from [merge]"));
-    return Merge::MergeRecords::fromRecordset(*rows);
+    return records;
 }
 
 // A name of its own beside documents of earlier merges, which may still be open.
@@ -108,7 +123,10 @@ void mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
                                  .arg(QDir::toNativeSeparators(mergedDocumentsFolder())));
     const QString path = mergeNewDocumentPath(reportName);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.flush())
+    const bool opened = file.open(QIODevice::WriteOnly);
+    if (opened)
+        PrivateFile::restrict(file);
+    if (!opened || file.write(rtf) != rtf.size() || !file.flush())
         throw talvora::Error(QStringLiteral("The merged document %1 could not be written: %2")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
     file.close();
@@ -150,17 +168,32 @@ void mergeToPrinter(const QString& key, const QString& reportName, const Merge::
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     bool first = true;
     for (const std::unique_ptr<QTextDocument>& document : merged.documents) {
+        // The template's footer stands at the foot of every page, below the body's room.
+        QTextDocument* footer = Merge::rtfFooter(*document);
+        qreal footerHeight = 0;
+        if (footer) {
+            footer->documentLayout()->setPaintDevice(&printer);
+            footer->setPageSize(QSizeF(page.width(), page.height()));
+            footerHeight = qMin(footer->size().height(), page.height() / 2);
+        }
+        const QSizeF body(page.width(), page.height() - footerHeight);
         document->documentLayout()->setPaintDevice(&printer);
-        document->setPageSize(page.size());
+        document->setPageSize(body);
         for (int p = 0; p < document->pageCount(); ++p) {
             if (!first)
                 printer.newPage();
             first = false;
             painter.save();
-            painter.translate(0, -p * page.height());
+            painter.translate(0, -p * body.height());
             document->drawContents(&painter,
-                                   QRectF(0, p * page.height(), page.width(), page.height()));
+                                   QRectF(0, p * body.height(), body.width(), body.height()));
             painter.restore();
+            if (footer) {
+                painter.save();
+                painter.translate(0, page.height() - footerHeight);
+                footer->drawContents(&painter, QRectF(0, 0, page.width(), footerHeight));
+                painter.restore();
+            }
         }
     }
     painter.end();
@@ -194,12 +227,11 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
         step(0, QStringLiteral("Extracting Student Data..."));
     }
     try {
-        mergeMakeDatabase(sql);
+        const Merge::MergeRecords records = mergeMakeDatabase(sql);
         step(1, QStringLiteral("Loading template ") + QFileInfo(templatePath).fileName() +
                     QStringLiteral("..."));
         const Merge::RtfTemplate rtfTemplate = Merge::RtfTemplate::readFile(templatePath);
         step(2, QStringLiteral("Connecting data source..."));
-        const Merge::MergeRecords records = mergeReadBack();
         step(3, QStringLiteral("Performing Merge..."));
         if (records.rows.isEmpty()) {
             progress.reset();

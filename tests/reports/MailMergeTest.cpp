@@ -1,10 +1,13 @@
 // The mail merge of a report run from a window: the merged document written beside the earlier
 // ones and handed to the desktop, the template left as it was, the merge database made afresh,
-// the progress messages, and the runs that end with "No data" or an error.
+// the progress messages, the runs that end with "No data" or an error, dates merged as dates,
+// the footer on every printed page, and merge files only their owner may read.
 #include "reports/ui/MailMerge.h"
 
 #include "core/ui/frmProgress.h"
 #include "platform/db/Connection.h"
+#include "platform/merge/RtfReader.h"
+#include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
@@ -70,6 +73,17 @@ protected:
         Db::Connection merge;
         merge.open(reporting::mergeDatabasePath(), false);
         return merge.scalarNative("select count(*) from \"merge\"").toLongLong();
+    }
+
+    // The report's stored printer: a PDF file in the home folder, whose path comes back.
+    QString storePdfPrinter(const char* key)
+    {
+        const QString pdf = homeFile(QStringLiteral("merged.pdf"));
+        db().execNative("insert into printersettings (reportk, hostname, userk, drivername, "
+                        "devicename, port, orientation, size, source, duplex) values "
+                        "(?, ?, 'HQ.7', 'pdf', ?, '0', 0, 0, 6, 0)",
+                        {QLatin1String(key), QHostInfo::localHostName(), pdf});
+        return pdf;
     }
 
     QWidget caller;
@@ -179,11 +193,7 @@ TEST_F(MailMergeTest, PrintingDirectlyPrintsAPageARecordOnTheStoredPrinterWithou
     addLetter("HQ.a", "select name from reports order by name");
     addLetter("HQ.b", "select 1 as name");
     addLetter("HQ.c", "select 1 as name");
-    const QString pdf = homeFile(QStringLiteral("merged.pdf"));
-    db().execNative("insert into printersettings (reportk, hostname, userk, drivername, "
-                    "devicename, port, orientation, size, source, duplex) values "
-                    "('HQ.a', ?, 'HQ.7', 'pdf', ?, '0', 0, 0, 6, 0)",
-                    {QHostInfo::localHostName(), pdf});
+    const QString pdf = storePdfPrinter("HQ.a");
     UrlCatcher desktop({QStringLiteral("file")});
     ProgressWatch progress;
     reporting::runreport("HQ.a", &caller, true);
@@ -195,4 +205,57 @@ TEST_F(MailMergeTest, PrintingDirectlyPrintsAPageARecordOnTheStoredPrinterWithou
     ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains("Dear Letter HQ.a")) << pages[0].toStdString();
     EXPECT_TRUE(pages[2].contains("Dear Letter HQ.c")) << pages[2].toStdString();
+}
+
+TEST_F(MailMergeTest, DatesMergeAsDatesInTheDocumentAndTheDataFileAndBothStayPrivate)
+{
+    writeTemplate(
+        QStringLiteral("letter.rtf"),
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                       "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt x}}|"
+                       "{\\field{\\*\\fldinst MERGEFIELD fee}{\\fldrslt x}}|"
+                       "{\\field{\\*\\fldinst MERGEFIELD DOB}{\\fldrslt x}}|"
+                       "{\\field{\\*\\fldinst MERGEFIELD DOB \\\\@ \"d MMMM yyyy\"}{\\fldrslt x}}|"
+                       "{\\field{\\*\\fldinst MERGEFIELD Enrolment_Date}{\\fldrslt x}}|\\par}"));
+    // 46371 is the day serial of 15 December 2026; the query model types DOB and Enrolment Date
+    // as dates.
+    ASSERT_TRUE(QueryModelInstall::installIfMissing());
+    addLetter("HQ.d", "select 'Ann' as name, 45.5 as fee, 46371 as DOB, null as [Enrolment Date]");
+    UrlCatcher desktop({QStringLiteral("file")});
+    reporting::runreport("HQ.d", &caller, false);
+    ASSERT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().first().text.toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    const QString document = desktop.opened.first().toLocalFile();
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString shortDate = QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat);
+    EXPECT_EQ(Merge::readRtf(file.readAll(), QStringLiteral("merged.rtf"))->toPlainText(),
+              QStringLiteral("Ann|45.5|%1|15 December 2026||").arg(shortDate));
+    Db::Connection merge;
+    merge.open(reporting::mergeDatabasePath(), false);
+    EXPECT_EQ(merge.scalarNative("select DOB from \"merge\"").toString(), shortDate);
+    EXPECT_TRUE(merge.scalarNative("select [Enrolment Date] from \"merge\"").isNull());
+    merge.close();
+    for (const QString& written : {document, reporting::mergeDatabasePath()})
+        EXPECT_EQ(QFile::permissions(written) & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << written.toStdString();
+}
+
+TEST_F(MailMergeTest, ATemplatesFooterIsPrintedOnEveryPage)
+{
+    writeTemplate(QStringLiteral("letter.rtf"),
+                  QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\sectd"
+                                 "{\\footer\\pard Kestrel Dojo, Harbour Road\\par}\\f0 Dear "
+                                 "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt x}}.\\par}"));
+    addLetter("HQ.a", "select 'Ann' as name union all select 'Ben'");
+    const QString pdf = storePdfPrinter("HQ.a");
+    reporting::runreport("HQ.a", &caller, true);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains("Kestrel Dojo, Harbour Road")) << page.toStdString();
+        EXPECT_LT(page.indexOf("Dear"), page.indexOf("Kestrel")) << "the footer stands below";
+    }
 }
