@@ -10,15 +10,20 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
+#include "platform/querypanel/QueryModelCheck.h"
+#include "platform/querypanel/QueryModelFile.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/QueryModelVersion.h"
+#include "reports/ReportLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace DataExchange {
 namespace {
@@ -50,6 +55,7 @@ struct PackageContents
     bool hasStructure = false;
     QString structureVersion;
     QByteArray structure;
+    QStringList changes; // made while reading: loops broken
 };
 
 enum class FolderStep
@@ -93,31 +99,105 @@ void requirePackageTables(Db::Connection& package, const QString& path)
                                  .arg(QDir::toNativeSeparators(path), missing.join(", ")));
 }
 
-// The folders below parentKey, each followed by its own folders.
-void readPackageFolders(Db::Connection& package, const QString& parentKey,
-                        QList<PackageFolder>& into, QSet<QString>& seen)
+QString quotedNames(const QStringList& names)
 {
-    QList<PackageFolder> level;
+    return QLatin1Char('\'') + names.join(QStringLiteral("', '")) + QLatin1Char('\'');
+}
+
+// The package's folders, parents before children, each level in the package's order: those
+// reached from the top, and those of a loop, which is broken at its first folder in the
+// package. A folder whose parent is not in the package is not reached.
+QList<PackageFolder> readPackageFolders(Db::Connection& package, const QString& path,
+                                        QStringList& changes)
+{
+    QList<PackageFolder> all;
     {
-        const auto rows =
-            parentKey.isEmpty()
-                ? package.openNative(QStringLiteral("select k, name, parent from reportFolders "
-                                                    "where parent is null order by rowid"))
-                : package.openNative(QStringLiteral("select k, name, parent from reportFolders "
-                                                    "where parent = ?1 order by rowid"),
-                                     {parentKey});
+        const auto rows = package.openNative(
+            QStringLiteral("select k, name, parent from reportFolders order by rowid"));
         for (; !rows->eof(); rows->moveNext())
-            level.append({importText(rows->value(0)), importText(rows->value(1)),
-                          importText(rows->value(2))});
+            all.append({importText(rows->value(0)), importText(rows->value(1)),
+                        importText(rows->value(2))});
     }
-    for (const PackageFolder& folder : level) {
-        // A package whose folders loop is read once round.
-        if (folder.k.isEmpty() || seen.contains(folder.k.toLower()))
+    QHash<QString, int> byKey;
+    QHash<QString, QList<int>> children;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].k.isEmpty() || byKey.contains(all[i].k.toLower()))
             continue;
-        seen.insert(folder.k.toLower());
-        into.append(folder);
-        readPackageFolders(package, folder.k, into, seen);
+        byKey.insert(all[i].k.toLower(), i);
+        children[all[i].parent.toLower()].append(i);
     }
+    QList<bool> reached(all.size(), false);
+    QList<PackageFolder> ordered;
+    // Depth first without recursion: a package may chain its folders very deep.
+    const auto walkFrom = [&](int top) {
+        QList<std::pair<int, int>> stack{{top, 1}};
+        while (!stack.isEmpty()) {
+            const auto [index, depth] = stack.takeLast();
+            if (reached[index])
+                continue;
+            if (depth > MaxPackageFolderNesting)
+                throw talvora::Error(QStringLiteral("The report package %1 cannot be imported: "
+                                                    "its folders are nested too deeply (more "
+                                                    "than %2 levels).")
+                                         .arg(QDir::toNativeSeparators(path))
+                                         .arg(MaxPackageFolderNesting));
+            reached[index] = true;
+            ordered.append(all[index]);
+            const QList<int> below = children.value(all[index].k.toLower());
+            for (auto it = below.crbegin(); it != below.crend(); ++it)
+                stack.append({*it, depth + 1});
+        }
+    };
+    for (const int top : children.value(QString()))
+        walkFrom(top);
+    for (int start = 0; start < all.size(); ++start) {
+        if (reached[start] || byKey.value(all[start].k.toLower(), -1) != start)
+            continue;
+        // Up the parents until the top, a folder outside the package, or a loop.
+        QList<int> chain{start};
+        int at = start;
+        for (;;) {
+            const int parent = byKey.value(all[at].parent.toLower(), -1);
+            if (parent < 0 || reached[parent])
+                break;
+            const qsizetype seen = chain.indexOf(parent);
+            if (seen >= 0) {
+                const QList<int> loop = chain.mid(seen);
+                const int first = *std::min_element(loop.cbegin(), loop.cend());
+                QStringList names;
+                for (const int member : loop)
+                    names << all[member].name;
+                all[first].parent.clear();
+                changes << QStringLiteral("The folders %1 of the package formed a loop; '%2' "
+                                          "was put at the top of the library.")
+                               .arg(quotedNames(names), all[first].name);
+                qCWarning(lcReports).noquote()
+                    << "A package folder loop was broken at" << all[first].k << "in" << path;
+                walkFrom(first);
+                break;
+            }
+            chain.append(parent);
+            at = parent;
+        }
+    }
+    return ordered;
+}
+
+// The package and the files beside it (a journal, a write-ahead log) copied to a folder of
+// our own: opening a database may roll back its journal, and a package is only looked at.
+QString copyOfPackage(const QString& path, const QTemporaryDir& folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("package.kvr"));
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        throw talvora::Error(QStringLiteral("The reports file %1 cannot be read. Check that it "
+                                            "is there and that you may read it.")
+                                 .arg(QDir::toNativeSeparators(path)));
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        const QString besidePath = path + QLatin1String(beside);
+        if (QFileInfo::exists(besidePath))
+            QFile::copy(besidePath, copy + QLatin1String(beside));
+    }
+    return copy;
 }
 
 PackageContents readPackage(const QString& path)
@@ -125,11 +205,13 @@ PackageContents readPackage(const QString& path)
     if (!QFileInfo(path).isFile())
         throw talvora::Error(
             QStringLiteral("The file %1 cannot be found.").arg(QDir::toNativeSeparators(path)));
+    const QTemporaryDir folder;
+    const QString copy = copyOfPackage(path, folder);
     Db::Connection package;
     PackageContents contents;
     try {
         try {
-            package.openToLook(path);
+            package.openToLook(copy);
             // A file that is no database at all fails at its first read.
             package.scalarNative(QStringLiteral("select count(*) from sqlite_master"));
         } catch (const talvora::Error& e) {
@@ -139,8 +221,7 @@ PackageContents readPackage(const QString& path)
                                      .arg(QDir::toNativeSeparators(path)));
         }
         requirePackageTables(package, path);
-        QSet<QString> seen;
-        readPackageFolders(package, QString(), contents.folders, seen);
+        contents.folders = readPackageFolders(package, path, contents.changes);
         {
             const auto rows = package.openNative(QStringLiteral(
                 "select k, name, file, parent, reportfile from reports order by rowid"));
@@ -215,7 +296,7 @@ QVariant parentValue(const QString& key)
     return key.isEmpty() ? QVariant() : QVariant(key);
 }
 
-void writeFolders(const QList<std::pair<PackageFolder, FolderStep>>& folders)
+void writeFolders(const QList<std::pair<PackageFolder, FolderStep>>& folders, QStringList& changes)
 {
     Db::Connection& conn = DBCalls::gConn();
     for (const auto& [folder, step] : folders) {
@@ -223,15 +304,24 @@ void writeFolders(const QList<std::pair<PackageFolder, FolderStep>>& folders)
             conn.execute(QStringLiteral("insert into reportfolders (db, k, name, parent, "
                                         "updated) values (?,?,?,?,now())"),
                          {DBCalls::gDB(), folder.k, folder.name, parentValue(folder.parent)});
-        else if (step == FolderStep::Restore)
+        else if (step == FolderStep::Restore) {
+            QString parent = folder.parent;
+            // Folders here may have been filed under the deleted one since.
+            if (ReportLibrary::isSameOrBelow(parent, folder.k)) {
+                changes << QStringLiteral("The folder '%1' would have been inside itself; it was "
+                                          "put at the top of the library.")
+                               .arg(folder.name);
+                parent.clear();
+            }
             conn.execute(QStringLiteral("update reportfolders set deleted=null, parent=? where "
                                         "k=?"),
-                         {parentValue(folder.parent), folder.k});
+                         {parentValue(parent), folder.k});
+        }
     }
 }
 
 void writeReport(const PackageReport& report, ReportStep step,
-                 const QList<PackageExtract>& extracts)
+                 const QList<PackageExtract>& extracts, QStringList& changes)
 {
     Db::Connection& conn = DBCalls::gConn();
     const QString site = DBCalls::gDB();
@@ -248,10 +338,32 @@ void writeReport(const PackageReport& report, ReportStep step,
                                     "imported=true where k=?"),
                      {site, report.name, report.file, report.k});
     conn.execute(QStringLiteral("delete from reporttables where reportk=?"), {report.k});
-    for (const PackageExtract& extract : extracts)
-        conn.execute(QStringLiteral("insert into reporttables (db, k, reportk, tablename, "
-                                    "querydef, sql, updated) values (?,?,?,?,?,?,now())"),
-                     {site, extract.k, report.k, extract.tablename, extract.querydef, extract.sql});
+    for (const PackageExtract& extract : extracts) {
+        const bool clashes =
+            extract.k.isEmpty() ||
+            conn.scalarNative(QStringLiteral("select count(*) from reporttables where k=?1"),
+                              {extract.k})
+                    .toLongLong() > 0;
+        if (!clashes) {
+            conn.execute(
+                QStringLiteral("insert into reporttables (db, k, reportk, tablename, "
+                               "querydef, sql, updated) values (?,?,?,?,?,?,now())"),
+                {site, extract.k, report.k, extract.tablename, extract.querydef, extract.sql});
+            continue;
+        }
+        const QString key = DBCalls::insertkeyed(
+            QStringLiteral("insert into reporttables (db, reportk, tablename, querydef, sql, "
+                           "updated) values (?,?,?,?,?,now())"),
+            {site, report.k, extract.tablename, extract.querydef, extract.sql},
+            QStringLiteral("reporttables"), false);
+        changes << (extract.k.isEmpty()
+                        ? QStringLiteral("The extract '%1' of the report '%2' had no key; it was "
+                                         "given the key %3.")
+                              .arg(extract.tablename, report.name, key)
+                        : QStringLiteral("The extract '%1' of the report '%2' was given the new "
+                                         "key %3: its key '%4' is used by another report here.")
+                              .arg(extract.tablename, report.name, key, extract.k));
+    }
 }
 
 void writeWindows(const QList<std::pair<QString, QString>>& windows, const QSet<QString>& imported)
@@ -275,8 +387,14 @@ QString reportsFolder()
     return HomeFolder::filePath(QStringLiteral("reports"));
 }
 
+bool sameBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
 // After the commit: the templates not there yet, where their names are allowed.
-void writeTemplates(const QList<PackageReport>& reports, QStringList& skipped)
+void writeTemplates(const QList<PackageReport>& reports, ImportOutcome& outcome)
 {
     const QDir folder(reportsFolder());
     for (const PackageReport& report : reports) {
@@ -284,26 +402,66 @@ void writeTemplates(const QList<PackageReport>& reports, QStringList& skipped)
         if (file.isEmpty() || report.reportfile.isEmpty())
             continue;
         if (!isallowedtemplatename(file)) {
-            skipped << file;
+            outcome.notPlaced << QStringLiteral("the template %1 of the report '%2': its name is "
+                                                "not allowed in the reports folder")
+                                     .arg(file, report.name);
             qCWarning(lcReports).noquote()
                 << "A package template was not written, its name is not allowed:" << file;
             continue;
         }
         const QString target = folder.filePath(QString(file).replace(QLatin1Char('\\'), '/'));
-        if (QFileInfo::exists(target))
+        if (QFileInfo::exists(target)) {
+            if (!sameBytes(target, report.reportfile))
+                outcome.changes << QStringLiteral("The report '%1' uses the template %2 already "
+                                                  "in the reports folder; the package's was not "
+                                                  "written over it.")
+                                       .arg(report.name, file);
             continue;
+        }
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(report.reportfile) < 0 || !out.commit())
+        if (!out.open(QIODevice::WriteOnly) || out.write(report.reportfile) < 0 || !out.commit()) {
+            outcome.notPlaced << QStringLiteral("the template %1 of the report '%2': it could not "
+                                                "be written (%3)")
+                                     .arg(file, report.name, out.errorString());
             qCWarning(lcReports).noquote()
                 << "A package template could not be written:" << target << out.errorString();
+        }
     }
 }
 
-void writeStructure(const PackageContents& contents)
+// Why the package's query model may not replace ours; empty when it may.
+QString structureDoubt(const PackageContents& contents)
 {
-    if (!contents.hasStructure || contents.structure.isEmpty() ||
-        !isnewerstructure(contents.structureVersion))
+    static const QRegularExpression versionForm(QStringLiteral("^\\s*\\d+\\.\\d+/\\d+\\s*$"));
+    if (contents.structure.isEmpty())
+        return QStringLiteral("it is empty");
+    if (!versionForm.match(contents.structureVersion).hasMatch())
+        return QStringLiteral("its version \"%1\" cannot be read")
+            .arg(contents.structureVersion.trimmed().left(40));
+    try {
+        const QueryPanel::QueryModel model = QueryPanel::QueryModelFile::parse(contents.structure);
+        if (model.fields.isEmpty() || model.tables.isEmpty())
+            return QStringLiteral("it holds no tables or fields");
+        const QStringList faults = QueryPanel::checkQueryModel(model);
+        if (!faults.isEmpty())
+            return faults.first();
+    } catch (const talvora::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+void writeStructure(const PackageContents& contents, ImportOutcome& outcome)
+{
+    if (!contents.hasStructure || !isnewerstructure(contents.structureVersion))
         return;
+    if (const QString doubt = structureDoubt(contents); !doubt.isEmpty()) {
+        outcome.notPlaced << QStringLiteral("the package's query model: %1. The query model you "
+                                            "had is kept.")
+                                 .arg(doubt);
+        qCWarning(lcReports).noquote() << "A package's query model was not installed:" << doubt;
+        return;
+    }
     const QString model = QueryModelInstall::modelPath();
     QSaveFile modelFile(model);
     QSaveFile versionFile(model + QStringLiteral(".version"));
@@ -311,6 +469,9 @@ void writeStructure(const PackageContents& contents)
         !versionFile.open(QIODevice::WriteOnly) ||
         versionFile.write(contents.structureVersion.trimmed().toUtf8() + '\n') < 0 ||
         !modelFile.commit() || !versionFile.commit()) {
+        outcome.notPlaced << QStringLiteral("the package's query model: it could not be written "
+                                            "(%1). The query model you had is kept.")
+                                 .arg(modelFile.errorString());
         qCWarning(lcReports).noquote()
             << "The package's query model could not be written:" << modelFile.errorString()
             << versionFile.errorString();
@@ -347,44 +508,67 @@ bool isallowedtemplatename(const QString& file)
            suffix == QLatin1String("rtf");
 }
 
-QStringList importpackage(const QString& packagePath, QStringList& skippedTemplates)
+ImportOutcome importpackage(const QString& packagePath)
 {
-    const PackageContents contents = readPackage(packagePath);
+    PackageContents contents = readPackage(packagePath);
+    ImportOutcome outcome;
+    outcome.changes = contents.changes;
 
     // Every question first: nothing waits on an answer with a transaction open.
     QList<std::pair<PackageFolder, FolderStep>> folders;
-    for (const PackageFolder& folder : contents.folders)
+    QSet<QString> placedFolders;
+    for (const PackageFolder& folder : contents.folders) {
         folders.append({folder, folderStep(folder)});
+        placedFolders.insert(folder.k.toLower());
+    }
     QList<std::pair<PackageReport, ReportStep>> reports;
     QSet<QString> planned;
-    for (const PackageReport& report : contents.reports) {
+    for (PackageReport report : contents.reports) {
+        if (report.k.isEmpty()) {
+            outcome.notPlaced << QStringLiteral("the report '%1': it has no key").arg(report.name);
+            continue;
+        }
         // A key twice in one package is taken once.
-        if (report.k.isEmpty() || planned.contains(report.k.toLower()))
+        if (planned.contains(report.k.toLower()))
             continue;
         planned.insert(report.k.toLower());
-        reports.append({report, reportStep(report)});
+        const ReportStep step = reportStep(report);
+        // A report filed in a folder that neither the package nor this library has would be
+        // in the library and never shown.
+        if ((step == ReportStep::Add || step == ReportStep::Restore) && !report.parent.isEmpty() &&
+            !placedFolders.contains(report.parent.toLower()) &&
+            DBCalls::gConn()
+                    .scalarNative(QStringLiteral("select count(*) from reportfolders where k=?1 "
+                                                 "and deleted is null"),
+                                  {report.parent})
+                    .toLongLong() == 0) {
+            outcome.changes << QStringLiteral("The report '%1' was put at the top of the "
+                                              "library: its folder is not in the package.")
+                                   .arg(report.name);
+            report.parent.clear();
+        }
+        reports.append({report, step});
     }
 
-    QStringList importedKeys;
     QSet<QString> imported;
     QList<PackageReport> written;
     {
         Db::Transaction transaction(DBCalls::gConn());
-        writeFolders(folders);
+        writeFolders(folders, outcome.changes);
         for (const auto& [report, step] : reports) {
             if (step == ReportStep::PassOver)
                 continue;
-            writeReport(report, step, contents.extracts.value(report.k.toLower()));
-            importedKeys << report.k;
+            writeReport(report, step, contents.extracts.value(report.k.toLower()), outcome.changes);
+            outcome.importedKeys << report.k;
             imported.insert(report.k.toLower());
             written << report;
         }
         writeWindows(contents.windows, imported);
         transaction.commit();
     }
-    writeTemplates(written, skippedTemplates);
-    writeStructure(contents);
-    return importedKeys;
+    writeTemplates(written, outcome);
+    writeStructure(contents, outcome);
+    return outcome;
 }
 
 void expandparents(Grid& tree, int row)
@@ -403,10 +587,9 @@ void importreports(Grid& libraryTree, const std::function<void()>& refillLibrary
          QStringLiteral("Talvora Reports File (*.kvr)"), QString(), QStringLiteral("kvr")});
     if (path.isEmpty())
         return;
-    QStringList skipped;
-    QStringList keys;
+    ImportOutcome outcome;
     try {
-        keys = importpackage(path, skipped);
+        outcome = importpackage(path);
     } catch (const talvora::Error& e) {
         qCWarning(lcReports).noquote()
             << "Importing reports from" << path << "failed:" << e.message();
@@ -415,6 +598,7 @@ void importreports(Grid& libraryTree, const std::function<void()>& refillLibrary
                       Dialogs::Icon::Critical, Dialogs::Ok});
         return;
     }
+    const QStringList& keys = outcome.importedKeys;
     if (refillLibrary)
         refillLibrary();
     const QSet<QString> importedSet(keys.cbegin(), keys.cend());
@@ -429,12 +613,19 @@ void importreports(Grid& libraryTree, const std::function<void()>& refillLibrary
     QString text = keys.size() == 1
                        ? QStringLiteral("1 report imported")
                        : QString::number(keys.size()) + QStringLiteral(" reports imported");
-    if (!skipped.isEmpty())
-        text += QStringLiteral("\n\nThese templates were not written, since their names are "
-                               "not allowed in the reports folder:\n") +
-                skipped.join(QLatin1Char('\n'));
-    Dialogs::ask(
-        {QStringLiteral("Import Completed"), text, Dialogs::Icon::Information, Dialogs::Ok});
+    if (!outcome.notPlaced.isEmpty())
+        text += QStringLiteral("\n\nThese could not be placed:\n- ") +
+                outcome.notPlaced.join(QStringLiteral("\n- "));
+    if (!outcome.changes.isEmpty())
+        text += QStringLiteral("\n\n") + outcome.changes.join(QLatin1Char('\n'));
+    for (const QString& line : outcome.notPlaced + outcome.changes)
+        qCInfo(lcReports).noquote() << "Importing" << path << ":" << line;
+    if (outcome.notPlaced.isEmpty())
+        Dialogs::ask(
+            {QStringLiteral("Import Completed"), text, Dialogs::Icon::Information, Dialogs::Ok});
+    else
+        Dialogs::ask(
+            {QStringLiteral("Import Not Completed"), text, Dialogs::Icon::Warning, Dialogs::Ok});
 }
 
 } // namespace DataExchange

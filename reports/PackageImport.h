@@ -16,11 +16,24 @@ namespace DataExchange {
 // that is not a package, or a failed write, changes nothing and is reported and logged.
 void importreports(Grid& libraryTree, const std::function<void()>& refillLibrary);
 
-// The import of one package file without the dialog; what importreports runs. Returns the
-// keys of the imported reports; the names of templates passed over for their name or place
-// come back in `skippedTemplates`. Raises talvora::Error when the file is not a package or a
-// write fails, with nothing written.
-QStringList importpackage(const QString& packagePath, QStringList& skippedTemplates);
+// Folders of a package nest at most this deep; a deeper package is refused.
+inline constexpr int MaxPackageFolderNesting = 64;
+
+// What an import did beyond the rows it wrote.
+struct ImportOutcome
+{
+    QStringList importedKeys;
+    // One line for each template, report or query model the import could not place.
+    QStringList notPlaced;
+    // One line for each thing changed to place the rest: a folder loop broken, a report moved
+    // to the top, an extract given a new key, a template here kept over the package's.
+    QStringList changes;
+};
+
+// The import of one package file without the dialog; what importreports runs. The package and
+// the files beside it are read from a copy and never changed. Raises talvora::Error when the
+// file is not a package, its folders nest too deeply or a write fails, with nothing written.
+ImportOutcome importpackage(const QString& packagePath);
 
 // Whether the package's query model version ("major.minor/build", blanks before the numbers
 // allowed) is as new as the reports folder's or newer: equal versions count as newer, and so

@@ -1,5 +1,6 @@
 #include "reports/QueryModelInstall.h"
 
+#include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "platform/base/LogCategories.h"
 
@@ -65,6 +66,35 @@ bool installIfMissing(const QString& folder)
 bool installIfMissing()
 {
     return installIfMissing(HomeFolder::filePath(QStringLiteral("reports")));
+}
+
+void restoreDelivered()
+{
+    const QString title = QStringLiteral("Restore Query Model");
+    if (Dialogs::ask({title,
+                      QStringLiteral("The query model in the reports folder will be replaced by "
+                                     "the one delivered with Talvora. Report extracts built on "
+                                     "fields of the model you have now may no longer open in the "
+                                     "query panel. Restore the delivered query model?"),
+                      Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No, Dialogs::No}) !=
+        Dialogs::Yes)
+        return;
+    const QString folder = HomeFolder::filePath(QStringLiteral("reports"));
+    const QDir dir(folder);
+    const bool restored = QDir().mkpath(folder) &&
+                          writeModelFile(dir.filePath(VersionFileName), deliveredVersion()) &&
+                          writeModelFile(dir.filePath(ModelFileName), deliveredModel());
+    if (restored) {
+        qCInfo(lcReports) << "The delivered query model was restored into" << folder;
+        Dialogs::ask({title, QStringLiteral("The delivered query model is in place again."),
+                      Dialogs::Icon::Information, Dialogs::Ok});
+    } else {
+        Dialogs::ask({title,
+                      QStringLiteral("The delivered query model could not be written to %1. "
+                                     "Check that you may write to that folder.")
+                          .arg(QDir::toNativeSeparators(folder)),
+                      Dialogs::Icon::Critical, Dialogs::Ok});
+    }
 }
 
 } // namespace QueryModelInstall

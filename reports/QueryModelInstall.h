@@ -19,4 +19,8 @@ QByteArray deliveredVersion();
 bool installIfMissing(const QString& folder);
 bool installIfMissing(); // into the reports folder
 
+// Writes the delivered model and its version over the reports folder's, after asking; says
+// what came of it. For a model that a package brought and that does not serve.
+void restoreDelivered();
+
 } // namespace QueryModelInstall

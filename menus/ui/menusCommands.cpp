@@ -212,6 +212,9 @@ void doReportEditMenu(int index, PopupMenu& pop, Grid* grid)
     } else if (key == QLatin1String("exportreports")) {
         if (services().exportreports)
             services().exportreports(grid);
+    } else if (key == QLatin1String("restorequerymodel")) {
+        if (services().restorequerymodel)
+            services().restorequerymodel();
     }
 }
 

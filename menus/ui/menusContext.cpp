@@ -74,6 +74,8 @@ void addReportEditItems(PopupMenu& pop, int parent)
                QStringLiteral("importreports"));
     addCommand(pop, QStringLiteral("Ex&port Reports..."), parent, QStringLiteral("export"),
                QStringLiteral("exportreports"));
+    addCommand(pop, QStringLiteral("Restore Query &Model..."), parent, QString(),
+               QStringLiteral("restorequerymodel"));
 }
 
 void setupItemMenu(PopupMenu& pop, QWidget* window)

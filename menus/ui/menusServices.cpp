@@ -64,6 +64,8 @@ bool commandAvailable(const QString& key)
         return bool(s.importreports);
     if (key == QLatin1String("exportreports"))
         return bool(s.exportreports);
+    if (key == QLatin1String("restorequerymodel"))
+        return bool(s.restorequerymodel);
     return true;
 }
 

@@ -23,6 +23,8 @@ struct Services
     // Report packages into and out of the report library.
     std::function<void(Grid* grid)> importreports;
     std::function<void(Grid* grid)> exportreports;
+    // Puts the delivered query model back over one a package brought.
+    std::function<void()> restorequerymodel;
     // Stops the daily update check (the start-up road's hook starts it).
     std::function<void()> disableupdatecheck;
 };

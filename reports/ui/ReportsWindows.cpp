@@ -10,6 +10,7 @@
 #include "reports/ExtractWriters.h"
 #include "reports/PackageExport.h"
 #include "reports/PackageImport.h"
+#include "reports/QueryModelInstall.h"
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportDataExport.h"
 #include "reports/ui/ReportRun.h"
@@ -40,6 +41,7 @@ void registerWindows()
                 [](ReportLibraryListener& library) { library.refill_reports(); });
         });
     };
+    services.restorequerymodel = &QueryModelInstall::restoreDelivered;
     reporting::runSteps().merge = &reporting::runmerge;
     reporting::runSteps().exportdata = &reporting::exportdata;
     ExtractWriters::registerAll();

@@ -293,7 +293,7 @@ TEST(ContextMenuSetup, EachMenuIsStoredUnderItsName)
         {menus::setupReportEditMenu,
          "reporteditMenu",
          {"newreport", "editreport", "dupreport", "newfolder", "reporteditsep1", "deletereport",
-          "reporteditsep2", "importreports", "exportreports"}},
+          "reporteditsep2", "importreports", "exportreports", "restorequerymodel"}},
         {menus::setupPeripheralMenu, "SerialMenu", {"", ""}},
     };
     QWidget window;

@@ -254,11 +254,16 @@ TEST_F(PackageImportTest, TemplatesAreWrittenOnlyInsideTheReportsFolderAndNeverO
     ASSERT_TRUE(writeImportFile(reportsFile("keep.rpt"), "ours"));
     QDir().mkpath(reportsFile("Sub"));
     const QString completed = importPackage(package);
-    EXPECT_TRUE(completed.startsWith("Import Completed: 6 reports imported"))
+    EXPECT_TRUE(completed.startsWith("Import Not Completed: 6 reports imported"))
         << completed.toStdString();
     for (const char* skipped : {"../evil.rpt", "/tmp/abs.rpt", "run.sh"})
-        EXPECT_TRUE(completed.contains(QLatin1String(skipped))) << skipped;
-    EXPECT_FALSE(completed.contains("keep.rpt"));
+        EXPECT_TRUE(completed.contains(
+            QStringLiteral("the template %1 of the report").arg(QLatin1String(skipped))))
+            << skipped;
+    EXPECT_TRUE(completed.contains("The report 'keep.rpt' uses the template keep.rpt already in "
+                                   "the reports folder"))
+        << completed.toStdString();
+    EXPECT_FALSE(completed.contains("roll.rpt")) << "a template written is not mentioned";
     EXPECT_FALSE(QFileInfo::exists(homeFile(QStringLiteral("evil.rpt"))));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/abs.rpt")));
     EXPECT_FALSE(QFileInfo::exists(reportsFile("run.sh")));
@@ -333,6 +338,110 @@ TEST_F(PackageImportTest, AFileThatIsNoPackageIsRefusedWithoutAChange)
     dialogs().answerFile(QString());
     DataExchange::importreports(libraryTree, [this] { ++refills; });
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(PackageImportTest, AHostilePackageIsPlacedAsFarAsItCanAndTheMessageSaysWhatWasNot)
+{
+    const QByteArray modelBefore = importFileBytes(QueryModelInstall::modelPath());
+    {
+        Db::Connection edit;
+        edit.open(package, false);
+        edit.execScript(QStringLiteral(
+            // Two folders that hold each other, with a report inside.
+            "insert into reportFolders (db,k,name,parent) values ('HQ','HQ.7','Loop A','HQ.8');"
+            "insert into reportFolders (db,k,name,parent) values ('HQ','HQ.8','Loop B','HQ.7');"
+            "insert into reports (db,k,name,file,parent) values ('HQ','HQ.13','Looped','','HQ.8');"
+            // A report in a folder the package does not have.
+            "insert into reports (db,k,name,file,parent) values ('HQ','HQ.14','Lost','',"
+            "'HQ.99');"
+            // A template for a subfolder that is not there.
+            "insert into reports (db,k,name,file,parent) values ('HQ','HQ.15','Nowhere',"
+            "'Missing/x.rpt',null);"
+            "update reports set reportfile=x'3c7265706f72742f3e' where k='HQ.15';"
+            // A newer model that is no model at all.
+            "update [binary] set id='structure 99.0/0', data=x'00ff00ff' "
+            "where substr(id, 1, 10)='structure ';"));
+    }
+    atSchoolB();
+    // The package's extract key is used here by a report of this school.
+    db().execScript(QStringLiteral(
+        "insert into reports (db,k,name,file) values ('BB','BB.5','Ours','');"
+        "insert into reporttables (db,k,reportk,tablename,sql) values ('BB','HQ.21','BB.5',"
+        "'ours','select 1');"));
+    const QString shown = importPackage(package);
+    EXPECT_TRUE(shown.startsWith("Import Not Completed: 5 reports imported"))
+        << shown.toStdString();
+    for (const char* says :
+         {"the template Missing/x.rpt of the report 'Nowhere': it could not be written",
+          "the package's query model: ", "The query model you had is kept.",
+          "The folders 'Loop A', 'Loop B' of the package formed a loop; 'Loop A' was put at the "
+          "top of the library.",
+          "The report 'Lost' was put at the top of the library: its folder is not in the package.",
+          "The extract 'roll' of the report 'Roll' was given the new key BB."})
+        EXPECT_TRUE(shown.contains(QLatin1String(says))) << says << "\n" << shown.toStdString();
+    EXPECT_EQ(importFileBytes(QueryModelInstall::modelPath()), modelBefore);
+    EXPECT_EQ(importRows("select k, parent from reportfolders where k in ('HQ.7','HQ.8') order by "
+                         "k"),
+              QStringLiteral("HQ.7|-;HQ.8|HQ.7"));
+    EXPECT_EQ(importRows("select k, parent from reports where k in ('HQ.13','HQ.14') order by k"),
+              QStringLiteral("HQ.13|HQ.8;HQ.14|-"));
+    // Ours keeps its key; the package's extract came in under a new one.
+    EXPECT_EQ(importRows("select reportk, tablename from reporttables where k='HQ.21'"),
+              QStringLiteral("BB.5|ours"));
+    EXPECT_EQ(importRows("select k like 'BB.%', sql from reporttables where reportk='HQ.11'"),
+              QStringLiteral("1|select * from members"));
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(PackageImportTest, FoldersNestedTooDeeplyAreRefusedNamingThePackage)
+{
+    const auto chain = [this](int levels) {
+        Db::Connection edit;
+        edit.open(package, false);
+        edit.execNative("delete from reportFolders");
+        edit.execNative("update reports set parent=null");
+        for (int i = 1; i <= levels; ++i)
+            edit.execNative("insert into reportFolders (db,k,name,parent) values ('HQ',?,?,?)",
+                            {QStringLiteral("HQ.f%1").arg(i), QStringLiteral("F%1").arg(i),
+                             i == 1 ? QVariant() : QVariant(QStringLiteral("HQ.f%1").arg(i - 1))});
+    };
+    atSchoolB();
+    chain(DataExchange::MaxPackageFolderNesting + 1);
+    const QString refused = importPackage(package);
+    EXPECT_TRUE(refused.startsWith("Import Failed: ")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QDir::toNativeSeparators(package)));
+    EXPECT_TRUE(refused.contains("folders are nested too deeply")) << refused.toStdString();
+    EXPECT_EQ(count("select count(*) from reportfolders"), 0);
+    chain(DataExchange::MaxPackageFolderNesting);
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+    EXPECT_EQ(count("select count(*) from reportfolders"), DataExchange::MaxPackageFolderNesting);
+}
+
+TEST_F(PackageImportTest, LookingAtAPackageLeavesItAndTheFilesBesideItAsTheyWere)
+{
+    const QByteArray journal = QByteArrayLiteral("a journal left by a writer that stopped");
+    ASSERT_TRUE(writeImportFile(package + QStringLiteral("-journal"), journal));
+    const QByteArray bytes = importFileBytes(package);
+    atSchoolB();
+    EXPECT_EQ(importPackage(package), QStringLiteral("Import Completed: 2 reports imported"));
+    EXPECT_EQ(importFileBytes(package), bytes);
+    EXPECT_EQ(importFileBytes(package + QStringLiteral("-journal")), journal);
+}
+
+TEST_F(PackageImportTest, TheDeliveredModelCanBePutBackOverADamagedOne)
+{
+    const QString model = QueryModelInstall::modelPath();
+    ASSERT_TRUE(writeImportFile(model, "damaged"));
+    dialogs().answer(Dialogs::No);
+    QueryModelInstall::restoreDelivered();
+    EXPECT_EQ(importFileBytes(model), QByteArray("damaged"));
+    dialogs().answer(Dialogs::Yes);
+    QueryModelInstall::restoreDelivered();
+    EXPECT_EQ(importFileBytes(model), QueryModelInstall::deliveredModel());
+    EXPECT_EQ(importFileBytes(model + QStringLiteral(".version")),
+              QueryModelInstall::deliveredVersion());
+    EXPECT_EQ(dialogs().messages().last().text,
+              QStringLiteral("The delivered query model is in place again."));
 }
 
 TEST_F(PackageImportTest, OpeningTheParentsOfAnImportedReportOpensTheWholeChainOnly)

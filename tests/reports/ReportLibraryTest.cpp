@@ -434,18 +434,20 @@ TEST_F(ReportLibraryTest, TheContextMenuIsWordedAndEnabledForTheSelection)
          {"R1", "D"},
          "R1",
          {"&New Report...", "&Edit Report...", "Duplicate Report...", "New &Folder... (off)",
-          "&Delete...\tDEL", "&Import Reports... (off)", "Ex&port Report..."}},
+          "&Delete...\tDEL", "&Import Reports... (off)", "Ex&port Report...",
+          "Restore Query &Model... (off)"}},
         {"two reports",
          {"R1", "R3"},
          "R3",
          {"&New Report...", "&Edit Reports...", "Duplicate Reports...", "New &Folder... (off)",
-          "&Delete...\tDEL", "&Import Reports... (off)", "Ex&port Reports..."}},
+          "&Delete...\tDEL", "&Import Reports... (off)", "Ex&port Reports...",
+          "Restore Query &Model... (off)"}},
         {"a folder",
          {},
          "C",
          {"&New Report...", "&Edit Reports... (off)", "Duplicate Reports... (off)",
           "New &Folder...", "&Delete...\tDEL", "&Import Reports... (off)",
-          "Ex&port Reports... (off)"}},
+          "Ex&port Reports... (off)", "Restore Query &Model... (off)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
