@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -221,6 +222,89 @@ bool Wiremind::fetch(const QUrl& source, const QString& destination)
     reply->deleteLater();
     // Not committed, the temporary file goes and the destination stays as it was.
     return ok && file.commit();
+}
+
+void Wiremind::startDownload(const QString& source, const QString& destination, qint64 maxBytes)
+{
+    const QUrl url(source);
+    auto file = std::make_unique<QSaveFile>(QDir::current().absoluteFilePath(destination));
+    if (!isWebScheme(url) || destination.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+        // Always from the event loop, as a download that has started would.
+        QTimer::singleShot(0, this, &Wiremind::DownloadFailed);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    QNetworkReply* reply = m_net->get(request);
+    // The temporary file goes with the reply when it is not committed.
+    QSaveFile* page = file.release();
+    page->setParent(reply);
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    struct Progress
+    {
+        bool written = true;
+        bool inTime = true;
+    };
+    auto progress = std::make_shared<Progress>();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, page, maxBytes, progress] {
+        const QByteArray bytes = reply->readAll();
+        if (maxBytes > 0 && page->pos() + bytes.size() > maxBytes) {
+            progress->written = false;
+            reply->abort();
+            return;
+        }
+        progress->written = progress->written && page->write(bytes) == bytes.size();
+    });
+    connect(timer, &QTimer::timeout, reply, [reply, progress] {
+        progress->inTime = false;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, page, progress] {
+        finishDownload(reply, page, progress->inTime, progress->written);
+    });
+    timer->start(m_downloadTimeout);
+}
+
+void Wiremind::finishDownload(QNetworkReply* reply, QSaveFile* file, bool inTime, bool written)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool ok = inTime && written && reply->error() == QNetworkReply::NoError &&
+                    status >= 200 && status < 300 && file->commit();
+    reply->deleteLater();
+    if (ok)
+        emit DownloadComplete();
+    else
+        emit DownloadFailed();
+}
+
+void Wiremind::startReachabilityCheck(const QString& url)
+{
+    const QUrl address(url);
+    if (!isWebScheme(address)) {
+        QTimer::singleShot(0, this, [this] { emit DestinationChecked(false); });
+        return;
+    }
+    const bool https = address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    auto* socket = new QTcpSocket(this);
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    const auto answer = [this, socket](bool reached) {
+        // Only the first of connected, error and time-up answers.
+        if (socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        socket->abort();
+        socket->deleteLater();
+        emit DestinationChecked(reached);
+    };
+    connect(socket, &QTcpSocket::connected, this, [answer] { answer(true); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [answer] { answer(false); });
+    connect(timer, &QTimer::timeout, this, [answer] { answer(false); });
+    timer->start(m_reachTimeout);
+    socket->connectToHost(address.host(), quint16(address.port(https ? 443 : 80)));
 }
 
 void Wiremind::DownloadURL(const QString& DownloadSource, const QString& DownloadDestination)

@@ -1,9 +1,9 @@
 // The internet connection control: whether the computer is connected and how, whether a web
 // address can be reached, a download of an address to a file, and the control's own cache of
-// downloaded pages. Every call is synchronous: it waits in a local event loop that takes no user
-// input, and the events it raises come before it returns. The control only fetches and stores;
-// nothing it downloads is ever run. Dialling is not offered here: the dialling calls raise no
-// event, as a failed call does.
+// downloaded pages. Every call but the two started ones is synchronous: it waits in a local event
+// loop that takes no user input, and the events it raises come before it returns. The control only
+// fetches and stores; nothing it downloads is ever run. Dialling is not offered here: the dialling
+// calls raise no event, as a failed call does.
 #pragma once
 
 #include "controls/wiremind/WiremindExport.h"
@@ -15,6 +15,8 @@
 
 class QNetworkAccessManager;
 class QNetworkDiskCache;
+class QNetworkReply;
+class QSaveFile;
 
 class WIREMIND_EXPORT Wiremind : public QWidget
 {
@@ -61,6 +63,12 @@ public:
     // replaces it: DownloadComplete for a 2xx answer, else DownloadFailed (the destination is
     // left as it was). A relative destination is taken from the current folder.
     void DownloadURL(const QString& DownloadSource, const QString& DownloadDestination);
+    // The same download without waiting: DownloadComplete or DownloadFailed comes later from
+    // the event loop, so the user's input is never held up by a slow site. The page is never
+    // kept in the cache, and one larger than maxBytes (when above 0) is abandoned as failed.
+    void startDownload(const QString& source, const QString& destination, qint64 maxBytes);
+    // IsDestinationReachable without waiting: DestinationChecked follows from the event loop.
+    void startReachabilityCheck(const QString& url);
     // The cached entries whose address is exactly this text (letter case counts), each removed
     // with its own URLRemovedFromCache.
     void RemoveFromCache(const QString& removeURL);
@@ -88,6 +96,7 @@ signals:
     void DownloadFailed();
     void URLRemovedFromCache();
     void CacheCleared();
+    void DestinationChecked(bool reachable);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +104,7 @@ protected:
 private:
     State state() const;
     bool fetch(const QUrl& source, const QString& destination);
+    void finishDownload(QNetworkReply* reply, QSaveFile* file, bool inTime, bool written);
     QStringList cachedAddresses() const;
 
     QNetworkAccessManager* m_net;

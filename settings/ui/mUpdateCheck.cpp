@@ -10,10 +10,10 @@
 #include "platform/base/Clock.h"
 #include "platform/db/JetFormat.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -68,7 +68,6 @@ void attach(QTimer* timer, Wiremind* net)
         return;
     a.connections = std::make_unique<QObject>();
     QObject* context = a.connections.get();
-    net->setCacheDirectory(HomeFolder::filePath(QStringLiteral("netcache")));
     const auto guarded = [](const char* what, void (*step)()) {
         return [what, step] {
             try {
@@ -85,6 +84,14 @@ void attach(QTimer* timer, Wiremind* net)
     QObject::connect(net, &Wiremind::Disconnected, context, &clearchecking);
     QObject::connect(net, &Wiremind::ConnectedEvent, context,
                      guarded("the update check", &autocheckupdate));
+    QObject::connect(net, &Wiremind::DestinationChecked, context, [](bool reachable) {
+        try {
+            destinationchecked(reachable);
+        } catch (const std::exception& e) {
+            qCWarning(lcUpdates()) << "starting the update check's download failed:" << e.what();
+            clearchecking();
+        }
+    });
 }
 
 QString site()
@@ -162,11 +169,25 @@ void checknow()
         return;
     }
     net->setProbeUrl(url);
-    if (!net->Connected() || !net->IsDestinationReachable(page)) {
+    if (!net->Connected()) {
         s.gChecking = false;
         return;
     }
-    closeProgress();
+    // Nothing here waits for the site: the answers come as the control's events.
+    net->startReachabilityCheck(page);
+}
+
+void destinationchecked(bool reachable)
+{
+    State& s = state();
+    Wiremind* net = attached().net;
+    if (!s.gChecking || s.gProgress || !net)
+        return;
+    if (!reachable) {
+        s.gChecking = false;
+        return;
+    }
+    const QString page = versionPage();
     auto* progress = new frmProgress;
     s.gProgress = progress;
     progress->setWindowTitle(QStringLiteral("Checking for Updates"));
@@ -178,8 +199,7 @@ void checknow()
     } catch (const std::exception& e) {
         qCWarning(lcUpdates()) << "removing the version page from the cache failed:" << e.what();
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    net->DownloadURL(page, pageFile());
+    net->startDownload(page, pageFile(), PageLimit);
 }
 
 void downloadcomplete()
@@ -195,7 +215,8 @@ void downloadcomplete()
 
 void downloadfailed()
 {
-    qCInfo(lcUpdates()) << "the version page could not be downloaded from" << versionPage();
+    qCInfo(lcUpdates()) << "the version page could not be downloaded from" << versionPage()
+                        << "(no answer in time, an error, or larger than" << PageLimit << "bytes)";
     closeProgress();
     state().gChecking = false;
 }
@@ -205,13 +226,22 @@ double readversion(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
+    // At most four digits before the point and six after it: anything longer is no version.
+    static const QRegularExpression versionForm(QStringLiteral("^ *(\\d+)(?:\\.(\\d+))?"));
     double version = 0;
     const QByteArray page = file.read(PageLimit);
     for (const QByteArray& line : page.split('\n')) {
         const qsizetype at = line.indexOf(kVersionKey);
-        if (at >= 0)
-            version =
-                TypedNumbers::leadingNumber(QString::fromLatin1(line.mid(at + kVersionKey.size())));
+        if (at < 0)
+            continue;
+        const QString rest = QString::fromLatin1(line.mid(at + kVersionKey.size())).trimmed();
+        const QRegularExpressionMatch match = versionForm.match(rest);
+        if (!match.hasMatch() || match.capturedLength(1) > 4 || match.capturedLength(2) > 6) {
+            qCWarning(lcUpdates()).noquote()
+                << "the version page names no version, ignored:" << rest.left(40);
+            continue;
+        }
+        version = TypedNumbers::leadingNumber(match.captured(0));
     }
     return version;
 }

@@ -2,8 +2,8 @@
 // other calendar day, the version page of the product's site is downloaded through the
 // connection control and, when it names a newer version, the user is offered the download page
 // in the browser. It runs on the background window's update timer and the control's events. The
-// page is untrusted text: only its first 64 KiB are read, and only for a version number;
-// nothing downloaded is ever run.
+// page is untrusted text: a page above 64 KiB is abandoned, it is never kept in a cache, it is
+// read only for a version number, and nothing downloaded is ever run. No step waits for the site.
 #pragma once
 
 #include <QDateTime>
@@ -33,7 +33,7 @@ inline constexpr int FirstTickMs = 200;
 inline constexpr double ThisVersion = 3.3;
 
 // The timer whose ticks run the check and the control it fetches through; the control's events
-// are connected here and its page cache kept in the home folder. Null for either detaches.
+// are connected here. Null for either detaches.
 void attach(QTimer* timer, Wiremind* net);
 
 // The product's site: the system variable "Update Site", https by default.
@@ -47,11 +47,15 @@ void enableupdatecheck();
 void disableupdatecheck();
 // Runs a check when the option is on and none ran since the day before yesterday.
 void autocheckupdate();
+// Starts a check; it goes on from the control's events, the user's input never waiting on it.
 void checknow();
+// The control's answer whether the site can be reached: the download starts, or the check ends.
+void destinationchecked(bool reachable);
 void downloadcomplete();
 void downloadfailed();
 // The number after the last "KVVersion=" (letter case counts) in the file's first 64 KiB;
-// 0 when there is none or the file cannot be read.
+// 0 when there is none or the file cannot be read. A line whose text is no version (more than
+// four digits before the point, or six after it) is logged and passed over.
 double readversion(const QString& fileName);
 // Offers the download page when the file names a version above this one.
 void checkversion(const QString& fileName);

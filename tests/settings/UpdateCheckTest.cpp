@@ -3,6 +3,7 @@
 // a check runs, and the switches of the Help menu and the start-up road.
 #include "controls/wiremind/Wiremind.h"
 #include "core/DBCalls.h"
+#include "core/Log.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmProgress.h"
@@ -16,8 +17,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -83,6 +87,7 @@ protected:
     void SetUp() override
     {
         SchemaTest::SetUp();
+        Log::install();
         ASSERT_TRUE(server.listen());
         Wiremind::State online;
         online.connected = online.configured = online.lan = true;
@@ -102,6 +107,17 @@ protected:
         SchemaTest::TearDown();
     }
     void page(const QByteArray& body) { server.setPage(kPage, {200, body, {}}); }
+    // A tick of the timer, and the events of the control until the check it started has ended.
+    void tick()
+    {
+        mUpdateCheck::autocheckupdate();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !mUpdateCheck::state().gChecking; }, 10000));
+    }
+    static QByteArray logText()
+    {
+        QFile file(Log::filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     int checks() const { return server.requests(kPage); }
     void writePage(const QByteArray& body)
     {
@@ -137,6 +153,10 @@ TEST_F(UpdateCheckTest, TheVersionLineIsReadAsANumberAndOfferedAboveThisVersion)
         {"a third part", "KVVersion= 4.0.2\n", 4.0, "Talvora v4.0 now available!"},
         {"no number", "KVVersion=soon\n", 0, ""},
         {"a page read only to its limit", big, 3.5, "Talvora v3.5 now available!"},
+        {"five thousand digits", "KVVersion=" + QByteArray(5000, '9') + "\n", 0, ""},
+        {"seven decimals", "KVVersion=3.1234567\n", 0, ""},
+        {"no version after a version", "KVVersion=3.6\nKVVersion=123456.7\n", 3.6,
+         "Talvora v3.6 now available!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +177,8 @@ TEST_F(UpdateCheckTest, TheVersionLineIsReadAsANumberAndOfferedAboveThisVersion)
     }
     QFile::remove(mUpdateCheck::pageFile());
     EXPECT_EQ(mUpdateCheck::readversion(mUpdateCheck::pageFile()), 0.0) << "no file";
+    EXPECT_TRUE(logText().contains("the version page names no version, ignored: 123456.7"))
+        << logText().toStdString();
 }
 
 TEST_F(UpdateCheckTest, YesHandsTheDownloadPageToTheBrowserAndNoLeavesItClosed)
@@ -176,7 +198,7 @@ TEST_F(UpdateCheckTest, YesHandsTheDownloadPageToTheBrowserAndNoLeavesItClosed)
 TEST_F(UpdateCheckTest, ACheckRunsAtOnceThenOnTheSecondCalendarDayAfter)
 {
     dialogs().answer(Dialogs::No);
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_EQ(checks(), 1) << "no check since switching on: at once";
     EXPECT_EQ(mUpdateCheck::state().gLastCheck, Clock::now());
     EXPECT_FALSE(mUpdateCheck::state().gChecking);
@@ -194,7 +216,7 @@ TEST_F(UpdateCheckTest, ACheckRunsAtOnceThenOnTheSecondCalendarDayAfter)
     for (const auto& t : ticks) {
         dialogs().answer(Dialogs::No);
         Clock::setFixed(t.now);
-        mUpdateCheck::autocheckupdate();
+        tick();
         EXPECT_EQ(checks(), t.checks) << t.now.toString().toStdString();
     }
 
@@ -205,13 +227,13 @@ TEST_F(UpdateCheckTest, ACheckRunsAtOnceThenOnTheSecondCalendarDayAfter)
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), mUpdateCheck::FirstTickMs);
     dialogs().answer(Dialogs::No);
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_EQ(checks(), 3);
 
     // Off in the database: nothing, and the option follows what is stored.
     DBCalls::setsysvar(QStringLiteral("Check for Updates"), QStringLiteral("0"));
     mUpdateCheck::enableupdatecheck();
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_EQ(checks(), 3);
     EXPECT_FALSE(DBCalls::settings().gCheckUpdates);
 }
@@ -229,12 +251,12 @@ TEST_F(UpdateCheckTest, AFailedDownloadIsTriedAgainAtTheNextTickWithTheProgressW
     QObject::connect(&net, &Wiremind::DownloadFailed, watch);
     QObject::connect(&net, &Wiremind::DownloadComplete, watch);
     mUpdateCheck::attach(&timer, &net); // after the watch, as the program connects it first
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_FALSE(mUpdateCheck::state().gLastCheck.isValid());
     EXPECT_FALSE(mUpdateCheck::state().gProgress);
     EXPECT_FALSE(mUpdateCheck::state().gChecking);
     page("KVVersion=3.3");
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_EQ(progress, (QStringList{"Checking for Updates: Connecting...",
                                      "Checking for Updates: Connecting..."}));
     EXPECT_EQ(checks(), 2);
@@ -251,7 +273,7 @@ TEST_F(UpdateCheckTest, ATickArrivingWhileACheckRunsStartsNoSecondOne)
     });
     mUpdateCheck::attach(&timer, &net);
     dialogs().answer(Dialogs::No);
-    mUpdateCheck::autocheckupdate();
+    tick();
     EXPECT_EQ(checks(), 1);
     EXPECT_TRUE(wasChecking) << "the tick leaves the running check alone";
     EXPECT_FALSE(mUpdateCheck::state().gChecking);
@@ -275,12 +297,61 @@ TEST_F(UpdateCheckTest, NoConnectionOrNoSiteChecksNothingAndTriesAgainLater)
         state.connected = c.connected;
         net.setStateSource([state](const QUrl&) { return state; });
         DBCalls::setsysvar(QStringLiteral("Update Site"), c.site);
-        mUpdateCheck::autocheckupdate();
+        tick();
         EXPECT_EQ(checks(), 0);
         EXPECT_FALSE(mUpdateCheck::state().gChecking);
         EXPECT_FALSE(mUpdateCheck::state().gLastCheck.isValid());
         EXPECT_TRUE(dialogs().asked().isEmpty());
     }
+}
+
+TEST_F(UpdateCheckTest, AHugeOrEndlessPageIsAbandonedAtItsLimitAndNothingIsKept)
+{
+    const struct
+    {
+        const char* name;
+        FakeWebServer::Page page;
+    } cases[] = {
+        {"8 MB", {200, QByteArray(8 * 1024 * 1024, 'x'), {}}},
+        {"a page that never ends", {200, QByteArray(16 * 1024, 'y'), {}, true}},
+    };
+    net.setCacheDirectory(homeFile(QStringLiteral("netcache")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setPage(kPage, c.page);
+        const int hungUp = server.hungUp();
+        tick();
+        EXPECT_FALSE(mUpdateCheck::state().gLastCheck.isValid()) << "tried again at the next tick";
+        EXPECT_FALSE(mUpdateCheck::state().gProgress);
+        EXPECT_FALSE(QFileInfo::exists(mUpdateCheck::pageFile()));
+        EXPECT_TRUE(dialogs().asked().isEmpty());
+        if (c.page.endless)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.hungUp() > hungUp; }, 10000))
+                << "the program stopped reading";
+    }
+    // Nothing of either was kept in a cache either.
+    const QDir cache(net.cacheDirectory());
+    EXPECT_TRUE(!cache.exists() ||
+                cache.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort).isEmpty());
+    EXPECT_TRUE(logText().contains("the version page could not be downloaded"));
+}
+
+TEST_F(UpdateCheckTest, ASlowSiteNeverHoldsUpTheUsersTyping)
+{
+    server.setSilent(true);
+    net.setDownloadTimeout(500);
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    mUpdateCheck::autocheckupdate();
+    ASSERT_TRUE(mUpdateCheck::state().gChecking) << "the check waits for the site";
+    // Typed while the site keeps the check waiting: the keys arrive at once.
+    QTest::keyClicks(&box, QStringLiteral("Lee"));
+    EXPECT_EQ(box.text(), QStringLiteral("Lee"));
+    EXPECT_TRUE(mUpdateCheck::state().gChecking);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !mUpdateCheck::state().gChecking; }, 10000));
+    EXPECT_FALSE(mUpdateCheck::state().gLastCheck.isValid());
+    EXPECT_FALSE(mUpdateCheck::state().gProgress);
 }
 
 TEST_F(UpdateCheckTest, TheSiteIsASettingAndSecureByDefault)

@@ -45,6 +45,20 @@ void FakeWebServer::serve(QTcpSocket* socket)
     const QString path = words.size() > 1 ? QString::fromLatin1(words.at(1)) : QString();
     ++m_requests[path];
     const Page page = m_pages.value(path, Page{404, QByteArrayLiteral("Not Found"), {}});
+    if (page.endless) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: "
+                      "chunked\r\n\r\n");
+        const QByteArray chunk =
+            QByteArray::number(page.body.size(), 16) + "\r\n" + page.body + "\r\n";
+        // A chunk more each time the last has gone, as long as the client takes them.
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+            if (socket->bytesToWrite() == 0)
+                socket->write(chunk);
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_hungUp; });
+        socket->write(chunk);
+        return;
+    }
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(page.status) + " Status\r\n";
     answer += "Content-Type: text/html\r\n";
     answer += "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n";

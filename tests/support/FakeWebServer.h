@@ -1,6 +1,7 @@
 // A web server on loopback for the tests: a real QTcpServer on 127.0.0.1 (a port of its own)
 // that answers GET requests from a table of pages (status, body, extra headers), counts the
-// requests of each path, and can accept connections and never answer.
+// requests of each path, and can accept connections and never answer, or send a page that
+// never ends.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +22,8 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray headers; // extra header lines, each ending in CR LF
+        // The body sent over and over in chunks for as long as the client reads.
+        bool endless = false;
     };
 
     explicit FakeWebServer(QObject* parent = nullptr);
@@ -36,6 +39,8 @@ public:
     int requests(const QString& path) const { return m_requests.value(path); }
     // Accepted connections are kept open and never answered.
     void setSilent(bool silent) { m_silent = silent; }
+    // Connections the client closed while an endless page was still being sent.
+    int hungUp() const { return m_hungUp; }
 
 private:
     void serve(QTcpSocket* socket);
@@ -45,4 +50,5 @@ private:
     QHash<QString, int> m_requests;
     QList<QPointer<QTcpSocket>> m_sockets;
     bool m_silent = false;
+    int m_hungUp = 0;
 };
