@@ -107,10 +107,14 @@ SmtpSession::SmtpSession(const SmtpServer& server, const QString& password)
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.toUtf8().constData());
     }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    // A server that stops answering ends the send rather than the program.
+    // A server that stops answering, or answers a byte at a time, ends the send in bounded time.
+    const SmtpTimeouts& wait = server.timeouts;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(wait.connectMs));
+    const long answerSeconds = long(qMax(1, wait.answerMs / 1000));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, answerSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(wait.totalMs));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, answerSeconds);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &smtpRead);
 }
@@ -145,11 +149,22 @@ void SmtpSession::send(const MailMessage& message)
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
     curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (code != CURLE_OK)
-        throw smtpFailure(code,
-                          detail[0] ? QString::fromUtf8(detail)
-                                    : QString::fromUtf8(curl_easy_strerror(code)),
-                          m_server);
+    if (code == CURLE_OK)
+        return;
+    const QString why =
+        detail[0] ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
+    // Silence after the last byte went: the server has the message and may deliver it.
+    if (upload.at == upload.text.size() &&
+        (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING))
+        throw SendError(SendError::Unconfirmed,
+                        QStringLiteral("The mail server %1 port %2 took the whole message to %3 "
+                                       "and then stopped answering: the server did not confirm "
+                                       "delivery, so that message may or may not arrive (%4).")
+                            .arg(m_server.host)
+                            .arg(m_server.port)
+                            .arg(message.to, why),
+                        int(code));
+    throw smtpFailure(code, why, m_server);
 }
 
 } // namespace Mail

@@ -18,6 +18,15 @@ enum class Security
     Tls,      // secure from the first byte (usually port 465)
 };
 
+// How long a send waits: for the connection, for each answer of the server (whole seconds), and
+// at most in all.
+struct SmtpTimeouts
+{
+    int connectMs = 15000;
+    int answerMs = 30000;
+    int totalMs = 120000;
+};
+
 struct SmtpServer
 {
     QString host;
@@ -25,10 +34,12 @@ struct SmtpServer
     Security security = Security::StartTls;
     QString user; // empty: no login
     QString sender;
+    SmtpTimeouts timeouts;
 };
 
 // Why a message did not go: the server could not be reached or spoken to securely, it refused
-// the login, it refused this one recipient, or something else ended the conversation.
+// the login, it refused this one recipient, it stopped answering once the whole message was
+// handed over (it may yet deliver it), or something else ended the conversation.
 class SendError : public talvora::Error
 {
 public:
@@ -37,6 +48,7 @@ public:
         Connection,
         Login,
         Recipient,
+        Unconfirmed,
         Other,
     };
     SendError(Kind kind, const QString& message, int code)

@@ -139,6 +139,14 @@ MailMergeTally mergeToEmail(const QString& reportName, const Merge::RtfTemplate&
                                             "%1 messages were sent before this.");
             if (e.kind() == Mail::SendError::Other)
                 throw talvora::Error(e.message() + QLatin1Char(' ') + sentSoFar, e.code());
+            if (e.kind() == Mail::SendError::Unconfirmed)
+                throw talvora::Error(
+                    e.message() + QLatin1Char(' ') +
+                        mailCount(tally.sent, "%1 message was sent before it.",
+                                  "%1 messages were sent before it.") +
+                        QStringLiteral(" The rest were not sent; run the report again later for "
+                                       "the members who have not had theirs."),
+                    e.code());
             MailServer::unconfirm();
             if (e.kind() == Mail::SendError::Login)
                 MailServer::forgetPassword(server->first.server);

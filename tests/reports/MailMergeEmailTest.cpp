@@ -132,8 +132,12 @@ protected:
     void storeSettings(Mail::Security security)
     {
         MailServer::Settings settings;
-        settings.server = {QStringLiteral("127.0.0.1"), int(server.port()), security,
-                           QStringLiteral("desk"), QStringLiteral("office@dojo.example")};
+        settings.server = {QStringLiteral("127.0.0.1"),
+                           int(server.port()),
+                           security,
+                           QStringLiteral("desk"),
+                           QStringLiteral("office@dojo.example"),
+                           {}};
         settings.confirmed = true;
         MailServer::save(settings);
     }

@@ -113,7 +113,9 @@ void SmtpTestServer::readFrom(QTcpSocket* socket)
                 m_received << session.current;
                 session.current = {};
                 session.state = Session::Commands;
-                socket->write("250 2.0.0 queued\r\n");
+                // A server that stalls after taking the message starts its answer and no more.
+                socket->write(m_silentAfterData ? QByteArray("2")
+                                                : QByteArray("250 2.0.0 queued\r\n"));
             } else {
                 session.current.data += (line.startsWith('.') ? line.mid(1) : line) + "\r\n";
             }

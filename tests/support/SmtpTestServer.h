@@ -35,6 +35,8 @@ public:
     // Every login is refused with 535.
     void setRefuseLogin(bool refuse) { m_refuseLogin = refuse; }
     void refuseRecipient(const QString& address) { m_refused.insert(address); }
+    // Takes each message whole and then never finishes its answer.
+    void setSilentAfterData(bool silent) { m_silentAfterData = silent; }
 
     struct Received
     {
@@ -64,6 +66,7 @@ private:
     QString m_user;
     QString m_password;
     bool m_refuseLogin = false;
+    bool m_silentAfterData = false;
     QSet<QString> m_refused;
     QList<Received> m_received;
     QStringList m_passwordsOffered;
