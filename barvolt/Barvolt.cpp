@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kMessages[] = {"Code128C only accepts numeric data", "Code128 data too long"};
+const char* const kMessages[] = {"Code128C only accepts numeric data", "Code128 data too long",
+                                 "Code128 only accepts characters 0 to 127"};
 
 const char* const kTemplates[] = {"StringToCode128A (!)", "StringToCode128B (!)",
                                   "StringToCode128C (!)", "NumberToCode128C (!)", nullptr};
@@ -75,6 +76,10 @@ int32_t stringFunction(BarvoltBlock* block, int start)
     const BarvoltParameter* text = parameter(block, 1);
     if (!text)
         return BARVOLT_NO_PARAMETER;
+    // A byte above 127 has no symbol in sets A and B: encoding it would print other data.
+    for (const char* c = text->value.text; *c; ++c)
+        if (static_cast<unsigned char>(*c) > 127)
+            return fail(block, BARVOLT_ERROR_NOT_ASCII);
     char encoded[BARVOLT_RESULT_SIZE] = {};
     const bool fitted = !*text->value.text ||
                         barvolt::encodeCode128(text->value.text, encoded, sizeof encoded, start);

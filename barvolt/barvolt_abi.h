@@ -26,6 +26,7 @@ extern "C" {
 /* Error indexes UFErrorRecovery turns into messages. */
 #define BARVOLT_ERROR_NOT_NUMERIC 0
 #define BARVOLT_ERROR_TOO_LONG 1
+#define BARVOLT_ERROR_NOT_ASCII 2
 
 #pragma pack(push, 2)
 

@@ -116,13 +116,22 @@ QVariant barvoltCall(BarvoltLink& link, const char* name, bool number, const QVa
     if (number) {
         bool ok = false;
         const double n = value.toDouble(&ok);
-        if (!ok || std::abs(n) > 2147483647.0)
+        // A fraction or NaN would print another number than the one the report holds.
+        if (!ok || !std::isfinite(n) || n != std::trunc(n) || std::abs(n) > 2147483647.0)
             throw talvora::Error(QStringLiteral("%1 needs a whole number, not \"%2\".")
                                      .arg(function, displayText(value)),
                                  ExpressionFault);
-        parameter.value.number = int32_t(std::llround(n));
+        parameter.value.number = int32_t(n);
     } else {
-        text = displayText(value).toLatin1();
+        const QString shown = displayText(value);
+        for (const QChar c : shown) {
+            if (c.unicode() > 0xFF)
+                throw talvora::Error(QStringLiteral("%1 of \"%2\": the character \"%3\" cannot "
+                                                    "be printed in a barcode.")
+                                         .arg(function, shown, QString(c)),
+                                     ExpressionFault);
+        }
+        text = shown.toLatin1();
         parameter.value.text = text.constData();
     }
     char result[BARVOLT_RESULT_SIZE] = {};

@@ -575,7 +575,14 @@ QVariant callValue(const Node& node, const Scope& scope, const QString& formula)
                                             "report engine knows.")
                                  .arg(formula, node.name),
                              UnknownFunction);
-    return (*function)(args);
+    try {
+        return (*function)(args);
+    } catch (const talvora::Error& e) {
+        // The function knows its value, not where the template uses it.
+        throw talvora::Error(
+            QStringLiteral("The formula %1 cannot be printed: %2").arg(formula, e.message()),
+            e.code());
+    }
 }
 
 QVariant evaluateNode(const Node& node, const Scope& scope, const QString& formula)

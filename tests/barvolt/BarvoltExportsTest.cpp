@@ -106,6 +106,13 @@ TEST(BarvoltExports, RefusalsLeaveTheResultAloneAndSayWhy)
         {"a negative number", NumberToCode128C, nullptr, -5, "Code128C only accepts numeric data"},
         {"300 bytes in set A", StringToCode128A, longText.c_str(), 0, "Code128 data too long"},
         {"600 digits in set C", StringToCode128C, longDigits.c_str(), 0, "Code128 data too long"},
+        {"a no-break space in set B", StringToCode128B, "\xA0", 0,
+         "Code128 only accepts characters 0 to 127"},
+        {"Latin-1 e acute in set B", StringToCode128B, "Caf\xE9", 0,
+         "Code128 only accepts characters 0 to 127"},
+        {"byte 255 in set A", StringToCode128A, "A\xFF", 0,
+         "Code128 only accepts characters 0 to 127"},
+        {"byte 128 in set C", StringToCode128C, "12\x80", 0, "Code128C only accepts numeric data"},
     };
     for (const auto& r : refused) {
         BarvoltCall call;
@@ -118,7 +125,11 @@ TEST(BarvoltExports, RefusalsLeaveTheResultAloneAndSayWhy)
         EXPECT_STREQ(UFErrorRecovery(&call.block, nullptr), r.message) << r.name;
         uint32_t word = 0xFFFFFFFF;
         std::memcpy(&word, reinterpret_cast<const char*>(&call.block) + 2, 4);
-        EXPECT_EQ(word, std::strcmp(r.message, "Code128 data too long") == 0 ? 1u : 0u) << r.name;
+        const uint32_t index = std::strcmp(r.message, "Code128 data too long") == 0 ? 1u
+                               : std::strcmp(r.message, "Code128C only accepts numeric data") == 0
+                                   ? 0u
+                                   : 2u;
+        EXPECT_EQ(word, index) << r.name;
     }
 
     // The longest text that fits: 252 bytes give 256 with start, check, stop and NUL.

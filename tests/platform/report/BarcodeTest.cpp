@@ -136,6 +136,13 @@ TEST_F(Barcodes, TheFunctionsGiveTheLibrarysCharactersAndItsRefusals)
         {"NumberToCode128C", -5, "Code128C only accepts numeric data"},
         {"StringToCode128A", QString(300, QLatin1Char('A')), "Code128 data too long"},
         {"NumberToCode128C", QStringLiteral("twelve"), "needs a whole number"},
+        {"NumberToCode128C", 12.5, "needs a whole number"},
+        {"NumberToCode128C", qQNaN(), "needs a whole number"},
+        {"NumberToCode128C", QStringLiteral("nan"), "needs a whole number"},
+        {"StringToCode128B", QStringLiteral("Caf\u00e9"),
+         "Code128 only accepts characters 0 to 127"},
+        {"StringToCode128B", QStringLiteral("\u00a0"), "Code128 only accepts characters 0 to 127"},
+        {"StringToCode128A", QStringLiteral("\u03a9"), "\"\u03a9\" cannot be printed in a barcode"},
     };
     for (const auto& r : refused) {
         try {
@@ -145,6 +152,31 @@ TEST_F(Barcodes, TheFunctionsGiveTheLibrarysCharactersAndItsRefusals)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(r.says))) << e.what();
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(r.function))) << e.what();
         }
+    }
+}
+
+TEST_F(Barcodes, ARefusedValueStopsTheReportNamingTheFormulaBeforeAPageIsMade)
+{
+    db().execScript(QStringLiteral("create table members (name text);"
+                                   "insert into members values ('Ana');"
+                                   "insert into members values ('Caf\u00e9');"));
+    Report::Report card = fromText(R"T(<report format="talvora-report" title="Card" rows="members">
+      <table name="members"/>
+      <detail height="20">
+        <formula value="StringToCode128B(members.name)" font="Code128" x="0" width="80" height="12"/>
+      </detail>
+    </report>)T");
+    Report::installBarcodes(card.extensions(), QStringLiteral(BARVOLT_FILE));
+    bindByLocation(card, {{"members", rows("select * from members")}});
+    try {
+        card.read();
+        FAIL() << "a barcode of a character above 127 was printed";
+    } catch (const talvora::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("StringToCode128B(members.name)")))
+            << e.what();
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("Code128 only accepts characters 0 to 127")))
+            << e.what();
     }
 }
 
