@@ -6,6 +6,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/grid/Grid.h"
 #include "reports/DataExchange.h"
 #include "reports/QueryModelInstall.h"
@@ -65,7 +66,7 @@ QVariantList packageValues(const QStringList& keys)
 // `reportFolders`, empty when no exported report lies in a folder, since the import reads it.
 void copyPackageTables(Db::Connection& package, const PackageSelection& selection)
 {
-    const QString school = QLatin1Char('[') + DBCalls::gConn().path() + QStringLiteral("].");
+    const QString school = Db::bracketName(DBCalls::gConn().path()) + QLatin1Char('.');
     const QString reports = packageMarks(selection.reportKeys.size());
     const QVariantList reportValues = packageValues(selection.reportKeys);
     package.execute(QStringLiteral("select * INTO reports from %1[reports] where k in (%2) and "

@@ -4,6 +4,7 @@
 #include "core/RoutinesUtil.h"
 #include "core/RunTimeError.h"
 #include "core/ui/ReportParameters.h"
+#include "platform/db/SqlNames.h"
 
 #include <QObject>
 #include <array>
@@ -47,11 +48,6 @@ const std::array<KindRow, 16>& kindTable()
         {Kind::Variable, {"var(*)", "TaxLocation.[k]"}},
     }};
     return table;
-}
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('\'') + DBCalls::sqlquote(text) + QLatin1Char('\'');
 }
 
 QString askCaller(QObject* caller, const QString& kind, const QString& name)
@@ -175,12 +171,12 @@ QString paramkind(const QString& name)
 QString variablevalue(const QString& name)
 {
     if (name == QLatin1String("var(Orgname)"))
-        return quoted(DBCalls::getsysvar(QStringLiteral("Organisation"), QString()));
+        return Db::textLiteral(DBCalls::getsysvar(QStringLiteral("Organisation"), QString()));
     if (name == QLatin1String("TaxLocation.[k]")) {
         const QString& location = DBCalls::settings().gLocation;
         if (location.isEmpty())
             return QStringLiteral("(FALSE)");
-        return QStringLiteral("(%1) = %2").arg(name, quoted(location));
+        return QStringLiteral("(%1) = %2").arg(name, Db::textLiteral(location));
     }
     return {};
 }

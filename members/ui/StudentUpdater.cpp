@@ -10,6 +10,7 @@
 #include "core/ui/frmProgress.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlNames.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -53,7 +54,7 @@ QString inList(const QStringList& keys)
     QStringList quoted;
     quoted.reserve(keys.size());
     for (const QString& k : keys)
-        quoted << QLatin1Char('\'') + DBCalls::sqlquote(k) + QLatin1Char('\'');
+        quoted << Db::textLiteral(k);
     return quoted.join(QLatin1Char(','));
 }
 

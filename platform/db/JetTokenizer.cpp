@@ -133,7 +133,7 @@ private:
         if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
             return Token::string(quoted(c, "a quoted text"));
         if (c == QLatin1Char('['))
-            return Token::name(upTo(QLatin1Char(']'), "a [name]"));
+            return Token::name(quoted(QLatin1Char(']'), "a [name]"));
         if (c == QLatin1Char('#')) {
             const QString body = upTo(QLatin1Char('#'), "a #date#");
             try {

@@ -1,5 +1,6 @@
 #include "platform/querypanel/QueryJoins.h"
 
+#include "platform/db/SqlNames.h"
 #include "platform/querypanel/Query.h"
 
 #include <QHash>
@@ -70,8 +71,8 @@ QList<JoinStep> shortestPath(const QueryModel& model, const QStringList& joined,
 
 QString sideOf(const QueryLink& link, const QString& alias, const QString& field)
 {
-    return sqlName(alias) + QLatin1Char('.') +
-           (link.quoteFields ? QLatin1Char('[') + field + QLatin1Char(']') : field);
+    return Db::jetName(alias) + QLatin1Char('.') +
+           (link.quoteFields ? Db::bracketName(field) : field);
 }
 
 QString joinCondition(const QList<const QueryLink*>& links)

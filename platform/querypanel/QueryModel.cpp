@@ -1,5 +1,7 @@
 #include "platform/querypanel/QueryModel.h"
 
+#include "platform/db/SqlNames.h"
+
 #include <QRegularExpression>
 
 namespace QueryPanel {
@@ -46,16 +48,10 @@ QString fieldTypeName(int number)
     }
 }
 
-QString sqlName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch() ? name : QLatin1Char('[') + name + QLatin1Char(']');
-}
-
 QString QueryTable::fromItem() const
 {
-    const QString table = quoted ? QLatin1Char('[') + name + QLatin1Char(']') : sqlName(name);
-    return table + QLatin1String(" AS ") + sqlName(alias);
+    const QString table = quoted ? Db::bracketName(name) : Db::jetName(name);
+    return table + QLatin1String(" AS ") + Db::jetName(alias);
 }
 
 void QueryModel::countSections()

@@ -36,11 +36,6 @@ enum FieldTypeNumber
 // "ftString" for 1 and so on; empty for a number without a name.
 QString fieldTypeName(int number);
 
-// A name as SQL takes it: bare when it is a plain identifier, else in brackets ("[Contract -
-// Days Out]", "[Contract_-_Days_Out]"), whatever a model's Quoted says, since a bare name with a
-// blank or a dash is no name at all.
-QString sqlName(const QString& name);
-
 // How a condition's value is entered.
 enum EditTypeNumber
 {

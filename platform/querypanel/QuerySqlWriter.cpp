@@ -1,5 +1,6 @@
 #include "platform/querypanel/QuerySqlWriter.h"
 
+#include "platform/db/SqlNames.h"
 #include "platform/querypanel/QueryJoins.h"
 #include "platform/querypanel/QueryValues.h"
 
@@ -49,7 +50,7 @@ public:
                 throw QueryError(QStringLiteral("The caption \"%1\" of a result field cannot hold "
                                                 "\"]\".")
                                      .arg(caption));
-            items << fieldExpression(field) + QLatin1String(" AS [") + caption + QLatin1Char(']');
+            items << fieldExpression(field) + QLatin1String(" AS ") + Db::bracketName(caption);
         }
         return items.join(QLatin1String(", "));
     }
@@ -125,6 +126,8 @@ private:
                     out += nestedQuery(node, where);
                 else if (op->valueKind == QLatin1String("vkList"))
                     out += listOf(node, kind, where);
+                else if (inQuote && !slot && t.contains(QLatin1String("like"), Qt::CaseInsensitive))
+                    out += textInQuotes(likeText(value(index)));
                 else if (inQuote && !slot)
                     out += textInQuotes(value(index));
                 else
@@ -169,8 +172,8 @@ QString fieldExpression(const QueryField& field)
 {
     if (field.isVirtual())
         return field.fieldExpr;
-    return sqlName(field.tableAlias) + QLatin1Char('.') +
-           (field.quoted ? QLatin1Char('[') + field.fieldExpr + QLatin1Char(']') : field.fieldExpr);
+    return Db::jetName(field.tableAlias) + QLatin1Char('.') +
+           (field.quoted ? Db::bracketName(field.fieldExpr) : field.fieldExpr);
 }
 
 const QueryField& modelField(const QueryModel& model, int fieldId)

@@ -14,6 +14,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/merge/MergeRecords.h"
 #include "platform/merge/RtfMerge.h"
 #include "platform/merge/RtfReader.h"
@@ -42,13 +43,6 @@
 
 namespace reporting {
 namespace {
-
-QString mergeQuoted(const QString& identifier)
-{
-    QString quoted = identifier;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 // Table `merge` of a fresh output database holds the extract's rows, dates as short dates; the
 // extract only reads. The rows come back with dates as dates, for the fields to show as they ask.
@@ -81,7 +75,7 @@ Merge::MergeRecords mergeMakeDatabase(const QString& sql)
     QStringList columns;
     QStringList marks;
     for (const QString& column : records.columns) {
-        columns << mergeQuoted(column);
+        columns << Db::quoteIdentifier(column);
         marks << QStringLiteral("?");
     }
     out.execNative(QStringLiteral("create table \"merge\" (%1)").arg(columns.join(u',')));

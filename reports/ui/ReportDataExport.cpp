@@ -5,6 +5,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlNames.h"
 #include "reports/DataExchange.h"
 #include "reports/ExtractWriters.h"
 #include "reports/cReportTables.h"
@@ -51,13 +52,6 @@ QString dataFormatString(DataFormat format)
     default:
         return {};
     }
-}
-
-// A file name inside a statement's quotes.
-QString quotedTarget(const QString& path)
-{
-    return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
 }
 
 // The name of the file an extract goes into: all into the chosen one, except that text gives
@@ -123,14 +117,14 @@ void exportdata(const QString& name, cReportTables& extracts, QWidget* caller)
         const cReportTableType& extract = *extracts.table(i);
         const QString file = dataFileName(chosen.filePath(), format, i, extract.tablename);
         const QString target = work.filePath(file);
-        conn.execute(QStringLiteral("SELECT * INTO [") + extract.tablename +
-                     QStringLiteral("] IN ") + quotedTarget(target) + formatString +
+        conn.execute(QStringLiteral("SELECT * INTO ") + Db::bracketName(extract.tablename) +
+                     QStringLiteral(" IN ") + Db::textLiteral(target) + formatString +
                      QStringLiteral(" from (") + extract.sql + QLatin1Char(')'));
         if (!written.contains(file))
             written << file;
     }
     if (format == DataFormat::Database) {
-        const QString target = quotedTarget(work.filePath(chosen.fileName()));
+        const QString target = Db::textLiteral(work.filePath(chosen.fileName()));
         conn.execute(QStringLiteral("SELECT * INTO [art] in ") + target +
                      QStringLiteral(" from (select * from art where deleted is null and "
                                     "display)"));

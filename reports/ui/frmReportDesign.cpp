@@ -8,6 +8,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Transaction.h"
 #include "reports/DataExchange.h"
 #include "reports/cParamList.h"
@@ -95,7 +96,7 @@ void frmReport::exportDesignDatabase()
     if (!DataExchange::newexportdb(true, path, QStringLiteral("DESIGN_DB"), moment, moment,
                                    txtname->text()))
         return;
-    const QString into = QStringLiteral("IN '") + DBCalls::sqlquote(path) + QLatin1Char('\'');
+    const QString into = QStringLiteral("IN ") + Db::textLiteral(path);
     Db::Connection& conn = DBCalls::gConn();
     for (int i = 1; i <= m_tables->numtables(); ++i) {
         // A removed extract or one never built has no table in the report.
@@ -107,8 +108,9 @@ void frmReport::exportDesignDatabase()
             QString sql = extract.sql;
             std::unique_ptr<cParamList> params;
             modsql::sqlsubst(sql, this, params);
-            conn.execute(QStringLiteral("SELECT TOP %1 * INTO [%2] %3 from (%4)")
-                             .arg(QString::number(previewRows()), extract.tablename, into, sql));
+            conn.execute(QStringLiteral("SELECT TOP %1 * INTO %2 %3 from (%4)")
+                             .arg(QString::number(previewRows()),
+                                  Db::bracketName(extract.tablename), into, sql));
         });
         if (!copied)
             return;

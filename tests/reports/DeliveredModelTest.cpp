@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlNames.h"
 #include "platform/querypanel/QueryModelCheck.h"
 #include "platform/querypanel/QueryModelFile.h"
 #include "reports/QueryModelInstall.h"
@@ -47,7 +48,7 @@ QString joinCondition(const QueryLink& link)
     QStringList pairs;
     for (qsizetype i = 0; i < link.fields1.size(); ++i) {
         auto side = [&](const QString& alias, const QString& field) {
-            return QueryPanel::sqlName(alias) + QLatin1Char('.') +
+            return Db::jetName(alias) + QLatin1Char('.') +
                    (link.quoteFields ? QLatin1Char('[') + field + QLatin1Char(']') : field);
         };
         pairs << side(link.alias1, link.fields1[i]) + QLatin1String(" = ") +
@@ -91,6 +92,19 @@ TEST_F(DeliveredModelTest, TheDeliveredFileReadsBackToTheSameBytesAndHangsTogeth
               std::tuple(30, 57, 391, 46, 76, 13));
     EXPECT_EQ(QueryModelInstall::deliveredVersion(), QByteArray("1.0/1"));
     EXPECT_TRUE(bytes.contains("SQLName=@f = \\\"Adjustment\\\"\r\n"));
+}
+
+TEST_F(DeliveredModelTest, EveryResultColumnNameIsListedForTemplateAuthors)
+{
+    QFile doc(QStringLiteral(TALVORA_DOCS "/query-panel-fields.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString listed = QString::fromUtf8(doc.readAll());
+    for (const QueryField& field : deliveredModel().fields) {
+        if (field.uir)
+            EXPECT_TRUE(
+                listed.contains(QStringLiteral("| ") + field.displayName + QStringLiteral(" |")))
+                << field.displayName.toStdString();
+    }
 }
 
 TEST_F(DeliveredModelTest, LinksSplitAtTheDashBetweenTwoAliasesAndMayRepeat)
@@ -158,7 +172,7 @@ TEST_F(DeliveredModelTest, EveryTableAndEveryFieldOfTheModelCanBeReadFromTheScho
             sql = QStringLiteral("SELECT %1 FROM Members").arg(field.fieldExpr);
         } else {
             sql = QStringLiteral("SELECT %1.[%2] FROM %3")
-                      .arg(QueryPanel::sqlName(field.tableAlias), field.fieldExpr,
+                      .arg(Db::jetName(field.tableAlias), field.fieldExpr,
                            fromItem(field.tableAlias));
         }
         try {

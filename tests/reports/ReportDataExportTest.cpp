@@ -124,6 +124,20 @@ TEST_F(ReportDataExportTest, ADatabaseHoldsTheExtractsWithTheLiveArtsAndPictures
     EXPECT_EQ(text("select title || '|' || length(pic) from pictures"), QStringLiteral("Dojo|4"));
 }
 
+TEST_F(ReportDataExportTest, AnExtractAndAFolderNamedWithBracketsAndApostrophesExport)
+{
+    const QString folder = homeFile(QStringLiteral("Kim's [old]] files"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = QDir(folder).filePath(QStringLiteral("it's [a]] roll.db"));
+    exportTo(target, {{QStringLiteral("Kim's [list]]"), members.second}});
+    Db::Connection out;
+    out.openToLook(target);
+    auto rows = out.openNative(QStringLiteral("select Surname from \"Kim's [list]]\""));
+    ASSERT_FALSE(rows->eof());
+    EXPECT_EQ(rows->value(0).toString(), QStringLiteral("O'Brien, \"Jr\""));
+    EXPECT_EQ(out.openNative(QStringLiteral("select count(*) from art"))->value(0).toInt(), 1);
+}
+
 TEST_F(ReportDataExportTest, TheEndingChoosesTheFormatAndAnyOtherEndingTouchesNothing)
 {
     struct EndingCase

@@ -5,6 +5,7 @@
 #include "reports/modsql.h"
 #include "tests/reports/ReportWindowFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 class ReportDesignTest : public ReportWindowFixture
@@ -84,10 +85,12 @@ TEST_F(ReportDesignTest, TheDesignDatabaseHoldsTheFirstRowsOfEachExtractBesideAr
     biggerSchool();
     Dialogs::RecordingDialogs dialogs;
     QPointer<frmReport> window =
-        openedReport(savedReport("Fees", {"Member's list", "Guardians"}, false));
+        openedReport(savedReport("Fees", {"Member's [list]]", "Guardians"}, false));
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->cmddesigndb->isEnabled());
-    const QString path = homeFile("design.db");
+    // A name and a folder holding "]" and "'" reach the SQL quoted.
+    ASSERT_TRUE(QDir().mkpath(homeFile("Kim's [old]] files")));
+    const QString path = homeFile("Kim's [old]] files/design.db");
 
     dialogs.answerFile({}); // cancelled: nothing made, nothing said
     window->cmddesigndb->click();
@@ -103,7 +106,7 @@ TEST_F(ReportDesignTest, TheDesignDatabaseHoldsTheFirstRowsOfEachExtractBesideAr
     const QString arts = QString::number(countOf("select count(*) from art"));
     EXPECT_EQ(
         tablesIn(path),
-        (QStringList{"Guardians=20", "Member's list=20", "art=" + arts,
+        (QStringList{"Guardians=20", "Member's [list]]=20", "art=" + arts,
                      "pictures=" + QString::number(countOf(
                                        "select count(*) from pictures where deleted is null"))}));
     EXPECT_EQ(countOf("select count(*) from art where display=0 or deleted is not null"), 2)
