@@ -1,6 +1,6 @@
 #include "members/StudentKeys.h"
 
-#include "core/DBCalls.h"
+#include "core/ReportParams.h"
 
 #include <QUuid>
 
@@ -14,16 +14,13 @@ QString temporaryRequestKey()
 QString sqlParam(const QString& name, const QString& field, const QString& memberKey,
                  const QString& familyKey, const QString& artKey)
 {
-    const auto equals = [&](const QString& key) {
-        return QStringLiteral("((%1) = '%2')").arg(field, DBCalls::sqlquote(key));
-    };
     if (name == QLatin1String("Student"))
-        return equals(memberKey);
+        return ReportParams::equals(field, memberKey);
     if (name == QLatin1String("Family"))
-        return equals(familyKey);
+        return ReportParams::equals(field, familyKey);
     if (name == QLatin1String("Art"))
-        return equals(artKey);
-    return QStringLiteral("(True)");
+        return ReportParams::equals(field, artKey);
+    return ReportParams::all();
 }
 
 } // namespace StudentKeys

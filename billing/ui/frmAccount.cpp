@@ -4,6 +4,7 @@
 #include "billing/ui/dlgAccountCreate.h"
 #include "billing/ui/dlgtransfer.h"
 #include "core/DBCalls.h"
+#include "core/ReportParams.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
@@ -295,20 +296,11 @@ void frmAccount::reload_for(const QString& accountKey)
 
 QString frmAccount::makesqlparam(const QString& name, const QString& field) const
 {
-    const QDate start = startDate();
-    const auto compare = [&field](const QString& value) {
-        return QStringLiteral("((") + field + QStringLiteral(") = ") + value + QStringLiteral(")");
-    };
     if (name == QLatin1String("Account"))
-        return compare(QLatin1Char('\'') + DBCalls::sqlquote(selectedAccountKey()) +
-                       QLatin1Char('\''));
-    if (name == QLatin1String("Selected_Year"))
-        return compare(QString::number(start.year()));
-    if (name == QLatin1String("Selected_Month"))
-        return compare(QString::number(start.month()));
-    if (name == QLatin1String("Selected_Day"))
-        return compare(QString::number(start.day()));
-    return QStringLiteral("(True)");
+        return ReportParams::equals(field, selectedAccountKey());
+    if (const QString part = ReportParams::datePart(name, field, startDate()); !part.isEmpty())
+        return part;
+    return ReportParams::all();
 }
 
 // --- New accounts -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "billing/ui/frmContracts.h"
 
 #include "core/DBCalls.h"
+#include "core/ReportParams.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/DataLinksCombos.h"
@@ -213,21 +214,15 @@ QString frmContracts::makesqlparam(const QString& kind, const QString& field) co
         for (int i = 0; i < g.selectedCount(); ++i) {
             const int row = g.selectedRow(i);
             if (g.text(row, kContractRowKind) == QLatin1String("Student"))
-                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kContractRowKey)) +
-                            QLatin1Char('\'');
+                keys << g.text(row, kContractRowKey);
         }
-        if (keys.isEmpty())
-            return QStringLiteral("(FALSE)");
-        return QStringLiteral("((") + field + QStringLiteral(") in (") + keys.join(u',') +
-               QStringLiteral("))");
+        return ReportParams::in(field, keys);
     }
     if (kind == QLatin1String("Art"))
-        return QStringLiteral("((") + field + QStringLiteral(") = '") +
-               DBCalls::sqlquote(selectedart()) + QStringLiteral("')");
+        return ReportParams::equals(field, selectedart());
     if (kind == QLatin1String("Venue"))
-        return QStringLiteral("((") + field + QStringLiteral(") = '") +
-               DBCalls::sqlquote(selecteddojang()) + QStringLiteral("')");
-    return QStringLiteral("(TRUE)");
+        return ReportParams::equals(field, selecteddojang());
+    return ReportParams::all();
 }
 
 // --- Toolbar, menus --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // header sorting, column widths kept (a requirement's with the requirement), the member menu,
 // and the answers the window gives a report's parameters.
 #include "core/DBCalls.h"
+#include "core/ReportParams.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "grading/ui/frmEvent.h"
@@ -28,18 +29,6 @@ namespace {
 constexpr int kFirstRequirementColumn = 7;
 // The member level's columns that sort on a header click: up to Promoted.
 constexpr int kLastSortingColumn = 5;
-
-QString equalsNumber(const QString& field, int number)
-{
-    return QStringLiteral("((") + field + QStringLiteral(") = ") + QString::number(number) +
-           QStringLiteral(")");
-}
-
-QString equalsKey(const QString& field, const QString& key)
-{
-    return QStringLiteral("((") + field + QStringLiteral(") = '") + DBCalls::sqlquote(key) +
-           QStringLiteral("')");
-}
 
 } // namespace
 
@@ -119,28 +108,22 @@ QString frmEvent::makesqlparam(const QString& kind, const QString& field) const
         for (int i = 0; i < members.selectedCount(); ++i) {
             const int row = members.selectedRow(i);
             if (members.text(row, QStringLiteral("is")) == QLatin1String("Student"))
-                keys << QLatin1Char('\'') +
-                            DBCalls::sqlquote(members.text(row, QStringLiteral("memberk"))) +
-                            QLatin1Char('\'');
+                keys << members.text(row, QStringLiteral("memberk"));
         }
-        return QStringLiteral("((") + field + QStringLiteral(") in (") +
-               (keys.isEmpty() ? QStringLiteral("'nomatch'") : keys.join(u',')) +
-               QStringLiteral("))");
+        return ReportParams::in(field, keys);
     }
     if (kind == QLatin1String("Selected_Year") || kind == QLatin1String("Selected_Month") ||
         kind == QLatin1String("Selected_Day")) {
         const auto when = DBCalls::gConn().openRecordset(
             QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
         if (when->eof() || when->isNull(QStringLiteral("date and time")))
-            return QStringLiteral("(false)");
-        const QDate day = when->dateValue(QStringLiteral("date and time")).date();
-        return equalsNumber(field, kind == QLatin1String("Selected_Year")    ? day.year()
-                                   : kind == QLatin1String("Selected_Month") ? day.month()
-                                                                             : day.day());
+            return ReportParams::none();
+        return ReportParams::datePart(kind, field,
+                                      when->dateValue(QStringLiteral("date and time")).date());
     }
     if (kind == QLatin1String("Art"))
-        return equalsKey(field, ComboItems::currentKey(m_cmbArt));
+        return ReportParams::equals(field, ComboItems::currentKey(m_cmbArt));
     if (kind == QLatin1String("Event"))
-        return equalsKey(field, eventKey);
-    return QStringLiteral("(True)");
+        return ReportParams::equals(field, eventKey);
+    return ReportParams::all();
 }

@@ -1,6 +1,7 @@
 // What the month window offers others: the refresh of the members of a broadcast, the report
 // parameters, the class-time questions, and its toolbar and menu commands.
 #include "core/DBCalls.h"
+#include "core/ReportParams.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -36,12 +37,6 @@ constexpr int kFilterTen = 10;
 Db::Currency paidOf(const Grid& grid, int row)
 {
     return Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
-}
-
-QString condition(const QString& field, const QString& value)
-{
-    return QStringLiteral("((") + field + QStringLiteral(") = '") + DBCalls::sqlquote(value) +
-           QStringLiteral("')");
 }
 
 } // namespace
@@ -99,41 +94,33 @@ void frmMonth::updateMembers()
 
 QString frmMonth::makesqlparam(const QString& name, const QString& field) const
 {
-    const QDate shown = month();
     if (name == QLatin1String("Student")) {
         QStringList keys;
         const Grid& g = grid();
         for (int i = 0; i < g.selectedCount(); ++i) {
             const int row = g.selectedRow(i);
             if (g.text(row, QStringLiteral("is")) == QLatin1String("Student"))
-                keys << QLatin1Char('\'') + DBCalls::sqlquote(g.text(row, kMonthRowKey)) +
-                            QLatin1Char('\'');
+                keys << g.text(row, kMonthRowKey);
         }
-        const QString list = keys.isEmpty() ? QStringLiteral("'nomatch'") : keys.join(',');
-        return QStringLiteral("((") + field + QStringLiteral(") in (") + list +
-               QStringLiteral("))");
+        return ReportParams::in(field, keys);
     }
     if (name == QLatin1String("Venue"))
-        return condition(field, selecteddojang());
+        return ReportParams::equals(field, selecteddojang());
     if (name == QLatin1String("Art"))
-        return condition(field, selectedart());
+        return ReportParams::equals(field, selectedart());
     if (name == QLatin1String("Class"))
-        return condition(field, selectedclass());
-    if (name == QLatin1String("Selected_Year"))
-        return condition(field, QString::number(shown.year()));
-    if (name == QLatin1String("Selected_Month"))
-        return condition(field, QString::number(shown.month()));
-    if (name == QLatin1String("Selected_Day"))
-        return condition(field, QString::number(shown.day()));
+        return ReportParams::equals(field, selectedclass());
+    if (const QString part = ReportParams::datePart(name, field, month()); !part.isEmpty())
+        return part;
     if (name == QLatin1String("Classtime")) {
         int day = 0;
         QString classTime;
         const int column = selectedLessonColumn();
         if (column < 0 || !lessonColumnInfo(column, day, classTime))
-            return QStringLiteral("(FALSE)");
-        return condition(field, classTime);
+            return ReportParams::none();
+        return ReportParams::equals(field, classTime);
     }
-    return QStringLiteral("(True)");
+    return ReportParams::all();
 }
 
 // --- Class times -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // time after a lesson, printing the week, and the report parameters of the chosen lesson.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ReportParams.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
@@ -345,34 +346,23 @@ void frmSched::printSchedule()
 
 QString frmSched::makesqlparam(const QString& name, const QString& field) const
 {
-    const auto equals = [&field](const QString& value) {
-        return QStringLiteral("((") + field + QStringLiteral(") = '") + DBCalls::sqlquote(value) +
-               QStringLiteral("')");
-    };
-    const auto ofDate = [&](const QDate& day) -> QString {
-        if (name == QLatin1String("Selected_Year"))
-            return equals(QString::number(day.year()));
-        if (name == QLatin1String("Selected_Month"))
-            return equals(QString::number(day.month()));
-        if (name == QLatin1String("Selected_Day"))
-            return equals(QString::number(day.day()));
-        return {};
-    };
     const int index = chosenRecord();
     if (index == 0) {
-        const QString answer = ofDate(m_ctd->date());
-        return answer.isEmpty() ? QStringLiteral("(false)") : answer;
+        const QString answer = ReportParams::datePart(name, field, m_ctd->date());
+        return answer.isEmpty() ? ReportParams::none() : answer;
     }
     const SchedItem& record = m_items.at(index - 1);
-    if (const QString answer = ofDate(m_ctMD->item(m_ctMD->currentItem()).date); !answer.isEmpty())
+    if (const QString answer =
+            ReportParams::datePart(name, field, m_ctMD->item(m_ctMD->currentItem()).date);
+        !answer.isEmpty())
         return answer;
     if (name == QLatin1String("Venue"))
-        return equals(record.dojang);
+        return ReportParams::equals(field, record.dojang);
     if (name == QLatin1String("Class"))
-        return equals(record.classk);
+        return ReportParams::equals(field, record.classk);
     if (name == QLatin1String("Art"))
-        return equals(record.art);
+        return ReportParams::equals(field, record.art);
     if (name == QLatin1String("Classtime"))
-        return equals(record.k);
-    return QStringLiteral("(false)");
+        return ReportParams::equals(field, record.k);
+    return ReportParams::none();
 }

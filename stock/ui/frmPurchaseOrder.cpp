@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/ReportParams.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
@@ -687,9 +688,8 @@ void frmPurchaseOrder::menubar_Click(int index)
 QString frmPurchaseOrder::makesqlparam(const QString& name, const QString& field) const
 {
     if (name.compare(QLatin1String("PURCHORDER"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("(True)");
-    return QStringLiteral("((") + field + QStringLiteral(") = '") + DBCalls::sqlquote(pok) +
-           QStringLiteral("')");
+        return ReportParams::all();
+    return ReportParams::equals(field, pok);
 }
 
 // --- Saving ------------------------------------------------------------------------------------

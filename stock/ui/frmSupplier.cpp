@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/ReportParams.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
@@ -372,9 +373,7 @@ void frmSupplier::cmdCancel_Click()
 QString frmSupplier::makesqlparam(const QString& kind, const QString& name) const
 {
     if (kind.compare(QLatin1String("Vendor"), Qt::CaseInsensitive) == 0)
-        return m_k.isEmpty() ? QStringLiteral("(FALSE)")
-                             : QStringLiteral("((") + name + QStringLiteral(") in ('") +
-                                   DBCalls::sqlquote(m_k) + QStringLiteral("'))");
+        return m_k.isEmpty() ? ReportParams::none() : ReportParams::in(name, QStringList{m_k});
     return QStringLiteral("((") + name + QStringLiteral(") = (") + name + QStringLiteral("))");
 }
 

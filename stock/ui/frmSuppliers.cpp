@@ -1,6 +1,7 @@
 #include "stock/ui/frmSuppliers.h"
 
 #include "core/DBCalls.h"
+#include "core/ReportParams.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
@@ -225,13 +226,9 @@ QString frmSuppliers::keysIn(const Grid& grid, const QString& name, const QStrin
     for (int i = 0; i < grid.selectedCount(); ++i) {
         const int row = grid.selectedRow(i);
         if (onlyKind.isEmpty() || grid.text(row, QStringLiteral("is")) == onlyKind)
-            keys << QLatin1Char('\'') + DBCalls::sqlquote(grid.text(row, QStringLiteral("k"))) +
-                        QLatin1Char('\'');
+            keys << grid.text(row, QStringLiteral("k"));
     }
-    if (keys.isEmpty())
-        return QStringLiteral("(FALSE)");
-    return QStringLiteral("((") + name + QStringLiteral(") in (") + keys.join(QLatin1Char(',')) +
-           QStringLiteral("))");
+    return ReportParams::in(name, keys);
 }
 
 QString frmSuppliers::makesqlparam(const QString& kind, const QString& name) const

@@ -310,8 +310,8 @@ TEST_F(ContractsWindowTest, ReportParametersComeFromTheSelectionArtAndLocation)
         {"Student", "((members.k) in ('" + s.anna + "','" + s.chloe + "'))"},
         {"Art", "((members.k) = 'HQ.karate')"},
         {"Venue", "((members.k) = 'HQ.loc')"},
-        {"Year", "(TRUE)"},
-        {"student", "(TRUE)"},
+        {"Year", "(True)"},
+        {"student", "(True)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(w->makesqlparam(QString::fromLatin1(c.kind), QStringLiteral("members.k")),

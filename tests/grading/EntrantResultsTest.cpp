@@ -317,7 +317,7 @@ TEST_F(EntrantResultsTest, ReportParametersAnswerFromTheEventArtAndEntrants)
     };
     const Case cases[] = {
         {"Student", {"HQ.ann", "HQ.cara"}, "((m.k) in ('HQ.ann','HQ.cara'))"},
-        {"Student", {}, "((m.k) in ('nomatch'))"},
+        {"Student", {}, "(FALSE)"},
         {"Selected_Year", {}, "((m.k) = 2006)"},
         {"Selected_Month", {}, "((m.k) = 6)"},
         {"Selected_Day", {}, "((m.k) = 5)"},
@@ -342,7 +342,7 @@ TEST_F(EntrantResultsTest, ReportParametersAnswerFromTheEventArtAndEntrants)
     EXPECT_TRUE(events->eof());
 
     db().execNative("DELETE FROM [grading calendar] WHERE k = ?", {m_event});
-    EXPECT_EQ(w->makesqlparam("Selected_Day", "Day(x)"), "(false)");
+    EXPECT_EQ(w->makesqlparam("Selected_Day", "Day(x)"), "(FALSE)");
 }
 
 TEST_F(EntrantResultsTest, RestingOnAFlaggedMemberShowsWhatIsRequiredOfThatMember)

@@ -784,8 +784,8 @@ TEST_F(MemberBrowserTest, ReportParametersComeFromTheSelection)
         {"Student", "Members.[k]", "((Members.[k]) in ('HQ.o''k'))"},
         {"Art", "Ratings.[artk]", "((Ratings.[artk]) = 'HQ.karate')"},
         {"Venue", "Dojangs.[k]", "((Dojangs.[k]) = 'HQ.loc')"},
-        {"Account", "accounts.k", "(TRUE)"},
-        {"student", "Members.[k]", "(TRUE)"},
+        {"Account", "accounts.k", "(True)"},
+        {"student", "Members.[k]", "(True)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(w->makesqlparam(QLatin1String(c.kind), QLatin1String(c.field)),

@@ -7,6 +7,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/schedule/MonthSchool.h"
+#include "tests/support/ParamAnswerRows.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -184,8 +185,24 @@ TEST_F(MonthServicesTest, ABroadcastRefreshesItsMembersAsAFullLoadWould)
     EXPECT_EQ(w->panel(3)->text(), partial);
 }
 
-TEST_F(MonthServicesTest, ReportParametersFromTheSelection)
+TEST_F(MonthServicesTest, ReportParametersFromTheSelectionSelectTheMatchingRows)
 {
+    ParamAnswerRows::create();
+    for (const QString& key :
+         {anna, ben, monday, QStringLiteral("HQ.loc"), QStringLiteral("HQ.karate"),
+          QStringLiteral("HQ.kids"), QStringLiteral("HQ.o1")})
+        ParamAnswerRows::add(key, QDate(2023, 1, 1));
+    ParamAnswerRows::add(QStringLiteral("Oct 7"), QDate(2024, 10, 7));
+    ParamAnswerRows::add(QStringLiteral("Oct 8"), QDate(2024, 10, 8));
+    ParamAnswerRows::add(QStringLiteral("Mar 5"), QDate(2024, 3, 5));
+    const auto rows = [&](const char* kind, const char* field) {
+        return ParamAnswerRows::selected(*w, QLatin1String(kind), QLatin1String(field));
+    };
+    const auto sorted = [](QStringList keys) {
+        keys.sort();
+        return keys;
+    };
+
     w->setmonth(QDate(2024, 10, 7));
     const int order =
         w->grid().addChildRow(rowOf(*w, QStringLiteral("Anna")), QStringLiteral("order"));
@@ -193,37 +210,26 @@ TEST_F(MonthServicesTest, ReportParametersFromTheSelection)
     const int b = rowOf(*w, QStringLiteral("Ben"));
     w->grid().setValue(order, QStringLiteral("is"), QStringLiteral("Order"));
     w->grid().setValue(order, QStringLiteral("k"), QStringLiteral("HQ.o1"));
-    const QString f = QStringLiteral("f");
     for (int row : {a, order, b})
         w->grid().setRowSelected(row, true);
-    EXPECT_EQ(w->makesqlparam(QStringLiteral("Student"), f),
-              QStringLiteral("((f) in ('%1','%2'))").arg(anna, ben));
+    EXPECT_EQ(rows("Student", "k"), sorted({anna, ben}));
     w->grid().clearSelection();
-    EXPECT_EQ(w->makesqlparam(QStringLiteral("Student"), f),
-              QStringLiteral("((f) in ('nomatch'))"));
-    const int chosen = ListCode::chosenMonthCol(w->grid());
-    ASSERT_GT(chosen, 0);
-    EXPECT_EQ(w->makesqlparam(QStringLiteral("Classtime"), f),
-              QStringLiteral("((f) = '%1')").arg(monday));
+    EXPECT_EQ(rows("Student", "k"), QStringList());
+    ASSERT_GT(ListCode::chosenMonthCol(w->grid()), 0);
+    EXPECT_EQ(rows("Classtime", "k"), QStringList{monday});
     ListCode::selectMonthCol(w->grid(), 0);
-    EXPECT_EQ(w->makesqlparam(QStringLiteral("Classtime"), f), QStringLiteral("(FALSE)"));
-    const struct
-    {
-        const char* name;
-        QString answer;
-    } cases[] = {
-        {"Venue", QStringLiteral("((f) = 'HQ.loc')")},
-        {"Art", QStringLiteral("((f) = 'HQ.karate')")},
-        {"Class", QStringLiteral("((f) = 'HQ.kids')")},
-        {"Selected_Year", QStringLiteral("((f) = '2024')")},
-        {"Selected_Month", QStringLiteral("((f) = '10')")},
-        {"Selected_Day", QStringLiteral("((f) = '7')")},
-        {"Anything", QStringLiteral("(True)")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(w->makesqlparam(QLatin1String(c.name), f), c.answer) << c.name;
+    EXPECT_EQ(rows("Classtime", "k"), QStringList());
+
+    EXPECT_EQ(rows("Venue", "k"), QStringList{"HQ.loc"});
+    EXPECT_EQ(rows("Art", "k"), QStringList{"HQ.karate"});
+    EXPECT_EQ(rows("Class", "k"), QStringList{"HQ.kids"});
+    // The shown month's numbers, compared as numbers.
+    EXPECT_EQ(rows("Selected_Year", "Year([When])"), sorted({"Mar 5", "Oct 7", "Oct 8"}));
+    EXPECT_EQ(rows("Selected_Month", "Month([When])"), sorted({"Oct 7", "Oct 8"}));
+    EXPECT_EQ(rows("Selected_Day", "Day([When])"), QStringList{"Oct 7"});
+    EXPECT_EQ(rows("Anything", "k").size(), 10);
     w->setmonth(QDate(2024, 3, 5));
-    EXPECT_EQ(w->makesqlparam(QStringLiteral("Selected_Month"), f), QStringLiteral("((f) = '3')"));
+    EXPECT_EQ(rows("Selected_Month", "Month([When])"), QStringList{"Mar 5"});
 }
 
 TEST_F(MonthServicesTest, ClassTimeQuestions)

@@ -14,6 +14,7 @@
 #include "schedule/ui/frmSched.h"
 #include "tests/schedule/ScheduleSchool.h"
 #include "tests/support/KindStandIns.h"
+#include "tests/support/ParamAnswerRows.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -534,29 +535,40 @@ TEST_F(ScheduleCommandsTest, TheDisplayListLosesItsSelectedRowsAndOpensOnlyLocat
     EXPECT_EQ(timetable().itemCount(), 1) << "Ivan's location stays shown";
 }
 
-TEST_F(ScheduleCommandsTest, ReportParametersComeFromTheChosenItemOrTheCalendar)
+TEST_F(ScheduleCommandsTest, ReportParametersFromTheChosenItemOrTheCalendarSelectMatchingRows)
 {
+    ParamAnswerRows::create();
+    for (const char* key : {"HQ.junior", "HQ.north", "HQ.karate"})
+        ParamAnswerRows::add(QLatin1String(key), QDate(2023, 1, 1));
+    ParamAnswerRows::add("Feb 28", QDate(2024, 2, 28));
+    ParamAnswerRows::add("Mar 5", QDate(2024, 3, 5));
+    ParamAnswerRows::add("Mar 28", QDate(2024, 3, 28));
+    const auto rows = [&](const char* kind, const char* field) {
+        return ParamAnswerRows::selected(window(), QLatin1String(kind), QLatin1String(field));
+    };
+
     classTime({.day = 3, .started = QDate(2024, 1, 1)});
     gradingEvent("Grading", QDateTime(QDate(2024, 2, 28), QTime(10, 0)), 60);
     window().add_display("HQ.north", "Northside", "dojang");
     window().ctd()->setDate(QDate(2024, 3, 5));
     timetable().setCurrentItem(0);
-    EXPECT_EQ(window().makesqlparam("Selected_Month", "Month([When])"), "((Month([When])) = '3')");
-    EXPECT_EQ(window().makesqlparam("Selected_Year", "Year([When])"), "((Year([When])) = '2024')");
-    EXPECT_EQ(window().makesqlparam("Class", "[Class]"), "(false)");
-    EXPECT_EQ(window().makesqlparam("Venue", "[Venue]"), "(false)");
+    EXPECT_EQ(rows("Selected_Month", "Month([When])"), QStringList({"Mar 28", "Mar 5"}));
+    EXPECT_EQ(rows("Selected_Year", "Year([When])"), QStringList({"Feb 28", "Mar 28", "Mar 5"}));
+    EXPECT_EQ(rows("Class", "k"), QStringList());
+    EXPECT_EQ(rows("Venue", "k"), QStringList());
 
     window().chooseWeek(QDate(2024, 2, 28));
     timetable().setCurrentItem(itemOn("Junior", {2024, 2, 28}));
-    EXPECT_EQ(window().makesqlparam("Selected_Month", "Month([When])"), "((Month([When])) = '2')");
-    EXPECT_EQ(window().makesqlparam("Selected_Day", "Day([When])"), "((Day([When])) = '28')");
-    EXPECT_EQ(window().makesqlparam("Class", "[Class]"), "(([Class]) = 'HQ.junior')");
-    EXPECT_EQ(window().makesqlparam("Venue", "d.k"), "((d.k) = 'HQ.north')");
-    EXPECT_EQ(window().makesqlparam("Art", "art"), "((art) = 'HQ.karate')");
-    EXPECT_EQ(window().makesqlparam("Other", "x"), "(false)");
+    EXPECT_EQ(rows("Selected_Month", "Month([When])"), QStringList({"Feb 28"}));
+    EXPECT_EQ(rows("Selected_Day", "Day([When])"), QStringList({"Feb 28", "Mar 28"}));
+    EXPECT_EQ(rows("Class", "k"), QStringList({"HQ.junior"}));
+    EXPECT_EQ(rows("Venue", "k"), QStringList({"HQ.north"}));
+    EXPECT_EQ(rows("Art", "k"), QStringList({"HQ.karate"}));
+    EXPECT_EQ(rows("Other", "k"), QStringList());
 
+    // A grading event has no location of its own: it selects nothing.
     timetable().setCurrentItem(itemOn("Grading", {2024, 2, 28}));
-    EXPECT_EQ(window().makesqlparam("Venue", "[Venue]"), "(([Venue]) = '')");
+    EXPECT_EQ(rows("Venue", "k"), QStringList());
 }
 
 #include "ScheduleCommandsTest.moc"
