@@ -437,7 +437,8 @@ void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv)
     });
 }
 
-// LIKE with % and _, case-folded over all of Unicode (SQLite folds only A-Z).
+// LIKE with % and _ and Jet's character lists ([abc], [a-z], [!abc]; "[%]" is a literal %),
+// case-folded over all of Unicode (SQLite folds only A-Z).
 // like(pattern, text[, escape]) is how SQLite calls it for "text LIKE pattern".
 bool likeMatch(const QList<uint>& pattern, const QList<uint>& text, std::optional<uint> escape)
 {
@@ -445,29 +446,64 @@ bool likeMatch(const QList<uint>& pattern, const QList<uint>& text, std::optiona
     {
         Literal,
         Any,
-        One
+        One,
+        List
     };
     struct Item
     {
         Kind kind;
-        uint ch;
+        uint ch = 0;
+        bool negated = false;
+        QList<std::pair<uint, uint>> ranges;
+        bool matches(uint c) const
+        {
+            if (kind == One)
+                return true;
+            if (kind == Literal)
+                return ch == c;
+            if (kind != List)
+                return false;
+            bool in = false;
+            for (const auto& [low, high] : ranges)
+                in = in || (c >= low && c <= high);
+            return in != negated;
+        }
     };
     QList<Item> items;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const uint c = pattern.at(i);
-        if (escape && c == *escape && i + 1 < pattern.size())
-            items.append({Literal, pattern.at(++i)});
-        else if (c == '%')
-            items.append({Any, 0});
-        else if (c == '_')
-            items.append({One, 0});
-        else
-            items.append({Literal, c});
+        const qsizetype close = c == '[' ? pattern.indexOf(uint(']'), i + 2) : -1;
+        if (escape && c == *escape && i + 1 < pattern.size()) {
+            items.append(Item{Literal, pattern.at(++i)});
+        } else if (c == '%') {
+            items.append(Item{Any});
+        } else if (c == '_') {
+            items.append(Item{One});
+        } else if (close > 0) {
+            Item list{List};
+            qsizetype at = i + 1;
+            if (pattern.at(at) == '!' && at + 1 < close) {
+                list.negated = true;
+                ++at;
+            }
+            for (; at < close; ++at) {
+                const uint low = pattern.at(at);
+                if (at + 2 < close && pattern.at(at + 1) == '-') {
+                    list.ranges.append({low, pattern.at(at + 2)});
+                    at += 2;
+                } else {
+                    list.ranges.append({low, low});
+                }
+            }
+            items.append(list);
+            i = close;
+        } else {
+            items.append(Item{Literal, c});
+        }
     }
     qsizetype p = 0, s = 0, starP = -1, starS = 0;
     while (s < text.size()) {
-        if (p < items.size() && (items.at(p).kind == One ||
-                                 (items.at(p).kind == Literal && items.at(p).ch == text.at(s)))) {
+        if (p < items.size() && items.at(p).kind != Any && items.at(p).matches(text.at(s))) {
             ++p;
             ++s;
         } else if (p < items.size() && items.at(p).kind == Any) {

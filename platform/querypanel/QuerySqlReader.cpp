@@ -297,8 +297,11 @@ private:
                 for (auto it = item.globalMatch(captured); it.hasNext();)
                     match.node.values << valueOfLiteral(it.next().captured(0));
             } else if (name[0] == 't') {
-                match.node.values << QString(captured).replace(QStringLiteral("''"),
-                                                               QStringLiteral("'"));
+                const QString text =
+                    QString(captured).replace(QStringLiteral("''"), QStringLiteral("'"));
+                match.node.values << (t.contains(QLatin1String("like"), Qt::CaseInsensitive)
+                                          ? likeTextValue(text)
+                                          : text);
             } else {
                 match.node.values << valueOfLiteral(captured);
             }

@@ -68,6 +68,24 @@ QString textInQuotes(const QString& value)
     return text.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
+QString likeText(const QString& value)
+{
+    QString out;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('['))
+            out += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString likeTextValue(const QString& pattern)
+{
+    static const QRegularExpression listed(QStringLiteral(R"(\[([%_\[])\])"));
+    return QString(pattern).replace(listed, QStringLiteral("\\1"));
+}
+
 QString valueLiteral(const QString& value, ValueClass kind, const QString& where)
 {
     switch (kind) {

@@ -21,6 +21,9 @@ ValueClass valueClassOf(int fieldType);
 QString valueLiteral(const QString& value, ValueClass kind, const QString& where);
 // Text to stand inside quotes the template already writes.
 QString textInQuotes(const QString& value);
+// A typed value inside a LIKE pattern, its wildcards and "[" matched as typed ("5[%]"), and back.
+QString likeText(const QString& value);
+QString likeTextValue(const QString& pattern);
 // The value that valueLiteral turned into `literal`.
 QString valueOfLiteral(const QString& literal);
 

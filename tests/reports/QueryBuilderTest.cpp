@@ -167,6 +167,41 @@ TEST_F(QueryBuilderTest, EachKindOfOperatorWritesItsConditionAndSelectsTheRightM
     }
 }
 
+TEST_F(QueryBuilderTest, WildcardsTypedIntoAValueAreMatchedAsTyped)
+{
+    const auto& s = school();
+    db().execNative("UPDATE Members SET Surname = '50% Off' WHERE k = ?", {s.anna});
+    db().execNative("UPDATE Members SET Surname = '500 Off' WHERE k = ?", {s.ben});
+    db().execNative("UPDATE Members SET Surname = 'a_b [x]' WHERE k = ?", {s.chloe});
+    db().execNative("UPDATE Members SET Surname = 'axb x' WHERE k = ?", {s.dev});
+    const struct
+    {
+        const char* op;
+        const char* value;
+        QStringList expected;
+    } cases[] = {
+        {"Contains", "%", {s.anna}},      {"StartsWith", "50%", {s.anna}},
+        {"StartsWith", "a_b", {s.chloe}}, {"Contains", "[x]", {s.chloe}},
+        {"Contains", "[", {s.chloe}},     {"NotContains", "%", {s.ben, s.chloe, s.dev}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.value);
+        Query query(builderModel());
+        query.addResultField(fieldId("Member"));
+        query.addCondition(fieldId("Member Surname"), c.op, {QString::fromUtf8(c.value)});
+        query.BuildQuery();
+        QStringList found = keys(query.SQL());
+        found.sort();
+        QStringList expected = c.expected;
+        expected.sort();
+        EXPECT_EQ(found, expected) << query.SQL().toStdString();
+        // Read back from its SQL, the condition holds the value as typed.
+        Query parsed(builderModel());
+        parsed.ParseSQL(query.SQL());
+        EXPECT_EQ(parsed.definition(), query.definition()) << query.SQL().toStdString();
+    }
+}
+
 TEST_F(QueryBuilderTest, MembersWhoAttendedInAMonthByNameAndEmail)
 {
     const auto& s = school();
