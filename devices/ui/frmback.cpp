@@ -17,8 +17,10 @@
 #include "lists/ui/appIcon.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/menusIcons.h"
+#include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "schedule/AttendPrintMonth.h"
 #include "schedule/RecordAttendance.h"
 
 #include <QCloseEvent>
@@ -195,6 +197,11 @@ void frmback::autocheckupdates()
 QString frmback::makesqlparam(const QString&, const QString&) const
 {
     return QStringLiteral("(True)");
+}
+
+void frmback::rebuildAttendMatrix()
+{
+    AttendPrintMonth::rebuild(DBCalls::gConn(), Clock::today());
 }
 
 void frmback::startTimers()

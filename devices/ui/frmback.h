@@ -17,10 +17,10 @@ namespace mMain {
 class CopyDataListener;
 }
 
-class frmback : public QWidget, public ReportParameterSource
+class frmback : public QWidget, public ReportParameterSource, public AttendanceMatrixSource
 {
     Q_OBJECT
-    Q_INTERFACES(ReportParameterSource)
+    Q_INTERFACES(ReportParameterSource AttendanceMatrixSource)
 public:
     explicit frmback(QWidget* parent = nullptr);
     ~frmback() override;
@@ -47,6 +47,8 @@ public:
     bool updateCheckFlag() const { return m_checkUpdates; }
     // Scheduled reports run with this window as their caller: every criterion holds.
     QString makesqlparam(const QString& kind, const QString& field) const override;
+    // A scheduled report that reads the attendance matrix reads this month's attendance.
+    void rebuildAttendMatrix() override;
 
     // Starts the closing check and the tip of the day (when the splash window has gone).
     void startTimers();

@@ -143,6 +143,28 @@ TEST_F(ScheduledReportsTest, EachDueScheduleIsHandledOnceADayAndRunOnlyOnItsClas
     EXPECT_EQ(runs.size(), 2);
 }
 
+TEST_F(ScheduledReportsTest, AReportOfTheAttendanceMatrixReadsThisMonthsLessons)
+{
+    db().execScript(
+        "INSERT INTO Members (db, k, [Given Names], Surname, active) VALUES "
+        "('HQ', 'HQ.ann', 'Ann', 'Ito', 1), ('HQ', 'HQ.bo', 'Bo', 'Lim', 1);"
+        "INSERT INTO Attendance (db, k, member, class, [when]) VALUES "
+        "('HQ', 'a1', 'HQ.ann', 'HQ.fri', 45604), ('HQ', 'a2', 'HQ.bo', 'HQ.mon', 45607), "
+        "('HQ', 'a3', 'HQ.ann', 'HQ.fri', 45576);"
+        "INSERT INTO attendprint (k, class, [date], attend) VALUES ('HQ.old', 'x', 1, 'X');");
+    frmback* window = startProgram(false);
+    auto* matrix = qobject_cast<AttendanceMatrixSource*>(window);
+    ASSERT_NE(matrix, nullptr) << "a scheduled report may read the attendance matrix";
+    matrix->rebuildAttendMatrix();
+    // November's two lessons, not October's, nor what an earlier sheet left.
+    QStringList rows;
+    auto rs = db().openRecordset(
+        "SELECT [Given Names], [date], Attend FROM attendmatrix ORDER BY [date]");
+    for (; !rs->eof(); rs->moveNext())
+        rows << rs->text("Given Names") + "|" + rs->text("date") + "|" + rs->text("Attend");
+    EXPECT_EQ(rows, (QStringList{"Ann|45604|X", "Bo|45607|X"}));
+}
+
 TEST_F(ScheduledReportsTest, TheTimerGoesOnAfterAnEmptyRunAFailureAndAnOpenTransaction)
 {
     Log::install();
