@@ -8,8 +8,7 @@
 #include "platform/db/JetFormat.h"
 #include "platform/db/NumberTypes.h"
 #include "platform/db/Recordset.h"
-#include "platform/querypanel/QueryModelFile.h"
-#include "reports/QueryModelInstall.h"
+#include "reports/ExtractColumns.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +29,10 @@ const QString HtmlFormat = QStringLiteral("HTML Export;");
 QSet<QString> extractDateNames()
 {
     QSet<QString> names;
-    try {
-        const QueryPanel::QueryModel model =
-            QueryPanel::QueryModelFile::load(QueryModelInstall::modelPath());
-        for (const QueryPanel::QueryField& field : model.fields) {
-            if (field.fieldType == QueryPanel::ftDate || field.fieldType == QueryPanel::ftTime ||
-                field.fieldType == QueryPanel::ftDateTime) {
-                names.insert(field.fieldExpr.toLower());
-                names.insert(field.displayName.toLower());
-            }
-        }
-    } catch (const talvora::Error& e) {
-        qCInfo(lcReports).noquote() << "Dates are written as numbers:" << e.message();
+    const QHash<QString, ExtractColumns::Kind> kinds = ExtractColumns::kinds();
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        if (it.value() != ExtractColumns::Kind::Money)
+            names.insert(it.key());
     }
     return names;
 }

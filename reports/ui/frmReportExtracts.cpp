@@ -6,6 +6,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "platform/querypanel/ui/QueryPanel.h"
+#include "reports/ExtractColumns.h"
 #include "reports/modsqlBuildQuery.h"
 #include "reports/reporting.h"
 #include "reports/ui/frmReport.h"
@@ -69,6 +70,10 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
         heads << rows.field(f).name;
     tlstresults->setHorizontalHeaderLabels(heads);
     const int most = previewRows();
+    const QHash<QString, ExtractColumns::Kind> modelKinds = ExtractColumns::kinds();
+    QList<ExtractColumns::Kind> kinds;
+    for (int f = 0; f < rows.fieldCount(); ++f)
+        kinds << ExtractColumns::kindOf(modelKinds, rows.field(f).name);
     if (!(rows.eof() && rows.bof())) {
         rows.moveFirst();
         for (int n = 1; !rows.eof() && n <= most; ++n, rows.moveNext()) {
@@ -85,7 +90,7 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
                     picture.loadFromData(value.toByteArray())) {
                     cell->setData(Qt::DecorationRole, picture.scaledToHeight(48));
                 } else {
-                    cell->setText(value.toString());
+                    cell->setText(ExtractColumns::shown(value, kinds.at(f)));
                 }
                 tlstresults->setItem(r, f + 1, cell);
             }

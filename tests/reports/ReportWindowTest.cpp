@@ -1,6 +1,8 @@
 #include "core/RecordingDialogs.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/base/Twips.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/JetFormat.h"
 #include "reports/ReportTemplates.h"
 #include "tests/reports/ReportWindowFixture.h"
 
@@ -57,6 +59,36 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     EXPECT_EQ(again->windowTitle(), "Welcome letter");
     EXPECT_EQ(again->reuseKey(), key);
     EXPECT_TRUE(again->txtsql->toPlainText().startsWith("SELECT", Qt::CaseInsensitive));
+}
+
+TEST_F(ReportWindowTest, TheResultsTabShowsDatesAndAmountsAsTheWindowDoes)
+{
+    school();
+    db().execNative("UPDATE Contract SET price = 1234.5");
+    Dialogs::RecordingDialogs dialogs;
+    QPointer<frmReport> window = openedReport({});
+    ASSERT_TRUE(window);
+    QueryPanel::QueryPanelWidget& qp = *window->qpanel;
+    qp.query().addResultField(fieldId(qp.model(), "Contract Total Price"));
+    qp.query().addResultField(fieldId(qp.model(), "Contract Start Date"));
+    const int row = qp.addConditionRow();
+    qp.setRowField(row, fieldId(qp.model(), "Contract Start Date"));
+    qp.setRowOperator(row, "IsNotNull");
+    qp.setRowChecked(row, true);
+    ASSERT_TRUE(window->tlstresults->isVisible() || window->tlstresults->rowCount() > 0)
+        << window->lblresults->text().toStdString();
+    QStringList prices, starts;
+    for (int r = 0; r < window->tlstresults->rowCount(); ++r) {
+        prices << window->tlstresults->item(r, 1)->text();
+        starts << window->tlstresults->item(r, 2)->text();
+    }
+    const QString amount = Db::jetFormat(1234.5, QStringLiteral("Currency")).toString();
+    EXPECT_TRUE(prices.contains(amount)) << prices.join(" | ").toStdString();
+    const QString yearly =
+        Db::jetFormat(QDate(2024, 9, 1), QStringLiteral("Short Date")).toString();
+    EXPECT_TRUE(starts.contains(yearly)) << starts.join(" | ").toStdString();
+    EXPECT_FALSE(starts.contains(QString::number(Db::toSerial(QDate(2024, 9, 1)))));
+    window->btnCancel->click();
 }
 
 TEST_F(ReportWindowTest, CopiesAreSavedAsNewRowsAndLeaveTheSourceAlone)

@@ -1,0 +1,64 @@
+#include "reports/ExtractColumns.h"
+
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/db/DateSerial.h"
+#include "platform/db/JetFormat.h"
+#include "platform/db/NumberTypes.h"
+#include "platform/querypanel/QueryModelFile.h"
+#include "reports/QueryModelInstall.h"
+
+#include <cmath>
+
+namespace ExtractColumns {
+
+QHash<QString, Kind> kinds()
+{
+    QHash<QString, Kind> out;
+    try {
+        const QueryPanel::QueryModel model =
+            QueryPanel::QueryModelFile::load(QueryModelInstall::modelPath());
+        for (const QueryPanel::QueryField& field : model.fields) {
+            const Kind kind = field.fieldType == QueryPanel::ftDate       ? Kind::Date
+                              : field.fieldType == QueryPanel::ftTime     ? Kind::Time
+                              : field.fieldType == QueryPanel::ftDateTime ? Kind::DateTime
+                              : field.fieldType == QueryPanel::ftCurrency ? Kind::Money
+                                                                          : Kind::Other;
+            if (kind == Kind::Other)
+                continue;
+            out.insert(field.fieldExpr.toLower(), kind);
+            out.insert(field.displayName.toLower(), kind);
+        }
+    } catch (const talvora::Error& e) {
+        qCInfo(lcReports).noquote() << "Dates and amounts are shown as numbers:" << e.message();
+    }
+    return out;
+}
+
+Kind kindOf(const QHash<QString, Kind>& kinds, const QString& column)
+{
+    return kinds.value(column.toLower(), Kind::Other);
+}
+
+QString shown(const QVariant& value, Kind kind)
+{
+    if (value.isNull())
+        return {};
+    if (kind == Kind::Other || !Db::isNumberType(value.metaType().id()))
+        return value.toString();
+    if (kind == Kind::Money)
+        return Db::jetFormat(value, QStringLiteral("Currency")).toString();
+    const double serial = value.toDouble();
+    const bool timeOfDay = serial != std::floor(serial);
+    try {
+        if (kind == Kind::Time)
+            return Db::jetFormat(value, QStringLiteral("Long Time")).toString();
+        return Db::jetFormat(value, timeOfDay ? QStringLiteral("General Date")
+                                              : QStringLiteral("Short Date"))
+            .toString();
+    } catch (const talvora::Error&) {
+        return value.toString(); // a number too far from any date shows as it is
+    }
+}
+
+} // namespace ExtractColumns

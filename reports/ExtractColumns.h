@@ -1,0 +1,26 @@
+// What the query model says a result column holds, found by the column's name or the display
+// name the query panel gives it, so that a date serial or an amount is shown as one.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace ExtractColumns {
+
+enum class Kind
+{
+    Other,
+    Date,
+    Time,
+    DateTime,
+    Money
+};
+
+// By lower-case column and display name; empty (and logged) when the model cannot be read.
+QHash<QString, Kind> kinds();
+Kind kindOf(const QHash<QString, Kind>& kinds, const QString& column);
+// A number of a date, time or money column as the program shows one; other values as text.
+QString shown(const QVariant& value, Kind kind);
+
+} // namespace ExtractColumns
