@@ -24,21 +24,21 @@ QString freeTemplateName(const QString& folder)
 
 } // namespace
 
-dlgCreateReportTemplate::dlgCreateReportTemplate(QWidget* owner)
+dlgCreateReportTemplate::dlgCreateReportTemplate(QWidget* owner, std::function<bool()> makeLayout)
     : QDialog(owner),
       m_label(new QLabel(QStringLiteral("There is currently no template file associated with this "
                                         "report, what type would you like to create?"),
                          this)),
-      m_crystal(new QPushButton(QStringLiteral("Crystal 9 not found"), this)),
+      m_crystal(new QPushButton(QStringLiteral("New Report Layout"), this)),
       m_word(new QPushButton(QStringLiteral("New Word mail merge Template"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_makeLayout(std::move(makeLayout))
 {
     setWindowTitle(QStringLiteral("Create Report Template"));
     setModal(true);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setWordWrap(true);
     m_crystal->setObjectName(QStringLiteral("cmdCrystal"));
-    m_crystal->setEnabled(false); // no report designer is installed with the program
+    m_crystal->setEnabled(bool(m_makeLayout));
     m_word->setObjectName(QStringLiteral("cmdWord"));
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     auto* layout = new QVBoxLayout(this);
@@ -46,6 +46,7 @@ dlgCreateReportTemplate::dlgCreateReportTemplate(QWidget* owner)
     layout->addWidget(m_crystal);
     layout->addWidget(m_word);
     layout->addWidget(m_cancel);
+    connect(m_crystal, &QPushButton::clicked, this, &dlgCreateReportTemplate::cmdCrystal_Click);
     connect(m_word, &QPushButton::clicked, this, &dlgCreateReportTemplate::cmdWord_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -68,4 +69,12 @@ void dlgCreateReportTemplate::cmdWord_Click()
     m_created = path;
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     accept();
+}
+
+void dlgCreateReportTemplate::cmdCrystal_Click()
+{
+    if (m_makeLayout && m_makeLayout())
+        accept();
+    else
+        reject();
 }

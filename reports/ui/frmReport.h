@@ -135,6 +135,9 @@ private:
     void showExtractMenu(const QPoint& at);
     void pickFile();
     void editFile();
+    // Writes a list layout of the extracts into the reports folder, takes it as the report's
+    // template and previews it. False, after a message, when there is nothing to lay out.
+    bool makeListTemplate();
     void okClicked();
     void fillDestinations(const QString& file, const QVariant& email);
     void exportDesignDatabase();

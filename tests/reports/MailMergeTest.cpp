@@ -7,6 +7,9 @@
 #include "core/ui/frmProgress.h"
 #include "platform/db/Connection.h"
 #include "platform/merge/RtfReader.h"
+#include "platform/querypanel/Query.h"
+#include "platform/querypanel/QueryModelFile.h"
+#include "platform/report/Samples.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
@@ -258,4 +261,50 @@ TEST_F(MailMergeTest, ATemplatesFooterIsPrintedOnEveryPage)
         EXPECT_TRUE(page.contains("Kestrel Dojo, Harbour Road")) << page.toStdString();
         EXPECT_LT(page.indexOf("Dear"), page.indexOf("Kestrel")) << "the footer stands below";
     }
+}
+
+TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMember)
+{
+    ASSERT_TRUE(QueryModelInstall::installIfMissing());
+    Report::Samples::installInto(homeFile(QStringLiteral("reports")));
+    db().execNative("update [System Variables] set value = 'Tiger''s Den' where variable = "
+                    "'Organisation'");
+    db().execNative("delete from members");
+    db().execNative("insert into members (db, k, [Given Names], Surname, [Membership Number], "
+                    "active, [Street Address]) values ('HQ', 'HQ.m1', 'Ann', 'Ito', '101', 1, "
+                    "'1 Main St'), ('HQ', 'HQ.m2', 'Bo', 'Lim', '102', 1, '2 Side St'), "
+                    "('HQ', 'HQ.m3', 'Cy', 'Gone', '103', 0, '')");
+    const QueryPanel::QueryModel model =
+        QueryPanel::QueryModelFile::load(QueryModelInstall::modelPath());
+    const auto id = [&](const char* name) {
+        for (const QueryPanel::QueryField& field : model.fields) {
+            if (field.displayName == QLatin1String(name))
+                return field.id;
+        }
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    QueryPanel::Query query(model);
+    query.addCondition(id("Member Active"), QStringLiteral("isTrue"));
+    for (const char* field :
+         {"Organisation Name", "Membership Number", "Member Given Name", "Member Surname",
+          "Member Street Address", "Member Suburb", "Member State", "Member Postcode"})
+        query.addResultField(id(field));
+    query.BuildQuery();
+    db().execNative("insert into reports (db, k, name, file) values ('HQ', 'HQ.welcome', "
+                    "'Welcome', 'member-letter.rtf')");
+    db().execNative("insert into reporttables (db, k, reportk, tablename, sql) values "
+                    "('HQ', 'HQ.welcome.t', 'HQ.welcome', 'Members', ?)",
+                    {query.SQL()});
+    UrlCatcher desktop({QStringLiteral("file")});
+    reporting::runreport("HQ.welcome", &caller, false);
+    ASSERT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().first().text.toStdString();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    QFile document(desktop.opened.first().toLocalFile());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray rtf = document.readAll();
+    EXPECT_EQ(rtf.count("\\sect"), 1) << "two members, two sections";
+    for (const char* text : {"Ann", "Ito", "101", "1 Main St", "Bo", "Lim", "102", "Tiger"})
+        EXPECT_TRUE(rtf.contains(text)) << text;
+    EXPECT_FALSE(rtf.contains("Gone"));
 }

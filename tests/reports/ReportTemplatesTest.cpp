@@ -119,8 +119,8 @@ TEST_F(ReportTemplatesTest, ANewMailMergeDocumentIsMadeInTheReportsFolderAndOpen
     dlgCreateReportTemplate dialog(&owner);
     EXPECT_EQ(dialog.Label1()->text(), "There is currently no template file associated with this "
                                        "report, what type would you like to create?");
-    EXPECT_FALSE(dialog.cmdCrystal()->isEnabled());
-    EXPECT_EQ(dialog.cmdCrystal()->text(), "Crystal 9 not found");
+    EXPECT_FALSE(dialog.cmdCrystal()->isEnabled()) << "no layout to make without a report";
+    EXPECT_EQ(dialog.cmdCrystal()->text(), "New Report Layout");
     EXPECT_EQ(dialog.cmdWord()->text(), "New Word mail merge Template");
 
     dialog.cmdWord()->click();

@@ -47,7 +47,9 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
     db().execScript(QStringLiteral(
         "create table members (k text, [Given Names] text, Surname text, art text, Picture blob);"
         "create table gradings (memberk text, grading text, [when] real, result text);"
-        "create table pictures (title text, pic blob);"));
+        "create table pictures (title text, pic blob);"
+        "create table art (k text, name text);"
+        "insert into art values ('A3', 'Karate'), ('A2', 'Judo'), ('A1', 'Aikido');"));
     const QStringList arts{QStringLiteral("Karate"), QStringLiteral("Judo"),
                            QStringLiteral("Aikido")};
     const int perArt[] = {13, 9, 6};
@@ -58,7 +60,7 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
             // Rows arrive interleaved; the report gathers each art.
             db().execNative(QStringLiteral("insert into members values (?, ?, ?, ?, ?)"),
                             {k, QStringLiteral("Given%1").arg(n),
-                             QStringLiteral("Surname%1").arg(n), arts[a],
+                             QStringLiteral("Surname%1").arg(n), QStringLiteral("A%1").arg(3 - a),
                              n % 4 == 3 ? QVariant() : QVariant(photo(n * 9 % 256))});
             for (int g = 0; g < n % 3; ++g)
                 db().execNative(QStringLiteral("insert into gradings values (?, ?, ?, 'Pass')"),
@@ -69,9 +71,17 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
     db().execNative(QStringLiteral("insert into pictures values ('Logo', ?)"), {photo(0)});
 
     Report::Report report = Report::Report::open(sample("members-by-art.rpt"));
-    bindByLocation(report, {{"Member List", rows("select * from members order by Surname")},
-                            {"Member Gradings", rows("select * from gradings order by [when]")},
-                            {"pictures", rows("select * from pictures")}});
+    // The columns as the query panel names them.
+    bindByLocation(
+        report,
+        {{"Member List", rows("select k as Member, [Given Names] as [Member Given Name], Surname "
+                              "as [Member Surname], Picture as [Member Picture], art as [Grade "
+                              "Style] from members order by Surname")},
+         {"Member Gradings",
+          rows("select memberk as [Event Attendee], [when] as [Promotion Date and Time], grading "
+               "as [Result Belt Description] from gradings order by [when]")},
+         {"art", rows("select * from art")},
+         {"pictures", rows("select * from pictures")}});
     const Report::Document document = report.read();
     const QStringList pages = pdfPages(document);
     ASSERT_GT(document.pageCount(), 1);
@@ -97,7 +107,7 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
     for (int a = 0; a < arts.size(); ++a) {
         const qsizetype start = all.indexOf(QStringLiteral("Art: ") + arts[a]);
         const qsizetype end =
-            all.indexOf(QStringLiteral("Members in %1: %2").arg(arts[a]).arg(perArt[a]));
+            all.indexOf(QStringLiteral("Members in this art: %1").arg(perArt[a]), start);
         ASSERT_GT(end, start) << arts[a].toStdString();
         // Every member of the art, and only those, between its header and its footer.
         int first = 0;
@@ -130,8 +140,10 @@ TEST_F(Samples, MembersByArtPrintsGroupsPhotosGradingsAndPageNumbersOnEveryPage)
 
 TEST_F(Samples, TheAttendanceSheetStartsEachClassOnANewPageWithItsTotals)
 {
-    db().execScript(QStringLiteral(
-        "create table attendprint (name text, level text, class text, [date] real, attend text);"));
+    db().execScript(
+        QStringLiteral("create table attendprint ([Matrix Given Name] text, [Matrix Surname] text, "
+                       "[Matrix Member Level] text, [Matrix Class Description] text, "
+                       "[Matrix Date of Attendance] real, [Matrix Attended] text);"));
     const struct
     {
         const char* cls;
@@ -141,13 +153,13 @@ TEST_F(Samples, TheAttendanceSheetStartsEachClassOnANewPageWithItsTotals)
                   {"Juniors", "Cal", nullptr}, {"Seniors", "Dee", nullptr},
                   {"Juniors", "Eve", "X"},     {"Seniors", "Fay", nullptr}};
     for (const auto& r : rowsIn)
-        db().execNative(QStringLiteral("insert into attendprint values (?, 'Blue', ?, ?, ?)"),
-                        {QString::fromUtf8(r.name), QString::fromUtf8(r.cls),
-                         Db::toSerial(QDate(2026, 12, 1)),
-                         r.attend ? QVariant(QString::fromUtf8(r.attend)) : QVariant()});
+        db().execNative(
+            QStringLiteral("insert into attendprint values (?, 'Lee', 'Blue', ?, ?, ?)"),
+            {QString::fromUtf8(r.name), QString::fromUtf8(r.cls), Db::toSerial(QDate(2026, 12, 1)),
+             r.attend ? QVariant(QString::fromUtf8(r.attend)) : QVariant()});
     Report::Report report = Report::Report::open(sample("attendance-sheet.rpt"));
-    bindByLocation(report,
-                   {{"Attendance Matrix", rows("select * from attendprint order by name")}});
+    bindByLocation(report, {{"Attendance Matrix",
+                             rows("select * from attendprint order by [Matrix Given Name]")}});
     const QStringList pages = pdfPages(report.read());
     ASSERT_EQ(pages.size(), 2);
     const struct
@@ -166,7 +178,7 @@ TEST_F(Samples, TheAttendanceSheetStartsEachClassOnANewPageWithItsTotals)
         EXPECT_EQ(pages[p].count(QStringLiteral("Class: ")), 1);
         for (const QString& name : expected[p].names)
             EXPECT_TRUE(pages[p].contains(
-                QRegularExpression(name + QStringLiteral("\\s+Blue\\s+12/1/2026"))));
+                QRegularExpression(name + QStringLiteral(" Lee\\s+Blue\\s+12/1/2026"))));
         EXPECT_TRUE(pages[p].contains(QString::fromUtf8(expected[p].total)));
         EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of 2").arg(p + 1)));
     }

@@ -165,14 +165,17 @@ TEST_F(TemplateFiles, AReadWithATableUnboundOrBoundToNothingFailsNamingTheTable)
 TEST_F(TemplateFiles, TheShippedSamplesOpenAndInstallWithoutOverwritingAChangedOne)
 {
     const QStringList samples = Report::Samples::files();
-    ASSERT_EQ(samples.size(), 2);
-    for (const QString& sample : samples)
-        EXPECT_NO_THROW(Report::Report::open(sample)) << sample.toStdString();
+    ASSERT_EQ(samples.size(), 3);
+    for (const QString& sample : samples) {
+        if (sample.endsWith(QLatin1String(".rpt")))
+            EXPECT_NO_THROW(Report::Report::open(sample)) << sample.toStdString();
+    }
     const QString folder = path(QStringLiteral("reports"));
     QDir().mkpath(folder);
     write(folder + QStringLiteral("/attendance-sheet.rpt"), "mine");
-    EXPECT_EQ(Report::Samples::installInto(folder),
-              QStringList{QStringLiteral("members-by-art.rpt")});
+    EXPECT_EQ(
+        Report::Samples::installInto(folder),
+        (QStringList{QStringLiteral("member-letter.rtf"), QStringLiteral("members-by-art.rpt")}));
     QFile mine(folder + QStringLiteral("/attendance-sheet.rpt"));
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), QByteArray("mine"));
