@@ -167,8 +167,9 @@ TEST_F(TemplateFiles, TheShippedSamplesOpenAndInstallWithoutOverwritingAChangedO
     const QStringList samples = Report::Samples::files();
     ASSERT_EQ(samples.size(), 3);
     for (const QString& sample : samples) {
-        if (sample.endsWith(QLatin1String(".rpt")))
+        if (sample.endsWith(QLatin1String(".rpt"))) {
             EXPECT_NO_THROW(Report::Report::open(sample)) << sample.toStdString();
+        }
     }
     const QString folder = path(QStringLiteral("reports"));
     QDir().mkpath(folder);
