@@ -22,10 +22,14 @@ class ListTemplateTest : public ReportWindowFixture
 protected:
     void TearDown() override
     {
+        // Deleting one window may take others with it: hold them by guarded pointers.
+        QList<QPointer<frmReportPreview>> previews;
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (qobject_cast<frmReportPreview*>(top))
-                delete top;
+            if (auto* preview = qobject_cast<frmReportPreview*>(top))
+                previews << preview;
         }
+        for (const QPointer<frmReportPreview>& preview : previews)
+            delete preview.data();
         ReportWindowFixture::TearDown();
     }
 
