@@ -308,21 +308,6 @@ bool checkinstructor()
 
 // --- SQL text ---------------------------------------------------------------------------
 
-QString sqlquote(const QString& text)
-{
-    QString quoted = text;
-    return quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-}
-
-QString sqltext(const QString& text, bool leadingComma)
-{
-    const QString trimmed = Routines::trimBlanks(text);
-    const QString item = trimmed.isEmpty()
-                             ? QStringLiteral("null")
-                             : QLatin1Char('\'') + sqlquote(trimmed) + QLatin1Char('\'');
-    return leadingComma ? QLatin1Char(',') + item : item;
-}
-
 QString sqldate(const QDate& date)
 {
     return Routines::sqldateserial(date);

@@ -82,9 +82,6 @@ bool checkinstructor();
 
 // --- SQL text (for SQL that is kept as text; statements that run bind their values) ------
 
-QString sqlquote(const QString& text);
-// ",null" / ",'O''Brien'" (with the comma flag) from a text, trimmed of blanks.
-QString sqltext(const QString& text, bool leadingComma);
 // "dateserial(2024,3,5)"
 QString sqldate(const QDate& date);
 QString sqldate(const QDateTime& moment);

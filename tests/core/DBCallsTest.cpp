@@ -148,30 +148,6 @@ TEST_F(DBCallsTest, SetinstructorTakesTheKeyOrTheInstructorVariable)
 
 // --- SQL text ---------------------------------------------------------------------------
 
-TEST_F(DBCallsTest, SqltextTrimsBlanksQuotesAndMakesBlankNull)
-{
-    struct Case
-    {
-        QString text;
-        bool comma;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"  O'Brien  ", false, "'O''Brien'"},
-        {"   ", true, ",null"},
-        {"", true, ",null"},
-        {"", false, "null"},
-        {"Kim", true, ",'Kim'"},
-        {"'", false, "''''"},
-        {"\tKim", false, "'\tKim'"}, // only blanks are trimmed
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(sqltext(c.text, c.comma), c.expected);
-    }
-    EXPECT_EQ(sqlquote("it's 'x'"), "it''s ''x''");
-}
-
 TEST_F(DBCallsTest, SqldateWritesTheDayInPlainDecimalInAnyLocale)
 {
     const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
