@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "schedule/ClassTimeStore.h"
 
@@ -22,13 +23,16 @@ void save(const QString& classTimeKey, const QList<Row>& rows)
                 {DBCalls::gDB(), classTimeKey, row.reportKey, before, row.active, row.output},
                 QStringLiteral("ClassReportSched"), false);
         } else if (row.removed) {
-            conn.execute(QStringLiteral("update ClassReportSched set updated=now(), "
-                                        "deleted=now() where k=?"),
-                         {row.k});
+            Db::updateRecord(conn,
+                             QStringLiteral("update ClassReportSched set updated=now(), "
+                                            "deleted=now() where k=? and deleted is null"),
+                             {row.k});
         } else {
-            conn.execute(QStringLiteral("update ClassReportSched set updated=now(), reportk=?, "
-                                        "minutesbefore=?, active=?, printoptions=? where k=?"),
-                         {row.reportKey, before, row.active, row.output, row.k});
+            Db::updateRecord(conn,
+                             QStringLiteral("update ClassReportSched set updated=now(), "
+                                            "reportk=?, minutesbefore=?, active=?, "
+                                            "printoptions=? where k=? and deleted is null"),
+                             {row.reportKey, before, row.active, row.output, row.k});
         }
     }
     transaction.commit();

@@ -2,10 +2,12 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 
 namespace ClassTimeStore {
 namespace {
@@ -17,7 +19,8 @@ QVariant nullWhenEmpty(const QString& text)
 
 } // namespace
 
-void save(SchedItem& item)
+void save(SchedItem& item, const QList<ScannerWindows::Row>& scanners,
+          const QList<ClassReportSchedule::Row>& reports)
 {
     Db::Connection& conn = DBCalls::gConn();
     const QVariant lastDate = item.hasend ? QVariant(item.cancelled) : QVariant();
@@ -33,20 +36,46 @@ void save(SchedItem& item)
              nullWhenEmpty(item.extrafee)},
             QStringLiteral("classtimes"), true);
     } else {
-        conn.execute(QStringLiteral("update classtimes set [day]=?, [start time]=?, [duration]=?, "
-                                    "[started]=?, [cancelled]=?, [recurtype]=?, recurfreq=?, "
-                                    "[class]=?, [roomk]=?, [updated]=now(), holidays=?, "
-                                    "points=?, extrafee=? where k=?"),
-                     {item.day, item.start, item.duration, item.started, lastDate, item.recurtype,
-                      item.recurfreq, item.classk, item.roomk, item.holidays, item.points,
-                      nullWhenEmpty(item.extrafee), key});
+        Db::updateRecord(conn,
+                         QStringLiteral("update classtimes set [day]=?, [start time]=?, "
+                                        "[duration]=?, [started]=?, [cancelled]=?, [recurtype]=?, "
+                                        "recurfreq=?, [class]=?, [roomk]=?, [updated]=now(), "
+                                        "holidays=?, points=?, extrafee=? where k=? and deleted "
+                                        "is null"),
+                         {item.day, item.start, item.duration, item.started, lastDate,
+                          item.recurtype, item.recurfreq, item.classk, item.roomk, item.holidays,
+                          item.points, nullWhenEmpty(item.extrafee), key});
     }
     conn.execute(QStringLiteral("update classes set color=?, updated = now() where k=?"),
                  {item.classcolor, item.classk});
     conn.execute(QStringLiteral("update rooms set color=?, updated = now() where k=?"),
                  {item.roomcolor, item.roomk});
+    ScannerWindows::saveRows(conn, key, scanners);
+    ClassReportSchedule::save(key, reports);
     transaction.commit();
     item.k = key;
+}
+
+void removeItem(SchedItem::Kind kind, const QString& key)
+{
+    // The statements keep their tables' shapes; the key is bound.
+    static const char* const statements[] = {
+        "update classtimes set updated=now(), deleted=now() where k=? and deleted is null",
+        "update [grading calendar] set updated=now(), cancelled=now() where k=? and cancelled "
+        "is null",
+        "update tagdays set updated=now(), deleted=now() where k=? and deleted is null",
+    };
+    Db::updateRecord(DBCalls::gConn(), QString::fromLatin1(statements[std::clamp(int(kind), 0, 2)]),
+                     {key});
+}
+
+void setLastLesson(const QString& classTimeKey, const QDate& lastLesson)
+{
+    Db::updateRecord(
+        DBCalls::gConn(),
+        QStringLiteral("update classtimes set updated=now(), cancelled=? where k=? and deleted "
+                       "is null"),
+        {lastLesson, classTimeKey});
 }
 
 double leadingNumber(const QString& text)

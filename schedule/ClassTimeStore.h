@@ -1,18 +1,32 @@
-// Writing a class time of the timetable to the database: the row itself, and the colours of its
-// class and room, which every class time of that class and room shows.
+// Writing a class time of the timetable to the database: the row itself, the colours of its
+// class and room, which every class time of that class and room shows, its scanner windows and
+// its scheduled reports; and the schedule window's removal of an item and ending of a class time.
 #pragma once
 
+#include "schedule/ClassReportSchedule.h"
+#include "schedule/ScannerWindows.h"
 #include "schedule/SchedItem.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 namespace ClassTimeStore {
 
 // Inserts the class time when it has no key yet (then gives it its new key), else rewrites every
-// column and stamps `updated`; then stores its colours on its class and room. One transaction:
-// when a statement fails, nothing is written, the item keeps the key it had, and the error
-// reaches the caller.
-void save(SchedItem& item);
+// column of the stored class time of its key and stamps `updated`; stores its colours on its
+// class and room; then writes the scanner windows and reports under its key. One transaction:
+// when a statement fails, or the class time of the key was deleted or changed elsewhere, nothing
+// is written, the item keeps the key it had, and the error reaches the caller.
+void save(SchedItem& item, const QList<ScannerWindows::Row>& scanners = {},
+          const QList<ClassReportSchedule::Row>& reports = {});
+
+// Deletes the timetable item of the key: a class time or holiday is stamped deleted, a grading
+// event cancelled. Raises, writing nothing, when it is gone already.
+void removeItem(SchedItem::Kind kind, const QString& key);
+
+// Makes the lesson on `lastLesson` the class time's last one.
+void setLastLesson(const QString& classTimeKey, const QDate& lastLesson);
 
 // The number a typed text begins with, "." as the decimal point ("1.5 points" 1.5); 0 when it
 // begins with none.

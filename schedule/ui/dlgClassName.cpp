@@ -4,27 +4,29 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/RoutinesUtil.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/cComboHelp.h"
-#include "lists/ui/cDrag.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
-#include "platform/popupmenu/PopupMenu.h"
 #include "recurrence/AttendanceSpan.h"
 #include "schedule/ClassTimeStore.h"
+#include "schedule/ui/ClassReportList.h"
+#include "schedule/ui/ClassScannerList.h"
+#include "schedule/ui/ClassTimeForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -154,10 +156,8 @@ void dlgClassName::buildControls()
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
     pstartend = buildDatesTab();
-    tlstscan = new GridView(this);
-    tlstscan->setObjectName(QStringLiteral("tlstscan"));
-    tlstreports = new GridView(this);
-    tlstreports->setObjectName(QStringLiteral("tlstreports"));
+    tlstscan = new ClassScannerList(this);
+    tlstreports = new ClassReportList(this);
     const struct
     {
         QWidget* page;
@@ -196,10 +196,6 @@ void dlgClassName::buildControls()
     m_nameHelp->setCombo(cmbname);
     m_roomHelp = new cComboHelp(this);
     m_roomHelp->setCombo(cmbroom);
-    m_reportMenu = new PopupMenu(this);
-    m_reportDrag = new cDrag(this);
-    m_reportDrag->tlist(tlstreports);
-    tlstreports->installEventFilter(this);
 }
 
 QWidget* dlgClassName::buildDatesTab()
@@ -353,11 +349,6 @@ void dlgClassName::wire()
     });
     connect(vend, &DateCalendar::datePicked, this, guarded(&dlgClassName::vend_DatePicked));
     connect(cmdeditloc, &QPushButton::clicked, this, guarded(&dlgClassName::editVenue));
-    connect(tlstreports, &GridView::mouseDown, this,
-            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
-                EventGuard::run(lcSchedule(),
-                                [&] { tlstreports_MouseDown(buttons, modifiers, x, y); });
-            });
     connect(OKButton, &QPushButton::clicked, this, guarded(&dlgClassName::OKButton_Click));
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -732,28 +723,60 @@ void dlgClassName::editVenue()
 
 // --- Saving ------------------------------------------------------------------------------------
 
-bool dlgClassName::saveClassTime()
+void dlgClassName::initScanners()
 {
-    auto* saver = qobject_cast<ClassTimeSaver*>(m_srcform.data());
-    if (!saver || !reportsConfigured() || !checkScanners())
+    tlstscan->load(m_k);
+}
+
+void dlgClassName::initReports()
+{
+    tlstreports->load(m_k);
+}
+
+bool dlgClassName::checkScanners()
+{
+    int kind = 0, freq = 0;
+    if (!getschedule(kind, freq))
         return false;
-    if (!saver->changescheditem(m_theitem, *this))
+    ScannerWindows::ClassTime mine;
+    mine.k = m_k;
+    mine.repeat = {kind, freq, vstart->date(), chkEnd->isChecked() ? vend->date() : QDate()};
+    mine.weekday = ComboItems::currentKey(cmbday).toInt();
+    return tlstscan->check(mine, int(Routines::timetominutes(starttime->time())),
+                           [this] { tabs->setCurrentWidget(tlstscan); });
+}
+
+bool dlgClassName::saveClassTime(SchedItem& saved)
+{
+    if (!tlstreports->configured() || !checkScanners())
         return false;
-    writeScannerRows();
+    SchedItem record;
+    record.k = m_k;
+    if (!ClassTimeForm::read(*this, record))
+        return false;
+    // By the key this editor was opened on: the schedule window may have rebuilt its timetable
+    // since.
+    ClassTimeStore::save(record, tlstscan->rows(), tlstreports->rows());
+    m_k = record.k;
+    m_itsnew = false;
+    saved = record;
     return true;
 }
 
 void dlgClassName::OKButton_Click()
 {
-    if (!saveClassTime())
+    SchedItem saved;
+    if (!saveClassTime(saved))
         return;
-    saveReports();
     QPointer<QWidget> owner = m_srcform;
     close();
     if (owner && owner->isVisible()) {
-        if (auto* schedule = qobject_cast<ScheduleWindow*>(owner.data()))
+        if (auto* schedule = qobject_cast<ScheduleWindow*>(owner.data())) {
+            schedule->add_display(saved.dojang, saved.dname, QStringLiteral("dojang"));
             schedule->reloadsched(true);
+        }
     }
+    Routines::reloadmonths();
 }
 
 void dlgClassName::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/ClassTimeEditors.h"
+#include "schedule/SchedItem.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,12 +14,11 @@
 #include <QTime>
 #include <QWidget>
 
+class ClassReportList;
+class ClassScannerList;
 class ColourPicker;
 class DateCalendar;
 class DurationEdit;
-class GridDropDownList;
-class GridView;
-class PopupMenu;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -30,7 +30,6 @@ class QTabWidget;
 class QTimeEdit;
 class Spanbar;
 class cComboHelp;
-class cDrag;
 class cComboData;
 
 class dlgClassName : public QWidget, public ClassTimeEditor
@@ -45,6 +44,7 @@ public:
     QString reuseKey() const override { return m_k; }
     bool itsnew() const override { return m_itsnew; }
     void setItsNew(bool itsnew) override { m_itsnew = itsnew; }
+    // The item it was opened from, for the owner to find; the save goes by the key alone.
     int theitem() const override { return m_theitem; }
     QWidget* srcform() const override { return m_srcform; }
     void setTheItem(int index, QWidget* srcform) override;
@@ -92,27 +92,12 @@ public:
     bool locked() const { return m_locked; }
     bool changed() const { return m_changed; }
 
-    // --- Scanner windows. ----------------------------------------------------------------------
     // True when every ticked device's window may be saved; otherwise it has told the user what
     // is wrong and opened the cell to mend.
     bool checkScanners();
-    // Tells the user which class time's window this device's setting would clash with.
-    void showScannerClash(const QString& deviceName, const QString& otherKey, int from, int to);
-
-    // --- Scheduled reports. --------------------------------------------------------------------
-    // Appends a row and returns it; an empty key is a row not stored yet.
-    int addReportRow(const QString& key, const QString& reportKey, bool active,
-                     const QString& minutesBefore, const QString& output);
-    // Removes the selected rows: a stored one is hidden until the save stamps it deleted.
-    void deleteReportRows();
-    void fillReportList(GridDropDownList& list);
-    void fillOutputList(GridDropDownList& list);
-    // Writes the rows for the stored class time `k`.
-    void saveReports();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -125,19 +110,14 @@ private:
     void markUnknownNames();
     void markChanged();
     void interval_OnChangeInterval(const QDateTime& from, const QDateTime& to);
-    void setScannerColumns();
-    bool reportsConfigured();
-    void writeScannerRows();
-    void setReportColumns();
-    void tlstreports_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
-                               double y);
-    void newReportRow();
     void loadColour(ColourPicker* picker, const QString& table, const QString& key);
     void applyLock();
     void applyDateLimits();
     void askUnmatched(QComboBox* combo);
     void editVenue();
-    bool saveClassTime();
+    // Saves the class time of this editor's key (a new one while it has none) with its scanner
+    // windows and reports; false when the editor refuses what it holds, having said why.
+    bool saveClassTime(SchedItem& saved);
     void OKButton_Click();
     // Handlers of the start-and-end tab.
     void cmbday_Click();
@@ -180,8 +160,8 @@ private:
     QComboBox* cmbexternal;
     QTabWidget* tabs;
     QWidget* pstartend;
-    GridView* tlstscan;
-    GridView* tlstreports;
+    ClassScannerList* tlstscan;
+    ClassReportList* tlstreports;
     DateCalendar* vstart;
     QCheckBox* chkEnd;
     DateCalendar* vend;
@@ -198,6 +178,4 @@ private:
     cComboHelp* m_locHelp;
     cComboHelp* m_nameHelp;
     cComboHelp* m_roomHelp;
-    PopupMenu* m_reportMenu;
-    cDrag* m_reportDrag;
 };

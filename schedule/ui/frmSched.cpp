@@ -19,7 +19,6 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/timetable/ui/WeekTimetable.h"
-#include "schedule/ClassTimeStore.h"
 #include "schedule/ScheduleWeek.h"
 
 #include <QComboBox>
@@ -27,7 +26,6 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <limits>
 
 namespace {
 
@@ -46,16 +44,6 @@ constexpr int kNothingShown = 65000;
 QColor shownColour(qint32 stored)
 {
     return stored == 0 ? QColor() : ListCode::colourFromNumber(stored);
-}
-
-// Seconds to whole minutes, halves to even.
-qint64 wholeMinutes(qint64 seconds)
-{
-    qint64 minutes = seconds / 60;
-    const qint64 rest = seconds % 60;
-    if (rest > 30 || (rest == 30 && minutes % 2 != 0))
-        ++minutes;
-    return minutes;
 }
 
 } // namespace
@@ -333,62 +321,4 @@ int frmSched::artIconIndex(const QString& artKey)
     const int picture = icon.isNull() ? 0 : m_ctMD->addPicture(icon.pixmap(16, 16));
     m_artPictures.insert(artKey, picture);
     return picture;
-}
-
-bool frmSched::readClassEditor(ClassTimeFields& dlg, SchedItem& item) const
-{
-    const ClassTimeFields::Choice location = dlg.location();
-    const ClassTimeFields::Choice className = dlg.className();
-    const ClassTimeFields::Choice room = dlg.room();
-    if (!location.inList || !className.inList || !room.inList)
-        return false;
-    int recurtype = 0;
-    int recurfreq = 0;
-    if (!dlg.getschedule(recurtype, recurfreq))
-        return false;
-    const qint64 minutes = wholeMinutes(dlg.durationSeconds());
-    if (minutes < 0 || minutes > std::numeric_limits<int>::max())
-        throw talvora::Error(QStringLiteral("A class cannot last %1 minutes.").arg(minutes));
-    SchedItem read;
-    read.description = className.text;
-    read.classk = className.key;
-    read.art = dlg.artKey();
-    read.classcolor = dlg.classColour();
-    read.roomcolor = dlg.roomColour();
-    read.holidays = dlg.observesHolidays();
-    read.dojang = location.key;
-    read.dname = location.text;
-    read.roomname = room.text;
-    read.roomk = room.key;
-    read.start = Routines::timetominutes(dlg.startTime());
-    read.duration = int(minutes);
-    read.points = ClassTimeStore::leadingNumber(dlg.pointsText());
-    read.started = dlg.firstDate();
-    read.day = dlg.weekdayKey().toInt();
-    read.extrafee = dlg.feeKey();
-    read.hasend = dlg.hasLastDate();
-    if (read.hasend)
-        read.cancelled = dlg.lastDate();
-    read.recurtype = recurtype;
-    read.recurfreq = recurfreq;
-    item = read;
-    return true;
-}
-
-bool frmSched::changescheditem(int index, ClassTimeFields& dlg)
-{
-    SchedItem record;
-    if (!readClassEditor(dlg, record))
-        return false;
-    record.k = item(index).k;
-    // Kept in the list only once it is stored, so a failed save leaves the item as it was.
-    ClassTimeStore::save(record);
-    m_items[index - 1] = record;
-    dlg.setClassTimeKey(record.k);
-    if (!isDisplayed(record.dojang, kDojang))
-        add_display(record.dojang, record.dname, kDojang);
-    else
-        reloadsched(false);
-    Routines::reloadmonths();
-    return true;
 }

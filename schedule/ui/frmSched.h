@@ -27,11 +27,10 @@ class cToolTip;
 class frmSched : public MainListFrame,
                  public ScheduleWindow,
                  public ClassSource,
-                 public ClassTimeSaver,
                  public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(ScheduleWindow ClassSource ClassTimeSaver ReportParameterSource)
+    Q_INTERFACES(ScheduleWindow ClassSource ReportParameterSource)
 
 public:
     explicit frmSched(QWidget* parent = nullptr);
@@ -47,11 +46,6 @@ public:
 
     // The week holding the day; the caption names the day.
     void chooseWeek(const QDate& day);
-
-    // Saves the editor's class time as the item `index`: false, and nothing written, when its
-    // location, class or room is not one of its list's entries, or its repeat rule is refused.
-    // A failing statement writes nothing and reaches the caller.
-    bool changescheditem(int index, ClassTimeFields& dlg) override;
 
     // The timetable's items, from 1; each timetable item's data is its index here.
     int itemCount() const { return int(m_items.size()); }
@@ -126,6 +120,8 @@ private:
     QWidget* holidayEditor();
     void deleteItem(const SchedItem& record);
     void setLastClass(const SchedItem& record, const QDate& lesson);
+    // Runs the write, then shows what is stored, whether it was written or refused.
+    void showStoredAfter(const std::function<void()>& write);
     void printSchedule();
     void openEditor(QWidget* dlg, int index, QWidget* srcform, bool itsnew);
     void fillClassEditor(QWidget* dlg, int index, QWidget* srcform);
@@ -144,7 +140,6 @@ private:
     // Step of the rebuild after the class lessons; they may lower the earliest minute.
     void reloadevents(int& earliest);
     void reloadholidays();
-    bool readClassEditor(ClassTimeFields& dlg, SchedItem& item) const;
     // The picture of the art's icon on the timetable; 0 when the art has none.
     int artIconIndex(const QString& artKey);
 

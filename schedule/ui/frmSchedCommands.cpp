@@ -15,10 +15,10 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
-#include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "recurrence/AttendanceSpan.h"
+#include "schedule/ClassTimeStore.h"
 #include "schedule/ui/frmSched.h"
 
 #include <QPrintDialog>
@@ -181,25 +181,17 @@ void frmSched::doSchedMenu(const QString& key)
 
 void frmSched::deleteItem(const SchedItem& record)
 {
-    // The statements keep their tables' shapes; the key is bound.
-    static const struct
-    {
-        const char* question;
-        const char* statement;
-    } kinds[] = {
-        {"Are you sure you want to delete this class?",
-         "update classtimes set updated=now(), deleted=now() where k=?"},
-        {"Are you sure you want to cancel this event?",
-         "update [grading calendar] set updated=now(), cancelled=now() where k=?"},
-        {"Are you sure you want to remove this holiday?",
-         "update tagdays set updated=now(), deleted=now() where k=?"},
+    static const char* const questions[] = {
+        "Are you sure you want to delete this class?",
+        "Are you sure you want to cancel this event?",
+        "Are you sure you want to remove this holiday?",
     };
-    const auto& kind = kinds[std::clamp(record.kind, 0, 2)];
-    if (Dialogs::ask({QStringLiteral("Confirm deletion"), QString::fromLatin1(kind.question),
+    const auto kind = SchedItem::Kind(std::clamp(record.kind, 0, 2));
+    if (Dialogs::ask({QStringLiteral("Confirm deletion"), QString::fromLatin1(questions[kind]),
                       Dialogs::Icon::None, Dialogs::Yes | Dialogs::No}) == Dialogs::Yes)
-        DBCalls::gConn().execute(QString::fromLatin1(kind.statement), {record.k});
-    reloadsched(true);
-    Routines::reloadmonths();
+        showStoredAfter([&] { ClassTimeStore::removeItem(kind, record.k); });
+    else
+        showStoredAfter([] {});
 }
 
 void frmSched::setLastClass(const SchedItem& record, const QDate& lesson)
@@ -211,9 +203,20 @@ void frmSched::setLastClass(const SchedItem& record, const QDate& lesson)
                       QStringLiteral("Are you sure you want to cancel this class after the "
                                      "selected date?"),
                       Dialogs::Icon::None, Dialogs::Yes | Dialogs::No}) == Dialogs::Yes)
-        DBCalls::gConn().execute(
-            QStringLiteral("update classtimes set updated=now(), cancelled=? where k=?"),
-            {lesson, record.k});
+        showStoredAfter([&] { ClassTimeStore::setLastLesson(record.k, lesson); });
+    else
+        showStoredAfter([] {});
+}
+
+void frmSched::showStoredAfter(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const talvora::Error&) {
+        // Another window may have changed what the refused write found.
+        reloadsched(true);
+        throw;
+    }
     reloadsched(true);
     Routines::reloadmonths();
 }

@@ -8,8 +8,8 @@
 #include "menus/ui/menusItems.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "schedule/ui/dlgManageViews.h"
@@ -47,10 +47,8 @@ bool frmSched::saveview(QString& key, QString& name, bool& exists)
         if (answer == Dialogs::No)
             return false;
         if (answer == Dialogs::Yes) {
-            Db::Transaction transaction(conn);
-            conn.execute(QStringLiteral("update views set spec=?, updated=? where k=?"),
-                         {spec, Clock::now(), key});
-            transaction.commit();
+            Db::updateRecord(conn, QStringLiteral("update views set spec=?, updated=? where k=?"),
+                             {spec, Clock::now(), key});
         }
         return true;
     }

@@ -13,6 +13,7 @@
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ClassTimeStore.h"
 #include "schedule/ScheduleWeek.h"
+#include "schedule/ui/ClassTimeForm.h"
 #include "schedule/ui/ScheduleWindows.h"
 #include "schedule/ui/frmSched.h"
 #include "tests/schedule/ScheduleSchool.h"
@@ -166,6 +167,16 @@ protected:
             rows << rs->value(0).toString() + QLatin1Char('|') + rs->value(1).toString() +
                         QLatin1Char('|') + rs->value(2).toString();
         return rows;
+    }
+
+    // The editor's save as OK runs it: read, then written under the record's key.
+    static bool save(EditorStandIn& editor, SchedItem& record)
+    {
+        if (!ClassTimeForm::read(editor, record))
+            return false;
+        ClassTimeStore::save(record);
+        editor.setClassTimeKey(record.k);
+        return true;
     }
 
     std::unique_ptr<frmSched> m_window;
@@ -415,9 +426,10 @@ TEST_F(ScheduleWindowTest, TheTimetableScrollsToHalfAnHourBeforeItsFirstItemOrSt
 
 TEST_F(ScheduleWindowTest, ANewClassTimeIsInsertedAndShownWithItsLocation)
 {
-    const int index = window().appendItem(SchedItem());
+    SchedItem record;
     EditorStandIn editor;
-    ASSERT_TRUE(window().changescheditem(index, editor));
+    ASSERT_TRUE(save(editor, record));
+    window().add_display(record.dojang, record.dname, "dojang");
     const QStringList rows = classTimeRows();
     ASSERT_EQ(rows.size(), 1);
     const QString key = rows.first().section('|', 0, 0);
@@ -428,6 +440,7 @@ TEST_F(ScheduleWindowTest, ANewClassTimeIsInsertedAndShownWithItsLocation)
     EXPECT_EQ(displayed(), QStringList({"Northside|HQ.north|dojang"}));
     EXPECT_EQ(shown(), QStringList({"2024-11-13 1110-1200 Junior/Hall 1|Northside"}));
     EXPECT_EQ(window().item(1).k, key);
+    EXPECT_EQ(record.k, key);
     EXPECT_EQ(colours(), QStringList({"HQ.junior|255|1", "HQ.adult|null|0", "HQ.teens|65280|0",
                                       "HQ.hall1|65280|1", "HQ.hall2|null|0"}));
 }
@@ -449,7 +462,9 @@ TEST_F(ScheduleWindowTest, AnUpdateRewritesEveryColumnAndStampsIt)
     editor.recurtype = 1;
     editor.recurfreq = -2;
     editor.first = QDate(2024, 11, 12);
-    ASSERT_TRUE(window().changescheditem(1, editor));
+    SchedItem record = window().item(1);
+    ASSERT_TRUE(save(editor, record));
+    window().reloadsched(false);
     EXPECT_EQ(classTimeRows(),
               QStringList({key + "|HQ|2|1110|46|2024-11-12|2025-06-30|1|-2|HQ.adult|HQ.hall1|1|2|"
                                  "HQ.mat|1"}));
@@ -460,7 +475,7 @@ TEST_F(ScheduleWindowTest, AnUpdateRewritesEveryColumnAndStampsIt)
     editor.hasEnd = false;
     editor.fee.clear();
     editor.seconds = 2790; // 46.5
-    ASSERT_TRUE(window().changescheditem(1, editor));
+    ASSERT_TRUE(save(editor, record));
     EXPECT_EQ(
         classTimeRows(),
         QStringList({key + "|HQ|2|1110|46|2024-11-12|null|1|-2|HQ.adult|HQ.hall1|1|2|null|1"}));
@@ -468,7 +483,7 @@ TEST_F(ScheduleWindowTest, AnUpdateRewritesEveryColumnAndStampsIt)
 
 TEST_F(ScheduleWindowTest, AnEditorWithoutListEntriesOrARefusedRuleWritesNothing)
 {
-    const int index = window().appendItem(SchedItem());
+    SchedItem record;
     for (int field = 0; field < 4; ++field) {
         EditorStandIn editor;
         if (field == 0)
@@ -479,11 +494,11 @@ TEST_F(ScheduleWindowTest, AnEditorWithoutListEntriesOrARefusedRuleWritesNothing
             editor.rm.inList = false;
         else
             editor.scheduleAccepted = false;
-        EXPECT_FALSE(window().changescheditem(index, editor)) << field;
+        EXPECT_FALSE(save(editor, record)) << field;
         EXPECT_TRUE(editor.keyGiven.isEmpty());
     }
     EXPECT_TRUE(classTimeRows().isEmpty());
-    EXPECT_TRUE(window().item(index).k.isEmpty());
+    EXPECT_TRUE(record.description.isEmpty()) << "the record is left as it was";
 }
 
 TEST_F(ScheduleWindowTest, AFailureMidSaveWritesNothing)
@@ -492,14 +507,14 @@ TEST_F(ScheduleWindowTest, AFailureMidSaveWritesNothing)
     // The insert, its key, the class colour, the room colour.
     for (int failing = 1; failing <= 4; ++failing) {
         SCOPED_TRACE(failing);
-        const int index = window().appendItem(SchedItem());
+        SchedItem record;
         EditorStandIn editor;
         db().failStatement(failing);
-        EXPECT_THROW(window().changescheditem(index, editor), Db::DbError);
+        EXPECT_THROW(save(editor, record), Db::DbError);
         db().clearFailure();
         EXPECT_TRUE(classTimeRows().isEmpty());
         EXPECT_EQ(colours(), coloursBefore);
-        EXPECT_TRUE(window().item(index).k.isEmpty());
+        EXPECT_TRUE(record.k.isEmpty());
         EXPECT_TRUE(editor.keyGiven.isEmpty());
         EXPECT_FALSE(db().inTransaction());
     }

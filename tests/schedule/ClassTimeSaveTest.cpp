@@ -1,0 +1,284 @@
+// The class-time save: the row, its colours, its scanner windows and its reports in one
+// transaction, by the key of the class time the editor was opened on, whatever the schedule
+// window did to its timetable meanwhile; a class time gone since is refused with a message.
+#include "core/ui/WindowFactory.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "schedule/ClassTimeStore.h"
+#include "tests/schedule/ClassEditorFixture.h"
+
+#include <QPushButton>
+#include <QTimeEdit>
+
+class ClassTimeSaveTest : public ClassEditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassEditorFixture::SetUp();
+        db().execNative("INSERT INTO inputdevices (db, k, name, enabled, port, cashdraw) VALUES "
+                        "('HQ', 'HQ.door', 'Door', 1, 'COM1', 0)");
+        db().execNative("INSERT INTO reports (db, k, name) VALUES ('HQ', 'HQ.roll', 'Roll')");
+        m_junior = classTime({.day = 1, .start = 18 * 60, .lastDate = QDate(2024, 11, 11)});
+        m_adult = classTime({.classKey = "HQ.adult", .day = 1, .start = 17 * 60});
+    }
+
+    // Every row the save may write, to compare before and after.
+    QString stored()
+    {
+        return db()
+            .scalarNative(
+                "SELECT group_concat(r, ';') FROM (SELECT k || '|' || day || '|' || [start time] "
+                "|| '|' || duration || '|' || class || '|' || ifnull(cancelled, '') || '|' || "
+                "(updated IS NOT NULL) || '|' || ifnull(deleted, '') AS r FROM ClassTimes UNION "
+                "ALL SELECT k || '|' || ifnull(color, '') || '|' || (updated IS NOT NULL) FROM "
+                "Classes UNION ALL SELECT k || '|' || ifnull(color, '') FROM Rooms UNION ALL "
+                "SELECT classk || '|' || inputk || '|' || [use] || '|' || minutesbeforestart || "
+                "'|' || minutes FROM inputsforclasses UNION ALL SELECT classtimek || '|' || "
+                "reportk || '|' || minutesbefore || '|' || ifnull(deleted, '') FROM "
+                "ClassReportSched ORDER BY 1)")
+            .toString();
+    }
+    QString row(const QString& key)
+    {
+        return db()
+            .scalarNative("SELECT day || '|' || [start time] || '|' || class FROM ClassTimes "
+                          "WHERE k = ?",
+                          {key})
+            .toString();
+    }
+
+    dlgClassName* editNamed(const QString& description, const QDate& day)
+    {
+        if (!m_northsideShown)
+            schedule().add_display("HQ.north", "Northside", "dojang");
+        m_northsideShown = true;
+        WeekTimetable& t = *schedule().ctMD();
+        t.setCurrentItem(0);
+        for (int n = 1; n <= t.itemCount(); ++n) {
+            if (t.item(n).date == day && t.item(n).text.startsWith(description))
+                t.setCurrentItem(n);
+        }
+        EXPECT_GT(t.currentItem(), 0) << description.toStdString();
+        return open("edit");
+    }
+    static void startAt(dlgClassName* editor, const QTime& time)
+    {
+        auto* start = child<QTimeEdit>(editor, "starttime");
+        start->setTime(time);
+        emit start->userTimeChanged(time);
+    }
+    static void ok(dlgClassName* editor)
+    {
+        child<QPushButton>(editor, "OKButton")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static SchedItem juniorAt(const QString& key, int start)
+    {
+        SchedItem item;
+        item.k = key;
+        item.day = 1;
+        item.start = start;
+        item.duration = 60;
+        item.classk = QStringLiteral("HQ.junior");
+        item.roomk = QStringLiteral("HQ.hall1");
+        item.classcolor = 7;
+        item.roomcolor = 8;
+        item.started = QDate(2024, 1, 1);
+        item.recurfreq = 1;
+        return item;
+    }
+
+    QString m_junior;
+    QString m_adult;
+};
+
+TEST_F(ClassTimeSaveTest, TheEditorSavesItsOwnClassTimeWhateverTheTimetableDidMeanwhile)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"another week chosen",
+         [this] {
+             schedule().chooseWeek(QDate(2024, 11, 20)); // Junior ended: Adult is item 1
+         }},
+        {"a holiday saved",
+         [this] {
+             holiday("Founders Day", QDate(2024, 11, 10));
+             schedule().reloadsched(true);
+         }},
+        {"another class time saved",
+         [this] {
+             dlgClassName* adult = editNamed("Adult", QDate(2024, 11, 11));
+             ASSERT_TRUE(adult);
+             startAt(adult, QTime(16, 0));
+             ok(adult);
+         }},
+        {"the timetable rebuilt shorter",
+         [this] {
+             db().execNative("UPDATE ClassTimes SET started = 46000 WHERE k = ?", {m_adult});
+             schedule().reloadsched(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        schedule().chooseWeek(QDate(2024, 11, 11));
+        dlgClassName* editor = editNamed("Junior", QDate(2024, 11, 11));
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->reuseKey(), m_junior);
+        c.meanwhile();
+        const QString adultAfterMeanwhile = row(m_adult);
+        QPointer<dlgClassName> watched = editor;
+        startAt(editor, QTime(19, 0));
+        child<GridView>(editor, "tlstscan")->grid().cell(0, "use").setCheck(Qt::Checked);
+        child<GridView>(editor, "tlstscan")->grid().setValue(0, "before", "10");
+        child<GridView>(editor, "tlstscan")->grid().setValue(0, "duration", "30");
+        ok(editor);
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        EXPECT_TRUE(watched.isNull()) << "saved and closed";
+        EXPECT_EQ(row(m_junior), "1|1140|HQ.junior");
+        EXPECT_EQ(row(m_adult), adultAfterMeanwhile) << "only the edited class time changes";
+        EXPECT_EQ(db().scalarNative("SELECT group_concat(classk || '|' || minutes) FROM "
+                                    "inputsforclasses")
+                      .toString(),
+                  m_junior + "|30")
+            << "the scanner window goes under the edited key";
+        db().execNative("DELETE FROM inputsforclasses");
+        db().execNative("UPDATE ClassTimes SET [start time] = 1080 WHERE k = ?", {m_junior});
+        db().execNative("UPDATE ClassTimes SET [start time] = 1020, started = 45292 WHERE k = ?",
+                        {m_adult});
+        dialogs().clear();
+    }
+}
+
+TEST_F(ClassTimeSaveTest, ANewClassTimeIsInsertedOnceWhenTheTimetableWasRebuilt)
+{
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    dlgClassName* editor = open("add");
+    ASSERT_TRUE(editor);
+    schedule().chooseWeek(QDate(2024, 11, 20));
+    choose(editor, "cmbloc", "Northside");
+    choose(editor, "cmbname", "Adult");
+    choose(editor, "cmbroom", "Hall 1");
+    ComboItems::selectKey(combo(editor, "cmbday"), "2");
+    startAt(editor, QTime(9, 0));
+    const QString junior = row(m_junior);
+    const QString adult = row(m_adult);
+    ok(editor);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    ASSERT_EQ(count("ClassTimes"), 3);
+    const QString key =
+        db().scalarNative("SELECT k FROM ClassTimes ORDER BY id DESC LIMIT 1").toString();
+    EXPECT_EQ(row(key), "2|540|HQ.adult");
+    EXPECT_EQ(row(m_junior), junior);
+    EXPECT_EQ(row(m_adult), adult);
+}
+
+TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOpen)
+{
+    for (const char* elsewhere : {"UPDATE ClassTimes SET deleted = 45600 WHERE k = ?",
+                                  "DELETE FROM ClassTimes WHERE k = ?"}) {
+        SCOPED_TRACE(elsewhere);
+        dlgClassName* editor = editNamed("Junior", QDate(2024, 11, 11));
+        ASSERT_TRUE(editor);
+        {
+            Db::Connection second;
+            second.open(db().connectionString());
+            second.execNative(QString::fromLatin1(elsewhere), {m_junior});
+        }
+        const QString before = stored();
+        startAt(editor, QTime(19, 0));
+        QPointer<dlgClassName> watched = editor;
+        ok(editor);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+        EXPECT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
+        EXPECT_EQ(stored(), before);
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs().clear();
+        db().execNative("DELETE FROM ClassTimes WHERE k = ?", {m_junior});
+        db().execNative("INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], "
+                        "duration, started, cancelled, recurfreq, recurtype, holidays, points) "
+                        "VALUES ('HQ', ?, 'HQ.junior', 'HQ.hall1', 1, 1080, 60, 45292, 45607, 1, "
+                        "0, 0, 1)",
+                        {m_junior});
+        schedule().reloadsched(true);
+    }
+}
+
+TEST_F(ClassTimeSaveTest, EachFailingStatementOfTheSaveLeavesEverythingAsStored)
+{
+    const QString reportKey = [&] {
+        db().execNative("INSERT INTO ClassReportSched (db, classtimek, reportk, minutesbefore, "
+                        "active, printoptions) VALUES ('HQ', ?, 'HQ.roll', 5, 1, 'default')",
+                        {m_junior});
+        db().execNative("UPDATE ClassReportSched SET k = db || '.' || id WHERE k IS NULL");
+        return lastKey("ClassReportSched");
+    }();
+    const QList<ScannerWindows::Row> scanners = {{"HQ.door", true, "10", "30"}};
+    const QList<ClassReportSchedule::Row> reports = {
+        {reportKey, "HQ.roll", true, "15", "screen", true},
+        {QString(), "HQ.roll", true, "20", "default", false}};
+    const QString before = stored();
+    int failing = 1;
+    for (;; ++failing) {
+        SchedItem item = juniorAt(m_junior, 1140);
+        db().failStatement(failing);
+        try {
+            ClassTimeStore::save(item, scanners, reports);
+        } catch (const Db::DbError&) {
+            db().clearFailure();
+            EXPECT_EQ(stored(), before) << "statement " << failing;
+            EXPECT_FALSE(db().inTransaction());
+            continue;
+        }
+        db().clearFailure();
+        break;
+    }
+    EXPECT_GE(failing, 7) << "the row, two colours, the scanner and three report statements";
+    EXPECT_EQ(row(m_junior), "1|1140|HQ.junior");
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM ClassReportSched WHERE deleted IS NULL AND "
+                                "minutesbefore = 20 AND classtimek = ?",
+                                {m_junior})
+                  .toInt(),
+              1);
+    EXPECT_EQ(db().scalarNative("SELECT minutes FROM inputsforclasses WHERE classk = ?", {m_junior})
+                  .toInt(),
+              30);
+}
+
+TEST_F(ClassTimeSaveTest, TheScheduleCommandsRefuseAnItemGoneElsewhereAndShowWhatIsStored)
+{
+    for (const char* command : {"delete", "setlast"}) {
+        SCOPED_TRACE(command);
+        schedule().add_display("HQ.north", "Northside", "dojang");
+        schedule().chooseWeek(QDate(2024, 11, 11));
+        WeekTimetable& t = *schedule().ctMD();
+        for (int n = 1; n <= t.itemCount(); ++n) {
+            if (t.item(n).text.startsWith("Adult"))
+                t.setCurrentItem(n);
+        }
+        ASSERT_GT(t.currentItem(), 0);
+        {
+            Db::Connection second;
+            second.open(db().connectionString());
+            second.execNative("UPDATE ClassTimes SET deleted = 45600 WHERE k = ?", {m_adult});
+        }
+        const QString before = stored();
+        dialogs().answer(Dialogs::Yes);
+        open(command);
+        EXPECT_EQ(stored(), before);
+        ASSERT_EQ(dialogs().messages().size(), 2) << "the question, then the refusal";
+        EXPECT_TRUE(dialogs().messages().last().text.contains(Db::recordGoneMessage()));
+        for (int n = 1; n <= t.itemCount(); ++n)
+            EXPECT_FALSE(t.item(n).text.startsWith("Adult")) << "the timetable shows the store";
+        db().execNative("UPDATE ClassTimes SET deleted = NULL WHERE k = ?", {m_adult});
+        dialogs().clear();
+    }
+}
