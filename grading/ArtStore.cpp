@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
 namespace ArtStore {
@@ -92,9 +93,10 @@ Saved save(const ArtChanges& art)
         saved.artkey = db + QLatin1Char('.') + QString::number(id);
         conn.execute(QStringLiteral("update [art] set k=? where id=?"), {saved.artkey, id});
     } else {
-        conn.execute(QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "
-                                    "where k=?"),
-                     {art.name, art.ratingdays, icon, logo, art.artkey});
+        Db::updateRecord(conn,
+                         QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "
+                                        "where k=?"),
+                         {art.name, art.ratingdays, icon, logo, art.artkey});
     }
 
     QHash<QString, QString> placeholders; // a new grade's placeholder -> its key
@@ -106,17 +108,19 @@ Saved save(const ArtChanges& art)
         const QVariant package = textOrNull(grade.package);
         const qint64 colour = grade.colour.value_or(kNoColour);
         if (!grade.k.isEmpty() && grade.deleted) {
-            conn.execute(QStringLiteral("update belts set [level]=? where k=?"),
-                         {grade.level, grade.k});
+            Db::updateRecord(conn, QStringLiteral("update belts set [level]=? where k=?"),
+                             {grade.level, grade.k});
             // A grade deleted again keeps the moment it was first deleted.
             conn.execute(
                 QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
                 {grade.k});
         } else if (!grade.k.isEmpty()) {
-            conn.execute(QStringLiteral("update belts set [level]=?, description=?, points=?, "
-                                        "[time]=?, age=?, deleted=null, colour=?, package=? "
-                                        "where k=?"),
-                         {grade.level, grade.name, points, months, age, colour, package, grade.k});
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update belts set [level]=?, description=?, points=?, "
+                               "[time]=?, age=?, deleted=null, colour=?, package=? "
+                               "where k=?"),
+                {grade.level, grade.name, points, months, age, colour, package, grade.k});
         } else if (!grade.deleted) {
             const QString key = DBCalls::insertkeyed(
                 QStringLiteral("insert into belts (db, art, [level], description, points, [time], "
@@ -144,13 +148,14 @@ Saved save(const ArtChanges& art)
 
     for (const ArtChanges::Rating& rating : art.ratings) {
         if (!rating.k.isEmpty() && rating.hidden) {
-            conn.execute(QStringLiteral("update ratings set deleted = now() where k=?"),
-                         {rating.k});
+            Db::updateRecord(conn, QStringLiteral("update ratings set deleted = now() where k=?"),
+                             {rating.k});
         } else if (!rating.k.isEmpty()) {
-            conn.execute(QStringLiteral("update ratings set font = ?, points = ?, name=?, call=? "
-                                        "where k=?"),
-                         {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
-                          rating.name, rating.call, rating.k});
+            Db::updateRecord(conn,
+                             QStringLiteral("update ratings set font = ?, points = ?, name=?, "
+                                            "call=? where k=?"),
+                             {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
+                              rating.name, rating.call, rating.k});
         } else if (!rating.hidden) {
             conn.execute(QStringLiteral("insert into ratings (db, artk, name, points, font, call) "
                                         "values (?, ?, ?, ?, ?, ?)"),

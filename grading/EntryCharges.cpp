@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
 namespace Grading {
@@ -64,9 +65,10 @@ void tieOrderLines(const QString& entryKey, const QStringList& orderItemKeys)
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     for (const QString& key : orderItemKeys)
-        conn.execute(QStringLiteral("update [order items] set locationk=?, suppliercode=? where "
-                                    "k=?"),
-                     {entryKey, kChargeSupplier, key});
+        Db::updateRecord(conn,
+                         QStringLiteral("update [order items] set locationk=?, suppliercode=? "
+                                        "where k=?"),
+                         {entryKey, kChargeSupplier, key});
     transaction.commit();
 }
 

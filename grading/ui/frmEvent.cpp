@@ -10,6 +10,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "grading/EventEntries.h"
 #include "grading/GradingLog.h"
 #include "lists/DataLinksGrid.h"
 #include "lists/IconTheme.h"
@@ -20,6 +21,7 @@
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -432,14 +434,7 @@ void frmEvent::cmdCancel_Click()
                         QStringLiteral("No event selected."), Dialogs::Icon::Critical);
         return;
     }
-    Db::Connection& conn = DBCalls::gConn();
-    const qint64 entrants =
-        conn.openRecordset(
-                QStringLiteral("select count(*) from gradings where grading=? and deleted is null"),
-                {key})
-            ->value(0)
-            .toLongLong();
-    if (entrants > 0) {
+    if (Grading::entrantCount(key) > 0) {
         Dialogs::inform(QStringLiteral("Cannot Cancel Event"),
                         QStringLiteral("Cannot cancel this event, there are people listed against "
                                        "it. Make sure they are removed then try again."),
@@ -450,9 +445,13 @@ void frmEvent::cmdCancel_Click()
                       QStringLiteral("Are you sure you wish to cancel this event?"),
                       Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
-    conn.execute(
-        QStringLiteral("update [grading calendar] set cancelled=now(), updated=now() where k=?"),
-        {key});
+    try {
+        Grading::cancelEvent(key);
+    } catch (const talvora::Error&) {
+        // Cancelled or removed elsewhere: the list shows what is stored.
+        yearChanged();
+        throw;
+    }
     yearChanged();
     // The other events windows and the timetable drop the cancelled event too; this window
     // keeps its year until its years are read again.

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace Db {
@@ -145,6 +146,10 @@ private:
     void enterMembers(Grid& source, const QString& eventKey, const QDate& eventDay);
     // False when a bill could not be saved (the fault has been shown).
     bool chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay);
+    // Runs the write; when it is refused, the grid is read again to show what is stored.
+    void writeShowingStored(const std::function<void()>& write);
+    // Reads the grid again; when that fails too, it is emptied and the status says so.
+    void reloadShowingStored();
 
     QString m_currentevent;
     ExpandedList m_expanded;

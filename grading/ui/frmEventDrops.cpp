@@ -7,19 +7,21 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "grading/EntryCharges.h"
+#include "grading/EventEntries.h"
+#include "grading/GradingLog.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Error.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
+#include "platform/base/LogCategories.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QComboBox>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -56,10 +58,7 @@ void frmEvent::tlstEvent_DragDrop(GridView* sourceView, int dropRow)
         families = families || kind == QLatin1String("StockFamily");
     }
     const QString eventKey = DataLinks::tlistkey(events, QStringLiteral("k"));
-    const auto when = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
-    const QDate eventDay =
-        when->eof() ? QDate() : when->dateValue(QStringLiteral("date and time")).date();
+    const QDate eventDay = Grading::eventDay(eventKey);
     if (members)
         enterMembers(source, eventKey, eventDay);
     else if (!chargeEntries(source, dropRow, families, eventDay))
@@ -76,34 +75,31 @@ void frmEvent::enterMembers(Grid& source, const QString& eventKey, const QDate& 
         venues.selectedCount() == 1
             ? QVariant(venues.text(venues.selectedRow(0), QStringLiteral("k")))
             : QVariant();
-    const QString art = ComboItems::currentKey(m_cmbArt);
-    const QVariant day = eventDay.isValid() ? QVariant(eventDay) : QVariant();
-    Db::Connection& conn = DBCalls::gConn();
-    cStudentUpdater& updater = Members::studentUpdater();
     const Grid& entrants = grid();
+    QList<Grading::DroppedMember> dropped;
     for (int i = 0; i < source.selectedCount(); ++i) {
         const int row = source.selectedRow(i);
         if (source.text(row, kEventDropKind) != kStudentRowKind)
             continue;
-        const QString member = menus::rowMemberKey(source, row);
-        QString entry;
-        for (int mine = 0; mine < entrants.rowCount() && entry.isEmpty(); ++mine) {
+        Grading::DroppedMember member{menus::rowMemberKey(source, row), {}};
+        for (int mine = 0; mine < entrants.rowCount() && member.entryKey.isEmpty(); ++mine) {
             if (entrants.text(mine, kEventDropKind) == kStudentRowKind &&
-                entrants.text(mine, QStringLiteral("memberk")) == member)
-                entry = entrants.text(mine, QStringLiteral("k"));
+                entrants.text(mine, QStringLiteral("memberk")) == member.memberKey)
+                member.entryKey = entrants.text(mine, QStringLiteral("k"));
         }
-        if (!entry.isEmpty())
-            conn.execute(QStringLiteral("update gradings set [dojang applied]=? where k=? and "
-                                        "deleted is null"),
-                         {location, entry});
-        else
-            DBCalls::insertkeyed(QStringLiteral("insert into gradings (db, artk, [membership "
-                                                "number], grading, [dojang applied], [when]) "
-                                                "values (?, ?, ?, ?, ?, ?)"),
-                                 {DBCalls::gDB(), art, member, eventKey, location, day},
-                                 QStringLiteral("gradings"), true);
-        updater.add(member, true, true, QString());
+        dropped.append(member);
     }
+    try {
+        Grading::enterMembers(eventKey, ComboItems::currentKey(m_cmbArt), location, eventDay,
+                              dropped);
+    } catch (const talvora::Error&) {
+        // An entry gone elsewhere refuses the drop: the grid shows what is stored.
+        reloadShowingStored();
+        throw;
+    }
+    cStudentUpdater& updater = Members::studentUpdater();
+    for (const Grading::DroppedMember& member : dropped)
+        updater.add(member.memberKey, true, true, QString());
 }
 
 bool frmEvent::chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay)
@@ -187,14 +183,35 @@ void frmEvent::removeEntries()
                                      "from this event?"),
                       Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
-    Db::Connection& conn = DBCalls::gConn();
-    {
+    QStringList entries;
+    QList<int> rows;
+    for (int i = 0; i < entrants.selectedCount(); ++i) {
         // A selected fee row names no entry and changes nothing.
-        Db::Transaction tx(conn);
-        for (int i = 0; i < entrants.selectedCount(); ++i)
-            conn.execute(QStringLiteral("update gradings set deleted=now() where k=?"),
-                         {entrants.text(entrants.selectedRow(i), QStringLiteral("k"))});
-        tx.commit();
+        const int row = entrants.selectedRow(i);
+        if (entrants.parentRow(row) >= 0 || entrants.text(row, kEventDropKind) != kStudentRowKind)
+            continue;
+        entries << entrants.text(row, QStringLiteral("k"));
+        rows << row;
     }
-    reloadevent();
+    try {
+        Grading::removeEntries(entries);
+    } catch (const talvora::Error&) {
+        reloadShowingStored();
+        throw;
+    }
+    try {
+        reloadevent();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcGrading).noquote() << "Entrants not read again after a removal:" << e.message();
+        // The removal is stored: its rows go, whatever else the grid could not read.
+        std::sort(rows.begin(), rows.end(), std::greater<>());
+        for (const int row : rows)
+            entrants.removeRow(row);
+        Dialogs::inform(QStringLiteral("Students Removed"),
+                        QStringLiteral("The selected students were removed from this event, but "
+                                       "the list of entrants could not be read again (%1). "
+                                       "Choose the event again to see its entrants.")
+                            .arg(e.message()),
+                        Dialogs::Icon::Warning);
+    }
 }

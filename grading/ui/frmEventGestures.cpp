@@ -5,6 +5,7 @@
 #include "core/ReportParams.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "grading/EventEntries.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
 #include "lists/ui/cDrag.h"
@@ -64,8 +65,7 @@ void frmEvent::storeColumnWidth(GridLevel& level, int column, int widthPixels)
     const GridLevel& columns = grid().topLevel().columnsOwner();
     if (column >= columns.columnCount())
         return;
-    DBCalls::gConn().execute(QStringLiteral("update [grading requirements] set width=? where k=?"),
-                             {Twips::fromPixels(widthPixels), columns.column(column).key()});
+    Grading::setRequirementWidth(columns.column(column).key(), Twips::fromPixels(widthPixels));
     m_requirementResized = true;
 }
 
@@ -114,12 +114,10 @@ QString frmEvent::makesqlparam(const QString& kind, const QString& field) const
     }
     if (kind == QLatin1String("Selected_Year") || kind == QLatin1String("Selected_Month") ||
         kind == QLatin1String("Selected_Day")) {
-        const auto when = DBCalls::gConn().openRecordset(
-            QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
-        if (when->eof() || when->isNull(QStringLiteral("date and time")))
+        const QDate day = Grading::eventDay(eventKey);
+        if (!day.isValid())
             return ReportParams::none();
-        return ReportParams::datePart(kind, field,
-                                      when->dateValue(QStringLiteral("date and time")).date());
+        return ReportParams::datePart(kind, field, day);
     }
     if (kind == QLatin1String("Art"))
         return ReportParams::equals(field, ComboItems::currentKey(m_cmbArt));

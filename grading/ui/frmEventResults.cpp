@@ -1,16 +1,18 @@
 // What the instructor records on the grading events window's member grid: the belt reached and
 // the venue graded for, results stepped a belt up or down with the plus and minus keys, and the
 // requirement ticks, one member at a time or for the chosen members at once.
-#include "core/DBCalls.h"
+#include "grading/EventEntries.h"
+#include "grading/GradingLog.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
 #include "lists/cRedrawSort.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "menus/ui/menusItems.h"
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
@@ -19,6 +21,8 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -42,23 +46,45 @@ void frmEvent::listCellEdited(int row, int column)
     Grid& members = grid();
     if (!isEntrantRow(members, row))
         return;
-    Db::Connection& conn = DBCalls::gConn();
     const QString entry = members.text(row, QStringLiteral("k"));
     if (column == kPromotedColumn) {
         const QString belt = members.text(row, QStringLiteral("result"));
         // Results are cleared with Cancel Promotion, never by an empty choice.
         if (belt.isEmpty())
             return;
-        conn.execute(QStringLiteral("update [gradings] set result=? where k=?"), {belt, entry});
+        writeShowingStored([&] { Grading::setResults({{entry, belt}}); });
         setresultsort(row, belt);
     } else if (column == kVenueColumn) {
         const QString venue = members.text(row, QStringLiteral("venue"));
         const QVariant stored = venue.isEmpty() ? QVariant() : QVariant(venue);
-        conn.execute(QStringLiteral("update [gradings] set [dojang applied]=? where k=?"),
-                     {stored, entry});
+        writeShowingStored([&] { Grading::setVenue(entry, stored); });
         filtermemberrow(row, stored, venuefilter());
     } else if (column >= kFirstTickColumn) {
-        setsubmission(row, column, members.cell(row, column).check() == Qt::Checked ? 1 : 0);
+        const int value = members.cell(row, column).check() == Qt::Checked ? 1 : 0;
+        writeShowingStored([&] { setsubmission(row, column, value); });
+    }
+}
+
+void frmEvent::writeShowingStored(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const talvora::Error&) {
+        reloadShowingStored();
+        throw;
+    }
+}
+
+void frmEvent::reloadShowingStored()
+{
+    try {
+        reloadevent();
+    } catch (const talvora::Error& e) {
+        qCWarning(lcGrading).noquote() << "Entrants not read again:" << e.message();
+        // Rows that may differ from what is stored are not left showing as if they were.
+        grid().clear();
+        if (QLabel* status = panel(1))
+            status->setText(QStringLiteral("Entrants could not be read: choose the event again"));
     }
 }
 
@@ -96,28 +122,31 @@ void frmEvent::stepresults(int step)
                                         : nullptr;
     if (!belts)
         return;
+    // Stored first: the grid shows a result only once it is stored.
+    Grading::Results results;
+    QList<int> rows;
+    for (int i = 0; i < members.selectedCount(); ++i) {
+        const int row = members.selectedRow(i);
+        if (!isEntrantRow(members, row))
+            continue;
+        const QString result = members.text(row, QStringLiteral("result"));
+        const QString start =
+            result.isEmpty() ? members.text(row, QStringLiteral("grade")) : result;
+        // A member with neither result nor grade has no belt to step from.
+        if (belts->indexOfKey(start) < 0)
+            continue;
+        results.append({members.text(row, QStringLiteral("k")), nextbelt(start, step)});
+        rows << row;
+    }
+    writeShowingStored([&] { Grading::setResults(results); });
     cRedrawSort frozen;
     frozen.storedisable(members);
     try {
-        Db::Connection& conn = DBCalls::gConn();
-        Db::Transaction transaction(conn);
-        for (int i = 0; i < members.selectedCount(); ++i) {
-            const int row = members.selectedRow(i);
-            if (!isEntrantRow(members, row))
-                continue;
-            const QString result = members.text(row, QStringLiteral("result"));
-            const QString start =
-                result.isEmpty() ? members.text(row, QStringLiteral("grade")) : result;
-            // A member with neither result nor grade has no belt to step from.
-            if (belts->indexOfKey(start) < 0)
-                continue;
-            const QString belt = nextbelt(start, step);
-            members.setValue(row, QStringLiteral("result"), belt);
-            setresultsort(row, belt);
-            conn.execute(QStringLiteral("update [gradings] set result=? where k=?"),
-                         {belt, members.text(row, QStringLiteral("k"))});
-        }
-        transaction.commit();
+        // Every stored result shows before the sort levels are read.
+        for (int i = 0; i < rows.size(); ++i)
+            members.setValue(rows[i], QStringLiteral("result"), results[i].second);
+        for (int i = 0; i < rows.size(); ++i)
+            setresultsort(rows[i], results[i].second);
     } catch (...) {
         frozen.enable();
         throw;
@@ -130,24 +159,10 @@ void frmEvent::stepresults(int step)
 void frmEvent::setsubmission(int row, int column, int value)
 {
     Grid& members = grid();
+    Grading::setSubmissions(DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k")),
+                            members.topLevel().columnsOwner().column(column).key(), value,
+                            {members.text(row, QStringLiteral("memberk"))});
     showtick(row, column, value);
-    const QString eventKey = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
-    const QString member = members.text(row, QStringLiteral("memberk"));
-    const QString item = members.topLevel().columnsOwner().column(column).key();
-    const QString text = QString::number(value);
-    Db::Connection& conn = DBCalls::gConn();
-    Db::Transaction transaction(conn);
-    // A removed submission stays as it was; the tick gets a row of its own beside it.
-    const qint64 updated = conn.execute(
-        QStringLiteral("update [grading submissions] set [value]=? where grading=? and "
-                       "student=? and item=? and deleted is null"),
-        {text, eventKey, member, item});
-    if (updated == 0)
-        DBCalls::insertkeyed(QStringLiteral("insert into [grading submissions] (db, grading, "
-                                            "student, item, [value]) values (?, ?, ?, ?, ?)"),
-                             {DBCalls::gDB(), eventKey, member, item, text},
-                             QStringLiteral("[grading submissions]"), false);
-    transaction.commit();
 }
 
 bool frmEvent::showTickMenu(double x, double y)
@@ -174,11 +189,21 @@ bool frmEvent::showTickMenu(double x, double y)
     const int value = key == QLatin1String("checkall")     ? 1
                       : key == QLatin1String("uncheckall") ? 0
                                                            : 2;
-    GridRedrawOff redrawOff(members);
+    QList<int> rows;
+    QStringList chosenMembers;
     for (int i = 0; i < members.selectedCount(); ++i) {
         const int row = members.selectedRow(i);
-        if (isEntrantRow(members, row))
-            setsubmission(row, hit.column, value);
+        if (isEntrantRow(members, row)) {
+            rows << row;
+            chosenMembers << members.text(row, QStringLiteral("memberk"));
+        }
     }
+    writeShowingStored([&] {
+        Grading::setSubmissions(DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k")),
+                                column.key(), value, chosenMembers);
+    });
+    GridRedrawOff redrawOff(members);
+    for (const int row : rows)
+        showtick(row, hit.column, value);
     return true;
 }

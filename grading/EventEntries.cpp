@@ -1,0 +1,117 @@
+#include "grading/EventEntries.h"
+
+#include "core/DBCalls.h"
+#include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+namespace Grading {
+
+void enterMembers(const QString& eventKey, const QString& artKey, const QVariant& venue,
+                  const QDate& eventDay, const QList<DroppedMember>& members)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    const QVariant day = eventDay.isValid() ? QVariant(eventDay) : QVariant();
+    Db::Transaction transaction(conn);
+    for (const DroppedMember& member : members) {
+        if (!member.entryKey.isEmpty())
+            Db::updateRecord(conn,
+                             QStringLiteral("update gradings set [dojang applied]=? where k=? and "
+                                            "deleted is null"),
+                             {venue, member.entryKey});
+        else
+            DBCalls::insertkeyed(QStringLiteral("insert into gradings (db, artk, [membership "
+                                                "number], grading, [dojang applied], [when]) "
+                                                "values (?, ?, ?, ?, ?, ?)"),
+                                 {DBCalls::gDB(), artKey, member.memberKey, eventKey, venue, day},
+                                 QStringLiteral("gradings"), true);
+    }
+    transaction.commit();
+}
+
+QDate eventDay(const QString& eventKey)
+{
+    const auto when = DBCalls::gConn().openRecordset(
+        QStringLiteral("select [date and time] from [grading calendar] where k=?"), {eventKey});
+    if (when->eof() || when->isNull(QStringLiteral("date and time")))
+        return {};
+    return when->dateValue(QStringLiteral("date and time")).date();
+}
+
+void setResults(const Results& results)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    for (const auto& [entry, belt] : results)
+        Db::updateRecord(
+            conn, QStringLiteral("update [gradings] set result=? where k=? and deleted is null"),
+            {belt, entry});
+    transaction.commit();
+}
+
+void setVenue(const QString& entryKey, const QVariant& venue)
+{
+    Db::updateRecord(
+        DBCalls::gConn(),
+        QStringLiteral("update [gradings] set [dojang applied]=? where k=? and deleted is null"),
+        {venue, entryKey});
+}
+
+void setSubmissions(const QString& eventKey, const QString& itemKey, int value,
+                    const QStringList& memberKeys)
+{
+    const QString text = QString::number(value);
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    for (const QString& member : memberKeys) {
+        const qint64 updated = conn.execute(
+            QStringLiteral("update [grading submissions] set [value]=? where grading=? and "
+                           "student=? and item=? and deleted is null"),
+            {text, eventKey, member, itemKey});
+        if (updated == 0)
+            DBCalls::insertkeyed(QStringLiteral("insert into [grading submissions] (db, grading, "
+                                                "student, item, [value]) values (?, ?, ?, ?, ?)"),
+                                 {DBCalls::gDB(), eventKey, member, itemKey, text},
+                                 QStringLiteral("[grading submissions]"), false);
+    }
+    transaction.commit();
+}
+
+void removeEntries(const QStringList& entryKeys)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    for (const QString& entry : entryKeys)
+        Db::updateRecord(
+            conn, QStringLiteral("update gradings set deleted=now() where k=? and deleted is null"),
+            {entry});
+    transaction.commit();
+}
+
+qint64 entrantCount(const QString& eventKey)
+{
+    return DBCalls::gConn()
+        .openRecordset(
+            QStringLiteral("select count(*) from gradings where grading=? and deleted is null"),
+            {eventKey})
+        ->value(0)
+        .toLongLong();
+}
+
+void cancelEvent(const QString& eventKey)
+{
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update [grading calendar] set cancelled=now(), "
+                                    "updated=now() where k=? and cancelled is null"),
+                     {eventKey});
+}
+
+void setRequirementWidth(const QString& requirementKey, int twips)
+{
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update [grading requirements] set width=? where k=?"),
+                     {twips, requirementKey});
+}
+
+} // namespace Grading

@@ -1,0 +1,205 @@
+// What the events window writes for its entrants, failed a statement at a time: a drop of
+// members, results stepped with plus and minus and entries removed are stored whole or not at
+// all, with one message, and the grid then shows what is stored.
+#include "grading/EventEntries.h"
+#include "grading/ui/frmEvent.h"
+#include "lists/DragSource.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/grading/GradingSchool.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QTest>
+
+class EntrantWritesTest : public GradingSchool
+{
+protected:
+    void SetUp() override
+    {
+        GradingSchool::SetUp();
+        m_event =
+            gradingEvent(QStringLiteral("Summer grading"), QDateTime({2006, 6, 5}, {10, 0}), 60);
+        db().execNative("INSERT INTO belts (db, k, art, level, description) VALUES "
+                        "('HQ', 'HQ.yellow', 'HQ.karate', 1, 'Yellow'), "
+                        "('HQ', 'HQ.green', 'HQ.karate', 2, 'Green'), "
+                        "('HQ', 'HQ.blue', 'HQ.karate', 3, 'Blue')");
+        db().execNative("INSERT INTO Members (db, k, [Membership Number], [Given Names], Surname) "
+                        "VALUES ('HQ', 'HQ.ann', '1', 'Ann', 'A'), ('HQ', 'HQ.bob', '2', 'Bob', "
+                        "'B'), ('HQ', 'HQ.cara', '3', 'Cara', 'C'), ('HQ', 'HQ.fay', '6', 'Fay', "
+                        "'F'), ('HQ', 'HQ.gus', '7', 'Gus', 'G')");
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                        "result) VALUES ('HQ', 'HQ.p1', 'HQ.ann', 'HQ.karate', 'HQ.old', 38000, "
+                        "'HQ.yellow'), ('HQ', 'HQ.p2', 'HQ.cara', 'HQ.karate', 'HQ.old', 38000, "
+                        "'HQ.green')");
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
+                        "VALUES ('HQ', 'HQ.e.ann', 'HQ.ann', 'HQ.karate', ?, 38873), ('HQ', "
+                        "'HQ.e.bob', 'HQ.bob', 'HQ.karate', ?, 38873), ('HQ', 'HQ.e.cara', "
+                        "'HQ.cara', 'HQ.karate', ?, 38873)",
+                        {m_event, m_event, m_event});
+    }
+
+    // The event's entries as stored.
+    QString entries()
+    {
+        return db()
+            .scalarNative("SELECT group_concat(r, ';') FROM (SELECT [membership number] || '|' || "
+                          "ifnull(result, '-') || '|' || (deleted IS NOT NULL) AS r FROM gradings "
+                          "WHERE grading = ? ORDER BY id)",
+                          {m_event})
+            .toString();
+    }
+    // Every entrant row as the view displays it.
+    static QStringList shown(frmEvent* w)
+    {
+        w->listView()->grid().refresh();
+        const QAbstractItemModel& model = *w->listView()->model();
+        QStringList rows;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(r, c).data(Qt::DisplayRole).toString();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    QString m_event;
+};
+
+TEST_F(EntrantWritesTest, ADropOfMembersIsEnteredWholeOrNotAtAll)
+{
+    frmEvent* w = openEvent(m_event, 2006);
+    GridView source;
+    Grid& rows = source.grid();
+    for (const char* member : {"HQ.fay", "HQ.ann", "HQ.gus"}) {
+        const int row = rows.addRow(QLatin1String(member));
+        rows.setValue(row, "is", "Student");
+        rows.setValue(row, "k", QLatin1String(member));
+    }
+    const auto drop = [&] {
+        for (int row = 0; row < rows.rowCount(); ++row)
+            rows.setRowSelected(row, true);
+        DragSource::set(&source);
+        emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        DragSource::clear();
+    };
+    const QString before = entries();
+    const QStringList shownBefore = shown(w);
+    // Fay's insert and key, Ann's venue, Gus's insert and key.
+    int failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE(failing);
+        dialogs().clear();
+        db().failStatement(failing);
+        drop();
+        db().clearFailure();
+        if (entries() != before)
+            break;
+        EXPECT_EQ(dialogs().messages().size(), 1) << "one message for the drop";
+        EXPECT_EQ(shown(w), shownBefore);
+        ASSERT_LT(failing, 20);
+    }
+    EXPECT_GE(failing, 6) << "each of the five writes failed once";
+    w->reloadevent();
+    EXPECT_EQ(entries(), "HQ.ann|-|0;HQ.bob|-|0;HQ.cara|-|0;HQ.fay|-|0;HQ.gus|-|0");
+    EXPECT_EQ(shown(w).size(), 5);
+}
+
+TEST_F(EntrantWritesTest, ADropOntoAnEntryRemovedElsewhereIsRefusedAndTheGridShowsTheStore)
+{
+    frmEvent* w = openEvent(m_event, 2006);
+    db().execNative("UPDATE gradings SET deleted = 45000 WHERE k = 'HQ.e.ann'");
+    GridView source;
+    for (const char* member : {"HQ.fay", "HQ.ann"}) {
+        const int row = source.grid().addRow(QLatin1String(member));
+        source.grid().setValue(row, "is", "Student");
+        source.grid().setValue(row, "k", QLatin1String(member));
+        source.grid().setRowSelected(row, true);
+    }
+    const QString before = entries();
+    DragSource::set(&source);
+    emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0, 0);
+    DragSource::clear();
+    EXPECT_EQ(entries(), before) << "Fay is not entered either";
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+    EXPECT_EQ(rowOf(w->listView()->grid(), "HQ.ann"), -1) << "the grid shows what is stored";
+}
+
+TEST_F(EntrantWritesTest, SteppedResultsRolledBackLeaveTheGridShowingWhatIsStored)
+{
+    frmEvent* w = openEvent(m_event, 2006);
+    Grid& g = w->listView()->grid();
+    const QString before = entries();
+    const QStringList shownBefore = shown(w);
+    int failing = 1;
+    for (;; ++failing) {
+        SCOPED_TRACE(failing);
+        dialogs().clear();
+        selectMembers(g, {"HQ.ann", "HQ.cara"});
+        db().failStatement(failing);
+        QTest::keyClick(w->listView(), Qt::Key_Plus);
+        db().clearFailure();
+        if (entries() != before)
+            break;
+        EXPECT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(shown(w), shownBefore) << "no result shown that is not stored";
+        ASSERT_LT(failing, 20);
+    }
+    EXPECT_GE(failing, 3) << "both results failed once";
+    EXPECT_EQ(entries(), "HQ.ann|HQ.green|0;HQ.bob|-|0;HQ.cara|HQ.blue|0");
+    EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
+    EXPECT_EQ(g.text(rowOf(g, "HQ.cara"), "result"), "HQ.blue");
+
+    // An entry removed elsewhere refuses the step of every chosen row.
+    db().execNative("UPDATE gradings SET deleted = 45000 WHERE k = 'HQ.e.cara'");
+    const QString stored = entries();
+    dialogs().clear();
+    selectMembers(g, {"HQ.ann", "HQ.cara"});
+    QTest::keyClick(w->listView(), Qt::Key_Plus);
+    EXPECT_EQ(entries(), stored);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+    EXPECT_EQ(rowOf(g, "HQ.cara"), -1);
+    EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
+}
+
+TEST_F(EntrantWritesTest, EntriesRemovedAreGoneFromTheGridEvenWhenTheReloadFails)
+{
+    bool sawRefused = false;
+    bool sawUnread = false;
+    for (int failing = 1; failing < 20 && !(sawRefused && sawUnread); ++failing) {
+        SCOPED_TRACE(failing);
+        db().execNative("UPDATE gradings SET deleted = NULL");
+        frmEvent* w = openEvent(m_event, 2006);
+        Grid& g = w->listView()->grid();
+        const QString before = entries();
+        const QStringList shownBefore = shown(w);
+        dialogs().clear();
+        selectMembers(g, {"HQ.ann", "HQ.bob"});
+        dialogs().answer(Dialogs::Ok);
+        db().failStatement(failing);
+        QTest::keyClick(w->listView(), Qt::Key_Delete);
+        db().clearFailure();
+        const QList<Dialogs::Message> messages = dialogs().messages();
+        ASSERT_EQ(messages.size(), 2) << "the question, then what happened";
+        if (entries() == before) {
+            sawRefused = true;
+            EXPECT_EQ(shown(w), shownBefore);
+        } else {
+            sawUnread = true;
+            EXPECT_EQ(entries(), "HQ.ann|-|1;HQ.bob|-|1;HQ.cara|-|0");
+            EXPECT_EQ(messages.last().title, "Students Removed");
+            EXPECT_TRUE(messages.last().text.contains("removed from this event"));
+            EXPECT_EQ(shown(w).size(), 1) << "only Cara's row is left";
+            EXPECT_EQ(rowOf(g, "HQ.cara"), g.topRow(0));
+        }
+        delete w;
+    }
+    EXPECT_TRUE(sawRefused);
+    EXPECT_TRUE(sawUnread);
+}
