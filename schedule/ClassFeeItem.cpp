@@ -3,6 +3,7 @@
 #include "platform/db/JetFormat.h"
 
 #include <QLocale>
+#include <cstdlib>
 
 namespace Attendance {
 namespace {
@@ -13,13 +14,24 @@ QString shortDate(const QDate& day)
     return Db::jetFormat(day, QStringLiteral("Short Date")).toString();
 }
 
+// The price of `minutes` at `price` for every `per` minutes, half to even at the fourth decimal.
+Db::Currency pricedByMinutes(Db::Currency price, int minutes, int per)
+{
+    const qint64 total = price.raw() * minutes;
+    qint64 quotient = total / per;
+    const qint64 twiceRest = 2 * std::abs(total % per);
+    if (twiceRest > per || (twiceRest == per && quotient % 2 != 0))
+        quotient += total < 0 ? -1 : 1;
+    return Db::Currency::fromRaw(quotient);
+}
+
 } // namespace
 
 ClassFeeItem classFeeItem(const FeeRow& row, const QString& classTime, const QDate& lesson)
 {
     ClassFeeItem item;
-    item.price = Db::Currency::fromDouble(row.price);
-    if (row.frequency.isNull()) {
+    item.price = row.price;
+    if (!row.frequency) {
         item.itemType = row.linkk;
         item.description = shortDate(lesson);
         item.classTime = classTime;
@@ -29,7 +41,7 @@ ClassFeeItem classFeeItem(const FeeRow& row, const QString& classTime, const QDa
     item.link = row.linkk;
     const int year = lesson.year();
     const int month = lesson.month();
-    const int frequency = row.frequency.toInt();
+    const int frequency = *row.frequency;
     switch (frequency) {
     case 3:
     case 4:
@@ -37,8 +49,7 @@ ClassFeeItem classFeeItem(const FeeRow& row, const QString& classTime, const QDa
         item.description = shortDate(lesson);
         item.classTime = classTime;
         if (frequency != 5) // priced per 30 or per 60 minutes of the lesson
-            item.price =
-                Db::Currency::fromDouble(row.price * row.duration / (frequency == 3 ? 30.0 : 60.0));
+            item.price = pricedByMinutes(row.price, row.duration, frequency == 3 ? 30 : 60);
         break;
     case 1:
         item.description = row.name + QStringLiteral(" (") +

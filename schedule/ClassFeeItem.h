@@ -7,14 +7,15 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace Attendance {
 
 // One row of the fee queries.
 struct FeeRow
 {
-    double price = 0;
-    QVariant frequency; // Null: a lesson fee whose item type is in linkk
+    Db::Currency price;
+    std::optional<int> frequency; // none: a lesson fee whose item type is in linkk
     QString itemk;
     QString linkk;
     QString name;

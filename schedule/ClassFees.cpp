@@ -23,8 +23,9 @@ QVariant dateOrNull(const QDate& day)
 FeeRow feeRow(const Db::Recordset& rs)
 {
     FeeRow row;
-    row.price = rs.doubleValue(QStringLiteral("price"));
-    row.frequency = rs.value(QStringLiteral("frequency"));
+    row.price = rs.currencyValue(QStringLiteral("price"));
+    if (!rs.isNull(QStringLiteral("frequency")))
+        row.frequency = int(rs.longValue(QStringLiteral("frequency")));
     row.itemk = rs.value(QStringLiteral("itemk")).toString();
     row.linkk = rs.value(QStringLiteral("linkk")).toString();
     row.name = rs.value(QStringLiteral("name")).toString();

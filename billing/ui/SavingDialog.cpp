@@ -1,13 +1,11 @@
 #include "billing/ui/SavingDialog.h"
 
-#include "core/Dialogs.h"
-#include "core/ui/EventGuard.h"
+#include "platform/base/LogCategories.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent)
+SavingDialog::SavingDialog(QWidget* parent) : QDialog(parent), RecordFrame(this, lcBilling())
 {
     setModal(true);
 }
@@ -32,8 +30,7 @@ QHBoxLayout* SavingDialog::buttonBar(QWidget* leading, QPushButton*& ok)
 void SavingDialog::cmdCancel_Click()
 {
     m_changed = false;
-    m_closing = true;
-    QDialog::done(QDialog::Rejected);
+    closeWithoutAsking();
 }
 
 void SavingDialog::reject()
@@ -41,31 +38,22 @@ void SavingDialog::reject()
     cmdCancel_Click();
 }
 
-Dialogs::Message SavingDialog::closeQuestion() const
+RecordFrame::CloseQuestion SavingDialog::closeQuestion() const
 {
-    return {QStringLiteral("Save Changes"), QStringLiteral("Do you wish to save changes?"),
-            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes};
+    return {.text = QStringLiteral("Do you wish to save changes?"),
+            .icon = Dialogs::Icon::Question,
+            .defaultButton = Dialogs::Yes};
 }
 
-void SavingDialog::closeEvent(QCloseEvent* event)
+bool SavingDialog::mayclose()
 {
-    int code = QDialog::Rejected;
-    if (!m_closing && asksOnClose()) {
-        if (!readyToSave()) {
-            event->ignore();
-            return;
-        }
-        const Dialogs::Button answer = Dialogs::ask(closeQuestion());
-        // A failed save keeps the dialog open with what the user typed.
-        if (answer == Dialogs::Cancel ||
-            (answer == Dialogs::Yes && !EventGuard::run([&] { save(); }))) {
-            event->ignore();
-            return;
-        }
-        if (answer == Dialogs::Yes)
-            code = QDialog::Accepted;
-    }
-    event->accept();
-    m_closing = true;
-    QDialog::done(code);
+    if (asksOnClose() && !readyToSave())
+        return false;
+    return RecordFrame::mayclose();
+}
+
+bool SavingDialog::saveRecord()
+{
+    save();
+    return true;
 }

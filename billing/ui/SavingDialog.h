@@ -3,14 +3,14 @@
 // closing asks whether to save what is changed.
 #pragma once
 
-#include "core/Dialogs.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 
 class QHBoxLayout;
 class QPushButton;
 
-class SavingDialog : public QDialog
+class SavingDialog : public QDialog, public RecordFrame
 {
     Q_OBJECT
 public:
@@ -32,14 +32,18 @@ protected:
     // dialog stays open rather than drop it or save something else.
     virtual bool readyToSave() { return true; }
     // The question closing asks, with Yes, No and Cancel.
-    virtual Dialogs::Message closeQuestion() const;
+    CloseQuestion closeQuestion() const override;
     // Saves the record and clears the changed flag; errors reach the caller.
     virtual void save() = 0;
 
+    // A record that cannot be saved as it stands keeps the dialog open.
+    bool mayclose() override;
+    bool unsavedChanges() const override { return asksOnClose(); }
+    bool saveRecord() override;
+
     void reject() override;
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
 
 private:
     bool m_changed = false;
-    bool m_closing = false;
 };

@@ -75,7 +75,7 @@ void defineColumns(GridView* list, std::initializer_list<ListCode::ColumnDef> co
 
 } // namespace
 
-dlgContract::dlgContract(QWidget* parent) : QDialog(parent)
+dlgContract::dlgContract(QWidget* parent) : QDialog(parent), RecordFrame(this, lcBilling())
 {
     WindowKinds::mark(this, ContractKind);
     setModal(true);
@@ -550,18 +550,14 @@ bool dlgContract::eventFilter(QObject* watched, QEvent* event)
 
 void dlgContract::OKButton_Click()
 {
-    if (!m_changed) {
-        accept();
-        return;
-    }
-    if (OKButton->isEnabled() && savecontract())
-        accept();
+    if (!m_changed || (OKButton->isEnabled() && saveGuarded()))
+        closeWithoutAsking(true);
 }
 
 void dlgContract::CancelButton_Click()
 {
     m_changed = false;
-    QDialog::reject();
+    closeWithoutAsking();
 }
 
 void dlgContract::reject()

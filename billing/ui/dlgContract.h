@@ -7,6 +7,7 @@
 #pragma once
 
 #include "billing/ContractSigning.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 #include <memory>
@@ -22,7 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class dlgContract : public QDialog
+class dlgContract : public QDialog, public RecordFrame
 {
     Q_OBJECT
 public:
@@ -53,6 +54,11 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Closing is Cancel: a contract is signed by OK alone.
+    bool unsavedChanges() const override { return false; }
+    CloseQuestion closeQuestion() const override { return {}; }
+    bool saveRecord() override { return savecontract(); }
 
 private:
     void build();

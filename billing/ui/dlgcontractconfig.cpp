@@ -6,7 +6,6 @@
 #include "billing/ui/MemberDrops.h"
 #include "billing/ui/dlgContract.h"
 #include "core/Dialogs.h"
-#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
@@ -21,7 +20,6 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -44,10 +42,13 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-dlgcontractconfig::dlgcontractconfig(QWidget* parent) : QDialog(parent)
+dlgcontractconfig::dlgcontractconfig(QWidget* parent)
+    : QDialog(parent), RecordFrame(this, lcContracts())
 {
     WindowKinds::mark(this, ContractConfigKind);
     setModal(false);
+    // Unsaved edits go with the dialog; the opener makes a new one next time.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled Contract Config"));
     build();
     appIcon::setWindowIcon(this, QStringLiteral("contracts"));
@@ -373,35 +374,15 @@ void dlgcontractconfig::cmdSignIt_Click()
     dlgContract::sign(m_contractrelk, this);
 }
 
-bool dlgcontractconfig::mayclose()
+bool dlgcontractconfig::unsavedChanges() const
 {
-    // Edits of an incomplete requirement could not be saved anyway.
-    if (!m_changed || !OKButton->isEnabled())
-        return true;
-    const Dialogs::Button answer = Dialogs::ask(
-        {QStringLiteral("Save Changes"), QStringLiteral("Do you wish to save changes?"),
-         Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No) {
-        m_changed = false;
-        return true;
-    }
-    return save();
+    return m_changed && OKButton->isEnabled();
 }
 
-void dlgcontractconfig::closeEvent(QCloseEvent* event)
+RecordFrame::CloseQuestion dlgcontractconfig::closeQuestion() const
 {
-    bool closing = false;
-    EventGuard::run([&] { closing = mayclose(); });
-    if (!closing) {
-        event->ignore();
-        return;
-    }
-    // Unsaved edits go with the dialog; the opener makes a new one next time.
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
+    return {.text = QStringLiteral("Do you wish to save changes?"),
+            .icon = Dialogs::Icon::Question};
 }
 
 bool dlgcontractconfig::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/ui/RecordWindows.h"
-#include "core/ui/UnsavedWork.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class dlgcontractconfig : public QDialog, public ContractConfigDialog, public UnsavedWork
+class dlgcontractconfig : public QDialog, public ContractConfigDialog, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow ContractConfigDialog UnsavedWork)
@@ -46,8 +46,6 @@ public:
     // True when written and committed; a failure is shown and the dialog keeps its edits.
     bool save();
 
-    bool mayclose() override;
-
 public slots:
     void OKButton_Click();
     void CancelButton_Click();
@@ -55,7 +53,12 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Edits of an incomplete requirement could not be saved anyway.
+    bool unsavedChanges() const override;
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return save(); }
+    void dropChanges() override { m_changed = false; }
     void reject() override;
 
 private:

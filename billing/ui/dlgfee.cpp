@@ -215,10 +215,11 @@ void dlgfee::save()
         [](ItemTreeListener& library) { library.updatehierarchy(); });
 }
 
-Dialogs::Message dlgfee::closeQuestion() const
+RecordFrame::CloseQuestion dlgfee::closeQuestion() const
 {
-    return {QStringLiteral("Save Changes?"),
-            QStringLiteral("Do you wish to save changes to fee ") + txtname->text() +
-                QStringLiteral("?"),
-            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes};
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = QStringLiteral("Do you wish to save changes to fee ") + txtname->text() +
+                    QStringLiteral("?"),
+            .icon = Dialogs::Icon::Question,
+            .defaultButton = Dialogs::Yes};
 }

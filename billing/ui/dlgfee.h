@@ -33,7 +33,7 @@ public slots:
 
 protected:
     void save() override;
-    Dialogs::Message closeQuestion() const override;
+    CloseQuestion closeQuestion() const override;
 
 private:
     void fill_frequencies();

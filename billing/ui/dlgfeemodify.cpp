@@ -13,13 +13,13 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/calendar/ui/CoverageCalendar.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -69,7 +69,7 @@ DayMark attendedOn(DayMark mark)
 
 } // namespace
 
-dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
+dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent), RecordFrame(this, lcContracts())
 {
     WindowKinds::mark(this, FeeModifyKind);
     setWindowTitle(QStringLiteral("Fee Modification"));
@@ -120,15 +120,12 @@ dlgfeemodify::dlgfeemodify(QWidget* parent) : QDialog(parent)
 
     m_commands = new CoverageMenu(*this, ctc, tlstPeriods);
 
-    m_sizeLimit.setupKind(this);
+    frameWindow();
     resize(Twips::toPixels(13000), Twips::toPixels(8000));
     ctc->setCurrentDay(Clock::today());
 }
 
-dlgfeemodify::~dlgfeemodify()
-{
-    m_sizeLimit.unSet();
-}
+dlgfeemodify::~dlgfeemodify() = default;
 
 dlgfeemodify& dlgfeemodify::shared()
 {
@@ -159,7 +156,6 @@ bool dlgfeemodify::setcontract(const QString& contractKey)
     setWindowTitle(found ? m_schedule.caption : QStringLiteral("Fee Modification"));
     OKButton->setEnabled(found);
     m_changed = false;
-    m_closing = false;
     m_firstActivation = true;
     repaintSchedule();
     if (ctc->lastDisplayedDay() >= Clock::today())
@@ -308,15 +304,13 @@ void dlgfeemodify::OKButton_Click()
 {
     if (!OKButton->isEnabled() || !save())
         return;
-    m_closing = true;
-    accept();
+    closeWithoutAsking(true);
 }
 
 void dlgfeemodify::CancelButton_Click()
 {
     m_changed = false;
-    m_closing = true;
-    QDialog::reject();
+    closeWithoutAsking();
 }
 
 void dlgfeemodify::reject()
@@ -333,23 +327,15 @@ void dlgfeemodify::showEvent(QShowEvent* event)
     }
 }
 
-void dlgfeemodify::closeEvent(QCloseEvent* event)
+bool dlgfeemodify::unsavedChanges() const
 {
-    int result = QDialog::Rejected;
-    if (!m_closing && OKButton->isEnabled() && m_changed) {
-        const Dialogs::Button answer = Dialogs::ask(
-            {QStringLiteral("Save Changes?"), QStringLiteral("Do you wish to save changes?"),
-             Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes});
-        // A refused or failed save keeps the editor open with every change.
-        if (answer == Dialogs::Cancel || (answer == Dialogs::Yes && !save())) {
-            event->ignore();
-            return;
-        }
-        if (answer == Dialogs::Yes)
-            result = QDialog::Accepted;
-        m_changed = false;
-    }
-    event->accept();
-    m_closing = true;
-    QDialog::done(result);
+    return OKButton->isEnabled() && m_changed;
+}
+
+RecordFrame::CloseQuestion dlgfeemodify::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = QStringLiteral("Do you wish to save changes?"),
+            .icon = Dialogs::Icon::Question,
+            .defaultButton = Dialogs::Yes};
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "billing/CoverageSchedule.h"
-#include "lists/ui/cLimitWindowSize.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ class GridView;
 class QLabel;
 class QPushButton;
 
-class dlgfeemodify : public QDialog
+class dlgfeemodify : public QDialog, public RecordFrame
 {
     Q_OBJECT
 public:
@@ -57,7 +57,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override;
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return save(); }
     void reject() override;
 
 private:
@@ -70,9 +73,7 @@ private:
 
     CoverageSchedule m_schedule;
     bool m_changed = false;
-    bool m_closing = false;
     bool m_firstActivation = true;
-    cLimitWindowSize m_sizeLimit;
 
     CoverageCalendar* ctc;
     GridView* tlstPeriods;

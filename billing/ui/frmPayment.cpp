@@ -11,6 +11,7 @@
 #include "lists/ui/ListCodeBills.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -41,7 +42,8 @@ void showFigure(QLabel* label, const Billing::TotalsLabel& look)
 } // namespace
 
 frmPayment::frmPayment(QWidget* parent)
-    : QWidget(parent), m_tlstBills(new GridView(this)), m_lblPayer(new QLabel(kNonMember, this)),
+    : QWidget(parent), RecordFrame(this, lcPayment()), m_tlstBills(new GridView(this)),
+      m_lblPayer(new QLabel(kNonMember, this)),
       m_chkfor(new QCheckBox(tr("Transaction for:"), this)), m_vwhen(new QCalendarWidget(this)),
       m_txtpay(new QLineEdit(this)), m_txtcredit(new QLineEdit(this)),
       m_lblinitial(new QLabel(this)), m_lblalloc(new QLabel(this)), m_lblowing(new QLabel(this)),

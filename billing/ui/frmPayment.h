@@ -7,8 +7,7 @@
 #include "billing/ui/BillCells.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/SizePicker.h"
-#include "core/ui/UnsavedWork.h"
-#include "lists/ui/cLimitWindowSize.h"
+#include "lists/ui/RecordFrame.h"
 #include "platform/db/Currency.h"
 
 #include <QVariant>
@@ -28,7 +27,7 @@ class QLineEdit;
 class QPushButton;
 class ScanPicker;
 
-class frmPayment : public QWidget, public PaymentWindow, public SizePickerOwner, public UnsavedWork
+class frmPayment : public QWidget, public PaymentWindow, public SizePickerOwner, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PaymentWindow SizePickerOwner UnsavedWork)
@@ -111,7 +110,11 @@ public:
     const PopupMenu& paymentsMenu() const { return *m_billMenu; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override;
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return savetransaction(); }
+    void recordClosed() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -192,5 +195,4 @@ private:
     QPushButton* m_cmdshowitems = nullptr;
     QWidget* m_sa = nullptr;
     ScanPicker* m_scanner = nullptr;
-    cLimitWindowSize m_limit;
 };

@@ -20,7 +20,6 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,18 +64,14 @@ void selectAllOnFocus(QLineEdit* box)
 
 } // namespace
 
-frmPayment::~frmPayment()
-{
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-}
+frmPayment::~frmPayment() = default;
 
 void frmPayment::wireCommands()
 {
     placeScanner();
     layOut();
 
-    m_limit.setupKind(this);
+    frameWindow();
     closeok = false;
     creditavailable = {};
     m_lblinitial->setText(QStringLiteral("0"));
@@ -180,14 +175,19 @@ bool frmPayment::somethingUnsaved() const
     return false;
 }
 
-bool frmPayment::mayclose()
+bool frmPayment::unsavedChanges() const
 {
     if (closeok)
-        return true;
+        return false;
     bool unsaved = false;
     EventGuard::runLogged(lcPayment(), QStringLiteral("looking for unsaved lines"),
                           [&] { unsaved = somethingUnsaved(); });
-    if (!unsaved)
+    return unsaved;
+}
+
+bool frmPayment::mayclose()
+{
+    if (!unsavedChanges())
         return true;
     EventGuard::runLogged(lcPayment(), QStringLiteral("the totals before closing"),
                           [this] { recalc(); });
@@ -197,20 +197,16 @@ bool frmPayment::mayclose()
     // A transaction that could not be taken is not offered for saving: it goes with the window.
     if (!okAllowed())
         return true;
-    const Dialogs::Button answer = Dialogs::ask(
-        {QStringLiteral("Save Transaction?"), QStringLiteral("Do you wish to save changes?"),
-         Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
+    if (!RecordFrame::mayclose())
         return false;
-    if (answer == Dialogs::Yes) {
-        bool saved = false;
-        // A save that raises has rolled back and is shown; the window keeps its lines.
-        EventGuard::run([&] { saved = savetransaction(); });
-        if (!saved)
-            return false;
-    }
     closeok = true;
     return true;
+}
+
+RecordFrame::CloseQuestion frmPayment::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Transaction?"),
+            .text = QStringLiteral("Do you wish to save changes?")};
 }
 
 void frmPayment::cmdOK_Click()
@@ -222,23 +218,11 @@ void frmPayment::cmdOK_Click()
     close();
 }
 
-void frmPayment::closeEvent(QCloseEvent* event)
+void frmPayment::recordClosed()
 {
-    bool closing = false;
-    EventGuard::run([&] { closing = mayclose(); });
-    if (!closing) {
-        event->ignore();
-        return;
-    }
     if (QWidget* picker = sizePicker())
         EventGuard::runLogged(lcPayment(), QStringLiteral("closing the size picker"),
                               [picker] { Routines::unloadForm(picker); });
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-    // What was not saved goes with the window; the openers make a new one next time.
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
 }
 
 void frmPayment::chkfor_Click()

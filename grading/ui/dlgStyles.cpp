@@ -9,6 +9,7 @@
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/frmback.h"
 #include "grading/ArtStore.h"
+#include "grading/GradingLog.h"
 #include "grading/ui/GradeLadder.h"
 #include "lists/ui/ListCodeArtEditor.h"
 #include "lists/ui/ListCodeColours.h"
@@ -22,7 +23,6 @@
 #include "platform/pickers/ui/ColourPicker.h"
 #include "schedule/Ratings.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -97,7 +97,7 @@ const QString kPoints = QStringLiteral("points");
 
 } // namespace
 
-dlgStyles::dlgStyles(QWidget* parent) : QDialog(parent)
+dlgStyles::dlgStyles(QWidget* parent) : QDialog(parent), RecordFrame(this, lcGrading())
 {
     WindowKinds::mark(this, StylesKind);
     setModal(true);
@@ -633,17 +633,14 @@ void dlgStyles::cmdOK_Click()
 {
     if (!cmdOK->isEnabled())
         return; // the default button acts on Return
-    if (savestyle()) {
-        m_closing = true;
-        done(QDialog::Accepted);
-    }
+    if (savestyle())
+        closeWithoutAsking(true);
 }
 
 void dlgStyles::cmdCancel_Click()
 {
     m_changed = false;
-    m_closing = true;
-    done(QDialog::Rejected);
+    closeWithoutAsking();
 }
 
 void dlgStyles::reject()
@@ -651,28 +648,15 @@ void dlgStyles::reject()
     cmdCancel_Click();
 }
 
-void dlgStyles::closeEvent(QCloseEvent* event)
+bool dlgStyles::unsavedChanges() const
 {
-    if (!m_closing) {
-        if (!cmdOK->isEnabled())
-            m_changed = false;
-        if (m_changed) {
-            const Dialogs::Button answer = Dialogs::ask(
-                {QStringLiteral("Save Changes?"),
-                 QStringLiteral("Save changes to '") + txtname->text() + QStringLiteral("'?"),
-                 Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-            bool saved = false;
-            if (answer == Dialogs::Yes)
-                EventGuard::run([&] { saved = savestyle(); });
-            if (answer == Dialogs::Cancel || (answer == Dialogs::Yes && !saved)) {
-                event->ignore();
-                return;
-            }
-        }
-    }
-    event->accept();
-    m_closing = true;
-    QDialog::done(QDialog::Rejected);
+    return m_changed && cmdOK->isEnabled();
+}
+
+RecordFrame::CloseQuestion dlgStyles::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = saveChangesTo(QLatin1Char('\'') + txtname->text() + QStringLiteral("'?"))};
 }
 
 // --- Saving ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "grading/ArtChanges.h"
 #include "grading/ArtStore.h"
 #include "grading/PendingIcons.h"
+#include "lists/ui/RecordFrame.h"
 #include "platform/imagebox/ImageBox.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class dlgStyles : public QDialog, public ArtEditor
+class dlgStyles : public QDialog, public ArtEditor, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ArtEditor)
@@ -68,7 +69,11 @@ protected:
     void setChanged(bool changed) { m_changed = changed; }
     ImageBox& logo() { return m_logo; }
 
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // A name the OK button refuses is not offered for saving.
+    bool unsavedChanges() const override;
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return savestyle(); }
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,7 +111,6 @@ private:
     QString m_iconfile;
     bool m_changed = false;
     bool m_loading = false;
-    bool m_closing = false;
     PendingIcons m_newicons;
     ImageBox m_logo;
     int m_placeholders = 0;

@@ -17,7 +17,6 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/DurationEdit.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -55,7 +54,7 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-dlgevent::dlgevent(QWidget* parent) : QWidget(parent, Qt::Window)
+dlgevent::dlgevent(QWidget* parent) : QWidget(parent, Qt::Window), RecordFrame(this, lcGrading())
 {
     WindowKinds::mark(this, EventDialogKind);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -245,10 +244,23 @@ void dlgevent::OKButton_Click()
     // A press that arrives while a save is running must not start another one.
     if (m_saving || !m_event || !OKButton->isEnabled())
         return;
+    if (!saveRecord())
+        return;
+    // Others read the event only once it is committed.
+    EventGuard::run(lcGrading(), [&] { Routines::reloadeventsfor(k); });
+    closeWithoutAsking();
+    EventGuard::run(lcGrading(), [] {
+        Routines::reloadmonths();
+        for (ScheduleWindow* schedule : WindowFactory::loaded(ScheduleKind))
+            schedule->reloadsched(true);
+    });
+}
+
+bool dlgevent::saveRecord()
+{
     m_saving = true;
-    QString savedKey;
     try {
-        savedKey = m_event->save(fields(), checklist());
+        k = m_event->save(fields(), checklist());
     } catch (const talvora::Error& e) {
         m_saving = false;
         qCWarning(lcGrading).noquote() << "Grading event not saved:" << e.message();
@@ -258,21 +270,7 @@ void dlgevent::OKButton_Click()
                                        "again.\n\n%1")
                             .arg(e.message()),
                         Dialogs::Icon::Critical);
-        return;
+        return false;
     }
-    k = savedKey;
-    // Others read the event only once it is committed.
-    EventGuard::run(lcGrading(), [&] { Routines::reloadeventsfor(k); });
-    close();
-    EventGuard::run(lcGrading(), [] {
-        Routines::reloadmonths();
-        for (ScheduleWindow* schedule : WindowFactory::loaded(ScheduleKind))
-            schedule->reloadsched(true);
-    });
-}
-
-void dlgevent::closeEvent(QCloseEvent* event)
-{
-    // Closing drops the new row and the recorded removals: nothing reaches the database.
-    event->accept();
+    return true;
 }

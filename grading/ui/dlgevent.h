@@ -6,6 +6,7 @@
 
 #include "core/ui/RecordWindows.h"
 #include "grading/GradingEvent.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +21,7 @@ class QPushButton;
 class QTimeEdit;
 class cDrag;
 
-class dlgevent : public QWidget, public EventDialog
+class dlgevent : public QWidget, public EventDialog, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(EventDialog ReusableWindow)
@@ -45,7 +46,13 @@ public:
     GridView* requirementList() const { return tlstreq; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Closing drops the new row and the recorded removals without asking: nothing reaches the
+    // database but through OK.
+    bool unsavedChanges() const override { return false; }
+    CloseQuestion closeQuestion() const override { return {}; }
+    // The event and its checklist in one go; a failure is said here and keeps the editor.
+    bool saveRecord() override;
 
 private:
     void buildControls();

@@ -6,7 +6,6 @@
 #include "core/MemberNumbers.h"
 #include "core/RunTimeError.h"
 #include "core/ui/BusyPointer.h"
-#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -31,7 +30,6 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
@@ -70,7 +68,7 @@ constexpr PageInfo kPages[frmStudent::PageCount] = {
 
 } // namespace
 
-frmStudent::frmStudent(QWidget* parent) : QWidget(parent)
+frmStudent::frmStudent(QWidget* parent) : QWidget(parent), RecordFrame(this, lcMembers())
 {
     WindowKinds::mark(this, StudentKind);
     setWindowTitle(QStringLiteral("New Student"));
@@ -580,35 +578,14 @@ void frmStudent::Command2_Click()
     close();
 }
 
-bool frmStudent::mayclose()
+RecordFrame::CloseQuestion frmStudent::closeQuestion() const
 {
-    if (!m_dirty)
-        return true;
-    const Dialogs::Button answer =
-        Dialogs::ask({QStringLiteral("Save Changes"),
-                      QStringLiteral("Save changes to ") + txtgiven->text() + QLatin1Char(' ') +
-                          txtsurname->text() + QStringLiteral(" ?"),
-                      Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No) {
-        discardEdits();
-        return true;
-    }
-    bool saved = false;
-    // A save that raises is shown, and the window stays with its edits.
-    EventGuard::run([&] { saved = dosave(); });
-    return saved;
+    return {.text = saveChangesTo(txtgiven->text() + QLatin1Char(' ') + txtsurname->text() +
+                                  QStringLiteral(" ?"))};
 }
 
-void frmStudent::closeEvent(QCloseEvent* event)
+void frmStudent::recordClosed()
 {
-    bool closing = false;
-    EventGuard::run([&] { closing = mayclose(); });
-    if (!closing) {
-        event->ignore();
-        return;
-    }
     if (scanlist)
         EventGuard::runLogged(lcMembers(), QStringLiteral("releasing the scanners"),
                               [&] { scanlist->releaseDevices(); });
@@ -616,10 +593,6 @@ void frmStudent::closeEvent(QCloseEvent* event)
     if (m_k.isEmpty() && !m_kreq.isEmpty())
         EventGuard::runLogged(lcMembers(), QStringLiteral("dropping an unsaved member's requests"),
                               [&] { fieldhandler::forgetkey(m_kreq); });
-    // Unsaved edits go with the window; the openers make a new one next time.
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
 }
 
 void frmStudent::changeEvent(QEvent* event)

@@ -9,7 +9,7 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
-#include "core/ui/UnsavedWork.h"
+#include "lists/ui/RecordFrame.h"
 #include "members/ctabinfo.h"
 #include "members/ui/dlgCrop.h"
 #include "platform/imagebox/ImageBox.h"
@@ -57,12 +57,12 @@ class frmStudent : public QWidget,
                    public PackageListener,
                    public FamilyListener,
                    public ReportParameterSource,
-                   public UnsavedWork,
                    public ResultsList,
                    public MemberListener,
                    public PictureDropTarget,
                    public PhotoOwner,
-                   public CustomFieldsWindow
+                   public CustomFieldsWindow,
+                   public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StudentWindow ArtListener PackageListener FamilyListener
@@ -169,7 +169,6 @@ public:
     void fillorders();
     void updateMembers() override;
     void updateart() override;
-    bool mayclose() override;
 
     // Whether a required control holds a value (a text, or a date); with messages, the user is
     // told and the control takes the focus.
@@ -208,7 +207,12 @@ public:
 protected:
     // What a save that worked leaves: no edits, the number box locked, OK disabled.
     void saved();
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return m_dirty; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return dosave(); }
+    void dropChanges() override { discardEdits(); }
+    void recordClosed() override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

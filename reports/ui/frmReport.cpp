@@ -9,7 +9,6 @@
 #include "reports/ui/QueryPanelSetup.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,8 +37,9 @@ bool frmReport::unbuilt(const cReportTableType& extract)
 }
 
 frmReport::frmReport(QWidget* parent)
-    : QWidget(parent), pHeader(new QWidget(this)), txtname(new QLineEdit(this)),
-      txtfile(new QLineEdit(this)), cmdfile(new QPushButton(this)), cmdedit(new QPushButton(this)),
+    : QWidget(parent), RecordFrame(this, lcReportWindow()), pHeader(new QWidget(this)),
+      txtname(new QLineEdit(this)), txtfile(new QLineEdit(this)), cmdfile(new QPushButton(this)),
+      cmdedit(new QPushButton(this)),
       chkprompt(new QCheckBox(QStringLiteral("Prompt for Values"), this)),
       tlsttables(new QTreeWidget(this)), tabs(new QTabWidget(this)),
       qpanel(new QueryPanel::QueryPanelWidget(this)), tlstresults(new QTableWidget(this)),
@@ -275,36 +275,22 @@ void frmReport::duplicate()
     markChanged();
 }
 
-bool frmReport::mayclose()
+RecordFrame::CloseQuestion frmReport::closeQuestion() const
 {
-    // The prompt's edits belong to one run: nothing to keep.
-    if (!m_changed || !m_editor)
-        return true;
-    const Dialogs::Button answer =
-        Dialogs::ask({QStringLiteral("Save Changes"),
-                      QStringLiteral("Save changes to ") + txtname->text() + QStringLiteral(" ?"),
-                      Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No) {
-        m_changed = false;
-        return true;
-    }
+    return {.text = saveChangesTo(txtname->text() + QStringLiteral(" ?"))};
+}
+
+bool frmReport::saveRecord()
+{
     if (!checkedSave())
         return false;
     m_changed = false;
     return true;
 }
 
-void frmReport::closeEvent(QCloseEvent* event)
+void frmReport::recordClosed()
 {
-    bool closing = false;
-    EventGuard::run(lcReportWindow(), [&] { closing = mayclose(); });
-    if (closing)
-        event->accept();
-    else
-        event->ignore();
-    if (closing && m_promptLoop)
+    if (m_promptLoop)
         m_promptLoop->quit();
 }
 

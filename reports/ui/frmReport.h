@@ -7,7 +7,7 @@
 
 #include "core/ui/RecordWindows.h"
 #include "core/ui/ReportParameters.h"
-#include "core/ui/UnsavedWork.h"
+#include "lists/ui/RecordFrame.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "reports/QueryHost.h"
 #include "reports/cReportTables.h"
@@ -37,8 +37,8 @@ class frmReport : public QWidget,
                   public ReportWindow,
                   public ReportParameterSource,
                   public AttendanceMatrixSource,
-                  public UnsavedWork,
-                  public QueryHost
+                  public QueryHost,
+                  public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(
@@ -66,8 +66,6 @@ public:
     // The run's prompt step: PrintParams on an instance made and dropped for it.
     static int promptForRun(QWidget* owner, const QString& key, const QString& name,
                             cReportTables& extracts, QString& file, QVariant& email);
-
-    bool mayclose() override;
 
     // --- QueryHost
     QueryPanel::QuerySource& qp() override;
@@ -109,7 +107,13 @@ public:
     QPushButton* btnCancel;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // The prompt's edits belong to one run: nothing to keep.
+    bool unsavedChanges() const override { return m_changed && m_editor; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override;
+    void dropChanges() override { m_changed = false; }
+    void recordClosed() override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -158,5 +162,6 @@ private:
     int m_promptResult = 0;
     QString m_destination; // the prompt's entry chosen at Generate
     QEventLoop* m_promptLoop = nullptr;
+    // Its own: the run's prompt is a window of no kind.
     cLimitWindowSize m_sizeLimit;
 };

@@ -29,7 +29,6 @@
 #include "schedule/ui/ClassTimeForm.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -83,7 +82,8 @@ int typedCount(const QString& text)
 
 } // namespace
 
-dlgClassName::dlgClassName(QWidget* parent) : QWidget(parent, Qt::Window)
+dlgClassName::dlgClassName(QWidget* parent)
+    : QWidget(parent, Qt::Window), RecordFrame(this, lcSchedule())
 {
     WindowKinds::mark(this, ClassNameKind);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -777,9 +777,4 @@ void dlgClassName::OKButton_Click()
         }
     }
     Routines::reloadmonths();
-}
-
-void dlgClassName::closeEvent(QCloseEvent* event)
-{
-    event->accept();
 }

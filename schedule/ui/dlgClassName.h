@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/ClassTimeEditors.h"
+#include "lists/ui/RecordFrame.h"
 #include "schedule/SchedItem.h"
 
 #include <QDate>
@@ -32,7 +33,7 @@ class Spanbar;
 class cComboHelp;
 class cComboData;
 
-class dlgClassName : public QWidget, public ClassTimeEditor
+class dlgClassName : public QWidget, public ClassTimeEditor, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ClassTimeFields ClassTimeEditor ScheduleItemEditor ReusableWindow)
@@ -97,7 +98,15 @@ public:
     bool checkScanners();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Closing drops the edits: a class time is written by OK alone.
+    bool unsavedChanges() const override { return false; }
+    CloseQuestion closeQuestion() const override { return {}; }
+    bool saveRecord() override
+    {
+        SchedItem saved;
+        return saveClassTime(saved);
+    }
 
 private:
     void buildControls();

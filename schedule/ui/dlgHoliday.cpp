@@ -20,9 +20,7 @@
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/pickers/ui/ColourPicker.h"
-#include "schedule/ui/SaveQuestion.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -33,7 +31,8 @@
 #include <QSignalBlocker>
 
 dlgHoliday::dlgHoliday(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_vmonth(new DateCalendar(this)), m_txtname(new QLineEdit(this)),
+    : QWidget(parent, Qt::Window), RecordFrame(this, lcSchedule()),
+      m_vmonth(new DateCalendar(this)), m_txtname(new QLineEdit(this)),
       m_cmbtypes(new QComboBox(this)), m_clrtype(new ColourPicker(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
@@ -204,14 +203,20 @@ void dlgHoliday::CancelButton_Click()
     close();
 }
 
-void dlgHoliday::closeEvent(QCloseEvent* event)
+bool dlgHoliday::unsavedChanges() const
 {
-    if (m_changed && m_ok->isEnabled() &&
-        !Schedule::closeAfterAsking(QStringLiteral("Do you wish to save changes to this Holiday?"),
-                                    [this] { saveHoliday(); })) {
-        event->ignore();
-        return;
-    }
-    m_changed = false;
-    event->accept();
+    return m_changed && m_ok->isEnabled();
+}
+
+RecordFrame::CloseQuestion dlgHoliday::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = QStringLiteral("Do you wish to save changes to this Holiday?"),
+            .icon = Dialogs::Icon::Question};
+}
+
+bool dlgHoliday::saveRecord()
+{
+    saveHoliday();
+    return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/ClassTimeEditors.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDate>
 #include <QPointer>
@@ -20,7 +21,7 @@ namespace Db {
 class RowEditor;
 }
 
-class dlgHoliday : public QWidget, public HolidayEditor
+class dlgHoliday : public QWidget, public HolidayEditor, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(HolidayEditor ScheduleItemEditor ReusableWindow)
@@ -50,8 +51,11 @@ public:
     QPushButton* CancelButton() const { return m_cancel; }
 
 protected:
-    // With changes that could be saved, asks whether to save them first.
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Only changes that could be saved are asked about.
+    bool unsavedChanges() const override;
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override;
 
 private:
     void Form_Load();

@@ -40,11 +40,9 @@ void registerWindows()
         QWidget* window = made ? made() : nullptr;
         if (auto* back = qobject_cast<frmback*>(window)) {
             back->launchTips = [](QWidget* over) { clsTips::renew().launch(over); };
-            auto* net = back->findChild<Wiremind*>(QStringLiteral("net"));
-            if (!net) {
-                net = new Wiremind(back);
-                net->hide();
-            }
+            // The connection control is the update check's own; the window only carries it.
+            auto* net = new Wiremind(back);
+            net->hide();
             back->updateCheck = &mUpdateCheck::autocheckupdate;
             mUpdateCheck::attach(back->tmrCheckUpdate(), net);
         }

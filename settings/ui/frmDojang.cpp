@@ -28,7 +28,6 @@
 #include "settings/ui/frmDojangs.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -81,7 +80,7 @@ int dojangRandomPart()
 
 } // namespace
 
-frmDojang::frmDojang(QWidget* parent) : QDialog(parent)
+frmDojang::frmDojang(QWidget* parent) : QDialog(parent), RecordFrame(this, lcUi())
 {
     WindowKinds::mark(this, DojangKind);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -238,7 +237,7 @@ Grid& frmDojang::classes() const
 void frmDojang::set_dojang(const QString& locationKey, QWidget* caller, QComboBox* combo)
 {
     // Another location asked for while this one has unsaved edits: they are not dropped unasked.
-    if (isVisible() && m_changed && !askToSave())
+    if (isVisible() && !RecordFrame::mayclose())
         return;
     m_loading = true;
     m_key = locationKey;
@@ -661,31 +660,16 @@ void frmDojang::reject()
     cmdCancel_Click();
 }
 
-bool frmDojang::askToSave()
+RecordFrame::CloseQuestion frmDojang::closeQuestion() const
 {
-    const Dialogs::Button answer = Dialogs::ask(
-        {QStringLiteral("Confirmation"),
-         QStringLiteral("Do you want to save changes to ") + txtname->text() + QStringLiteral("?"),
-         Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No)
-        return true;
-    bool refused = true;
-    EventGuard::run([&] { refused = !checknames() || savedojang(); });
-    return !refused;
+    return {.title = QStringLiteral("Confirmation"),
+            .text = QStringLiteral("Do you want to save changes to ") + txtname->text() +
+                    QStringLiteral("?")};
 }
 
-void frmDojang::closeEvent(QCloseEvent* event)
+void frmDojang::recordClosed()
 {
-    // A blank room or class name keeps every closing back until it is filled.
-    if (!checknames() || (m_changed && !askToSave())) {
-        event->ignore();
-        return;
-    }
     m_changed = false;
-    event->accept();
-    QDialog::done(QDialog::Rejected);
     if (m_combo && !ComboItems::text(m_combo).trimmed().isEmpty() && !ComboItems::inList(m_combo))
         m_combo->setFocus();
 }

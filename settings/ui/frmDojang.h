@@ -7,6 +7,7 @@
 
 #include "core/ui/RecordWindows.h"
 #include "core/ui/ReportParameters.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,7 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class frmDojang : public QDialog, public DojangWindow, public ReportParameterSource
+class frmDojang : public QDialog,
+                  public DojangWindow,
+                  public ReportParameterSource,
+                  public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(DojangWindow ReportParameterSource)
@@ -85,8 +89,15 @@ public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+    // A blank room or class name keeps every closing back until it is filled.
+    bool mayclose() override { return checknames() && RecordFrame::mayclose(); }
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return m_changed; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return checknames() && !savedojang(); }
+    void recordClosed() override;
     void reject() override;
 
 private:
@@ -107,8 +118,6 @@ private:
     void countryChanged();
     // After a save: the calling dialog's combos, with the new entry chosen.
     void updateCaller(const QString& askedKey);
-    // Asks whether to save the changes shown; false when the user keeps them open.
-    bool askToSave();
 
     QString m_key;
     bool m_loading = false;

@@ -52,7 +52,7 @@ constexpr std::array<TabInfo, frmOptions::TabCount> kTabs{{
 
 frmOptions::frmOptions(QWidget* parent) : frmOptions(Pages{}, parent) {}
 
-frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent)
+frmOptions::frmOptions(Pages pages, QWidget* parent) : QDialog(parent), RecordFrame(this, lcUi())
 {
     WindowKinds::mark(this, OptionsKind);
     setWindowTitle(QStringLiteral("Options"));
@@ -237,12 +237,17 @@ void frmOptions::refreshProgram()
     step("reconnecting the scan servers", [] { cTessory::shared().connect2Tessory(); });
 }
 
-void frmOptions::cmdOK_Click()
+bool frmOptions::saveRecord()
 {
     saveall();
-    if (m_changed)
+    return !m_changed;
+}
+
+void frmOptions::cmdOK_Click()
+{
+    if (!saveRecord())
         return;
-    accept();
+    closeWithoutAsking(true);
     WindowFactory::broadcastPastErrors<ItemTreeListener>(
         lcUi(), "rebuilding the item library after the options",
         [](ItemTreeListener& library) { library.updatehierarchy(); });

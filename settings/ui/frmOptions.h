@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/RefreshListeners.h"
+#include "lists/ui/RecordFrame.h"
 
 #include <QDialog>
 #include <QString>
@@ -15,7 +16,7 @@ class OptionsPage;
 class QPushButton;
 class QTabWidget;
 
-class frmOptions : public QDialog, public ArtDetailListener
+class frmOptions : public QDialog, public ArtDetailListener, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ArtDetailListener)
@@ -66,6 +67,11 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // Closing is Cancel: the settings are written only by OK and Apply.
+    bool unsavedChanges() const override { return false; }
+    CloseQuestion closeQuestion() const override { return {}; }
+    bool saveRecord() override;
 
 private:
     void Form_Load();

@@ -115,7 +115,7 @@ void ordersgrid_init(Grid& list)
     list.setFilterHidden(Removed, true);
 }
 
-int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
+int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, std::optional<int> qty,
                       const OrderState& order)
 {
     // A fill of many rows has sorting off already and sorts once at its end.
@@ -132,10 +132,10 @@ int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty
     list.setValue(row, QStringLiteral("Size"), lines.value(QStringLiteral("size")));
     list.setValue(row, QStringLiteral("Cost"),
                   QVariant::fromValue(lines.currencyValue(QStringLiteral("cost"))));
-    const qint64 shownQty = qty >= 0 ? qint64(qty) : lines.longValue(QStringLiteral("qty"));
+    const qint64 shownQty = qty ? qint64(*qty) : lines.longValue(QStringLiteral("qty"));
     list.setValue(row, QStringLiteral("Qty"), shownQty);
     list.setValue(row, QStringLiteral("count"), recvd);
-    if (qty == -2 && !order.closed && order.sent && shownQty > recvd)
+    if (!qty && !order.closed && order.sent && shownQty > recvd)
         list.rowStyle(row).picture = IconTheme::icon(QStringLiteral("truck"));
     retotalRow(list, row);
     list.setValue(row, QStringLiteral("stock"), figure(lines, "avail"));
@@ -158,8 +158,8 @@ void repopulate_orders(Grid& orders, Db::Recordset& lines, const OrderState& ord
             lines.moveFirst();
         for (; !lines.eof(); lines.moveNext())
             if (lines.longValue(QStringLiteral("qty")) > 0)
-                repopulate_setrow(orders, lines, int(lines.longValue(QStringLiteral("recvd"))), -2,
-                                  order);
+                repopulate_setrow(orders, lines, int(lines.longValue(QStringLiteral("recvd"))),
+                                  std::nullopt, order);
     } catch (const talvora::Error&) {
         // The lines read so far stay.
     }

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Grid;
 namespace Db {
@@ -52,10 +53,10 @@ struct OrderState
 // Columns, header pictures, editors, removed rows hidden, sorted by "name_sizeorder" as text.
 void ordersgrid_init(Grid& list);
 
-// One row from the current record of [PO - Report]. qty 0 or more replaces the record's; below
-// 0 takes the record's, and -2 marks a line of the order grid being loaded, the only one that
-// may get the truck of a line still awaited. Returns the row.
-int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, int qty,
+// One row from the current record of [PO - Report], showing qty; without one the row is a line
+// of the order grid being loaded: the record's quantity, and the only kind of row that may get
+// the truck of a line still awaited. Returns the row.
+int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, std::optional<int> qty,
                       const OrderState& order);
 
 // Empties the order grid and fills it from the records (lines with nothing ordered left out).

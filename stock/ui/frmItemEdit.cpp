@@ -5,7 +5,6 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
-#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -22,7 +21,6 @@
 #include "stock/StockLog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -60,7 +58,7 @@ QString itemEditMoneyText(const Db::RowEditor& row, const char* column)
 
 } // namespace
 
-frmItemEdit::frmItemEdit(QWidget* parent) : QWidget(parent)
+frmItemEdit::frmItemEdit(QWidget* parent) : QWidget(parent), RecordFrame(this, lcStock())
 {
     WindowKinds::mark(this, StockItemKind);
     Form_Load();
@@ -378,41 +376,24 @@ void frmItemEdit::btnCancel_Click()
 
 bool frmItemEdit::mayclose()
 {
-    if (!m_changed)
-        return true;
-    const QString name = txtname->text();
-    if (!cansave()) {
-        return Dialogs::ask({QStringLiteral("Discard Changes"),
-                             QStringLiteral("Discard changes to ") + name + QStringLiteral(" ?"),
-                             Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) ==
-               Dialogs::Ok;
+    if (m_changed && !cansave()) {
+        return Dialogs::ask(
+                   {QStringLiteral("Discard Changes"),
+                    QStringLiteral("Discard changes to ") + txtname->text() + QStringLiteral(" ?"),
+                    Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) == Dialogs::Ok;
     }
-    const Dialogs::Button answer =
-        Dialogs::ask({QStringLiteral("Save Changes"),
-                      QStringLiteral("Save changes to ") + name + QStringLiteral(" ?"),
-                      Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No)
-        return true;
-    bool saved = false;
-    // A failed save is shown and logged; the window stays with its edits.
-    EventGuard::run(lcStock(), [&] { saved = dosave(); });
-    return saved;
+    return RecordFrame::mayclose();
 }
 
-void frmItemEdit::closeEvent(QCloseEvent* event)
+RecordFrame::CloseQuestion frmItemEdit::closeQuestion() const
 {
-    bool closing = false;
-    EventGuard::run(lcStock(), [&] { closing = mayclose(); });
-    if (!closing) {
-        event->ignore();
-        return;
-    }
+    return {.text = saveChangesTo(txtname->text() + QStringLiteral(" ?")),
+            .icon = Dialogs::Icon::Question};
+}
+
+void frmItemEdit::recordClosed()
+{
     scancodes->releaseDevices();
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
 }
 
 void frmItemEdit::changeEvent(QEvent* event)

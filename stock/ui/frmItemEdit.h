@@ -4,9 +4,9 @@
 // changed. At most one window shows a family.
 #pragma once
 
-#include "core/ui/RecordWindows.h"
 #include "core/TypedCells.h"
-#include "core/ui/UnsavedWork.h"
+#include "core/ui/RecordWindows.h"
+#include "lists/ui/RecordFrame.h"
 #include "platform/db/Currency.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -31,7 +31,7 @@ class Recordset;
 class RowEditor;
 } // namespace Db
 
-class frmItemEdit : public QWidget, public StockItemWindow, public UnsavedWork
+class frmItemEdit : public QWidget, public StockItemWindow, public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow StockItemWindow UnsavedWork)
@@ -88,6 +88,8 @@ public:
     bool changed() const { return m_changed; }
     // Changed, named, filed in a category, and (for a family) made in a size.
     bool cansave() const;
+    // Changes that cannot be saved are only dropped or kept; the others are asked about as
+    // every record window asks.
     bool mayclose() override;
 
     // The icon menu's commands.
@@ -97,7 +99,11 @@ public:
     const ImageBox& icon() const { return m_icon; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return m_changed; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return dosave(); }
+    void recordClosed() override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -7,7 +7,6 @@
 #include "core/ReportParams.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/BusyPointer.h"
-#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -38,7 +37,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -81,12 +79,11 @@ QString boxText(const QWidget* box)
 
 } // namespace
 
-frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
+frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent), RecordFrame(this, lcStock())
 {
-    setObjectName(QStringLiteral("frmPurchaseOrder"));
     WindowKinds::mark(this, PurchaseOrderKind);
     layOut();
-    m_limit.setupKind(this);
+    frameWindow(true);
     PoLines::ordersgrid_init(receiveLines());
     PoLines::ordersgrid_init(orderLines());
     m_payments = new PoPaymentsPane(this, m_tlstpayments);
@@ -108,12 +105,7 @@ frmPurchaseOrder::frmPurchaseOrder(QWidget* parent) : QWidget(parent)
     connect(m_payments, &PoPaymentsPane::deletePressed, this, [this] { delSelectedPayments(); });
 }
 
-frmPurchaseOrder::~frmPurchaseOrder()
-{
-    // A window deleted without being closed lets go of its size limit too.
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-}
+frmPurchaseOrder::~frmPurchaseOrder() = default;
 
 Grid& frmPurchaseOrder::orderLines() const
 {
@@ -604,40 +596,19 @@ bool frmPurchaseOrder::eventFilter(QObject* watched, QEvent* event)
 
 bool frmPurchaseOrder::checksave()
 {
-    if (!changed || m_stale)
-        return true;
-    if (m_cmdSave->isEnabled() && !ComboItems::currentKey(m_cmbStockLocation).isEmpty()) {
-        switch (Dialogs::ask({.title = tr("Save Changes"),
-                              .text = tr("Save changes to this purchase order?"),
-                              .icon = Dialogs::Icon::Question,
-                              .buttons = Dialogs::Yes | Dialogs::No | Dialogs::Cancel})) {
-        case Dialogs::Yes:
-            return saveorder();
-        case Dialogs::No:
-            return true;
-        default:
-            return false;
-        }
-    }
-    return Dialogs::ask({.title = tr("Discard Changes"),
-                         .text = tr("Are you sure you wish to discard changes?"),
-                         .icon = Dialogs::Icon::Question,
-                         .buttons = Dialogs::Ok | Dialogs::Cancel}) == Dialogs::Ok;
+    // An order that cannot be saved as it stands is only kept or dropped.
+    if (unsavedChanges() &&
+        (!m_cmdSave->isEnabled() || ComboItems::currentKey(m_cmbStockLocation).isEmpty()))
+        return Dialogs::ask({.title = tr("Discard Changes"),
+                             .text = tr("Are you sure you wish to discard changes?"),
+                             .icon = Dialogs::Icon::Question,
+                             .buttons = Dialogs::Ok | Dialogs::Cancel}) == Dialogs::Ok;
+    return RecordFrame::mayclose();
 }
 
-void frmPurchaseOrder::closeEvent(QCloseEvent* event)
+RecordFrame::CloseQuestion frmPurchaseOrder::closeQuestion() const
 {
-    bool mayGo = true;
-    EventGuard::run([&] { mayGo = checksave(); });
-    if (!mayGo) {
-        event->ignore();
-        return;
-    }
-    if (m_limit.holdsWindow())
-        m_limit.unSet();
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
+    return {.text = saveChangesTo(tr("this purchase order?")), .icon = Dialogs::Icon::Question};
 }
 
 // --- Menus and reports -------------------------------------------------------------------------

@@ -7,8 +7,7 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
-#include "core/ui/UnsavedWork.h"
-#include "lists/ui/cLimitWindowSize.h"
+#include "lists/ui/RecordFrame.h"
 #include "platform/db/Currency.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/ui/PurchaseOrderPaymentsPane.h"
@@ -20,7 +19,6 @@
 #include <memory>
 
 class DatePicker;
-class cformdefault;
 namespace Stock {
 struct PoSave;
 struct PoStored;
@@ -45,10 +43,10 @@ class Recordset;
 
 class frmPurchaseOrder : public QWidget,
                          public PurchaseOrderWindow,
-                         public UnsavedWork,
                          public ReportParameterSource,
                          public SupplierCatalogueListener,
-                         public PaymentsList
+                         public PaymentsList,
+                         public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
@@ -167,7 +165,11 @@ public:
     QString owingPanel() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    // An order whose read-back failed is not saved again half filled.
+    bool unsavedChanges() const override { return changed && !m_stale; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return saveorder(); }
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -232,9 +234,7 @@ private:
     GridView* m_tlstpayments = nullptr;
     QSplitter* m_panes = nullptr;
     QSplitter* m_notesSplit = nullptr;
-    std::shared_ptr<cformdefault> m_layout;
     QWidget* m_ctbmenu = nullptr;
-    cLimitWindowSize m_limit;
     QLabel* m_orderTotal = nullptr;
     QLabel* m_owing = nullptr;
     QWidget* m_sa = nullptr;

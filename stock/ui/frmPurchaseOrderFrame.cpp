@@ -80,7 +80,6 @@ void frmPurchaseOrder::Form_Activate()
 
 void frmPurchaseOrder::restoreSplits()
 {
-    m_layout = ListCode::gWinDefaults().getdefaults(this);
     poShare(m_notesSplit, notesSplitShare());
     poShare(m_panes, paymentsSplitShare());
 }
@@ -99,20 +98,20 @@ void frmPurchaseOrder::showEvent(QShowEvent* event)
 
 int frmPurchaseOrder::notesSplitShare() const
 {
-    return poStoredShare(m_layout.get(), kNotesSplitSlot, kPoNotesShareAtFirst);
+    return poStoredShare(savedLayout(), kNotesSplitSlot, kPoNotesShareAtFirst);
 }
 
 int frmPurchaseOrder::paymentsSplitShare() const
 {
-    return poStoredShare(m_layout.get(), kPaymentsSplitSlot, kPoPaymentsShareAtFirst);
+    return poStoredShare(savedLayout(), kPaymentsSplitSlot, kPoPaymentsShareAtFirst);
 }
 
 void frmPurchaseOrder::keepSplit(int slot, const QSplitter* splitter)
 {
     const QList<int> sizes = splitter->sizes();
     const int room = sizes.value(0) + sizes.value(1);
-    if (!m_layout || room <= 0 || sizes.value(1) <= 0)
+    if (!savedLayout() || room <= 0 || sizes.value(1) <= 0)
         return;
     const int share = std::clamp((sizes.value(0) * 100 + room / 2) / room, 1, 99);
-    ListCode::gWinDefaults().colwidth(this, *m_layout, slot, share);
+    ListCode::gWinDefaults().colwidth(this, *savedLayout(), slot, share);
 }

@@ -5,7 +5,6 @@
 #include "core/Dialogs.h"
 #include "core/ReportParams.h"
 #include "core/RoutinesUtil.h"
-#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -22,9 +21,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/StockCommands.h"
+#include "stock/StockLog.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFormLayout>
@@ -66,23 +65,20 @@ QString supplierText(const Db::RowEditor& row, const char* column)
 
 } // namespace
 
-frmSupplier::frmSupplier(QWidget* parent) : QWidget(parent)
+frmSupplier::frmSupplier(QWidget* parent) : QWidget(parent), RecordFrame(this, lcStock())
 {
     WindowKinds::mark(this, SupplierKind);
     Form_Load();
 }
 
-frmSupplier::~frmSupplier()
-{
-    m_limit.unSet();
-}
+frmSupplier::~frmSupplier() = default;
 
 // --- Building the window ----------------------------------------------------------------------
 
 void frmSupplier::Form_Load()
 {
     appIcon::setWindowIcon(this, QStringLiteral("truck"));
-    m_limit.setupKind(this);
+    frameWindow();
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -377,33 +373,7 @@ QString frmSupplier::makesqlparam(const QString& kind, const QString& name) cons
     return QStringLiteral("((") + name + QStringLiteral(") = (") + name + QStringLiteral("))");
 }
 
-bool frmSupplier::mayclose()
+RecordFrame::CloseQuestion frmSupplier::closeQuestion() const
 {
-    if (!m_changed)
-        return true;
-    const Dialogs::Button answer =
-        Dialogs::ask({QStringLiteral("Save Changes"),
-                      QStringLiteral("Save changes to ") + txtname->text() + QStringLiteral(" ?"),
-                      Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
-    if (answer == Dialogs::Cancel)
-        return false;
-    if (answer == Dialogs::No)
-        return true;
-    bool saved = false;
-    // A save that raises is shown, and the window stays with its edits.
-    EventGuard::run([&] { saved = dosave(); });
-    return saved;
-}
-
-void frmSupplier::closeEvent(QCloseEvent* event)
-{
-    bool closing = false;
-    EventGuard::run([&] { closing = mayclose(); });
-    if (!closing) {
-        event->ignore();
-        return;
-    }
-    Routines::markUnloaded(this);
-    deleteLater();
-    event->accept();
+    return {.text = saveChangesTo(txtname->text() + QStringLiteral(" ?"))};
 }

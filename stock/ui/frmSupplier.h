@@ -7,9 +7,8 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
-#include "core/ui/UnsavedWork.h"
 #include "lists/ui/ExpandedList.h"
-#include "lists/ui/cLimitWindowSize.h"
+#include "lists/ui/RecordFrame.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/Stock.h"
 
@@ -33,8 +32,8 @@ class RowEditor;
 class frmSupplier : public QWidget,
                     public SupplierWindow,
                     public ReportParameterSource,
-                    public UnsavedWork,
-                    public SupplierOrdersListener
+                    public SupplierOrdersListener,
+                    public RecordFrame
 {
     Q_OBJECT
     Q_INTERFACES(
@@ -63,7 +62,6 @@ public:
     void refillloccombos();
     // "Vendor" is answered with this supplier; other parameters are not narrowed.
     QString makesqlparam(const QString& kind, const QString& name) const override;
-    bool mayclose() override;
     bool changed() const { return m_changed; }
 
     // The Stock Items tab.
@@ -95,7 +93,10 @@ public:
     GridView* tlstOrders() const { return m_orders; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return m_changed; }
+    CloseQuestion closeQuestion() const override;
+    bool saveRecord() override { return dosave(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -125,7 +126,6 @@ private:
     bool m_ordersReady = false;
     bool m_storedActive = true; // the Active box as last loaded or saved
     std::unique_ptr<Db::RowEditor> m_row;
-    cLimitWindowSize m_limit;
     ExpandedList m_expanded;
     ExpandedList m_expandedOrders;
     PopupMenu m_poMenu;

@@ -11,7 +11,7 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
     struct Case
     {
         const char* name;
-        QVariant frequency;
+        std::optional<int> frequency;
         QDate lesson;
         const char* description;
         QDate start, end;
@@ -20,7 +20,7 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
     };
     const QDate friday(2024, 11, 15);
     const Case cases[] = {
-        {"lesson fee of the class time", QVariant(), friday, "11/15/2024", {}, {}, true, "10.00"},
+        {"lesson fee of the class time", std::nullopt, friday, "11/15/2024", {}, {}, true, "10.00"},
         {"monthly", 1, friday, "Fee (Nov 2024)", {2024, 11, 1}, {2024, 12, 1}, false, "10.00"},
         {"by the day", 6, friday, "Fee (11/15/2024)", friday, {2024, 11, 16}, false, "10.00"},
         {"weekly",
@@ -73,7 +73,12 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Attendance::FeeRow row{10, c.frequency, "HQ.item", "HQ.link", "Fee", 90};
+        const Attendance::FeeRow row{Db::Currency::fromRaw(10 * Db::Currency::kScale),
+                                     c.frequency,
+                                     "HQ.item",
+                                     "HQ.link",
+                                     "Fee",
+                                     90};
         const Attendance::ClassFeeItem item = Attendance::classFeeItem(row, "HQ.ct", c.lesson);
         EXPECT_EQ(item.description, c.description);
         EXPECT_EQ(item.start, c.start);
@@ -81,7 +86,31 @@ TEST(ClassFeeItemTest, EachFrequencyGivesItsDescriptionPeriodAndPrice)
         EXPECT_EQ(item.price.toString(2), c.price);
         EXPECT_EQ(item.classTime, c.perLesson ? QVariant("HQ.ct") : QVariant());
         // A lesson fee of the class time names its fee in the link; the others carry both.
-        EXPECT_EQ(item.itemType, c.frequency.isNull() ? "HQ.link" : "HQ.item");
-        EXPECT_EQ(item.link, c.frequency.isNull() ? QVariant() : QVariant("HQ.link"));
+        EXPECT_EQ(item.itemType, !c.frequency ? "HQ.link" : "HQ.item");
+        EXPECT_EQ(item.link, !c.frequency ? QVariant() : QVariant("HQ.link"));
+    }
+}
+
+TEST(ClassFeeItemTest, APricePerMinutesIsExactToTheFourthDecimalHalfToEven)
+{
+    const struct
+    {
+        qint64 priceRaw; // ten-thousandths
+        int frequency;
+        int minutes;
+        qint64 expectedRaw;
+    } cases[] = {
+        {100000, 3, 50, 166667}, // 16.66666… rounds up
+        {3, 3, 15, 2},           // 0.00015: half, to the even 0.0002
+        {1, 3, 15, 0},           // 0.00005: half, to the even 0.0000
+        {-3, 4, 30, -2},         // a credit rounds the same way
+        {125000, 4, 45, 93750},  // 9.375 exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.priceRaw);
+        const Attendance::FeeRow row{
+            Db::Currency::fromRaw(c.priceRaw), c.frequency, "HQ.item", "HQ.link", "Fee", c.minutes};
+        EXPECT_EQ(Attendance::classFeeItem(row, "HQ.ct", {2024, 11, 15}).price.raw(),
+                  c.expectedRaw);
     }
 }

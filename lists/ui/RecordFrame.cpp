@@ -1,0 +1,96 @@
+#include "lists/ui/RecordFrame.h"
+
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/WindowKind.h"
+#include "lists/cformdefault.h"
+#include "lists/ui/cWindowDefaults.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLoggingCategory>
+#include <QWidget>
+#include <utility>
+
+RecordFrame::RecordFrame(QWidget* window, const QLoggingCategory& log)
+    : m_window(window), m_log(log)
+{}
+
+RecordFrame::~RecordFrame()
+{
+    if (m_limit.holdsWindow())
+        m_limit.unSet();
+}
+
+void RecordFrame::frameWindow(bool withSavedLayout)
+{
+    if (!WindowKinds::traitsOf(m_window).minimumTwips.isEmpty())
+        m_limit.setupKind(m_window);
+    if (withSavedLayout)
+        m_layout = ListCode::gWinDefaults().getdefaults(m_window);
+}
+
+QString RecordFrame::saveChangesTo(const QString& nameAndEnding)
+{
+    return QStringLiteral("Save changes to ") + nameAndEnding;
+}
+
+bool RecordFrame::saveGuarded()
+{
+    bool saved = false;
+    EventGuard::run(m_log, [&] { saved = saveRecord(); });
+    return saved;
+}
+
+bool RecordFrame::mayclose()
+{
+    if (!unsavedChanges())
+        return true;
+    const CloseQuestion question = closeQuestion();
+    const Dialogs::Button answer =
+        Dialogs::ask({question.title, question.text, question.icon,
+                      Dialogs::Yes | Dialogs::No | Dialogs::Cancel, question.defaultButton});
+    if (answer == Dialogs::Cancel)
+        return false;
+    if (answer == Dialogs::Yes) {
+        m_saved = saveGuarded();
+        return m_saved;
+    }
+    dropChanges();
+    return true;
+}
+
+void RecordFrame::closeWithoutAsking(bool accepted)
+{
+    m_closing = true;
+    m_saved = accepted;
+    m_window->close();
+}
+
+void RecordFrame::closeRecord(QCloseEvent* event)
+{
+    if (!m_closing) {
+        bool closing = false;
+        EventGuard::run(m_log, [&] { closing = mayclose(); });
+        if (!closing) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closing = true;
+    event->accept();
+    EventGuard::runLogged(m_log, QStringLiteral("releasing what a closed record window held"),
+                          [this] { recordClosed(); });
+    const bool saved = std::exchange(m_saved, false);
+    // A dialog its owner runs again asks again.
+    m_closing = false;
+    if (auto* dialog = qobject_cast<QDialog*>(m_window)) {
+        dialog->done(saved ? QDialog::Accepted : QDialog::Rejected);
+        if (!dialog->testAttribute(Qt::WA_DeleteOnClose))
+            return; // its owner ends it
+    }
+    // Unsaved edits go with the window; the openers make a new one next time.
+    Routines::markUnloaded(m_window);
+    if (!m_window->testAttribute(Qt::WA_DeleteOnClose))
+        m_window->deleteLater();
+}

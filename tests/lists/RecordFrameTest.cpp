@@ -1,0 +1,253 @@
+// The record window frame, through a small supplier editor and a small dialog built on it: the
+// close with each answer of its question, a save that fails, the kind's size limit, and a
+// dialog's result.
+#include "lists/ui/RecordFrame.h"
+
+#include "core/RecordingDialogs.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/WindowKinds.h"
+#include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
+#include "platform/base/Twips.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// What the small windows share: a name box, and the name as last "stored".
+struct SmallRecord
+{
+    QString stored;
+    bool failingSave = false;
+    int dropped = 0;
+    int released = 0;
+};
+
+class frmSmallSupplier : public QWidget, public SupplierWindow, public RecordFrame
+{
+    Q_OBJECT
+    Q_INTERFACES(ReusableWindow SupplierWindow UnsavedWork)
+public:
+    explicit frmSmallSupplier(SmallRecord& record)
+        : RecordFrame(this, lcLists()), m_record(record), txtname(new QLineEdit(this))
+    {
+        WindowKinds::mark(this, SupplierKind);
+        txtname->setObjectName(QStringLiteral("txtname"));
+        txtname->setText(record.stored);
+        (new QVBoxLayout(this))->addWidget(txtname);
+        frameWindow();
+    }
+    QString reuseKey() const override { return QStringLiteral("HQ.s1"); }
+    void set_supplier(const QString&) override {}
+
+    QLineEdit* const txtname;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return txtname->text() != m_record.stored; }
+    CloseQuestion closeQuestion() const override
+    {
+        return {.text = saveChangesTo(txtname->text() + QStringLiteral(" ?"))};
+    }
+    bool saveRecord() override
+    {
+        if (m_record.failingSave)
+            throw talvora::Error(QStringLiteral("The supplier was not saved: the disk is full."));
+        m_record.stored = txtname->text();
+        return true;
+    }
+    void dropChanges() override { ++m_record.dropped; }
+    void recordClosed() override { ++m_record.released; }
+
+private:
+    SmallRecord& m_record;
+};
+
+class dlgSmallArt : public QDialog, public RecordFrame
+{
+    Q_OBJECT
+public:
+    explicit dlgSmallArt(SmallRecord& record)
+        : RecordFrame(this, lcLists()), m_record(record), txtname(new QLineEdit(this))
+    {
+        txtname->setText(record.stored);
+    }
+
+    QLineEdit* const txtname;
+
+protected:
+    void closeEvent(QCloseEvent* event) override { closeRecord(event); }
+    bool unsavedChanges() const override { return txtname->text() != m_record.stored; }
+    CloseQuestion closeQuestion() const override
+    {
+        return {.title = QStringLiteral("Save Changes?"),
+                .text = saveChangesTo(QLatin1Char('\'') + txtname->text() + QStringLiteral("'?"))};
+    }
+    bool saveRecord() override
+    {
+        m_record.stored = txtname->text();
+        return true;
+    }
+
+private:
+    SmallRecord& m_record;
+};
+
+class RecordFrameTest : public TalvoraTest
+{
+};
+
+TEST_F(RecordFrameTest, ClosingAsksAndDoesWhatTheAnswerSays)
+{
+    const struct
+    {
+        const char* name;
+        Dialogs::Button answer;
+        bool closes;
+        const char* stored;
+        int dropped;
+    } cases[] = {
+        {"Yes saves and closes", Dialogs::Yes, true, "Acme Sports", 0},
+        {"No drops the edits and closes", Dialogs::No, true, "Acme", 1},
+        {"Cancel keeps the window and what was typed", Dialogs::Cancel, false, "Acme", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallRecord record{.stored = QStringLiteral("Acme")};
+        QPointer<frmSmallSupplier> window = new frmSmallSupplier(record);
+        window->show();
+        window->txtname->setText(QStringLiteral("Acme Sports"));
+        dialogs().clear();
+        dialogs().answer(c.answer);
+
+        EXPECT_EQ(window->close(), c.closes);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const Dialogs::Message& asked = dialogs().messages().first();
+        EXPECT_EQ(asked.title, QStringLiteral("Save Changes"));
+        EXPECT_EQ(asked.text, QStringLiteral("Save changes to Acme Sports ?"));
+        EXPECT_EQ(asked.buttons, Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        EXPECT_EQ(record.stored, QString::fromUtf8(c.stored));
+        EXPECT_EQ(record.dropped, c.dropped);
+        EXPECT_EQ(record.released, c.closes ? 1 : 0);
+        EXPECT_EQ(Routines::loadedForms().contains(window.data()), !c.closes);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.isNull(), c.closes);
+        if (window) {
+            EXPECT_EQ(window->txtname->text(), QStringLiteral("Acme Sports"));
+            window->closeWithoutAsking();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.isNull());
+        }
+    }
+}
+
+TEST_F(RecordFrameTest, AFailedSaveKeepsTheWindowOpenWithWhatWasTyped)
+{
+    SmallRecord record{.stored = QStringLiteral("Acme"), .failingSave = true};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(record);
+    window->show();
+    window->txtname->setText(QStringLiteral("Acme Sports"));
+    dialogs().answer(Dialogs::Yes);
+
+    EXPECT_FALSE(window->close());
+    // The question, then the error, once.
+    ASSERT_EQ(dialogs().messages().size(), 2);
+    EXPECT_EQ(dialogs().messages().at(1).text,
+              QStringLiteral("The supplier was not saved: the disk is full."));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->txtname->text(), QStringLiteral("Acme Sports"));
+    EXPECT_EQ(record.stored, QStringLiteral("Acme"));
+    EXPECT_EQ(record.released, 0);
+    // The closing road is refused as well, and asks again.
+    dialogs().answer(Dialogs::Yes);
+    EXPECT_FALSE(window->mayclose());
+
+    record.failingSave = false;
+    dialogs().answer(Dialogs::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(record.stored, QStringLiteral("Acme Sports"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RecordFrameTest, NothingChangedClosesWithoutAQuestion)
+{
+    SmallRecord record{.stored = QStringLiteral("Acme")};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(record);
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RecordFrameTest, TheWindowKeepsTheKindsMinimumSizeUntilItGoes)
+{
+    SmallRecord record{.stored = QStringLiteral("Acme")};
+    auto* window = new frmSmallSupplier(record);
+    const double perPixel = Twips::twipsPerPixel();
+    EXPECT_EQ(window->minimumSize(), QSize(cLimitWindowSize::twipsToPixels(8000, perPixel),
+                                           cLimitWindowSize::twipsToPixels(5800, perPixel)));
+    delete window;
+    // The limit was released with the window: no complaint that it was forgotten.
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(RecordFrameTest, ADialogEndsAcceptedOnlyWhenItsRecordWasSaved)
+{
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        Dialogs::Button answer;
+        int result;
+        const char* stored;
+        int questions;
+    } cases[] = {
+        {"saved on closing", "Judo", Dialogs::Yes, QDialog::Accepted, "Judo", 1},
+        {"dropped on closing", "Judo", Dialogs::No, QDialog::Rejected, "Karate", 1},
+        {"nothing to save", "Karate", Dialogs::Yes, QDialog::Rejected, "Karate", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallRecord record{.stored = QStringLiteral("Karate")};
+        dlgSmallArt dialog(record);
+        dialogs().clear();
+        dialogs().answer(c.answer);
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.txtname->setText(QString::fromUtf8(c.typed));
+            dialog.close();
+        });
+        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(record.stored, QString::fromUtf8(c.stored));
+        ASSERT_EQ(dialogs().messages().size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Save Changes?"));
+            EXPECT_EQ(dialogs().messages().first().text, QStringLiteral("Save changes to 'Judo'?"));
+        }
+    }
+    // The dialog's own OK, after its save, ends it Accepted without asking.
+    SmallRecord record{.stored = QStringLiteral("Karate")};
+    dlgSmallArt dialog(record);
+    dialogs().clear();
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.txtname->setText(QStringLiteral("Judo"));
+        dialog.closeWithoutAsking(true);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+} // namespace
+
+#include "RecordFrameTest.moc"
