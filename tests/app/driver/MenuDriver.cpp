@@ -1,8 +1,9 @@
 // Loaded into the program by a test (LD_PRELOAD) to use it as a user would: once a member
 // browser shows its members, it opens the browser's File menu and chooses the item named by
-// TALVORA_DRIVE_ITEM with the mouse, and answers Yes to the question that follows. Each step
-// is written to standard error. The clicks are posted, so that the program handles them from
-// its own event loop as it handles the user's.
+// TALVORA_DRIVE_ITEM with the mouse, and answers Yes to the question that follows. The tip of
+// the day comes on a timer and may come in between: it is closed with its OK, as a user closes
+// it, and the menu opened again. Each step is written to standard error. The clicks are posted, so
+// that the program handles them from its own event loop as it handles the user's.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -71,10 +72,33 @@ public:
     }
 
 private:
+    // The start-up tip, when it is the window in front: closing it closes any open menu too.
+    bool closeTip()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || qstrcmp(modal->metaObject()->className(), "frmTip") != 0)
+            return false;
+        for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("OK")) {
+                say("closing the tip of the day");
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
     void step()
     {
+        if (m_state != State::Done && closeTip()) {
+            if (m_state == State::ChooseItem)
+                m_state = State::WaitForBrowser;
+            return;
+        }
         switch (m_state) {
         case State::WaitForBrowser:
+            if (QApplication::activeModalWidget())
+                return;
             if (QWidget* browser = filledBrowser()) {
                 auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
                 QAction* file =
