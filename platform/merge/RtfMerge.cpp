@@ -4,6 +4,9 @@
 #include "platform/merge/RtfEscape.h"
 #include "platform/merge/RtfReader.h"
 
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
 namespace Merge {
 
 namespace {
@@ -97,6 +100,25 @@ private:
     int m_record = 0;
 };
 
+// A letter read on screen has no pages: its first page's header stands above it and its footer
+// below.
+std::unique_ptr<QTextDocument> mergeScreenLetter(const QTextDocument& body)
+{
+    auto letter = std::make_unique<QTextDocument>();
+    letter->setDefaultFont(body.defaultFont());
+    QTextCursor cursor(letter.get());
+    const QTextDocument* const parts[] = {rtfPagePart(body, RtfPagePart::Header, 0), &body,
+                                          rtfPagePart(body, RtfPagePart::Footer, 0)};
+    for (const QTextDocument* part : parts) {
+        if (!part || part->isEmpty())
+            continue;
+        if (!letter->isEmpty())
+            cursor.insertBlock();
+        cursor.insertFragment(QTextDocumentFragment(part));
+    }
+    return letter;
+}
+
 } // namespace
 
 MergeOutput mergeTemplate(const RtfTemplate& rtfTemplate, const MergeRecords& records)
@@ -136,7 +158,9 @@ MergeOutput mergeTemplate(const RtfTemplate& rtfTemplate, const MergeRecords& re
 
     for (const QByteArray& copy : output.copies) {
         output.documents.push_back(readRtf(copy, rtfTemplate.origin()));
-        output.html.append(output.documents.back()->toHtml());
+        const std::unique_ptr<QTextDocument> letter = mergeScreenLetter(*output.documents.back());
+        output.html.append(letter->toHtml());
+        output.plain.append(letter->toPlainText());
     }
     return output;
 }

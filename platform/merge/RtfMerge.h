@@ -1,5 +1,6 @@
 // A template merged with rows: one RTF document holding the body once per record (each after the
-// first on a new page, by a section break), and per record a document for printing and e-mail.
+// first on a new page, by a section break, with the template's headers and footers), and per
+// record a document for printing and the letter as e-mail shows it, header and footer around it.
 // A NEXT field in the body hands the fields after it the next record, so a sheet of labels
 // takes several records.
 #pragma once
@@ -18,7 +19,8 @@ struct MergeOutput
     QByteArray rtf;           // empty when there were no records
     QList<QByteArray> copies; // each copy of the body as an RTF document of its own
     std::vector<std::unique_ptr<QTextDocument>> documents; // one a copy
-    QStringList html;                                      // one a copy
+    QStringList html;                                      // one a copy, header and footer included
+    QStringList plain;                                     // the same as plain text
 
     bool isEmpty() const { return copies.isEmpty(); }
 };

@@ -29,6 +29,19 @@ char16_t rtfReaderNamedCharacter(const QByteArray& word)
     return characters.value(word, 0);
 }
 
+// The page parts a reader keeps, by their RTF destination: the name of the document each
+// becomes. Those of left and right pages are not kept.
+QString rtfReaderPagePart(const QByteArray& destination)
+{
+    static const QHash<QByteArray, QString> parts = {{"header", QStringLiteral("header")},
+                                                     {"headerf", QStringLiteral("headerFirst")},
+                                                     {"footer", QStringLiteral("footer")},
+                                                     {"footerf", QStringLiteral("footerFirst")}};
+    return parts.value(destination);
+}
+
+const char* const TitlePageProperty = "rtfTitlePage";
+
 struct RtfReaderState
 {
     QTextCharFormat chars;
@@ -106,26 +119,8 @@ private:
             readPicture(group, outer);
             return;
         }
-        if (destination == "header" || destination == "headerf") {
-            if (m_headerRead)
-                return;
-            m_headerRead = true;
-        }
-        if (destination == "footer" || destination == "footerf") {
-            // The first footer, a document of its own that the printer puts at each page's foot.
-            if (m_footerRead)
-                return;
-            m_footerRead = true;
-            RtfDocumentReader footer(m_tree);
-            footer.m_fonts = m_fonts;
-            footer.m_colours = m_colours;
-            footer.m_defaultFont = m_defaultFont;
-            footer.m_document->setDefaultFont(m_document->defaultFont());
-            RtfReaderState inner = outer;
-            footer.readGroup(group, inner);
-            QTextDocument* document = footer.m_document.release();
-            document->setParent(m_document.get());
-            document->setObjectName(QStringLiteral("footer"));
+        if (const QString part = rtfReaderPagePart(destination); !part.isEmpty()) {
+            readPagePart(group, outer, part);
             return;
         }
         static const QList<QByteArray> skipped = {"stylesheet", "info",    "footerl",    "footerr",
@@ -139,6 +134,24 @@ private:
             return;
         RtfReaderState inner = outer;
         readGroup(group, inner);
+    }
+
+    // The first of each kind of header and footer, a document of its own that the printer puts
+    // at the top or the foot of the pages; it takes the fonts and colours of the document.
+    void readPagePart(const RtfNode& group, const RtfReaderState& outer, const QString& name)
+    {
+        if (m_document->findChild<QTextDocument*>(name, Qt::FindDirectChildrenOnly))
+            return;
+        RtfDocumentReader part(m_tree);
+        part.m_fonts = m_fonts;
+        part.m_colours = m_colours;
+        part.m_defaultFont = m_defaultFont;
+        part.m_document->setDefaultFont(m_document->defaultFont());
+        RtfReaderState inner = outer;
+        part.readGroup(group, inner);
+        QTextDocument* document = part.m_document.release();
+        document->setParent(m_document.get());
+        document->setObjectName(name);
     }
 
     void readSymbol(int symbol, RtfReaderState& state)
@@ -183,7 +196,8 @@ private:
         } else if (w == "sect") {
             paragraph(state);
             m_pageBreakPending = true;
-            m_headerRead = false;
+        } else if (w == "titlepg") {
+            m_document->setProperty(TitlePageProperty, true);
         } else if (w == "u" && t.hasParameter) {
             insertText(QString(QChar(char16_t(n < 0 ? n + 65536 : n))), state);
             return state.skipCount;
@@ -499,8 +513,6 @@ private:
     QList<QColor> m_colours;
     int m_defaultFont = 0;
     int m_pictures = 0;
-    bool m_headerRead = false;
-    bool m_footerRead = false;
     bool m_pageBreakPending = false;
     bool m_blockPending = false;
     QList<int> m_cellEdges;
@@ -525,9 +537,13 @@ std::unique_ptr<QTextDocument> readRtf(const RtfTree& tree)
     return RtfDocumentReader(tree).read();
 }
 
-QTextDocument* rtfFooter(const QTextDocument& document)
+QTextDocument* rtfPagePart(const QTextDocument& document, RtfPagePart part, int page)
 {
-    return document.findChild<QTextDocument*>(QStringLiteral("footer"), Qt::FindDirectChildrenOnly);
+    const bool header = part == RtfPagePart::Header;
+    const bool titlePage = document.property(TitlePageProperty).toBool();
+    const QString name = header ? QStringLiteral("header") : QStringLiteral("footer");
+    return document.findChild<QTextDocument*>(
+        titlePage && page == 0 ? name + QStringLiteral("First") : name, Qt::FindDirectChildrenOnly);
 }
 
 } // namespace Merge

@@ -4,7 +4,6 @@
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/RoutinesUser.h"
-#include "core/ui/QtDialogs.h"
 #include "core/ui/frmProgress.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -15,9 +14,9 @@
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
+#include "platform/merge/MergePages.h"
 #include "platform/merge/MergeRecords.h"
 #include "platform/merge/RtfMerge.h"
-#include "platform/merge/RtfReader.h"
 #include "platform/merge/RtfTemplate.h"
 #include "platform/report/PageSetup.h"
 #include "reports/DataExchange.h"
@@ -27,7 +26,6 @@
 #include "reports/ui/ReportPrinter.h"
 #include "reports/ui/cPrinterSettings.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -35,21 +33,31 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QLabel>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QUrl>
 #include <memory>
 
 namespace reporting {
 namespace {
 
+// Removes what is left of a merge database that was not put in place.
+struct MergePartial
+{
+    QString path;
+    ~MergePartial()
+    {
+        for (const char* suffix : {"", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+};
+
 // Table `merge` of a fresh output database holds the extract's rows, dates as short dates; the
 // extract only reads. The rows come back with dates as dates, for the fields to show as they ask.
 Merge::MergeRecords mergeMakeDatabase(const QString& sql)
 {
-    QString path = mergeDatabasePath();
-    QFile::remove(path); // a database still in use elsewhere is written over below
     Merge::MergeRecords records;
     QList<bool> dateColumns;
     {
@@ -68,8 +76,13 @@ Merge::MergeRecords mergeMakeDatabase(const QString& sql)
             records.rows << row;
         }
     }
+    // Made beside the merge database and put in its place when whole: a merge that fails on the
+    // way leaves the last one as it was and no half-filled file.
+    const QString target = mergeDatabasePath();
+    QString path = target + QStringLiteral(".partial");
+    const MergePartial partial{path};
     const QString today = QLocale().toString(Clock::today(), QLocale::ShortFormat);
-    const std::unique_ptr<Db::Connection> made =
+    std::unique_ptr<Db::Connection> made =
         DataExchange::newexportdb(false, path, QStringLiteral("merge"), today, today, QString());
     Db::Connection& out = *made;
     QStringList columns;
@@ -90,6 +103,10 @@ Merge::MergeRecords mergeMakeDatabase(const QString& sql)
         out.execNative(insert, values);
     }
     out.commitTrans();
+    made.reset();
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(target + QLatin1String(suffix));
+    DataExchange::replacefile(path, target);
     return records;
 }
 
@@ -116,14 +133,16 @@ void mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
         throw talvora::Error(QStringLiteral("The folder %1 could not be made.")
                                  .arg(QDir::toNativeSeparators(mergedDocumentsFolder())));
     const QString path = mergeNewDocumentPath(reportName);
-    QFile file(path);
+    // Written beside its name and put there whole, so a full disk leaves no half a letter.
+    QSaveFile file(path);
     const bool opened = file.open(QIODevice::WriteOnly);
     if (opened)
         PrivateFile::restrict(file);
-    if (!opened || file.write(rtf) != rtf.size() || !file.flush())
-        throw talvora::Error(QStringLiteral("The merged document %1 could not be written: %2")
+    if (!opened || file.write(rtf) != rtf.size() || !file.commit())
+        throw talvora::Error(QStringLiteral("The merged document %1 could not be written (%2). "
+                                            "Check that the disk has room and that you may "
+                                            "write to the folder, then run the merge again.")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
-    file.close();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         throw talvora::Error(QStringLiteral("The merged document was written to %1, but no "
                                             "program on this computer opens it. Open it with "
@@ -148,49 +167,26 @@ Report::PageSetup mergePrinterPage(const QString& key)
     return page;
 }
 
-// Every record's copy in one print job, each starting on a page of its own.
+// Every record's copy in one print job, each starting on a page of its own, with the template's
+// header and footer on each page.
 void mergeToPrinter(const QString& key, const QString& reportName, const Merge::MergeOutput& merged)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    Dialogs::setUpPrinter(printer, ReportPrinter::choiceOf(mergePrinterPage(key)));
-    printer.setDocName(reportName);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw talvora::Error(QStringLiteral("The printer %1 could not start printing.")
-                                 .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                      : printer.printerName()));
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    bool first = true;
-    for (const std::unique_ptr<QTextDocument>& document : merged.documents) {
-        // The template's footer stands at the foot of every page, below the body's room.
-        QTextDocument* footer = Merge::rtfFooter(*document);
-        qreal footerHeight = 0;
-        if (footer) {
-            footer->documentLayout()->setPaintDevice(&printer);
-            footer->setPageSize(QSizeF(page.width(), page.height()));
-            footerHeight = qMin(footer->size().height(), page.height() / 2);
-        }
-        const QSizeF body(page.width(), page.height() - footerHeight);
-        document->documentLayout()->setPaintDevice(&printer);
-        document->setPageSize(body);
-        for (int p = 0; p < document->pageCount(); ++p) {
-            if (!first)
-                printer.newPage();
-            first = false;
-            painter.save();
-            painter.translate(0, -p * body.height());
-            document->drawContents(&painter,
-                                   QRectF(0, p * body.height(), body.width(), body.height()));
-            painter.restore();
-            if (footer) {
-                painter.save();
-                painter.translate(0, page.height() - footerHeight);
-                footer->drawContents(&painter, QRectF(0, 0, page.width(), footerHeight));
-                painter.restore();
-            }
-        }
-    }
-    painter.end();
+    ReportPrinter::printOn(
+        ReportPrinter::choiceOf(mergePrinterPage(key)), reportName, [&](QPagedPaintDevice& device) {
+            QPainter painter;
+            if (!painter.begin(&device))
+                throw talvora::Error(
+                    QStringLiteral("The printer could not start printing the merge %1.")
+                        .arg(reportName));
+            if (!Merge::paintCopies(painter, device, merged.documents))
+                throw talvora::Error(QStringLiteral("The printer stopped printing the merge %1 "
+                                                    "before its last page.")
+                                         .arg(reportName));
+            if (!painter.end())
+                throw talvora::Error(
+                    QStringLiteral("The merge %1 could not be finished on the printer.")
+                        .arg(reportName));
+        });
 }
 
 } // namespace

@@ -110,7 +110,7 @@ MailMergeTally mergeToEmail(const QString& reportName, const Merge::RtfTemplate&
         message.to = address;
         message.subject = reportName;
         message.html = merged.html.value(0);
-        message.plain = merged.documents.empty() ? QString() : merged.documents[0]->toPlainText();
+        message.plain = merged.plain.value(0);
         messages << message;
     }
     if (messages.isEmpty())

@@ -2,6 +2,7 @@
 #include "reports/ui/ReportPrinter.h"
 
 #include "core/ui/QtDialogs.h"
+#include "platform/report/WholePdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,12 +54,24 @@ void applyChoice(const Dialogs::PrinterChoice& choice, Report::PageSetup& page)
     page.duplex = choice.duplex;
 }
 
-void print(const Report::Document& pages, const Report::PageSetup& page)
+void printOn(const Dialogs::PrinterChoice& choice, const QString& title,
+             const std::function<void(QPagedPaintDevice&)>& paint)
 {
     QPrinter printer(QPrinter::HighResolution);
-    Dialogs::setUpPrinter(printer, choiceOf(page));
-    printer.setDocName(pages.title());
-    pages.print(printer);
+    Dialogs::setUpPrinter(printer, choice);
+    printer.setDocName(title);
+    if (choice.outputFile.isEmpty()) {
+        paint(printer);
+        return;
+    }
+    // The PDF printer's paper and margins, on a writer whose every byte is checked.
+    Report::writeWholePdf(choice.outputFile, title, printer.pageLayout(), printer.resolution(),
+                          paint);
+}
+
+void print(const Report::Document& pages, const Report::PageSetup& page)
+{
+    printOn(choiceOf(page), pages.title(), [&](QPagedPaintDevice& device) { pages.print(device); });
 }
 
 } // namespace ReportPrinter

@@ -7,6 +7,10 @@
 #include "platform/report/Document.h"
 #include "platform/report/PageSetup.h"
 
+#include <functional>
+
+class QPagedPaintDevice;
+
 namespace ReportPrinter {
 
 // Whether a printer name is a PDF file to print into.
@@ -19,6 +23,11 @@ QString driverName(const QString& printerName);
 
 Dialogs::PrinterChoice choiceOf(const Report::PageSetup& page);
 void applyChoice(const Dialogs::PrinterChoice& choice, Report::PageSetup& page);
+
+// Paints through `paint` on the chosen printer, or into the chosen PDF file, which is written
+// whole or left as it was. Raises talvora::Error when the output cannot be made.
+void printOn(const Dialogs::PrinterChoice& choice, const QString& title,
+             const std::function<void(QPagedPaintDevice&)>& paint);
 
 // Prints every page on the page setup's printer; raises talvora::Error when it cannot.
 void print(const Report::Document& pages, const Report::PageSetup& page);

@@ -1,12 +1,14 @@
 // The mail merge of a report run from a window: the merged document written beside the earlier
 // ones and handed to the desktop, the template left as it was, the merge database made afresh,
 // the progress messages, the runs that end with "No data" or an error, dates merged as dates,
-// the footer on every printed page, and merge files only their owner may read.
+// the header and footer on every printed page and in every saved letter, and merge files only
+// their owner may read.
 #include "reports/ui/MailMerge.h"
 
 #include "core/ui/frmProgress.h"
 #include "platform/db/Connection.h"
 #include "platform/merge/RtfReader.h"
+#include "platform/merge/RtfTree.h"
 #include "platform/querypanel/Query.h"
 #include "platform/querypanel/QueryModelFile.h"
 #include "platform/report/Samples.h"
@@ -87,6 +89,23 @@ protected:
                         "(?, ?, 'HQ.7', 'pdf', ?, '0', 0, 0, 6, 0)",
                         {QLatin1String(key), QHostInfo::localHostName(), pdf});
         return pdf;
+    }
+
+    // Runs the report into a new document: the bytes of the one document opened, none (and a
+    // failure) when it was not.
+    QByteArray mergedDocument(const char* key)
+    {
+        UrlCatcher desktop({QStringLiteral("file")});
+        reporting::runreport(QLatin1String(key), &caller, false);
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().first().text.toStdString();
+        if (desktop.opened.size() != 1) {
+            ADD_FAILURE() << "documents opened: " << desktop.opened.size();
+            return {};
+        }
+        QFile file(desktop.opened.first().toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     QWidget caller;
@@ -263,6 +282,83 @@ TEST_F(MailMergeTest, ATemplatesFooterIsPrintedOnEveryPage)
     }
 }
 
+namespace {
+
+// A letter long enough for three pages, with the member's name in its header.
+QString mergeLongLetter()
+{
+    QString body;
+    for (int line = 1; line <= 120; ++line)
+        body += QStringLiteral("Line %1 of the letter.\\par ").arg(line);
+    return QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\sectd"
+                          "{\\header\\pard Kestrel Dojo for "
+                          "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt x}}\\par}"
+                          "{\\footer\\pard Harbour Road, Kestrel Bay\\par}\\f0 Dear "
+                          "{\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt x}},\\par ") +
+           body + QStringLiteral("}");
+}
+
+} // namespace
+
+TEST_F(MailMergeTest, EveryPrintedPageHasTheHeaderAboveAndTheFooterBelowTheLetter)
+{
+    writeTemplate(QStringLiteral("letter.rtf"), mergeLongLetter());
+    addLetter("HQ.a", "select 'Ann' as name union all select 'Ben'");
+    const QString pdf = storePdfPrinter("HQ.a");
+    reporting::runreport("HQ.a", &caller, true);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_GE(pages.size(), 4) << "each letter takes more than one page";
+    ASSERT_EQ(pages.size() % 2, 0) << "both letters are as long";
+    QStringList bodyLines;
+    for (int p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        QStringList lines = pages[p].split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        ASSERT_GE(lines.size(), 3) << pages[p].toStdString();
+        const QString name = p < pages.size() / 2 ? QStringLiteral("Ann") : QStringLiteral("Ben");
+        EXPECT_EQ(lines.first().trimmed(), QStringLiteral("Kestrel Dojo for ") + name);
+        EXPECT_EQ(lines.last().trimmed(), QStringLiteral("Harbour Road, Kestrel Bay"));
+        for (qsizetype l = 1; l + 1 < lines.size(); ++l)
+            bodyLines << lines[l].trimmed();
+    }
+    // Nothing of the letters is lost under a header or footer: every line is printed once.
+    QStringList expected;
+    for (const char* name : {"Ann", "Ben"}) {
+        expected << QStringLiteral("Dear %1,").arg(QLatin1String(name));
+        for (int line = 1; line <= 120; ++line)
+            expected << QStringLiteral("Line %1 of the letter.").arg(line);
+    }
+    EXPECT_EQ(bodyLines, expected);
+}
+
+TEST_F(MailMergeTest, EachLetterOfTheSavedDocumentKeepsTheHeaderAndFooterWithItsValues)
+{
+    writeTemplate(QStringLiteral("letter.rtf"), mergeLongLetter());
+    addLetter("HQ.a", "select 'Ann' as name union all select 'Ben'");
+    const QByteArray document = mergedDocument("HQ.a");
+    ASSERT_FALSE(document.isEmpty());
+    // The word processor repeats a section's header and footer on each of its pages: each
+    // letter is a section, and each section must carry its own.
+    const Merge::RtfTree saved(document, QStringLiteral("saved.rtf"));
+    QStringList sections(1);
+    for (const Merge::RtfNode& node : saved.document().children) {
+        if (!node.group) {
+            const Merge::RtfToken& token = saved.token(node);
+            if (token.kind == Merge::RtfToken::Word && token.name == "sect")
+                sections << QString();
+            continue;
+        }
+        const QByteArray part = saved.destination(node);
+        if (part == "header" || part == "footer")
+            sections.last() += QString::fromLatin1(part) + QLatin1Char('=') +
+                               saved.plainText(node).trimmed() + QLatin1Char(';');
+    }
+    EXPECT_EQ(sections,
+              (QStringList{"header=Kestrel Dojo for Ann;footer=Harbour Road, Kestrel Bay;",
+                           "header=Kestrel Dojo for Ben;footer=Harbour Road, Kestrel Bay;"}));
+}
+
 TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMember)
 {
     ASSERT_TRUE(QueryModelInstall::installIfMissing());
@@ -296,13 +392,7 @@ TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMe
     db().execNative("insert into reporttables (db, k, reportk, tablename, sql) values "
                     "('HQ', 'HQ.welcome.t', 'HQ.welcome', 'Members', ?)",
                     {query.SQL()});
-    UrlCatcher desktop({QStringLiteral("file")});
-    reporting::runreport("HQ.welcome", &caller, false);
-    ASSERT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().first().text.toStdString();
-    ASSERT_EQ(desktop.opened.size(), 1);
-    QFile document(desktop.opened.first().toLocalFile());
-    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
-    const QByteArray rtf = document.readAll();
+    const QByteArray rtf = mergedDocument("HQ.welcome");
     EXPECT_EQ(rtf.count("\\sect"), 1) << "two members, two sections";
     for (const char* text : {"Ann", "Ito", "101", "1 Main St", "Bo", "Lim", "102", "Tiger"})
         EXPECT_TRUE(rtf.contains(text)) << text;

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/merge/MergeError.h"
 #include "platform/merge/RtfEscape.h"
+#include "platform/merge/RtfReader.h"
 
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -52,16 +53,29 @@ TEST(RtfMerge, WelcomeLetterMatchesTheGoldenFileAndKeepsTheTablesOnce)
     ASSERT_EQ(out.copies.size(), 3);
     ASSERT_EQ(out.documents.size(), 3u);
     ASSERT_EQ(out.html.size(), 3);
+    ASSERT_EQ(out.plain.size(), 3);
     const QStringList names = {"Ana", "Bruno", "Chloé"};
     const QStringList streets = {"12 Hill St", "4 {Low} Rd", ""};
     for (int i = 0; i < 3; ++i) {
-        const QString text = out.documents[std::size_t(i)]->toPlainText();
-        EXPECT_TRUE(text.startsWith(
-            QStringLiteral("Member no. M00%1\nDear %2,\n").arg(i + 1).arg(names[i])))
+        const QTextDocument& printed = *out.documents[std::size_t(i)];
+        const QString text = printed.toPlainText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Dear %1,\n").arg(names[i])))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Street\n%1").arg(streets[i])))
             << text.toStdString();
+        // The header, with this member's number, stands at the top of each printed page and
+        // above the letter an e-mail shows.
+        const QString header = QStringLiteral("Member no. M00%1").arg(i + 1);
+        for (int page : {0, 1}) {
+            const QTextDocument* top =
+                Merge::rtfPagePart(printed, Merge::RtfPagePart::Header, page);
+            ASSERT_TRUE(top);
+            EXPECT_EQ(top->toPlainText(), header);
+        }
+        EXPECT_TRUE(out.plain[i].startsWith(header + QStringLiteral("\nDear %1,").arg(names[i])))
+            << out.plain[i].toStdString();
         EXPECT_TRUE(out.html[i].contains(names[i].toHtmlEscaped())) << i;
+        EXPECT_TRUE(out.html[i].contains(header)) << i;
         // A copy is a whole document: the tables, one body, the closing brace.
         EXPECT_EQ(out.copies[i].count("{\\fonttbl"), 1);
         EXPECT_TRUE(out.copies[i].endsWith("}\n"));

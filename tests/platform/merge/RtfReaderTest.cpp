@@ -1,5 +1,5 @@
-// RTF read into a QTextDocument: paragraphs and their formats, runs, a table, a picture and the
-// characters written as \'hh and \uN.
+// RTF read into a QTextDocument: paragraphs and their formats, runs, a table, a picture, the
+// characters written as \'hh and \uN, and headers and footers for the pages.
 #include "platform/merge/RtfReader.h"
 
 #include "MergeFixtures.h"
@@ -93,6 +93,49 @@ TEST(RtfReader, DecodesCharactersAndHonoursTheSkipCount)
         const auto doc = Merge::readRtf("{\\rtf1\\ansi " + c.rtf + "}", QStringLiteral("t.rtf"));
         EXPECT_EQ(doc->toRawText(), c.text) << c.rtf.toStdString();
     }
+}
+
+TEST(RtfReader, HeadersAndFootersAreDocumentsOfTheirOwnForEachPage)
+{
+    using Merge::RtfPagePart;
+    const QByteArray parts = "{\\header\\pard Crest\\par}{\\footer\\pard Page foot\\par}"
+                             "{\\headerf\\pard Letterhead\\par}{\\footerf\\pard Bank details\\par}"
+                             "{\\header\\pard Second header\\par}";
+    struct Case
+    {
+        const char* name;
+        QByteArray section;
+        const char* header[2]; // on the first page, on the pages after it; "" for none
+        const char* footer[2];
+    };
+    const Case cases[] = {
+        {"no title page: the first of each kind on every page",
+         "\\sectd ",
+         {"Crest", "Crest"},
+         {"Page foot", "Page foot"}},
+        {"a title page has its own",
+         "\\sectd\\titlepg ",
+         {"Letterhead", "Crest"},
+         {"Bank details", "Page foot"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = Merge::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + c.section +
+                                            parts + "\\pard Body\\par}",
+                                        QStringLiteral("parts.rtf"));
+        EXPECT_EQ(doc->toPlainText(), "Body") << "headers and footers stay out of the body";
+        for (int page : {0, 1, 5}) {
+            const int which = page == 0 ? 0 : 1;
+            const QTextDocument* header = Merge::rtfPagePart(*doc, RtfPagePart::Header, page);
+            const QTextDocument* footer = Merge::rtfPagePart(*doc, RtfPagePart::Footer, page);
+            ASSERT_TRUE(header && footer) << page;
+            EXPECT_EQ(header->toPlainText(), c.header[which]) << page;
+            EXPECT_EQ(footer->toPlainText(), c.footer[which]) << page;
+        }
+    }
+    const auto plain = Merge::readRtf("{\\rtf1\\ansi\\pard Body\\par}", QStringLiteral("p.rtf"));
+    EXPECT_FALSE(Merge::rtfPagePart(*plain, RtfPagePart::Header, 0));
+    EXPECT_FALSE(Merge::rtfPagePart(*plain, RtfPagePart::Footer, 3));
 }
 
 } // namespace
