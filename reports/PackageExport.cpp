@@ -125,9 +125,11 @@ QStringList folderchain(const Grid& libraryTree, int row)
     return chain;
 }
 
-void exporttemplates(Db::Connection& package)
+QStringList exporttemplates(Db::Connection& package)
 {
-    auto rows = package.openNative(QStringLiteral("select k, file from reports"));
+    QStringList unread;
+    auto rows =
+        package.openNative(QStringLiteral("select k, file, name from reports order by name"));
     for (; !rows->eof(); rows->moveNext()) {
         const QString file = rows->value(1).toString().trimmed();
         if (file.isEmpty())
@@ -136,11 +138,13 @@ void exporttemplates(Db::Connection& package)
         if (source.fileName().isEmpty() || !source.open(QIODevice::ReadOnly)) {
             qCInfo(lcReports) << "The template" << file << "of report" << rows->value(0).toString()
                               << "could not be read; it is exported without it.";
+            unread << QStringLiteral("%1 (%2)").arg(rows->value(2).toString(), file);
             continue;
         }
         package.execNative(QStringLiteral("update reports set reportfile = ? where k = ?"),
                            {source.readAll(), rows->value(0)});
     }
+    return unread;
 }
 
 void exportstructure(Db::Connection& package)
@@ -169,6 +173,7 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies)
         return;
     const PackageSelection selection = packageSelection(libraryTree);
     QString partial;
+    QStringList withoutTemplate;
     try {
         partial = partialPackagePath(target);
         {
@@ -181,7 +186,7 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies)
                 if (beforeCopies)
                     beforeCopies(*package);
                 copyPackageTables(*package, selection);
-                exporttemplates(*package);
+                withoutTemplate = exporttemplates(*package);
                 exportstructure(*package);
             }
         }
@@ -201,10 +206,17 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies)
     if (selection.reportKeys.isEmpty())
         return;
     const qsizetype count = selection.reportKeys.size();
-    Dialogs::ask({QStringLiteral("Export Complete"),
-                  count == 1 ? QStringLiteral("1 report exported")
-                             : QString::number(count) + QStringLiteral(" reports exported"),
-                  Dialogs::Icon::Information, Dialogs::Ok});
+    QString text = count == 1 ? QStringLiteral("1 report exported")
+                              : QString::number(count) + QStringLiteral(" reports exported");
+    // The package is whole, but says so only with what it lacks.
+    if (!withoutTemplate.isEmpty())
+        text += QStringLiteral("\n\nWithout its template file, which could not be read: %1. "
+                               "Put the file back in the reports folder and export again to "
+                               "send it too.")
+                    .arg(withoutTemplate.join(QStringLiteral(", ")));
+    Dialogs::ask({QStringLiteral("Export Complete"), text,
+                  withoutTemplate.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning,
+                  Dialogs::Ok});
 }
 
 } // namespace DataExchange

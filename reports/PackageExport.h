@@ -29,8 +29,9 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies = {});
 QStringList folderchain(const Grid& libraryTree, int row);
 
 // Each packaged report's template file into its `reportfile`; a report without one, or whose
-// file cannot be read, keeps it empty.
-void exporttemplates(Db::Connection& package);
+// file cannot be read, keeps it empty. Answers the names of the reports whose file could not be
+// read, each with its file.
+QStringList exporttemplates(Db::Connection& package);
 
 // The structure record: "structure " and the query model's version, with the model's bytes
 // (empty when it cannot be read).

@@ -2,13 +2,11 @@
 // keep their point sizes on every device resolution.
 #include "platform/report/Document.h"
 
-#include "platform/base/PrivateFile.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/WholePdf.h"
 
-#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace Report {
 
@@ -110,18 +108,9 @@ void Document::print(QPagedPaintDevice& device, const Progress& progress) const
 
 void Document::writePdf(const QString& path, const Progress& progress) const
 {
-    {
-        // Made private while still empty; the writer keeps the permissions of the file it opens.
-        QFile empty(path);
-        if (empty.open(QIODevice::WriteOnly))
-            PrivateFile::restrict(empty);
-    }
-    QPdfWriter writer(path);
-    writer.setTitle(m_title);
-    writer.setCreator(QStringLiteral("Talvora"));
     // 300 dpi: text and lines stay vectors at any resolution; only images are placed by it.
-    writer.setResolution(300);
-    print(writer, progress);
+    writeWholePdf(path, m_title, m_page.pageLayout(), 300,
+                  [&](QPagedPaintDevice& device) { print(device, progress); });
 }
 
 QImage Document::pageImage(int index, int dotsPerInch) const

@@ -3,7 +3,6 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/BusyPointer.h"
-#include "core/ui/QtDialogs.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
 #include "platform/base/Error.h"
@@ -13,9 +12,10 @@
 #include "platform/grid/GridLevel.h"
 #include "reports/cReportTables.h"
 #include "reports/reporting.h"
+#include "reports/ui/ReportPrinter.h"
 #include "reports/ui/frmReportPreview.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QTextDocument>
 
 namespace reporting {
@@ -176,11 +176,10 @@ void printlist(Grid* grid)
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
-    QPrinter printer;
-    Dialogs::setUpPrinter(printer, *choice);
     QTextDocument document;
     document.setHtml(html);
-    document.print(&printer);
+    ReportPrinter::printOn(*choice, QStringLiteral("Print"),
+                           [&](QPagedPaintDevice& device) { document.print(&device); });
 }
 
 } // namespace reporting

@@ -8,9 +8,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "reports/DataExchange.h"
 #include "reports/ExtractWriters.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportsWindows.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QDir>
@@ -140,7 +142,12 @@ TEST_F(PackageExportTest, TwoReportsGoWithTheirExtractsFoldersWindowsTemplatesAn
 
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Export Complete"));
-    EXPECT_EQ(dialogs().messages().first().text, QStringLiteral("2 reports exported"));
+    EXPECT_EQ(dialogs().messages().first().text,
+              QStringLiteral("2 reports exported\n\nWithout its template file, which could not "
+                             "be read: Fees due (gone.rpt). Put the file back in the reports "
+                             "folder and export again to send it too."))
+        << "the package is not said to be whole";
+    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
     EXPECT_EQ(homeFiles(), QStringList{QStringLiteral("belts.kvr")});
 
     Db::Connection package;
@@ -188,7 +195,12 @@ TEST_F(PackageExportTest, EachReportGoesOnceHoweverItIsSelected)
         {"the same report twice", {"r1"}, true, "r1", "1 report exported"},
         {"a report and its folders", {"F1", "F2", "r1"}, false, "r1", "1 report exported"},
         {"folders only", {"F1", "F3"}, false, "", ""},
-        {"three reports", {"r3", "r1", "r2"}, false, "r1;r2;r3", "3 reports exported"},
+        {"three reports",
+         {"r3", "r1", "r2"},
+         false,
+         "r1;r2;r3",
+         "3 reports exported\n\nWithout its template file, which could not be read: Fees due "
+         "(gone.rpt). Put the file back in the reports folder and export again to send it too."},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,11 +253,18 @@ TEST_F(PackageExportTest, AFailedCopyLeavesNoPackageAndTheOldFileAsItWas)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("last term's package");
     }
-    for (int failing = 1; failing <= 4; ++failing) {
+    // Each copy statement failed in turn, then a disk that fills up once the template is in.
+    for (int failing = 1; failing <= 5; ++failing) {
         SCOPED_TRACE(failing);
         dialogs().clear();
         select({"r1", "r3"});
-        exportTo(target, [failing](Db::Connection& package) { package.failStatement(failing); });
+        if (failing <= 4) {
+            exportTo(target,
+                     [failing](Db::Connection& package) { package.failStatement(failing); });
+        } else {
+            const DiskFull full(rlim_t(QFileInfo(DataExchange::templatePath()).size()));
+            exportTo(target);
+        }
         ASSERT_EQ(dialogs().messages().size(), 1);
         const Dialogs::Message told = dialogs().messages().first();
         EXPECT_EQ(told.title, QStringLiteral("Export Failed"));
