@@ -5,6 +5,7 @@
 #include "lists/cformdefault.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -18,6 +19,7 @@
 #include "schedule/ui/frmMonth.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <array>
 
 namespace ListCode {
@@ -238,8 +240,10 @@ void selectMonthCol(Grid& grid, int column)
     const auto skipping = [](const std::function<void()>& step) {
         try {
             step();
-        } catch (const GridError&) {
+        } catch (const GridError& e) {
             // A column that is not there has no header to paint.
+            qCInfo(lcUi).noquote()
+                << "month grid: a chosen lesson column was passed over:" << e.message();
         }
     };
     const int old = chosenMonthCol(grid);

@@ -6,14 +6,19 @@
 #include "lists/ui/ListCodeCellLooks.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "members/ui/StudentUpdater.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
+#include "schedule/AttendMatrix.h"
+#include "schedule/MonthMoney.h"
 #include "schedule/ui/frmMonth.h"
 
 #include <QHash>
+#include <QLoggingCategory>
+#include <QSet>
 #include <optional>
 
 namespace ListCode {
@@ -24,54 +29,7 @@ const QString kCount = QStringLiteral("count");
 const QString kPaid = QStringLiteral("paid");
 const QString kOrders = QStringLiteral("orders");
 const QString kMemberNumber = QStringLiteral("membernumber");
-const QString kMemberField = QStringLiteral("Membership Number");
 constexpr int kWithoutTicks = 1;
-
-struct Money
-{
-    Db::Currency sum;
-    int items = 0;
-};
-
-// Per member key, and the rows of no member apart; a failing read ends the walk with what it
-// has, so a bad row of no member costs only its own amount.
-struct MonthMoney
-{
-    QHash<QString, Money> members;
-    Money nobody;
-};
-
-MonthMoney paymentsOf(Db::Recordset& rs)
-{
-    MonthMoney money;
-    try {
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const Db::Currency sum = rs.currencyValue(QStringLiteral("SumOfamount"));
-            const int items = int(rs.longValue(QStringLiteral("OldOrdersPaid")));
-            Money& to =
-                rs.isNull(kMemberField) ? money.nobody : money.members[rs.text(kMemberField)];
-            to.sum += sum;
-            to.items += items;
-        }
-    } catch (const talvora::Error&) {
-    }
-    return money;
-}
-
-MonthMoney ordersOf(Db::Recordset& rs)
-{
-    MonthMoney orders;
-    try {
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const int items = int(rs.longValue(QStringLiteral("CountOforder")));
-            Money& to =
-                rs.isNull(kMemberField) ? orders.nobody : orders.members[rs.text(kMemberField)];
-            to.items += items;
-        }
-    } catch (const talvora::Error&) {
-    }
-    return orders;
-}
 
 // The lesson columns by their header tag (day, two blanks, class-time key).
 QHash<QString, int> lessonColumns(const Grid& grid, const frmMonth& window)
@@ -104,7 +62,7 @@ void clearRow(Grid& grid, int row, const frmMonth& window)
     setrowalert(grid.cell(row, 1).style(), false);
 }
 
-void nonMemberRow(Grid& grid, frmMonth& window, const Money& paid, const Money& orders,
+void nonMemberRow(Grid& grid, frmMonth& window, const Attendance::MemberMoney& money,
                   Db::Currency& total)
 {
     const int row = grid.addRow(QString());
@@ -117,12 +75,12 @@ void nonMemberRow(Grid& grid, frmMonth& window, const Money& paid, const Money& 
     grid.setFilterValue(row, 0);
     grid.setValue(row, QStringLiteral("is"), QStringLiteral("NULLPERSON"));
     grid.setValue(row, QStringLiteral("firstname"), QStringLiteral("Non-Member"));
-    if (paid.items > 0) {
-        grid.setValue(row, kPaid, QVariant::fromValue(paid.sum));
-        total += paid.sum;
+    if (money.paidItems > 0) {
+        grid.setValue(row, kPaid, QVariant::fromValue(money.paid));
+        total += money.paid;
     }
-    if (orders.items > 0)
-        grid.setValue(row, kOrders, orders.items);
+    if (money.orderItems > 0)
+        grid.setValue(row, kOrders, money.orderItems);
     grid.setChildState(row, Grid::ChildrenToLoad);
     // Nobody can be ticked on this row: its lesson cells show the empty picture.
     for (int c = window.fixedcols; c < grid.allLevels().columnCount(); ++c) {
@@ -137,7 +95,7 @@ void nonMemberRow(Grid& grid, frmMonth& window, const Money& paid, const Money& 
 
 } // namespace
 
-void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
+bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
                     int& studentcount, const QString& artKey, bool updateMode)
 {
@@ -157,8 +115,8 @@ void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
             redraw.emplace(grid);
     }
 
-    const MonthMoney payments = paymentsOf(sources.payments);
-    const MonthMoney orders = ordersOf(sources.orders);
+    const Attendance::MonthMoney& money = sources.money;
+    bool whole = true;
     const QHash<QString, int> columns = lessonColumns(grid, window);
     QHash<QString, int> rowOfKey;
     if (updateMode) {
@@ -207,14 +165,14 @@ void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
                       first + QLatin1Char(' ') + last + QLatin1Char(' ') + key);
 
         int items = 0;
-        if (const auto paid = payments.members.constFind(key); paid != payments.members.cend()) {
-            items = paid->items;
-            grid.setValue(row, kPaid, QVariant::fromValue(paid->sum));
-            total += paid->sum;
-        }
-        if (const auto ordered = orders.members.constFind(key); ordered != orders.members.cend()) {
-            items += ordered->items;
-            grid.setValue(row, kOrders, ordered->items);
+        if (const auto it = money.members.constFind(key); it != money.members.cend()) {
+            if (it->paidItems > 0) {
+                grid.setValue(row, kPaid, QVariant::fromValue(it->paid));
+                total += it->paid;
+            }
+            if (it->orderItems > 0)
+                grid.setValue(row, kOrders, it->orderItems);
+            items = it->paidItems + it->orderItems;
         }
         if (items > 0) {
             grid.setChildState(row, Grid::ChildrenToLoad);
@@ -239,8 +197,12 @@ void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
                     grid.setValue(row, QStringLiteral("grade"), -1);
                     grid.setValue(row, QStringLiteral("level"), -1);
                 }
-            } catch (const talvora::Error&) {
+            } catch (const talvora::Error& e) {
                 // A grade that cannot be read leaves the cells as they were.
+                if (whole)
+                    qCWarning(lcSchedule).noquote()
+                        << "month grid: a member's grade was not read:" << e.message();
+                whole = false;
             }
             if (members.isNull(QStringLiteral("when")))
                 continue;
@@ -263,10 +225,43 @@ void monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
         grid.setFilterValue(row, attended == 0 ? kWithoutTicks : 0);
     }
 
-    if (payments.nobody.sum > Db::Currency() || orders.nobody.items > 0)
-        nonMemberRow(grid, window, payments.nobody, orders.nobody, total);
+    if (money.nobody.paid > Db::Currency() || money.nobody.orderItems > 0)
+        nonMemberRow(grid, window, money.nobody, total);
     grid.setFilterHidden(kWithoutTicks, hideWithoutTicks);
     expanded.resetListState(grid, currentRow, kKey);
+    return whole && money.complete;
+}
+
+bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
+                       ExpandedList& expanded, bool hideWithoutTicks, int& studentcount)
+{
+    const QSet<QString> batch(keys.begin(), keys.end());
+    Db::Currency before;
+    for (int i = 0; i < grid.topRowCount(); ++i) {
+        const int row = grid.topRow(i);
+        if (batch.contains(grid.text(row, kKey)))
+            before += Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
+    }
+    const QDate shown = window.month();
+    auto members =
+        Attendance::attendMatrix(shown, window.selecteddojang(), window.selectedart(), &keys);
+    const Attendance::MonthMoney money = Attendance::monthMoney(shown, &keys);
+    Db::Currency now;
+    const bool whole = monthlist_fill(grid, {*members, money}, window, now, expanded,
+                                      hideWithoutTicks, studentcount, window.selectedart(), true);
+    // Members who left the art or the location leave the month.
+    for (const QString& key : Members::studentUpdater().removed()) {
+        for (int i = grid.topRowCount() - 1; i >= 0; --i) {
+            const int row = grid.topRow(i);
+            if (key.isEmpty() || grid.text(row, kKey).compare(key, Qt::CaseInsensitive) != 0)
+                continue;
+            if (grid.value(row, kCount).toInt() > 0)
+                --studentcount;
+            grid.removeRow(row);
+        }
+    }
+    total = total - before + now;
+    return whole;
 }
 
 } // namespace ListCode

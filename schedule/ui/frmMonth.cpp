@@ -1,80 +1,53 @@
 #include "schedule/ui/frmMonth.h"
 
-#include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/ReportParams.h"
+#include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
-#include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
+#include "members/ui/StudentUpdater.h"
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
-#include "menus/ui/menusClass.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusStudent.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
-#include "platform/db/Connection.h"
-#include "platform/db/JetFormat.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "schedule/AttendMatrix.h"
+#include "schedule/MonthClasses.h"
 #include "schedule/MonthLessons.h"
+#include "schedule/MonthMoney.h"
 #include "schedule/ui/MonthColumns.h"
+#include "schedule/ui/MonthDrop.h"
+#include "schedule/ui/MonthPointer.h"
 #include "schedule/ui/MonthRows.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 
 namespace {
 
-// The combo of the month's classes; opening it while it is empty is worth a word to the user.
-class ClassCombo : public QComboBox
-{
-public:
-    ClassCombo(QWidget* parent, std::function<void()> openedEmpty)
-        : QComboBox(parent), m_openedEmpty(std::move(openedEmpty))
-    {}
-
-    void showPopup() override
-    {
-        if (count() < 1) {
-            m_openedEmpty();
-            return;
-        }
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> m_openedEmpty;
-};
-
-QString studentsText(int count, const char* what)
-{
-    return count == 1 ? QStringLiteral("1 student this ") + QLatin1String(what) + QLatin1Char(' ')
-                      : QString::number(count) + QStringLiteral(" students this ") +
-                            QLatin1String(what) + QLatin1Char(' ');
-}
+const QString kMonthRowKey = QStringLiteral("k");
+// Rows no fill writes; the inactive button shows or hides them with the month's count.
+constexpr int kFilterTen = 10;
 
 } // namespace
 
@@ -85,7 +58,8 @@ frmMonth::frmMonth(QWidget* parent)
                      .panels = {QStringLiteral("sbPanel1"), QStringLiteral("sbPanel2"),
                                 QStringLiteral("sbPanel3"), QStringLiteral("keyboard")},
                      .artAndLocation = true},
-                    parent)
+                    parent),
+      MonthLessonColumns(grid())
 {
     WindowKinds::mark(this, MonthKind);
     Form_Load();
@@ -96,33 +70,46 @@ void frmMonth::Form_Load()
     // A step that fails is reported and loading goes on with the next.
     const auto step = [](const std::function<void()>& work) { EventGuard::run(lcUi(), work); };
     appIcon::setWindowIcon(this, QStringLiteral("fist"));
-    step([this] { setupToolbars(); });
+    menus::buildMenuBar(menus::MonthBar, menubar(), this);
+    showMenuBar();
+    m_picker = new MonthPicker(*this);
     step([this] { mLocale::applyDateLocaleTo(this); });
     panel(1)->setText(QStringLiteral("0 students this month "));
     panel(2)->setText(QStringLiteral("0 students this lesson "));
     panel(3)->setText(QStringLiteral("Payments"));
-
-    m_tmrUpdateMonth = new QTimer(this);
-    m_tmrUpdateMonth->setObjectName(QStringLiteral("tmrUpdateMonth"));
-    m_tmrUpdateMonth->setInterval(500);
-    connect(m_tmrUpdateMonth, &QTimer::timeout, this,
-            EventGuard::guarded(this, &frmMonth::tmrUpdateMonth_Timer));
+    connect(cmbArt(), &QComboBox::currentIndexChanged, this,
+            EventGuard::guarded(this, &frmMonth::cmbArt_Change));
+    connect(cmbdojang(), &QComboBox::currentIndexChanged, this,
+            EventGuard::guarded(this, &frmMonth::cmbdojang_Click));
+    connect(cmbclasses(), &QComboBox::activated, this,
+            EventGuard::guarded(this, &frmMonth::cmbclasses_Click));
+    connect(m_picker, &MonthPicker::monthChanged, this,
+            EventGuard::guarded(this, &frmMonth::vmonth_Change));
+    connect(m_picker, &MonthPicker::stepsSettled, this,
+            EventGuard::guarded(this, &frmMonth::timeclick));
+    connect(m_picker, &MonthPicker::calendarDropped, this,
+            EventGuard::guarded(this, &frmMonth::retitle));
+    connect(m_picker, &MonthPicker::emptyClassesOpened, this, [] {
+        Dialogs::inform(QStringLiteral("No Classes"),
+                        QStringLiteral("This style has no scheduled classes"),
+                        Dialogs::Icon::Warning);
+    });
 
     {
         GridRedrawOff redraw(grid());
         m_storedClass.clear();
         m_storedArt.clear();
-        m_keybuffer.clear();
     }
     step([this] { DataLinks::fillartcombo(cmbArt()); });
     step([this] { DataLinks::filldojangcombo(cmbdojang()); });
     m_loading = false;
-    step([this] { refillclasses(m_cmbclasses); });
+    step([this] { refillclasses(); });
 
-    // The window reads every character typed on it first, whichever control has the focus.
+    m_pointer = new MonthPointer(*this);
+    // The window reads every character typed on it first, whichever control has the focus,
+    // and its grid header's presses and moves.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
-    step([this] { wirePointer(); });
     // A greyed cell (a cancelled lesson, a tag day, the non-member row) takes no tick.
     connect(list(), &GridView::checkToggling, this,
             [this](int row, int column, Qt::CheckState, bool* cancel) {
@@ -130,58 +117,10 @@ void frmMonth::Form_Load()
             });
 }
 
-void frmMonth::setupToolbars()
-{
-    menus::buildMenuBar(menus::MonthBar, menubar(), this);
-    showMenuBar();
-    menus::setupStudentMenu(m_pop, this, this);
-    menus::setupClassMenu(m_popclass, this);
-    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
-        EventGuard::run(lcUi(), [&] {
-            if (menus::menuInitPopup(m_pop, index, this, &grid()) ==
-                QLatin1String("mnuStudentsTOP"))
-                enablestudentitems(m_pop);
-        });
-    });
-
-    m_cmbclasses = new ClassCombo(
-        ctb(), [this] { EventGuard::run(lcUi(), [this] { cmbclasses_OpenEmpty(); }); });
-    m_cmbclasses->setObjectName(QStringLiteral("cmbclasses"));
-    m_cmbclasses->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ctb()->addWidget(m_cmbclasses);
-
-    m_vmonth = new QDateEdit(ctb());
-    m_vmonth->setObjectName(QStringLiteral("vmonth"));
-    m_vmonth->setCalendarPopup(true);
-    m_vmonth->setDate(Clock::today());
-    ctb()->addWidget(m_vmonth);
-    m_prevmonth = addTool(QStringLiteral("prevmonth"), QStringLiteral("prevmonth"),
-                          QStringLiteral("Previous Month"), false);
-    m_nextmonth = addTool(QStringLiteral("nextmonth"), QStringLiteral("nextmonth"),
-                          QStringLiteral("Next Month"), false);
-    ctb()->addSeparator();
-    m_inactive = addTool(QStringLiteral("inactive"), QStringLiteral("showhidden"),
-                         QStringLiteral("Show Inactive Students"), true);
-    m_collapse = addTool(QStringLiteral("collapse"), QStringLiteral("collapse"),
-                         QStringLiteral("Collapse all"), false);
-    // The calendar's popup tells when it drops down and closes up.
-    m_calendarPopup = m_vmonth->calendarWidget()->window();
-    m_calendarPopup->installEventFilter(this);
-
-    connect(cmbArt(), &QComboBox::currentIndexChanged, this,
-            EventGuard::guarded(this, &frmMonth::cmbArt_Change));
-    connect(cmbdojang(), &QComboBox::currentIndexChanged, this,
-            EventGuard::guarded(this, &frmMonth::cmbdojang_Click));
-    connect(m_cmbclasses, &QComboBox::activated, this,
-            EventGuard::guarded(this, &frmMonth::cmbclasses_Click));
-    connect(m_vmonth, &QDateEdit::dateChanged, this,
-            EventGuard::guarded(this, &frmMonth::vmonth_Change));
-}
-
 bool frmMonth::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_tips && watched == list()->header()->viewport())
-        return headerEvent(event) || MainListFrame::eventFilter(watched, event);
+    if (m_pointer && watched == list()->header()->viewport())
+        return m_pointer->headerEvent(event) || MainListFrame::eventFilter(watched, event);
     // Ctrl over the grid shows the member's photo.
     if (event->type() == QEvent::KeyPress && watched == list() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)
@@ -193,72 +132,46 @@ bool frmMonth::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         bool taken = false;
-        EventGuard::run(lcUi(), [&] { taken = Form_KeyPress(*static_cast<QKeyEvent*>(event)); });
+        EventGuard::run(lcUi(), [&] { taken = m_marks.keyPress(*static_cast<QKeyEvent*>(event)); });
         if (taken)
             return true;
     } else if (event->type() == QEvent::KeyRelease && watched == list() &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         EventGuard::run(lcUi(), [this] { removeselected(); });
     }
-    if (watched == m_calendarPopup) {
-        if (event->type() == QEvent::Show)
-            EventGuard::run(lcUi(), [this] { vmonth_DropDown(); });
-        else if (event->type() == QEvent::Hide)
-            EventGuard::run(lcUi(), [this] { vmonth_CloseUp(); });
-    }
     return MainListFrame::eventFilter(watched, event);
 }
 
-// --- What others ask --------------------------------------------------------------------------
-
-void frmMonth::setart(const QString& artKey)
-{
-    chooseArt(artKey);
-}
-
-void frmMonth::setdojang(const QString& locationKey)
-{
-    chooseLocation(locationKey);
-}
+// --- What others ask ----------------------------------------------------------------------------
 
 void frmMonth::setclass(const QString& classKey)
 {
     {
-        const QSignalBlocker quiet(m_cmbclasses);
-        ComboItems::selectKey(m_cmbclasses, classKey);
+        const QSignalBlocker quiet(cmbclasses());
+        ComboItems::selectKey(cmbclasses(), classKey);
     }
     vmonth_Change();
 }
 
-QString frmMonth::selectedart() const
-{
-    return artKey();
-}
-
-QString frmMonth::selecteddojang() const
-{
-    return locationKey();
-}
-
 QString frmMonth::selectedclass() const
 {
-    return ComboItems::currentKey(m_cmbclasses);
-}
-
-QDate frmMonth::month() const
-{
-    return m_vmonth->date();
+    return ComboItems::currentKey(cmbclasses());
 }
 
 void frmMonth::setmonth(const QDate& day)
 {
-    m_vmonth->setDate(day);
+    vmonth()->setDate(day);
 }
 
 void frmMonth::updateart()
 {
     DataLinks::fillartcombo(cmbArt());
     reloadstudents();
+}
+
+cToolTip& frmMonth::hoverNote() const
+{
+    return m_pointer->hoverNote();
 }
 
 // --- Filters ------------------------------------------------------------------------------------
@@ -275,9 +188,8 @@ void frmMonth::cmbArt_Change()
 {
     if (m_loading)
         return;
-    reseticon();
     retitle();
-    refillclasses(m_cmbclasses);
+    refillclasses();
 }
 
 void frmMonth::cmbclasses_Click()
@@ -286,41 +198,17 @@ void frmMonth::cmbclasses_Click()
     updatelessoncount();
 }
 
-void frmMonth::cmbclasses_OpenEmpty()
+void frmMonth::refillclasses()
 {
-    if (m_cmbclasses->count() < 1)
-        Dialogs::inform(QStringLiteral("No Classes"),
-                        QStringLiteral("This style has no scheduled classes"),
-                        Dialogs::Icon::Warning);
-}
-
-void frmMonth::refillclasses(QComboBox* combo)
-{
-    const QDate d = m_vmonth->date();
-    const QDate next = QDate(d.year(), d.month(), 1).addMonths(1);
-    cComboData& classes = DataLinks::gClasses();
-    classes.setRecordsource(
-        QStringLiteral("SELECT Classes.k, Classes.Description "
-                       "FROM ClassTimes INNER JOIN Classes ON ClassTimes.class = Classes.k "
-                       "Where classes.deleted Is Null And ClassTimes.deleted Is Null And "
-                       "ClassTimes.started < DateSerial(?,?,1) And "
-                       "((ClassTimes.cancelled Is Null) Or "
-                       "(ClassTimes.cancelled) >= DateSerial(?,?,1)) and "
-                       "dojang=? and art=? "
-                       "group by Classes.Description,Classes.k "
-                       "order by Classes.Description,Classes.k"),
-        {next.year(), next.month(), d.year(), d.month(), selecteddojang(), selectedart()});
+    QComboBox* combo = cmbclasses();
+    const std::vector<Attendance::MonthClass> classes =
+        Attendance::monthClasses(DataLinks::gClasses(), month(), selecteddojang(), selectedart());
     const QString remembered = ComboItems::currentKey(combo);
     {
         const QSignalBlocker quiet(combo);
         combo->clear();
-        Db::Recordset& rs = classes.Recordset();
-        classes.Requery();
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            if (!rs.isNull(QStringLiteral("Description")))
-                ComboItems::addItem(combo, rs.text(QStringLiteral("Description")),
-                                    rs.text(QStringLiteral("k")));
-        }
+        for (const Attendance::MonthClass& c : classes)
+            ComboItems::addItem(combo, c.description, c.key);
         combo->setCurrentIndex(-1);
     }
     const bool any = combo->count() > 0;
@@ -341,8 +229,7 @@ void frmMonth::refillclasses(QComboBox* combo)
                 combo->setCurrentIndex(0);
             }
         }
-        if (combo == m_cmbclasses)
-            cmbclasses_Click();
+        cmbclasses_Click();
     }
     ctb()->update();
 }
@@ -353,18 +240,18 @@ void frmMonth::newtimes()
         return;
     try {
         const QString kept = selectedclass();
-        refillclasses(m_cmbclasses);
-        if (m_cmbclasses->count() < 1)
+        refillclasses();
+        if (cmbclasses()->count() < 1)
             return;
         // The class shown last, else the one the refill kept, else the first.
-        if (ComboItems::indexOfKey(m_cmbclasses, m_storedClass) >= 0) {
+        if (ComboItems::indexOfKey(cmbclasses(), m_storedClass) >= 0) {
             setclass(m_storedClass);
             timeclick();
             return;
         }
-        const QString first = ComboItems::key(m_cmbclasses, 0);
+        const QString first = ComboItems::key(cmbclasses(), 0);
         const QString chosen =
-            ComboItems::indexOfKey(m_cmbclasses, kept) >= 0 && !kept.isEmpty() ? kept : first;
+            ComboItems::indexOfKey(cmbclasses(), kept) >= 0 && !kept.isEmpty() ? kept : first;
         if (!chosen.isEmpty()) {
             setclass(chosen);
             m_storedClass = chosen;
@@ -378,80 +265,47 @@ void frmMonth::newtimes()
 void frmMonth::timeclick()
 {
     retitle();
-    const QString monthText = m_vmonth->date().toString(QStringLiteral("yyyyMM"));
+    const QString monthText = month().toString(QStringLiteral("yyyyMM"));
     const bool changed = selectedclass() != m_storedClass || monthText != m_storedMonth ||
                          selectedart() != m_storedArt;
     if (!changed)
         return;
     m_storedClass = selectedclass();
     m_storedArt = selectedart();
-    // A month that cannot be read leaves the window as it is; the log says why.
-    EventGuard::runLogged(lcUi(), QStringLiteral("loading the month"), [&] {
+    // A month that cannot be read leaves the grid as it is, and the status bar says so.
+    const bool loaded = EventGuard::runLogged(lcUi(), QStringLiteral("loading the month"), [&] {
         m_storedMonth = monthText;
         loadClassTimes();
         reloadstudents();
     });
+    if (!loaded)
+        panel(1)->setText(QStringLiteral("The month could not be read (see talvora.log) "));
 }
 
 void frmMonth::retitle()
 {
     setWindowTitle(cmbdojang()->currentText() +
-                   QLocale().toString(m_vmonth->date(), QStringLiteral(" MMM yyyy (")) +
-                   cmbArt()->currentText() + QLatin1Char(':') + m_cmbclasses->currentText() +
+                   QLocale().toString(month(), QStringLiteral(" MMM yyyy (")) +
+                   cmbArt()->currentText() + QLatin1Char(':') + cmbclasses()->currentText() +
                    QLatin1Char(')'));
 }
 
 void frmMonth::selectclass(int column, const QString& title)
 {
     const int day = title.section(QLatin1Char(' '), 0, 0).toInt();
-    const QDate shown = m_vmonth->date();
+    const QDate shown = month();
     const QDate chosen(shown.year(), shown.month(), day);
     if (chosen.isValid())
         setmonth(chosen);
     ListCode::selectMonthCol(grid(), column);
 }
 
-// --- The month picker ---------------------------------------------------------------------------
-
 void frmMonth::vmonth_Change()
 {
-    if (m_droppedDown || m_loading)
+    if (m_loading)
         return;
-    // A month step is under way: the last of quick steps loads, 500 ms after it.
-    if (!m_prevmonth->isEnabled() || !m_nextmonth->isEnabled()) {
-        m_tmrUpdateMonth->stop();
-        m_tmrUpdateMonth->start();
-        return;
-    }
-    refillclasses(m_cmbclasses);
-    gotodate(m_vmonth->date());
-}
-
-void frmMonth::vmonth_DropDown()
-{
-    m_droppedDown = true;
-    retitle();
-}
-
-void frmMonth::vmonth_CloseUp()
-{
-    if (!m_droppedDown)
-        return;
-    m_droppedDown = false;
-    vmonth_Change();
-}
-
-void frmMonth::tmrUpdateMonth_Timer()
-{
-    m_prevmonth->setEnabled(false);
-    m_nextmonth->setEnabled(false);
-    m_tmrUpdateMonth->stop();
-    // The buttons come back however the load ends.
-    const auto enable = qScopeGuard([this] {
-        m_prevmonth->setEnabled(true);
-        m_nextmonth->setEnabled(true);
-    });
-    timeclick();
+    refillclasses();
+    gotodate(month());
 }
 
 void frmMonth::gotodate(const QDate& day)
@@ -474,15 +328,16 @@ void frmMonth::gotodate(const QDate& day)
 
 void frmMonth::loadClassTimes()
 {
-    m_classTimes.clear();
+    setClassTimes({});
+    m_gaps.clear();
     const QString classKey = selectedclass();
     if (classKey.isEmpty())
         return;
     try {
-        m_classTimes = Attendance::monthClassTimes(classKey, m_vmonth->date());
+        setClassTimes(Attendance::monthClassTimes(classKey, month()));
     } catch (const talvora::Error& e) {
         qCWarning(lcUi).noquote() << "month window: no class times read:" << e.message();
-        m_classTimes.clear();
+        m_gaps = QStringLiteral("lessons");
     }
 }
 
@@ -490,21 +345,23 @@ void frmMonth::reloadstudents()
 {
     if (m_storedArt.isEmpty() || m_storedClass.isEmpty() || selecteddojang().isEmpty())
         return;
-    m_tmrUpdateMonth->stop();
+    tmrUpdateMonth()->stop();
     GridRedrawOff redraw(grid());
-    const QDate shown = m_vmonth->date();
+    const QDate shown = month();
     // A reload of the same month keeps the lesson chosen in it.
     const QString monthText = shown.toString(QStringLiteral("yyyyMM"));
     const int chosen = selectedLessonColumn();
     const QString chosenTag =
         chosen > 0 && m_builtMonth == monthText ? datalist.value(chosen) : QString();
     auto members = Attendance::attendMatrix(shown, selecteddojang(), m_storedArt);
-    auto payments = Attendance::monthPayments(shown);
-    auto orders = Attendance::monthOrders(shown);
-    ListCode::monthlist_fill(grid(), {*members, *payments, *orders}, *this, m_total, m_expanded,
-                             m_inactive->isChecked(), studentcount, selectedart(), false);
+    const Attendance::MonthMoney money = Attendance::monthMoney(shown);
+    const bool complete =
+        ListCode::monthlist_fill(grid(), {*members, money}, *this, m_total, m_expanded,
+                                 inactiveButton()->isChecked(), studentcount, selectedart(), false);
+    if (m_gaps != QLatin1String("lessons"))
+        m_gaps = complete ? QString() : QStringLiteral("members");
     m_builtMonth = monthText;
-    markLessonExceptions();
+    markLessonExceptions(shown);
     if (!chosenTag.isEmpty()) {
         const int again = int(datalist.indexOf(chosenTag));
         if (again > 0 && again < grid().allLevels().columnCount() &&
@@ -517,65 +374,26 @@ void frmMonth::reloadstudents()
 
 void frmMonth::showMonthCounts()
 {
-    panel(1)->setText(studentsText(studentcount, "month"));
-    panel(3)->setText(
-        m_total <= Db::Currency()
-            ? QStringLiteral("No Payments")
-            : Db::jetFormat(m_total.toDouble(), QStringLiteral("Currency")).toString() +
-                  QStringLiteral(" Recvd"));
+    const QString gaps = m_gaps.isEmpty() ? QString()
+                                          : QStringLiteral("(some %1 could not be read, see "
+                                                           "talvora.log) ")
+                                                .arg(m_gaps);
+    panel(1)->setText(Attendance::studentsText(studentcount, QStringLiteral("month")) + gaps);
+    panel(3)->setText(Attendance::paymentsText(m_total));
 }
 
 void frmMonth::reinitstudents(int)
 {
-    ListCode::monthlist_init(grid(), *this, m_vmonth->date(), *defaults());
-    markLessonExceptions();
-}
-
-void frmMonth::markLessonExceptions()
-{
-    const GridLevel& level = grid().allLevels();
-    if (fixedcols < 1 || level.columnCount() <= fixedcols)
-        return;
-    const Attendance::MonthExceptions found = Attendance::monthExceptions(m_vmonth->date());
-    if (found.cancelled.isEmpty() && found.tagged.isEmpty())
-        return;
-    const int columns = std::min<int>(level.columnCount(), int(datalist.size()));
-    for (int c = fixedcols; c < columns; ++c) {
-        const QString& tag = datalist.at(c);
-        if (tag.isEmpty() || level.column(c).style().tag == ListCode::kSeparatorTag)
-            continue;
-        const QString day = tag.section(QLatin1Char(' '), 0, 0);
-        const QString classTime = tag.mid(day.size() + 2);
-        // A tag day is written last: it wins over a cancellation of the same lesson.
-        const auto mark = [&](const Attendance::LessonException& e, int kind) {
-            cancellations.setIz(c, kind);
-            cancellations.setK(c, e.k);
-            cancellations.setClassk(c, classTime);
-            cancellations.setTitle(c, e.title);
-            cancellations.setReason(c, e.reason);
-            classenable(c, false);
-        };
-        const QString lesson = day + QStringLiteral("  ") + classTime.toLower();
-        if (const auto it = found.cancelled.constFind(lesson); it != found.cancelled.cend())
-            mark(*it, cCancellation::Cancelled);
-        if (const auto it = found.tagged.constFind(day); it != found.tagged.cend())
-            mark(*it, cCancellation::TagDay);
-    }
+    ListCode::monthlist_init(grid(), *this, month(), *defaults());
+    markLessonExceptions(month());
 }
 
 void frmMonth::classenable(int column, bool enabled)
 {
-    if (enabled) {
+    if (enabled)
         reloadstudents();
-        return;
-    }
-    Grid& g = grid();
-    if (column < 1 || column >= g.allLevels().columnCount())
-        return;
-    g.allLevels().headerCell(column).style().textColour = QColor(160, 160, 160);
-    for (int i = 0; i < g.topRowCount(); ++i)
-        g.cell(g.topRow(i), column).setCheck(Qt::PartiallyChecked);
-    g.touchStyles();
+    else
+        greyLesson(column);
 }
 
 void frmMonth::cancelclass(int column, const QString& classTimeKey, const QString& reason,
@@ -609,65 +427,179 @@ void frmMonth::uncancelclass(int column, const QString& cancellationKey)
     classenable(column, true);
 }
 
-void frmMonth::setdatalist(int index, const QString& text)
-{
-    if (index < 0)
-        return;
-    while (datalist.size() <= index)
-        datalist << QString();
-    datalist[index] = text;
-}
-
 void frmMonth::updatelessoncount(int column, int adjustment)
 {
     const int lesson = column != 0 ? column : ListCode::chosenMonthCol(grid());
-    if (lesson < 1) {
-        panel(2)->setText(studentsText(0, "lesson"));
+    const int count = lesson < 1 ? 0 : (column != 0 ? adjustment : 0) + tickedCount(lesson);
+    panel(2)->setText(Attendance::studentsText(count, QStringLiteral("lesson")));
+}
+
+// --- The member-change broadcast ----------------------------------------------------------------
+
+void frmMonth::updateMembers()
+{
+    if (selecteddojang().isEmpty() || m_storedClass.isEmpty() || m_storedArt.isEmpty())
         return;
+    cStudentUpdater& updater = Members::studentUpdater();
+    updater.refillRemoved();
+    QStringList keys;
+    for (const QString& key : updater.removed()) {
+        if (!key.isEmpty())
+            keys << key;
     }
-    int count = column != 0 ? adjustment : 0;
-    const Grid& g = grid();
-    if (lesson < g.allLevels().columnCount()) {
-        for (int i = 0; i < g.topRowCount(); ++i) {
-            if (grid().cell(g.topRow(i), lesson).check() == Qt::Checked)
-                ++count;
+    if (keys.isEmpty())
+        return;
+    GridRedrawOff redraw(grid());
+    if (!ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
+                                     inactiveButton()->isChecked(), studentcount))
+        m_gaps = QStringLiteral("members");
+    markLessonExceptions(month());
+    showMonthCounts();
+}
+
+// --- Report parameters and the printed sheet ----------------------------------------------------
+
+QString frmMonth::makesqlparam(const QString& name, const QString& field) const
+{
+    if (name == QLatin1String("Student")) {
+        QStringList keys;
+        const Grid& g = grid();
+        for (int i = 0; i < g.selectedCount(); ++i) {
+            const int row = g.selectedRow(i);
+            if (g.text(row, QStringLiteral("is")) == QLatin1String("Student"))
+                keys << g.text(row, kMonthRowKey);
         }
+        return ReportParams::in(field, keys);
     }
-    panel(2)->setText(studentsText(count, "lesson"));
+    if (name == QLatin1String("Venue"))
+        return ReportParams::equals(field, selecteddojang());
+    if (name == QLatin1String("Art"))
+        return ReportParams::equals(field, selectedart());
+    if (name == QLatin1String("Class"))
+        return ReportParams::equals(field, selectedclass());
+    if (const QString part = ReportParams::datePart(name, field, month()); !part.isEmpty())
+        return part;
+    if (name == QLatin1String("Classtime")) {
+        int day = 0;
+        QString classTime;
+        const int column = selectedLessonColumn();
+        if (column < 0 || !lessonColumnInfo(column, day, classTime))
+            return ReportParams::none();
+        return ReportParams::equals(field, classTime);
+    }
+    return ReportParams::all();
 }
 
-// --- The class times ----------------------------------------------------------------------------
-
-QString frmMonth::getitemk(int i) const
+void frmMonth::rebuildAttendMatrix()
 {
-    return i >= 0 && i < numtimes() ? m_classTimes[std::size_t(i)].key : QString();
+    BusyPointer busy;
+    // A month without classes keeps the columns it last had out of sight.
+    const bool shown = !selectedclass().isEmpty();
+    Attendance::writeSheet(month(), shown ? sheetMarks() : std::vector<Attendance::SheetMark>());
+    // A sheet without the members missing from the grid still prints what the grid holds.
+    try {
+        Attendance::addUnlistedMembers(selecteddojang(), selectedart(), month(),
+                                       shown ? lessonTags() : QStringList());
+    } catch (const talvora::Error& e) {
+        qCWarning(lcUi).noquote()
+            << "attendance sheet: the members without attendance were not added:" << e.message();
+        panel(1)->setText(QStringLiteral("The printed sheet lacks the members without "
+                                         "attendance (see talvora.log) "));
+    }
 }
 
-QString frmMonth::getitemtime(int i) const
+// --- Marks, the pointer, drops, toolbar and menus -----------------------------------------------
+
+void frmMonth::listCellEdited(int row, int column)
 {
-    return i >= 0 && i < numtimes()
-               ? m_classTimes[std::size_t(i)].start.toString(QStringLiteral("HH:mm:ss"))
-               : QString();
+    if (row < 0 || column < fixedcols || grid().headerView(column).look.tag.isEmpty() ||
+        grid().text(row, QStringLiteral("is")) != QLatin1String("Student"))
+        return;
+    if (grid().cell(row, column).check() == Qt::Checked)
+        m_marks.tick(row, column);
+    else
+        m_marks.untick(row, column);
+    showMonthCounts();
+    updatelessoncount(column);
+    Members::studentUpdater().add(grid().text(row, kMonthRowKey), false, false, selectedart());
 }
 
-QTime frmMonth::itemStart(int i) const
+void frmMonth::removeselected()
 {
-    return i >= 0 && i < numtimes() ? m_classTimes[std::size_t(i)].start : QTime(0, 0);
+    if (ListCode::chosenMonthCol(grid()) < 1)
+        return;
+    Grid& g = grid();
+    for (int i = g.selectedCount() - 1; i >= 0; --i)
+        g.removeRow(g.selectedRow(i));
+    Members::studentUpdater().add(QString(), false, true, QString());
 }
 
-QString frmMonth::getroomcolor(int i) const
+void frmMonth::listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers, double x, double y)
 {
-    return i >= 0 && i < numtimes() ? QString::number(m_classTimes[std::size_t(i)].roomColour)
-                                    : QString();
+    m_pointer->mouseDown(buttons, x, y);
 }
 
-QString frmMonth::getclasscolor(int i) const
+void frmMonth::listDoubleClicked(int row)
 {
-    return i >= 0 && i < numtimes() ? QString::number(m_classTimes[std::size_t(i)].classColour)
-                                    : QString();
+    m_pointer->doubleClicked(row);
 }
 
-bool frmMonth::testitem(int i, const QDate& day) const
+void frmMonth::listExpanded(int row)
 {
-    return i >= 0 && i < numtimes() && m_classTimes[std::size_t(i)].occursOn(day);
+    m_pointer->expanded(row);
+}
+
+void frmMonth::expandchild(int row)
+{
+    std::optional<GridRedrawOff> redrawOff;
+    if (grid().redraw())
+        redrawOff.emplace(grid());
+    m_pointer->expanded(row);
+    grid().setExpanded(row, true);
+}
+
+void frmMonth::listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind)
+{
+    m_pointer->headerClicked(level, column, kind);
+}
+
+void frmMonth::storeColumnWidth(GridLevel& level, int column, int widthPixels)
+{
+    m_pointer->columnResized(level, column, widthPixels);
+}
+
+void frmMonth::listDropped(const QMimeData*, Qt::DropAction, Qt::MouseButtons,
+                           Qt::KeyboardModifiers, double x, double y)
+{
+    // Nothing for a drop from this grid or from outside the program.
+    if (GridView* source = droppedFromList())
+        MonthDrop::dropRows(*this, source, x, y);
+}
+
+void frmMonth::toolClicked(QAction* pressed)
+{
+    Grid& g = grid();
+    if (pressed == inactiveButton()) {
+        BusyPointer busy;
+        GridRedrawOff redraw(g);
+        const bool checked = pressed->isChecked();
+        g.setFilterHidden(1, checked);
+        const bool tenShown = (g.rowCount() != 1 && checked) || studentcount != 0;
+        g.setFilterHidden(kFilterTen, !tenShown);
+    } else if (pressed == m_picker->collapse()) {
+        g.collapseAll();
+    } else {
+        m_picker->step(pressed);
+    }
+}
+
+void frmMonth::menuClicked(int index)
+{
+    menus::memberListMenuClick(menubar(), index, this, grid(), selectedart(), selecteddojang());
+}
+
+void frmMonth::menuOpening(int index)
+{
+    if (menus::menuInitPopup(menubar(), index, this, &grid()) == QLatin1String("mnuStudentsTOP"))
+        menus::enableStudentItems(menubar(), grid().selectedCount());
 }

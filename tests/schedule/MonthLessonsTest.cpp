@@ -1,10 +1,13 @@
-// The month window's rules on whole lessons, without a window: a group of members dropped on a
-// lesson, a lesson cancelled with the attendances and charges it had, and the month's
-// cancellations and tag days.
+// The month window's rules on lessons, without a window: a member ticked and unticked, what a
+// typed code names, a group of members dropped on a lesson, a lesson cancelled with the
+// attendances and charges it had, and the month's cancellations and tag days.
 #include "schedule/MonthLessons.h"
 
+#include "core/Sha256.h"
 #include "schedule/AttendPrint.h"
+#include "schedule/MonthCheckIn.h"
 #include "schedule/RecordAttendance.h"
+#include "schedule/RemoveAttendance.h"
 #include "tests/schedule/AttendanceSchool.h"
 
 class MonthLessonsTest : public AttendanceSchool
@@ -53,6 +56,73 @@ protected:
         return failures;
     }
 };
+
+TEST_F(MonthLessonsTest, ATickRecordsTheMemberWithItsChargeOrNothing)
+{
+    const School& s = school();
+    const QDate day(2024, 11, 18);
+    EXPECT_GT(failEachStatement([&] { Attendance::tickLesson(s.anna, s.monday, day); }), 3);
+    EXPECT_EQ(attendedOn(day), QStringList({s.anna}));
+    EXPECT_EQ(count("[order items] WHERE cancelled IS NULL AND classk = ?", {s.monday}), 1);
+    EXPECT_EQ(db().scalarNative("SELECT printf('%.2f', total(amt)) FROM ledger").toString(),
+              "0.00");
+    // A second tick of the same lesson records and bills nothing more.
+    EXPECT_FALSE(Attendance::tickLesson(s.anna, s.monday, day));
+    EXPECT_EQ(attendedOn(day), QStringList({s.anna}));
+    EXPECT_EQ(count("[order items] WHERE classk = ?", {s.monday}), 1);
+    EXPECT_THROW(Attendance::tickLesson(s.anna, s.monday, QDate()), talvora::Error);
+}
+
+TEST_F(MonthLessonsTest, AnUntickTakesTheAttendanceAndItsUnpaidChargeBackOrNothing)
+{
+    const School& s = school();
+    const QDate day(2024, 11, 18);
+    ASSERT_TRUE(Attendance::tickLesson(s.ben, s.monday, day));
+    ASSERT_TRUE(Attendance::tickLesson(s.anna, s.monday, day));
+    EXPECT_GT(failEachStatement([&] { Attendance::removeAttendance(s.anna, s.monday, day); }), 2);
+    EXPECT_EQ(attendedOn(day), QStringList({s.ben}));
+    EXPECT_EQ(count("[order items] WHERE cancelled IS NULL"), 1);
+    EXPECT_EQ(db().scalarNative("SELECT printf('%.2f', total(amt)) FROM ledger").toString(),
+              "0.00");
+}
+
+TEST_F(MonthLessonsTest, ATypedTextNamesOneMemberSeveralOrNone)
+{
+    const School& s = school();
+    const auto code = [this](const QString& member, const QString& data, bool stamped) {
+        db().execNative("INSERT INTO [other id] (db, member, data, deleted) VALUES ('HQ', ?, ?, ?)",
+                        {member, data, stamped ? QVariant(45000) : QVariant()});
+    };
+    code(s.ben, QStringLiteral("card-77"), false);
+    code(s.chloe, Sha256::digest(QStringLiteral("legacy-9")).toUpper(), false);
+    code(s.anna, QStringLiteral("shared"), false);
+    code(s.chloe, QStringLiteral("shared"), false);
+    code(s.anna, QStringLiteral("revoked"), true);
+    using Match = Attendance::TypedMember::Match;
+    const struct
+    {
+        QString typed;
+        Match match;
+        QString key;
+        const char* inactiveName;
+    } cases[] = {
+        {s.anna.toLower(), Match::One, s.anna, ""},
+        {QStringLiteral("bo"), Match::One, s.ben, ""}, // a membership number in another case
+        {QStringLiteral("card-77"), Match::One, s.ben, ""},
+        {QStringLiteral("legacy-9"), Match::One, s.chloe, ""},
+        {s.dev, Match::One, s.dev, "Dev Singh"},
+        {QStringLiteral("shared"), Match::Several, {}, ""},
+        {QStringLiteral("revoked"), Match::None, {}, ""},
+        {QStringLiteral("nobody"), Match::None, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const Attendance::TypedMember found = Attendance::findTypedMember(c.typed);
+        EXPECT_EQ(found.match, c.match);
+        EXPECT_EQ(found.key, c.key);
+        EXPECT_EQ(found.inactiveName, QLatin1String(c.inactiveName));
+    }
+}
 
 TEST_F(MonthLessonsTest, MembersDroppedOnALessonAreRecordedTogetherOrNotAtAll)
 {

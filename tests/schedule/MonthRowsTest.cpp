@@ -10,15 +10,18 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "schedule/MonthMoney.h"
 #include "schedule/ui/ScheduleWindows.h"
 #include "schedule/ui/dlgcancelclass.h"
 #include "tests/schedule/MonthSchool.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 class MonthRowsTest : public MonthSchool
@@ -106,6 +109,38 @@ TEST_F(MonthRowsTest, TicksCountsAndMembersWithoutATick)
     w->reloadstudents();
     EXPECT_FALSE(w->grid().isRowShown(rowOf(*w, QStringLiteral("Chloe"))));
     EXPECT_TRUE(w->grid().isRowShown(rowOf(*w, QStringLiteral("Anna"))));
+}
+
+TEST_F(MonthRowsTest, AMonthReadInPartSaysSoInTheStatusBar)
+{
+    frmMonth* w = open(QDate(2024, 10, 20));
+    const struct
+    {
+        int failing; // the statement of the load that fails
+        QDate month;
+        const char* status;
+    } cases[] = {
+        // The class times: the month shows its members without lessons.
+        {1, QDate(2024, 9, 10),
+         "0 students this month (some lessons could not be read, see "
+         "talvora.log) "},
+        // The members: the grid stays as it was.
+        {2, QDate(2024, 8, 10), "The month could not be read (see talvora.log) "},
+        {0, QDate(2024, 10, 20), "2 students this month "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        {
+            const QSignalBlocker quiet(w->vmonth());
+            w->vmonth()->setDate(c.month);
+        }
+        if (c.failing > 0)
+            DBCalls::gConn().failStatement(c.failing);
+        w->timeclick();
+        DBCalls::gConn().clearFailure();
+        EXPECT_EQ(w->panel(1)->text(), QLatin1String(c.status));
+    }
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
 TEST_F(MonthRowsTest, ATickOnACancelledLessonIsGreyAndNotCounted)
@@ -199,11 +234,10 @@ TEST_F(MonthRowsTest, ARefreshRewritesTheMembersItIsGiven)
     const QStringList keys{anna, chloe, finn};
     const QDate month(2024, 10, 1);
     auto members = Attendance::attendMatrix(month, kMain, kKarate, &keys);
-    auto payments = Attendance::monthPayments(month, &keys);
-    auto orders = Attendance::monthOrders(month, &keys);
+    const Attendance::MonthMoney money = Attendance::monthMoney(month, &keys);
     Db::Currency total;
     ExpandedList expanded;
-    ListCode::monthlist_fill(w->grid(), {*members, *payments, *orders}, *w, total, expanded, false,
+    ListCode::monthlist_fill(w->grid(), {*members, money}, *w, total, expanded, false,
                              w->studentcount, kKarate, true);
     const int a = rowOf(*w, QStringLiteral("Anna"));
     const int c = rowOf(*w, QStringLiteral("Chloe"));

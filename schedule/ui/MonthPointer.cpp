@@ -1,6 +1,5 @@
-// The month window's pointer on its grid: the lesson and member menus, the hover notes and the
-// member photo, double clicks, header clicks, column widths and the order rows of an expanded
-// member.
+#include "schedule/ui/MonthPointer.h"
+
 #include "billing/ui/OrderList.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
@@ -13,6 +12,7 @@
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusClass.h"
+#include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusStudent.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
@@ -44,31 +44,40 @@ QPoint pointerPixels(double x, double y)
 
 } // namespace
 
-void frmMonth::wirePointer()
+MonthPointer::MonthPointer(frmMonth& window) : QObject(&window), m_window(window)
 {
-    m_tips = new cToolTip(this);
-    m_tips->setup(this);
+    menus::setupStudentMenu(m_pop, &window, &window);
+    menus::setupClassMenu(m_popclass, &window);
+    connect(&m_pop, &PopupMenu::initPopupMenu, this, [this](int index) {
+        EventGuard::run(lcUi(), [&] {
+            if (menus::menuInitPopup(m_pop, index, &m_window, &m_window.grid()) ==
+                QLatin1String("mnuStudentsTOP"))
+                menus::enableStudentItems(m_pop, m_window.grid().selectedCount());
+        });
+    });
+    m_tips = new cToolTip(&window);
+    m_tips->setup(&window);
     // The header is a widget of its own: its presses and moves come here to be read as the
     // grid's.
-    QWidget* header = list()->header()->viewport();
+    QWidget* header = window.list()->header()->viewport();
     header->setMouseTracking(true);
-    header->installEventFilter(this);
-    connect(&drag(), &cDrag::hoverMove, this,
+    connect(&window.drag(), &cDrag::hoverMove, this,
             [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y) {
                 EventGuard::run(lcUi(), [&] { hover(buttons, modifiers, x, y); });
             });
 }
 
-bool frmMonth::headerEvent(QEvent* event)
+bool MonthPointer::headerEvent(QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonDblClick)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    QWidget* header = list()->header()->viewport();
+    GridView* list = m_window.list();
+    QWidget* header = list->header()->viewport();
     const auto twips = [&] {
-        const QPoint own = header->mapTo(list(), mouse->position().toPoint());
+        const QPoint own = header->mapTo(list, mouse->position().toPoint());
         return QPointF(Twips::fromPixels(own.x()), Twips::fromPixels(own.y()));
     };
     switch (type) {
@@ -77,7 +86,7 @@ bool frmMonth::headerEvent(QEvent* event)
             return false;
         EventGuard::run(lcUi(), [&] {
             const QPointF at = twips();
-            listMouseDown(mouse->button(), mouse->modifiers(), at.x(), at.y());
+            mouseDown(mouse->button(), at.x(), at.y());
         });
         return true; // the header itself makes no click of it
     case QEvent::MouseMove:
@@ -89,7 +98,7 @@ bool frmMonth::headerEvent(QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
             EventGuard::run(lcUi(), [&] {
-                headerDoubleClicked(list()->header()->logicalIndexAt(mouse->position().toPoint()));
+                headerDoubleClicked(list->header()->logicalIndexAt(mouse->position().toPoint()));
             });
         return false;
     default:
@@ -97,35 +106,17 @@ bool frmMonth::headerEvent(QEvent* event)
     }
 }
 
-int frmMonth::lessonHeaderAt(double x, double y) const
+int MonthPointer::lessonHeaderAt(double x, double y) const
 {
-    const GridHit hit = list()->hitTest(x, y);
-    if (hit.code != GridHit::Header || hit.row >= 0 || !isLessonColumn(hit.column))
+    const GridHit hit = m_window.list()->hitTest(x, y);
+    if (hit.code != GridHit::Header || hit.row >= 0 || !m_window.isLessonColumn(hit.column))
         return -1;
     return hit.column;
 }
 
-bool frmMonth::isLessonColumn(int column) const
-{
-    const GridLevel& level = grid().allLevels();
-    if (column < std::max(fixedcols, 1) || column >= level.columnCount())
-        return false;
-    return level.column(column).style().tag != ListCode::kSeparatorTag &&
-           !grid().headerView(column).look.tag.isEmpty();
-}
-
-QDate frmMonth::lessonDate(int column) const
-{
-    int day = 0;
-    QString classTime;
-    lessonColumnInfo(column, day, classTime);
-    const QDate shown = month();
-    return {shown.year(), shown.month(), day};
-}
-
 // --- Right click --------------------------------------------------------------------------------
 
-void frmMonth::listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers, double x, double y)
+void MonthPointer::mouseDown(Qt::MouseButtons buttons, double x, double y)
 {
     m_justResized = false;
     if (buttons != Qt::RightButton)
@@ -136,17 +127,19 @@ void frmMonth::listMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers, do
         return;
     }
     // Built at each showing, so its commands follow the windows registered meanwhile.
-    menus::setupStudentMenu(m_pop, this, this);
-    enablestudentitems(m_pop);
-    const int index = PopupMenuView::show(m_pop, list(), at);
+    menus::setupStudentMenu(m_pop, &m_window, &m_window);
+    menus::enableStudentItems(m_pop, m_window.grid().selectedCount());
+    const int index = PopupMenuView::show(m_pop, m_window.list(), at);
     if (index != 0)
-        menus::doStudentMenu(index, m_pop, &grid(), selectedart(), selecteddojang());
+        menus::doStudentMenu(index, m_pop, &m_window.grid(), m_window.selectedart(),
+                             m_window.selecteddojang());
 }
 
-void frmMonth::showClassMenu(int column, const QPoint& at)
+void MonthPointer::showClassMenu(int column, const QPoint& at)
 {
-    const QString title = grid().headerView(column).text;
-    selectclass(column, title);
+    const QString title = m_window.grid().headerView(column).text;
+    m_window.selectclass(column, title);
+    cCancellation& cancellations = m_window.cancellations;
     QString key;
     if (!cancellations.k(column).isEmpty()) {
         m_popclass.restore(QStringLiteral("cancelled"));
@@ -158,29 +151,34 @@ void frmMonth::showClassMenu(int column, const QPoint& at)
         m_popclass.restore(QStringLiteral("running"));
         key = cancellations.classk(column);
     }
-    const int index = PopupMenuView::show(m_popclass, list(), at);
+    const int index = PopupMenuView::show(m_popclass, m_window.list(), at);
     if (index != 0)
-        menus::doClassMenu(index, m_popclass, grid(), column, key, lessonDate(column), title);
+        menus::doClassMenu(index, m_popclass, m_window.grid(), column, key,
+                           m_window.lessonDate(column, m_window.month()), title);
 }
 
 // --- Hover --------------------------------------------------------------------------------------
 
-void frmMonth::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x, double y)
+void MonthPointer::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
+                         double y)
 {
     if (buttons & Qt::LeftButton)
         return;
-    const GridHit hit = list()->hitTest(x, y);
-    if (hit.column >= 0 && hit.column < fixedcols) {
+    const GridHit hit = m_window.list()->hitTest(x, y);
+    if (hit.column >= 0 && hit.column < m_window.fixedcols) {
         memberHover(modifiers, x, y);
         return;
     }
     const int column =
-        hit.code == GridHit::Header && hit.row < 0 && isLessonColumn(hit.column) ? hit.column : -1;
+        hit.code == GridHit::Header && hit.row < 0 && m_window.isLessonColumn(hit.column)
+            ? hit.column
+            : -1;
     if (column < 0) {
         m_tips->destroy();
         frmstudentpopup::unload();
         return;
     }
+    cCancellation& cancellations = m_window.cancellations;
     if (cancellations.k(column).isEmpty()) {
         m_tips->destroy();
         memberHover(modifiers, x, y);
@@ -188,7 +186,7 @@ void frmMonth::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, 
     }
     // The note stays while the pointer stays on the header it describes.
     if (column == m_tips->lastcol() && hit.row == m_tips->lastrow()) {
-        frmstudentpopup::showstudent(&grid(), this, modifiers);
+        frmstudentpopup::showstudent(&m_window.grid(), &m_window, modifiers);
         return;
     }
     QString reason = cancellations.reason(column);
@@ -196,42 +194,43 @@ void frmMonth::hover(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, 
         reason = QStringLiteral("(No Reason Given)");
     m_tips->setTitle(cancellations.title(column));
     m_tips->setTipText(reason);
-    m_tips->Create(list());
+    m_tips->Create(m_window.list());
     m_tips->setLastcol(column);
     m_tips->setLastrow(hit.row);
 }
 
-void frmMonth::memberHover(Qt::KeyboardModifiers modifiers, double x, double y)
+void MonthPointer::memberHover(Qt::KeyboardModifiers modifiers, double x, double y)
 {
-    frmstudentpopup::showstudent(&grid(), this, modifiers);
-    m_tips->mouseover(*list(), x, y, kPointerRowKey);
+    frmstudentpopup::showstudent(&m_window.grid(), &m_window, modifiers);
+    m_tips->mouseover(*m_window.list(), x, y, kPointerRowKey);
 }
 
 // --- Double click -------------------------------------------------------------------------------
 
-void frmMonth::listDoubleClicked(int row)
+void MonthPointer::doubleClicked(int row)
 {
+    Grid& grid = m_window.grid();
     if (row < 0)
         return;
-    const QString kind = grid().text(row, kPointerRowKind);
+    const QString kind = grid.text(row, kPointerRowKind);
     if (kind == QLatin1String("Student")) {
-        Routines::openstudent(grid().text(row, kPointerRowKey), selectedart());
+        Routines::openstudent(grid.text(row, kPointerRowKey), m_window.selectedart());
     } else if (kind == QLatin1String("Order") || kind == QLatin1String("Payment")) {
-        const int member = grid().parentRow(row);
+        const int member = grid.parentRow(row);
         if (member >= 0)
-            Routines::openpayment(grid().text(member, kPointerRowKey), &grid(), -1, nullptr,
-                                  QString());
+            Routines::openpayment(grid.text(member, kPointerRowKey), &grid, -1, nullptr, QString());
     }
 }
 
-void frmMonth::headerDoubleClicked(int column)
+void MonthPointer::headerDoubleClicked(int column)
 {
-    if (column < fixedcols || column < 1 || column >= grid().allLevels().columnCount() ||
-        grid().headerView(column).text == kNoClassesCaption)
+    Grid& grid = m_window.grid();
+    if (column < m_window.fixedcols || column < 1 || column >= grid.allLevels().columnCount() ||
+        grid.headerView(column).text == kNoClassesCaption)
         return;
     int day = 0;
     QString classTime;
-    if (!lessonColumnInfo(column, day, classTime) || classTime.isEmpty())
+    if (!m_window.lessonColumnInfo(column, day, classTime) || classTime.isEmpty())
         return;
     const QList<QWidget*> open = WindowFactory::loadedOfKind(ScheduleKind);
     std::optional<WindowFactory::NewWindow<ScheduleWindow, QWidget>> made;
@@ -243,9 +242,11 @@ void frmMonth::headerDoubleClicked(int column)
     auto* schedule = qobject_cast<frmSched*>(window);
     if (!schedule)
         return;
-    schedule->ctd()->setDate(lessonDate(column));
-    schedule->chooseWeek(lessonDate(column));
-    schedule->add_display(selecteddojang(), cmbdojang()->currentText(), QStringLiteral("dojang"));
+    const QDate lesson = m_window.lessonDate(column, m_window.month());
+    schedule->ctd()->setDate(lesson);
+    schedule->chooseWeek(lesson);
+    schedule->add_display(m_window.selecteddojang(), m_window.cmbdojang()->currentText(),
+                          QStringLiteral("dojang"));
     if (made)
         made->show();
     else
@@ -256,29 +257,31 @@ void frmMonth::headerDoubleClicked(int column)
 
 // --- Header clicks and column widths ------------------------------------------------------------
 
-void frmMonth::listHeaderClicked(GridLevel& level, int column, GridHeaderClick kind)
+void MonthPointer::headerClicked(GridLevel& level, int column, GridHeaderClick kind)
 {
     if (kind != GridHeaderClick::Plain && kind != GridHeaderClick::Adding)
         return;
     const bool afterResize = m_justResized;
     m_justResized = false;
-    if (afterResize || &level != &grid().headerLevel())
+    Grid& grid = m_window.grid();
+    if (afterResize || &level != &grid.headerLevel())
         return;
-    if (column >= fixedcols && column > 0) {
-        const QString caption = grid().headerView(column).text;
+    if (column >= m_window.fixedcols && column > 0) {
+        const QString caption = grid.headerView(column).text;
         if (caption == kNoClassesCaption || !caption.contains(QLatin1Char(' ')) ||
-            !isLessonColumn(column))
+            !m_window.isLessonColumn(column))
             return;
-        selectclass(column, caption);
-        ListCode::gWinDefaults().colwidth(this, *defaults(), ListCode::kLessonWidthSlot,
+        m_window.selectclass(column, caption);
+        ListCode::gWinDefaults().colwidth(&m_window, *m_window.defaults(),
+                                          ListCode::kLessonWidthSlot,
                                           qint32(level.column(column).width()));
         return;
     }
-    ListCode::gWinDefaults().clicksort(this, grid(), level, column, *defaults(),
+    ListCode::gWinDefaults().clicksort(&m_window, grid, level, column, *m_window.defaults(),
                                        kind == GridHeaderClick::Adding);
 }
 
-void frmMonth::storeColumnWidth(GridLevel& level, int column, int widthPixels)
+void MonthPointer::columnResized(GridLevel& level, int column, int widthPixels)
 {
     m_justResized = true;
     if (column < 0 || column >= level.columnCount())
@@ -287,48 +290,42 @@ void frmMonth::storeColumnWidth(GridLevel& level, int column, int widthPixels)
         level.column(column).setWidth(ListCode::kSeparatorWidth);
         return;
     }
+    Grid& grid = m_window.grid();
+    cformdefault& layout = *m_window.defaults();
     const qint32 width = qint32(Twips::fromPixels(widthPixels));
-    if (&level != &grid().headerLevel() || column < fixedcols || column < 1) {
+    if (&level != &grid.headerLevel() || column < m_window.fixedcols || column < 1) {
         // A column of the order rows keeps its width apart and gives it to every member's rows.
-        if (&level != &grid().headerLevel() || drag().resizing()) {
-            ListCode::gWinDefaults().colwidth(this, *defaults(), column + 10, width);
-            ListCode::gWinDefaults().flowchangewidths(this, grid(), column, width);
+        if (&level != &grid.headerLevel() || m_window.drag().resizing()) {
+            ListCode::gWinDefaults().colwidth(&m_window, layout, column + 10, width);
+            ListCode::gWinDefaults().flowchangewidths(&m_window, grid, column, width);
         } else {
-            ListCode::gWinDefaults().colwidth(this, *defaults(), column, width);
+            ListCode::gWinDefaults().colwidth(&m_window, layout, column, width);
         }
         return;
     }
     {
-        GridRedrawOff redraw(grid());
-        for (int c = fixedcols; c < level.columnCount(); ++c) {
+        GridRedrawOff redraw(grid);
+        for (int c = m_window.fixedcols; c < level.columnCount(); ++c) {
             if (level.column(c).style().tag != ListCode::kSeparatorTag)
                 level.column(c).setWidth(width);
         }
     }
-    ListCode::gWinDefaults().colwidth(this, *defaults(), ListCode::kLessonWidthSlot, width);
+    ListCode::gWinDefaults().colwidth(&m_window, layout, ListCode::kLessonWidthSlot, width);
 }
 
 // --- Order rows ---------------------------------------------------------------------------------
 
-void frmMonth::listExpanded(int row)
+void MonthPointer::expanded(int row)
 {
-    if (row < 0 || grid().childState(row) != Grid::ChildrenToLoad)
+    Grid& grid = m_window.grid();
+    if (row < 0 || grid.childState(row) != Grid::ChildrenToLoad)
         return;
     // A refill re-expanding rows keeps the grid frozen until it ends.
     std::optional<GridRedrawOff> redrawOff;
-    if (grid().redraw())
-        redrawOff.emplace(grid());
-    const QDate shown = month();
-    ListCode::orderlist_init(grid(), grid().childLevel(row), false, defaults());
-    ListCode::orderlist_fillnode(grid(), row, true, shown.month(), shown.year(), selectedart(),
-                                 QString());
-}
-
-void frmMonth::expandchild(int row)
-{
-    std::optional<GridRedrawOff> redrawOff;
-    if (grid().redraw())
-        redrawOff.emplace(grid());
-    listExpanded(row);
-    grid().setExpanded(row, true);
+    if (grid.redraw())
+        redrawOff.emplace(grid);
+    const QDate shown = m_window.month();
+    ListCode::orderlist_init(grid, grid.childLevel(row), false, m_window.defaults());
+    ListCode::orderlist_fillnode(grid, row, true, shown.month(), shown.year(),
+                                 m_window.selectedart(), QString());
 }

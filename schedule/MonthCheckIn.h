@@ -1,0 +1,33 @@
+// A member marked at a lesson of the month grid: what a typed or scanned text names, and the
+// tick that records the member at the lesson with the charges it brings due.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace Attendance {
+
+// What a text typed or scanned at the month window names.
+struct TypedMember
+{
+    enum class Match
+    {
+        One,
+        Several,
+        None
+    };
+    Match match = Match::None;
+    QString key;          // the stored member key when exactly one member matches
+    QString inactiveName; // the name of that member when not active; empty when active
+};
+
+// The text as a member key in any case, else as a membership number in any case or as a live
+// code of [other id], typed or as its digest. Errors reach the caller.
+TypedMember findTypedMember(const QString& text);
+
+// The member attends the class time's lesson of the day, with the charges it brings due, in
+// one transaction: a failure leaves nothing of it and reaches the caller. False when the member
+// was recorded at that lesson already.
+bool tickLesson(const QString& member, const QString& classTime, const QDate& lesson);
+
+} // namespace Attendance
