@@ -18,6 +18,7 @@
 #include "menus/ui/menusStudent.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
@@ -42,6 +43,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 namespace {
 
