@@ -11,6 +11,18 @@
 
 namespace Attendance {
 
+LessonException lessonCancellation(const QString& classTime, const QDate& day)
+{
+    auto rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("select k, reason from [Cancelled Classes] where [classtime]=? and "
+                       "[when]=dateserial(?,?,?) and deleted is null"),
+        {classTime, day.year(), day.month(), day.day()});
+    if (rs->eof())
+        return {};
+    return {rs->textOr(QStringLiteral("k"), QString()), QStringLiteral("Cancelled Class"),
+            rs->textOr(QStringLiteral("reason"), QString())};
+}
+
 MonthExceptions monthExceptions(const QDate& month)
 {
     const QDate first(month.year(), month.month(), 1);

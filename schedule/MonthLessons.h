@@ -25,6 +25,9 @@ struct MonthExceptions
     QHash<QString, LessonException> tagged;
 };
 
+// The live cancellation of the class time's lesson of the day; empty key and reason for none.
+LessonException lessonCancellation(const QString& classTime, const QDate& day);
+
 // The live cancellations and tag days of the month that holds `month`.
 MonthExceptions monthExceptions(const QDate& month);
 

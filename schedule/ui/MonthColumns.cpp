@@ -1,14 +1,11 @@
 #include "schedule/ui/MonthColumns.h"
 
-#include "core/DBCalls.h"
 #include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "platform/base/LogCategories.h"
-#include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
@@ -16,6 +13,7 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/MonthLessons.h"
 #include "schedule/ui/frmMonth.h"
 
 #include <QLocale>
@@ -214,15 +212,12 @@ void monthlist_init(Grid& grid, frmMonth& window, const QDate& monthDate, cformd
 
 void findCancellation(frmMonth& window, int column, const QDate& lessonDate)
 {
-    auto rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from [Cancelled Classes] where [classtime]=? and "
-                       "[when]=dateserial(?,?,?) and deleted is null"),
-        {window.cancellations.classk(column), lessonDate.year(), lessonDate.month(),
-         lessonDate.day()});
-    if (rs->eof())
+    const Attendance::LessonException found =
+        Attendance::lessonCancellation(window.cancellations.classk(column), lessonDate);
+    if (found.k.isEmpty())
         return;
-    window.cancellations.setK(column, rs->textOr(QStringLiteral("k"), QString()));
-    window.cancellations.setReason(column, rs->textOr(QStringLiteral("reason"), QString()));
+    window.cancellations.setK(column, found.k);
+    window.cancellations.setReason(column, found.reason);
 }
 
 int chosenMonthCol(const Grid& grid)

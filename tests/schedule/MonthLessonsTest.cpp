@@ -167,9 +167,13 @@ TEST_F(MonthLessonsTest, ACancelledLessonTakesItsAttendancesAndTheirChargesBack)
         month.cancelled.value(QStringLiteral("18  ") + s.monday.toLower());
     EXPECT_EQ(cancelled.title, "Cancelled Class");
     EXPECT_EQ(cancelled.reason, "Storm");
+    EXPECT_EQ(Attendance::lessonCancellation(s.monday, day).k, cancelled.k);
+    EXPECT_EQ(Attendance::lessonCancellation(s.monday, day).reason, "Storm");
+    EXPECT_EQ(Attendance::lessonCancellation(s.wednesday, day).k, QString());
     EXPECT_TRUE(Attendance::uncancelLesson(cancelled.k));
     EXPECT_FALSE(Attendance::uncancelLesson(cancelled.k));
     EXPECT_TRUE(Attendance::monthExceptions(day).cancelled.isEmpty());
+    EXPECT_EQ(Attendance::lessonCancellation(s.monday, day).k, QString());
 }
 
 TEST_F(MonthLessonsTest, TagDaysOfTheMonthStopEveryLessonOfTheirDay)
