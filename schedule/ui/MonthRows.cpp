@@ -7,12 +7,11 @@
 #include "lists/ui/ListCodeDropDowns.h"
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/LogCategories.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
-#include "schedule/AttendMatrix.h"
+#include "schedule/MonthMembers.h"
 #include "schedule/MonthMoney.h"
 #include "schedule/ui/frmMonth.h"
 
@@ -97,12 +96,11 @@ void nonMemberRow(Grid& grid, frmMonth& window, const Attendance::MemberMoney& m
 
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
-                    int& studentcount, const QString& artKey, bool updateMode)
+                    int& studentcount, bool updateMode)
 {
     int currentRow = -1;
     expanded.recordListState(grid, currentRow, kKey);
-    Db::Recordset& members = sources.members;
-    const bool any = !(members.bof() && members.eof()) && members.recordCount() > 0;
+    const bool any = !sources.members.members.empty();
     std::optional<GridRedrawOff> redraw;
     cStudentUpdater& updater = Members::studentUpdater();
     if (updateMode) {
@@ -116,7 +114,6 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
     }
 
     const Attendance::MonthMoney& money = sources.money;
-    bool whole = true;
     const QHash<QString, int> columns = lessonColumns(grid, window);
     QHash<QString, int> rowOfKey;
     if (updateMode) {
@@ -128,10 +125,8 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
         }
     }
 
-    if (any)
-        members.moveFirst();
-    while (any && !members.eof()) {
-        const QString key = members.text(kKey);
+    for (const Attendance::MonthMember& member : sources.members.members) {
+        const QString& key = member.key;
         int row = -1;
         if (updateMode && rowOfKey.contains(key)) {
             row = rowOfKey.value(key);
@@ -144,25 +139,23 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
             // A member the fill writes stays, found or new.
             if (updateMode)
                 updater.dropRemoved(key);
-            row = grid.addRow(members.textOr(QStringLiteral("membership number"), QString()));
+            row = grid.addRow(member.number.isNull() ? QString() : member.number.toString());
             grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
             grid.setValue(row, kKey, key);
         }
-        grid.setValue(row, kMemberNumber, members.value(QStringLiteral("membership number")));
-        grid.setValue(row, QStringLiteral("req"), members.value(QStringLiteral("req")));
-        const QVariant lastPhoto = members.value(QStringLiteral("last photo"));
-        grid.setValue(row, QStringLiteral("lastphoto"), lastPhoto);
-        const bool alert = members.longValue(QStringLiteral("req")) != 0 || photoexpired(lastPhoto);
+        grid.setValue(row, kMemberNumber, member.number);
+        grid.setValue(row, QStringLiteral("req"), member.req);
+        grid.setValue(row, QStringLiteral("lastphoto"), member.lastPhoto);
+        const bool alert = member.req != 0 || photoexpired(member.lastPhoto);
         if (alert)
             setrowalert(grid.cell(row, 1).style(), true);
         if (alert && grid.text(row, kMemberNumber).trimmed().isEmpty())
             grid.setValue(row, kMemberNumber, QStringLiteral("?"));
-        const QString first = members.textOr(QStringLiteral("Given Names"), QString());
-        const QString last = members.textOr(QStringLiteral("Surname"), QString());
-        grid.setValue(row, QStringLiteral("firstname"), first);
-        grid.setValue(row, QStringLiteral("lastname"), last);
+        grid.setValue(row, QStringLiteral("firstname"), member.givenNames);
+        grid.setValue(row, QStringLiteral("lastname"), member.surname);
         grid.setValue(row, QStringLiteral("firstname,lastname"),
-                      first + QLatin1Char(' ') + last + QLatin1Char(' ') + key);
+                      member.givenNames + QLatin1Char(' ') + member.surname + QLatin1Char(' ') +
+                          key);
 
         int items = 0;
         if (const auto it = money.members.constFind(key); it != money.members.cend()) {
@@ -179,36 +172,18 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
             grid.setExpanded(row, false);
         }
 
-        // The member's rows: the grade of the window's art, and a tick per lesson attended.
+        // The grade of the window's art, and a tick per lesson attended.
+        if (member.grade) {
+            grid.cell(row, 2).style().picture = beltPicture(member.grade->belt);
+            grid.setValue(row, QStringLiteral("grade"), member.grade->grade);
+            grid.setValue(row, QStringLiteral("beltk"), member.grade->belt);
+            grid.setValue(row, QStringLiteral("level"), member.grade->level);
+        } else if (!grid.hasValue(row, QStringLiteral("grade"))) {
+            grid.setValue(row, QStringLiteral("grade"), -1);
+            grid.setValue(row, QStringLiteral("level"), -1);
+        }
         int attended = 0;
-        for (; !members.eof() && members.text(kKey) == key; members.moveNext()) {
-            try {
-                if (!members.isNull(QStringLiteral("Grade")) &&
-                    members.text(QStringLiteral("artk")).compare(artKey, Qt::CaseInsensitive) ==
-                        0) {
-                    const QString belt = members.text(QStringLiteral("beltk"));
-                    grid.cell(row, 2).style().picture = beltPicture(belt);
-                    grid.setValue(row, QStringLiteral("grade"),
-                                  members.value(QStringLiteral("Grade")));
-                    grid.setValue(row, QStringLiteral("beltk"), belt);
-                    grid.setValue(row, QStringLiteral("level"),
-                                  members.value(QStringLiteral("Level")));
-                } else if (!grid.hasValue(row, QStringLiteral("grade"))) {
-                    grid.setValue(row, QStringLiteral("grade"), -1);
-                    grid.setValue(row, QStringLiteral("level"), -1);
-                }
-            } catch (const talvora::Error& e) {
-                // A grade that cannot be read leaves the cells as they were.
-                if (whole)
-                    qCWarning(lcSchedule).noquote()
-                        << "month grid: a member's grade was not read:" << e.message();
-                whole = false;
-            }
-            if (members.isNull(QStringLiteral("when")))
-                continue;
-            const QDate day = members.dateValue(QStringLiteral("when")).date();
-            const QString tag = QString::number(day.day()) + QStringLiteral("  ") +
-                                members.text(QStringLiteral("classtimek"));
+        for (const QString& tag : member.lessons) {
             const int c = columns.value(tag, -1);
             if (c < 0)
                 continue; // a lesson this month's columns do not show
@@ -229,7 +204,7 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
         nonMemberRow(grid, window, money.nobody, total);
     grid.setFilterHidden(kWithoutTicks, hideWithoutTicks);
     expanded.resetListState(grid, currentRow, kKey);
-    return whole && money.complete;
+    return sources.members.complete && money.complete;
 }
 
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
@@ -243,12 +218,12 @@ bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db
             before += Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
     }
     const QDate shown = window.month();
-    auto members =
-        Attendance::attendMatrix(shown, window.selecteddojang(), window.selectedart(), &keys);
+    const Attendance::MonthMembers members =
+        Attendance::monthMembers(shown, window.selecteddojang(), window.selectedart(), &keys);
     const Attendance::MonthMoney money = Attendance::monthMoney(shown, &keys);
     Db::Currency now;
-    const bool whole = monthlist_fill(grid, {*members, money}, window, now, expanded,
-                                      hideWithoutTicks, studentcount, window.selectedart(), true);
+    const bool whole = monthlist_fill(grid, {members, money}, window, now, expanded,
+                                      hideWithoutTicks, studentcount, true);
     // Members who left the art or the location leave the month.
     for (const QString& key : Members::studentUpdater().removed()) {
         for (int i = grid.topRowCount() - 1; i >= 0; --i) {

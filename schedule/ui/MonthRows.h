@@ -14,34 +14,31 @@ class Grid;
 class frmMonth;
 
 namespace Attendance {
+struct MonthMembers;
 struct MonthMoney;
-}
-namespace Db {
-class Recordset;
-}
+} // namespace Attendance
 
 namespace ListCode {
 
 struct MonthRowSources
 {
-    Db::Recordset& members;              // the attendance matrix, a member's rows adjacent
-    const Attendance::MonthMoney& money; // payments and orders of the month per member
+    const Attendance::MonthMembers& members; // the members with their grades and lessons
+    const Attendance::MonthMoney& money;     // payments and orders of the month per member
 };
 
 // Full mode rebuilds the columns and every row, from a total and studentcount of 0. Update mode
 // rewrites the rows of the members the matrix returns (a new member gets a row), clearing their
 // ticks, money and alert first, and adjusts the total and studentcount; the members met are
 // dropped from the broadcast's removed list. Rows of filter value 1 (no tick) hide when
-// hideWithoutTicks is set. False when a member's row could not be read whole, which is logged
-// once; every other row is filled.
+// hideWithoutTicks is set. False when the members or their money were read only in part.
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
-                    int& studentcount, const QString& artKey, bool updateMode);
+                    int& studentcount, bool updateMode);
 
 // The member-change broadcast's members refreshed on the month's grid: the rows of those the
 // matrix returns rewritten or added, those of members who left the art or the location removed;
 // the total trades what their rows showed for what they show now, and studentcount follows.
-// False when a row could not be read whole.
+// False when the members or their money were read only in part.
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
                        ExpandedList& expanded, bool hideWithoutTicks, int& studentcount);
 

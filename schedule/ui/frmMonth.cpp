@@ -18,14 +18,13 @@
 #include "menus/ui/menusStudent.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
-#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
-#include "schedule/AttendMatrix.h"
 #include "schedule/MonthClasses.h"
 #include "schedule/MonthLessons.h"
+#include "schedule/MonthMembers.h"
 #include "schedule/MonthMoney.h"
 #include "schedule/ui/MonthColumns.h"
 #include "schedule/ui/MonthDrop.h"
@@ -355,11 +354,12 @@ void frmMonth::reloadstudents()
     const int chosen = selectedLessonColumn();
     const QString chosenTag =
         chosen > 0 && m_builtMonth == monthText ? datalist.value(chosen) : QString();
-    auto members = Attendance::attendMatrix(shown, selecteddojang(), m_storedArt);
+    const Attendance::MonthMembers members =
+        Attendance::monthMembers(shown, selecteddojang(), m_storedArt);
     const Attendance::MonthMoney money = Attendance::monthMoney(shown);
     const bool complete =
-        ListCode::monthlist_fill(grid(), {*members, money}, *this, m_total, m_expanded,
-                                 inactiveButton()->isChecked(), studentcount, selectedart(), false);
+        ListCode::monthlist_fill(grid(), {members, money}, *this, m_total, m_expanded,
+                                 inactiveButton()->isChecked(), studentcount, false);
     if (m_gaps != QLatin1String("lessons"))
         m_gaps = complete ? QString() : QStringLiteral("members");
     m_builtMonth = monthText;

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "schedule/MonthMembers.h"
 #include "schedule/MonthMoney.h"
 #include "schedule/ui/ScheduleWindows.h"
 #include "schedule/ui/dlgcancelclass.h"
@@ -75,6 +76,29 @@ TEST_F(MonthRowsTest, MatrixListsTheArtsMembersWithTheirLessons)
     rs = Attendance::attendMatrix(QDate(2024, 10, 1), kMain, kKarate, &keys);
     EXPECT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->text(QStringLiteral("k")), ben);
+}
+
+TEST_F(MonthRowsTest, TheMonthsMembersAreReadOnceWithTheirGradeAndLessons)
+{
+    grade(anna, kKarate, QStringLiteral("HQ.blue"), 3);
+    grade(ben, kJudo, QStringLiteral("HQ.black"), 9); // another art's grade is not shown
+    const Attendance::MonthMembers read =
+        Attendance::monthMembers(QDate(2024, 10, 20), kMain, kKarate);
+    EXPECT_TRUE(read.complete);
+    QStringList members;
+    for (const Attendance::MonthMember& m : read.members)
+        members << m.givenNames + QLatin1Char('|') + m.number.toString() + QLatin1Char('|') +
+                       (m.grade ? m.grade->belt : QStringLiteral("-")) + QLatin1Char('|') +
+                       m.lessons.join(QLatin1Char(','));
+    members.sort();
+    EXPECT_EQ(members, QStringList({"Anna|AL|HQ.blue|2  " + wednesday + ",7  " + monday,
+                                    "Ben|BO|-|7  " + monday, "Chloe|CP|-|"}));
+
+    const QStringList keys{ben};
+    const Attendance::MonthMembers one =
+        Attendance::monthMembers(QDate(2024, 10, 20), kMain, kKarate, &keys);
+    ASSERT_EQ(one.members.size(), 1u);
+    EXPECT_EQ(one.members.front().key, ben);
 }
 
 TEST_F(MonthRowsTest, TicksCountsAndMembersWithoutATick)
@@ -233,12 +257,12 @@ TEST_F(MonthRowsTest, ARefreshRewritesTheMembersItIsGiven)
 
     const QStringList keys{anna, chloe, finn};
     const QDate month(2024, 10, 1);
-    auto members = Attendance::attendMatrix(month, kMain, kKarate, &keys);
+    const Attendance::MonthMembers members = Attendance::monthMembers(month, kMain, kKarate, &keys);
     const Attendance::MonthMoney money = Attendance::monthMoney(month, &keys);
     Db::Currency total;
     ExpandedList expanded;
-    ListCode::monthlist_fill(w->grid(), {*members, money}, *w, total, expanded, false,
-                             w->studentcount, kKarate, true);
+    ListCode::monthlist_fill(w->grid(), {members, money}, *w, total, expanded, false,
+                             w->studentcount, true);
     const int a = rowOf(*w, QStringLiteral("Anna"));
     const int c = rowOf(*w, QStringLiteral("Chloe"));
     const int f = rowOf(*w, QStringLiteral("Finn"));
