@@ -9,6 +9,7 @@
 #include "platform/db/NumberTypes.h"
 #include "platform/db/Recordset.h"
 #include "reports/ExtractColumns.h"
+#include "reports/WorkbookCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +109,9 @@ void checkWorkbook(lxw_error error, const QString& file)
                 .arg(QDir::toNativeSeparators(file), QString::fromUtf8(lxw_strerror(error))));
 }
 
-void writeSheet(lxw_workbook* book, lxw_worksheet* sheet, const ExtractTable& table,
-                const QString& file)
+// Answers the number of rows the sheet holds: the heading and every row with a value.
+int writeSheet(lxw_workbook* book, lxw_worksheet* sheet, const ExtractTable& table,
+               const QString& file)
 {
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -126,13 +128,16 @@ void writeSheet(lxw_workbook* book, lxw_worksheet* sheet, const ExtractTable& ta
         checkWorkbook(worksheet_write_string(sheet, 0, lxw_col_t(c),
                                              table.columns[c].toUtf8().constData(), bold),
                       file);
+    int written = table.columns.isEmpty() ? 0 : 1;
     for (int r = 0; r < table.rows.size(); ++r) {
         const QVariantList& row = table.rows[r];
         const auto at = lxw_row_t(r + 1);
+        bool any = false;
         for (int c = 0; c < row.size(); ++c) {
             const QVariant& value = row[c];
             if (value.isNull() || extractIsBinary(value))
                 continue;
+            any = true;
             lxw_error error = LXW_NO_ERROR;
             if (extractIsNumber(value)) {
                 const double number = value.toDouble();
@@ -147,7 +152,9 @@ void writeSheet(lxw_workbook* book, lxw_worksheet* sheet, const ExtractTable& ta
             }
             checkWorkbook(error, file);
         }
+        written += any ? 1 : 0;
     }
+    return written;
 }
 
 // --- Documents written by this process, which later statements add their tables to -----------
@@ -243,6 +250,7 @@ void writeWorkbook(const QString& file, const QList<ExtractTable>& tables)
         throw talvora::Error(QStringLiteral("The workbook %1 could not be made.")
                                  .arg(QDir::toNativeSeparators(file)));
     QSet<QString> used;
+    QList<int> rowsPerSheet;
     try {
         for (const ExtractTable& table : tables) {
             const QByteArray sheetName = sheetNameFor(table.name, used).toUtf8();
@@ -250,14 +258,20 @@ void writeWorkbook(const QString& file, const QList<ExtractTable>& tables)
             if (!sheet)
                 throw talvora::Error(QStringLiteral("The worksheet %1 could not be added to %2.")
                                          .arg(table.name, QDir::toNativeSeparators(file)));
-            writeSheet(book, sheet, table, file);
+            rowsPerSheet << writeSheet(book, sheet, table, file);
         }
     } catch (...) {
         workbook_close(book);
         QFile::remove(file);
         throw;
     }
-    checkWorkbook(workbook_close(book), file);
+    try {
+        checkWorkbook(workbook_close(book), file);
+        checkWrittenWorkbook(file, rowsPerSheet);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
+    }
     PrivateFile::restrict(file);
 }
 

@@ -120,6 +120,7 @@ TEST_F(FailingWritesTest, AnOutputThatCannotBeWrittenIsReportedAndLeavesTheOldFi
         {"HQ.roll", "exports/roll.txt", Failure::StatementFails, "Roll"},
         {"HQ.roll", "exports/roll.htm", Failure::StatementFails, "Roll"},
         {"HQ.roll", "exports/roll.db", Failure::DiskFull, "Roll"},
+        {"HQ.roll", "exports/roll.xlsx", Failure::DiskFull, "Roll"},
         {"HQ.roll", "exports/roll.txt", Failure::DiskFull, "Roll"},
         {"HQ.roll", "exports/roll.htm", Failure::DiskFull, "Roll"},
         {"HQ.roll", "blocked/roll.db", Failure::FolderIsAFile, "Roll"},
@@ -172,8 +173,9 @@ TEST_F(FailingWritesTest, AnOutputThatCannotBeWrittenIsReportedAndLeavesTheOldFi
         EXPECT_TRUE(said.text.startsWith(QStringLiteral("Error "))) << said.text.toStdString();
         EXPECT_TRUE(desktop.opened.isEmpty()) << "no document is opened as if it were done";
         EXPECT_EQ(everythingIn(folder), before) << "nothing half-made beside it";
-        if (c.failure != Failure::FolderIsAFile)
+        if (c.failure != Failure::FolderIsAFile) {
             EXPECT_EQ(failingBytes(old), kOldFile);
+        }
     }
 }
 
