@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
-    libxlsxwriter-dev
+    libxlsxwriter-dev zlib1g-dev
     breeze-icon-theme libqt6svg6
     libsane-dev libsane1 qt6-image-formats-plugins
     poppler-utils unzip
