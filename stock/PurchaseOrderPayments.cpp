@@ -133,6 +133,14 @@ Db::Currency paid(const Grid& list)
     return sum;
 }
 
+Db::Currency owing(Db::Currency total, const Grid& list, int editRow, Db::Currency editAmount)
+{
+    Db::Currency paidSoFar = paid(list);
+    if (editRow >= 0 && editRow < list.rowCount() && list.filterValue(editRow) != kRemoved)
+        paidSoFar += editAmount - cellmoney(list.value(editRow, QStringLiteral("payment")));
+    return (total - paidSoFar).roundCents();
+}
+
 QList<PoPayment> records(const Grid& list)
 {
     QList<PoPayment> payments;

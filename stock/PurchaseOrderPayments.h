@@ -44,6 +44,10 @@ bool complete(const Grid& list);
 bool typedReadableOrSay(Grid& list);
 // What the payments not cancelled add up to.
 Db::Currency paid(const Grid& list);
+// What is still owed on an order of the total: the total less what is paid, the row being typed
+// (editRow, -1 for none) counted at the amount typed so far.
+Db::Currency owing(Db::Currency total, const Grid& list, int editRow = -1,
+                   Db::Currency editAmount = {});
 // The payments as the save takes them.
 QList<PoPayment> records(const Grid& list);
 

@@ -109,6 +109,12 @@ QString locationaddress(const QString& locationKey)
     return place->eof() ? QString() : place->textOr(QStringLiteral("Shipping"), {});
 }
 
+QString newOrderDelivery(const QString& userKey, const QString& firstLocationKey)
+{
+    const QString own = firstLocationKey.isEmpty() ? QString() : locationaddress(firstLocationKey);
+    return own.trimmed().isEmpty() ? lastdelivery(userKey) : own;
+}
+
 QString payername(const QString& payerKey)
 {
     const auto payer = DBCalls::gConn().openRecordset(

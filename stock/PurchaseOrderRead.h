@@ -69,6 +69,9 @@ QList<PoItem> readpoitems(const QStringList& itemKeys);
 QString lastdelivery(const QString& userKey);
 // A stock location's own delivery address; "" when it has none.
 QString locationaddress(const QString& locationKey);
+// Where a new order of the user is delivered: the first location's own address when it has one,
+// else the user's last delivery address ("" for neither).
+QString newOrderDelivery(const QString& userKey, const QString& firstLocationKey);
 // "Given Names Surname" of a payer; "? Unknown User" when nobody has the key.
 QString payername(const QString& payerKey);
 

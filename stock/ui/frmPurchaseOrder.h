@@ -10,7 +10,12 @@
 #include "lists/ui/RecordFrame.h"
 #include "platform/db/Currency.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "stock/ui/PurchaseOrderCommandRow.h"
+#include "stock/ui/PurchaseOrderHeader.h"
+#include "stock/ui/PurchaseOrderLinesPane.h"
+#include "stock/ui/PurchaseOrderNotesPane.h"
 #include "stock/ui/PurchaseOrderPaymentsPane.h"
+#include "stock/ui/PurchaseOrderTotalsBar.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +27,6 @@ class DatePicker;
 namespace Stock {
 struct PoSave;
 struct PoStored;
-struct PoItem;
 } // namespace Stock
 class Grid;
 class GridView;
@@ -35,11 +39,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
-class PoReceiveTabs;
+class PoSplits;
 class ScanPicker;
-namespace Db {
-class Recordset;
-} // namespace Db
 
 class frmPurchaseOrder : public QWidget,
                          public PurchaseOrderWindow,
@@ -52,10 +53,6 @@ class frmPurchaseOrder : public QWidget,
     Q_INTERFACES(ReusableWindow PurchaseOrderWindow UnsavedWork ReportParameterSource
                      SupplierCatalogueListener PaymentsList)
 public:
-    // Where the window keeps its splitter bars in its layout record (per cent).
-    static constexpr int kNotesSplitSlot = 0;
-    static constexpr int kPaymentsSplitSlot = 1;
-
     explicit frmPurchaseOrder(QWidget* parent = nullptr);
     ~frmPurchaseOrder() override;
 
@@ -74,11 +71,6 @@ public:
     void menubar_InitPopupMenu(int index);
 
     // --- The frame (frmPurchaseOrderFrame.cpp) -------------------------------------------------
-    // The supplier list read again; the chosen supplier stays chosen.
-    void refillvendors();
-    // Every stock location, deleted ones too (an old order keeps showing its own); the chosen
-    // one stays chosen.
-    void refillstocklocALL();
     // Becoming the active window: the scanner picker claims its device again, the supplier and
     // location lists are read again, and an open item library is told the order's supplier.
     void Form_Activate();
@@ -102,22 +94,14 @@ public:
     void addPayment(const QString& payerKey, const QString& accountKey);
     // New payments selected go at once; stored ones are hidden and cancelled by the next save.
     void delSelectedPayments() override;
-    GridView* tlstpayments() const;
-    PopupMenu& paymentMenu() { return m_payments->menu(); }
+    GridView* tlstpayments() const { return m_lines->paymentsView(); }
+    PopupMenu& paymentMenu() { return m_lines->paymentsPane()->menu(); }
 
-    QTabWidget* tabs() const { return m_tabs; }
+    QTabWidget* tabs() const { return m_lines->tabs(); }
     // The day the delivery being entered is booked on.
     QDate receiveDate() const;
 
     // --- Adding items (frmPurchaseOrderItems.cpp) ---------------------------------------------
-    // One line of a live stock item on the order grid (Qty 1) or the receive list (Rcvd 1 of
-    // the delivery being received), at the supplier's cost, else at the item's own cost marked
-    // as not listed; -1 when the key names no live stock item.
-    int addStockItem(Grid& target, const QString& itemKey);
-    int addItemRow(Grid& target, const Stock::PoItem& item);
-    // The stock items selected in the source, one line each unless the target has it already;
-    // anything else selected is refused with a message.
-    void dropStockItems(Grid& source, Grid& target);
     // A stock item scanned: counted up, or added, on the order while unsent and on the delivery
     // being received while sent; refused on a closed order.
     void itemscan(const QString& itemKey);
@@ -132,10 +116,6 @@ public:
     // Lists on the Receive tab what a sent, open order still awaits, each line once however
     // often it runs; the rows of the delivery being entered are listed again. Returns how many.
     int listoutstanding();
-    // A box's value for the database: its trimmed text, a combo's item key, Null when blank.
-    static QVariant getfieldtext(const QWidget* box);
-    // Puts a stored value into a box; Null leaves the box as it is.
-    static void setfieldtext(QWidget* box, const QVariant& value);
 
     QString pok;
     bool issent = false;
@@ -145,24 +125,24 @@ public:
     Db::Currency totalcost;
     Db::Currency totalpaid;
 
-    Grid& orderLines() const;
-    Grid& receiveLines() const;
-    Grid& payments() const;
-    GridView* tlstorder() const { return m_tlstorder; }
-    GridView* tlstRecvd() const { return m_tlstRecvd; }
-    QComboBox* cmbVendor() const { return m_cmbVendor; }
-    QComboBox* cmbStockLocation() const { return m_cmbStockLocation; }
-    QLineEdit* txtPO() const { return m_txtPO; }
-    QPlainTextEdit* txtdelivery() const { return m_txtdelivery; }
-    QPlainTextEdit* txtmynotes() const { return m_txtmynotes; }
-    QPlainTextEdit* txtvendornotes() const { return m_txtvendornotes; }
-    DatePicker* dsent() const { return m_dsent; }
+    Grid& orderLines() const { return m_lines->orderLines(); }
+    Grid& receiveLines() const { return m_lines->receiveLines(); }
+    Grid& payments() const { return m_lines->payments(); }
+    GridView* tlstorder() const { return m_lines->orderView(); }
+    GridView* tlstRecvd() const { return m_lines->receiveView(); }
+    QComboBox* cmbVendor() const { return m_header->cmbVendor(); }
+    QComboBox* cmbStockLocation() const { return m_header->cmbStockLocation(); }
+    QLineEdit* txtPO() const { return m_header->txtPO(); }
+    QPlainTextEdit* txtdelivery() const { return m_header->txtdelivery(); }
+    QPlainTextEdit* txtmynotes() const { return m_notes->txtmynotes(); }
+    QPlainTextEdit* txtvendornotes() const { return m_notes->txtvendornotes(); }
+    DatePicker* dsent() const { return m_header->dsent(); }
     QCalendarWidget* ddate() const;
-    QCheckBox* chkclosed() const { return m_chkclosed; }
-    QPushButton* cmdsent() const { return m_cmdsent; }
-    QPushButton* cmdSave() const { return m_cmdSave; }
-    QString totalPanel() const;
-    QString owingPanel() const;
+    QCheckBox* chkclosed() const { return m_commands->chkclosed(); }
+    QPushButton* cmdsent() const { return m_commands->cmdsent(); }
+    QPushButton* cmdSave() const { return m_commands->cmdSave(); }
+    QString totalPanel() const { return m_totals->totalText(); }
+    QString owingPanel() const { return m_totals->owingText(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
@@ -173,26 +153,15 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();
-    // The splitter bars where the user left them last time, else where they start.
-    void restoreSplits();
-    void keepSplit(int slot, const QSplitter* splitter);
-    bool m_splitsPlaced = false;
     void wireEdits();
-    void fillCombos();
     void change();
     void retitle();
-    // Header and lines as a sent order shows them: nothing of the order can be typed.
-    void lockSentLines();
-    void cmbStockLocation_Click();
     // Locks what a sent order no longer lets change, and gives the payments their pane.
     void lockSentHeader();
     void cmbVendor_Click();
-    void tlstorder_AfterEdit(int row, int column);
-    void tlstorder_KeyDown(int key);
     Stock::PoSave saveRecords() const;
     void takeSaved(const Stock::PoSave& saved);
     // The stored deliveries of the order under their days' marks, hidden with their days.
@@ -205,40 +174,15 @@ private:
     bool reloadIfStale();
     void setContentEnabled(bool enabled);
     void refreshsuppliers(const QString& supplierKey);
-    void placeScanner();
-    // The list a drag brings rows from, when it is a list of the item library.
-    Grid* libraryDragSource() const;
-    void tlstorder_DragOver(Qt::DropAction* effect);
-    void tlstorder_DragDrop();
-    // Item-library rows dropped on the Receive tab of a sent, open order join the delivery.
-    bool mayReceiveDrop() const;
-    void tlstRecvd_DragOver(Qt::DropAction* effect);
-    void tlstRecvd_DragDrop();
 
     bool m_loading = false;
     bool m_stale = false;
-    QWidget* m_header = nullptr;
-    QComboBox* m_cmbVendor = nullptr;
-    QComboBox* m_cmbStockLocation = nullptr;
-    QLineEdit* m_txtPO = nullptr;
-    QPlainTextEdit* m_txtdelivery = nullptr;
-    QPlainTextEdit* m_txtmynotes = nullptr;
-    QPlainTextEdit* m_txtvendornotes = nullptr;
-    DatePicker* m_dsent = nullptr;
-    QCheckBox* m_chkclosed = nullptr;
-    QPushButton* m_cmdsent = nullptr;
-    QPushButton* m_cmdSave = nullptr;
-    QTabWidget* m_tabs = nullptr;
-    GridView* m_tlstorder = nullptr;
-    GridView* m_tlstRecvd = nullptr;
-    GridView* m_tlstpayments = nullptr;
-    QSplitter* m_panes = nullptr;
+    PoHeaderPanel* m_header = nullptr;
+    PoNotesPane* m_notes = nullptr;
+    PoSplits* m_splits = nullptr;
+    PoLinesPane* m_lines = nullptr;
+    PoCommandRow* m_commands = nullptr;
+    PoTotalsBar* m_totals = nullptr;
     QSplitter* m_notesSplit = nullptr;
     QWidget* m_ctbmenu = nullptr;
-    QLabel* m_orderTotal = nullptr;
-    QLabel* m_owing = nullptr;
-    QWidget* m_sa = nullptr;
-    ScanPicker* m_scanner = nullptr;
-    PoPaymentsPane* m_payments = nullptr;
-    PoReceiveTabs* m_receiving = nullptr;
 };

@@ -452,3 +452,46 @@ TEST_F(PurchaseOrderSaveTest, ThePaymentsListCancelsStoredPaymentsAndWaitsForCom
     EXPECT_EQ(records.at(0).oldAmount.toString(), QStringLiteral("30.00"));
     EXPECT_EQ(Stock::payername(QStringLiteral("HQ.nobody")), QStringLiteral("? Unknown User"));
 }
+
+TEST_F(PurchaseOrderSaveTest, WhatIsOwedCountsThePaymentBeingTypedAtItsTypedAmount)
+{
+    Grid list;
+    Stock::PoPayments::add(list, QStringLiteral("HQ.staff"), QStringLiteral("Kim Lee"),
+                           QStringLiteral("HQ.F"));
+    Stock::PoPayments::add(list, QStringLiteral("HQ.staff"), QStringLiteral("Kim Lee"),
+                           QStringLiteral("HQ.F"));
+    list.setValue(0, QStringLiteral("payment"), QStringLiteral("12.50"));
+    Stock::PoPayments::amountTyped(list, 0);
+    const Db::Currency total = Db::Currency::fromRaw(400000); // 40.00
+    EXPECT_EQ(Stock::PoPayments::owing(total, list).toString(), QStringLiteral("27.50"));
+    EXPECT_EQ(Stock::PoPayments::owing(total, list, 1, Db::Currency::fromRaw(100000)).toString(),
+              QStringLiteral("17.50"))
+        << "the second row counted at the 10.00 being typed";
+    EXPECT_EQ(Stock::PoPayments::owing(total, list, 0, Db::Currency::fromRaw(400000)).toString(),
+              QStringLiteral("0.00"))
+        << "the first row counted at 40.00 instead of its 12.50";
+    EXPECT_EQ(Stock::PoPayments::owing(total, list, 5, Db::Currency::fromRaw(400000)).toString(),
+              QStringLiteral("27.50"))
+        << "a row that is not there counts nothing";
+}
+
+TEST_F(PurchaseOrderSaveTest, ANewOrderGoesToItsLocationsAddressElseWhereTheUserLastHadOneSent)
+{
+    db().execNative("update [stock locations] set Shipping = null where k = ?", {location});
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.staff"), location), QString());
+    PoSave save = fresh();
+    Stock::saveorder(save);
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.staff"), location),
+              QStringLiteral("1 Dojo Lane"));
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.staff"), QString()),
+              QStringLiteral("1 Dojo Lane"));
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.other"), location), QString());
+    db().execNative("update [stock locations] set Shipping = '9 Store Road' where k = ?",
+                    {location});
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.staff"), location),
+              QStringLiteral("9 Store Road"));
+    db().execNative("update [stock locations] set Shipping = '  ' where k = ?", {location});
+    EXPECT_EQ(Stock::newOrderDelivery(QStringLiteral("HQ.staff"), location),
+              QStringLiteral("1 Dojo Lane"))
+        << "a blank address is none";
+}
