@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
@@ -76,6 +77,28 @@ void setLastLesson(const QString& classTimeKey, const QDate& lastLesson)
         QStringLiteral("update classtimes set updated=now(), cancelled=? where k=? and deleted "
                        "is null"),
         {lastLesson, classTimeKey});
+}
+
+void keyRoomsAndClasses()
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    conn.execute(QStringLiteral("update rooms set k=db & '.' & id where k is null"));
+    conn.execute(QStringLiteral("update classes set k=db & '.' & id where k is null"));
+    transaction.commit();
+}
+
+std::optional<qint32> colourOf(Colour owner, const QString& key)
+{
+    auto rs = DBCalls::gConn().openRecordset(
+        owner == Colour::Room ? QStringLiteral("select color from rooms where k=?")
+                              : QStringLiteral("select color from classes where k=?"),
+        {key});
+    if (rs->eof())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 colour = rs->value(0).toInt(&ok);
+    return ok ? std::optional<qint32>(colour) : std::nullopt;
 }
 
 double leadingNumber(const QString& text)

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace ClassTimeStore {
 
@@ -27,6 +28,18 @@ void removeItem(SchedItem::Kind kind, const QString& key);
 
 // Makes the lesson on `lastLesson` the class time's last one.
 void setLastLesson(const QString& classTimeKey, const QDate& lastLesson);
+
+// Gives every room and class stored without a key its key (database and id), so the editor's
+// lists can name them. One transaction.
+void keyRoomsAndClasses();
+
+// The colour stored on a class or a room of the key; none when it has none or the key names none.
+enum class Colour
+{
+    Class,
+    Room
+};
+std::optional<qint32> colourOf(Colour owner, const QString& key);
 
 // The number a typed text begins with, "." as the decimal point ("1.5 points" 1.5); 0 when it
 // begins with none.

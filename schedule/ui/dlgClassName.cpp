@@ -1,29 +1,23 @@
 #include "schedule/ui/dlgClassName.h"
 
 #include "controls/spanbar/Spanbar.h"
-#include "core/DBCalls.h"
 #include "core/DataLinks.h"
-#include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/RoutinesBroadcasts.h"
-#include "core/ui/RoutinesOpeners.h"
-#include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
-#include "lists/ui/cComboHelp.h"
-#include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
-#include "platform/calendar/ui/DateCalendar.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
 #include "recurrence/AttendanceSpan.h"
+#include "recurrence/Scheduling.h"
 #include "schedule/ClassTimeStore.h"
+#include "schedule/ui/ClassDatesTab.h"
+#include "schedule/ui/ClassPlaceBoxes.h"
 #include "schedule/ui/ClassReportList.h"
 #include "schedule/ui/ClassScannerList.h"
 #include "schedule/ui/ClassTimeForm.h"
@@ -43,41 +37,12 @@
 
 namespace {
 
-QComboBox* namedCombo(QWidget* parent, const char* name, bool editable)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(editable);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-// The key of the item the combo shows; "" when its text is no item's (typed, not chosen).
-QString listKey(const QComboBox* combo)
-{
-    const int index = combo->currentIndex();
-    if (index < 0 || combo->itemText(index).compare(combo->currentText(), Qt::CaseInsensitive) != 0)
-        return {};
-    return ComboItems::key(combo, index);
-}
-
 // The editor's time bar as stored: 2778 x 15584 (0.01 mm), no merging, a single interval, and
 // its four colours.
 QByteArray intervalBarState()
 {
     return QByteArray::fromHex("00000100da0a0000e03c000000000000"
                                "0000ffff800000000000d4d0c80000000000");
-}
-
-ClassTimeFields::Choice choiceOf(const QComboBox* combo)
-{
-    return {ComboItems::text(combo), listKey(combo), ComboItems::inList(combo)};
-}
-
-// A typed count taken to the nearest whole number, halves to even; 0 when it is no number.
-int typedCount(const QString& text)
-{
-    return int(std::nearbyint(ClassTimeStore::leadingNumber(text)));
 }
 
 } // namespace
@@ -95,44 +60,31 @@ dlgClassName::dlgClassName(QWidget* parent)
 
 void dlgClassName::buildControls()
 {
-    FramePlus1 = new QGroupBox(QStringLiteral("Class Details"), this);
-    FramePlus1->setObjectName(QStringLiteral("FramePlus1"));
-    cmbloc = namedCombo(FramePlus1, "cmbloc", true);
-    cmdeditloc = new QPushButton(QStringLiteral("Edit Venue..."), FramePlus1);
-    cmdeditloc->setObjectName(QStringLiteral("cmdeditloc"));
-    cmbArt = namedCombo(FramePlus1, "cmbArt", false);
-    Label1 = new QLabel(QStringLiteral("Class:"), FramePlus1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    cmbname = namedCombo(FramePlus1, "cmbname", true);
-    clrclass = new ColourPicker(FramePlus1);
-    clrclass->setObjectName(QStringLiteral("clrclass"));
-    Label5 = new QLabel(QStringLiteral("Room:"), FramePlus1);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    cmbroom = namedCombo(FramePlus1, "cmbroom", true);
-    clrroom = new ColourPicker(FramePlus1);
-    clrroom->setObjectName(QStringLiteral("clrroom"));
-    cmbday = namedCombo(FramePlus1, "cmbday", false);
-    starttime = new QTimeEdit(FramePlus1);
+    auto* frame = new QGroupBox(QStringLiteral("Class Details"), this);
+    frame->setObjectName(QStringLiteral("FramePlus1"));
+    m_places = new ClassPlaceBoxes(frame, this);
+    cmbday = ClassPlaceBoxes::combo(frame, "cmbday", false);
+    starttime = new QTimeEdit(frame);
     starttime->setObjectName(QStringLiteral("starttime"));
     starttime->setDisplayFormat(QStringLiteral("h:mm AP"));
-    dur = new DurationEdit(FramePlus1);
+    dur = new DurationEdit(frame);
     dur->setObjectName(QStringLiteral("dur"));
     interval = new Spanbar(this);
     interval->setObjectName(QStringLiteral("interval"));
     interval->restoreState(intervalBarState());
-    chkholiday = new QCheckBox(QStringLiteral("Observe Holidays"), FramePlus1);
+    chkholiday = new QCheckBox(QStringLiteral("Observe Holidays"), frame);
     chkholiday->setObjectName(QStringLiteral("chkholiday"));
-    txtpointvalue = new QLineEdit(QStringLiteral("1"), FramePlus1);
+    txtpointvalue = new QLineEdit(QStringLiteral("1"), frame);
     txtpointvalue->setObjectName(QStringLiteral("txtpointvalue"));
-    cmbcost = namedCombo(FramePlus1, "cmbcost", false);
-    optcentre = new QRadioButton(QStringLiteral("Centre:"), FramePlus1);
+    cmbcost = ClassPlaceBoxes::combo(frame, "cmbcost", false);
+    optcentre = new QRadioButton(QStringLiteral("Centre:"), frame);
     optcentre->setObjectName(QStringLiteral("optcentre"));
     optcentre->setChecked(true);
-    optExternal = new QRadioButton(QStringLiteral("External:"), FramePlus1);
+    optExternal = new QRadioButton(QStringLiteral("External:"), frame);
     optExternal->setObjectName(QStringLiteral("optExternal"));
-    cmbexternal = namedCombo(FramePlus1, "cmbexternal", false);
+    cmbexternal = ClassPlaceBoxes::combo(frame, "cmbexternal", false);
 
-    auto* grid = new QGridLayout(FramePlus1);
+    auto* grid = new QGridLayout(frame);
     int row = 0;
     const auto addRow = [&](QWidget* label, QWidget* field, QWidget* extra) {
         grid->addWidget(label, row, 0);
@@ -142,10 +94,10 @@ void dlgClassName::buildControls()
         ++row;
     };
     const auto label = [this](const char* text) { return new QLabel(QLatin1String(text), this); };
-    addRow(label("Venue:"), cmbloc, cmdeditloc);
-    addRow(label("Style:"), cmbArt, nullptr);
-    addRow(Label1, cmbname, clrclass);
-    addRow(Label5, cmbroom, clrroom);
+    addRow(label("Venue:"), m_places->cmbloc, m_places->cmdeditloc);
+    addRow(label("Style:"), m_places->cmbArt, nullptr);
+    addRow(m_places->Label1, m_places->cmbname, m_places->clrclass);
+    addRow(m_places->Label5, m_places->cmbroom, m_places->clrroom);
     addRow(label("Day:"), cmbday, nullptr);
     addRow(label("Start Time:"), starttime, nullptr);
     addRow(label("Duration:"), dur, nullptr);
@@ -155,7 +107,7 @@ void dlgClassName::buildControls()
 
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    pstartend = buildDatesTab();
+    m_dates = new ClassDatesTab(this);
     tlstscan = new ClassScannerList(this);
     tlstreports = new ClassReportList(this);
     const struct
@@ -163,7 +115,7 @@ void dlgClassName::buildControls()
         QWidget* page;
         const char* caption;
         const char* key;
-    } pages[] = {{pstartend, "&Start and End", "Dates"},
+    } pages[] = {{m_dates, "&Start and End", "Dates"},
                  {tlstscan, "&Scanners", "Scanners"},
                  {tlstreports, "&Reports", "Reports"}};
     for (const auto& p : pages) {
@@ -181,7 +133,7 @@ void dlgClassName::buildControls()
     buttons->addWidget(OKButton);
     buttons->addWidget(CancelButton);
     auto* details = new QVBoxLayout;
-    details->addWidget(FramePlus1);
+    details->addWidget(frame);
     details->addWidget(tabs, 1);
     details->addLayout(buttons);
     // The bar runs the height of the editor, never shorter than it was stored.
@@ -189,64 +141,6 @@ void dlgClassName::buildControls()
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(details, 1);
     layout->addWidget(interval);
-
-    m_locHelp = new cComboHelp(this);
-    m_locHelp->setCombo(cmbloc);
-    m_nameHelp = new cComboHelp(this);
-    m_nameHelp->setCombo(cmbname);
-    m_roomHelp = new cComboHelp(this);
-    m_roomHelp->setCombo(cmbroom);
-}
-
-QWidget* dlgClassName::buildDatesTab()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("pstartend"));
-    vstart = new DateCalendar(page);
-    vstart->setObjectName(QStringLiteral("vstart"));
-    chkEnd = new QCheckBox(QStringLiteral("These classes stop after:"), page);
-    chkEnd->setObjectName(QStringLiteral("chkEnd"));
-    vend = new DateCalendar(page);
-    vend->setObjectName(QStringLiteral("vend"));
-    frmRepeat = new QGroupBox(QStringLiteral("Repeat"), page);
-    frmRepeat->setObjectName(QStringLiteral("frmRepeat"));
-    optweek = new QRadioButton(QStringLiteral("Every"), frmRepeat);
-    optweek->setObjectName(QStringLiteral("optweek"));
-    optweek->setChecked(true);
-    txtweekcount = new QLineEdit(QStringLiteral("1"), frmRepeat);
-    txtweekcount->setObjectName(QStringLiteral("txtweekcount"));
-    optweekofmonth = new QRadioButton(frmRepeat);
-    optweekofmonth->setObjectName(QStringLiteral("optweekofmonth"));
-    cmbfreq = namedCombo(frmRepeat, "cmbfreq", false);
-    lblofmonth = new QLabel(QStringLiteral("Wed of each month"), frmRepeat);
-    lblofmonth->setObjectName(QStringLiteral("lblofmonth"));
-    optmonth = new QRadioButton(QStringLiteral("15th of every"), frmRepeat);
-    optmonth->setObjectName(QStringLiteral("optmonth"));
-    txtmonths = new QLineEdit(QStringLiteral("1"), frmRepeat);
-    txtmonths->setObjectName(QStringLiteral("txtmonths"));
-
-    auto* repeat = new QGridLayout(frmRepeat);
-    repeat->addWidget(optweek, 0, 0);
-    repeat->addWidget(txtweekcount, 0, 1);
-    repeat->addWidget(new QLabel(QStringLiteral("week(s)"), frmRepeat), 0, 2);
-    repeat->addWidget(optweekofmonth, 1, 0);
-    repeat->addWidget(cmbfreq, 1, 1);
-    repeat->addWidget(lblofmonth, 1, 2);
-    repeat->addWidget(optmonth, 2, 0);
-    repeat->addWidget(txtmonths, 2, 1);
-    repeat->addWidget(new QLabel(QStringLiteral("month(s)"), frmRepeat), 2, 2);
-
-    auto* first = new QVBoxLayout;
-    first->addWidget(new QLabel(QStringLiteral("Date of First Class:"), page));
-    first->addWidget(vstart);
-    auto* last = new QVBoxLayout;
-    last->addWidget(chkEnd);
-    last->addWidget(vend);
-    auto* layout = new QHBoxLayout(page);
-    layout->addLayout(first);
-    layout->addLayout(last);
-    layout->addWidget(frmRepeat);
-    return page;
 }
 
 void dlgClassName::wire()
@@ -254,48 +148,12 @@ void dlgClassName::wire()
     const auto guarded = [this](auto handler) {
         return [this, handler] { EventGuard::run(lcSchedule(), [&] { (this->*handler)(); }); };
     };
-    connect(cmbArt, &QComboBox::currentIndexChanged, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            markChanged();
-            refillByVenueAndStyle(false);
-            updateOK();
-        });
-    });
-    connect(cmbloc, &QComboBox::currentIndexChanged, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            markChanged();
-            cmdeditloc->setEnabled(ComboItems::inList(cmbloc) && WindowFactory::has(DojangKind));
-            refillByVenueAndStyle(true);
-        });
-    });
-    connect(cmbname, &QComboBox::currentIndexChanged, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            loadColour(clrclass, QStringLiteral("classes"), listKey(cmbname));
-            markChanged();
-            retitle();
-        });
-    });
-    connect(cmbroom, &QComboBox::currentIndexChanged, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            loadColour(clrroom, QStringLiteral("rooms"), listKey(cmbroom));
-            markChanged();
-            retitle();
-            markUnknownNames();
-        });
-    });
-    // Typing a name is a change too: the label and OK follow what is typed.
-    for (QComboBox* combo : {cmbloc, cmbname, cmbroom})
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                guarded(&dlgClassName::markChanged));
-    connect(m_locHelp, &cComboHelp::lostFocus, this,
-            [this] { EventGuard::run(lcSchedule(), [this] { askUnmatched(cmbloc); }); });
-    connect(m_nameHelp, &cComboHelp::lostFocus, this,
-            [this] { EventGuard::run(lcSchedule(), [this] { askUnmatched(cmbname); }); });
-    connect(m_roomHelp, &cComboHelp::lostFocus, this,
-            [this] { EventGuard::run(lcSchedule(), [this] { askUnmatched(cmbroom); }); });
+    connect(m_places, &ClassPlaceBoxes::edited, this, guarded(&dlgClassName::markChanged));
+    connect(m_places, &ClassPlaceBoxes::renamed, this, guarded(&dlgClassName::retitle));
+    connect(m_places, &ClassPlaceBoxes::restyled, this, guarded(&dlgClassName::updateOK));
     connect(cmbday, &QComboBox::currentIndexChanged, this, guarded(&dlgClassName::cmbday_Click));
     // The time bar's lesson takes the class colour; the class colour alone is no change.
-    connect(clrclass, &ColourPicker::colourChanged, this,
+    connect(m_places->clrclass, &ColourPicker::colourChanged, this,
             [this](qint32 colour) { interval->setIntervalColor(uint(colour)); });
     connect(interval, &Spanbar::OnChangeInterval, this,
             [this](short, const QDateTime& from, const QDateTime& to) {
@@ -305,8 +163,6 @@ void dlgClassName::wire()
     connect(interval, &Spanbar::OnRemoveInterval, this, [this] {
         EventGuard::run(lcSchedule(), [this] { changeinterval(m_cstart, m_cdur); });
     });
-    connect(clrroom, &ColourPicker::colourChanged, this, guarded(&dlgClassName::markChanged));
-    connect(chkEnd, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
     connect(txtpointvalue, &QLineEdit::editingFinished, this, [this] {
         txtpointvalue->setText(
@@ -314,24 +170,6 @@ void dlgClassName::wire()
     });
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));
-    connect(cmbfreq, &QComboBox::activated, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            optweekofmonth->setChecked(true);
-            markChanged();
-        });
-    });
-    connect(txtweekcount, &QLineEdit::textEdited, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            optweek->setChecked(true);
-            markChanged();
-        });
-    });
-    connect(txtmonths, &QLineEdit::textEdited, this, [this] {
-        EventGuard::run(lcSchedule(), [this] {
-            optmonth->setChecked(true);
-            markChanged();
-        });
-    });
     connect(starttime, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
         EventGuard::run(lcSchedule(), [&] {
             changeinterval(time, m_cdur);
@@ -344,101 +182,52 @@ void dlgClassName::wire()
             markChanged();
         });
     });
-    connect(vstart, &DateCalendar::datePicked, this, [this](int day, int month, int year) {
-        EventGuard::run(lcSchedule(), [&] { vstart_DatePicked(QDate(year, month, day)); });
+    connect(m_dates, &ClassDatesTab::changed, this, guarded(&dlgClassName::markChanged));
+    connect(m_dates, &ClassDatesTab::firstDatePicked, this, [this](const QDate& day) {
+        EventGuard::run(lcSchedule(), [&] { firstDatePicked(day); });
     });
-    connect(vend, &DateCalendar::datePicked, this, guarded(&dlgClassName::vend_DatePicked));
-    connect(cmdeditloc, &QPushButton::clicked, this, guarded(&dlgClassName::editVenue));
     connect(OKButton, &QPushButton::clicked, this, guarded(&dlgClassName::OKButton_Click));
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void dlgClassName::Form_Load()
 {
-    Db::Connection& conn = DBCalls::gConn();
-    conn.execute(QStringLiteral("update rooms set k=db & '.' & id where k is null"));
-    conn.execute(QStringLiteral("update classes set k=db & '.' & id where k is null"));
+    ClassTimeStore::keyRoomsAndClasses();
     tabs->setCurrentIndex(0);
-    DataLinks::fillartcombo(cmbArt);
-    for (QComboBox* combo : {cmbloc, cmbname, cmbroom, cmbcost})
-        reloadcombo(combo);
-    fillRecurrenceCombos();
-    mLocale::applyDateLocale(vstart);
-    mLocale::applyDateLocale(vend);
-    const QDate today = Clock::today();
-    vstart->setDate(today);
-    vend->setDate(today);
-    cmdeditloc->setEnabled(false);
+    DataLinks::fillartcombo(m_places->cmbArt);
+    m_places->reloadAll();
+    reloadcombo(cmbcost);
+    cmbday->clear();
+    for (int day = 0; day <= 6; ++day)
+        ComboItems::addItem(cmbday, Scheduling::weekdayName(day), QString::number(day));
+    ComboItems::selectKey(cmbday, QStringLiteral("0"));
+    m_dates->start(Clock::today());
+    m_places->cmdeditloc->setEnabled(false);
     m_changed = false;
     updateOK();
 }
 
 void dlgClassName::reloadcombo(QComboBox* combo)
 {
-    const auto refill = [combo](cComboData& list, bool blank) {
-        list.Requery();
-        DataLinks::fillcombo(combo, list.Recordset(), blank);
-    };
-    if (combo == cmbloc)
-        refill(DataLinks::gDojangsNoZero(), false);
-    else if (combo == cmbname)
-        refill(DataLinks::gClasses(), false);
-    else if (combo == cmbroom)
-        refill(DataLinks::gRooms(), false);
-    else if (combo == cmbcost)
-        refill(DataLinks::gFreq5Items(), true);
-}
-
-void dlgClassName::refillByVenueAndStyle(bool rooms)
-{
-    const QString venue = listKey(cmbloc);
-    if (rooms) {
-        cComboData& list = DataLinks::gRooms();
-        list.setRecordsource(
-            QStringLiteral("select k, room from rooms where dojang=? group by room,k"), {venue});
-        list.Requery();
-        DataLinks::fillcombo(cmbroom, list.Recordset(), false);
-    }
-    cComboData& classes = DataLinks::gClasses();
-    classes.setRecordsource(QStringLiteral("select k, Description from Classes where dojang=? "
-                                           "and art=? group by Description,k"),
-                            {venue, ComboItems::currentKey(cmbArt)});
-    classes.Requery();
-    DataLinks::fillcombo(cmbname, classes.Recordset(), false);
+    if (m_places->reload(combo) || combo != cmbcost)
+        return;
+    cComboData& fees = DataLinks::gFreq5Items();
+    fees.Requery();
+    DataLinks::fillcombo(cmbcost, fees.Recordset(), true);
 }
 
 void dlgClassName::retitle()
 {
-    setWindowTitle((m_changed ? QStringLiteral("*") : QString()) + ComboItems::text(cmbloc) +
-                   QLatin1Char(':') + cmbday->currentText() + QLatin1Char(' ') +
-                   ComboItems::text(cmbname));
+    setWindowTitle((m_changed ? QStringLiteral("*") : QString()) +
+                   ComboItems::text(m_places->cmbloc) + QLatin1Char(':') + cmbday->currentText() +
+                   QLatin1Char(' ') + ComboItems::text(m_places->cmbname));
     updateOK();
 }
 
 void dlgClassName::updateOK()
 {
-    markUnknownNames();
-    OKButton->setEnabled(!listKey(cmbroom).isEmpty() && !listKey(cmbname).isEmpty() &&
-                         ComboItems::inList(cmbday) && ComboItems::inList(cmbroom) &&
-                         ComboItems::inList(cmbname) && ComboItems::inList(cmbloc));
-}
-
-void dlgClassName::markUnknownNames()
-{
-    for (QComboBox* combo : {cmbname, cmbroom}) {
-        if (!listKey(combo).isEmpty() || !ComboItems::inList(combo))
-            continue;
-        const QSignalBlocker quiet(combo); // choosing the typed name is no change of its own
-        combo->setCurrentIndex(combo->findText(combo->currentText(), Qt::MatchFixedString));
-    }
-    const auto mark = [](QLabel* label, QComboBox* combo) {
-        const bool known = !listKey(combo).isEmpty() && ComboItems::inList(combo);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, known ? Qt::black : Qt::red);
-        label->setPalette(palette);
-    };
-    mark(Label1, cmbname);
-    mark(Label5, cmbroom);
+    m_places->markUnknownNames();
+    OKButton->setEnabled(m_places->complete() && ComboItems::inList(cmbday));
 }
 
 void dlgClassName::markChanged()
@@ -449,19 +238,6 @@ void dlgClassName::markChanged()
     updateOK();
 }
 
-void dlgClassName::loadColour(ColourPicker* picker, const QString& table, const QString& key)
-{
-    picker->setColour(0xffffff);
-    auto rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select color from ") + table + QStringLiteral(" where k=?"), {key});
-    if (rs->eof())
-        return;
-    bool ok = false;
-    const qint32 colour = rs->value(0).toInt(&ok);
-    if (ok)
-        picker->setColour(colour);
-}
-
 void dlgClassName::setTheItem(int index, QWidget* owner)
 {
     m_theitem = index;
@@ -470,19 +246,20 @@ void dlgClassName::setTheItem(int index, QWidget* owner)
 
 void dlgClassName::setArtKey(const QString& key)
 {
-    ComboItems::selectKey(cmbArt, key);
+    ComboItems::selectKey(m_places->cmbArt, key);
 }
 
 void dlgClassName::setLocationKey(const QString& key)
 {
-    ComboItems::selectKey(cmbloc, key);
+    ComboItems::selectKey(m_places->cmbloc, key);
 }
 
 void dlgClassName::setClass(const QString& key, const QString& description)
 {
-    if (!ComboItems::selectKey(cmbname, key))
-        cmbname->setEditText(description);
-    cmbname->lineEdit()->setSelection(0, int(description.size()));
+    QComboBox* name = m_places->cmbname;
+    if (!ComboItems::selectKey(name, key))
+        name->setEditText(description);
+    name->lineEdit()->setSelection(0, int(description.size()));
 }
 
 void dlgClassName::setWeekdayKey(const QString& key)
@@ -497,7 +274,7 @@ void dlgClassName::setIntervalColour(qint32 colour)
 
 void dlgClassName::setRoomKey(const QString& key)
 {
-    ComboItems::selectKey(cmbroom, key);
+    ComboItems::selectKey(m_places->cmbroom, key);
 }
 
 void dlgClassName::setObservesHolidays(bool observes)
@@ -561,32 +338,31 @@ void dlgClassName::retrievelimits()
 void dlgClassName::applyLock()
 {
     m_locked = m_attendcount >= 1;
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             cmbArt, cmbname, optcentre, optExternal, cmbloc, cmbroom, cmbexternal, starttime, dur,
-             interval, frmRepeat, vstart, optweek, optweekofmonth, optmonth, cmbfreq, cmbday,
-             txtweekcount, txtmonths})
+    for (QWidget* control : std::initializer_list<QWidget*>{optcentre, optExternal, cmbexternal,
+                                                            starttime, dur, interval, cmbday})
         control->setEnabled(!m_locked);
-    applyDateLimits();
+    m_places->setEnabled(!m_locked);
+    m_dates->lockTo(m_locked, m_firstattended, m_lastattended);
 }
 
 ClassTimeFields::Choice dlgClassName::location() const
 {
-    return choiceOf(cmbloc);
+    return ClassPlaceBoxes::choiceOf(m_places->cmbloc);
 }
 
 ClassTimeFields::Choice dlgClassName::className() const
 {
-    return choiceOf(cmbname);
+    return ClassPlaceBoxes::choiceOf(m_places->cmbname);
 }
 
 ClassTimeFields::Choice dlgClassName::room() const
 {
-    return choiceOf(cmbroom);
+    return ClassPlaceBoxes::choiceOf(m_places->cmbroom);
 }
 
 QString dlgClassName::artKey() const
 {
-    return ComboItems::currentKey(cmbArt);
+    return ComboItems::currentKey(m_places->cmbArt);
 }
 
 QString dlgClassName::weekdayKey() const
@@ -601,12 +377,12 @@ QString dlgClassName::feeKey() const
 
 qint32 dlgClassName::classColour() const
 {
-    return clrclass->colour();
+    return m_places->clrclass->colour();
 }
 
 qint32 dlgClassName::roomColour() const
 {
-    return clrroom->colour();
+    return m_places->clrroom->colour();
 }
 
 bool dlgClassName::observesHolidays() const
@@ -626,99 +402,59 @@ QString dlgClassName::pointsText() const
 
 QDate dlgClassName::firstDate() const
 {
-    return vstart->date();
+    return m_dates->firstDate();
 }
 
 bool dlgClassName::hasLastDate() const
 {
-    return chkEnd->isChecked();
+    return m_dates->hasLastDate();
 }
 
 QDate dlgClassName::lastDate() const
 {
-    return vend->date();
+    return m_dates->lastDate();
 }
 
 bool dlgClassName::getschedule(int& recurtype, int& recurfreq)
 {
-    if (optweek->isChecked()) {
-        const int weeks = typedCount(txtweekcount->text());
-        if (weeks < 1) {
-            Dialogs::inform(QStringLiteral("Repeat"),
-                            QStringLiteral("The class must repeat every 1 or more weeks: type "
-                                           "the number of weeks."),
-                            Dialogs::Icon::Critical);
-            txtweekcount->setFocus();
-            return false;
-        }
-        recurtype = 0;
-        recurfreq = weeks;
-        return true;
-    }
-    if (optweekofmonth->isChecked()) {
-        recurtype = 1;
-        recurfreq = ComboItems::currentKey(cmbfreq).toInt();
-        return true;
-    }
-    const int months = typedCount(txtmonths->text());
-    if (months < 1) {
-        Dialogs::inform(QStringLiteral("Repeat"),
-                        QStringLiteral("The class must repeat every 1 or more months: type the "
-                                       "number of months."),
-                        Dialogs::Icon::Critical);
-        txtmonths->setFocus();
-        return false;
-    }
-    recurtype = 1;
-    recurfreq = months;
-    return true;
+    return m_dates->repeat(recurtype, recurfreq);
 }
 
-// --- Names not in the lists and the location editor ---------------------------------------
+// --- The weekday and the dates ------------------------------------------------------------
 
-void dlgClassName::askUnmatched(QComboBox* combo)
+void dlgClassName::setFirstDate(const QDate& day)
 {
-    const QString text = ComboItems::text(combo).trimmed();
-    if (m_editing || text.isEmpty() || ComboItems::inList(combo))
-        return;
-    // Without the location editor there is nowhere to create it; the red label says enough.
-    if (!WindowFactory::has(DojangKind))
-        return;
-    const QString what = combo == cmbloc    ? QStringLiteral("Centre '%1' not found, do you want "
-                                                                "to create a new centre?")
-                         : combo == cmbname ? QStringLiteral("Class '%1' not found, do you want "
-                                                             "to create a new class?")
-                                            : QStringLiteral("Room '%1' not found, do you want to "
-                                                             "create a new room?");
-    if (Dialogs::ask({QStringLiteral("Centre does not exist"), what.arg(text), Dialogs::Icon::None,
-                      Dialogs::Yes | Dialogs::No}) != Dialogs::Yes) {
-        combo->setFocus();
-        return;
-    }
-    m_editing = true;
-    if (combo == cmbloc)
-        Routines::opendojang(QString(), this, cmbloc, QStringLiteral("Location"));
-    else if (combo == cmbname)
-        Routines::opendojang(listKey(cmbloc), this, cmbname);
-    else
-        Routines::opendojang(listKey(cmbloc), this, cmbroom, QStringLiteral("Rooms"));
-    m_editing = false;
-    for (QComboBox* refilled : {cmbloc, cmbname, cmbroom})
-        reloadcombo(refilled);
-    if (combo != cmbloc) {
-        ComboItems::setText(combo, text);
-        if (!ComboItems::inList(combo))
-            combo->setFocus();
-    }
+    m_dates->setFirstDate(day);
 }
 
-void dlgClassName::editVenue()
+void dlgClassName::setLastDate(bool hasLastDate, const QDate& day)
 {
-    m_editing = true;
-    Routines::opendojang(listKey(cmbloc), this, nullptr, QStringLiteral("Location"));
-    m_editing = false;
-    for (QComboBox* refilled : {cmbloc, cmbname, cmbroom})
-        reloadcombo(refilled);
+    m_dates->setLastDate(hasLastDate, day);
+}
+
+void dlgClassName::setRepeat(int recurtype, int recurfreq)
+{
+    m_dates->setRepeat(recurtype, recurfreq);
+    m_dates->nameWeekday(cmbday->currentText());
+}
+
+void dlgClassName::cmbday_Click()
+{
+    markChanged();
+    m_dates->followWeekday(ComboItems::currentKey(cmbday).toInt(), cmbday->currentText());
+    retitle();
+}
+
+void dlgClassName::firstDatePicked(const QDate& day)
+{
+    {
+        // The weekday follows the date; it does not move the date again.
+        const QSignalBlocker quiet(cmbday);
+        ComboItems::selectKey(cmbday, QString::number(day.dayOfWeek() % 7));
+    }
+    m_dates->nameWeekday(cmbday->currentText());
+    retitle();
+    markChanged();
 }
 
 // --- Saving ------------------------------------------------------------------------------------
@@ -740,7 +476,7 @@ bool dlgClassName::checkScanners()
         return false;
     ScannerWindows::ClassTime mine;
     mine.k = m_k;
-    mine.repeat = {kind, freq, vstart->date(), chkEnd->isChecked() ? vend->date() : QDate()};
+    mine.repeat = {kind, freq, firstDate(), hasLastDate() ? lastDate() : QDate()};
     mine.weekday = ComboItems::currentKey(cmbday).toInt();
     return tlstscan->check(mine, int(Routines::timetominutes(starttime->time())),
                            [this] { tabs->setCurrentWidget(tlstscan); });

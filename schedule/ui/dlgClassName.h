@@ -15,23 +15,20 @@
 #include <QTime>
 #include <QWidget>
 
+class ClassDatesTab;
+class ClassPlaceBoxes;
 class ClassReportList;
 class ClassScannerList;
 class ColourPicker;
-class DateCalendar;
 class DurationEdit;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimeEdit;
 class Spanbar;
-class cComboHelp;
-class cComboData;
 
 class dlgClassName : public QWidget, public ClassTimeEditor, public RecordFrame
 {
@@ -110,29 +107,18 @@ protected:
 
 private:
     void buildControls();
-    QWidget* buildDatesTab();
     void wire();
     void Form_Load();
-    void fillRecurrenceCombos();
-    void refillByVenueAndStyle(bool rooms);
     void updateOK();
-    void markUnknownNames();
     void markChanged();
     void interval_OnChangeInterval(const QDateTime& from, const QDateTime& to);
-    void loadColour(ColourPicker* picker, const QString& table, const QString& key);
     void applyLock();
-    void applyDateLimits();
-    void askUnmatched(QComboBox* combo);
-    void editVenue();
     // Saves the class time of this editor's key (a new one while it has none) with its scanner
     // windows and reports; false when the editor refuses what it holds, having said why.
     bool saveClassTime(SchedItem& saved);
     void OKButton_Click();
-    // Handlers of the start-and-end tab.
     void cmbday_Click();
-    void vstart_DatePicked(const QDate& day);
-    void vend_DatePicked();
-    void setMonthOfEachLabel();
+    void firstDatePicked(const QDate& day);
 
     QString m_k;
     bool m_itsnew = false;
@@ -145,18 +131,8 @@ private:
     int m_attendcount = 0;
     bool m_locked = false;
     bool m_changed = false;
-    bool m_editing = false;
 
-    QGroupBox* FramePlus1;
-    QComboBox* cmbloc;
-    QPushButton* cmdeditloc;
-    QComboBox* cmbArt;
-    QLabel* Label1;
-    QComboBox* cmbname;
-    ColourPicker* clrclass;
-    QLabel* Label5;
-    QComboBox* cmbroom;
-    ColourPicker* clrroom;
+    ClassPlaceBoxes* m_places;
     QComboBox* cmbday;
     QTimeEdit* starttime;
     DurationEdit* dur;
@@ -168,23 +144,9 @@ private:
     QRadioButton* optExternal;
     QComboBox* cmbexternal;
     QTabWidget* tabs;
-    QWidget* pstartend;
+    ClassDatesTab* m_dates;
     ClassScannerList* tlstscan;
     ClassReportList* tlstreports;
-    DateCalendar* vstart;
-    QCheckBox* chkEnd;
-    DateCalendar* vend;
-    QGroupBox* frmRepeat;
-    QRadioButton* optweek;
-    QLineEdit* txtweekcount;
-    QRadioButton* optweekofmonth;
-    QComboBox* cmbfreq;
-    QLabel* lblofmonth;
-    QRadioButton* optmonth;
-    QLineEdit* txtmonths;
     QPushButton* OKButton;
     QPushButton* CancelButton;
-    cComboHelp* m_locHelp;
-    cComboHelp* m_nameHelp;
-    cComboHelp* m_roomHelp;
 };

@@ -282,3 +282,48 @@ TEST_F(ClassTimeSaveTest, TheScheduleCommandsRefuseAnItemGoneElsewhereAndShowWha
         dialogs().clear();
     }
 }
+
+TEST_F(ClassTimeSaveTest, RoomsAndClassesWithoutAKeyAreKeyedTogetherOrNotAtAll)
+{
+    db().execNative("INSERT INTO Rooms (db, dojang, room) VALUES ('HQ', 'HQ.north', 'Mat 3')");
+    db().execNative("INSERT INTO Classes (db, dojang, art, description, active) VALUES ('HQ', "
+                    "'HQ.north', 'HQ.karate', 'Seniors', 1)");
+    // As rows stored by an older version: without their keys.
+    db().execNative("UPDATE Rooms SET k = NULL WHERE room = 'Mat 3'");
+    db().execNative("UPDATE Classes SET k = NULL WHERE description = 'Seniors'");
+    const auto unkeyed = [&] {
+        return db()
+            .scalarNative("SELECT (SELECT count(*) FROM Rooms WHERE k IS NULL) || '|' || "
+                          "(SELECT count(*) FROM Classes WHERE k IS NULL)")
+            .toString();
+    };
+    int failing = 1;
+    for (;; ++failing) {
+        db().failStatement(failing);
+        try {
+            ClassTimeStore::keyRoomsAndClasses();
+        } catch (const Db::DbError&) {
+            db().clearFailure();
+            EXPECT_EQ(unkeyed(), "1|1") << "statement " << failing;
+            continue;
+        }
+        db().clearFailure();
+        break;
+    }
+    EXPECT_GE(failing, 3) << "rooms and classes";
+    EXPECT_EQ(unkeyed(), "0|0");
+    EXPECT_EQ(
+        db().scalarNative("SELECT k = db || '.' || id FROM Rooms WHERE room = 'Mat 3'").toInt(), 1);
+}
+
+TEST_F(ClassTimeSaveTest, TheColourOfAClassOrRoomIsWhatIsStoredAndNoneWithoutOne)
+{
+    db().execNative("UPDATE Classes SET color = 255 WHERE k = 'HQ.junior'");
+    db().execNative("UPDATE Rooms SET color = NULL WHERE k = 'HQ.hall1'");
+    using ClassTimeStore::Colour;
+    EXPECT_EQ(ClassTimeStore::colourOf(Colour::Class, "HQ.junior"), std::optional<qint32>(255));
+    EXPECT_EQ(ClassTimeStore::colourOf(Colour::Room, "HQ.hall1"), std::nullopt);
+    EXPECT_EQ(ClassTimeStore::colourOf(Colour::Class, "HQ.hall1"), std::nullopt)
+        << "a room's key names no class";
+    EXPECT_EQ(ClassTimeStore::colourOf(Colour::Room, ""), std::nullopt);
+}
