@@ -11,9 +11,11 @@
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -174,6 +176,104 @@ std::vector<BillLine> prepare(const QString& payer, int round, Currency& kept)
         lines.push_back(newLine(payer, "bench.plain", "10", i % 2 == 0));
     return lines;
 }
+
+// A member of the school who has bought and paid `transactions` times before: each time an order
+// of ten items, half of them handed over, paid by one payment allocated to them. The rows go in
+// with the stored money's triggers set aside and the member's row is worked out once after, so
+// that writing a long history costs the same whatever the triggers do.
+QString payerWithHistory(int transactions)
+{
+    static int payers = 0;
+    const LargeSchoolKeys& keys = school().keys();
+    const QString payer = QStringLiteral("bench.payer%1").arg(++payers);
+    Db::Connection& db = DBCalls::gConn();
+    Db::Transaction tx(db);
+    db.execNative(QStringLiteral("INSERT INTO Members (db, k, [Given Names], Surname, dojang) "
+                                 "VALUES (?, ?, 'Payer', ?, ?)"),
+                  {keys.siteCode, payer, payers, keys.locations.value(0)});
+    QStringList setAside;
+    for (auto rs = db.openNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type "
+                                                "= 'trigger' AND name LIKE 'member money%'"));
+         !rs->eof(); rs->moveNext()) {
+        db.execNative(QStringLiteral("DROP TRIGGER [%1]").arg(rs->value(0).toString()));
+        setAside << rs->value(1).toString();
+    }
+    for (int t = 0; t < transactions; ++t) {
+        const QString order = QStringLiteral("%1.o%2").arg(payer).arg(t);
+        const QString payment = QStringLiteral("%1.p%2").arg(payer).arg(t);
+        const QDate day = keys.lastDay.addDays(t - transactions - 40);
+        db.execNative(QStringLiteral("INSERT INTO [order] (db, k, [membership number], [order "
+                                     "date]) VALUES (?, ?, ?, ?)"),
+                      {keys.siteCode, order, payer, day});
+        db.execNative(QStringLiteral("INSERT INTO payments (db, k, [membership number], amount, "
+                                     "stamp) VALUES (?, ?, ?, 300, ?)"),
+                      {keys.siteCode, payment, payer, day});
+        for (int i = 0; i < 10; ++i) {
+            const QString item = QStringLiteral("%1.%2").arg(order).arg(i);
+            db.execNative(QStringLiteral("INSERT INTO [order items] (db, k, [order], [item type], "
+                                         "buy, [supply date]) VALUES (?, ?, ?, ?, 30, ?)"),
+                          {keys.siteCode, item, order,
+                           QString::fromLatin1(i < 3 ? "bench.fee" : "bench.plain"),
+                           i % 2 == 0 ? QVariant(day) : QVariant()});
+            db.execNative(QStringLiteral("INSERT INTO [payment link] (db, payment, [order], "
+                                         "amount) VALUES (?, ?, ?, 30)"),
+                          {keys.siteCode, payment, item});
+        }
+    }
+    for (const QString& definition : std::as_const(setAside))
+        db.execNative(definition);
+    db.execNative(QStringLiteral("INSERT OR REPLACE INTO [member money] SELECT * FROM "
+                                 "[zz_member_money] WHERE k = ?"),
+                  {payer});
+    tx.commit();
+    return payer;
+}
+
+int g_round = 0; // numbers the payments of each prepared transaction
+
+// The seconds the ten bills take to save as the payer's `nth` transaction: the history, then the
+// uniform sold, then the bills.
+double secondsToSaveTransaction(int nth)
+{
+    const QString payer = payerWithHistory(nth - 2);
+    Currency kept;
+    std::vector<BillLine> lines = prepare(payer, g_round++, kept);
+    const Billing::TransactionMoney money = moneyFor(payer, lines, "400", kept);
+    const auto start = std::chrono::steady_clock::now();
+    if (!Billing::savetransaction(money, lines).saved)
+        throw std::runtime_error("the transaction was not saved");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same ten bills saved as a payer's 10th and as another payer's 300th transaction: the
+// time is the 300th's, and `ratio` how much longer it took than the 10th, which a save that
+// costs what it writes keeps near 1.
+void BM_SaveAtAPayersTenthAndThreeHundredthTransaction(benchmark::State& state)
+{
+    openSchool(int(state.range(0)));
+    double tenth = 0, later = 0;
+    for (auto _ : state) {
+        try {
+            const double at10 = secondsToSaveTransaction(10);
+            const double at300 = secondsToSaveTransaction(300);
+            state.SetIterationTime(at300);
+            tenth += at10;
+            later += at300;
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+    }
+    state.counters["10th_ms"] =
+        benchmark::Counter(tenth * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["300th_ms"] =
+        benchmark::Counter(later * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = tenth > 0 ? later / tenth : 0;
+}
+BENCHMARK(BM_SaveAtAPayersTenthAndThreeHundredthTransaction)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)
 {
