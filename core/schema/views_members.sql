@@ -28,6 +28,14 @@ FROM (
     FROM [order items] oi
 ) i;
 
+-- The allocations of members' payments that count, those not refunded: what an order item has
+-- been paid is the sum of these rows naming it.
+CREATE VIEW [zz_member_links] AS
+SELECT l.[id] AS [id], l.[payment] AS [payment], l.[order] AS [order], l.[amount] AS [amount]
+FROM [payment link] l
+INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment]
+WHERE l.[refunded] IS NULL;
+
 -- Each member's money worked out from the orders and payments: what was bought (items not
 -- cancelled) and paid, how much of the payments went to items, the items not yet supplied, the
 -- items still owing and what they still owe after every payment linked to them, whoever paid.
@@ -56,6 +64,24 @@ SELECT m.[k] AS [k],
               WHERE o.[membership number] = m.[k] AND i.[cancelled] IS NULL
                 AND ROUND(i.[owing], 4) > 0), 4) AS [owing]
 FROM [Members] m;
+
+-- Each order item of an order with its buyer, the order's member, and what members have paid
+-- of it: the item as the stored money of its buyer counts it.
+CREATE VIEW [zz_item_money] AS
+SELECT i.[k] AS [k], o.[membership number] AS [member], i.[buy] AS [buy],
+       i.[cancelled] AS [cancelled], i.[supply date] AS [supplied], i.[paid] AS [paid]
+FROM [zz_item_paid] i
+INNER JOIN [order] o ON o.[k] = i.[order];
+
+-- A row written here changes the stored money of its member by what one order item (item 1:
+-- its buy, cancelled and supply date, and what has been paid of it) or one payment (pay) and
+-- allocation (allocated) add to the member's sums; sign -1 takes it away. Nothing is kept here:
+-- the triggers of [member money] write a row as the item or payment was before a change and
+-- one as it is after, so a save costs what it writes, not the member's history.
+CREATE VIEW [zz_member_money_change] AS
+SELECT NULL AS [member], 0 AS [sign], 0 AS [item], NULL AS [buy], NULL AS [cancelled],
+       NULL AS [supplied], 0 AS [paid], NULL AS [pay], NULL AS [allocated]
+WHERE 0;
 
 -- What each member has bought (items not cancelled) and paid, and the member's balance: the
 -- member's own payments not yet linked to any item, less what the member's own items still owe

@@ -140,6 +140,12 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredMoneyIsMadeAndFilledOnOpening)
         {"no table and no triggers", dropTriggers + "DROP TABLE [member money];", {}},
         {"triggers lost or stored in another form", dropTriggers,
          "CREATE TRIGGER [member money_order_insert] AFTER INSERT ON [order] BEGIN SELECT 1; END;"},
+        {"the older form, whose triggers worked a member's row out again at every write, "
+         "without the queries the triggers now write through",
+         dropTriggers + "DROP VIEW [zz_member_money_change]; DROP VIEW [zz_member_links];",
+         "CREATE TRIGGER [member money_item_insert] AFTER INSERT ON [order items] BEGIN"
+         " INSERT OR REPLACE INTO [member money] SELECT * FROM [zz_member_money] WHERE [k] IN"
+         " (SELECT o.[membership number] FROM [order] o WHERE o.[k] = NEW.[order]); END;"},
         {"a table without what the items still owe",
          dropTriggers + "DROP TABLE [member money];"
                         "CREATE TABLE [member money] ([k] TEXT PRIMARY KEY, [totalbuy] REAL,"
@@ -189,6 +195,7 @@ TEST_F(SchemaUpdatesTest, ARefusedRefillKeepsTheOlderQueryUntilTheRowsCanBeWorke
         "INSERT INTO Members (db, k) VALUES ('HQ', 'HQ.anna');"
         "INSERT INTO [order] (db, k, [membership number]) VALUES ('HQ', 'HQ.o1', 'HQ.anna');"
         "INSERT INTO [order items] (db, k, [order], buy) VALUES ('HQ', 'HQ.i1', 'HQ.o1', 80);"
+        "INSERT OR REPLACE INTO [member money] SELECT * FROM [zz_member_money];"
         "CREATE TRIGGER [refuse refill] BEFORE DELETE ON [member money]"
         " BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;");
     const auto anna = [] {
