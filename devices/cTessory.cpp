@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <utility>
 
 struct cTessory::Link
@@ -282,6 +283,9 @@ void cTessory::dropOverlong(Link& link)
 // reads it kept) is handled in slices, so the windows keep answering in between.
 void cTessory::drain(Link& link)
 {
+    // A handler that waits lets anything run, the end of the session too, which takes this
+    // client and its links with it.
+    const QPointer<cTessory> alive(this);
     QElapsedTimer slice;
     slice.start();
     while (!link.lines.empty()) {
@@ -302,6 +306,8 @@ void cTessory::drain(Link& link)
                 << QStringLiteral("A scan from device %1 was dropped: %2")
                        .arg(scan->device, QString::fromUtf8(e.what()));
         }
+        if (!alive)
+            return;
     }
 }
 

@@ -24,8 +24,9 @@ public:
 
     // The member's save, in three steps. Before its transaction: claims the fingerprints the
     // scan server reported since the load (the key is empty for a member not stored yet); the
-    // claim commits apart, so it must not run inside a transaction.
-    virtual void claimFingers(const QString& memberKey) = 0;
+    // claim commits apart, so it must not run inside a transaction. False when a finger could
+    // not be claimed: the user has been told, and the save goes no further.
+    virtual bool claimFingers(const QString& memberKey) = 0;
     // Inside the save's transaction, once the member has its key: writes the ids. Errors reach
     // the caller, whose rollback leaves the list as it was.
     virtual void saveStudent(const QString& memberKey) = 0;

@@ -38,7 +38,7 @@ public:
     void setup() { setup(ItemMode); }
     void releaseDevices() override;
     void setStudent(const QString& memberKey) override;
-    void claimFingers(const QString& memberKey) override;
+    bool claimFingers(const QString& memberKey) override;
     void saveStudent(const QString& memberKey) override;
     void studentSaved() override;
     // Stores the group's codes as barcodes of the item (the group's key when the item is empty)

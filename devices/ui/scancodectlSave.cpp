@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-void scancodectl::claimFingers(const QString& memberKey)
+bool scancodectl::claimFingers(const QString& memberKey)
 {
     m_claimed.clear();
     Grid& grid = list();
@@ -101,49 +101,57 @@ void scancodectl::claimFingers(const QString& memberKey)
             rows.push_back(grid.rowId(row));
     }
     if (rows.empty())
-        return;
+        return true;
     if (DBCalls::gConn().inTransaction())
         throw talvora::Error(QStringLiteral("Fingerprints cannot be claimed while the database is "
                                             "being written."));
     const std::unique_ptr<Db::Connection> aux = Db::openAux(DBCalls::gConn());
-    ClaimWait wait(window(), int(rows.size()));
     QStringList refused;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        // The list may change while the wait runs events.
-        const int row = grid.rowOfId(rows[i]);
-        if (row < 0)
-            continue;
-        const QString finger = grid.text(row, QStringLiteral("data"));
-        const QString name = grid.text(row, QStringLiteral("name"));
-        const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
-        bool numeric = false;
-        const qint64 id = finger.trimmed().toLongLong(&numeric);
-        const bool claimed =
-            numeric && !wait.cancelled() &&
-            wait.claim(int(i), QStringLiteral("%1 (finger id %2)").arg(name, finger),
-                       [&] { return tryClaim(*aux, id, newKey, memberKey, name); });
-        if (claimed) {
-            m_claimed.push_back({rows[i], newKey});
-            continue;
+    bool stopped = false;
+    {
+        // Gone before any message, so that no dead Cancel stays behind it.
+        ClaimWait wait(window(), int(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            // The list may change while the wait runs events.
+            const int row = grid.rowOfId(rows[i]);
+            if (row < 0)
+                continue;
+            const QString finger = grid.text(row, QStringLiteral("data"));
+            const QString name = grid.text(row, QStringLiteral("name"));
+            const QString newKey = DBCalls::gDB() + QLatin1Char('.') + finger.trimmed();
+            bool numeric = false;
+            const qint64 id = finger.trimmed().toLongLong(&numeric);
+            const bool claimed =
+                numeric && !wait.cancelled() &&
+                wait.claim(int(i), QStringLiteral("%1 (finger id %2)").arg(name, finger),
+                           [&] { return tryClaim(*aux, id, newKey, memberKey, name); });
+            if (claimed) {
+                m_claimed.push_back({rows[i], newKey});
+                continue;
+            }
+            qCWarning(lcDevices).noquote()
+                << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
+                       .arg(CheckIn::shown(finger));
+            refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
         }
-        qCWarning(lcDevices).noquote()
-            << QStringLiteral("Finger id %1 was not found unclaimed; it was not stored.")
-                   .arg(CheckIn::shown(finger));
-        refused << QStringLiteral("%1 (finger id %2)").arg(name, finger);
+        stopped = wait.cancelled();
     }
     if (refused.isEmpty())
-        return;
+        return true;
+    m_claimed.clear();
     const QString fingers = refused.join(QStringLiteral(", "));
     Dialogs::inform(QStringLiteral("Fingerprint Not Stored"),
-                    wait.cancelled()
-                        ? QStringLiteral("The wait for %1 was stopped, so it was not stored with "
-                                         "this member. Save again to wait for it once more.")
-                              .arg(fingers)
-                        : QStringLiteral("The scan server has not recorded %1, so it was not "
-                                         "stored with this member. Enrol the finger on the "
-                                         "reader again and save.")
-                              .arg(fingers),
+                    stopped ? QStringLiteral("The wait for %1 was stopped, so the member was not "
+                                             "saved; your changes are still in the window. Save "
+                                             "again to wait for it once more.")
+                                  .arg(fingers)
+                            : QStringLiteral("The scan server has not recorded %1, so the member "
+                                             "was not saved; your changes are still in the "
+                                             "window. Enrol the finger on the reader again, or "
+                                             "delete it from the list, and save again.")
+                                  .arg(fingers),
                     Dialogs::Icon::Warning);
+    return false;
 }
 
 void scancodectl::saveStudent(const QString& memberKey)

@@ -310,7 +310,10 @@ bool frmStudent::dosave()
     const bool scanCodes = scanlist && m_tabinfo.changed(Other);
     if (scanCodes) {
         try {
-            scanlist->claimFingers(m_k);
+            // A finger not claimed stops the save, the window keeping its edits; the list has
+            // said why.
+            if (!scanlist->claimFingers(m_k))
+                return false;
         } catch (const talvora::Error& error) {
             Dialogs::inform(QStringLiteral("Save Student"),
                             error.message() +

@@ -21,10 +21,12 @@ protected:
         list = new scancodectl(host.get());
         list->setup(scancodectl::MemberMode);
     }
-    // The member save's three steps around its transaction; false when the writes failed.
+    // The member save's three steps around its transaction; false when a finger was not
+    // claimed or the writes failed.
     bool save(const QString& member = QStringLiteral("HQ.ann"))
     {
-        list->claimFingers(member);
+        if (!list->claimFingers(member))
+            return false;
         try {
             Db::Transaction tx(DBCalls::gConn());
             list->saveStudent(member);
@@ -125,24 +127,37 @@ TEST_F(ScanCodeStoreTest, AReportedFingerIsClaimedForTheMemberWhenTheServersRowA
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedIsNeitherStoredNorToldAndTheUserKnows)
+TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedStopsTheSaveAndTheUserKnows)
 {
     // A row of the server that another finger id must never reach.
     db().execNative("INSERT INTO [other id] (id, description) VALUES (80, 'finger')");
+    list->addotherscan("", "Card", "C-1", false);
     list->addotherscan("", "Finger ID", "74", true, true, true);
     list->addotherscan("", "Finger ID", "0 or 1=1", true, true, true);
     const int from = sent();
     QElapsedTimer waited;
     waited.start();
-    ASSERT_TRUE(save());
+    ASSERT_FALSE(save());
     EXPECT_LT(waited.elapsed(), 2 * scancodectl::ClaimWaitMs + 1000);
-    EXPECT_EQ(rows("member IS NOT NULL OR k IS NOT NULL"), 0);
+    EXPECT_EQ(rows("member IS NOT NULL OR k IS NOT NULL"), 0) << "the card was not written either";
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages().first().title, "Fingerprint Not Stored");
-    EXPECT_TRUE(dialogs().messages().first().text.contains("finger id 74"));
-    EXPECT_TRUE(dialogs().messages().first().text.contains("finger id 0 or 1=1"));
+    const Dialogs::Message told = dialogs().messages().first();
+    EXPECT_EQ(told.title, "Fingerprint Not Stored");
+    EXPECT_TRUE(told.text.contains("finger id 74"));
+    EXPECT_TRUE(told.text.contains("finger id 0 or 1=1"));
+    EXPECT_TRUE(told.text.contains("the member was not saved; your changes are still in the "
+                                   "window"));
+    EXPECT_EQ(list->list().rowCount(), 3) << "the list keeps what was not saved";
     settleLines();
     EXPECT_TRUE(fingerLines(from).isEmpty());
+
+    // With the fingers that cannot be had taken out, the rest saves.
+    dialogs().clear();
+    list->list().removeRow(rowOfData(list->list(), "74"));
+    list->list().removeRow(rowOfData(list->list(), "0 or 1=1"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(rows("member = 'HQ.ann' AND data = 'C-1'"), 1);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
 TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndCanBeStopped)
@@ -174,7 +189,7 @@ TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndC
     poll.start(5);
     QElapsedTimer waited;
     waited.start();
-    list->claimFingers(QStringLiteral("HQ.ann"));
+    EXPECT_FALSE(list->claimFingers(QStringLiteral("HQ.ann"))) << "Cancel stops the save";
     EXPECT_LT(waited.elapsed(), scancodectl::ClaimWaitMs) << "the wait ended with Cancel";
     EXPECT_EQ(list->list().rowCount(), 2) << "a finger read while waiting reached the list";
     EXPECT_EQ(label, "Waiting for the scan server to record Finger ID (finger id 75)...");

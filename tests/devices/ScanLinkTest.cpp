@@ -60,6 +60,14 @@ protected:
         });
         return *m_client;
     }
+    // A fake client with one device on one link, connected.
+    FakeLinkSocket& connectedLink()
+    {
+        device("HQ.d1", "servera", 4000);
+        fakeClient().connect2Tessory();
+        fakes[0]->establish();
+        return *fakes[0];
+    }
     // A client on real sockets.
     cTessory& tcpClient()
     {
@@ -199,10 +207,7 @@ TEST_F(ScanLinkTest, NothingIsSentOnALinkStillConnecting)
 
 TEST_F(ScanLinkTest, LinesArrivingWhileAScanIsHandledAreHandledOnceInOrder)
 {
-    device("HQ.d1", "servera", 4000);
-    cTessory& client = fakeClient();
-    client.connect2Tessory();
-    fakes[0]->establish();
+    connectedLink();
     // The first scan opens a dialog, whose event loop lets more lines in.
     cTessory::setScanReceiver([this](const Scan& scan) {
         scans << scan.code;
@@ -223,6 +228,21 @@ TEST_F(ScanLinkTest, LinesArrivingWhileAScanIsHandledAreHandledOnceInOrder)
     fakes[0]->arrive("1|HQ.d1||1|s|fifth\r");
     EXPECT_EQ(scans, QStringList({"first", "second", "third", "fourth", "dialog closed", "fifth"}))
         << "each line once, in the order received";
+}
+
+TEST_F(ScanLinkTest, ASessionEndingWhileAScanIsHandledLeavesTheRestUnhandled)
+{
+    FakeLinkSocket& link = connectedLink();
+    // The scan's dialog lets the session end, which drops the client with its links.
+    cTessory::setScanReceiver([this](const Scan& scan) {
+        scans << scan.code;
+        if (scan.code == "first") {
+            fakes.clear();
+            m_client.reset();
+        }
+    });
+    link.arrive("1|HQ.d1||1|s|first\r1|HQ.d1||1|s|second\r1|HQ.d1||1|s|third\r");
+    EXPECT_EQ(scans, QStringList({"first"}));
 }
 
 TEST_F(ScanLinkTest, APartLineIsDroppedWhenTheLinkReconnects)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
 
@@ -29,9 +30,10 @@ public:
     }
     // Each step says whether the program's connection held a transaction then.
     static QString held() { return DBCalls::gConn().inTransaction() ? "in" : "out"; }
-    void claimFingers(const QString& memberKey) override
+    bool claimFingers(const QString& memberKey) override
     {
         calls << QStringLiteral("claim %1 %2").arg(memberKey, held());
+        return !refuseClaim;
     }
     void saveStudent(const QString& memberKey) override
     {
@@ -41,6 +43,7 @@ public:
     }
     void studentSaved() override { calls << QStringLiteral("saved ") + held(); }
     static inline bool failSave = false;
+    static inline bool refuseClaim = false;
     void userChangedCodes() { emit codeschanged(); }
 };
 } // namespace
@@ -89,28 +92,50 @@ TEST_F(StudentWindowTest, TheRegisteredScanListIsPreparedClaimsReleasesAndMarksI
 TEST_F(StudentWindowTest, TheScanCodesAreClaimedBeforeTheSaveWrittenInItAndAnnouncedAfter)
 {
     ScanCodeLists::registerFactory([](QWidget* parent) { return new ScanListStandIn(parent); });
-    for (const bool fail : {true, false}) {
-        SCOPED_TRACE(fail ? "failing" : "saving");
+    struct Case
+    {
+        const char* name;
+        bool refuseClaim;
+        bool failSave;
+        QStringList steps; // after the claim
+        int messages;      // the window's own
+    };
+    const Case cases[] = {
+        // The list told the user why a finger was not claimed: the window writes nothing.
+        {"a finger not claimed", true, false, {}, 0},
+        {"failing", false, true, {"save in"}, 1},
+        {"saving", false, false, {"save in", "saved out"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ScanListStandIn::calls.clear();
-        ScanListStandIn::failSave = fail;
+        ScanListStandIn::refuseClaim = c.refuseClaim;
+        ScanListStandIn::failSave = c.failSave;
         QPointer<frmStudent> ann = open(annKey());
         ASSERT_TRUE(ann);
         auto* list = dynamic_cast<ScanListStandIn*>(child<ScanCodeList>(ann, "scancodes"));
         list->userChangedCodes();
+        ann->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->setText(QStringLiteral("Annette"));
         ScanListStandIn::calls.clear();
-        EXPECT_EQ(ann->dosave(), !fail);
+        EXPECT_EQ(ann->dosave(), c.steps.contains("saved out"));
+        ScanListStandIn::refuseClaim = false;
         ScanListStandIn::failSave = false;
-        QStringList expected{"claim " + annKey() + " out", "save " + annKey() + " in"};
-        if (!fail)
-            expected << "saved out";
+        QStringList expected{"claim " + annKey() + " out"};
+        for (const QString& step : c.steps)
+            expected << (step.startsWith("save ") ? "save " + annKey() + step.mid(4) : step);
         // The window may claim its scanner again meanwhile; only the save's steps count here.
         EXPECT_EQ(
             ScanListStandIn::calls.filter(QRegularExpression(QStringLiteral("^(claim|save)"))),
             expected);
-        EXPECT_EQ(dialogs().messages().size(), fail ? 1 : 0);
+        EXPECT_EQ(dialogs().messages().size(), c.messages);
+        EXPECT_EQ(db().scalarNative("SELECT [Given Names] FROM Members WHERE k = ?", {annKey()})
+                      .toString(),
+                  c.steps.contains("saved out") ? "Annette" : "Ann");
+        EXPECT_TRUE(ann->dirty() != c.steps.contains("saved out")) << "the edits stay unsaved";
         dialogs().answer(Dialogs::No);
         ann->close();
         settle();
         dialogs().clear();
+        db().execNative("UPDATE Members SET [Given Names] = 'Ann' WHERE k = ?", {annKey()});
     }
 }
