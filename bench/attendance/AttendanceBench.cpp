@@ -4,6 +4,7 @@
 // requirement without cover, so that the day is listed out of contract. Each call starts from
 // the same rows: what it wrote is taken away again, untimed.
 #include "bench/support/BenchMain.h"
+#include "bench/support/ClassFeeFamily.h"
 #include "bench/support/LargeSchool.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -54,21 +55,8 @@ const Lesson& lesson()
         Attendance::registerFeeQueries();
         Lesson l{keys.busiestMembers.value(0), keys.classTimes.value(0), keys.lastDay.addDays(1)};
 
+        ClassFeeFamily::give(keys, l.member);
         Db::Transaction tx(db);
-        db.execNative(QStringLiteral("INSERT INTO accounts (db, k, name, acctype) VALUES "
-                                     "(?, 'bench.gst', 'GST Collected', 7)"),
-                      {keys.siteCode});
-        db.execNative(QStringLiteral("INSERT INTO taxrate (db, k, name, rate, taxgroupk, "
-                                     "taxlocationk, accountk) VALUES (?, 'bench.r1', 'GST', 0.1, "
-                                     "'bench.g1', 'bench.home', 'bench.gst')"),
-                      {keys.siteCode});
-        db.execNative(QStringLiteral("UPDATE [item types] SET taxgroup = 'bench.g1', incTax = 1 "
-                                     "WHERE k IN (SELECT itemk FROM [Fee Group Link] "
-                                     "WHERE groupk = ?)"),
-                      {keys.classFeePackage});
-        db.execNative(QStringLiteral("UPDATE Members SET fees = ?1 WHERE k = ?2 OR Family = "
-                                     "(SELECT Family FROM Members WHERE k = ?2)"),
-                      {keys.classFeePackage, l.member});
         db.execNative(QStringLiteral("INSERT INTO [Contract Config] (db, contracttypek, "
                                      "Description, billtok, effectivefrom) "
                                      "VALUES (?, 'bench.type', 'Bench program', ?, ?)"),
@@ -78,7 +66,6 @@ const Lesson& lesson()
                                      "WHERE id = last_insert_rowid()"),
                       {l.member});
         tx.commit();
-        DBCalls::settings().gLocation = QStringLiteral("bench.home");
 
         const QString other =
             DBCalls::gConn()

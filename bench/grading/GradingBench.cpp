@@ -1,6 +1,7 @@
 // On the large school, on its last day: the member browser's promotion pass over every member
 // of one art, as "recommend" runs it: the belts read once, then each member checked against the
-// next belt of the art with the verdict recorded, all in one transaction.
+// next belt of the art with the verdict recorded, all in one transaction. The belts ask for a
+// tenth of their points, so that the pass finds members due and records them.
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
@@ -32,8 +33,12 @@ ConnectedSchool& school(int members)
 {
     static std::map<int, std::unique_ptr<ConnectedSchool>> schools;
     auto& s = schools[members];
-    if (!s)
+    if (!s) {
         s = std::make_unique<ConnectedSchool>(LargeSchoolSize::forMembers(members), kSeed);
+        // The ladder asks for more points than the school's members attend between gradings;
+        // with a tenth of them a share of every art is due, as before a grading day.
+        DBCalls::gConn().execNative(QStringLiteral("UPDATE belts SET points = points / 10"));
+    }
     s->use();
     Clock::setFixed(QDateTime(s->keys().lastDay, QTime(20, 0)));
     return *s;
@@ -75,6 +80,8 @@ void BM_PromotionPassOneArt(benchmark::State& state)
     state.counters["with a belt"] = double(std::count_if(
         members.begin(), members.end(), [](const Member& m) { return !m.belt.isEmpty(); }));
     state.counters["due"] = double(due);
+    if (due == 0)
+        state.SkipWithError("nobody was found due");
 }
 BENCHMARK(BM_PromotionPassOneArt)->Arg(5000)->Arg(15000)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // by hand through the SQLite C API in the same iteration for the ratio. Target: 300 ms at
 // 10,000 members and at most three times the raw query.
 #include "bench/support/ConnectedSchool.h"
+#include "bench/support/PaintCounter.h"
 #include "core/DBCalls.h"
 #include "members/ui/frmStudents.h"
 #include "platform/db/Connection.h"
@@ -56,19 +57,6 @@ BrowserSchool& school()
     instance.use();
     return instance;
 }
-
-// Counts the paints of a widget.
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
 
 // Every column of every row of the browser's query for one location, stepped and copied by
 // hand: the least any fill of these rows could cost.

@@ -1,9 +1,12 @@
 // On the large school (10,000 members, five years of attendance), with a scan device whose
-// scan windows cover every class time: a member's live card read sent by a scan server on a
-// loopback socket, until the attendance is committed (with its charges) and the member queued
-// for the open lists; and 500 timed reads sent at once, with the longest time the user
-// interface could not answer meanwhile. What each call wrote is taken away again, untimed.
+// scan windows cover every class time: a member who pays by attendance (the class-fee package,
+// taxed) read by card from a scan server on a loopback socket, until the attendance and its
+// charges are committed and the member's row in the open member browser shows what the member
+// now owes, drawn; and 500 timed reads sent at once, with the longest time the user interface
+// could not answer meanwhile. What each call wrote is taken away again, untimed.
+#include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
+#include "bench/support/PaintCounter.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -11,10 +14,13 @@
 #include "devices/cTessory.h"
 #include "devices/ui/frmback.h"
 #include "members/ui/StudentUpdater.h"
+#include "members/ui/frmStudents.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
 
@@ -63,7 +69,20 @@ public:
             DBCalls::gConn().execNative(
                 QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(Tables[t])),
                 {before[t]});
+        Members::studentUpdater().add(member, false, false, {});
         Members::studentUpdater().doUpdates();
+    }
+
+    // What the browser's row of the member shows owing.
+    QString shownBalance() const
+    {
+        const Grid& grid = browser->grid();
+        for (int row = 0; row < grid.topRowCount(); ++row) {
+            const int r = grid.topRow(row);
+            if (grid.text(r, QStringLiteral("k")) == member)
+                return grid.text(r, QStringLiteral("balance"));
+        }
+        return QString();
     }
 
     QString member;
@@ -72,6 +91,7 @@ public:
     QDateTime lesson;
     int handled = 0;
     QList<qint64> before;
+    std::unique_ptr<frmStudents> browser;
 
 private:
     ScanSchool()
@@ -96,6 +116,7 @@ private:
                                      "120 FROM ClassTimes WHERE deleted IS NULL"));
         member = school.keys().busiestMembers.value(0);
         classTime = school.keys().classTimes.value(0);
+        ClassFeeFamily::give(school.keys(), member);
         auto ct = db.openRecordset(
             QStringLiteral("SELECT day, [start time] FROM ClassTimes WHERE k = ?"), {classTime});
         const int weekday = int(ct->longValue(QStringLiteral("day"))); // 0 = Sunday
@@ -111,6 +132,14 @@ private:
             members << rs->text(QStringLiteral("k"));
 
         back = std::make_unique<frmback>();
+        // The front desk's member browser on the member's location.
+        browser = std::make_unique<frmStudents>();
+        browser->resize(900, 700);
+        browser->show();
+        browser->setdojang(
+            db.scalarNative(QStringLiteral("SELECT dojang FROM Members WHERE k = ?"), {member})
+                .toString());
+        QCoreApplication::processEvents();
         cTessory::shared().connect2Tessory(); // the login's step
         while (!server.hasPendingConnections())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -130,21 +159,45 @@ private:
     std::unique_ptr<frmback> back;
 };
 
+// The member browser hears of the member when the door's burst is over (three seconds after
+// the last scan); that wait is the browser's choice, so it is left out: the broadcast starts
+// as soon as the scan is handled.
 void BM_LiveScanToAttendance(benchmark::State& state)
 {
     ScanSchool& s = ScanSchool::instance();
     const QByteArray line = QStringLiteral("1|bench.door||1|%1|card\r").arg(s.member).toLatin1();
-    qint64 recorded = 0;
+    QWidget* viewport = s.browser->tlstMonth()->viewport();
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    qint64 recorded = 0, items = 0;
+    bool shown = true;
     for (auto _ : state) {
-        s.sendAndWait(line, 1);
         state.PauseTiming();
+        const QString balanceBefore = s.shownBalance();
+        const int paintsBefore = counter.paints;
+        state.ResumeTiming();
+        s.sendAndWait(line, 1);
+        Members::studentUpdater().doUpdates();
+        QCoreApplication::processEvents();
+        if (counter.paints == paintsBefore)
+            viewport->repaint();
+        state.PauseTiming();
+        shown = shown && s.shownBalance() != balanceBefore;
         recorded = scalar(QStringLiteral("SELECT COUNT(*) FROM Attendance WHERE rowid > ?"),
                           {s.before[0]});
+        items = scalar(QStringLiteral("SELECT COUNT(*) FROM [order items] WHERE rowid > ?"),
+                       {s.before[2]});
         s.undo();
         state.ResumeTiming();
     }
+    viewport->removeEventFilter(&counter);
+    state.counters["order items"] = double(items);
     if (recorded != 1)
         state.SkipWithError("the scan did not record one attendance");
+    else if (items < 1)
+        state.SkipWithError("the scan billed no fee");
+    else if (!shown)
+        state.SkipWithError("the member browser did not show the member's new balance");
 }
 BENCHMARK(BM_LiveScanToAttendance)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

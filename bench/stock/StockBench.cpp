@@ -218,6 +218,26 @@ Stock::PoSave bigOrderRecords(const QString& order)
     return records;
 }
 
+// The catalogue school after that many new orders of 200 lines were sent: made once, on a copy
+// of the school, so that neither each run nor the other benchmarks pay for the sends.
+ConnectedSchool& schoolAfterSends(int sends)
+{
+    static std::map<int, std::unique_ptr<ConnectedSchool>> schools;
+    auto& held = schools[sends];
+    if (!held) {
+        ConnectedSchool& base = school({40, 1000});
+        const Stock::PoSave records = bigOrderRecords(base.keys().bigUnsentOrder);
+        held = std::make_unique<ConnectedSchool>(base);
+        Financials::loadsysaccounts();
+        for (int sent = 0; sent < sends; ++sent) {
+            Stock::PoSave sending = records;
+            Stock::saveorder(sending);
+        }
+    }
+    held->use();
+    return *held;
+}
+
 // A sent, partly received order of 200 lines opened in its window and drawn: the header, the
 // lines with their stock figures and the receive list of what is still awaited.
 void BM_OpenSentPurchaseOrder(benchmark::State& state)
@@ -257,15 +277,10 @@ BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
 // are sent first, as a school does over the months.
 void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
 {
-    const QString order = school({40, 1000}).keys().bigUnsentOrder;
+    const int sends = int(state.range(0));
+    const QString order =
+        (sends > 0 ? schoolAfterSends(sends) : school({40, 1000})).keys().bigUnsentOrder;
     Financials::loadsysaccounts();
-    if (state.range(0) > 0) {
-        Stock::PoSave records = bigOrderRecords(order);
-        for (int sent = 0; sent < state.range(0); ++sent) {
-            Stock::PoSave sending = records;
-            Stock::saveorder(sending);
-        }
-    }
     frmPurchaseOrder window;
     window.set_PO(order, QString());
     window.show();

@@ -25,6 +25,17 @@ ConnectedSchool::ConnectedSchool(const LargeSchoolSize& size, quint32 seed,
     use();
 }
 
+ConnectedSchool::ConnectedSchool(ConnectedSchool& from)
+    : m_keys(from.m_keys), m_opened(from.m_opened)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder for the school");
+    m_path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
+    from.use();
+    DBCalls::gConn().execNative(QStringLiteral("VACUUM INTO ?"), {m_path});
+    use();
+}
+
 ConnectedSchool::~ConnectedSchool()
 {
     if (g_open == this) {

@@ -16,6 +16,9 @@ public:
     ConnectedSchool(const LargeSchoolSize& size, quint32 seed,
                     std::function<void(const LargeSchoolKeys&)> opened = {});
     ~ConnectedSchool();
+    // A copy of the school's file as it stands, with the same keys: a fixture built on it is
+    // built once, and the school itself is left as it was.
+    explicit ConnectedSchool(ConnectedSchool& from);
     ConnectedSchool(const ConnectedSchool&) = delete;
     ConnectedSchool& operator=(const ConnectedSchool&) = delete;
 

@@ -1,0 +1,14 @@
+// A member of the large school charged by attendance, as a school sets one up: the member's
+// family given the class-fee package (a lesson fee and the month's fee, the month discounted
+// for a second of the family), both fees taxed at 10% GST at the location "bench.home".
+#pragma once
+
+#include "bench/support/LargeSchool.h"
+
+namespace ClassFeeFamily {
+
+// Writes it in one transaction on the program's connection and makes "bench.home" this
+// computer's location, where the tax applies.
+void give(const LargeSchoolKeys& keys, const QString& member);
+
+} // namespace ClassFeeFamily
