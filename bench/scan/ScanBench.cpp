@@ -48,9 +48,14 @@ class ScanSchool
 public:
     static ScanSchool& instance()
     {
-        static ScanSchool school;
-        return school;
+        if (!held())
+            held().reset(new ScanSchool);
+        return *held();
     }
+    // Its windows go while the application still stands.
+    static void drop() { held().reset(); }
+    // The browser before the school it shows.
+    ~ScanSchool() { browser.reset(); }
 
     // Sends the bytes from the server and runs events until `count` more scans are handled.
     void sendAndWait(const QByteArray& bytes, int count)
@@ -94,6 +99,12 @@ public:
     std::unique_ptr<frmStudents> browser;
 
 private:
+    static std::unique_ptr<ScanSchool>& held()
+    {
+        static std::unique_ptr<ScanSchool> school;
+        return school;
+    }
+
     ScanSchool()
         : school(LargeSchoolSize::forMembers(10000), kSeed, [](const LargeSchoolKeys& keys) {
               DBCalls::setDB(keys.siteCode);
@@ -247,5 +258,5 @@ BENCHMARK(BM_FiveHundredTimedScansInOneRead)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv, {}, [] { ScanSchool::drop(); });
 }

@@ -1,6 +1,7 @@
 // The main() of a benchmark program that makes windows: offscreen, in a home folder of its own
 // that goes when the program ends. `prepare` runs once the application is up and before any
-// benchmark, for what the benchmarks share and must not time.
+// benchmark, for what the benchmarks share and must not time; `finish` after the last, while
+// the application still stands, for windows the benchmarks kept.
 #pragma once
 
 #include "bench/support/BenchMain.h"
@@ -9,7 +10,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {})
+inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& prepare = {},
+                               const std::function<void()>& finish = {})
 {
     BenchMain::Arguments arguments(argc, argv);
     BenchMain::begin(arguments);
@@ -21,5 +23,8 @@ inline int runWindowBenchmarks(int argc, char** argv, const std::function<void()
     QApplication app(arguments.count, arguments.values());
     if (prepare)
         prepare();
-    return BenchMain::runSpecified(arguments);
+    const int result = BenchMain::runSpecified(arguments);
+    if (finish)
+        finish();
+    return result;
 }
