@@ -11,8 +11,10 @@ namespace {
 
 using Status = TypedAmount::Status;
 
-// The most cents a Currency holds, whichever the sign.
-constexpr qint64 kMostCents = std::numeric_limits<qint64>::max() / (Db::Currency::kScale / 100);
+// The most cents one typed amount may be, whichever the sign: a trillion, beyond any school's
+// money and far enough below what a Currency holds that the totals, balances and change made of
+// typed amounts always fit.
+constexpr qint64 kMostCents = 100'000'000'000'000;
 
 std::optional<qint32> roundedWhole(double value)
 {
@@ -333,8 +335,10 @@ std::optional<qint32> leadingWhole(const QString& text)
 
 double leadingNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
     const QRegularExpressionMatch match = number.match(text);
+    // A number beyond a double is infinite, for the rounding readers to refuse.
     return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 

@@ -38,8 +38,8 @@ struct TypedAmount
 // between groups of three after a first group that is not 0 ("1,200.50" in en_US, "1.200,50" in
 // de_DE); a minus before or after, or
 // brackets round it, for a negative; the locale's currency symbol before or after. Nothing else
-// is an amount. Rounded to whole cents at once, halves to even ("12.505" is 12.50); beyond the
-// money range it is TooLarge, never cut short.
+// is an amount. Rounded to whole cents at once, halves to even ("12.505" is 12.50); beyond a
+// trillion either way it is TooLarge, never cut short, so that every sum of typed amounts fits.
 TypedAmount readAmount(const QString& text, const QLocale& locale = QLocale());
 // The value of a readable text (blank is 0); no value otherwise.
 std::optional<Db::Currency> amount(const QString& text, const QLocale& locale = QLocale());
@@ -166,8 +166,8 @@ std::optional<qint32> whole(const QString& text);
 // The number the text begins with ("12 days" 12, "2.5" 2, "3.5" 4), rounded as whole does; 0
 // when it begins with none; no value when the number does not fit.
 std::optional<qint32> leadingWhole(const QString& text);
-// The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3), written with a point
-// whatever the locale; 0 when it begins with none.
+// The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3, "1e2" 100), written
+// with a point whatever the locale; 0 when it begins with none.
 double leadingNumber(const QString& text);
 // What to tell the user of a whole-number box whose number does not fit.
 QString wholeRefusal(const QString& caption, const QString& text);

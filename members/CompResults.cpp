@@ -1,11 +1,11 @@
 #include "members/CompResults.h"
 
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "members/SaveStep.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 
 namespace CompResults {
@@ -23,18 +23,6 @@ QVariant dateOrNull(const QDate& date)
 
 } // namespace
 
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    return ok ? value : 0;
-}
-
 QStringList save(const QString& memberKey, const QList<Row>& rows)
 {
     Db::Connection& conn = DBCalls::gConn();
@@ -46,7 +34,8 @@ QStringList save(const QString& memberKey, const QList<Row>& rows)
                     QStringLiteral("insert into compresults (db, memberk, [when], competition, "
                                    "division, result, points) values (?, ?, ?, ?, ?, ?, ?)"),
                     {DBCalls::gDB(), memberKey, dateOrNull(row.when), textOrNull(row.competition),
-                     textOrNull(row.division), textOrNull(row.result), leadingNumber(row.points)},
+                     textOrNull(row.division), textOrNull(row.result),
+                     TypedNumbers::leadingNumber(row.points)},
                     QStringLiteral("compresults"), false);
                 if (key.isEmpty())
                     throw talvora::Error(QStringLiteral("a new result was not added"));
@@ -64,7 +53,7 @@ QStringList save(const QString& memberKey, const QList<Row>& rows)
                                             "division=?, result=?, points=? where k=?"),
                              {dateOrNull(row.when), textOrNull(row.competition),
                               textOrNull(row.division), textOrNull(row.result),
-                              leadingNumber(row.points), row.key});
+                              TypedNumbers::leadingNumber(row.points), row.key});
             }
         }
     });

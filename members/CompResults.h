@@ -21,9 +21,6 @@ struct Row
     QString points; // as typed: "12 pts"
 };
 
-// The number the text begins with, blanks before it allowed; 0 when it begins with none.
-double leadingNumber(const QString& text);
-
 // Writes every row for the member inside the caller's transaction: exactly empty texts as Null,
 // the points as the number they begin with. A deleted row is stamped only while it is live, and
 // its edits are not written. Returns each row's key afterwards, in the rows' order: the new key

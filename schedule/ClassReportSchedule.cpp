@@ -1,10 +1,10 @@
 #include "schedule/ClassReportSchedule.h"
 
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
-#include "schedule/ClassTimeStore.h"
 
 namespace ClassReportSchedule {
 
@@ -13,7 +13,7 @@ void save(const QString& classTimeKey, const QList<Row>& rows)
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     for (const Row& row : rows) {
-        const double before = ClassTimeStore::leadingNumber(row.minutesBefore);
+        const double before = TypedNumbers::leadingNumber(row.minutesBefore);
         if (row.k.isEmpty()) {
             if (row.removed)
                 continue;

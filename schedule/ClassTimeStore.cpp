@@ -6,7 +6,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-#include <QRegularExpression>
 #include <QVariant>
 #include <algorithm>
 
@@ -99,14 +98,6 @@ std::optional<qint32> colourOf(Colour owner, const QString& key)
     bool ok = false;
     const qint32 colour = rs->value(0).toInt(&ok);
     return ok ? std::optional<qint32>(colour) : std::nullopt;
-}
-
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch found = number.match(text);
-    return found.hasMatch() ? found.captured(0).trimmed().toDouble() : 0.0;
 }
 
 } // namespace ClassTimeStore

@@ -41,8 +41,4 @@ enum class Colour
 };
 std::optional<qint32> colourOf(Colour owner, const QString& key);
 
-// The number a typed text begins with, "." as the decimal point ("1.5 points" 1.5); 0 when it
-// begins with none.
-double leadingNumber(const QString& text);
-
 } // namespace ClassTimeStore

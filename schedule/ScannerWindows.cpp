@@ -1,11 +1,11 @@
 #include "schedule/ScannerWindows.h"
 
 #include "core/RoutinesUtil.h"
+#include "core/TypedNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/Scheduling.h"
-#include "schedule/ClassTimeStore.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -116,7 +116,7 @@ QString timeText(int minutes)
 
 int minutesOf(const QString& text)
 {
-    return int(std::nearbyint(ClassTimeStore::leadingNumber(text)));
+    return TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true)).value.toInt();
 }
 
 std::optional<Clash> findClash(Db::Connection& conn, const QString& deviceKey,

@@ -82,7 +82,8 @@ struct Row
 // unticked one keeps its minutes with `use` off; no row is made for an unticked device.
 void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows);
 
-// The whole minutes a typed cell stands for (halves to even); 0 when it is no number.
+// The whole minutes a typed cell stands for: the number it begins with, halves to even; 0 when it
+// begins with none or the number is beyond a whole number.
 int minutesOf(const QString& text);
 
 } // namespace ScannerWindows

@@ -256,13 +256,15 @@ void frmPayment::recalc()
     std::vector<Billing::BillMoney> rows = billRows();
     const auto* focused = qobject_cast<const QLineEdit*>(focusWidget());
     // The boxes keep their cents once the focus leaves them.
+    bool readable = true;
     const auto read = [&] {
+        const std::optional<Currency> received =
+            Financials::getandfixval(m_txtpay, focused, QStringLiteral("0.00"));
+        const std::optional<Currency> retained =
+            Financials::getandfixval(m_txtcredit, focused, QStringLiteral("0.00"));
+        readable = received && retained;
         // A box that holds no amount counts as 0 here; nothing is taken while it does.
-        return Billing::TypedAmounts{
-            Financials::getandfixval(m_txtpay, focused, QStringLiteral("0.00"))
-                .value_or(Currency()),
-            Financials::getandfixval(m_txtcredit, focused, QStringLiteral("0.00"))
-                .value_or(Currency())};
+        return Billing::TypedAmounts{received.value_or(Currency()), retained.value_or(Currency())};
     };
     if (!m_totals.recalc(rows, creditavailable, read))
         return;
@@ -272,7 +274,9 @@ void frmPayment::recalc()
     change = m_totals.change();
     showFigure(m_lblalloc, m_totals.allocatedLabel());
     showFigure(m_lblowing, m_totals.owingLabel());
-    showFigure(m_lbltotal, m_totals.changeLabel());
+    // No change is shown of an amount that was not taken: the box in the bad-amount look says
+    // what is wrong.
+    showFigure(m_lbltotal, readable ? m_totals.changeLabel() : Billing::TotalsLabel{});
     checkok();
     retitle();
 }

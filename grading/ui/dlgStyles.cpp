@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
@@ -69,21 +70,6 @@ QHBoxLayout* listWithButtons(QWidget* list, std::initializer_list<QToolButton*> 
     row->addWidget(list, 1);
     row->addLayout(column);
     return row;
-}
-
-// The whole number a text starts with (after blanks), 0 when it starts with none.
-int leadingNumber(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() &&
-        (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit())
-        ++end;
-    bool ok = false;
-    const int number = trimmed.left(end).toInt(&ok);
-    return ok ? number : 0;
 }
 
 // An art icon file in the database that names none: empty, or the text "null" older data holds.
@@ -666,7 +652,9 @@ ArtChanges dlgStyles::collect()
     ArtChanges art;
     art.artkey = m_artkey;
     art.name = txtname->text();
-    art.ratingdays = leadingNumber(txtrating->text());
+    // The days the text begins with, rounded; 0 when it begins with none.
+    art.ratingdays = TypedNumbers::read(txtrating->text(), TypedNumbers::NumberRule::rounded(true))
+                         .value.toInt();
     art.iconfile = m_iconfile;
     art.logo = m_logo.exportBytes(ImageBox::StoredFormat);
     const Grid& belts = grades();

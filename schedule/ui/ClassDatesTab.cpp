@@ -1,13 +1,13 @@
 #include "schedule/ui/ClassDatesTab.h"
 
 #include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
 #include "recurrence/Scheduling.h"
-#include "schedule/ClassTimeStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,10 +36,11 @@ void markDays(DateCalendar* calendar, int from, int to, const QColor& colour)
         calendar->markDay(day, colour);
 }
 
-// A typed count taken to the nearest whole number, halves to even; 0 when it is no number.
+// A typed count: the number the text begins with, to the nearest whole number, halves to even; 0
+// when it begins with none.
 int typedCount(const QString& text)
 {
-    return int(std::nearbyint(ClassTimeStore::leadingNumber(text)));
+    return TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true)).value.toInt();
 }
 
 template <class T> T* named(T* widget, const char* name)

@@ -8,7 +8,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
-#include "schedule/ClassTimeStore.h"
 
 #include <cmath>
 
@@ -120,8 +119,7 @@ bool ClassScannerList::check(const ScannerWindows::ClassTime& classTime, int sta
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (!ticked(row))
             continue;
-        const int from = int(std::nearbyint(
-            startMinute - ClassTimeStore::leadingNumber(rows.text(row, kScannerBefore))));
+        const int from = startMinute - ScannerWindows::minutesOf(rows.text(row, kScannerBefore));
         const int length = ScannerWindows::minutesOf(rows.text(row, kScannerDuration));
         if (length < 1) {
             Dialogs::inform(QStringLiteral("Scanner misconfigured"),

@@ -1,6 +1,7 @@
 #include "schedule/ui/ClassTimeForm.h"
 
 #include "core/RoutinesUtil.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "platform/base/Error.h"
 #include "schedule/ClassTimeStore.h"
@@ -50,7 +51,7 @@ bool read(ClassTimeFields& dlg, SchedItem& item)
     read.roomk = room.key;
     read.start = Routines::timetominutes(dlg.startTime());
     read.duration = int(minutes);
-    read.points = ClassTimeStore::leadingNumber(dlg.pointsText());
+    read.points = TypedNumbers::leadingNumber(dlg.pointsText());
     read.started = dlg.firstDate();
     read.day = dlg.weekdayKey().toInt();
     read.extrafee = dlg.feeKey();

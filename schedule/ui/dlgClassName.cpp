@@ -3,6 +3,7 @@
 #include "controls/spanbar/Spanbar.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUtil.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -165,8 +166,7 @@ void dlgClassName::wire()
     });
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
     connect(txtpointvalue, &QLineEdit::editingFinished, this, [this] {
-        txtpointvalue->setText(
-            QString::number(ClassTimeStore::leadingNumber(txtpointvalue->text())));
+        txtpointvalue->setText(QString::number(TypedNumbers::leadingNumber(txtpointvalue->text())));
     });
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));

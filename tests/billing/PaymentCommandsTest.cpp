@@ -4,10 +4,10 @@
 // with its question and OK, and the layout.
 #include "billing/Financials.h"
 #include "billing/PaymentTotals.h"
-#include "core/TypedNumbers.h"
 #include "billing/ui/frmPayment.h"
 #include "core/CashDrawer.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
@@ -545,7 +545,7 @@ TEST_F(PaymentCommandsTest, ClosingWithTheCaretInTheAmountSavesWhatWasShownOrRef
     {
         QLocale locale;
         const char* typed;
-        const char* change;     // shown, and given back when saved
+        const char* change;     // shown, and given back when saved; none shown when refused
         QStringList payments;   // written; none when nothing is taken
         const char* refusedBox; // the box named when the text is no amount
     };
@@ -556,6 +556,8 @@ TEST_F(PaymentCommandsTest, ClosingWithTheCaretInTheAmountSavesWhatWasShownOrRef
         {us, "5-", "-5", {}, nullptr},
         {de, "5-", "-5", {}, nullptr},
         {us, "922337203685478", "0", {}, "Amount Received"},
+        {us, "922337203685477.5807", "0", {}, "Amount Received"},
+        {us, "1000000000000.01", "0", {}, "Amount Received"},
     };
     const QString ben = school().ben;
     for (const Case& c : cases) {
@@ -570,9 +572,11 @@ TEST_F(PaymentCommandsTest, ClosingWithTheCaretInTheAmountSavesWhatWasShownOrRef
         window->txtpay()->setFocus();
         window->txtpay()->setText(QString::fromLatin1(c.typed));
         const Currency change = money(c.change);
-        EXPECT_EQ(
-            window->lbltotal()->text(),
-            Db::jetFormat(QVariant::fromValue(change), QStringLiteral("Currency")).toString());
+        EXPECT_EQ(window->lbltotal()->text(),
+                  c.refusedBox
+                      ? QString()
+                      : Db::jetFormat(QVariant::fromValue(change), QStringLiteral("Currency"))
+                            .toString());
         EXPECT_EQ(window->txtpay()->text(), QString::fromLatin1(c.typed)) << "the caret's box";
         EXPECT_EQ(window->txtpay()->font().bold(), c.refusedBox != nullptr);
 

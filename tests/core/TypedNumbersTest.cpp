@@ -80,9 +80,11 @@ TEST(TypedNumbersTest, EachTextReadsOneWayInEachLocale)
         {"+5", "no", "no"},
         {"5 5", "no", "no"},
         {"1e3", "no", "no"},
-        {"922337203685477.58", "922337203685477.58", "no"},
-        {"922337203685477.585", "922337203685477.58", "no"},
-        {"922337203685477.59", "too large", "no"},
+        {"1,000,000,000,000.00", "1000000000000", "no"},
+        {"-1000000000000.005", "-1000000000000", "no"},
+        {"1000000000000.01", "too large", "no"},
+        {"1.000.000.000.000,01", "no", "too large"},
+        {"922337203685477.58", "too large", "no"},
         {"922337203685478", "too large", "too large"},
         {"-922337203685478", "too large", "too large"},
         {"99999999999999999999999", "too large", "too large"},
@@ -111,7 +113,7 @@ TEST(TypedNumbersTest, AnAmountShownInABoxReadsBackAsItself)
 {
     for (const QLocale& locale : {kUs, kDe}) {
         const DefaultLocale using_(locale);
-        for (const char* value : {"0", "1200.5", "-0.01", "922337203685477.58"}) {
+        for (const char* value : {"0", "1200.5", "-0.01", "1000000000000", "-1000000000000"}) {
             const Db::Currency amount = *Db::Currency::fromString(QString::fromLatin1(value));
             EXPECT_EQ(TypedNumbers::amount(TypedNumbers::plainText(amount)), amount)
                 << value << " in " << locale.name().toStdString();
@@ -206,7 +208,7 @@ TEST(TypedNumbersTest, EachTextReadsOneWayForEachKindInEachLocale)
         {"abc", {"no", "no"}, {"no", "no"}, {"no", "no"}},
         {"NaN", {"no", "no"}, {"no", "no"}, {"no", "no"}},
         {fourHundredDigits, {"range", "range"}, {"range", "range"}, {"range", "range"}},
-        {"922337203685477.5807", {"922337203685477.58", "no"}, {"range", "no"}, {"no", "no"}},
+        {"922337203685477.5807", {"range", "no"}, {"range", "no"}, {"no", "no"}},
         {"", {"blank", "blank"}, {"blank", "blank"}, {"blank", "blank"}},
         {"7", {"7", "7"}, {"70000000000", "70000000000"}, {"7", "7"}},
         {"7%", {"no", "no"}, {"70000000000", "70000000000"}, {"no", "no"}},

@@ -1,5 +1,6 @@
 // The rules the record pages write and list by: the points a result's text stands for, and
 // which records of the member's orders and payments the Transactions page passes over.
+#include "core/TypedNumbers.h"
 #include "members/CompResults.h"
 #include "members/OrderListRepeats.h"
 
@@ -18,7 +19,7 @@ TEST(CompResultPoints, TheNumberATextBeginsWithElseZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(CompResults::leadingNumber(QString::fromUtf8(c.text)), c.points);
+        EXPECT_DOUBLE_EQ(TypedNumbers::leadingNumber(QString::fromUtf8(c.text)), c.points);
     }
 }
 

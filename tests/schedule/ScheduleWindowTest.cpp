@@ -1,6 +1,7 @@
 // The schedule window: the week it shows, what it places on the timetable, the locations it
 // lists, and the save of a class time.
 #include "core/DataLinks.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/WindowFactory.h"
@@ -288,8 +289,7 @@ TEST(ScheduleWeekTest, PointsAreTheNumberTheTextBeginsWith)
                                          {"abc", 0.0},
                                          {"", 0.0},
                                          {"1,5", 1.0}}) {
-        EXPECT_DOUBLE_EQ(ClassTimeStore::leadingNumber(QString::fromLatin1(text)), expected)
-            << text;
+        EXPECT_DOUBLE_EQ(TypedNumbers::leadingNumber(QString::fromLatin1(text)), expected) << text;
     }
 }
 
