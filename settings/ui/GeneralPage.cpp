@@ -1,9 +1,10 @@
 #include "settings/ui/GeneralPage.h"
 
-#include "core/TypedNumbers.h"
 #include "core/DBCalls.h"
+#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
+#include "core/ui/TypedBoxes.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "settings/ui/StylesBox.h"
@@ -23,9 +24,21 @@ namespace {
 const QString kOrganisation = QStringLiteral("Organisation");
 const QString kInstructor = QStringLiteral("Instructor");
 
+const QString kPhotoCaption = QStringLiteral("Photos Expire after");
+
 QString boolText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The days the box holds: the number its text begins with, rounded half to even ("30 days" is
+// 30, a text with no number 0), within what the setting keeps.
+TypedNumbers::NumberRule photoRule()
+{
+    return TypedNumbers::NumberRule::counted({.least = std::numeric_limits<qint16>::min(),
+                                              .most = std::numeric_limits<qint16>::max(),
+                                              .leading = true,
+                                              .rounded = true});
 }
 } // namespace
 
@@ -65,6 +78,7 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
 
     connect(chkCalls, &QCheckBox::clicked, this, &OptionsPage::changed);
     connect(txtphoto, &QLineEdit::textChanged, this, &OptionsPage::changed);
+    TypedBoxes::watch(txtphoto, photoRule());
 }
 
 void GeneralPage::loadpeople()
@@ -94,11 +108,16 @@ void GeneralPage::load()
 
 qint16 GeneralPage::photoDays() const
 {
-    const auto days = TypedNumbers::leadingWhole(txtphoto->text().trimmed());
-    if (!days || *days < std::numeric_limits<qint16>::min() ||
-        *days > std::numeric_limits<qint16>::max())
+    const TypedNumbers::TypedNumber days = TypedNumbers::read(txtphoto->text(), photoRule());
+    if (!days.readable)
         return DBCalls::settings().gPhotoExpires;
-    return qint16(*days);
+    return qint16(days.value.toInt());
+}
+
+bool GeneralPage::check(CheckStep step)
+{
+    return step != CheckStep::Entries ||
+           TypedBoxes::readableOrSay({{txtphoto, kPhotoCaption, photoRule()}});
 }
 
 void GeneralPage::save()
@@ -126,8 +145,11 @@ bool GeneralPage::eventFilter(QObject* watched, QEvent* event)
     return OptionsPage::eventFilter(watched, event);
 }
 
-// The box shows the number it will be read as ("30 days" becomes 30, "12.5" stays).
+// The box shows the number it will be read as ("30 days" becomes 30, an empty box 0); a number
+// the setting cannot keep stays as typed, for the save to name.
 void GeneralPage::txtphoto_LostFocus()
 {
-    txtphoto->setText(QString::number(TypedNumbers::leadingNumber(txtphoto->text()), 'g', 15));
+    const TypedNumbers::TypedNumber days = TypedNumbers::read(txtphoto->text(), photoRule());
+    if (days.readable)
+        txtphoto->setText(days.blank ? QStringLiteral("0") : days.shown);
 }

@@ -19,13 +19,14 @@ public:
     explicit GeneralPage(QWidget* parent = nullptr);
 
     void load() override;
+    bool check(CheckStep step) override;
     void save() override;
     void saved() override;
 
     // Every member, "Given Surname (number)", ordered by given names, surname and key.
     void loadpeople();
     // The days "Photo Expires" takes from the box: its leading number rounded half to even; the
-    // stored value when that is outside what the setting can hold.
+    // stored value while the box holds a number the setting cannot keep (the save refuses it).
     qint16 photoDays() const;
 
     QLineEdit* txtOrgName;

@@ -1,9 +1,9 @@
 #include "settings/ui/MemberNumbersPage.h"
 
-#include "core/TypedNumbers.h"
 #include "core/DBCalls.h"
-#include "core/Dialogs.h"
 #include "core/MemberNumbers.h"
+#include "core/TypedNumbers.h"
+#include "core/ui/TypedBoxes.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -26,6 +26,14 @@ struct Seed
     bool cycle = false;
     QString dateFormat = QStringLiteral("yyyy");
 };
+
+// The start is the number the box's text begins with, rounded; 0 when it begins with none.
+const TypedNumbers::NumberRule kStartRule = TypedNumbers::NumberRule::rounded(true);
+
+qint32 startOf(const QLineEdit* box)
+{
+    return TypedNumbers::read(box->text(), kStartRule).value.toInt();
+}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
@@ -82,6 +90,7 @@ MemberNumbersPage::MemberNumbersPage(QWidget* parent) : OptionsPage(parent)
     connect(txtpattern, &QLineEdit::textChanged, this, &MemberNumbersPage::txtpattern_Change);
     for (QLineEdit* box : {txtnum, txtnumformat, txtdateformat})
         connect(box, &QLineEdit::textChanged, this, &MemberNumbersPage::field_Change);
+    TypedBoxes::watch(txtnum, kStartRule);
 }
 
 void MemberNumbersPage::loadmembernumbers()
@@ -124,20 +133,15 @@ void MemberNumbersPage::field_Change()
 
 void MemberNumbersPage::showexample()
 {
-    const qint32 number = TypedNumbers::whole(txtnum->text()).value_or(0);
-    lbleg->setText(Routines::formatmembernumber(txtpattern->text(), number, txtnumformat->text(),
-                                                txtdateformat->text()));
+    lbleg->setText(Routines::formatmembernumber(txtpattern->text(), startOf(txtnum),
+                                                txtnumformat->text(), txtdateformat->text()));
 }
 
 // The start is kept as a whole number; one too large for it is refused rather than cut.
 bool MemberNumbersPage::check(CheckStep step)
 {
-    if (step != CheckStep::Entries || TypedNumbers::leadingWhole(txtnum->text()))
-        return true;
-    Dialogs::inform(QStringLiteral("Member Numbers"),
-                    TypedNumbers::wholeRefusal(QStringLiteral("Start at"), txtnum->text()),
-                    Dialogs::Icon::Warning);
-    return false;
+    return step != CheckStep::Entries ||
+           TypedBoxes::readableOrSay({{txtnum, QStringLiteral("Start at"), kStartRule}});
 }
 
 void MemberNumbersPage::savemembernumbers()
@@ -151,7 +155,6 @@ void MemberNumbersPage::savemembernumbers()
     conn.execNative(QStringLiteral("UPDATE [member generation] SET [use]=?1, [pattern]=?2, "
                                    "[sequence next]=?3, [sequence format]=?4, "
                                    "[sequence cycle]=?5, [date format]=?6"),
-                    {chkusegen->isChecked(), txtpattern->text(),
-                     TypedNumbers::leadingWhole(txtnum->text()).value_or(0), txtnumformat->text(),
-                     Check1->isChecked(), txtdateformat->text()});
+                    {chkusegen->isChecked(), txtpattern->text(), startOf(txtnum),
+                     txtnumformat->text(), Check1->isChecked(), txtdateformat->text()});
 }

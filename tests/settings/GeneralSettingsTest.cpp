@@ -57,7 +57,7 @@ TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSa
     EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("HQ.1"));
 }
 
-TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumberWithinRange)
+TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)
 {
     struct Case
     {
@@ -66,8 +66,8 @@ TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumberWithinRange)
         const char* reopen; // the box at the next opening
     };
     const Case cases[] = {
-        {"2.5", 2, "2"}, {"3.5", 4, "4"},         {"30 days", 30, "30"},    {"0", 0, ""},
-        {"-5", -5, ""},  {"99999", 1095, "1095"}, {"-40000", 1095, "1095"}, {"none", 0, ""},
+        {"2.5", 2, "2"}, {"3.5", 4, "4"},           {"30 days", 30, "30"}, {"0", 0, ""},
+        {"-5", -5, ""},  {"32767", 32767, "32767"}, {"none", 0, ""},       {"", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -87,10 +87,43 @@ TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumberWithinRange)
     }
 }
 
+TEST_F(GeneralSettingsTest, APhotoAgeTheSettingCannotKeepIsNamedAndNothingIsSaved)
+{
+    DBCalls::settings().gPhotoExpires = 1095;
+    for (const QString& typed :
+         {QStringLiteral("99999"), QStringLiteral("-40000"), QString(400, u'9')}) {
+        SCOPED_TRACE(typed.left(20).toStdString());
+        auto dialog = open();
+        const QString before = storedSettings();
+        QLineEdit* box = dialog->general()->txtphoto;
+        box->setText(typed);
+        // Refused as it is typed: bold, in the bad-amount red.
+        EXPECT_TRUE(box->font().bold());
+        EXPECT_EQ(box->palette().color(QPalette::Text), QColor(255, 0, 0));
+        dialogs().clear();
+        click(apply(*dialog));
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QStringLiteral("\"Photos Expire after\" holds")))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(storedSettings(), before);
+        EXPECT_EQ(DBCalls::settings().gPhotoExpires, 1095);
+        EXPECT_TRUE(dialog->isChanged());
+
+        box->setText(QStringLiteral("400 days"));
+        EXPECT_FALSE(box->font().bold());
+        click(apply(*dialog));
+        EXPECT_EQ(DBCalls::settings().gPhotoExpires, 400);
+        DBCalls::settings().gPhotoExpires = 1095;
+    }
+}
+
 TEST_F(GeneralSettingsTest, LeavingThePhotoBoxShowsTheNumberItIsReadAs)
 {
+    // What the box shows once left is what the save keeps; a number it cannot keep stays typed.
     const std::pair<const char*, const char*> cases[] = {
-        {"30 days", "30"}, {"12.5", "12.5"}, {"", "0"}, {"abc", "0"}, {" 7x", "7"}};
+        {"30 days", "30"}, {"12.5", "12"}, {"13.5", "14"},    {"", "0"},
+        {"abc", "0"},      {" 7x", "7"},   {"99999", "99999"}};
     auto dialog = open();
     QLineEdit* box = dialog->general()->txtphoto;
     for (const auto& [typed, shown] : cases) {

@@ -40,7 +40,7 @@ TEST_F(MemberNumbersTest, TheExampleAndFramesFollowThePattern)
     const Case cases[] = {
         {"%date-%num", "7", "2026-0007", true, true}, {"%NUM-%date", "7", "%NUM-2026", false, true},
         {"M%num", "abc", "M0000", true, false},       {"M%num", "2.5", "M0002", true, false},
-        {"plain", "7", "plain", false, false},
+        {"M%num", "12 new", "M0012", true, false},    {"plain", "7", "plain", false, false},
     };
     auto dialog = open();
     MemberNumbersPage* p = dialog->numbers();
@@ -120,10 +120,21 @@ TEST_F(MemberNumbersTest, AStartTooLargeToKeepIsRefusedBeforeAnythingIsWritten)
     const QString before = storedSettings();
     dialog->numbers()->txtnum->setText(QStringLiteral("99999999999"));
     dialog->general()->txtphoto->setText(QStringLiteral("10"));
+    QLineEdit* start = dialog->numbers()->txtnum;
+    EXPECT_TRUE(start->font().bold()) << "shown refused as it is typed";
     click(dialog->findChild<QPushButton*>(QStringLiteral("cmdApply")));
     EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Start at")));
+    EXPECT_TRUE(dialogs().messages().last().text.startsWith(
+        QStringLiteral("\"Start at\" holds 99999999999")))
+        << dialogs().messages().last().text.toStdString();
     EXPECT_EQ(storedSettings(), before);
     EXPECT_TRUE(dialog->isChanged());
+
+    // The number the text begins with, as the example shows it.
+    start->setText(QStringLiteral("12 new"));
+    EXPECT_FALSE(start->font().bold());
+    click(dialog->findChild<QPushButton*>(QStringLiteral("cmdApply")));
+    EXPECT_EQ(stored("sequence next").toInt(), 12);
 }
 
 } // namespace
