@@ -24,8 +24,6 @@ QString poPaidByName(const Db::Recordset& rows)
            rows.textOr(QStringLiteral("Surname"), {});
 }
 
-const TypedCells::Column kPaymentCells{QStringLiteral("payment"), QStringLiteral("Payment")};
-
 } // namespace
 
 void fill(Grid& list, Db::Recordset& rows)
@@ -98,9 +96,14 @@ bool removeSelected(Grid& list)
     return true;
 }
 
+TypedCells::Column amountCells()
+{
+    return {QStringLiteral("payment"), QStringLiteral("Payment")};
+}
+
 void amountTyped(Grid& list, int row)
 {
-    TypedCells::take(list, row, kPaymentCells);
+    TypedCells::take(list, row, amountCells());
 }
 
 bool complete(const Grid& list)
@@ -109,7 +112,7 @@ bool complete(const Grid& list)
         if (list.filterValue(row) == kRemoved)
             continue;
         // A payment that is no amount is named when the order is saved, so the save is offered.
-        const bool refused = TypedCells::refused(list, row, kPaymentCells);
+        const bool refused = TypedCells::refused(list, row, amountCells());
         const Db::Currency amount =
             cellmoney(list.value(row, QStringLiteral("payment"))).roundCents();
         if (!(refused || amount > Db::Currency()) ||
@@ -121,7 +124,7 @@ bool complete(const Grid& list)
 
 bool typedReadableOrSay(Grid& list)
 {
-    return TypedCells::readableOrSay(list, {kPaymentCells});
+    return TypedCells::readableOrSay(list, {amountCells()});
 }
 
 Db::Currency paid(const Grid& list)

@@ -3,6 +3,7 @@
 // given. Rows marked Removed (1) are stored payments waiting to be cancelled.
 #pragma once
 
+#include "core/TypedCells.h"
 #include "platform/db/Currency.h"
 #include "stock/PurchaseOrderSave.h"
 
@@ -34,6 +35,8 @@ void add(Grid& list, const QString& payerKey, const QString& payerName, const QS
 // The selected rows: new ones go at once, stored ones are marked to be cancelled.
 bool removeSelected(Grid& list);
 bool isStored(const Grid& list, int row);
+// The Amount cells, read as money.
+TypedCells::Column amountCells();
 // A typed amount kept as money; a text that is no amount stays shown as typed, in the
 // bad-amount look, and counts as 0.
 void amountTyped(Grid& list, int row);

@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/ui/DeleteKey.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -90,6 +91,9 @@ DiscountsTab::DiscountsTab(QWidget* parent) : QWidget(parent)
             EventGuard::guarded(this, &DiscountsTab::cmdup_Click));
     connect(cmddown, &QPushButton::clicked, this,
             EventGuard::guarded(this, &DiscountsTab::cmddown_Click));
+    for (const MoneyColumn& money : kMoney)
+        TypedCells::watchEditors(
+            *tlstdiscounts, {{QString::fromLatin1(money.key), QString::fromLatin1(money.caption)}});
     // Delete and Backspace: on the list they delete, in the fee's editor they clear the fee.
     tlstdiscounts->installEventFilter(this);
     tlstdiscounts->viewport()->installEventFilter(this);

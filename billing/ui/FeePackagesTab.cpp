@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -54,6 +55,7 @@ FeePackagesTab::FeePackagesTab(QWidget* parent) : QWidget(parent)
                 EventGuard::run([&] { m_drag->MouseDown(buttons, modifiers, float(x), float(y)); });
             });
     connect(tlstFeeStruct, &GridView::userSelectionChanged, this, &FeePackagesTab::rowsChanged);
+    TypedCells::watchEditors(*tlstFeeStruct, {{kPrice, QStringLiteral("Price")}});
     connect(cmdAddPack, &QPushButton::clicked, this,
             EventGuard::guarded(this, &FeePackagesTab::cmdAddPack_Click));
     connect(cmddelpack, &QPushButton::clicked, this,

@@ -4,8 +4,10 @@
 // their marks until the transaction is saved.
 #include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
+#include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -30,6 +32,13 @@ using namespace BillCells;
 using Db::Currency;
 
 namespace {
+
+// The Price and Pay cells of a bill line, read as money.
+TypedCells::Column billMoneyCells(const QString& key)
+{
+    return {key, key.compare(kPay, Qt::CaseInsensitive) == 0 ? QStringLiteral("Pay")
+                                                             : QStringLiteral("Price")};
+}
 
 const QString kReturn = QStringLiteral("Return");
 const QString kCancel = QStringLiteral("Cancel");
@@ -83,6 +92,7 @@ void frmPayment::wireBillEditing()
     });
     connect(&bills(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &frmPayment::tlstBills_AfterEdit));
+    TypedCells::watchEditors(*list, {billMoneyCells(kPrice), billMoneyCells(kPay)});
     connect(list, &GridView::editorKeyPressed, this,
             [this](int) { EventGuard::run([&] { recalc(); }); });
     list->installEventFilter(
@@ -149,7 +159,9 @@ void frmPayment::tlstBills_AfterEdit(int row, int column)
     if (key == kPrice || key == kPay) {
         const std::optional<Currency> typed = TypedNumbers::amount(text);
         if (!typed) {
-            // Text that is no amount changes nothing: the line keeps what it had.
+            // Text that is no amount changes nothing: the line keeps what it had, and the user
+            // is told which cell was refused.
+            TypedCells::sayRefused(grid, row, billMoneyCells(key));
             if (wasEditing)
                 grid.setValue(row, key, before);
             else

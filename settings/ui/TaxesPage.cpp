@@ -2,10 +2,11 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedCells.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
-#include "core/TypedCells.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cComboHelp.h"
@@ -122,6 +123,7 @@ TaxesPage::TaxesPage(QWidget* parent) : OptionsPage(parent)
         EventGuard::run([&] { tlstTaxes_CellEdited(row, column); });
     });
     connect(tlstTaxes, &GridView::mouseDown, this, &TaxesPage::tlstTaxes_MouseDown);
+    TypedCells::watchEditors(*tlstTaxes, {rateColumn()});
     connect(&m_pop, &PopupMenu::click, this,
             [this](int index) { EventGuard::run([&] { taxcommand(index); }); });
 }

@@ -4,13 +4,14 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUser.h"
+#include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
-#include "core/TypedCells.h"
+#include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/ListCodeColours.h"
@@ -196,6 +197,7 @@ void frmDojang::buildControls()
                 });
     }
     connect(tlstclass, &GridView::editStarting, this, &frmDojang::classEditStarting);
+    TypedCells::watchEditors(*tlstrooms, {rentCells()});
 }
 
 void frmDojang::Form_Load()

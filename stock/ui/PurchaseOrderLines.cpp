@@ -1,7 +1,8 @@
 #include "stock/ui/PurchaseOrderLines.h"
 
-#include "core/TypedNumbers.h"
 #include "core/TypedCells.h"
+#include "core/TypedNumbers.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Error.h"
@@ -83,6 +84,11 @@ const TypedCells::Column kPoCostCells{QStringLiteral("cost"), QStringLiteral("Co
 const TypedCells::Column kPoShippingCells{QStringLiteral("total"), QStringLiteral("Shipping")};
 
 } // namespace
+
+void watchTypedEditors(GridView& orders)
+{
+    TypedCells::watchEditors(orders, {kPoCostCells, kPoShippingCells});
+}
 
 void ordersgrid_init(Grid& list)
 {

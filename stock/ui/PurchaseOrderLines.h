@@ -12,6 +12,7 @@
 #include <optional>
 
 class Grid;
+class GridView;
 namespace Db {
 class Recordset;
 }
@@ -52,6 +53,8 @@ struct OrderState
 
 // Columns, header pictures, editors, removed rows hidden, sorted by "name_sizeorder" as text.
 void ordersgrid_init(Grid& list);
+// The Cost and Shipping editors show a refused amount as it is typed.
+void watchTypedEditors(GridView& orders);
 
 // One row from the current record of [PO - Report], showing qty; without one the row is a line
 // of the order grid being loaded: the record's quantity, and the only kind of row that may get

@@ -39,6 +39,7 @@ PoLinesPane::PoLinesPane(QWidget* window, const DatePicker* sentDate,
     setChildrenCollapsible(false);
     PoPaneLines::ordersgrid_init(receiveLines());
     PoPaneLines::ordersgrid_init(orderLines());
+    PoPaneLines::watchTypedEditors(*m_order);
     m_payments = new PoPaymentsPane(window, m_paymentsView);
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
         // The delivery's own columns show once the order is sent.

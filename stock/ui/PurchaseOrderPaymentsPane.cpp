@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/AccountWindows.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedCellEditors.h"
 #include "lists/DragSource.h"
 #include "lists/ui/DeleteKey.h"
 #include "lists/ui/ListCode.h"
@@ -49,6 +50,7 @@ PoPaymentsPane::PoPaymentsPane(QWidget* window, GridView* view)
     : QObject(window), m_window(window), m_view(view)
 {
     setUp();
+    TypedCells::watchEditors(*m_view, {PoPay::amountCells()});
     connect(m_view, &GridView::editStarting, this, [this](int row, int, bool* cancel) {
         EventGuard::run([&] { editStarting(row, cancel); });
     });

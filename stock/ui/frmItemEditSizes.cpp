@@ -3,10 +3,11 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
+#include "core/TypedCells.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
-#include "core/TypedCells.h"
+#include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/scancodectl.h"
@@ -90,6 +91,7 @@ void frmItemEdit::buildSizes(QVBoxLayout* column)
             [this] { EventGuard::run([&] { setbuttons(); }); });
     connect(&grid, &Grid::cellEdited, this,
             [this](int r, int c) { EventGuard::run([&] { sizeCellEdited(r, c); }); });
+    TypedCells::watchEditors(*tlstsizes, {sizeBuyCells(), sizeSellCells()});
     sizelist_init();
 }
 

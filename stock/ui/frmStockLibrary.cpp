@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/cRedrawSort.h"
@@ -84,6 +85,9 @@ void frmStockLibrary::Form_Load()
     defineColumns();
     menus::setupItemMenu(m_pop, this);
     wireMouse();
+    // No stock can be fewer than none.
+    TypedCells::watchEditors(*list(), {{QStringLiteral("qty"), QStringLiteral("Stock Level"),
+                                        TypedNumbers::NumberRule::counted()}});
     menus::buildMenuBar(menus::StockLibraryBar, menubar(), this);
     showMenuBar();
 

@@ -7,6 +7,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "lists/IconTheme.h"
 #include "lists/ui/DeleteKey.h"
@@ -46,6 +47,13 @@ void catalogueLockCells(Grid& grid, int row)
 {
     for (const int column : {int(frmSupplier::kItemPrice), int(frmSupplier::kItemCode)})
         grid.cell(row, column).style().edit.start = GridEditSettings::Never;
+}
+
+// The cost a catalogue row is bought at, read as money; rows named by their item.
+TypedCells::Column catalogueCost()
+{
+    return {QStringLiteral("price"), QStringLiteral("Default Cost"),
+            TypedNumbers::NumberRule::money(), kCatalogueName};
 }
 
 Stock::ItemFields catalogueSingleItem(const Db::Recordset& group)
@@ -90,6 +98,8 @@ void frmSupplier::items_init()
     code.edit.kind = GridEditSettings::Text;
     code.edit.start = GridEditSettings::CurrentCell;
     catalogueSortByName(g.topLevel());
+    if (!m_itemsReady)
+        TypedCells::watchEditors(*m_items, {catalogueCost()});
     m_itemsReady = true;
 }
 
@@ -227,8 +237,7 @@ void frmSupplier::tlstItems_CellEdited(int row, int column)
 void frmSupplier::catalogueCostTyped(int row, const QString& extk)
 {
     Grid& g = m_items->grid();
-    const TypedCells::Column cost{QStringLiteral("price"), QStringLiteral("Default Cost"),
-                                  TypedNumbers::NumberRule::money(), kCatalogueName};
+    const TypedCells::Column cost = catalogueCost();
     const TypedNumbers::TypedNumber read = TypedCells::take(g, row, cost);
     if (!read.readable) {
         // Nothing is stored; the cell shows again what is.

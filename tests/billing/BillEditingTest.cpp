@@ -269,6 +269,33 @@ TEST_F(BillEditingTest, ATypedPriceOrPayIsKeptWithinWhatTheLineOwes)
     }
 }
 
+TEST_F(BillEditingTest, APriceOrPayThatIsNoAmountIsNamedAndTheLineKeepsWhatItHad)
+{
+    for (const char* key : {"price", "pay"}) {
+        for (const char* typed : {"12,50", "1e3", "abc"}) {
+            SCOPED_TRACE(std::string(key) + " " + typed);
+            grid().clear();
+            const int row = addLine({"HQ.oi1", "50", "0"});
+            const QString payBefore = amount(row, "pay");
+            QLineEdit* editor =
+                typeIntoOpenEditor(*list, row, QLatin1String(key), QLatin1String(typed));
+            ASSERT_NE(editor, nullptr);
+            // Shown refused while it is typed.
+            EXPECT_TRUE(looksRefused(*editor));
+            dialogs().clear();
+            commitEditor(editor);
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+                QStringLiteral("\"%1\" in row %2 holds")
+                    .arg(QLatin1String(std::string_view(key) == "pay" ? "Pay" : "Price"))
+                    .arg(row + 1)))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(amount(row, "price"), "50.00");
+            EXPECT_EQ(amount(row, "pay"), payBefore);
+        }
+    }
+}
+
 TEST_F(BillEditingTest, ClearingPayHandsTheLineBackToTheAllocation)
 {
     const int row = addLine({"HQ.oi1", "50", "0"});

@@ -188,8 +188,11 @@ TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)
             const int id = newRate(*dialog, QLatin1String(c.typed), QStringLiteral("1"),
                                    QStringLiteral("HQ.gst"));
             GridView& view = *page(*dialog)->tlstTaxes;
-            typeIntoCell(view, grid(*dialog).rowOfId(id), QStringLiteral("rate"),
-                         QLatin1String(c.typed));
+            QLineEdit* editor = typeIntoOpenEditor(view, grid(*dialog).rowOfId(id),
+                                                   QStringLiteral("rate"), QLatin1String(c.typed));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_FALSE(looksRefused(*editor)) << c.typed;
+            commitEditor(editor);
             EXPECT_EQ(shownInCell(view, grid(*dialog).rowOfId(id), QStringLiteral("rate")),
                       QLatin1String(c.shown))
                 << c.typed;
@@ -223,7 +226,11 @@ TEST_F(TaxesTest, ARateThatIsNoPercentageIsNamedAndNothingIsSaved)
         GridView& view = *page(*dialog)->tlstTaxes;
         const int row = rowNamed(*dialog, "GST");
         ASSERT_GE(row, 0);
-        typeIntoCell(view, row, QStringLiteral("rate"), typed);
+        QLineEdit* editor = typeIntoOpenEditor(view, row, QStringLiteral("rate"), typed);
+        ASSERT_NE(editor, nullptr);
+        // Shown refused as it is typed, before the edit ends.
+        EXPECT_TRUE(looksRefused(*editor));
+        commitEditor(editor);
         // The cell shows what was typed, never an amount made of it.
         EXPECT_EQ(shownInCell(view, row, QStringLiteral("rate")), typed);
         dialogs().clear();

@@ -518,7 +518,12 @@ TEST_F(PurchaseOrderWindowTest, ATypedCostOrShippingIsSavedAsShownOrNamedWithNot
             w.show();
             const int row = column == PoLines::Cost ? rowNamed(QStringLiteral("Belt"))
                                                     : PoLines::shippingRow(w.orderLines());
-            typeIntoCell(*w.tlstorder(), row, QLatin1String(key), c.typed);
+            QLineEdit* editor =
+                typeIntoOpenEditor(*w.tlstorder(), row, QLatin1String(key), c.typed);
+            ASSERT_NE(editor, nullptr);
+            // The bad-amount look shows while the text is typed, before the edit ends.
+            EXPECT_EQ(looksRefused(*editor), !*c.shown);
+            commitEditor(editor);
             const QString shown = shownInCell(*w.tlstorder(), row, QLatin1String(key));
             dialogs.clear();
             ASSERT_TRUE(w.cmdSave()->isEnabled());
@@ -545,6 +550,33 @@ TEST_F(PurchaseOrderWindowTest, ATypedCostOrShippingIsSavedAsShownOrNamedWithNot
             }
             window.reset();
         }
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, AShippingBeyondWhatAnOrderCanTotalIsRefusedAtEverySave)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"), {}, false, 5.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    w.show();
+    const int row = PoLines::shippingRow(w.orderLines());
+    const QString typed = QStringLiteral("922337203685477.5807");
+    typeIntoCell(*w.tlstorder(), row, QStringLiteral("total"), typed);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        dialogs.clear();
+        w.cmdSave()->click();
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+            QStringLiteral("\"Shipping\" in row %1 holds").arg(row + 1)))
+            << dialogs.messages().first().text.toStdString();
+        EXPECT_DOUBLE_EQ(
+            db().scalarNative("select shipping from [purch order] where k = 'HQ.o1'").toDouble(),
+            5.0)
+            << "never saved";
+        EXPECT_TRUE(w.changed);
+        EXPECT_EQ(shownInCell(*w.tlstorder(), row, QStringLiteral("total")), typed);
     }
 }
 

@@ -117,6 +117,15 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                     const QModelIndex& index) const
 {
+    QWidget* editor = makeEditor(parent, index);
+    if (editor)
+        emit const_cast<GridDelegate*>(this)->editorOpened(m_view->grid().itemModel()->rowOf(index),
+                                                           index.column(), editor);
+    return editor;
+}
+
+QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) const
+{
     const GridItemModel* model = m_view->grid().itemModel();
     const GridLook look = m_view->grid().lookOf(model->nodeOf(index), index.column());
     const int kind = m_forceText ? int(GridEditSettings::Text) : look.editKind;

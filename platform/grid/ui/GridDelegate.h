@@ -31,10 +31,17 @@ public:
 
     static QRect checkBoxRect(const QRect& cell, Qt::Alignment textAlignment);
 
+signals:
+    // An in-place editor has just been made for a cell (list row and column), before it is
+    // given the cell's text: the hook for a window that shows what is typed as it is typed.
+    void editorOpened(int row, int column, QWidget* editor);
+
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const;
+
     GridView* m_view;
     bool m_forceText = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/base/Twips.h"
 #include "platform/db/Currency.h"
 #include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridDelegate.h"
 #include "platform/grid/ui/GridHeader.h"
 
 #include <QAbstractItemModelTester>
@@ -108,6 +109,17 @@ protected:
     }
 
     void settle() { QCoreApplication::processEvents(); }
+
+    // The list shown, its last names typed into on a click in the current cell.
+    void showWithTypedLastNames()
+    {
+        GridEditSettings& last = view->grid().allLevels().column(Last).style().edit;
+        last.kind = GridEditSettings::Text;
+        last.start = GridEditSettings::CurrentCell;
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+    }
 
     QPoint centreOf(int row, int column)
     {
@@ -367,12 +379,7 @@ TEST_F(GridViewTest, AnEditAnnouncesItsStartAndTheKeysTypedIntoIt)
 {
     fill(10);
     Grid& g = view->grid();
-    GridEditSettings& last = g.allLevels().column(Last).style().edit;
-    last.kind = GridEditSettings::Text;
-    last.start = GridEditSettings::CurrentCell;
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    settle();
+    showWithTypedLastNames();
     const int row = g.topRow(4);
     QList<std::pair<int, int>> starts;
     bool refuse = true;
@@ -402,6 +409,35 @@ TEST_F(GridViewTest, AnEditAnnouncesItsStartAndTheKeysTypedIntoIt)
     ASSERT_GE(pressed.size(), 3);
     EXPECT_EQ(pressed.mid(pressed.size() - 3), QList<int>({Qt::Key_K, Qt::Key_O, Qt::Key_Return}));
     EXPECT_EQ(g.text(row, QStringLiteral("lastname")), QStringLiteral("Ko"));
+}
+
+TEST_F(GridViewTest, AnOpeningEditorIsAnnouncedWithItsCellBeforeItTakesTheText)
+{
+    fill(10);
+    Grid& g = view->grid();
+    showWithTypedLastNames();
+    auto* delegate = qobject_cast<GridDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const int row = g.topRow(3);
+    g.setValue(row, QStringLiteral("lastname"), QStringLiteral("Lee"));
+    QList<std::tuple<int, int, QWidget*, QString>> opened;
+    QObject::connect(
+        delegate, &GridDelegate::editorOpened, view.get(),
+        [&](int openRow, int column, QWidget* editor) {
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            opened.append({openRow, column, editor, line ? line->text() : QStringLiteral("?")});
+        });
+
+    view->editCell(row, Last);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(std::get<0>(opened.at(0)), row);
+    EXPECT_EQ(std::get<1>(opened.at(0)), int(Last));
+    EXPECT_EQ(std::get<2>(opened.at(0)), line);
+    // The hook sees the editor before the cell's text is put into it.
+    EXPECT_EQ(std::get<3>(opened.at(0)), QString());
+    EXPECT_EQ(line->text(), QStringLiteral("Lee"));
 }
 
 TEST_F(GridViewTest, EditsTextWithinItsLengthAndADate)
