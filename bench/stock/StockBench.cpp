@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -181,10 +182,21 @@ void BM_OpenFamiliesOfAFolder(benchmark::State& state)
     school(catalogueOf(state));
     frmStockLibrary window;
     window.show();
+    window.updatehierarchy();
     Grid& grid = window.grid();
+    std::vector<int> opened; // row ids of the families opened
     for (auto _ : state) {
         state.PauseTiming();
-        window.updatehierarchy();
+        // Closed again as the library lists them unopened: a whole rebuild here would cost a
+        // hundred times what is timed, in every iteration.
+        for (const int id : opened) {
+            const int row = grid.rowOfId(id);
+            while (grid.childCount(row) > 0)
+                grid.removeRow(grid.childRow(row, grid.childCount(row) - 1));
+            grid.setExpanded(row, false);
+            grid.setChildState(row, Grid::ChildrenToLoad);
+        }
+        opened.clear();
         state.ResumeTiming();
         const int folder = grid.topRow(0);
         for (int c = 0; c < grid.childCount(folder); ++c) {
@@ -192,9 +204,12 @@ void BM_OpenFamiliesOfAFolder(benchmark::State& state)
             if (grid.hasChildrenToShow(row) && grid.childCount(row) == 0) {
                 grid.setExpanded(row, true);
                 emit window.tlstIcons()->rowExpanded(row);
+                opened.push_back(grid.rowId(row));
             }
         }
     }
+    if (opened.empty())
+        state.SkipWithError("no family was opened");
 }
 BENCHMARK(BM_OpenFamiliesOfAFolder)
     ->Args({40, 1000})
