@@ -49,16 +49,14 @@ QString shown(const QVariant& value, Kind kind)
     if (kind == Kind::Money)
         return Db::jetFormat(value, QStringLiteral("Currency")).toString();
     const double serial = value.toDouble();
-    const bool timeOfDay = serial != std::floor(serial);
-    try {
-        if (kind == Kind::Time)
-            return Db::jetFormat(value, QStringLiteral("Long Time")).toString();
-        return Db::jetFormat(value, timeOfDay ? QStringLiteral("General Date")
-                                              : QStringLiteral("Short Date"))
-            .toString();
-    } catch (const talvora::Error&) {
+    if (!Db::tryDateFromSerial(serial))
         return value.toString(); // a number too far from any date shows as it is
-    }
+    const bool timeOfDay = serial != std::floor(serial);
+    if (kind == Kind::Time)
+        return Db::jetFormat(value, QStringLiteral("Long Time")).toString();
+    return Db::jetFormat(value,
+                         timeOfDay ? QStringLiteral("General Date") : QStringLiteral("Short Date"))
+        .toString();
 }
 
 } // namespace ExtractColumns

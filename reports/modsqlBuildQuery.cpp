@@ -27,8 +27,9 @@ bool buildquery(const QString& oldsql, QueryHost& host, int rows)
     host.qp().BuildQuery();
     try {
         sql = host.qp().SQL();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // the text passed in stands
+        qCInfo(lcReports) << "the query panel wrote no SQL; the text as it was is run:" << e.what();
     }
     if (sql.isEmpty()) {
         host.showResultsLabel(NoCriteriaText);
@@ -40,7 +41,9 @@ bool buildquery(const QString& oldsql, QueryHost& host, int rows)
             host.showResultsLabel(NoOutputText);
             return false;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The SQL itself is tried: the preview says what is wrong with it.
+        qCInfo(lcReports) << "the query panel's result fields were not read:" << e.what();
     }
     host.setSqlText(sql);
     if (!readsAsSelect(sql)) {

@@ -8,6 +8,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
+#include "platform/grid/ListNotice.h"
+#include "stock/StockLog.h"
 
 #include <QColor>
 #include <QIcon>
@@ -208,8 +210,13 @@ void fillsizerow(Grid& list, SizeCache& cache, int row, int childIndex, const Si
         // The library's sizes are named by their family: their name cells are not edited.
         if (source.library)
             list.cell(row, kNameColumn).style().edit.start = GridEditSettings::Never;
-    } catch (const talvora::Error&) {
+    } catch (const talvora::Error& e) {
         // The row stays as the grid had it.
+        ListNotice::incomplete(
+            list, lcStock(),
+            QStringLiteral("Not all the sizes of %1 could be read; the list is incomplete.")
+                .arg(familyName),
+            e.message());
     }
 }
 
@@ -221,8 +228,9 @@ void loadstockicon(Grid& list, int row, const Db::Recordset& records, const QStr
         if (bytes.isEmpty() || !picture.loadFromData(bytes))
             return;
         list.cell(row, kNameColumn).style().picture = QIcon(QPixmap::fromImage(picture));
-    } catch (const talvora::Error&) {
+    } catch (const talvora::Error& e) {
         // A picture that cannot be read leaves the cell without one.
+        qCWarning(lcStock).noquote() << "A stock picture was not shown:" << e.message();
     }
 }
 

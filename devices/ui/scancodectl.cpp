@@ -10,10 +10,12 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeBills.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QKeyEvent>
@@ -208,6 +210,7 @@ void scancodectl::fillotherscan(Db::Recordset& records)
     ListCode::scanCols(list());
     const bool wasLoading = m_loading;
     m_loading = true;
+    ListNotice::complete(list());
     try {
         for (records.moveFirst(); !records.eof(); records.moveNext()) {
             const QString k = records.text(QStringLiteral("k"));
@@ -217,8 +220,12 @@ void scancodectl::fillotherscan(Db::Recordset& records)
             else
                 addotherscan(k, name, records.text(QStringLiteral("data")), false, true);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A record that cannot be read ends the load; the rows read so far stay.
+        ListNotice::incomplete(list(), lcDevices(),
+                               QStringLiteral("Not all the scan codes could be read; the list is "
+                                              "incomplete."),
+                               QString::fromUtf8(e.what()));
     }
     m_loading = wasLoading;
 }

@@ -44,7 +44,11 @@ struct MailSessionCloser
     {
         try {
             mailAside([this] { session.reset(); });
+        } catch (const std::exception& e) {
+            // What was sent is sent; only the goodbye went wrong.
+            qCWarning(lcReports) << "the mail session did not close cleanly:" << e.what();
         } catch (...) {
+            qCWarning(lcReports) << "the mail session did not close cleanly";
         }
     }
 };

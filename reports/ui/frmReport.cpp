@@ -252,8 +252,9 @@ bool frmReport::setreport(const QString& key)
     // The e-mail choices come from the first extract's select list, written by a build.
     try {
         qpanel->BuildQuery();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // An extract the panel cannot write offers no e-mail field.
+        qCInfo(lcReportWindow) << "the first extract offers no e-mail field:" << e.what();
     }
     extractEmails({});
     if (!m_storedEmail.isEmpty()) {

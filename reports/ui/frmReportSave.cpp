@@ -33,8 +33,9 @@ bool frmReport::saveReport()
     try {
         qpanel->BuildQuery();
         setSqlText(qpanel->SQL());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // buildquery shows what is wrong on the Results page.
+        qCInfo(lcReportWindow) << "the query panel wrote no SQL:" << e.what();
     }
     if (!modsql::buildquery(txtsql->toPlainText(), *this, previewRows())) {
         refreshCaption();

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -74,7 +75,8 @@ void ClassScannerList::openCell(int row, int column)
     // The message has said what matters when the cell cannot open.
     try {
         editCell(row, column);
-    } catch (const GridError&) {
+    } catch (const GridError& e) {
+        qCInfo(lcSchedule).noquote() << "A scanner cell was not opened again:" << e.message();
     }
 }
 

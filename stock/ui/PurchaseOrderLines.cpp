@@ -11,7 +11,9 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/ListNotice.h"
 #include "stock/Stock.h"
+#include "stock/StockLog.h"
 
 #include <limits>
 
@@ -75,7 +77,8 @@ void retotalRow(Grid& list, int row)
     const qint64 qty = wholeOf(list.value(row, QStringLiteral("Qty")));
     try {
         list.setValue(row, QStringLiteral("Total"), QVariant::fromValue(cost * qty));
-    } catch (const talvora::Error&) {
+    } catch (const talvora::Error& e) {
+        qCWarning(lcStock).noquote() << "An order line's total was left as it was:" << e.message();
     }
 }
 
@@ -166,8 +169,13 @@ void repopulate_orders(Grid& orders, Db::Recordset& lines, const OrderState& ord
             if (lines.longValue(QStringLiteral("qty")) > 0)
                 repopulate_setrow(orders, lines, int(lines.longValue(QStringLiteral("recvd"))),
                                   std::nullopt, order);
-    } catch (const talvora::Error&) {
-        // The lines read so far stay.
+        ListNotice::complete(orders);
+    } catch (const talvora::Error& e) {
+        // The lines read so far stay, and the order's total is theirs.
+        ListNotice::incomplete(orders, lcStock(),
+                               QStringLiteral("Not all the lines of this order could be read; the "
+                                              "lines and the total are incomplete."),
+                               e.message());
     }
     orders.allLevels().setSorting(GridLevel::SortingOn);
     orders.setRedraw(true);
@@ -195,8 +203,13 @@ int listoutstanding(Grid& received, Db::Recordset& lines, const OrderState& orde
                 ++listed;
             }
         }
-    } catch (const talvora::Error&) {
+        ListNotice::complete(received);
+    } catch (const talvora::Error& e) {
         // The lines read so far stay.
+        ListNotice::incomplete(received, lcStock(),
+                               QStringLiteral("Not all the lines still awaited could be read; the "
+                                              "list is incomplete."),
+                               e.message());
     }
     received.allLevels().setSorting(GridLevel::SortingOn);
     received.setRedraw(true);

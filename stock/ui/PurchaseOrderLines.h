@@ -63,12 +63,13 @@ int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, std::op
                       const OrderState& order);
 
 // Empties the order grid and fills it from the records (lines with nothing ordered left out).
-// A failure ends the fill with the rows read.
+// A failure ends the fill with the rows read, and the list's window says so.
 void repopulate_orders(Grid& orders, Db::Recordset& lines, const OrderState& order);
 
 // Lists again on the receive list, as rows of the delivery being received, what each line of a
 // sent, open order still awaits: earlier such rows go first, so each line shows once however
-// often the list is made. Returns how many rows it listed.
+// often the list is made. Returns how many rows it listed; a failure ends the list with the
+// rows read, and the list's window says so.
 int listoutstanding(Grid& received, Db::Recordset& lines, const OrderState& order);
 
 bool isShipping(const Grid& list, int row);

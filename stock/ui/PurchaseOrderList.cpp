@@ -10,6 +10,8 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/ListNotice.h"
+#include "stock/StockLog.h"
 
 namespace Stock {
 namespace {
@@ -89,12 +91,14 @@ void polist_fill(Grid& list, Db::Recordset& orders)
     GridLevel& all = list.allLevels();
     all.setSorting(GridLevel::SortingOff);
     list.clear();
+    int halfMade = -1; // a row whose record failed part way is not left looking whole
     try {
         if (!orders.eof())
             orders.moveFirst();
         for (; !orders.eof(); orders.moveNext()) {
             const QString number = orders.textOr(QStringLiteral("PO"), {});
             const int row = list.addRow(number);
+            halfMade = list.rowId(row);
             list.setValue(row, QStringLiteral("k"), orders.value(QStringLiteral("k")));
             list.setValue(row, QStringLiteral("is"), QStringLiteral("PURCHORDER"));
             list.setValue(row, QStringLiteral("id"), number);
@@ -139,9 +143,17 @@ void polist_fill(Grid& list, Db::Recordset& orders)
             list.rowStyle(row).fontSize = (size > 0 ? size : 9.0) + 2;
             if (orders.longValue(QStringLiteral("itemcount")) > 0)
                 list.setChildState(row, Grid::ChildrenToLoad);
+            halfMade = -1;
         }
-    } catch (const talvora::Error&) {
+        ListNotice::complete(list);
+    } catch (const talvora::Error& e) {
         // The orders listed so far stay.
+        if (halfMade >= 0)
+            list.removeRow(list.rowOfId(halfMade));
+        ListNotice::incomplete(
+            list, lcStock(),
+            QStringLiteral("Not all the purchase orders could be read; the list is incomplete."),
+            e.message());
     }
     all.setSorting(GridLevel::SortingOn);
     list.setRedraw(true);
@@ -174,8 +186,13 @@ void poitems_expand(Grid& list, int row)
             list.setValue(item, QStringLiteral("sizeorder"),
                           name + QLatin1Char(' ') + lines->textOr(QStringLiteral("listorder"), {}));
         }
-    } catch (const talvora::Error&) {
+    } catch (const talvora::Error& e) {
         // The items read so far stay.
+        ListNotice::incomplete(
+            list, lcStock(),
+            QStringLiteral("Not all the items of order %1 could be read; the list is incomplete.")
+                .arg(list.text(row, QStringLiteral("id"))),
+            e.message());
     }
     all.setSorting(GridLevel::SortingOn);
 }

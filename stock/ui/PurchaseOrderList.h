@@ -16,7 +16,8 @@ namespace Stock {
 void polist_init(Grid& list);
 
 // One "PURCHORDER" row per record of [Supplier - PO summary], from the first record; the
-// recordset stays with the caller. A failure keeps the rows made so far.
+// recordset stays with the caller. A failure keeps the rows made so far and says so in the
+// list's window.
 void polist_fill(Grid& list, Db::Recordset& orders);
 
 // The items ordered on an order row (lines with nothing ordered left out), read on its first

@@ -21,6 +21,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/StockLog.h"
 #include "stock/ui/LibraryCells.h"
@@ -197,6 +198,7 @@ void frmStockLibrary::updatehierarchy()
 
     g.clear();
     m_sizes.clear();
+    ListNotice::complete(g);
 
     Db::Connection& conn = DBCalls::gConn();
     try {
@@ -233,14 +235,20 @@ void frmStockLibrary::updatehierarchy()
         }
     } catch (const talvora::Error& e) {
         // What was added so far stays; the empty folders still come.
-        qCWarning(lcStock).noquote() << "stock library: folders not all read:" << e.message();
+        ListNotice::incomplete(
+            g, lcStock(),
+            QStringLiteral("Not all the stock items could be read; the list is incomplete."),
+            e.message());
     }
     try {
         const auto empty = conn.openRecordset(QStringLiteral("select * from [item folders empty]"));
         for (; !empty->eof(); empty->moveNext())
             newfolder(int(empty->longValue(kId)), empty->textOr(QStringLiteral("cat"), {}));
     } catch (const talvora::Error& e) {
-        qCWarning(lcStock).noquote() << "stock library: empty folders not read:" << e.message();
+        ListNotice::incomplete(
+            g, lcStock(),
+            QStringLiteral("The empty folders could not be read; the list is incomplete."),
+            e.message());
     }
 
     m_expanded.resetListStateDeep(g, -1, kTreeKey);

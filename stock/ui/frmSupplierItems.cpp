@@ -17,6 +17,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/StockCommands.h"
 #include "stock/StockLog.h"
@@ -130,6 +131,7 @@ void frmSupplier::repopulate_items()
         g.currentRow() >= 0 ? g.text(g.currentRow(), kCatalogueTreeKey) : QString();
     g.clear();
     m_sizes.clear();
+    ListNotice::complete(g);
     g.topLevel().setSorting(GridLevel::SortingOff);
 
     try {
@@ -179,7 +181,10 @@ void frmSupplier::repopulate_items()
         }
     } catch (const talvora::Error& e) {
         // The rows read so far stay; the list is finished as after a whole fill.
-        qCWarning(lcStock).noquote() << "supplier catalogue not all read:" << e.message();
+        ListNotice::incomplete(g, lcStock(),
+                               QStringLiteral("Not all the supplier's items could be read; the "
+                                              "list is incomplete."),
+                               e.message());
     }
 
     g.topLevel().setSorting(GridLevel::SortingOn);

@@ -24,6 +24,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "stock/StockCommands.h"
@@ -122,13 +123,17 @@ void frmSuppliers::repopulate()
     int current = -1;
     m_expanded.recordListState(g, current, QStringLiteral("k"));
     ListCode::supplierCols(g);
+    ListNotice::complete(g);
     try {
         const auto suppliers =
             DBCalls::gConn().openRecordset(QStringLiteral("select * from [Supplier List]"));
         ListCode::fillSuppliers(g, *suppliers);
     } catch (const talvora::Error& e) {
         // The suppliers listed so far stay.
-        qCWarning(lcStock) << "listing the suppliers:" << e.message();
+        ListNotice::incomplete(
+            g, lcStock(),
+            QStringLiteral("Not all the suppliers could be read; the list is incomplete."),
+            e.message());
     }
     // The fill hides the inactive suppliers; the toggle still says whether they are shown.
     g.setFilterHidden(kInactiveFilter, !m_inactive->isChecked());

@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "stock/StockLog.h"
@@ -59,7 +60,10 @@ void frmSuppliers::repopPO()
         Stock::polist_fill(g, *orders);
     } catch (const talvora::Error& e) {
         // The orders listed so far stay.
-        qCWarning(lcStock) << "listing the purchase orders:" << e.message();
+        ListNotice::incomplete(
+            g, lcStock(),
+            QStringLiteral("Not all the purchase orders could be read; the list is incomplete."),
+            e.message());
     }
     Stock::po_reopen(g, m_expanded, current, QStringLiteral("k"));
 }

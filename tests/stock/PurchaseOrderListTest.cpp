@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
+#include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/Stock.h"
 #include "stock/ui/StockLists.h"
@@ -193,6 +194,22 @@ TEST_F(PurchaseOrderListTest, UnsentComeFirstThenOpenOnesNewestFirstThenClosedOn
     for (int i = 0; i < grid.topRowCount(); ++i)
         keys << grid.text(grid.topRow(i), QStringLiteral("k"));
     EXPECT_EQ(keys, (QStringList{"HQ.unsent", "HQ.newer", "HQ.older", "HQ.closed"}));
+}
+
+TEST_F(PurchaseOrderListTest, AFillThatStopsShortMarksTheListUntilAWholeFill)
+{
+    order(QStringLiteral("HQ.a"), QStringLiteral("HQ.s"), 45600, false);
+    order(QStringLiteral("HQ.b"), QStringLiteral("HQ.s"), 45600, false);
+    db().execNative("update [purch order] set [order date] = 'a day' where k = 'HQ.b'");
+    fill(QStringLiteral("[ordered from] = ?"), {QStringLiteral("HQ.s")});
+    EXPECT_EQ(rowOf(QStringLiteral("HQ.b")), -1);
+    EXPECT_EQ(ListNotice::text(grid),
+              QStringLiteral("Not all the purchase orders could be read; the list is incomplete."));
+
+    db().execNative("update [purch order] set [order date] = 45600 where k = 'HQ.b'");
+    fill(QStringLiteral("[ordered from] = ?"), {QStringLiteral("HQ.s")});
+    EXPECT_NE(rowOf(QStringLiteral("HQ.b")), -1);
+    EXPECT_EQ(ListNotice::text(grid), QString());
 }
 
 TEST_F(PurchaseOrderListTest, AnOrdersItemsAreReadOnItsFirstExpansionOnly)

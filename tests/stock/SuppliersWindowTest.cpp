@@ -28,7 +28,9 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QFont>
+#include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -253,6 +255,30 @@ TEST_F(SuppliersWindowTest, ThePurchaseOrdersTabListsEveryOrderButAdjustmentsWit
     EXPECT_TRUE(g.isExpanded(again));
     EXPECT_EQ(g.childCount(again), 2);
     EXPECT_EQ(suppliersShown(window).first(), QStringLiteral("Acme|1|1|$26.00"));
+}
+
+TEST_F(SuppliersWindowTest, AnOrderThatCannotBeReadLeavesTheListIncompleteAndTheStatusSaysSo)
+{
+    // A sent date no one can read: the fill stops there with the orders read before it.
+    db().execNative("update [purch order] set [order date] = 'a day' where k = 'HQ.p'");
+    frmSuppliers* window = openList();
+    ASSERT_NE(window, nullptr);
+    window->tabs()->setCurrentIndex(1);
+    EXPECT_LT(ordersShown(window->tlstPO()).size(), 4);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("listNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("Not all the purchase orders could be read; the list is incomplete."));
+    EXPECT_TRUE(qobject_cast<QStatusBar*>(notice->parentWidget()))
+        << "said in the window's status bar";
+
+    // Mended and read again: the whole list, and the notice gone.
+    db().execNative("update [purch order] set [order date] = 45600 where k = 'HQ.p'");
+    WindowFactory::broadcast<SupplierOrdersListener>(
+        [](SupplierOrdersListener& l) { l.refreshorders(QStringLiteral("HQ.b")); });
+    EXPECT_EQ(ordersShown(window->tlstPO()).size(), 4);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(SuppliersWindowTest, ReportConditionsFollowTheTabAndTheSelectionInItsOrder)

@@ -5,6 +5,7 @@
 #include "platform/grid/GridNode.h"
 #include "platform/grid/ui/GridDelegate.h"
 #include "platform/grid/ui/GridHeader.h"
+#include "platform/grid/ui/ListNoticeLabel.h"
 
 #include <QDrag>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ GridView::GridView(QWidget* parent) : QTreeView(parent), m_grid(new Grid(this))
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setMouseTracking(true);
+    ListNoticeLabel::follow(*this);
 
     connect(m_grid, &Grid::viewRebuilt, this, &GridView::afterRebuild);
     connect(m_grid, &Grid::columnsChanged, this, &GridView::applyColumns);
