@@ -8,12 +8,12 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/base/WaitClock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
@@ -65,14 +65,14 @@ public:
         m_dialog.setLabelText(
             QStringLiteral("Waiting for the scan server to record %1...").arg(name));
         const int base = finger * scancodectl::ClaimWaitMs;
-        QElapsedTimer waited;
-        waited.start();
+        const qint64 start = WaitClock::nowMs();
         for (;;) {
             if (attempt())
                 return true;
-            if (cancelled() || waited.elapsed() >= scancodectl::ClaimWaitMs)
+            const qint64 waited = WaitClock::nowMs() - start;
+            if (cancelled() || waited >= scancodectl::ClaimWaitMs)
                 return false;
-            m_dialog.setValue(base + int(waited.elapsed()));
+            m_dialog.setValue(base + int(waited));
             m_tick.start();
             m_loop.exec();
             m_tick.stop();

@@ -2,10 +2,10 @@
 // announced, and an item's barcodes.
 #include "core/DBCalls.h"
 #include "devices/ui/scancodectl.h"
+#include "platform/base/WaitClock.h"
 #include "platform/db/Transaction.h"
 #include "tests/devices/ScanControlsFixture.h"
 
-#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTimer>
@@ -20,6 +20,20 @@ protected:
         ScanControlsFixture::SetUp();
         list = new scancodectl(host.get());
         list->setup(scancodectl::MemberMode);
+        // The wait for the server's rows ends when a test moves this clock, never by itself.
+        WaitClock::setFixed();
+        waiting.setInterval(5);
+        QObject::connect(&waiting, &QTimer::timeout, [this] {
+            auto* wait = host->findChild<QProgressDialog*>(QStringLiteral("fingerwait"));
+            if (wait && whileWaiting)
+                whileWaiting(*wait);
+        });
+        waiting.start();
+    }
+    void TearDown() override
+    {
+        waiting.stop();
+        ScanControlsFixture::TearDown();
     }
     // The member save's three steps around its transaction; false when a finger was not
     // claimed or the writes failed.
@@ -60,6 +74,9 @@ protected:
     }
 
     scancodectl* list = nullptr;
+    // Called at each turn of the event loop while the save waits for the server's rows.
+    std::function<void(QProgressDialog&)> whileWaiting;
+    QTimer waiting;
     int marks = 0;
 };
 
@@ -114,9 +131,16 @@ TEST_F(ScanCodeStoreTest, AReportedFingerIsClaimedForTheMemberWhenTheServersRowA
     list->setStudent(QStringLiteral("HQ.ann"));
     server.sendLive(QStringLiteral("HQ.A"), "", QStringLiteral("4"), "", QStringLiteral("73"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->list().rowCount() == 1; }, 3000));
-    server.storeFingerLater(databasePath(), QStringLiteral("73"), 300);
+    // The server records the finger only once the save has looked for it and waits.
+    bool stored = false;
+    whileWaiting = [&](QProgressDialog&) {
+        if (!stored)
+            server.storeFinger(databasePath(), QStringLiteral("73"));
+        stored = true;
+    };
     const int from = sent();
     ASSERT_TRUE(save());
+    EXPECT_TRUE(stored) << "the save waited for the server's row";
     EXPECT_EQ(rows("id = 73 AND k = 'HQ.73' AND db = 'HQ' AND member = 'HQ.ann' AND "
                    "description = 'Finger ID' AND data IS NULL"),
               1);
@@ -135,10 +159,16 @@ TEST_F(ScanCodeStoreTest, AFingerTheServerNeverRecordedStopsTheSaveAndTheUserKno
     list->addotherscan("", "Finger ID", "74", true, true, true);
     list->addotherscan("", "Finger ID", "0 or 1=1", true, true, true);
     const int from = sent();
-    QElapsedTimer waited;
-    waited.start();
+    // Only the numeric id is waited for, and only as long as a finger's wait lasts.
+    QStringList waitedFor;
+    whileWaiting = [&](QProgressDialog& wait) {
+        if (!waitedFor.contains(wait.labelText()))
+            waitedFor << wait.labelText();
+        WaitClock::advance(scancodectl::ClaimWaitMs);
+    };
     ASSERT_FALSE(save());
-    EXPECT_LT(waited.elapsed(), 2 * scancodectl::ClaimWaitMs + 1000);
+    EXPECT_EQ(waitedFor, QStringList({"Waiting for the scan server to record Finger ID (finger "
+                                      "id 74)..."}));
     EXPECT_EQ(rows("member IS NOT NULL OR k IS NOT NULL"), 0) << "the card was not written either";
     ASSERT_EQ(dialogs().messages().size(), 1);
     const Dialogs::Message told = dialogs().messages().first();
@@ -165,13 +195,11 @@ TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndC
     host->show();
     list->addotherscan("", "Finger ID", "75", true, true, true);
     // While the save waits: its progress shows over the window, a scan still comes in, and
-    // Cancel ends the wait at once.
+    // Cancel ends the wait (its clock stands still, so nothing else can).
     bool tookScan = false;
     QString label;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* wait = host->findChild<QProgressDialog*>(QStringLiteral("fingerwait"));
-        if (!wait || !wait->isVisible())
+    whileWaiting = [&](QProgressDialog& wait) {
+        if (!wait.isVisible())
             return;
         if (!tookScan) {
             server.sendLive(QStringLiteral("HQ.B"), "", QStringLiteral("4"), "",
@@ -179,18 +207,13 @@ TEST_F(ScanCodeStoreTest, TheWaitForAFingerKeepsTheProgramRunningShowsItselfAndC
             tookScan = true;
             return;
         }
-        if (list->list().rowCount() < 2)
+        if (list->list().rowCount() < 2 || !label.isEmpty())
             return;
-        label = wait->labelText();
-        poll.stop();
-        wait->cancel();
-    });
+        label = wait.labelText();
+        wait.cancel();
+    };
     choose(list, QStringLiteral("HQ.B"));
-    poll.start(5);
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_FALSE(list->claimFingers(QStringLiteral("HQ.ann"))) << "Cancel stops the save";
-    EXPECT_LT(waited.elapsed(), scancodectl::ClaimWaitMs) << "the wait ended with Cancel";
     EXPECT_EQ(list->list().rowCount(), 2) << "a finger read while waiting reached the list";
     EXPECT_EQ(label, "Waiting for the scan server to record Finger ID (finger id 75)...");
     ASSERT_EQ(dialogs().messages().size(), 1);

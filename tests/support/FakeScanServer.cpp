@@ -30,8 +30,6 @@ FakeScanServer::FakeScanServer(QObject* parent) : QObject(parent)
 
 FakeScanServer::~FakeScanServer()
 {
-    for (std::thread& writer : m_writers)
-        writer.join();
     closeConnections();
 }
 
@@ -158,13 +156,8 @@ void FakeScanServer::storeScanLater(const QString& databaseFile, double stamp,
     });
 }
 
-void FakeScanServer::storeFingerLater(const QString& databaseFile, const QString& fingerId,
-                                      int delayMs)
+void FakeScanServer::storeFinger(const QString& databaseFile, const QString& fingerId)
 {
-    m_writers.emplace_back([=] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        writeAs(databaseFile,
-                QStringLiteral("INSERT INTO [other id] (id, description) VALUES (?, ?)"),
-                {fingerId.toLongLong(), QStringLiteral("finger")});
-    });
+    writeAs(databaseFile, QStringLiteral("INSERT INTO [other id] (id, description) VALUES (?, ?)"),
+            {fingerId.toLongLong(), QStringLiteral("finger")});
 }

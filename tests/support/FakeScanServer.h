@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <thread>
 #include <vector>
 
 class FakeScanServer : public QObject
@@ -56,14 +55,13 @@ public:
     // The readers "enumFingers" lists.
     void setDevices(const QStringList& names) { m_devices = names; }
 
-    // The database side-channel: after delayMs the server's own connection to the file writes
-    // a stored scan, or an unclaimed fingerprint row ([other id] with the finger id as its id,
-    // no data and no member). The fingerprint row is written from a thread of its own, as by
-    // another process, so that it appears while the program waits without running events.
+    // The database side-channel: the server's own connection to the file writes a stored scan
+    // once the event loop runs after delayMs, or at once an unclaimed fingerprint row ([other id]
+    // with the finger id as its id, no data and no member), as another process would.
     void storeScanLater(const QString& databaseFile, double stamp, const QString& device,
                         const QString& target, const QString& type, const QString& subject,
                         const QString& code, int delayMs);
-    void storeFingerLater(const QString& databaseFile, const QString& fingerId, int delayMs);
+    void storeFinger(const QString& databaseFile, const QString& fingerId);
 
 private:
     struct Connection
@@ -82,5 +80,4 @@ private:
     QStringList m_allLines;
     QStringList m_devices;
     bool m_silent = false;
-    std::vector<std::thread> m_writers;
 };

@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "platform/base/Clock.h"
+#include "platform/base/WaitClock.h"
 #include "tests/support/TestIsolation.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ void TalvoraTest::TearDown()
     m_db.reset();
     m_dialogs.reset();
     Clock::clearFixed();
+    WaitClock::clearFixed();
     if (m_previousLocale)
         QLocale::setDefault(*m_previousLocale);
 }

@@ -8,6 +8,7 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "platform/base/Clock.h"
+#include "platform/base/WaitClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,7 @@ void TestIsolation::OnTestEnd(const ::testing::TestInfo&)
     restoreLocale();
     Session::reset();
     Clock::clearFixed();
+    WaitClock::clearFixed();
     StartupFailure::reset();
     LedgerBlock::setFactory({});
     // Registering the schedule's windows installs the rating run; a later test starts without it.

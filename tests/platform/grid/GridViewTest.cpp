@@ -258,9 +258,7 @@ TEST_F(GridViewTest, RefillWithRedrawOffKeepsSelectionCurrentRowAndScroll)
     }
     g.setRedraw(true);
     settle();
-    QTest::qWait(1);
-
-    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the list paints once redraw is on";
     EXPECT_EQ(g.selectedCount(), 3);
     EXPECT_EQ(g.text(g.currentRow(), QStringLiteral("k")), currentKey);
     EXPECT_EQ(view->grid().itemModel()->rowOf(view->currentIndex()), g.currentRow());

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "platform/base/Clock.h"
+#include "platform/base/WaitClock.h"
 #include "tests/support/ChildTest.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ TEST(IsolationChild, ChangesWhatIsPutBack)
     QFile file(QDir(earlierHome()).filePath(QStringLiteral("left.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     Clock::setFixed(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    WaitClock::setFixed();
     static LeftDialogs dialogs;
     Dialogs::install(&dialogs);
     Session::current().setUser(QStringLiteral("HQ.left"));
@@ -108,6 +110,7 @@ TEST(IsolationChild, TheNextTestFindsNoneOfIt)
         EXPECT_NE(w->objectName(), QStringLiteral("leftBehind"));
     EXPECT_EQ(QLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_FALSE(Clock::isFixed());
+    EXPECT_FALSE(WaitClock::isFixed());
     EXPECT_EQ(Dialogs::install(nullptr), nullptr);
     EXPECT_TRUE(Session::current().user().isEmpty());
     EXPECT_FALSE(mMain::holdsInstance());
