@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class QObject;
+class ReportParameterSource;
 namespace Db {
 class Recordset;
 }
@@ -30,5 +30,5 @@ public:
     virtual void displayResultsHead(Db::Recordset& rows) = 0;
     virtual void extractEmails(const QString& sql) = 0;
     // The window that answers the report's parameters while its extract is previewed.
-    virtual QObject* parameterSource() = 0;
+    virtual ReportParameterSource& parameterSource() = 0;
 };

@@ -56,7 +56,7 @@ void cReportTables::queryLoad()
         m_tables.push_back(std::move(record));
 }
 
-void cReportTables::doSQLSubst(QObject* caller, const QString& /*reportName*/)
+void cReportTables::doSQLSubst(ReportParameterSource& caller, const QString& /*reportName*/)
 {
     std::unique_ptr<cParamList> params;
     std::vector<QString> texts;

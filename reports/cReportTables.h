@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class QObject;
+class ReportParameterSource;
 
 class cReportTables
 {
@@ -29,7 +29,7 @@ public:
     void queryLoad();
     // Substitutes the parameters of every extract, asking the caller each parameter once for
     // the whole report. On an error no extract's SQL changes.
-    void doSQLSubst(QObject* caller, const QString& reportName);
+    void doSQLSubst(ReportParameterSource& caller, const QString& reportName);
     // Opens every extract's SQL as a read-only recordset. On an error no record's rows change.
     void openrecordsets();
     // Adds (index -1; index and result become the new record's) or changes the record at index,

@@ -2,8 +2,8 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
-#include "core/RunTimeError.h"
 #include "core/ui/ReportParameters.h"
+#include "platform/base/Error.h"
 #include "platform/db/SqlNames.h"
 
 #include <QObject>
@@ -15,9 +15,6 @@ namespace {
 
 const QString kOpen = QStringLiteral("KVPARAM(");
 const QString kMatrix = QStringLiteral("attendmatrix");
-
-// The error a call on a window that lacks what is asked of it raises.
-constexpr int kNotOffered = 438;
 
 // The tests are made in this order; the first that holds decides.
 struct KindRow
@@ -50,29 +47,15 @@ const std::array<KindRow, 16>& kindTable()
     return table;
 }
 
-QString askCaller(QObject* caller, const QString& kind, const QString& name)
+// Whether a report reads the attendance matrix is known only from its stored text: a window
+// that cannot make the matrix is told so in words, as any other report that cannot run.
+void rebuildMatrix(ReportParameterSource& caller)
 {
-    auto* source = qobject_cast<ReportParameterSource*>(caller);
-    if (!source) {
-        throw RunTimeError(kNotOffered,
-                           QStringLiteral("This report cannot run from this window: the window "
-                                          "does not fill in report parameters (makesqlparam), "
-                                          "and the report needs \"%1\". Run the report from a "
-                                          "window whose Print menu offers it.")
-                               .arg(name));
-    }
-    return source->makesqlparam(kind, name);
-}
-
-void rebuildMatrix(QObject* caller)
-{
-    auto* matrix = qobject_cast<AttendanceMatrixSource*>(caller);
+    auto* matrix = dynamic_cast<AttendanceMatrixSource*>(&caller);
     if (!matrix) {
-        throw RunTimeError(kNotOffered,
-                           QStringLiteral("This report reads the attendance matrix, and the "
-                                          "window it was run from cannot rebuild it "
-                                          "(rebuildAttendMatrix). Run the report from the "
-                                          "attendance month window."));
+        throw talvora::Error(QStringLiteral("This report reads the attendance matrix, which "
+                                            "this window does not make. Run the report from "
+                                            "the attendance month window."));
     }
     matrix->rebuildAttendMatrix();
 }
@@ -85,7 +68,7 @@ QString nameAt(const QString& sql, qsizetype start, qsizetype close)
 
 } // namespace
 
-void sqlsubst(QString& sql, QObject* caller, std::unique_ptr<cParamList>& params)
+void sqlsubst(QString& sql, ReportParameterSource& caller, std::unique_ptr<cParamList>& params)
 {
     QString text = sql;
     if (text.contains(kOpen)) {
@@ -101,7 +84,7 @@ void sqlsubst(QString& sql, QObject* caller, std::unique_ptr<cParamList>& params
     sql = text;
 }
 
-void collectparams(QObject* caller, const QString& sql, cParamList& params)
+void collectparams(ReportParameterSource& caller, const QString& sql, cParamList& params)
 {
     qsizetype start = sql.indexOf(kOpen);
     while (start >= 0) {
@@ -117,7 +100,7 @@ void collectparams(QObject* caller, const QString& sql, cParamList& params)
             else if (kind == Kind::Variable)
                 params.setValue(name, variablevalue(name));
             else
-                params.setValue(name, askCaller(caller, kind, name));
+                params.setValue(name, caller.makesqlparam(kind, name));
         }
         start = sql.indexOf(kOpen, close + 1);
     }

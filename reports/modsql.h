@@ -11,7 +11,7 @@
 #include <QString>
 #include <memory>
 
-class QObject;
+class ReportParameterSource;
 
 namespace modsql {
 
@@ -41,14 +41,14 @@ inline const QString Variable = QStringLiteral("Variable");
 // once. The substitution is one pass from left to right: text put in for a placeholder is
 // never searched again, so a value that itself reads "KVPARAM(" stays as it is. A placeholder
 // without its ")" ends the substitution and the rest of the text stays unchanged.
-// A caller that does not answer what the text needs raises talvora::Error naming what is
-// missing, and `sql` keeps its text.
-void sqlsubst(QString& sql, QObject* caller, std::unique_ptr<cParamList>& params);
+// A text that reads the matrix, run for a window that cannot make it, raises talvora::Error
+// saying so, and `sql` keeps its text.
+void sqlsubst(QString& sql, ReportParameterSource& caller, std::unique_ptr<cParamList>& params);
 
 // Enters a value for every placeholder name of `sql` whose value in `params` is empty text:
 // asked of the caller, read from the settings, or "(True)" for a run-time name ("Param(*)"),
 // which nothing asks for.
-void collectparams(QObject* caller, const QString& sql, cParamList& params);
+void collectparams(ReportParameterSource& caller, const QString& sql, cParamList& params);
 
 // The text with the first closed placeholder at or after `from` replaced by " (" value ") ";
 // `from` moves past what was put in, or becomes -1 when there is no such placeholder (the text

@@ -35,7 +35,7 @@ void runScheduledReports()
     ScheduledReports::runDue(DBCalls::gConn(), Clock::today(),
                              [](const QString& report, bool directPrint) {
                                  if (const auto& run = menus::services().runreport)
-                                     run(report, background(), directPrint);
+                                     run(report, background(), *background(), directPrint);
                              });
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/ModalDialog.h"
+#include "core/ui/ReportParameters.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -143,9 +144,11 @@ bool dispatchClick(PopupMenu& menubar, int index, QString& parentKey, QString& k
     if (key == QLatin1String("newcontractrel")) {
         Routines::opencontractconfig(QString(), grid);
     } else if (key.startsWith(QLatin1String("report."))) {
+        // Only a window that answers report parameters is offered reports (fillPrintMenu).
         const QString report = key.mid(7);
-        if (!report.isEmpty() && services().runreport)
-            services().runreport(report, form, false);
+        auto* parameters = qobject_cast<ReportParameterSource*>(form);
+        if (parameters && !report.isEmpty() && services().runreport)
+            services().runreport(report, form, *parameters, false);
     } else if (parentKey == kPrintTop) {
         if (key == QLatin1String("printlist") && services().printlist)
             services().printlist(grid);

@@ -1,6 +1,7 @@
 #include "menus/ui/menusPrint.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/ReportParameters.h"
 #include "core/ui/WindowKind.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusItems.h"
@@ -99,7 +100,10 @@ void fillPrintMenu(PopupMenu& menubar, QWidget* form)
     });
 
     const int print = menubar.indexOfKey(QStringLiteral("mnuPrintTOP"));
-    const QList<ReportMenuRow> rows = reportRows(appliesTo(form));
+    // Reports are run for a window that answers their parameters; others are offered none.
+    const QList<ReportMenuRow> rows = qobject_cast<ReportParameterSource*>(form)
+                                          ? reportRows(appliesTo(form))
+                                          : QList<ReportMenuRow>();
     int count = 0;
     if (!rows.isEmpty())
         addReportItems(menubar, print, QString(), rows, count);

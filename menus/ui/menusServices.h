@@ -9,13 +9,17 @@
 
 class Grid;
 class QWidget;
+class ReportParameterSource;
 
 namespace menus {
 
 struct Services
 {
-    // Runs a report for the calling window; directPrint skips the preview.
-    std::function<void(const QString& reportKey, QWidget* form, bool directPrint)> runreport;
+    // Runs a report for the calling window, which answers its parameters; directPrint skips the
+    // preview.
+    std::function<void(const QString& reportKey, QWidget* form, ReportParameterSource& parameters,
+                       bool directPrint)>
+        runreport;
     // Prints the calling window's list.
     std::function<void(Grid* grid)> printlist;
     // The index in gIcons() of the icon of a report's destination kind, -1 for none.

@@ -85,7 +85,8 @@ RunSteps& runSteps()
     return steps;
 }
 
-void runreport(const QString& key, QWidget* caller, bool directPrint)
+void runreport(const QString& key, QWidget* caller, ReportParameterSource& parameters,
+               bool directPrint)
 {
     const std::optional<ReportRow> row = readReport(DBCalls::gConn(), key);
     if (!row)
@@ -114,7 +115,7 @@ void runreport(const QString& key, QWidget* caller, bool directPrint)
                     return templateMissing(file);
             }
         }
-        extracts->doSQLSubst(caller, row->name);
+        extracts->doSQLSubst(parameters, row->name);
         dispatch(key, row->name, file, path, extracts, caller, directPrint, email);
     } catch (const talvora::Error& e) {
         qCWarning(lcReports).noquote()

@@ -4,14 +4,17 @@
 // icons of the library and Print menus, and the printing of a window's list.
 #pragma once
 
+#include "core/ui/ReportParameters.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
+#include <concepts>
 #include <functional>
 #include <memory>
 
 class Grid;
-class QWidget;
 class cReportTables;
 
 namespace reporting {
@@ -34,10 +37,19 @@ struct RunSteps
 };
 RunSteps& runSteps();
 
-// Runs the report of that key for `caller`. directPrint: no prompt, preview or progress. A key
-// without a live report does nothing. Errors of the run are shown titled with the report's
-// name and logged; nothing half made is left.
-void runreport(const QString& key, QWidget* caller, bool directPrint);
+// Runs the report of that key for `window`, whose `parameters` answer the report's
+// placeholders (the window itself). directPrint: no prompt, preview or progress. A key without
+// a live report does nothing. Errors of the run are shown titled with the report's name and
+// logged; nothing half made is left.
+void runreport(const QString& key, QWidget* window, ReportParameterSource& parameters,
+               bool directPrint);
+// A window that answers report parameters; no other can be handed a report to run.
+template <class Window>
+requires std::derived_from<Window, QWidget> && std::derived_from<Window, ReportParameterSource>
+void runreport(const QString& key, Window* caller, bool directPrint)
+{
+    runreport(key, caller, *caller, directPrint);
+}
 // A new preview of the report, shown unless it printed directly or could not be set up.
 void previewreport(const QString& key, const QString& name, const QString& templatePath,
                    std::shared_ptr<cReportTables> extracts, bool directPrint,

@@ -26,7 +26,10 @@ void registerWindows()
     // The report library; its kind enables Settings > Reports.
     WindowFactory::registerKind(ReportsKind, [] { return new frmReports; });
     menus::Services& services = menus::services();
-    services.runreport = &reporting::runreport;
+    services.runreport = [](const QString& key, QWidget* window, ReportParameterSource& parameters,
+                            bool directPrint) {
+        reporting::runreport(key, window, parameters, directPrint);
+    };
     services.printlist = &reporting::printlist;
     services.desticonindex = &reporting::desticonindex;
     services.exportreports = [](Grid* libraryTree) {

@@ -77,7 +77,7 @@ public:
     void setLastSQL(const QString& key) override { m_lastSQL = key; }
     void displayResultsHead(Db::Recordset& rows) override;
     void extractEmails(const QString& sql) override;
-    QObject* parameterSource() override { return this; }
+    ReportParameterSource& parameterSource() override { return *this; }
 
     // The extract list's commands: 1 a new extract, 2 the first selected one deleted.
     void extractCommand(int command);

@@ -107,7 +107,7 @@ void frmReport::exportDesignDatabase()
             // Substituted afresh each time: an attendance extract refills its sample rows.
             QString sql = extract.sql;
             std::unique_ptr<cParamList> params;
-            modsql::sqlsubst(sql, this, params);
+            modsql::sqlsubst(sql, *this, params);
             conn.execute(QStringLiteral("SELECT TOP %1 * INTO %2 %3 from (%4)")
                              .arg(QString::number(previewRows()),
                                   Db::bracketName(extract.tablename), into, sql));

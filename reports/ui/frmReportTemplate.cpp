@@ -102,7 +102,7 @@ bool frmReport::makeListTemplate()
     QString path;
     try {
         BusyPointer busy;
-        extracts->doSQLSubst(this, title);
+        extracts->doSQLSubst(*this, title);
         extracts->openrecordsets();
         const QByteArray layout = ListTemplate::write(title, ListTemplate::extractsOf(*extracts),
                                                       ExtractColumns::kinds());

@@ -76,7 +76,8 @@ protected:
     frmback* startProgram(bool withReports = true)
     {
         if (withReports)
-            menus::services().runreport = [this](const QString& key, QWidget* form, bool direct) {
+            menus::services().runreport = [this](const QString& key, QWidget* form,
+                                                 ReportParameterSource&, bool direct) {
                 runs << ReportRun{key, form, direct};
                 if (failing.contains(key))
                     throw talvora::Error("The report " + key + " failed.");

@@ -192,7 +192,8 @@ TEST_F(MenuBarTest, CommandsWhoseWindowsAreMissingAreDisabled)
 
 TEST_F(MenuBarTest, MenuClickAnswersTrueOnlyForTheSharedMenus)
 {
-    menus::services().runreport = [](const QString& key, QWidget* form, bool direct) {
+    menus::services().runreport = [](const QString& key, QWidget* form, ReportParameterSource&,
+                                     bool direct) {
         callLog() << QStringLiteral("runreport(%1,%2,%3)")
                          .arg(key, WindowFactory::kindOf(form), direct ? "direct" : "preview");
     };

@@ -6,6 +6,7 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
+#include "core/ui/ReportParameters.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/support/KindStandIns.h"
 
@@ -83,12 +84,17 @@ public:
     void setdojang(const QString& key) override { presetDojang(key); }
 };
 
-class frmStudents : public Preset<MemberListWindow>
+// The member browser runs its reports: it answers their parameters, every one with "(True)".
+class frmStudents : public Preset<MemberListWindow>, public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(LocationFilter)
+    Q_INTERFACES(LocationFilter ReportParameterSource)
 public:
     frmStudents();
+    QString makesqlparam(const QString&, const QString&) const override
+    {
+        return QStringLiteral("(True)");
+    }
 };
 
 class frmContracts : public Preset<ContractsWindow>

@@ -1,9 +1,11 @@
 // The parts of a menu bar rebuilt as they open: the open windows of the Windows menu, the
 // reports of the Print menu and the tutorials under Help > Show Me.
 #include "core/DBCalls.h"
+#include "core/ui/WindowKinds.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
 #include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusPrint.h"
 #include "menus/ui/menusServices.h"
 #include "menus/ui/menusShowMe.h"
 #include "menus/ui/menusWindowList.h"
@@ -190,7 +192,9 @@ TEST_F(PrintMenuTest, KeepsDeepReportsAndPrunesFoldersWithoutReports)
 
     // A report deep down runs for the calling window.
     QString ran;
-    menus::services().runreport = [&](const QString& key, QWidget*, bool) { ran = key; };
+    menus::services().runreport = [&](const QString& key, QWidget*, ReportParameterSource&, bool) {
+        ran = key;
+    };
     list->choose(QStringLiteral("report.HQ.10"));
     EXPECT_EQ(ran, QStringLiteral("HQ.10"));
     EXPECT_FALSE(list->lastAnswer);
@@ -206,6 +210,25 @@ TEST_F(PrintMenuTest, NoReportsGivesTheDisabledItemAndThePlaceholderGoes)
     const int none = record->menubar.indexOfKey(QStringLiteral("report."));
     EXPECT_FALSE(record->menubar.isEnabled(none));
     EXPECT_EQ(record->menubar.caption(none), QStringLiteral("No Reports Available"));
+}
+
+TEST_F(PrintMenuTest, AWindowThatAnswersNoReportParametersIsOfferedNoReports)
+{
+    report("HQ.11", "Class roll", nullptr, nullptr); // for every window
+    report("HQ.20", "Stock count", nullptr, "stockitems");
+    // A window of a kind with reports, but one that cannot answer their parameters.
+    QWidget plain;
+    WindowKinds::mark(&plain, StockLibraryKind);
+    PopupMenu bar;
+    bar.addItem(QStringLiteral("&Print"), QString(), 0, 0, -1, false, true,
+                QStringLiteral("mnuPrintTOP"));
+    menus::fillPrintMenu(bar, &plain);
+    EXPECT_EQ(bar.indexOfKey(QStringLiteral("report.HQ.11")), 0);
+    EXPECT_EQ(bar.indexOfKey(QStringLiteral("report.HQ.20")), 0);
+    const int none = bar.indexOfKey(QStringLiteral("report."));
+    ASSERT_GT(none, 0);
+    EXPECT_EQ(bar.caption(none), QStringLiteral("No Reports Available"));
+    EXPECT_FALSE(bar.isEnabled(none));
 }
 
 TEST_F(MenuBarFixture, PrintMenuWithoutTheReportListOffersNoReports)

@@ -117,7 +117,7 @@ public:
         }
     }
     void extractEmails(const QString& sql) override { emailsFrom = sql; }
-    QObject* parameterSource() override { return this; }
+    ReportParameterSource& parameterSource() override { return *this; }
     QString makesqlparam(const QString&, const QString&) const override
     {
         return QStringLiteral("(True)");

@@ -11,6 +11,7 @@
 #include "reports/ui/ReportDataExport.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
+#include "tests/reports/ReportCallers.h"
 #include "tests/support/DiskFull.h"
 #include "tests/support/UrlCatcher.h"
 
@@ -102,7 +103,7 @@ protected:
     }
 
     qint64 m_room = 0; // the size no file may grow past on a full disk
-    QWidget caller;
+    ParametersOnlyCaller caller;
 };
 
 TEST_F(FailingWritesTest, AnOutputThatCannotBeWrittenIsReportedAndLeavesTheOldFileAlone)

@@ -11,6 +11,7 @@
 #include "reports/ui/dlgMailServer.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
+#include "tests/reports/ReportCallers.h"
 #include "tests/support/SmtpTestServer.h"
 
 #include <QComboBox>
@@ -153,7 +154,7 @@ protected:
     }
 
     SmtpTestServer server;
-    QWidget caller;
+    ParametersOnlyCaller caller;
 };
 
 TEST_F(MailMergeEmailTest, EachMemberWithAnAddressGetsTheLetterAndTheOthersAreCounted)

@@ -16,6 +16,7 @@
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
+#include "tests/reports/ReportCallers.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UrlCatcher.h"
 
@@ -108,7 +109,7 @@ protected:
         return file.readAll();
     }
 
-    QWidget caller;
+    ParametersOnlyCaller caller;
     QString letter;
 };
 

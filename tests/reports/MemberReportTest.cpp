@@ -90,7 +90,7 @@ TEST_F(MemberReportTest, TheExtractsOpenOnTheMembersSelectedInTheBrowser)
     tables.setReportk(QStringLiteral("HQ.r"));
     tables.queryLoad();
     ASSERT_EQ(tables.numtables(), 2);
-    tables.doSQLSubst(w, QStringLiteral("Chosen members"));
+    tables.doSQLSubst(*w, QStringLiteral("Chosen members"));
 
     const QString inOrder = QStringLiteral("((Members.[k]) in ('%1','%2'))").arg(anna, ben);
     const QString reversed = QStringLiteral("((Members.[k]) in ('%2','%1'))").arg(anna, ben);

@@ -1,7 +1,6 @@
 #include "reports/modsql.h"
 
 #include "core/DBCalls.h"
-#include "core/RunTimeError.h"
 #include "platform/db/Recordset.h"
 #include "reports/cParamList.h"
 #include "tests/reports/ReportCallers.h"
@@ -11,13 +10,13 @@
 
 namespace {
 
-QString subst(QString sql, QObject* caller, std::unique_ptr<cParamList>& params)
+QString subst(QString sql, ReportParameterSource* caller, std::unique_ptr<cParamList>& params)
 {
-    modsql::sqlsubst(sql, caller, params);
+    modsql::sqlsubst(sql, *caller, params);
     return sql;
 }
 
-QString subst(const QString& sql, QObject* caller)
+QString subst(const QString& sql, ReportParameterSource* caller)
 {
     std::unique_ptr<cParamList> params;
     return subst(sql, caller, params);
@@ -225,36 +224,23 @@ TEST(ModsqlAttendanceMatrix, TheHookRunsOncePerTextAfterItsParameters)
     EXPECT_TRUE(caller.calls.isEmpty()) << "the name is matched in its exact case";
 }
 
-TEST(ModsqlAttendanceMatrix, ACallerWithoutTheHookStopsTheRunSayingWhatIsMissing)
+TEST(ModsqlAttendanceMatrix, AWindowThatCannotMakeTheMatrixStopsTheRunSayingWhereToRunIt)
 {
     ParametersOnlyCaller caller;
     std::unique_ptr<cParamList> params;
     QString sql = QStringLiteral("select * from attendmatrix where KVPARAM(Classes.[k])");
     const QString before = sql;
     try {
-        modsql::sqlsubst(sql, &caller, params);
+        modsql::sqlsubst(sql, caller, params);
         FAIL() << "a text reading the matrix needs a caller that rebuilds it";
     } catch (const talvora::Error& e) {
-        EXPECT_EQ(e.code(), 438);
-        EXPECT_TRUE(e.message().contains(QLatin1String("rebuildAttendMatrix")))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("This report reads the attendance matrix, which "
+                                              "this window does not make. Run the report from "
+                                              "the attendance month window."));
     }
     EXPECT_EQ(sql, before) << "the text is left as it was";
-
-    QObject plain;
-    std::unique_ptr<cParamList> fresh;
-    try {
-        modsql::sqlsubst(sql, &plain, fresh);
-        FAIL() << "a caller that answers no parameters cannot run a text that has some";
-    } catch (const talvora::Error& e) {
-        EXPECT_EQ(e.code(), 438);
-        EXPECT_TRUE(e.message().contains(QLatin1String("makesqlparam")))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QLatin1String("Classes.[k]")))
-            << e.message().toStdString();
-    }
-    EXPECT_EQ(subst(QStringLiteral("select 1"), &plain), QStringLiteral("select 1"))
-        << "a text that needs nothing of the caller runs from any window";
+    EXPECT_EQ(subst(QStringLiteral("select 1"), &caller), QStringLiteral("select 1"))
+        << "a text that needs nothing of the matrix runs from any window that answers";
 }
 
 class ModsqlVariables : public SchemaTest

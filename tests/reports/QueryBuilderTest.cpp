@@ -70,7 +70,7 @@ protected:
         RecordingCaller caller;
         caller.answers = answers;
         std::unique_ptr<cParamList> params;
-        modsql::sqlsubst(sql, &caller, params);
+        modsql::sqlsubst(sql, caller, params);
         return sql;
     }
 };

@@ -1,6 +1,6 @@
 // Windows a report is run from, as the report road sees them: one that answers parameters and
-// rebuilds the attendance matrix, recording every call in order; one that only answers
-// parameters; and one that offers neither.
+// rebuilds the attendance matrix, recording every call in order, and a window that only answers
+// parameters (every one with "(True)").
 #pragma once
 
 #include "core/ui/ReportParameters.h"
@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
+#include <QWidget>
 
 class RecordingCaller : public QObject, public ReportParameterSource, public AttendanceMatrixSource
 {
@@ -31,7 +32,7 @@ public:
     void rebuildAttendMatrix() override { calls << QStringLiteral("rebuild"); }
 };
 
-class ParametersOnlyCaller : public QObject, public ReportParameterSource
+class ParametersOnlyCaller : public QWidget, public ReportParameterSource
 {
     Q_OBJECT
     Q_INTERFACES(ReportParameterSource)

@@ -68,7 +68,7 @@ TEST_F(ReportDesignTest, AttendanceExtractsReadTenSampleRowsForEachGradedMember)
     // window, as the preview and the design database do.
     QString sql = QStringLiteral("select * from attendmatrix where KVPARAM(attendmatrix.[artk])");
     std::unique_ptr<cParamList> params;
-    modsql::sqlsubst(sql, &window, params);
+    modsql::sqlsubst(sql, window, params);
     EXPECT_FALSE(sql.contains("KVPARAM"));
     EXPECT_TRUE(sql.contains("(True)"));
 

@@ -18,6 +18,7 @@
 #include "reports/reporting.h"
 #include "reports/ui/ReportsWindows.h"
 #include "tests/reports/PreviewFixture.h"
+#include "tests/reports/ReportCallers.h"
 #include "tests/support/PdfText.h"
 
 #include <QApplication>
@@ -307,15 +308,15 @@ TEST_F(ReportRunTest, WordTemplatesAndExportsGoToTheirStepsOrSayWhichIsMissing)
 TEST_F(ReportRunTest, ARunThatFailsSaysSoUnderTheReportsNameLogsItAndLeavesNoWindow)
 {
     addReport("HQ.roll", "Class Sheets\\roll.rpt");
-    addExtract("HQ.roll", "Member List",
-               "select [given names] as name from members where KVPARAM(Members.[k])");
-    QWidget plain;
-    reporting::runreport("HQ.roll", &plain, false);
+    addExtract("HQ.roll", "Member List", "select * from attendmatrix where KVPARAM(Members.[k])");
+    ParametersOnlyCaller noMatrix;
+    reporting::runreport("HQ.roll", &noMatrix, false);
     ASSERT_EQ(dialogs().messages().size(), 1);
     const Dialogs::Message said = dialogs().messages().first();
     EXPECT_EQ(said.title, "Report HQ.roll");
     EXPECT_TRUE(said.text.startsWith("Error ")) << said.text.toStdString();
-    EXPECT_TRUE(said.text.contains("cannot run from this window")) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains("reads the attendance matrix, which this window does not make"))
+        << said.text.toStdString();
     EXPECT_TRUE(logText().contains("HQ.roll"));
     EXPECT_TRUE(previews().isEmpty());
 }
@@ -428,7 +429,7 @@ TEST_F(ReportRunTest, TheProgramsPrintMenusRunReportsOnceTheSubsystemIsInstalled
     EXPECT_EQ(icon, menus::iconIndex("printer"));
     ASSERT_TRUE(bool(run));
     addRoll("HQ.roll");
-    run("HQ.roll", &caller, false);
+    run("HQ.roll", &caller, caller, false);
     EXPECT_EQ(previews().size(), 1);
     // The samples a school may start from are in its reports folder.
     EXPECT_TRUE(QFileInfo::exists(homeFile("reports/attendance-sheet.rpt")));

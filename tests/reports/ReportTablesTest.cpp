@@ -97,7 +97,8 @@ TEST_F(ReportTablesTest, AReportLoadsItsLiveExtractsOnly)
     cReportTables none = loaded(QStringLiteral("HQ.nothing"));
     EXPECT_EQ(none.numtables(), 0);
     none.queryDelete(1);
-    none.doSQLSubst(nullptr, QStringLiteral("Empty"));
+    ParametersOnlyCaller anyWindow;
+    none.doSQLSubst(anyWindow, QStringLiteral("Empty"));
     none.openrecordsets();
     EXPECT_EQ(none.tableIndex(QStringLiteral("Members")), 0);
     EXPECT_FALSE(none.getRecordset(QStringLiteral("Members")));
@@ -172,7 +173,7 @@ TEST_F(ReportTablesTest, ParametersAreAskedOncePerRunAndAFailureChangesNoExtract
     }
     RecordingCaller caller;
     caller.answers[QStringLiteral("Members.[k]")] = {QStringLiteral("(Members.[k]) in ('HQ.1')")};
-    tables.doSQLSubst(&caller, QStringLiteral("Members"));
+    tables.doSQLSubst(caller, QStringLiteral("Members"));
     EXPECT_EQ(caller.calls, QStringList({"ask Student|Members.[k]"}));
     EXPECT_EQ(tables.table(1)->sql,
               QStringLiteral("select k from Members where  ((Members.[k]) in ('HQ.1')) "));
@@ -186,7 +187,7 @@ TEST_F(ReportTablesTest, ParametersAreAskedOncePerRunAndAFailureChangesNoExtract
         matrix.queryUpdate(index, "", "e", QString::fromLatin1(sql), "");
     }
     ParametersOnlyCaller noMatrix;
-    EXPECT_THROW(matrix.doSQLSubst(&noMatrix, QString()), talvora::Error);
+    EXPECT_THROW(matrix.doSQLSubst(noMatrix, QString()), talvora::Error);
     EXPECT_EQ(matrix.table(1)->sql,
               QStringLiteral("select k from Members where KVPARAM(Members.[k])"));
 }

@@ -910,7 +910,7 @@ TEST_F(PurchaseOrderWindowTest, AReportChosenWithUnsavedEditsOffersTheSaveFirst)
     db().execNative("insert into reportwindows (k, appliesto) values ('HQ.r1','purchorder')");
     const auto runner = menus::services().runreport;
     QStringList ran;
-    menus::services().runreport = [&](const QString& key, QWidget*, bool) {
+    menus::services().runreport = [&](const QString& key, QWidget*, ReportParameterSource&, bool) {
         ran << key + QLatin1Char('|') +
                    db().scalarNative("select [count] from [PO - Items]").toString();
     };
