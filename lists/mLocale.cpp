@@ -1,5 +1,7 @@
 #include "lists/mLocale.h"
 
+#include "platform/base/DateFormats.h"
+
 namespace mLocale {
 
 namespace {
@@ -63,8 +65,10 @@ QString separatorOf(const QString& pattern)
     QString between;
     while (i < plain.size() && !isField(plain.at(i)))
         between += plain.at(i++);
+    // A format that spells the month out ("d MMM yyyy") has only blanks between its fields;
+    // dates in numbers then take the slash.
     const QString trimmed = between.trimmed();
-    return trimmed.isEmpty() ? between : trimmed;
+    return trimmed.isEmpty() ? QStringLiteral("/") : trimmed;
 }
 
 QString quoted(const QString& literal)
@@ -108,6 +112,16 @@ void initLocale(const QLocale& locale)
     setDateFormat();
 }
 
+namespace {
+
+// Every date box and date cell of the program writes dates the same two ways.
+void publishFormats()
+{
+    DateFormats::set(entryPattern(), displayPattern());
+}
+
+} // namespace
+
 void setDateFormat()
 {
     // By date order: month-day-year, day-month-year, year-month-day.
@@ -117,6 +131,7 @@ void setDateFormat()
         return;
     s.dateOrder = s.localeOrder;
     s.dateFormat = QString::fromLatin1(formats[s.localeOrder]);
+    publishFormats();
 }
 
 const QString& gShortDate()
@@ -152,6 +167,7 @@ const QString& gDateSep()
 void reset()
 {
     state() = State();
+    DateFormats::clear();
 }
 
 QString displayPattern()

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 
 #include <QLocale>
@@ -22,7 +23,7 @@ QString startTime(qint64 minutes)
 
 QString describe(const QString& classTimeKey, const QDate& day)
 {
-    const QString date = QLocale().toString(day, QLocale::ShortFormat);
+    const QString date = Db::jetFormat(day, QStringLiteral("Short Date")).toString();
     const auto rs = DBCalls::gConn().openRecordset(
         QStringLiteral("SELECT Classes.Description, Dojangs.Dojang, ClassTimes.[Start Time], "
                        "Art.name, Rooms.room FROM (((ClassTimes INNER JOIN Classes ON "

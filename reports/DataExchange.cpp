@@ -8,6 +8,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/base/PrivateFile.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,7 +183,7 @@ void replacefile(const QString& from, const QString& to)
 
 QString exportmoment()
 {
-    return QLocale().toString(Clock::now(), QLocale::ShortFormat);
+    return Db::jetFormat(Clock::now(), QStringLiteral("General Date")).toString();
 }
 
 } // namespace DataExchange

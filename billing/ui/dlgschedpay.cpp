@@ -11,6 +11,7 @@
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
+#include "platform/base/DateFormats.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -75,14 +76,6 @@ QString testDayText(const QDate& date)
 {
     return Db::jetFormat(date, QStringLiteral("dddd")).toString() + QLatin1Char(' ') +
            Db::jetFormat(date, QStringLiteral("Short Date")).toString();
-}
-
-QString shortDatePattern()
-{
-    QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!pattern.contains(QLatin1String("yyyy")))
-        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return pattern;
 }
 
 QRadioButton* addOption(QButtonGroup* group, QWidget* parent, const QString& name,
@@ -552,7 +545,7 @@ void dlgschedpay::patternChosen(int paymode)
 void dlgschedpay::showLockFormat()
 {
     dlock->setDisplayFormat(m_option.paymode == cBillOption::kEveryWeeks
-                                ? shortDatePattern()
+                                ? DateFormats::shortPatternFor()
                                 : QStringLiteral("MMM yyyy"));
 }
 

@@ -17,6 +17,7 @@
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/cDrag.h"
+#include "lists/ui/mLocaleControls.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
@@ -89,6 +90,7 @@ frmAccount::frmAccount(QWidget* parent)
     m_cmbaccount->setMinimumWidth(160);
     m_dtpStart->setObjectName(QStringLiteral("dtpStart"));
     m_dtpStart->setCalendarPopup(true);
+    mLocale::applyDateLocale(m_dtpStart);
     m_cmdtransfer->setObjectName(QStringLiteral("cmdtransfer"));
     m_cmdtransfer->setText(QStringLiteral("Transfer"));
     m_cmdtransfer->setIcon(IconTheme::icon(QStringLiteral("money")));

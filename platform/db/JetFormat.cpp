@@ -1,5 +1,6 @@
 #include "platform/db/JetFormat.h"
 
+#include "platform/base/DateFormats.h"
 #include "platform/db/Currency.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/NumberTypes.h"
@@ -255,15 +256,6 @@ QString timeSeparator(const QLocale& locale)
     return separatorOf(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
 }
 
-// The short date with four-digit years, as the desktop's short date shows them.
-QString shortDateFormat(const QLocale& locale)
-{
-    QString f = locale.dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
-}
-
 // The long time without the time zone, which a date serial does not have.
 QString longTimeFormat(const QLocale& locale)
 {
@@ -282,7 +274,7 @@ QString longTimeFormat(const QLocale& locale)
 
 QString shortDate(const Moment& m, const QLocale& locale)
 {
-    return locale.toString(m.date, shortDateFormat(locale));
+    return locale.toString(m.date, DateFormats::shortPatternFor(locale));
 }
 
 QString longDate(const Moment& m, const QLocale& locale)
@@ -733,8 +725,12 @@ QString formatNamedDate(const Moment& m, const QString& key, const QLocale& loca
         return generalDate(m, locale);
     if (key == QLatin1String("long date"))
         return longDate(m, locale);
-    if (key == QLatin1String("medium date"))
-        return formatDate(m, QStringLiteral("dd-mmm-yy"), locale);
+    if (key == QLatin1String("medium date")) {
+        // Once the program has its long date, a medium date is written the same way.
+        const QString& program = DateFormats::longPattern();
+        return program.isEmpty() ? formatDate(m, QStringLiteral("dd-mmm-yy"), locale)
+                                 : locale.toString(m.date, program);
+    }
     if (key == QLatin1String("short date"))
         return shortDate(m, locale);
     if (key == QLatin1String("long time"))

@@ -1,5 +1,6 @@
 #include "platform/merge/MergeRecords.h"
 
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ValueText.h"
 
@@ -52,13 +53,8 @@ QString mergeValueText(const QVariant& value, const QString& datePicture)
         return QLocale().toString(value.toDateTime(), datePicture);
     switch (type) {
     case QMetaType::QDate:
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime at = value.toDateTime();
-        if (at.time() == QTime(0, 0))
-            return QLocale().toString(at.date(), QLocale::ShortFormat);
-        return QLocale().toString(at, QLocale::ShortFormat);
-    }
+    case QMetaType::QDateTime:
+        return Db::jetFormat(value, QStringLiteral("General Date")).toString();
     default:
         return Db::valueText(value);
     }

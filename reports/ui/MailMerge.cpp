@@ -11,6 +11,7 @@
 #include "platform/base/PrivateFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
@@ -81,7 +82,7 @@ Merge::MergeRecords mergeMakeDatabase(const QString& sql)
     const QString target = mergeDatabasePath();
     QString path = target + QStringLiteral(".partial");
     const MergePartial partial{path};
-    const QString today = QLocale().toString(Clock::today(), QLocale::ShortFormat);
+    const QString today = Db::jetFormat(Clock::today(), QStringLiteral("Short Date")).toString();
     std::unique_ptr<Db::Connection> made =
         DataExchange::newexportdb(false, path, QStringLiteral("merge"), today, today, QString());
     Db::Connection& out = *made;

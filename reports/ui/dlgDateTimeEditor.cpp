@@ -1,6 +1,7 @@
 #include "reports/ui/dlgDateTimeEditor.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DateFormats.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ dlgDateTimeEditor::dlgDateTimeEditor(QWidget* owner)
     setModal(true);
     m_dt->setObjectName(QStringLiteral("dt"));
     m_dt->setCalendarPopup(true);
-    m_dt->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_dt->setDisplayFormat(DateFormats::shortPatternFor());
     m_tm->setObjectName(QStringLiteral("tm"));
     m_tm->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_ok->setObjectName(QStringLiteral("OKButton"));

@@ -4,6 +4,7 @@
 #include "lists/IconTheme.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -140,7 +141,8 @@ void PoReceiveTabs::adddeliverytabs()
             page->setProperty(kPoTabMark, Stock::PoSave::kFirstDeliveryMark + day);
             new QHBoxLayout(page);
             page->layout()->setContentsMargins(0, 0, 0, 0);
-            m_tabs->addTab(page, poTabIcon(true), QLocale().toString(date, QLocale::ShortFormat));
+            m_tabs->addTab(page, poTabIcon(true),
+                           Db::jetFormat(date, QStringLiteral("Short Date")).toString());
         }
     }
     int show = -1;

@@ -13,6 +13,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -33,7 +34,8 @@ namespace {
 
 QString dateText(const QDateTime& date)
 {
-    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
+    return date.isValid() ? Db::jetFormat(date.date(), QStringLiteral("Short Date")).toString()
+                          : QString();
 }
 
 } // namespace

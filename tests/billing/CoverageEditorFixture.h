@@ -33,6 +33,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
+        mLocale::reset();
         QLocale::setDefault(m_locale);
         CoverageFixture::TearDown();
     }

@@ -53,6 +53,11 @@ protected:
         m_grid.setBackColour(kWhite);
         m_grid.topLevel().setColumnCount(2);
     }
+    void TearDown() override
+    {
+        mLocale::reset();
+        MoneySchoolTest::TearDown();
+    }
 
     // A member row as the member lists leave it: its key, children still to load, and the
     // order columns on the level that will hold them.

@@ -1,14 +1,24 @@
-// The user's date order and separator, the display formats and the date controls that take them.
+// The user's date order and separator, the display formats and the date controls that take them,
+// and the one short and long form every date box and list shows.
 #include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
+#include "platform/base/DateFormats.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/JetFormat.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -174,4 +184,62 @@ TEST_F(DateLocaleTest, WindowsApplyToTheirDateCalendars)
     vmonth->setObjectName(QStringLiteral("vmonth"));
     EXPECT_EQ(mLocale::applyDateLocaleTo(&holiday), 1);
     EXPECT_EQ(vmonth->dateOrder(), DateOrder::YearMonthDay);
+}
+
+// One day in one session: the date boxes, a list's "Short Date" cells and its in-place date
+// editor show the same numbers, and the long form is the same wherever a list spells the month.
+TEST_F(DateLocaleTest, EveryDateShowsInTheProgramsShortAndLongForm)
+{
+    const struct
+    {
+        QLocale locale;
+        QString shortText;
+        QString longText;
+    } cases[] = {
+        // A desktop without a language: its short format spells the month between blanks.
+        {QLocale::c(), QStringLiteral("03/07/2009"), QStringLiteral("3 Jul 2009")},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("07/03/2009"),
+         QStringLiteral("Jul 3 2009")},
+        {QLocale(QLocale::English, QLocale::Canada), QStringLiteral("2009-07-03"),
+         QStringLiteral("2009 Jul 3")},
+    };
+    const QDate day(2009, 7, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        mLocale::initLocale(c.locale);
+
+        DatePicker picker;
+        picker.setValue(day);
+        EXPECT_EQ(picker.findChild<DateBox*>(QStringLiteral("date"))->text(), c.shortText);
+
+        GridView list;
+        GridLevel& level = list.grid().allLevels();
+        level.setColumnCount(3);
+        level.column(1).setKey(QStringLiteral("when"));
+        level.column(1).style().format = QStringLiteral("*Short Date*");
+        level.column(1).style().edit.kind = GridEditSettings::Date;
+        level.column(2).setKey(QStringLiteral("since"));
+        level.column(2).style().format = QStringLiteral("*Medium Date*");
+        const int row = list.grid().addRow(QString());
+        list.grid().setValue(row, QStringLiteral("when"), day);
+        list.grid().setValue(row, QStringLiteral("since"), day);
+        list.grid().flushView();
+        EXPECT_EQ(list.model()->index(0, 1).data(Qt::DisplayRole).toString(), c.shortText);
+        EXPECT_EQ(list.model()->index(0, 2).data(Qt::DisplayRole).toString(), c.longText);
+        EXPECT_EQ(mLocale::formatDate(day), c.longText);
+
+        QWidget editorParent;
+        const std::unique_ptr<QWidget> editor(list.itemDelegate()->createEditor(
+            &editorParent, QStyleOptionViewItem(), list.model()->index(0, 1)));
+        auto* box = qobject_cast<QDateEdit*>(editor.get());
+        ASSERT_NE(box, nullptr);
+        list.itemDelegate()->setEditorData(box, list.model()->index(0, 1));
+        EXPECT_EQ(box->text(), c.shortText);
+    }
+
+    // Without the user's conventions the platform's own formats stand.
+    mLocale::reset();
+    EXPECT_TRUE(DateFormats::shortPattern().isEmpty());
+    EXPECT_EQ(Db::jetFormat(day, QStringLiteral("Short Date"), QLocale::c()).toString(),
+              QStringLiteral("3 Jul 2009"));
 }

@@ -81,14 +81,11 @@ protected:
     }
 
     static QString bo() { return QStringLiteral("HQ.m2"); }
-    static QString shortDate(const QDate& day)
-    {
-        return QLocale().toString(day, QLocale::ShortFormat);
-    }
+    // Days read in the program's short date, with its four-digit year (the tests' locale is
+    // en_US).
     static QString boIntro()
     {
-        return shortDate(QDate(2026, 3, 5)) +
-               QStringLiteral(" 6:45pm : Karate Juniors @ Glenelg Main Hall");
+        return QStringLiteral("3/5/2026 6:45pm : Karate Juniors @ Glenelg Main Hall");
     }
 
     // Drags from the control (null: from outside the program) over the slot and drops there;
@@ -281,7 +278,7 @@ TEST_F(StudentPagesTest, AClassLineTellsTheStartAsAClockReads)
         EXPECT_EQ(ClassLine::startTime(minutes), QString::fromLatin1(shown)) << minutes;
     // A class time without its room is no class to describe.
     EXPECT_EQ(ClassLine::describe(QStringLiteral("HQ.t3"), QDate(2026, 3, 5)),
-              shortDate(QDate(2026, 3, 5)) + QLatin1Char(' ') + ClassLine::kMissing);
+              QStringLiteral("3/5/2026 ") + ClassLine::kMissing);
 }
 
 TEST_F(StudentPagesTest, AClassDroppedFromTheScheduleFillsASlotAndAMemberRowDoesNot)
@@ -303,7 +300,7 @@ TEST_F(StudentPagesTest, AClassDroppedFromTheScheduleFillsASlotAndAMemberRowDoes
     EXPECT_TRUE(dragOnto(second, schedule.timetable));
     EXPECT_EQ(second->classTimeKey(), QStringLiteral("HQ.t2"));
     EXPECT_EQ(second->day(), QDate(2026, 3, 7));
-    EXPECT_EQ(second->text(), shortDate(QDate(2026, 3, 7)) +
+    EXPECT_EQ(second->text(), QStringLiteral("3/7/2026") +
                                   QStringLiteral(" 10:30am : Karate Juniors @ Glenelg Main Hall"));
     EXPECT_EQ(first->text(), QStringLiteral("NOT SCHEDULED"));
     EXPECT_TRUE(ann->tabinfo().changed(frmStudent::Personal));

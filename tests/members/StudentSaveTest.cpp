@@ -5,7 +5,10 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKind.h"
+#include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/RecordingLedger.h"
@@ -179,6 +182,43 @@ TEST_F(StudentSaveTest, ANewMemberGetsItsKeyAndNumberAndIsAnnounced)
                   .toInt(),
               8);
     EXPECT_EQ(list->heard, QStringList({QLatin1Char('\'') + key + QLatin1Char('\'')}));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+TEST_F(StudentSaveTest, ADateOfBirthThatIsNoDayIsRefusedNamingItsBoxAndNothingIsSaved)
+{
+    frmStudent* nina = newMember();
+    QPointer<frmStudent> window = nina;
+    auto* dob = child<DatePicker>(nina, "ddob");
+    dob->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dob->setDate(QDate(1985, 2, 5));
+    auto* typed = dob->findChild<DateBox*>()->lineEdit();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("31021985"));
+    const qint64 members = count(QStringLiteral("members"));
+
+    EXPECT_FALSE(child<QPushButton>(nina, "Command1")->isEnabled());
+    dialogs().clear();
+    child<QPushButton>(nina, "cmdwrong")->click();
+    settle();
+    ASSERT_TRUE(window) << "the window stays with what was typed";
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().at(0).title, QStringLiteral("Not a date"));
+    EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+        QStringLiteral("The Date of Birth \"31/02/1985\" is not a date.")))
+        << dialogs().messages().at(0).text.toStdString();
+    dialogs().clear();
+    EXPECT_FALSE(nina->dosave());
+    EXPECT_EQ(dialogs().messages().size(), 1) << "a save asked for by the program is refused too";
+    EXPECT_EQ(count(QStringLiteral("members")), members);
+    EXPECT_EQ(typed->text(), QStringLiteral("31/02/1985"));
+
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("28021985"));
+    EXPECT_TRUE(child<QPushButton>(nina, "Command1")->isEnabled());
+    dialogs().clear();
+    ASSERT_TRUE(nina->dosave());
+    EXPECT_EQ(Db::dateFromSerial(newest(QStringLiteral("DOB")).toDouble()), QDate(1985, 2, 28));
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 

@@ -1,9 +1,10 @@
 #include "platform/datepicker/ui/DatePicker.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DateFormats.h"
+#include "platform/datepicker/ui/DateBox.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
 
@@ -22,9 +23,9 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent)
 {
     m_tick = new QCheckBox(this);
     m_tick->setObjectName(QStringLiteral("tick"));
-    m_edit = new QDateEdit(this);
+    m_edit = new DateBox(this);
     m_edit->setObjectName(QStringLiteral("date"));
-    m_edit->setCalendarPopup(true);
+    m_edit->setDisplayFormat(DateFormats::shortPatternFor());
     m_edit->setDate(Clock::today());
     m_edit->setEnabled(false);
     auto* layout = new QHBoxLayout(this);
@@ -40,9 +41,17 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent)
         // Ticking an empty picker offers today's date, as the user sees it in the box.
         setValue(ticked ? QVariant(m_edit->date()) : QVariant());
     });
-    connect(m_edit, &QDateEdit::dateChanged, this, [this] {
+    connect(m_edit, &DateBox::dateChanged, this, [this] {
         if (!m_setting)
             takeEdit();
+    });
+    // A text that stops or starts being a day is a change the window must weigh.
+    connect(m_edit, &DateBox::textEdited, this, [this] {
+        const bool bad = typedNotADate();
+        if (bad == m_typedBad)
+            return;
+        m_typedBad = bad;
+        emit changed();
     });
 }
 
@@ -63,6 +72,7 @@ QDate DatePicker::date() const
 
 void DatePicker::setValue(const QVariant& value)
 {
+    m_typedBad = false;
     const QVariant next = normalised(value);
     const bool differs = next.isNull() != m_value.isNull() || next.toDate() != m_value.toDate();
     {
@@ -75,6 +85,16 @@ void DatePicker::setValue(const QVariant& value)
     }
     if (differs)
         emit changed();
+}
+
+bool DatePicker::typedNotADate() const
+{
+    return !m_value.isNull() && !m_edit->holdsADate();
+}
+
+QString DatePicker::typedText() const
+{
+    return m_edit->text();
 }
 
 void DatePicker::setDisplayFormat(const QString& format)

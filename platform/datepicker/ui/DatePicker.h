@@ -1,5 +1,5 @@
-// A date picker that may hold no date: a tick box beside the date, unticked meaning Null. The
-// value is a QVariant: a QDate, or a null QVariant when no date is ticked.
+// A date picker that may hold no date: a tick box beside the date box, unticked meaning Null.
+// The value is a QVariant: a QDate, or a null QVariant when no date is ticked.
 #pragma once
 
 #include <QDate>
@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
-class QDateEdit;
+class DateBox;
 
 class DatePicker : public QWidget
 {
@@ -20,12 +20,18 @@ public:
     bool isNull() const;
     QDate date() const; // invalid when Null
     // A valid QDate (or a date-time, whose day counts) ticks the box; anything else unticks it.
-    // Raises changed() when the value differs, whether the program or the user set it.
+    // Raises changed() when the value differs, whether the program or the user set it, and when
+    // the typed text stops or starts being a day.
     void setValue(const QVariant& value);
     void setDate(const QDate& date) { setValue(date); }
     void clear() { setValue(QVariant()); }
 
     void setDisplayFormat(const QString& format);
+
+    // A ticked picker whose typed text is no day ("31/02/1985"): its value is still the last
+    // day it held, which a window must not save in the typed text's place.
+    bool typedNotADate() const;
+    QString typedText() const;
 
 signals:
     void changed();
@@ -34,7 +40,8 @@ private:
     void takeEdit();
 
     QCheckBox* m_tick = nullptr;
-    QDateEdit* m_edit = nullptr;
+    DateBox* m_edit = nullptr;
     QVariant m_value;
     bool m_setting = false;
+    bool m_typedBad = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/grid/ui/GridDelegate.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DateFormats.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
@@ -169,6 +170,8 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) con
         auto* edit = new QDateEdit(parent);
         edit->setFrame(false);
         edit->setCalendarPopup(true);
+        if (!DateFormats::shortPattern().isEmpty())
+            edit->setDisplayFormat(DateFormats::shortPattern());
         return edit;
     }
     default: {

@@ -1,10 +1,13 @@
-// The date picker that may hold no date: Null when unticked, and when it raises its change
-// signal, for values set by the program and by the user.
+// The date picker that may hold no date: Null when unticked, when it raises its change signal,
+// for values set by the program and by the user, and a typed text that is no day.
 #include "platform/datepicker/ui/DatePicker.h"
 
+#include "platform/datepicker/ui/DateBox.h"
+
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,7 +20,7 @@ TEST(DatePicker, ANewPickerHoldsNoDate)
     EXPECT_TRUE(picker.isNull());
     EXPECT_TRUE(picker.value().isNull());
     EXPECT_FALSE(picker.findChild<QCheckBox*>()->isChecked());
-    EXPECT_FALSE(picker.findChild<QDateEdit*>()->isEnabled());
+    EXPECT_FALSE(picker.findChild<DateBox*>()->isEnabled());
 }
 
 // The program setting a value raises the change signal exactly when the value differs, as the
@@ -59,7 +62,7 @@ TEST(DatePicker, TheUserTicksUnticksAndPicks)
     picker.setDate(kDay);
     QSignalSpy changes(&picker, &DatePicker::changed);
     auto* tick = picker.findChild<QCheckBox*>();
-    auto* edit = picker.findChild<QDateEdit*>();
+    auto* edit = picker.findChild<DateBox*>();
 
     tick->click();
     EXPECT_TRUE(picker.isNull());
@@ -69,4 +72,37 @@ TEST(DatePicker, TheUserTicksUnticksAndPicks)
     edit->setDate(kDay.addDays(3));
     EXPECT_EQ(picker.date(), kDay.addDays(3));
     EXPECT_EQ(changes.count(), 3);
+}
+
+// What is typed is taken as typed: a day that does not exist is never made into another one.
+TEST(DatePicker, ATypedTextThatIsNoDayIsKeptAsTypedAndNeverTaken)
+{
+    DatePicker picker;
+    picker.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker.setDate(kDay);
+    QSignalSpy changes(&picker, &DatePicker::changed);
+    auto* text = picker.findChild<DateBox*>()->lineEdit();
+    const auto type = [&](const char* digits) {
+        text->selectAll();
+        QTest::keyClicks(text, QLatin1String(digits));
+    };
+
+    type("31021985");
+    EXPECT_EQ(text->text(), QStringLiteral("31/02/1985"));
+    EXPECT_TRUE(picker.typedNotADate());
+    EXPECT_EQ(picker.typedText(), QStringLiteral("31/02/1985"));
+    EXPECT_EQ(picker.date(), kDay) << "the last day held stays";
+    EXPECT_EQ(changes.count(), 1) << "the window weighs what is typed";
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(Qt::red));
+
+    type("28021985");
+    EXPECT_FALSE(picker.typedNotADate());
+    EXPECT_EQ(picker.date(), QDate(1985, 2, 28));
+    EXPECT_EQ(changes.count(), 2);
+
+    type("3102");
+    EXPECT_TRUE(picker.typedNotADate()) << "a day half typed is no day either";
+    picker.setDate(kDay);
+    EXPECT_EQ(text->text(), QStringLiteral("15/11/2024")) << "a day set shows again";
+    EXPECT_FALSE(picker.typedNotADate());
 }
