@@ -379,7 +379,8 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
 
 void frmContracts::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    // Filled first, so that the columns fit the contracts shown.
     if (!m_filled)
         EventGuard::run(lcContracts(), [this] { combo_Click(); });
+    MainListFrame::showEvent(event);
 }

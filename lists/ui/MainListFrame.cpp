@@ -7,10 +7,13 @@
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cToolTip.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
@@ -184,6 +187,21 @@ void MainListFrame::wireList(const Parts& parts)
 void MainListFrame::guard(const std::function<void()>& work)
 {
     EventGuard::run(m_log, work);
+}
+
+void MainListFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_columnsFitted)
+        return;
+    m_columnsFitted = true;
+    const GridLevel& level = grid().headerLevel();
+    QList<int> columns;
+    for (int c = 0; c < level.columnCount(); ++c) {
+        if (level.column(c).isVisible() && level.column(c).width() > 0)
+            columns << c;
+    }
+    ListCode::fitcolumns(*m_list, m_defaults.get(), columns);
 }
 
 Grid& MainListFrame::grid() const

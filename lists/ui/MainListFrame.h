@@ -124,6 +124,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The first show fits every shown column no one has sized to its caption and its values.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -133,6 +135,7 @@ private:
 
     const QLoggingCategory& m_log;
     MemberPhoto m_photo;
+    bool m_columnsFitted = false;
     cLimitWindowSize m_limit;
     std::shared_ptr<cformdefault> m_defaults;
     PopupMenu m_menubar;

@@ -1,6 +1,6 @@
 // The main list window frame, through a small window built on it: the kind's size limit, the
-// saved layout from one login to the next, row tips, a drop that fails, and the close with and
-// without the exit question.
+// saved layout from one login to the next, columns fitted at the first show, row tips, a drop
+// that fails, and the close with and without the exit question.
 #include "lists/ui/MainListFrame.h"
 
 #include "core/RoutinesUser.h"
@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
@@ -147,6 +148,37 @@ TEST_F(MainListFrameTest, SizeAndColumnWidthsComeBackAtTheNextLogin)
     EXPECT_EQ(again.size(), QSize(640, 560));
     ASSERT_NE(again.defaults(), nullptr);
     EXPECT_EQ(again.defaults()->colwidth(1), qRound(Twips::fromPixels(150)));
+}
+
+TEST_F(MainListFrameTest, AtTheFirstShowEveryColumnShowsItsCaptionAndValuesWhole)
+{
+    frmSmallList w;
+    GridLevel& top = w.grid().topLevel();
+    top.column(1).setCaption(QStringLiteral("Member Given Names"));
+    top.column(2).setCaption(QStringLiteral("Surname"));
+    for (int c : {1, 2})
+        top.column(c).setWidth(300); // 20 pixels: narrower than either caption
+    w.grid().setValue(0, QStringLiteral("lastname"), QStringLiteral("Featherstonehaugh-Smythe"));
+    w.resize(1280, 720);
+    w.show();
+    w.grid().flushView();
+
+    const QHeaderView* header = w.list()->header();
+    const QFontMetrics captions(header->font());
+    const QFontMetrics values(w.list()->font());
+    EXPECT_GT(header->sectionSize(1),
+              captions.horizontalAdvance(QStringLiteral("Member Given Names")));
+    EXPECT_GT(header->sectionSize(2),
+              values.horizontalAdvance(QStringLiteral("Featherstonehaugh-Smythe")));
+    EXPECT_EQ(w.list()->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Member Given Names"))
+        << "the header shows the whole caption";
+
+    // Later shows leave widths to the user.
+    top.column(1).setWidth(300);
+    w.hide();
+    w.show();
+    EXPECT_EQ(top.column(1).width(), 300);
 }
 
 TEST_F(MainListFrameTest, HoveringANameShowsItsTipAndTheRestShowNone)
