@@ -203,8 +203,7 @@ void frmContracts::contracts_repopulate(Grid& grid, Db::Recordset& view, qint32&
                     .compare(artKey, Qt::CaseInsensitive) == 0) {
                 step([&] {
                     const QVariant grade = view.value(QStringLiteral("Grade"));
-                    grid.cell(row, QStringLiteral("Grd")).style().picture =
-                        ListCode::beltPicture(grade.toString());
+                    ListCode::showBelt(grid, row, QStringLiteral("Grd"), grade.toString());
                     grid.setValue(row, QStringLiteral("grade"), grade);
                     grid.setValue(row, QStringLiteral("level"),
                                   view.value(QStringLiteral("Level")));

@@ -184,7 +184,8 @@ void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
             }
             const QVariant belt = details.value(QStringLiteral("beltk"));
             if (!grade.isNull() && !belt.isNull())
-                members.cell(row, 2).style().picture = ListCode::beltPicture(belt.toString());
+                ListCode::showBelt(members, row, members.allLevels().column(2).key(),
+                                   belt.toString());
             filtermemberrow(row, details.value(QStringLiteral("dojang")), filter);
             if (details.value(QStringLiteral("countorders")).toInt() > 0)
                 members.setChildState(row, Grid::ChildrenToLoad);

@@ -3,10 +3,12 @@
 #include "core/DBCalls.h"
 #include "core/ui/DataLinksCombos.h"
 #include "lists/mLocale.h"
+#include "lists/ui/ListCodeColours.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ValueText.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
 
 #include <QGuiApplication>
@@ -101,6 +103,33 @@ QIcon beltPicture(const QString& beltKey)
 {
     const QIcon own = storedPicture(beltKey);
     return own.isNull() ? storedPicture(QStringLiteral("missing")) : own;
+}
+
+void showBelt(Grid& grid, int row, const QString& columnKey, const QString& beltKey)
+{
+    GridStyle& look = grid.cell(row, columnKey).style();
+    const QIcon own = storedPicture(beltKey);
+    if (!own.isNull() || beltKey.isEmpty() || !DBCalls::gConn().isOpen()) {
+        look.picture = beltPicture(beltKey);
+        return;
+    }
+    const auto belt = DBCalls::gConn().openRecordset(
+        QStringLiteral("select description, colour from belts where k = ?"), {beltKey});
+    if (belt->eof()) {
+        look.picture = beltPicture(beltKey);
+        return;
+    }
+    look.picture = QIcon();
+    grid.setValue(row, columnKey, belt->value(QStringLiteral("description")));
+    if (!belt->isNull(QStringLiteral("colour"))) {
+        // The name on the belt's colour, in black or white as reads on it: a white belt's
+        // name stays readable on a white list.
+        const QColor colour = colourFromNumber(belt->longValue(QStringLiteral("colour")));
+        look.backColour = colour;
+        const double luminance =
+            0.299 * colour.redF() + 0.587 * colour.greenF() + 0.114 * colour.blueF();
+        look.textColour = luminance > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    }
 }
 
 } // namespace ListCode

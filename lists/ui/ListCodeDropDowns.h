@@ -32,5 +32,8 @@ int screenHeightPixels();
 QIcon storedPicture(const QString& imageKey);
 // The 16-pixel picture of a belt: its own, else the "missing" picture, else none.
 QIcon beltPicture(const QString& beltKey);
+// A member's belt in a row's cell: its picture, or for a belt without one its name in its
+// colour, else the "missing" picture.
+void showBelt(Grid& grid, int row, const QString& columnKey, const QString& beltKey);
 
 } // namespace ListCode

@@ -321,10 +321,7 @@ private:
             m_skipFailures = true;
             if (m_rs.textOr(QStringLiteral("artk"), QString())
                     .compare(m_how.artk, Qt::CaseInsensitive) == 0) {
-                step([&] {
-                    m_grid.cell(row, kBelt).style().picture =
-                        beltPicture(m_rs.textOr(kBeltKey, QString()));
-                });
+                step([&] { showBelt(m_grid, row, kBelt, m_rs.textOr(kBeltKey, QString())); });
                 step([&] { m_grid.setValue(row, kGrade, m_rs.value(QStringLiteral("Grade"))); });
                 step([&] { m_grid.setValue(row, kLevel, m_rs.value(QStringLiteral("Level"))); });
                 step([&] { m_grid.setValue(row, kBeltKey, m_rs.value(kBeltKey)); });

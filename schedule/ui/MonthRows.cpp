@@ -174,7 +174,7 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
 
         // The grade of the window's art, and a tick per lesson attended.
         if (member.grade) {
-            grid.cell(row, 2).style().picture = beltPicture(member.grade->belt);
+            showBelt(grid, row, grid.allLevels().column(2).key(), member.grade->belt);
             grid.setValue(row, QStringLiteral("grade"), member.grade->grade);
             grid.setValue(row, QStringLiteral("beltk"), member.grade->belt);
             grid.setValue(row, QStringLiteral("level"), member.grade->level);

@@ -11,11 +11,13 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QDateTime>
 #include <QWidget>
 #include <memory>
@@ -151,7 +153,8 @@ protected:
         return picture && !picture->isNull();
     }
 
-    Grid m_grid;
+    GridView m_view;
+    Grid& m_grid = m_view.grid();
     MemberListTotals m_totals;
 };
 
@@ -302,6 +305,46 @@ TEST_F(MemberListTest, GradeAndRatingComeFromTheSelectedArtWhateverTheOrderOfThe
         EXPECT_EQ(text(k, "rating"), QString());
     }
     EXPECT_EQ(m_grid.topRowCount(), 5);
+}
+
+TEST_F(MemberListTest, ABeltWithoutAPictureShowsItsNameOnItsColour)
+{
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.karate.b1', 'HQ.karate', 1, 'Yellow', 65535), "
+                    "('HQ', 'HQ.karate.b2', 'HQ.karate', 2, 'Black', 0)");
+    cformdefault layout;
+    ListCode::memberlist_init(m_grid, layout);
+    const auto graded = [](const char* k, int level) {
+        return Row{.k = k,
+                   .grade = QStringLiteral("HQ.karate.b%1").arg(level),
+                   .artk = QStringLiteral("HQ.karate"),
+                   .level = level};
+    };
+    fill({graded("yellow", 1), graded("black", 2), {.k = "ungraded"}}, kWholeList);
+    m_grid.flushView();
+
+    const int belt = m_grid.headerLevel().columnIndex(QStringLiteral("Grd"));
+    ASSERT_EQ(m_view.model()->headerData(belt, Qt::Horizontal).toString(), QStringLiteral("Grd"));
+    const auto shown = [&](const QString& k, int role) {
+        return m_grid.itemModel()->indexOfRow(rowOf(k), belt).data(role);
+    };
+    const struct
+    {
+        const char* k;
+        QString name;
+        QColor colour;
+        QColor text;
+    } cases[] = {
+        {"yellow", QStringLiteral("Yellow"), QColor(255, 255, 0), QColor(Qt::black)},
+        {"black", QStringLiteral("Black"), QColor(0, 0, 0), QColor(Qt::white)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        EXPECT_EQ(shown(c.k, Qt::DisplayRole).toString(), c.name);
+        EXPECT_EQ(shown(c.k, Qt::BackgroundRole).value<QBrush>().color(), c.colour);
+        EXPECT_EQ(shown(c.k, Qt::ForegroundRole).value<QBrush>().color(), c.text);
+    }
+    EXPECT_TRUE(shown(QStringLiteral("ungraded"), Qt::DisplayRole).toString().isEmpty());
 }
 
 TEST_F(MemberListTest, FilterValuesMarkInactiveMembersAndSearchMatches)
