@@ -213,7 +213,9 @@ void frmback::startTimers()
 void frmback::endapp_Timer()
 {
     EventGuard::run([] { Routines::endifnowindows(); });
-    dayChangeJobs.tick();
+    // The check may have just ended the program: the day's jobs need the database it closed.
+    if (DBCalls::gConn().isOpen())
+        dayChangeJobs.tick();
 }
 
 void frmback::timerreconnect_Timer()

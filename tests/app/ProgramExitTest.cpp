@@ -1,5 +1,6 @@
 // The program started on a school with members and ended from the member browser's File menu,
-// the item chosen with the mouse as a user chooses it: it ends by itself, with success. (On
+// the item chosen with the mouse as a user chooses it, or by closing the browser, its last main
+// window: it ends by itself, with success. (On
 // this platform the exit question takes its default answer, Yes.)
 #include "tests/app/ProgramTest.h"
 #include "tests/support/BrokenDatabases.h"
@@ -23,27 +24,44 @@ const char* const kSchool =
 
 class ProgramExitTest : public ProgramTest
 {
+protected:
+    // Runs the program on the school with the driver doing `item`; what it wrote to standard
+    // error, once it has ended by itself with success.
+    QString runUntilItEnds(const QString& item)
+    {
+        const QString root = homePath();
+        const QString home = homeFile(QStringLiteral("school"));
+        QDir().mkpath(home);
+        copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
+                           QString::fromLatin1(kSchool));
+        QProcessEnvironment env = environment(root, home);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
+        env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), item);
+
+        QProcess copy;
+        start(copy, env);
+        const bool ended = copy.waitForFinished(60000);
+        stop(copy);
+        const QString errors = QString::fromLocal8Bit(copy.readAllStandardError());
+        EXPECT_TRUE(ended) << errors.toStdString();
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+        // The day's jobs ran while the school was open, never after its database closed.
+        EXPECT_FALSE(errors.contains(QStringLiteral("not open"))) << errors.toStdString();
+        return errors;
+    }
 };
 
 TEST_F(ProgramExitTest, FileExitFromTheBrowserEndsWithSuccess)
 {
-    const QString root = homePath();
-    const QString home = homeFile(QStringLiteral("school"));
-    QDir().mkpath(home);
-    copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
-                       QString::fromLatin1(kSchool));
-    QProcessEnvironment env = environment(root, home);
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
-    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("E&xit"));
-
-    QProcess copy;
-    start(copy, env);
-    const bool ended = copy.waitForFinished(60000);
-    stop(copy);
-    const QString errors = QString::fromLocal8Bit(copy.readAllStandardError());
-    EXPECT_TRUE(ended) << errors.toStdString();
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+    const QString errors = runUntilItEnds(QStringLiteral("E&xit"));
     EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: choosing the item")))
+        << errors.toStdString();
+}
+
+TEST_F(ProgramExitTest, ClosingTheLastMainWindowEndsWithSuccess)
+{
+    const QString errors = runUntilItEnds(QStringLiteral("close"));
+    EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: closing the browser window")))
         << errors.toStdString();
 }

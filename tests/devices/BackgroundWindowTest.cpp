@@ -1,6 +1,8 @@
 // The hidden background window: a second copy of the program hands over to it and ends, the
 // first copy's window comes forward, its closing check ends a program with no main window, and
+// the check that ends the program runs no job of the day after its database closed, and
 // a timer that fails is shown once, logged once and the program goes on.
+#include "core/DBCalls.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
@@ -8,9 +10,12 @@
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
 #include "lists/DragSource.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "tests/support/KindStandIns.h"
-#include "tests/support/TalvoraTest.h"
+#include "tests/support/SchemaTest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,15 +30,21 @@ public:
     MemberBrowserStandIn() { WindowKinds::mark(this, MemberListKind); }
 };
 
+// What a test of the background window leaves: no window, hook or lock of the program.
+void endTheProgram()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        delete w;
+    StartupHooks::reset();
+    mMain::releaseInstance();
+}
+
 class BackgroundWindowTest : public TalvoraTest
 {
 protected:
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
-        StartupHooks::reset();
-        mMain::releaseInstance();
+        endTheProgram();
         TalvoraTest::TearDown();
     }
 
@@ -144,6 +155,45 @@ TEST_F(BackgroundWindowTest, TheClosingCheckEndsAProgramWithNoMainWindow)
     delete list;
     back->endapp_Timer();
     EXPECT_TRUE(closed);
+}
+
+// On a school's database: closing the database forgets the days the jobs last ran.
+class BackgroundDayTest : public SchemaTest
+{
+protected:
+    void TearDown() override
+    {
+        endTheProgram();
+        SchemaTest::TearDown();
+    }
+};
+
+TEST_F(BackgroundDayTest, TheCheckThatEndsTheProgramRunsNoJobOfTheDayAfterTheDatabaseCloses)
+{
+    QStringList ran;
+    const auto today = qint32(Db::toSerial(Clock::today()));
+    auto* back = new frmback;
+    back->dayChangeJobs = DayChange({[&] {
+                                         ran << QStringLiteral("ratings");
+                                         DBCalls::settings().gLastRatings = today;
+                                     },
+                                     [&] {
+                                         ran << QStringLiteral("charges");
+                                         DBCalls::settings().gLastSchedPay = today;
+                                     },
+                                     {}});
+    auto* list = new MemberBrowserStandIn;
+    DBCalls::settings().gLastRatings = 0;
+    DBCalls::settings().gLastSchedPay = 0;
+    back->endapp_Timer();
+    EXPECT_EQ(ran, QStringList({QStringLiteral("ratings"), QStringLiteral("charges")}))
+        << "a running program does the day's jobs";
+
+    ran.clear();
+    delete list;
+    back->endapp_Timer();
+    EXPECT_FALSE(DBCalls::gConn().isOpen()) << "the last main window gone ends the program";
+    EXPECT_TRUE(ran.isEmpty());
 }
 
 TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)

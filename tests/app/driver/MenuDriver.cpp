@@ -1,12 +1,14 @@
 // Loaded into the program by a test (LD_PRELOAD) to use it as a user would: once a member
 // browser shows its members, it opens the browser's File menu and chooses the item named by
-// TALVORA_DRIVE_ITEM with the mouse, and answers Yes to the question that follows. The tip of
+// TALVORA_DRIVE_ITEM with the mouse (or, for "close", closes the browser's window as its title
+// bar's close button does), and answers Yes to the question that follows. The tip of
 // the day comes on a timer and may come in between: it is closed with its OK, as a user closes
 // it, and the menu opened again. Each step is written to standard error. The clicks are posted, so
 // that the program handles them from its own event loop as it handles the user's.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -100,6 +103,12 @@ private:
             if (QApplication::activeModalWidget())
                 return;
             if (QWidget* browser = filledBrowser()) {
+                if (m_item == QLatin1String("close")) {
+                    say("closing the browser window");
+                    QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
+                    m_state = State::AnswerQuestion;
+                    return;
+                }
                 auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
                 QAction* file =
                     bar ? actionTitled(bar->actions(), QStringLiteral("&File")) : nullptr;
