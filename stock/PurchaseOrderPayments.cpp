@@ -108,18 +108,26 @@ void amountTyped(Grid& list, int row)
 
 bool complete(const Grid& list)
 {
+    return incomplete(list).isEmpty();
+}
+
+QString incomplete(const Grid& list)
+{
+    int shown = 0;
     for (int row = 0; row < list.rowCount(); ++row) {
         if (list.filterValue(row) == kRemoved)
             continue;
+        ++shown;
         // A payment that is no amount is named when the order is saved, so the save is offered.
         const bool refused = TypedCells::refused(list, row, amountCells());
         const Db::Currency amount =
             cellmoney(list.value(row, QStringLiteral("payment"))).roundCents();
-        if (!(refused || amount > Db::Currency()) ||
-            list.text(row, QStringLiteral("account")).isEmpty())
-            return false;
+        if (!(refused || amount > Db::Currency()))
+            return QStringLiteral("Payment %1: type a Payment above 0.").arg(shown);
+        if (list.text(row, QStringLiteral("account")).isEmpty())
+            return QStringLiteral("Payment %1: choose the Account it is paid from.").arg(shown);
     }
-    return true;
+    return {};
 }
 
 bool typedReadableOrSay(Grid& list)

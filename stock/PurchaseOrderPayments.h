@@ -43,6 +43,8 @@ void amountTyped(Grid& list, int row);
 // Every payment not cancelled has an amount above 0 (or a text the save will name) and an
 // account.
 bool complete(const Grid& list);
+// What the first payment short of that still wants, naming its row and box; empty when none.
+QString incomplete(const Grid& list);
 // Whether every typed payment reads as money; otherwise the first that does not is named.
 bool typedReadableOrSay(Grid& list);
 // What the payments not cancelled add up to.

@@ -293,4 +293,21 @@ void saveorder(PoSave& order)
     block.reloadaccounts();
 }
 
+QString whySaveNot(const PoSaveReadiness& order)
+{
+    if (order.stale)
+        return QStringLiteral("The order is shown again at your next action.");
+    if (order.closed)
+        return QStringLiteral("The order is closed.");
+    if (!order.changed)
+        return QStringLiteral("Nothing has been changed.");
+    if (!order.supplier)
+        return QStringLiteral("Choose a Supplier.");
+    if (!order.location)
+        return QStringLiteral("Choose a Stock Location.");
+    if (!order.itemLine)
+        return QStringLiteral("Add an item to the order.");
+    return order.payments;
+}
+
 } // namespace Stock

@@ -99,4 +99,18 @@ Db::Currency outstandingvalue(const PoSave& order);
 // The PO number made from an order key: without its dots, in upper case ("c.ab.17": "CAB17").
 QString ponumber(const QString& orderKey);
 
+// What the order window shows of an order, as far as its Save is concerned.
+struct PoSaveReadiness
+{
+    bool stale = false; // saved but not read back
+    bool closed = false;
+    bool changed = false;
+    bool supplier = false;
+    bool location = false;
+    bool itemLine = false;
+    QString payments; // what the payments still want, empty when nothing
+};
+// Why the order cannot be saved now, naming the box; empty when it can.
+QString whySaveNot(const PoSaveReadiness& order);
+
 } // namespace Stock

@@ -3,6 +3,7 @@
 #include "billing/ui/frmAccount.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,7 +64,9 @@ void dlgAccountCreate::load(frmAccount* owner, const QString& name)
 
 void dlgAccountCreate::txtname_Change()
 {
-    m_OKButton->setEnabled(!m_txtname->text().trimmed().isEmpty());
+    Routines::allowCommand(*m_OKButton, m_txtname->text().trimmed().isEmpty()
+                                            ? QStringLiteral("Type the Account Name.")
+                                            : QString());
 }
 
 void dlgAccountCreate::OKButton_Click()

@@ -8,6 +8,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -149,14 +150,17 @@ void dlgfee::mark_changed()
 void dlgfee::check_ok()
 {
     const QString name = txtname->text();
-    OKButton->setEnabled(false);
     if (changed()) {
         setWindowTitle(QStringLiteral("* ") + name);
         // A total that is no amount is named when OK is clicked.
-        OKButton->setEnabled(!name.trimmed().isEmpty() &&
-                             !ComboItems::currentKey(cmbcategory).isEmpty());
+        Routines::allowCommand(*OKButton, name.trimmed().isEmpty()
+                                              ? QStringLiteral("Type the Fee Description.")
+                                          : ComboItems::currentKey(cmbcategory).isEmpty()
+                                              ? QStringLiteral("Choose a Category.")
+                                              : QString());
     } else {
         setWindowTitle(name.isEmpty() && m_key.isEmpty() ? QStringLiteral("New Fee") : name);
+        Routines::allowCommand(*OKButton, QStringLiteral("Nothing has been changed."));
     }
 }
 

@@ -8,13 +8,22 @@ namespace {
 
 const char* const kOwnTip = "talvoraOwnTip";
 
-template <class Control> void offer(Control& control, bool available)
+// An empty note enables the control with its own tip; a note disables it and follows that tip.
+template <class Control> void allow(Control& control, const QString& note)
 {
     if (!control.property(kOwnTip).isValid())
         control.setProperty(kOwnTip, control.toolTip());
     const QString own = control.property(kOwnTip).toString();
-    control.setEnabled(available);
-    control.setToolTip(available ? own : notAvailableTip(own));
+    control.setEnabled(note.isEmpty());
+    if (note.isEmpty())
+        control.setToolTip(own);
+    else
+        control.setToolTip(own.isEmpty() ? note : own + QLatin1Char('\n') + note);
+}
+
+template <class Control> void offer(Control& control, bool available)
+{
+    allow(control, available ? QString() : notAvailableTip());
 }
 
 } // namespace
@@ -34,6 +43,11 @@ void offerCommand(QWidget& control, bool available)
 void offerCommand(QAction& action, bool available)
 {
     offer(action, available);
+}
+
+void allowCommand(QWidget& control, const QString& whyNot)
+{
+    allow(control, whyNot);
 }
 
 } // namespace Routines

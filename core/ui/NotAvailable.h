@@ -1,5 +1,5 @@
-// Commands whose window or device this program does not have yet: they stay where the user
-// expects them, disabled, with a tip that says they are not available yet.
+// Commands that cannot act now stay where the user expects them, disabled, with a tip that says
+// why: a window or device this program does not have yet, or a box still to be filled.
 #pragma once
 
 #include <QString>
@@ -17,5 +17,9 @@ QString notAvailableTip(const QString& tip = {});
 // note. Its own tip is kept, so that it may be offered again later.
 void offerCommand(QWidget& control, bool available);
 void offerCommand(QAction& action, bool available);
+
+// Enables the control when nothing stands in its way; otherwise disables it and adds the reason
+// (which box wants what) to its own tip.
+void allowCommand(QWidget& control, const QString& whyNot);
 
 } // namespace Routines

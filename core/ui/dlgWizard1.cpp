@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
@@ -129,10 +130,13 @@ void dlgWizard1::setTextColour(QLineEdit* box, const QColor& colour)
 
 void dlgWizard1::setOkState()
 {
-    bool allFilled = true;
-    for (QLineEdit* box : m_txt)
-        allFilled = allFilled && box->property("tag").toString() != QStringLiteral("0");
-    m_cmdOK->setEnabled(allFilled);
+    // The first box still to be filled says what it wants.
+    QString wanted;
+    for (QLineEdit* box : m_txt) {
+        if (wanted.isEmpty() && box->property("tag").toString() == QStringLiteral("0"))
+            wanted = box->toolTip() + QLatin1Char('.');
+    }
+    Routines::allowCommand(*m_cmdOK, wanted);
 }
 
 void dlgWizard1::txt_GotFocus(int index)

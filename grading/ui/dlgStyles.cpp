@@ -5,6 +5,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -343,7 +344,10 @@ void dlgStyles::enablebuttons()
     cmddown->setEnabled(oneCurrent && belts.currentRow() != belts.rowCount() - 1);
     cmdDelete->setEnabled(belts.selectedCount() > 0);
     cmdrdelete->setEnabled(ratings().selectedCount() > 0);
-    cmdOK->setEnabled(m_changed && !txtname->text().trimmed().isEmpty());
+    Routines::allowCommand(*cmdOK, !m_changed ? QStringLiteral("Nothing has been changed.")
+                                   : txtname->text().trimmed().isEmpty()
+                                       ? QStringLiteral("Type the Style Name.")
+                                       : QString());
     m_gradeSelection = selectedGradeIds();
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -14,6 +15,7 @@
 #include "lists/ui/cDrag.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
+#include "platform/db/JetFormat.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/DurationEdit.h"
 
@@ -222,15 +224,20 @@ void dlgevent::change()
 
 void dlgevent::enablebuttons()
 {
-    OKButton->setEnabled(m_changed && !txttitle->text().trimmed().isEmpty() &&
-                         !cmbloc->currentText().trimmed().isEmpty() && dur->TotalSeconds() > 0);
+    Routines::allowCommand(
+        *OKButton, !m_changed ? QStringLiteral("Nothing has been changed.")
+                   : txttitle->text().trimmed().isEmpty() ? QStringLiteral("Type the Event Title.")
+                   : cmbloc->currentText().trimmed().isEmpty()
+                       ? QStringLiteral("Choose or type the Location.")
+                   : dur->TotalSeconds() <= 0 ? QStringLiteral("Give the event a Duration.")
+                                              : QString());
 }
 
 void dlgevent::setcaption()
 {
     setWindowTitle((m_changed ? QStringLiteral("*") : QString()) +
-                   QLocale().toString(mdate->date(), QLocale::ShortFormat) + QLatin1Char(':') +
-                   txttitle->text());
+                   Db::jetFormat(mdate->date(), QStringLiteral("Short Date")).toString() +
+                   QLatin1Char(':') + txttitle->text());
 }
 
 Grading::EventFields dlgevent::fields() const

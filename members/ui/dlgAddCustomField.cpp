@@ -1,6 +1,7 @@
 #include "members/ui/dlgAddCustomField.h"
 
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "members/customfields.h"
 #include "members/ui/PageFill.h"
@@ -64,8 +65,9 @@ void dlgAddCustomField::setList(Grid* fields)
 void dlgAddCustomField::updatebuttons()
 {
     const bool named = !txtname->text().trimmed().isEmpty();
-    cmdAdd->setEnabled(named);
-    cmdOK->setEnabled(named);
+    const QString wanted = named ? QString() : QStringLiteral("Type the Field Name.");
+    Routines::allowCommand(*cmdAdd, wanted);
+    Routines::allowCommand(*cmdOK, wanted);
 }
 
 void dlgAddCustomField::txtname_Change()

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -90,7 +91,9 @@ void dlgFamily::refresh()
                                        : m_stored + QStringLiteral(" -> ") + typed);
     else
         setWindowTitle(typed);
-    OKButton->setEnabled(m_edited && !name().isEmpty());
+    Routines::allowCommand(*OKButton, !m_edited ? QStringLiteral("Nothing has been changed.")
+                                      : name().isEmpty() ? QStringLiteral("Type the Family Name.")
+                                                         : QString());
 }
 
 void dlgFamily::OKButton_Click()

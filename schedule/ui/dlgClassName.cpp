@@ -8,6 +8,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
@@ -151,6 +152,9 @@ void dlgClassName::wire()
     };
     connect(m_places, &ClassPlaceBoxes::edited, this, guarded(&dlgClassName::markChanged));
     connect(m_places, &ClassPlaceBoxes::renamed, this, guarded(&dlgClassName::retitle));
+    // A class chosen colours the bar at once, as its picker shows it.
+    connect(m_places, &ClassPlaceBoxes::renamed, this,
+            [this] { interval->setIntervalColor(uint(m_places->clrclass->colour())); });
     connect(m_places, &ClassPlaceBoxes::restyled, this, guarded(&dlgClassName::updateOK));
     connect(cmbday, &QComboBox::currentIndexChanged, this, guarded(&dlgClassName::cmbday_Click));
     // The time bar's lesson takes the class colour; the class colour alone is no change.
@@ -227,7 +231,11 @@ void dlgClassName::retitle()
 void dlgClassName::updateOK()
 {
     m_places->markUnknownNames();
-    OKButton->setEnabled(m_places->complete() && ComboItems::inList(cmbday));
+    Routines::allowCommand(
+        *OKButton, !m_places->complete()
+                       ? QStringLiteral("Choose the Venue, Class and Room from their lists.")
+                   : !ComboItems::inList(cmbday) ? QStringLiteral("Choose a Day from its list.")
+                                                 : QString());
 }
 
 void dlgClassName::markChanged()

@@ -121,7 +121,8 @@ void frmSched::fillClassEditor(QWidget* dlg, int index, QWidget* srcform)
         record.day = record.started.dayOfWeek() % 7;
     }
     editor->setWeekdayKey(QString::number(record.day));
-    editor->setIntervalColour(record.classcolor);
+    // A new class time has no stored colour yet: the bar takes the class chosen in the editor.
+    editor->setIntervalColour(editor->itsnew() ? editor->classColour() : record.classcolor);
     editor->setRoomKey(record.roomk);
     if (editor->itsnew())
         record.holidays = true;

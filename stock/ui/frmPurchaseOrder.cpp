@@ -7,6 +7,7 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/ScanPicker.h"
@@ -243,8 +244,12 @@ void frmPurchaseOrder::retitle()
         caption += QStringLiteral(" - ") + supplier;
     setWindowTitle((changed ? QStringLiteral("*") : QString()) + caption);
     const bool complete = m_header->chosen() && PoLines::hasItemLine(orderLines());
-    cmdSave()->setEnabled(!m_stale && !isclosed && changed && complete &&
-                          Stock::PoPayments::complete(payments()));
+    Routines::allowCommand(*cmdSave(),
+                           Stock::whySaveNot({m_stale, isclosed, changed,
+                                              !ComboItems::currentKey(cmbVendor()).isEmpty(),
+                                              !ComboItems::currentKey(cmbStockLocation()).isEmpty(),
+                                              PoLines::hasItemLine(orderLines()),
+                                              Stock::PoPayments::incomplete(payments())}));
     cmdsent()->setEnabled(!m_stale && !issent && complete && !dsent()->isNull());
     chkclosed()->setEnabled(!m_stale && !isclosed);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -282,7 +283,10 @@ void frmSupplier::change()
 void frmSupplier::retitle()
 {
     setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
-    cmdOK->setEnabled(m_changed && !Routines::trimBlanks(txtname->text()).isEmpty());
+    Routines::allowCommand(*cmdOK, !m_changed ? QStringLiteral("Nothing has been changed.")
+                                   : Routines::trimBlanks(txtname->text()).isEmpty()
+                                       ? QStringLiteral("Type the supplier's Name.")
+                                       : QString());
 }
 
 void frmSupplier::addresschanged()

@@ -72,6 +72,7 @@ protected:
     }
 
     bool okEnabled() const { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
+    QString okTip() const { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
     QVariant stored(const QString& key, const char* column)
     {
         return db().scalarNative(
@@ -95,6 +96,7 @@ TEST_F(dlgfeeTest, ANewFeeIsOnceOnlyInTheChosenFolderAndNeedsANameAndATotal)
     EXPECT_EQ(keyOf(*dialog, "cmbtaxgroup"), "") << "the blank entry";
     EXPECT_EQ(dialog->windowTitle(), "New Fee");
     EXPECT_FALSE(okEnabled());
+    EXPECT_EQ(okTip(), "Nothing has been changed.");
 
     type(*dialog, "txtname", "Grading fee");
     EXPECT_EQ(dialog->windowTitle(), "* Grading fee");
@@ -103,6 +105,7 @@ TEST_F(dlgfeeTest, ANewFeeIsOnceOnlyInTheChosenFolderAndNeedsANameAndATotal)
     EXPECT_TRUE(okEnabled());
     type(*dialog, "txtname", "   ");
     EXPECT_FALSE(okEnabled()) << "a name of blanks";
+    EXPECT_EQ(okTip(), "Type the Fee Description.");
     type(*dialog, "txtname", "Grading fee");
     type(*dialog, "txttotal", "(5.00)");
     EXPECT_TRUE(okEnabled());

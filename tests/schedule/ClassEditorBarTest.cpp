@@ -97,6 +97,21 @@ TEST_F(ClassEditorBarTest, TheBarShowsTheClassAndFollowsTheStartAndTheLength)
     EXPECT_EQ(bar->IntervalColor(), 0x00ff00u);
 }
 
+TEST_F(ClassEditorBarTest, ANewClassTimeTakesItsClassColourAsItIsChosen)
+{
+    dlgClassName* editor = open("add");
+    ASSERT_TRUE(editor);
+    Spanbar* bar = child<Spanbar>(editor, "interval");
+    EXPECT_EQ(bar->IntervalColor(), uint(child<ColourPicker>(editor, "clrclass")->colour()))
+        << "the bar shows the colour the editor shows";
+    choose(editor, "cmbloc", "Northside");
+    choose(editor, "cmbname", "Junior");
+    EXPECT_EQ(bar->IntervalColor(), 255u);
+    choose(editor, "cmbloc", "Southside");
+    choose(editor, "cmbname", "Teens");
+    EXPECT_EQ(bar->IntervalColor(), 65280u);
+}
+
 TEST_F(ClassEditorBarTest, TheDeleteKeyNeverLeavesTheBarWithoutTheClass)
 {
     dlgClassName* editor = openEvening();

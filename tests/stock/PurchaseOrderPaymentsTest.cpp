@@ -154,15 +154,25 @@ TEST_F(PurchaseOrderPaymentsTest, ANewPaymentWaitsForAnAmountAboveNothingAndAnAc
         const char* name;
         QList<std::pair<int, QVariant>> steps; // typed cells, in order
         bool saves;
+        const char* tip; // what the disabled Save says
     } cases[] = {
-        {"amount, then account", {{kPayment, "30"}, {kAccount, "HQ.bank"}}, true},
-        {"account, then amount", {{kAccount, "HQ.bank"}, {kPayment, "30"}}, true},
-        {"amount only", {{kPayment, "30"}}, false},
-        {"account only", {{kAccount, "HQ.bank"}}, false},
-        {"an amount of 0", {{kAccount, "HQ.bank"}, {kPayment, "0"}}, false},
-        {"a negative amount", {{kAccount, "HQ.bank"}, {kPayment, "-5"}}, false},
+        {"amount, then account", {{kPayment, "30"}, {kAccount, "HQ.bank"}}, true, ""},
+        {"account, then amount", {{kAccount, "HQ.bank"}, {kPayment, "30"}}, true, ""},
+        {"amount only",
+         {{kPayment, "30"}},
+         false,
+         "Payment 1: choose the Account it is paid from."},
+        {"account only", {{kAccount, "HQ.bank"}}, false, "Payment 1: type a Payment above 0."},
+        {"an amount of 0",
+         {{kAccount, "HQ.bank"}, {kPayment, "0"}},
+         false,
+         "Payment 1: type a Payment above 0."},
+        {"a negative amount",
+         {{kAccount, "HQ.bank"}, {kPayment, "-5"}},
+         false,
+         "Payment 1: type a Payment above 0."},
         // Offered, so that Save can name it.
-        {"a text that is no amount", {{kAccount, "HQ.bank"}, {kPayment, "abc"}}, true},
+        {"a text that is no amount", {{kAccount, "HQ.bank"}, {kPayment, "abc"}}, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +186,8 @@ TEST_F(PurchaseOrderPaymentsTest, ANewPaymentWaitsForAnAmountAboveNothingAndAnAc
         for (const auto& [column, value] : c.steps)
             type(0, column, value);
         EXPECT_EQ(w.cmdSave()->isEnabled(), c.saves);
+        EXPECT_TRUE(w.cmdSave()->toolTip().endsWith(QLatin1String(c.tip)))
+            << w.cmdSave()->toolTip().toStdString();
     }
 
     // A payment removed before it was saved no longer holds Save back.
