@@ -43,7 +43,8 @@ bool ctrlAlone(Qt::KeyboardModifiers modifiers)
 
 MainListFrame::MainListFrame(const WindowKindBase& kind, const QLoggingCategory& log,
                              const Parts& parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_log(log), m_photo(parts.photo), m_cbar(new QWidget(this)),
+    : QWidget(parent, Qt::Window), m_log(log), m_photo(parts.photo),
+      m_columnsFitted(!parts.fitColumns), m_cbar(new QWidget(this)),
       m_ctbmenu(new QMenuBar(m_cbar)), m_ctb(new QToolBar(m_cbar)), m_list(new GridView(this)),
       m_sb(new QStatusBar(this)), m_drag(new cDrag(this))
 {

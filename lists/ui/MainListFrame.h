@@ -56,6 +56,9 @@ public:
         bool savedLayout = true; // the window's size, column widths and sort kept per kind
         bool tips = false;       // row tips (what the kind's cells say) over the list
         MemberPhoto photo = {};  // none: Ctrl shows nothing
+        // The first show fits unsized columns to their captions and values; off for a window
+        // of narrow day columns, which would be pushed out of sight.
+        bool fitColumns = true;
     };
 
     // The window is marked with its kind here, so the size limit and the saved layout of the
@@ -135,7 +138,7 @@ private:
 
     const QLoggingCategory& m_log;
     MemberPhoto m_photo;
-    bool m_columnsFitted = false;
+    bool m_columnsFitted = false; // or not to be fitted
     cLimitWindowSize m_limit;
     std::shared_ptr<cformdefault> m_defaults;
     PopupMenu m_menubar;

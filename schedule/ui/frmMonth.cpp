@@ -58,7 +58,8 @@ frmMonth::frmMonth(QWidget* parent)
                      .size = {760, 480},
                      .panels = {QStringLiteral("sbPanel1"), QStringLiteral("sbPanel2"),
                                 QStringLiteral("sbPanel3"), QStringLiteral("keyboard")},
-                     .artAndLocation = true},
+                     .artAndLocation = true,
+                     .fitColumns = false},
                     parent),
       MonthLessonColumns(grid())
 {

@@ -337,7 +337,7 @@ TEST_F(EventEditorTest, OkNeedsATitleAVenueAndALength)
     fill(w, "  Teacher's grading", "O'Brien hall");
     click(w, "cmdplus");
     edit(w, 0, 1, "Teacher's kata");
-    EXPECT_EQ(w->windowTitle(), "*11/15/24:  Teacher's grading");
+    EXPECT_EQ(w->windowTitle(), "*11/15/2024:  Teacher's grading"); // the program's short date
     click(w, "OKButton");
     EXPECT_EQ(rows("SELECT Description, Venue FROM [grading calendar]"),
               QStringList({"  Teacher's grading|O'Brien hall"}));

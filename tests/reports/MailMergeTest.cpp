@@ -162,7 +162,8 @@ TEST_F(MailMergeTest, ALetterBecomesANewDocumentWithAPageARecordAndTheTemplateUn
         merge.scalarNative("select count(*) from sqlite_master where name = 'leftover'").toInt(),
         0);
     // It is an output database like the others, saying what it is and when it was made.
-    const QString today = QLocale().toString(fixedNow().date(), QLocale::ShortFormat);
+    // In the program's short date, with its four-digit year (the tests' locale is en_US).
+    const QString today = fixedNow().date().toString(QStringLiteral("M/d/yyyy"));
     const struct
     {
         const char* name;
@@ -251,7 +252,7 @@ TEST_F(MailMergeTest, DatesMergeAsDatesInTheDocumentAndTheDataFileAndBothStayPri
     const QString document = desktop.opened.first().toLocalFile();
     QFile file(document);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString shortDate = QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat);
+    const QString shortDate = QStringLiteral("12/15/2026"); // the program's short date
     EXPECT_EQ(Merge::readRtf(file.readAll(), QStringLiteral("merged.rtf"))->toPlainText(),
               QStringLiteral("Ann|45.5|%1|15 December 2026||").arg(shortDate));
     Db::Connection merge;

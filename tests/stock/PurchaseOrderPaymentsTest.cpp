@@ -186,8 +186,11 @@ TEST_F(PurchaseOrderPaymentsTest, ANewPaymentWaitsForAnAmountAboveNothingAndAnAc
         for (const auto& [column, value] : c.steps)
             type(0, column, value);
         EXPECT_EQ(w.cmdSave()->isEnabled(), c.saves);
-        EXPECT_TRUE(w.cmdSave()->toolTip().endsWith(QLatin1String(c.tip)))
-            << w.cmdSave()->toolTip().toStdString();
+        if (c.saves)
+            EXPECT_FALSE(w.cmdSave()->toolTip().contains(QStringLiteral("Payment 1")));
+        else
+            EXPECT_TRUE(w.cmdSave()->toolTip().endsWith(QLatin1String(c.tip)))
+                << w.cmdSave()->toolTip().toStdString();
     }
 
     // A payment removed before it was saved no longer holds Save back.

@@ -328,7 +328,8 @@ TEST_F(PurchaseOrderWindowTest, EachDeliveryDayHasItsOwnTabShowingOnlyItsRows)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(days[i].name);
         EXPECT_EQ(tabs.widget(i + 2)->objectName(), QString::fromLatin1(days[i].name));
-        EXPECT_EQ(tabs.tabText(i + 2), QLocale().toString(days[i].day, QLocale::ShortFormat));
+        EXPECT_EQ(tabs.tabText(i + 2), days[i].day.toString(QStringLiteral("M/d/yyyy")))
+            << "the program's short date";
         EXPECT_FALSE(tabs.tabIcon(i + 2).isNull());
         tabs.setCurrentIndex(i + 2);
         EXPECT_EQ(shownRows(w.tlstRecvd(), {PoLines::Name, PoLines::Qty, PoLines::Total}),

@@ -346,7 +346,8 @@ TEST_F(StockCommandsTest, TheOutstandingOrdersListEachMemberOnceAndOpenTheirTran
     select({gi, waited, grid.childRow(gi, 0)});
 
     const auto date = [](int serial) {
-        return QLocale().toString(QDate(1899, 12, 30).addDays(serial), QLocale::ShortFormat);
+        // The program's short date: four-digit years (the tests' locale is en_US).
+        return QDate(1899, 12, 30).addDays(serial).toString(QStringLiteral("M/d/yyyy"));
     };
     QStringList offered;
     QTimer::singleShot(0, [&] {
