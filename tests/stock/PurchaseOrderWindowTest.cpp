@@ -365,7 +365,7 @@ TEST_F(PurchaseOrderWindowTest, ADeliveryTypedAndSavedGetsItsDaysTabAndLeavesWha
     ASSERT_TRUE(w.cmdSave()->isEnabled());
     w.cmdSave()->click();
     ASSERT_EQ(tabNames(), (QStringList{"tlstorder", "Receive", "20241120"}));
-    EXPECT_EQ(w.tabs()->tabText(2), QLocale().toString(QDate(2024, 11, 20), QLocale::ShortFormat));
+    EXPECT_EQ(w.tabs()->tabText(2), QStringLiteral("11/20/2024")); // the program's short date
     EXPECT_EQ(tabShows(2), QStringList{"Belt|4"});
     EXPECT_EQ(tabShows(1), (QStringList{"Belt|6|0", "Pad|3|0"}));
 
