@@ -46,6 +46,14 @@ function(talvora_autogen_tracks_sources target)
     endif()
 endfunction()
 
+# Test code is built without optimisation: it runs once per check and its time goes into the
+# program's libraries, which keep theirs, while optimising the test files' expanded assertions
+# cost about as much compile time as the rest of the tree. Every target reusing the tests'
+# precompiled header must be built alike, or the compiler refuses the header.
+function(talvora_test_code target)
+    target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 function(talvora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
@@ -111,10 +119,14 @@ function(talvora_test name)
         endif()
     endforeach()
     add_executable(test_${name} ${test_src})
+    # Larger units than the libraries': each unit loads the tests' precompiled header, the
+    # largest of the three, and test files share most of what they include.
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
     target_link_libraries(test_${name} PRIVATE talvora_test_support ${T_LINKS})
     target_precompile_headers(test_${name} REUSE_FROM talvora_pch_test)
     talvora_autogen_tracks_sources(test_${name} ${test_src})
     talvora_warnings(test_${name})
+    talvora_test_code(test_${name})
 
     # The whole program runs in one process (or a few shards of it): a test must stand alone,
     # and starting a process per test cost more than the tests. Tests that start programs of

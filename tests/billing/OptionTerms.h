@@ -3,11 +3,7 @@
 
 #include "billing/cBillOption.h"
 #include "tests/billing/BillingPrinters.h"
-
-inline Db::Currency money(const char* text)
-{
-    return *Db::Currency::fromString(QString::fromLatin1(text));
-}
+#include "tests/support/TestValues.h"
 
 struct OptionTerms
 {

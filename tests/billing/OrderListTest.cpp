@@ -36,7 +36,7 @@ const QColor kGrey(200, 200, 200);
 const QColor kWhite(Qt::white);
 
 // The key of the shared icon a cell shows, "" for none.
-QString iconKey(const QIcon& icon)
+QString orderIconKey(const QIcon& icon)
 {
     return iconKeyAmong(icon, {"givestock", "money", "schedcash", "delete"});
 }
@@ -261,9 +261,9 @@ TEST_F(OrderListTest, EachKindOfRowHasItsLook)
             EXPECT_EQ(owingCell.look.textColour, c.owingColour);
             EXPECT_EQ(owingCell.look.bold, c.owingBold);
         }
-        EXPECT_EQ(iconKey(m_grid.cellView(child, Desc).picture), QString::fromLatin1(c.descIcon));
-        EXPECT_EQ(iconKey(m_grid.cellView(child, Price).picture), QString::fromLatin1(c.priceIcon));
-        EXPECT_EQ(iconKey(owingCell.picture), QString::fromLatin1(c.owingIcon));
+        EXPECT_EQ(orderIconKey(m_grid.cellView(child, Desc).picture), QString::fromLatin1(c.descIcon));
+        EXPECT_EQ(orderIconKey(m_grid.cellView(child, Price).picture), QString::fromLatin1(c.priceIcon));
+        EXPECT_EQ(orderIconKey(owingCell.picture), QString::fromLatin1(c.owingIcon));
         for (int column = Date; column <= Detail; ++column)
             EXPECT_EQ(m_grid.cellView(child, column).look.backColour, c.back) << column;
         EXPECT_EQ(m_grid.cellView(child, Price).look.backColour, c.price);

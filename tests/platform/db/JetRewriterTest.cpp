@@ -18,14 +18,14 @@ QString rewritten(const QString& jet, const RewriteOptions& options = {})
     return JetRewriter::rewrite(jet, options)->sql;
 }
 
-struct TextCase
+struct RewriteCase
 {
     const char* jet;
     const char* sqlite;
 };
 
 // Input as the program's modules and stored reports write it -> what SQLite gets.
-const TextCase kTextCases[] = {
+const RewriteCase kTextCases[] = {
     // & with Jet SQL's precedence: arithmetic inside an operand, comparisons outside.
     {"update rooms set k=db & '.' & id where k is null",
      "update rooms set k=jetcat(db, '.', id) where k is null"},
@@ -182,7 +182,7 @@ const TextCase kTextCases[] = {
 
 TEST(JetRewriterTest, WritesTheSqliteText)
 {
-    for (const TextCase& c : kTextCases) {
+    for (const RewriteCase& c : kTextCases) {
         SCOPED_TRACE(c.jet);
         EXPECT_EQ(rewritten(QString::fromUtf8(c.jet)).toStdString(), std::string(c.sqlite));
     }
