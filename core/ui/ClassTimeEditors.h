@@ -55,10 +55,10 @@ class ScheduleItemEditor : public ReusableWindow
 public:
     virtual bool itsnew() const = 0;
     virtual void setItsNew(bool itsnew) = 0;
-    // theitem: the record's index among the owner's timetable items; srcform: that owner.
-    virtual int theitem() const = 0;
+    // The window that opened the editor and shows what it saves; the editor saves by its own
+    // key, never by a place in that window's lists.
     virtual QWidget* srcform() const = 0;
-    virtual void setTheItem(int index, QWidget* srcform) = 0;
+    virtual void setSrcForm(QWidget* srcform) = 0;
 };
 
 // The class-time editor as the schedule window fills it, a control or member at a time.
@@ -97,16 +97,6 @@ public:
     virtual void reloadcombo(QComboBox* combo) = 0;
 };
 
-// The window that saves the class times of its items (the editor's srcform).
-class ClassTimeSaver
-{
-public:
-    virtual ~ClassTimeSaver() = default;
-    // Saves the editor's class time as the item `index`; false, and nothing written, when the
-    // editor holds no location, class or room of its lists, or its repeat rule is refused.
-    virtual bool changescheditem(int index, ClassTimeFields& dlg) = 0;
-};
-
 class HolidayEditor : public ScheduleItemEditor
 {
 public:
@@ -118,4 +108,3 @@ Q_DECLARE_INTERFACE(ClassTimeFields, "org.talvora.ClassTimeFields")
 Q_DECLARE_INTERFACE(ScheduleItemEditor, "org.talvora.ScheduleItemEditor")
 Q_DECLARE_INTERFACE(ClassTimeEditor, "org.talvora.ClassTimeEditor")
 Q_DECLARE_INTERFACE(HolidayEditor, "org.talvora.HolidayEditor")
-Q_DECLARE_INTERFACE(ClassTimeSaver, "org.talvora.ClassTimeSaver")

@@ -246,12 +246,6 @@ void dlgClassName::markChanged()
     updateOK();
 }
 
-void dlgClassName::setTheItem(int index, QWidget* owner)
-{
-    m_theitem = index;
-    m_srcform = owner;
-}
-
 void dlgClassName::setArtKey(const QString& key)
 {
     ComboItems::selectKey(m_places->cmbArt, key);

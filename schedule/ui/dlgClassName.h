@@ -42,10 +42,8 @@ public:
     QString reuseKey() const override { return m_k; }
     bool itsnew() const override { return m_itsnew; }
     void setItsNew(bool itsnew) override { m_itsnew = itsnew; }
-    // The item it was opened from, for the owner to find; the save goes by the key alone.
-    int theitem() const override { return m_theitem; }
     QWidget* srcform() const override { return m_srcform; }
-    void setTheItem(int index, QWidget* srcform) override;
+    void setSrcForm(QWidget* srcform) override { m_srcform = srcform; }
     void setClassTimeKey(const QString& key) override { m_k = key; }
     void initScanners() override;
     void initReports() override;
@@ -122,7 +120,6 @@ private:
 
     QString m_k;
     bool m_itsnew = false;
-    int m_theitem = 0;
     QPointer<QWidget> m_srcform;
     QTime m_cstart;
     qint32 m_cdur = 0;

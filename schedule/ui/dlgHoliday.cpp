@@ -98,12 +98,6 @@ void dlgHoliday::filltypes()
     m_cmbtypes->setCurrentIndex(-1);
 }
 
-void dlgHoliday::setTheItem(int index, QWidget* srcform)
-{
-    m_theitem = index;
-    m_srcform = srcform;
-}
-
 void dlgHoliday::setholiday(const QString& key, const QDate& day)
 {
     m_key = key;

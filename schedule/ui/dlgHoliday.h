@@ -33,9 +33,8 @@ public:
     QString reuseKey() const override { return m_key; }
     bool itsnew() const override { return m_itsnew; }
     void setItsNew(bool itsnew) override { m_itsnew = itsnew; }
-    int theitem() const override { return m_theitem; }
     QWidget* srcform() const override { return m_srcform; }
-    void setTheItem(int index, QWidget* srcform) override;
+    void setSrcForm(QWidget* srcform) override { m_srcform = srcform; }
     // Loads the holiday of the key, or starts a new one on the day (its time of day dropped).
     // A key that names no holiday is said and the editor closes.
     void setholiday(const QString& key, const QDate& day) override;
@@ -79,6 +78,5 @@ private:
     QString m_key;
     bool m_changed = false;
     bool m_itsnew = false;
-    int m_theitem = 0;
     QPointer<QWidget> m_srcform;
 };

@@ -96,7 +96,7 @@ void frmSched::fillClassEditor(QWidget* dlg, int index, QWidget* srcform)
     }
     if (record.kind != SchedItem::ClassTime) {
         if (auto* holiday = qobject_cast<HolidayEditor*>(dlg)) {
-            holiday->setTheItem(index, srcform);
+            holiday->setSrcForm(srcform);
             holiday->setholiday(record.k, record.started);
         }
         return;
@@ -136,7 +136,7 @@ void frmSched::fillClassEditor(QWidget* dlg, int index, QWidget* srcform)
     editor->setRepeat(record.recurtype, record.recurfreq);
     if (!record.extrafee.isEmpty())
         editor->setFeeKey(record.extrafee);
-    editor->setTheItem(index, srcform);
+    editor->setSrcForm(srcform);
     editor->retrievelimits();
 }
 

@@ -37,11 +37,8 @@ public:
     bool itsnew() const override { return isNew; }
     void setItsNew(bool value) override { isNew = value; }
     void setClassTimeKey(const QString& key) override { k = key; }
-    void setTheItem(int index, QWidget* owner) override
-    {
-        item = index;
-        owned = owner;
-    }
+    QWidget* srcform() const override { return owned; }
+    void setSrcForm(QWidget* owner) override { owned = owner; }
     void setLocationKey(const QString& key) override { location = key; }
     void setWeekdayKey(const QString& key) override { weekday = key; }
     void setObservesHolidays(bool value) override { holidays = value; }
@@ -64,7 +61,6 @@ public:
     QTime start;
     qint32 duration = 0;
     QDate first;
-    int item = 0;
     QWidget* owned = nullptr;
 };
 
@@ -419,7 +415,7 @@ TEST_F(ScheduleCommandsTest, EditingAClassTimeTwiceBringsItsEditorForward)
     ClassEditorStandIn* first = classEditors().first();
     EXPECT_EQ(first->k, key);
     EXPECT_FALSE(first->isNew);
-    EXPECT_EQ(first->item, int(timetable().item(lesson).data));
+    EXPECT_EQ(first->owned, &window());
     timetable().setCurrentItem(itemOn("Junior", {2024, 11, 11}));
     command("edit");
     EXPECT_EQ(classEditors(), QList<ClassEditorStandIn*>({first}));

@@ -72,9 +72,8 @@ public:
     QString reuseKey() const override { return {}; }
     bool itsnew() const override { return false; }
     void setItsNew(bool) override {}
-    int theitem() const override { return 0; }
     QWidget* srcform() const override { return nullptr; }
-    void setTheItem(int, QWidget*) override {}
+    void setSrcForm(QWidget*) override {}
 };
 
 template <> class KindStandIn<ClassTimeEditor> : public ScheduleEditorStandIn<ClassTimeEditor>
