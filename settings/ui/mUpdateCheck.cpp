@@ -1,6 +1,5 @@
 #include "settings/ui/mUpdateCheck.h"
 
-#include "core/TypedNumbers.h"
 #include "controls/wiremind/Wiremind.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
@@ -8,7 +7,6 @@
 #include "core/ProgramAssociation.h"
 #include "core/ui/frmProgress.h"
 #include "platform/base/Clock.h"
-#include "platform/db/JetFormat.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -221,14 +219,19 @@ void downloadfailed()
     state().gChecking = false;
 }
 
-double readversion(const QString& fileName)
+QVersionNumber thisVersion()
+{
+    return QVersionNumber(3, 3);
+}
+
+QVersionNumber readversion(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     // At most four digits before the point and six after it: anything longer is no version.
     static const QRegularExpression versionForm(QStringLiteral("^ *(\\d+)(?:\\.(\\d+))?"));
-    double version = 0;
+    QVersionNumber version;
     const QByteArray page = file.read(PageLimit);
     for (const QByteArray& line : page.split('\n')) {
         const qsizetype at = line.indexOf(kVersionKey);
@@ -241,17 +244,18 @@ double readversion(const QString& fileName)
                 << "the version page names no version, ignored:" << rest.left(40);
             continue;
         }
-        version = TypedNumbers::leadingNumber(match.captured(0));
+        version = QVersionNumber(match.captured(1).toInt(), match.captured(2).toInt());
     }
     return version;
 }
 
 void checkversion(const QString& fileName)
 {
-    const double version = readversion(fileName);
-    if (!(version > ThisVersion))
+    const QVersionNumber version = readversion(fileName);
+    if (!(version > thisVersion()))
         return;
-    const QString shown = Db::jetFormat(version, QStringLiteral("0.0")).toString();
+    const QString shown =
+        QString::number(version.majorVersion()) + u'.' + QString::number(version.minorVersion());
     const Dialogs::Button answer = Dialogs::ask(
         {QStringLiteral("Talvora v") + shown + QStringLiteral(" now available!"),
          QStringLiteral("Version ") + shown +

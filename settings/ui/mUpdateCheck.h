@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QVersionNumber>
 
 class QTimer;
 class Wiremind;
@@ -30,7 +31,7 @@ State& state();
 inline constexpr qint64 PageLimit = 64 * 1024;
 inline constexpr int FirstTickMs = 200;
 // The newest version this program is.
-inline constexpr double ThisVersion = 3.3;
+QVersionNumber thisVersion();
 
 // The timer whose ticks run the check and the control it fetches through; the control's events
 // are connected here. Null for either detaches.
@@ -53,10 +54,11 @@ void checknow();
 void destinationchecked(bool reachable);
 void downloadcomplete();
 void downloadfailed();
-// The number after the last "KVVersion=" (letter case counts) in the file's first 64 KiB;
-// 0 when there is none or the file cannot be read. A line whose text is no version (more than
-// four digits before the point, or six after it) is logged and passed over.
-double readversion(const QString& fileName);
+// The version after the last "KVVersion=" (letter case counts) in the file's first 64 KiB,
+// its numbers compared one by one (3.10 comes after 3.9); empty when there is none or the file
+// cannot be read. A line whose text is no version (more than four digits before the point, or
+// six after it) is logged and passed over.
+QVersionNumber readversion(const QString& fileName);
 // Offers the download page when the file names a version above this one.
 void checkversion(const QString& fileName);
 

@@ -133,7 +133,7 @@ protected:
     QTimer timer;
 };
 
-TEST_F(UpdateCheckTest, TheVersionLineIsReadAsANumberAndOfferedAboveThisVersion)
+TEST_F(UpdateCheckTest, TheVersionLineIsReadNumberByNumberAndOfferedAboveThisVersion)
 {
     QByteArray big(1024 * 1024, 'x');
     big.replace(0, 20, "KVVersion=3.5\r\n     ");
@@ -142,41 +142,50 @@ TEST_F(UpdateCheckTest, TheVersionLineIsReadAsANumberAndOfferedAboveThisVersion)
     {
         const char* name;
         QByteArray page;
-        double version;
+        QVersionNumber version;
         const char* title; // "": no offer
     } cases[] = {
-        {"this version", "<p>KVVersion=3.3</p>\n", 3.3, ""},
-        {"a little newer", "KVVersion=3.31\r\n", 3.31, "Talvora v3.3 now available!"},
-        {"the last line counts", "KVVersion=5.0\nKVVersion=3.6\n", 3.6,
+        {"this version", "<p>KVVersion=3.3</p>\n", {3, 3}, ""},
+        {"this version, a nought after", "KVVersion=3.03\n", {3, 3}, ""},
+        {"an older minor", "KVVersion=3.2\n", {3, 2}, ""},
+        {"a later minor", "KVVersion=3.31\r\n", {3, 31}, "Talvora v3.31 now available!"},
+        {"a minor of two digits", "KVVersion=3.10\n", {3, 10}, "Talvora v3.10 now available!"},
+        {"the last line counts",
+         "KVVersion=5.0\nKVVersion=3.6\n",
+         {3, 6},
          "Talvora v3.6 now available!"},
-        {"another letter case", "kvversion=4.0\n", 0, ""},
-        {"a third part", "KVVersion= 4.0.2\n", 4.0, "Talvora v4.0 now available!"},
-        {"no number", "KVVersion=soon\n", 0, ""},
-        {"a page read only to its limit", big, 3.5, "Talvora v3.5 now available!"},
-        {"five thousand digits", "KVVersion=" + QByteArray(5000, '9') + "\n", 0, ""},
-        {"seven decimals", "KVVersion=3.1234567\n", 0, ""},
-        {"no version after a version", "KVVersion=3.6\nKVVersion=123456.7\n", 3.6,
+        {"another letter case", "kvversion=4.0\n", {}, ""},
+        {"a major alone", "KVVersion=4\n", {4, 0}, "Talvora v4.0 now available!"},
+        {"a third part", "KVVersion= 4.0.2\n", {4, 0}, "Talvora v4.0 now available!"},
+        {"no number", "KVVersion=soon\n", {}, ""},
+        {"a page read only to its limit", big, {3, 5}, "Talvora v3.5 now available!"},
+        {"five thousand digits", "KVVersion=" + QByteArray(5000, '9') + "\n", {}, ""},
+        {"seven decimals", "KVVersion=3.1234567\n", {}, ""},
+        {"no version after a version",
+         "KVVersion=3.6\nKVVersion=123456.7\n",
+         {3, 6},
          "Talvora v3.6 now available!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writePage(c.page);
-        EXPECT_DOUBLE_EQ(mUpdateCheck::readversion(mUpdateCheck::pageFile()), c.version);
+        EXPECT_EQ(mUpdateCheck::readversion(mUpdateCheck::pageFile()), c.version);
         dialogs().clear();
         dialogs().answer(Dialogs::No);
         mUpdateCheck::checkversion(mUpdateCheck::pageFile());
         if (*c.title) {
             ASSERT_EQ(dialogs().messages().size(), 1);
             EXPECT_EQ(dialogs().messages().first().title, QString::fromLatin1(c.title));
+            const QString shown = QString::fromLatin1(c.title).section(u' ', 1, 1).mid(1);
             EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-                QStringLiteral("Version ") + QString::fromLatin1(c.title).mid(9, 3) +
+                QStringLiteral("Version ") + shown +
                 QStringLiteral(" of Talvora is now available for download! ")));
         } else {
             EXPECT_TRUE(dialogs().asked().isEmpty());
         }
     }
     QFile::remove(mUpdateCheck::pageFile());
-    EXPECT_EQ(mUpdateCheck::readversion(mUpdateCheck::pageFile()), 0.0) << "no file";
+    EXPECT_TRUE(mUpdateCheck::readversion(mUpdateCheck::pageFile()).isNull()) << "no file";
     EXPECT_TRUE(logText().contains("the version page names no version, ignored: 123456.7"))
         << logText().toStdString();
 }
