@@ -103,14 +103,13 @@ cDrag* takeDropsAndEdits(GridView& list, QWidget* panel,
 {
     auto* drag = new cDrag(panel);
     drag->tlist(&list);
-    QObject::connect(&list, &GridView::dragOver, panel,
-                     [drag](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                            Qt::KeyboardModifiers modifiers, double x, double y, int state) {
-                         EventGuard::run([&] {
-                             drag->OLEDragOver(data, effect, buttons, modifiers, x, y, state,
-                                               false);
-                         });
-                     });
+    QObject::connect(
+        &list, &GridView::dragOver, panel,
+        [drag](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers, double x, double y, GridView::DragPhase state) {
+            EventGuard::run(
+                [&] { drag->OLEDragOver(data, effect, buttons, modifiers, x, y, state, false); });
+        });
     QObject::connect(&list, &GridView::dropped, panel,
                      [dropped](const QMimeData*, Qt::DropAction, Qt::MouseButtons,
                                Qt::KeyboardModifiers, double x,

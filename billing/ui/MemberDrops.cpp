@@ -24,8 +24,9 @@ void acceptInto(GridView* list)
 {
     QObject::connect(list, &GridView::dragOver, list,
                      [](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                        Qt::KeyboardModifiers, double, double,
-                        int) { *effect = source() ? Qt::CopyAction : Qt::IgnoreAction; });
+                        Qt::KeyboardModifiers, double, double, GridView::DragPhase) {
+                         *effect = source() ? Qt::CopyAction : Qt::IgnoreAction;
+                     });
 }
 
 void takePayer(QString& payerKey, QLabel* label)

@@ -111,7 +111,7 @@ void frmPayment::wireBillEditing()
             });
     connect(list, &GridView::dragOver, this,
             [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                   Qt::KeyboardModifiers modifiers, double x, double y, GridView::DragPhase state) {
                 EventGuard::run([&] {
                     m_billDrag->OLEDragOver(data, effect, buttons, modifiers, x, y, state, false);
                 });

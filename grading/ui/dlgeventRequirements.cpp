@@ -94,7 +94,8 @@ void dlgevent::init_reqlist(GridView* grid)
     // Runs after the list's own rule, which refuses the list's own rows.
     connect(grid, &GridView::dragOver, this,
             [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                   Qt::KeyboardModifiers, double, double, int) { tlstreq_DragOver(effect); });
+                   Qt::KeyboardModifiers, double, double,
+                   GridView::DragPhase) { tlstreq_DragOver(effect); });
     connect(grid, &GridView::dropped, this,
             [this] { EventGuard::run(lcGrading(), [this] { tlstreq_DragDrop(); }); });
     connect(grid, &GridView::userSelectionChanged, this,

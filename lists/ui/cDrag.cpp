@@ -72,7 +72,7 @@ void cDrag::forwardEvents(bool allowSelf)
     connect(grid, &GridView::dragOver, this,
             [this, allowSelf](const QMimeData* data, Qt::DropAction* effect,
                               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
-                              double y, int state) {
+                              double y, GridView::DragPhase state) {
                 EventGuard::run(
                     [&] { OLEDragOver(data, effect, buttons, modifiers, x, y, state, allowSelf); });
             });
@@ -169,8 +169,8 @@ void cDrag::OLECompleteDrag(Qt::DropAction)
 // --- Dropping ------------------------------------------------------------------------------------
 
 void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                        Qt::KeyboardModifiers modifiers, double x, double y, int state,
-                        bool allowSelf)
+                        Qt::KeyboardModifiers modifiers, double x, double y,
+                        GridView::DragPhase state, bool allowSelf)
 {
     *effect = Qt::IgnoreAction;
     if (!DragSource::inProgress()) {
@@ -191,7 +191,7 @@ void cDrag::OLEDragOver(const QMimeData* data, Qt::DropAction* effect, Qt::Mouse
 }
 
 void cDrag::checkExternalSource(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons,
-                                Qt::KeyboardModifiers, double, double, int)
+                                Qt::KeyboardModifiers, double, double, GridView::DragPhase)
 {
     DropRules::DragOver drag;
     drag.targetTakesPictures = windowTraits().takesPictures;

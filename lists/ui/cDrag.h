@@ -56,12 +56,12 @@ public:
     void OLECompleteDrag(Qt::DropAction effect);
     // Whether the list takes what is dragged over it: sets its highlighting and the effect.
     void OLEDragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                     Qt::KeyboardModifiers modifiers, double x, double y, int state,
+                     Qt::KeyboardModifiers modifiers, double x, double y, GridView::DragPhase state,
                      bool allowSelf = false);
     // The rule for data from another program: one picture file over a member list.
     void checkExternalSource(const QMimeData* data, Qt::DropAction* effect,
                              Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, double x,
-                             double y, int state);
+                             double y, GridView::DragPhase state);
     // A drop of data from another program. True when no drag of the program is in progress
     // (the drop is then handled here, whether or not a photo was taken), else False.
     bool processexternaldrop(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,

@@ -47,7 +47,7 @@ void frmReports::wireDrag()
     });
     connect(list(), &GridView::dragOver, this,
             [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                   Qt::KeyboardModifiers, double, double, int) {
+                   Qt::KeyboardModifiers, double, double, GridView::DragPhase) {
                 // Only this list's own rows are taken: they move to another folder.
                 *effect = DragSource::current() == list() ? Qt::MoveAction : Qt::IgnoreAction;
             });

@@ -77,7 +77,7 @@ void PoLinesPane::wire()
         view->setAcceptsDrops(true);
         connect(view, &GridView::dragOver, this,
                 [this, receiving](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                                  Qt::KeyboardModifiers, double, double, int) {
+                                  Qt::KeyboardModifiers, double, double, GridView::DragPhase) {
                     EventGuard::run([&] {
                         *effect = takesDrop(receiving) ? Qt::MoveAction : Qt::IgnoreAction;
                     });

@@ -63,8 +63,9 @@ PoPaymentsPane::PoPaymentsPane(QWidget* window, GridView* view)
     m_view->setAcceptsDrops(true);
     connect(m_view, &GridView::dragOver, this,
             [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                   Qt::KeyboardModifiers, double, double,
-                   int) { *effect = transferDragSource() ? Qt::CopyAction : Qt::IgnoreAction; });
+                   Qt::KeyboardModifiers, double, double, GridView::DragPhase) {
+                *effect = transferDragSource() ? Qt::CopyAction : Qt::IgnoreAction;
+            });
     connect(m_view, &GridView::dropped, this, [this] { EventGuard::run([&] { dragDrop(); }); });
     m_view->installEventFilter(this);
     menus::setupPaymentMenu(m_menu, m_view);

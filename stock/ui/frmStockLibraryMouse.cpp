@@ -52,7 +52,7 @@ void frmStockLibrary::wireMouse()
     });
     connect(list(), &GridView::dragOver, this,
             [this](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons,
-                   Qt::KeyboardModifiers, double x, double y, int) {
+                   Qt::KeyboardModifiers, double x, double y, GridView::DragPhase) {
                 // Only this list's own rows are taken: they move to another folder.
                 *effect = Qt::IgnoreAction;
                 if (DragSource::current() != list())

@@ -117,7 +117,7 @@ void frmSupplier::Form_Load()
     m_items->setAcceptsDrops(true);
     connect(m_items, &GridView::dragOver, this,
             [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                   Qt::KeyboardModifiers modifiers, double x, double y, GridView::DragPhase state) {
                 EventGuard::run([&] {
                     m_itemsDrag->OLEDragOver(data, effect, buttons, modifiers, x, y, state);
                 });

@@ -27,7 +27,7 @@ void frmSupplier::wireOrders()
     m_orders->setAcceptsDrops(true);
     connect(m_orders, &GridView::dragOver, this,
             [this](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers, double x, double y, int state) {
+                   Qt::KeyboardModifiers modifiers, double x, double y, GridView::DragPhase state) {
                 EventGuard::run([&] {
                     m_ordersDrag->OLEDragOver(data, effect, buttons, modifiers, x, y, state);
                     if (!Stock::po_fromlibrary(DragSource::current()))

@@ -39,7 +39,7 @@ void frmSuppliers::wireOrders()
     // After the frame's own test: suppliers take only the item library's rows.
     connect(list(), &GridView::dragOver, this,
             [](const QMimeData*, Qt::DropAction* effect, Qt::MouseButtons, Qt::KeyboardModifiers,
-               double, double, int) {
+               double, double, GridView::DragPhase) {
                 if (!Stock::po_fromlibrary(DragSource::current()))
                     *effect = Qt::IgnoreAction;
             });

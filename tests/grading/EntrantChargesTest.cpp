@@ -371,7 +371,7 @@ TEST_F(EntrantChargesTest, ChosenEntrantsCanBeDraggedButNotOntoTheirOwnGrid)
         carried = dragging.mimeData()->text();
         overItself = Qt::CopyAction;
         drag->OLEDragOver(dragging.mimeData(), &overItself, Qt::LeftButton, Qt::NoModifier, 0, 0,
-                          0);
+                          GridView::DragPhase::Enter);
         emit list.dragCompleted(Qt::CopyAction);
     });
     const QPoint press = GridPoints::viewportPoint(view, rowOf(g, "HQ.bob"), 3);

@@ -126,7 +126,8 @@ TEST_F(PurchaseOrderItemsTest, LibraryRowsAreAddedOnceEachAtTheSuppliersPrice)
     rows(*library, {{"StockItem", "HQ.belt"}, {"StockFamily", "HQ.gi"}, {"StockItem", "HQ.pad"}});
     Qt::DropAction effect = Qt::IgnoreAction;
     DragSource::set(library->findChild<GridView*>());
-    emit window->tlstorder()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0, 2);
+    emit window->tlstorder()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
+                                       GridView::DragPhase::Over);
     DragSource::clear();
     EXPECT_EQ(effect, Qt::MoveAction);
 
@@ -177,7 +178,7 @@ TEST_F(PurchaseOrderItemsTest, DropsFromOtherWindowsOrOnASentOrderAreRefused)
         Qt::DropAction effect = Qt::MoveAction;
         DragSource::set(source->findChild<GridView*>());
         emit window->tlstorder()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
-                                           2);
+                                           GridView::DragPhase::Over);
         EXPECT_EQ(effect, Qt::IgnoreAction);
         drop(*source);
         EXPECT_EQ(orderShown(), before);
@@ -223,7 +224,7 @@ TEST_F(PurchaseOrderItemsTest, TheReceiveListTakesLibraryRowsOnlyWhileItsTabShow
         Qt::DropAction effect = Qt::IgnoreAction;
         DragSource::set(from);
         emit window->tlstRecvd()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
-                                           2);
+                                           GridView::DragPhase::Over);
         emit window->tlstRecvd()->dropped(nullptr, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier,
                                           0, 0);
         DragSource::clear();

@@ -351,7 +351,8 @@ TEST_F(PurchaseOrderPaymentsTest, ATransferButtonDroppedStartsAPaymentFromItsAcc
         DragSource::set(c.transferButton ? static_cast<QObject*>(ledger.transfer)
                                          : static_cast<QObject*>(ledger.list));
         Qt::DropAction effect = Qt::IgnoreAction;
-        emit w.tlstpayments()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0, 2);
+        emit w.tlstpayments()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier, 0, 0,
+                                        GridView::DragPhase::Over);
         emit w.tlstpayments()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0,
                                        0);
         DragSource::clear();

@@ -399,7 +399,7 @@ TEST_F(SuppliersWindowTest, OnlyTheItemLibrarysRowsMayBeDraggedOverTheSuppliers)
         DragSource::set(items);
         Qt::DropAction effect = Qt::CopyAction;
         emit window->tlstSuppliers()->dragOver(nullptr, &effect, Qt::LeftButton, Qt::NoModifier,
-                                               200, 400, 2);
+                                               200, 400, GridView::DragPhase::Over);
         DragSource::clear();
         EXPECT_EQ(effect != Qt::IgnoreAction, c.taken);
     }

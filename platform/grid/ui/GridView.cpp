@@ -705,13 +705,13 @@ void GridView::startRowDrag()
     emit dragCompleted(result);
 }
 
-void GridView::handleDrag(QDropEvent* event, int state)
+void GridView::handleDrag(QDropEvent* event, DragPhase phase)
 {
     const QPoint pos = event->position().toPoint();
     const QPointF twips = twipsOf(pos);
     Qt::DropAction effect = Qt::IgnoreAction;
     emit dragOver(event->mimeData(), &effect, event->buttons(), event->modifiers(), twips.x(),
-                  twips.y(), state);
+                  twips.y(), phase);
     m_dropRowId = 0;
     if (effect != Qt::IgnoreAction && m_grid->dropHighlight() == Grid::HighlightDropRow) {
         const QModelIndex index = indexAt(pos);
@@ -730,18 +730,18 @@ void GridView::handleDrag(QDropEvent* event, int state)
 void GridView::dragEnterEvent(QDragEnterEvent* event)
 {
     m_grid->flushView();
-    handleDrag(event, 0);
+    handleDrag(event, DragPhase::Enter);
 }
 
 void GridView::dragMoveEvent(QDragMoveEvent* event)
 {
-    handleDrag(event, 2);
+    handleDrag(event, DragPhase::Over);
 }
 
 void GridView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     Qt::DropAction effect = Qt::IgnoreAction;
-    emit dragOver(nullptr, &effect, Qt::NoButton, Qt::NoModifier, -1, -1, 1);
+    emit dragOver(nullptr, &effect, Qt::NoButton, Qt::NoModifier, -1, -1, DragPhase::Leave);
     m_dropRowId = 0;
     viewport()->update();
     event->accept();

@@ -37,6 +37,14 @@ class GridView : public QTreeView
     Q_OBJECT
 
 public:
+    enum class DragPhase
+    {
+        Enter,
+        Leave,
+        Over
+    };
+    Q_ENUM(DragPhase)
+
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;
 
@@ -98,10 +106,10 @@ signals:
     // allowed effects and the drag pointer; then the drag runs and reports how it ended.
     void dragStarting(QDrag* drag, Qt::DropActions* allowed);
     void dragCompleted(Qt::DropAction effect);
-    // Something is dragged over the grid (state 0 enter, 1 leave, 2 over); set effect to
+    // Something is dragged over the grid, entering, leaving or moving over it; set effect to
     // accept it. The row under the pointer is highlighted while dropHighlight() asks for it.
     void dragOver(const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons buttons,
-                  Qt::KeyboardModifiers modifiers, double x, double y, int state);
+                  Qt::KeyboardModifiers modifiers, double x, double y, DragPhase phase);
     void dropped(const QMimeData* data, Qt::DropAction effect, Qt::MouseButtons buttons,
                  Qt::KeyboardModifiers modifiers, double x, double y);
 
@@ -133,7 +141,7 @@ private:
     void selectRange(GridNode* from, GridNode* to, bool clearOthers);
     bool overExpandButton(const QModelIndex& index, const QPoint& viewportPos) const;
     QPointF twipsOf(const QPoint& viewportPos) const;
-    void handleDrag(QDropEvent* event, int state);
+    void handleDrag(QDropEvent* event, DragPhase phase);
     void moveCellCursor(int step);
     const GridLevel* ownLevelOf(const QModelIndex& index) const;
     int indentOf(const GridNode* node) const;

@@ -745,10 +745,10 @@ TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
     settle();
     Grid& g = view->grid();
     g.setDropHighlight(Grid::HighlightDropRow);
-    QList<int> states;
+    QList<GridView::DragPhase> states;
     QObject::connect(view.get(), &GridView::dragOver,
                      [&](const QMimeData* data, Qt::DropAction* effect, Qt::MouseButtons,
-                         Qt::KeyboardModifiers, double, double, int state) {
+                         Qt::KeyboardModifiers, double, double, GridView::DragPhase state) {
                          states << state;
                          if (data && data->hasText())
                              *effect = Qt::CopyAction;
@@ -772,7 +772,7 @@ TEST_F(GridViewTest, DragOverHighlightsTheRowAndDropReportsIt)
     EXPECT_EQ(view->rowAt(own.x(), own.y()), row);
     EXPECT_DOUBLE_EQ(dropped.at(0).at(4).toDouble(), Twips::fromPixels(own.x()));
     EXPECT_DOUBLE_EQ(dropped.at(0).at(5).toDouble(), Twips::fromPixels(own.y()));
-    EXPECT_EQ(states, QList<int>({0}));
+    EXPECT_EQ(states, QList<GridView::DragPhase>({GridView::DragPhase::Enter}));
 
     // Refused data: no highlight, not accepted.
     QMimeData image;
