@@ -15,7 +15,7 @@ struct SchedItem
     };
 
     QString k; // empty for a class time not saved yet
-    int kind = ClassTime;
+    Kind kind = ClassTime;
     int day = 0;      // weekday, 0 Sunday .. 6 Saturday
     int start = 0;    // minutes after midnight
     int duration = 0; // minutes

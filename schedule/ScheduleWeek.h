@@ -26,12 +26,12 @@ QDate lessonDate(const SchedItem& classTime, const QDate& sunday);
 // `start` less 30 minutes (not below the start itself when that is within the first half hour).
 int earlierStart(int current, int start);
 
-// The grading events of the week from `sunday` that are not cancelled, as items of kind 1.
+// The grading events of the week from `sunday` that are not cancelled, as grading event items.
 QList<SchedItem> gradingEvents(const QDate& sunday);
 
 struct HolidayRow
 {
-    SchedItem item;   // kind 2
+    SchedItem item;   // a holiday
     QString typeName; // of its tag type
     qint32 colour = 0;
 };

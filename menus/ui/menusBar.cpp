@@ -167,7 +167,7 @@ void addHelpMenu(PopupMenu& bar)
 
 } // namespace
 
-void addEditMenu(int kind, PopupMenu& menubar, int parent, QWidget*)
+void addEditMenu(MenuBarKind kind, PopupMenu& menubar, int parent, QWidget*)
 {
     switch (kind) {
     case MemberListBar:
@@ -186,7 +186,7 @@ void addEditMenu(int kind, PopupMenu& menubar, int parent, QWidget*)
     }
 }
 
-void buildMenuBar(int kind, PopupMenu& menubar, QWidget* form)
+void buildMenuBar(MenuBarKind kind, PopupMenu& menubar, QWidget* form)
 {
     startMenu(menubar, form);
 

@@ -25,8 +25,9 @@ enum MenuBarKind
 };
 
 // Empties the menu object, attaches it to the form and adds the kind's menus in order.
-void buildMenuBar(int kind, PopupMenu& menubar, QWidget* form);
-// The &Edit menu ("Select &All") for kinds 0, 1, 2, 4, 6 and 7; nothing for the others.
-void addEditMenu(int kind, PopupMenu& menubar, int parent, QWidget* form);
+void buildMenuBar(MenuBarKind kind, PopupMenu& menubar, QWidget* form);
+// The &Edit menu ("Select &All") for the member lists, month, events, report library, suppliers and
+// purchase order bars; nothing for the others.
+void addEditMenu(MenuBarKind kind, PopupMenu& menubar, int parent, QWidget* form);
 
 } // namespace menus

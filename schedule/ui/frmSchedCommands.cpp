@@ -186,7 +186,7 @@ void frmSched::deleteItem(const SchedItem& record)
         "Are you sure you want to cancel this event?",
         "Are you sure you want to remove this holiday?",
     };
-    const auto kind = SchedItem::Kind(std::clamp(record.kind, 0, 2));
+    const SchedItem::Kind kind = record.kind;
     if (Dialogs::ask({QStringLiteral("Confirm deletion"), QString::fromLatin1(questions[kind]),
                       Dialogs::Icon::None, Dialogs::Yes | Dialogs::No}) == Dialogs::Yes)
         showStoredAfter([&] { ClassTimeStore::removeItem(kind, record.k); });

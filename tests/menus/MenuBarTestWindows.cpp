@@ -25,7 +25,7 @@ QStringList& callLog()
     return log;
 }
 
-void BarWindow::build(int kind)
+void BarWindow::build(menus::MenuBarKind kind)
 {
     setWindowIcon(IconTheme::icon(kind == menus::MemberRecordBar ? QStringLiteral("students")
                                                                  : QStringLiteral("fist")));

@@ -7,6 +7,7 @@
 #include "core/ui/MenuTargets.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/ReportParameters.h"
+#include "menus/ui/menusBar.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/support/KindStandIns.h"
 
@@ -50,7 +51,7 @@ public:
     void choose(const QString& key);
 
 protected:
-    void build(int kind); // from the derived constructor, when the class is known
+    void build(menus::MenuBarKind kind); // from the derived constructor, when the class is known
     // The window's own commands, run when the shared dispatcher answers False.
     virtual void ownCommand(int index) { Q_UNUSED(index); }
     void log(const QString& call) const;
