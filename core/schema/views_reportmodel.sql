@@ -39,12 +39,19 @@ LEFT JOIN [belts] b ON b.[k] = p.[result]
 WHERE g.[deleted] IS NULL;
 
 -- Per order and payment, the amount linked to the order (refunded links left out) and the payer.
+-- Each pair is found at its first link rather than grouped, so that asking for one order reads
+-- that order's links only.
 CREATE VIEW [PO - payments] AS
 SELECT l.[order] AS [order], p.[k] AS [payment], p.[stamp] AS [stamp],
        m.[Given Names] AS [Given Names], m.[Surname] AS [Surname],
-       SUM(l.[amount]) AS [Sumofamount], p.[accountk] AS [accountk]
+       (SELECT SUM(s.[amount]) FROM [payment link] s
+        WHERE s.[order] = l.[order] AND s.[payment] = l.[payment] AND s.[refunded] IS NULL)
+           AS [Sumofamount],
+       p.[accountk] AS [accountk]
 FROM [payment link] l
 JOIN [payments] p ON p.[k] = l.[payment]
 LEFT JOIN [Members] m ON m.[k] = p.[membership number]
 WHERE l.[refunded] IS NULL
-GROUP BY l.[order], p.[k];
+  AND NOT EXISTS (SELECT 1 FROM [payment link] f
+                  WHERE f.[order] = l.[order] AND f.[payment] = l.[payment]
+                    AND f.[refunded] IS NULL AND f.[id] < l.[id]);
