@@ -116,9 +116,10 @@ bool createUnlessExists(const QString& path, const QString& siteCode)
             .entryList({QStringLiteral("views*.sql")}, QDir::Files, QDir::Name);
     for (const QString& name : viewFiles)
         schema << readScript(name);
-    // Stored money and grades, kept by triggers that read the saved queries.
+    // Stored money, grades and stock figures, kept by triggers that read the saved queries.
     schema << readScript(QStringLiteral("member_money.sql"));
     schema << readScript(QStringLiteral("member_grade.sql"));
+    schema << readScript(QStringLiteral("item_stock.sql"));
     const QString seed = readScript(QStringLiteral("seed.sql"));
     const QString site = siteCode.isEmpty() ? generateSiteCode() : siteCode;
     // Another copy may be creating the same file at this moment: each builds its own and only

@@ -59,6 +59,7 @@ struct Stored
 constexpr Stored kStored[] = {
     {"member_money.sql", "member money", "zz_member_money"},
     {"member_grade.sql", "member grade", "zz_member_grade"},
+    {"item_stock.sql", "item stock", "zz_item_stock"},
 };
 
 QStringList refillStatements(const Stored& stored)

@@ -4,20 +4,22 @@
 -- (adjustments and returns included), less what went out to members, member orders still
 -- waiting, and what is on order from suppliers.
 
--- The four figures of each live stock item type: units on hand, units on sent orders not yet
--- received (never below 0), units on orders not yet sent, and units members wait for.
-CREATE VIEW [itemstatus] AS
-SELECT i.[k] AS [itemk],
+-- The stock figures of every item type, worked out from all its purchase-order rows and member
+-- order items: what [item stock] keeps. avail: units received (adjustments and returns
+-- included) less units handed to members; onorder: units on sent, open orders not yet received
+-- (may fall below 0 when more came than was ordered); unsent: units on open orders not yet
+-- sent; held: units members wait for.
+CREATE VIEW [zz_item_stock] AS
+SELECT i.[k] AS [k],
        IFNULL((SELECT SUM(p.[count]) FROM [PO - Items] p
                WHERE p.[item type] = i.[k] AND p.[supply date] IS NOT NULL
                  AND p.[cancelled] IS NULL), 0)
        - (SELECT COUNT(*) FROM [order items] o
           WHERE o.[item type] = i.[k] AND o.[supply date] IS NOT NULL) AS [avail],
-       MAX(0, IFNULL((SELECT SUM(CASE WHEN p.[supply date] IS NULL THEN p.[count]
-                                      ELSE -p.[count] END)
-                      FROM [PO - Items] p INNER JOIN [purch order] po ON p.[order] = po.[k]
-                      WHERE p.[item type] = i.[k] AND p.[cancelled] IS NULL
-                        AND po.[closed] = 0 AND po.[order date] IS NOT NULL), 0)) AS [waiting],
+       IFNULL((SELECT SUM(CASE WHEN p.[supply date] IS NULL THEN p.[count] ELSE -p.[count] END)
+               FROM [PO - Items] p INNER JOIN [purch order] po ON p.[order] = po.[k]
+               WHERE p.[item type] = i.[k] AND p.[cancelled] IS NULL
+                 AND po.[closed] = 0 AND po.[order date] IS NOT NULL), 0) AS [onorder],
        IFNULL((SELECT SUM(p.[count])
                FROM [PO - Items] p INNER JOIN [purch order] po ON p.[order] = po.[k]
                WHERE p.[item type] = i.[k] AND p.[supply date] IS NULL
@@ -26,19 +28,30 @@ SELECT i.[k] AS [itemk],
        (SELECT COUNT(*) FROM [order items] o
         WHERE o.[item type] = i.[k] AND o.[supply date] IS NULL
           AND o.[cancelled] IS NULL) AS [held]
-FROM [item types] i
+FROM [item types] i;
+
+-- A change to the stored figures, written by the triggers of [item stock]: one purchase-order
+-- row with the state of its order (its date as sent, and closed; both Null without an order),
+-- or one member order item (member 1), with sign 1 as it is after a write and -1 as it was
+-- before. orderonly 1 changes only what the order's state decides. Nothing is kept here.
+CREATE VIEW [zz_item_stock_change] AS
+SELECT NULL AS [k], 0 AS [sign], 0 AS [member], 0 AS [orderonly], NULL AS [count],
+       NULL AS [supplied], NULL AS [cancelled], NULL AS [sent], NULL AS [closed]
+WHERE 0;
+
+-- The four figures of each live stock item type, as stored: units on hand, units on sent orders
+-- not yet received (never below 0), units on orders not yet sent, and units members wait for.
+CREATE VIEW [itemstatus] AS
+SELECT i.[k] AS [itemk], s.[avail] AS [avail], MAX(0, s.[onorder]) AS [waiting],
+       s.[unsent] AS [unsent], s.[held] AS [held]
+FROM [item types] i LEFT JOIN [item stock] s ON s.[k] = i.[k]
 WHERE i.[isstock] <> 0 AND i.[deleted] IS NULL;
 
 -- Units on hand of every stock item type, given up ones included, so that stock taken back
 -- still counts.
 CREATE VIEW [stock - available] AS
-SELECT i.[k] AS [k],
-       IFNULL((SELECT SUM(p.[count]) FROM [PO - Items] p
-               WHERE p.[item type] = i.[k] AND p.[supply date] IS NOT NULL
-                 AND p.[cancelled] IS NULL), 0)
-       - (SELECT COUNT(*) FROM [order items] o
-          WHERE o.[item type] = i.[k] AND o.[supply date] IS NOT NULL) AS [avail]
-FROM [item types] i
+SELECT i.[k] AS [k], s.[avail] AS [avail]
+FROM [item types] i LEFT JOIN [item stock] s ON s.[k] = i.[k]
 WHERE i.[isstock] <> 0;
 
 -- Every live item type with its size and figures: the sizes of a family, read by folder and

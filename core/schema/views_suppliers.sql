@@ -17,8 +17,8 @@ FROM [purch order] p;
 
 -- One row per ordered line of an order, with what came in of its item, the item's figures and
 -- the supplier's catalogue code. Deliveries of an item ordered on several lines fill the lines
--- in the order they were written; the last takes any surplus. The item's figures are looked up
--- one item at a time: joined, the whole figures query would be worked out for every order.
+-- in the order they were written; the last takes any surplus. The item's figures are the
+-- stored ones, looked up one item at a time.
 CREATE VIEW [PO - Report] AS
 SELECT x.[order] AS [k], x.[k] AS [linek], x.[item type] AS [itemk], i.[name] AS [name],
        s.[size] AS [size], s.[listorder] AS [listorder], x.[buy] AS [cost],

@@ -103,7 +103,8 @@ const QStringList kTables = {"System Variables",
                              "meta-types",
                              "Student Agreement",
                              "member money",
-                             "member grade"};
+                             "member grade",
+                             "item stock"};
 
 QSet<QString> lowered(const QStringList& names)
 {

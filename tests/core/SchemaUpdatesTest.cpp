@@ -261,3 +261,43 @@ TEST_F(SchemaUpdatesTest, TheMembersStoredGradesAreMadeAndFilledOnOpening)
     EXPECT_EQ(grades(), "HQ.anna|HQ.ka|HQ.S1.12|12 HQ.ben|HQ.ju|HQ.J1|1 HQ.ben|HQ.ka|HQ.S1.9|9");
     closedb();
 }
+
+// A database made before the items' stock figures were stored, its figures a query over every
+// order row: on opening the table and its triggers are made and filled from the rows written
+// before, the figures read the table, and later writes keep it.
+TEST_F(SchemaUpdatesTest, TheItemsStoredStockIsMadeAndFilledOnOpening)
+{
+    prepareDatabase(
+        homeFile("data.kvd"),
+        droppingTriggers("item stock") +
+            "DROP VIEW [itemstatus]; DROP VIEW [zz_item_stock]; DROP VIEW [zz_item_stock_change];"
+            "DROP TABLE [item stock];"
+            "CREATE VIEW [itemstatus] AS SELECT k AS itemk, 0 AS avail, 0 AS waiting,"
+            " 0 AS unsent, 0 AS held FROM [item types];"
+            "INSERT INTO [item types] (db, k, name) VALUES ('HQ', 'HQ.belt', 'Belt'),"
+            " ('HQ', 'HQ.gi', 'Gi');"
+            "INSERT INTO [purch order] (db, k, [order date], closed) VALUES"
+            " ('HQ', 'HQ.sent', 46000, 0), ('HQ', 'HQ.unsent', NULL, 0);"
+            "INSERT INTO [PO - Items] (db, k, [order], [item type], [count], [supply date])"
+            " VALUES ('HQ', 'l1', 'HQ.sent', 'HQ.belt', 6, NULL),"
+            " ('HQ', 'l2', 'HQ.sent', 'HQ.belt', 2, 46001),"
+            " ('HQ', 'l3', 'HQ.unsent', 'HQ.gi', 3, NULL);"
+            "INSERT INTO [order items] (db, k, [order], [item type]) VALUES"
+            " ('HQ', 'i1', 'HQ.o1', 'HQ.belt');");
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    const auto figures = [] {
+        return gConn()
+            .scalarNative(QStringLiteral(
+                "select group_concat(itemk || '|' || avail || '|' || waiting || '|' || unsent "
+                "|| '|' || held, ' ') from (select * from itemstatus where itemk in ('HQ.belt', "
+                "'HQ.gi') order by itemk)"))
+            .toString();
+    };
+    EXPECT_EQ(figures(), "HQ.belt|2|4|0|1 HQ.gi|0|0|3|0");
+    gConn().execNative("UPDATE [purch order] SET [order date] = 46002 WHERE k = 'HQ.unsent'");
+    gConn().execNative("UPDATE [order items] SET [supply date] = 46003 WHERE k = 'i1'");
+    EXPECT_EQ(figures(), "HQ.belt|1|4|0|0 HQ.gi|0|3|0|0");
+    closedb();
+    ASSERT_EQ(opendb(), OpenResult::Opened) << "a second opening finds nothing to do";
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
