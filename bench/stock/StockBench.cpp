@@ -2,9 +2,11 @@
 // (families of sizes and single items, each family with its own icon, three tax groups, two
 // suppliers listing some items, stock received and member orders waiting): the stock library
 // rebuilding its tree, the rebuild's one query on its own, and opening every family of a folder;
-// and, among the school's 5,000 purchase orders, opening a sent order of 200 lines, saving an
-// unsent one of 200 lines and sending a new one; the supplier list window's two lists refilled.
+// and, among the school's 5,000 purchase orders, opening a sent order of 200 lines and saving an
+// unsent one of 200 lines, each with its first paint and again after 200 new orders were sent,
+// and sending a new one; the supplier list window's two lists refilled.
 #include "bench/support/ConnectedSchool.h"
+#include "bench/support/PaintCounter.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -254,23 +256,33 @@ ConnectedSchool& schoolAfterSends(int sends)
 }
 
 // A sent, partly received order of 200 lines opened in its window and drawn: the header, the
-// lines with their stock figures and the receive list of what is still awaited.
+// lines with their stock figures and the receive list of what is still awaited. With an
+// argument, that many new orders of 200 lines were sent first.
 void BM_OpenSentPurchaseOrder(benchmark::State& state)
 {
-    const QString order = school({40, 1000}).keys().bigSentOrder;
+    const int sends = int(state.range(0));
+    const QString order =
+        (sends > 0 ? schoolAfterSends(sends) : school({40, 1000})).keys().bigSentOrder;
     int lines = 0;
+    int drawn = 0;
     for (auto _ : state) {
         frmPurchaseOrder window;
+        PaintCounter counter;
+        window.tlstorder()->viewport()->installEventFilter(&counter);
         window.set_PO(order, QString());
         window.show();
         // The first paint of the whole window, its lists' visible rows included.
-        const QPixmap drawn = window.grab();
-        benchmark::DoNotOptimize(drawn.cacheKey());
+        const QPixmap picture = window.grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
         lines = window.orderLines().rowCount();
+        drawn += counter.paints > 0 ? 1 : 0;
+        window.tlstorder()->viewport()->removeEventFilter(&counter);
     }
     state.counters["lines"] = lines;
+    if (drawn < int(state.iterations()))
+        state.SkipWithError("the order's lines were not drawn at every opening");
 }
-BENCHMARK(BM_OpenSentPurchaseOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSentPurchaseOrder)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The order's lines query on its own, read to its end.
 void BM_PurchaseOrderLinesQuery(benchmark::State& state)
@@ -287,9 +299,9 @@ void BM_PurchaseOrderLinesQuery(benchmark::State& state)
 }
 BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
 
-// An unsent order of 200 lines with one quantity changed, saved from its window: every line
-// written again, then the lines read back. With an argument, that many new orders of 200 lines
-// are sent first, as a school does over the months.
+// An unsent order of 200 lines with one quantity changed, saved from its window and drawn again:
+// every line written again, the lines read back and the window's first paint after it. With an
+// argument, that many new orders of 200 lines are sent first, as a school does over the months.
 void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
 {
     const int sends = int(state.range(0));
@@ -299,14 +311,21 @@ void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
     frmPurchaseOrder window;
     window.set_PO(order, QString());
     window.show();
+    PaintCounter counter;
+    window.tlstorder()->viewport()->installEventFilter(&counter);
     Grid& lines = window.orderLines();
     qint64 qty = 1;
     for (auto _ : state) {
         lines.editorWrote(lines.nodeAt(0), Stock::PoLines::Qty, ++qty % 50 + 1, false);
         if (!window.saveorder())
             state.SkipWithError("the save failed");
+        const QPixmap picture = window.grab();
+        benchmark::DoNotOptimize(picture.cacheKey());
     }
+    window.tlstorder()->viewport()->removeEventFilter(&counter);
     state.counters["lines"] = lines.rowCount();
+    if (counter.paints < int(state.iterations()))
+        state.SkipWithError("the order's lines were not drawn after every save");
 }
 BENCHMARK(BM_SaveUnsentPurchaseOrder)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
