@@ -9,6 +9,7 @@
 #include "core/RoutinesSql.h"
 #include "core/RoutinesUser.h"
 #include "core/RoutinesUtil.h"
+#include "core/RowKeys.h"
 #include "core/SchemaUpdates.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
@@ -334,9 +335,11 @@ QString insertkeyed(const QString& sql, const QVariantList& params, const QStrin
         tx.emplace(gConn());
     QString key;
     if (run(sql, params) != 0) {
-        const qint64 id = gConn().lastIdentity();
-        key = state().gDB + QLatin1Char('.') + QString::number(id);
-        run(QStringLiteral("update %1 set %2=? where id=?").arg(table, keyColumn), {key, id});
+        // The table as SQL names it ("[order items]"); the key helper takes it plain.
+        const bool bracketed =
+            table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']'));
+        key = RowKeys::keyInserted(gConn(), bracketed ? table.mid(1, table.size() - 2) : table,
+                                   gConn().lastIdentity(), state().gDB, {}, keyColumn);
     }
     if (tx)
         tx->commit();

@@ -1,6 +1,7 @@
 #include "grading/ArtStore.h"
 
 #include "core/DBCalls.h"
+#include "core/RowKeys.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
@@ -89,9 +90,7 @@ Saved save(const ArtChanges& art)
         conn.execute(QStringLiteral("insert into [art] (db, name, ratingdays, icon, logo, display) "
                                     "values (?, ?, ?, ?, ?, True)"),
                      {db, art.name, art.ratingdays, icon, logo});
-        const qint64 id = conn.lastIdentity();
-        saved.artkey = db + QLatin1Char('.') + QString::number(id);
-        conn.execute(QStringLiteral("update [art] set k=? where id=?"), {saved.artkey, id});
+        saved.artkey = RowKeys::keyInserted(conn, QStringLiteral("art"), conn.lastIdentity(), db);
     } else {
         Db::updateRecord(conn,
                          QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "

@@ -2,6 +2,7 @@
 
 #include "billing/cLedgerBlock.h"
 #include "core/DBCalls.h"
+#include "core/RowKeys.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -64,8 +65,8 @@ CancelledLesson cancelLesson(const QString& classTime, const QDate& day, const Q
     conn.execute(QStringLiteral("insert into [cancelled classes] (db, classtime, [when], "
                                 "reason) values (?, ?, dateserial(?,?,?), ?)"),
                  {DBCalls::gDB(), classTime, day.year(), day.month(), day.day(), reason});
-    done.key = DBCalls::gDB() + QLatin1Char('.') + QString::number(conn.lastIdentity());
-    conn.execute(QStringLiteral("update [cancelled classes] set k=[db]&'.'&[id] where k is null"));
+    done.key = RowKeys::keyInserted(conn, QStringLiteral("cancelled classes"), conn.lastIdentity(),
+                                    DBCalls::gDB());
     QStringList members;
     auto attended = conn.openNative(
         QStringLiteral("SELECT DISTINCT member FROM attendance WHERE class = ? AND [when] = ?"),

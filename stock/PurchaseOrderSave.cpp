@@ -2,6 +2,7 @@
 
 #include "billing/cLedgerBlock.h"
 #include "core/DBCalls.h"
+#include "core/RowKeys.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
@@ -53,9 +54,8 @@ void saveHeader(PoSave& order, Db::Connection& conn)
                 .arg(columns.join(QLatin1Char(',')),
                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
             values);
-        const qint64 id = conn.lastIdentity();
-        h.key = QStringLiteral("c.%1.%2").arg(DBCalls::gDB()).arg(id);
-        conn.execNative(QStringLiteral("update [purch order] set k=? where id=?"), {h.key, id});
+        h.key = RowKeys::keyInserted(conn, QStringLiteral("purch order"), conn.lastIdentity(),
+                                     DBCalls::gDB(), QStringLiteral("c."));
     } else {
         QStringList sets;
         for (const QString& column : std::as_const(columns))

@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/RowKeys.h"
 #include "core/RunTimeError.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -200,12 +201,8 @@ void dlgfee::save()
                                     "values (?, ?, ?, ?, ?, ?, ?, False)"),
                      values +
                          QVariantList{ComboItems::currentKey(cmbtype).toInt(), DBCalls::gDB()});
-        const qint64 id = conn.lastIdentity();
-        conn.execNative(QStringLiteral("update [item types] set k = db || '.' || id "
-                                       "where k is null"));
-        const QString key =
-            conn.scalarNative(QStringLiteral("select k from [item types] where id = ?"), {id})
-                .toString();
+        const QString key = RowKeys::keyInserted(conn, QStringLiteral("item types"),
+                                                 conn.lastIdentity(), DBCalls::gDB());
         tx.commit();
         m_key = key;
     } else {
