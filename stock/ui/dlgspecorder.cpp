@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
+#include "stock/ItemSizes.h"
 #include "stock/StockCommands.h"
 #include "stock/StockLog.h"
 
@@ -186,15 +187,8 @@ void dlgspecorder::setupsizes(const QString& memberKey, const QString& familyKey
         return;
     }
     m_sizeGroup = sizes->text(QStringLiteral("groupk"));
-    if (itemKey.isEmpty() && !memberKey.isEmpty()) {
-        const auto recorded = DBCalls::gConn().openRecordset(
-            QStringLiteral("select i.k from [item types] i, [member sizes] ms where i.[size] = "
-                           "ms.sizek and i.family = ? and ms.memberk = ? and i.deleted is null "
-                           "and ms.deleted is null"),
-            {familyKey, memberKey});
-        if (!recorded->eof())
-            itemKey = recorded->text(QStringLiteral("k"));
-    }
+    if (itemKey.isEmpty() && !memberKey.isEmpty())
+        itemKey = Stock::memberSizeItem(familyKey, memberKey);
     int chosen = -1;
     m_sizes.clear();
     lstsize->clear();

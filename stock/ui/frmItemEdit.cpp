@@ -18,6 +18,7 @@
 #include "platform/db/RowEditor.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
+#include "stock/ItemSizes.h"
 #include "stock/StockLog.h"
 
 #include <QCheckBox>
@@ -275,12 +276,7 @@ void frmItemEdit::loadItem(const QString& itemKey)
     // been given up, and its name and settings are those it had then.
     std::unique_ptr<Db::RowEditor> live;
     if (!m_family.isEmpty() && !m_row->isNull(QStringLiteral("deleted"))) {
-        const QString liveKey =
-            DBCalls::gConn()
-                .scalarNative(QStringLiteral("select k from [item types] where family = ? and "
-                                             "deleted is null order by id limit 1"),
-                              {m_family})
-                .toString();
+        const QString liveKey = Stock::liveFamilyItem(m_family);
         if (!liveKey.isEmpty())
             live = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kItemTypesTable, liveKey);
     }

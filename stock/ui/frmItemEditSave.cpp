@@ -3,11 +3,11 @@
 #include "billing/ui/FixedMoneyFormat.h"
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
+#include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
-#include "core/TypedCells.h"
 #include "core/ui/WindowFactory.h"
 #include "devices/ui/scancodectl.h"
 #include "platform/base/Clock.h"
@@ -17,6 +17,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/ItemSizes.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmItemEdit.h"
 
@@ -149,26 +150,20 @@ Db::Currency frmItemEdit::sizeMoney(int row, const QString& key) const
 void frmItemEdit::managesize(int row)
 {
     Grid& grid = tlstsizes->grid();
-    Db::Connection& conn = DBCalls::gConn();
     const QString sizek = grid.text(row, QStringLiteral("sizek"));
     const QString name = grid.text(row, QStringLiteral("desc"));
-    const QVariant order = grid.value(row, QStringLiteral("listorder")).toLongLong();
+    const qint64 order = grid.value(row, QStringLiteral("listorder")).toLongLong();
     if (sizek.isEmpty()) {
         const QString group = ComboItems::currentKey(cmbsizegroups);
         if (group.isEmpty())
             throw talvora::Error(QStringLiteral("The size %1 was not saved: choose the size "
                                                 "group it belongs to first.")
                                      .arg(name));
-        grid.setValue(row, QStringLiteral("sizek"),
-                      DBCalls::insertkeyed(QStringLiteral("insert into [sizes] (db, sizegroup, "
-                                                          "[size], listorder) values (?, ?, ?, ?)"),
-                                           {DBCalls::gDB(), group, name, order},
-                                           QStringLiteral("[sizes]"), false));
+        grid.setValue(row, QStringLiteral("sizek"), Stock::addSize(group, name, order));
     } else if (sizeRemoved(row)) {
-        conn.execute(QStringLiteral("update sizes set deleted=now() where k=?"), {sizek});
+        Stock::removeSize(sizek);
     } else {
-        conn.execute(QStringLiteral("update [sizes] set [size]=?, listorder=? where k=?"),
-                     {name, order, sizek});
+        Stock::renameSize(sizek, name, order);
     }
 }
 
@@ -184,13 +179,8 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         QString key = grid.text(row, QStringLiteral("k"));
         if (!sizeTicked(row) || sizeRemoved(row)) {
             // A size given up: its item and barcodes go; one never stored leaves nothing.
-            if (!key.isEmpty()) {
-                conn.execute(QStringLiteral("update [item types] set deleted=now() where k=?"),
-                             {key});
-                conn.execute(QStringLiteral("update [item barcodes] set deleted=now() where "
-                                            "item=? and deleted is null"),
-                             {key});
-            }
+            if (!key.isEmpty())
+                Stock::giveUpItem(key);
             continue;
         }
         const Db::Currency buy = sizeMoney(row, sizeBuyCells().key);
@@ -232,8 +222,7 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         if (m_family.isEmpty()) {
             // The first row stored founds the family and names it.
             m_family = key;
-            conn.execute(QStringLiteral("update [item types] set family=? where k=?"),
-                         {m_family, key});
+            Stock::foundFamily(key);
         }
         grid.setValue(row, QStringLiteral("k"), key);
         scancodes->savegroup(grid.text(row, QStringLiteral("UID")), key);

@@ -21,6 +21,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "stock/ItemSizes.h"
 #include "stock/StockQueries.h"
 #include "stock/ui/frmItemEdit.h"
 
@@ -326,12 +327,7 @@ void frmItemEdit::cmdDelete_Click()
         const QString sizek = grid.text(grid.rowOfId(id), QStringLiteral("sizek"));
         if (sizek.isEmpty())
             continue;
-        const auto others = DBCalls::gConn().openRecordset(
-            QStringLiteral("select distinct name from [item types] where [size] = ? and deleted "
-                           "is null and (family is null or family <> ?) order by name"),
-            {sizek, m_family});
-        for (; !others->eof(); others->moveNext())
-            users << others->text(QStringLiteral("name"));
+        users << Stock::itemsMadeInSize(sizek, m_family);
     }
     if (!users.isEmpty()) {
         users.removeDuplicates();

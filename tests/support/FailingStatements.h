@@ -1,0 +1,33 @@
+// A write tried with each of its statements failing in turn (the first, then the second, ...)
+// until it runs whole. After each failure the transaction must be over and `afterFailure`
+// checks that nothing of the write stands.
+#pragma once
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+// How many statements were failed before the write ran whole.
+inline int failEachStatementInTurn(Db::Connection& conn, const std::function<void()>& write,
+                                   const std::function<void(int failing)>& afterFailure)
+{
+    constexpr int kMost = 500; // far more statements than any one write runs
+    for (int failing = 1; failing <= kMost; ++failing) {
+        conn.failStatement(failing);
+        try {
+            write();
+        } catch (const Db::DbError&) {
+            conn.clearFailure();
+            EXPECT_FALSE(conn.inTransaction()) << "statement " << failing;
+            afterFailure(failing);
+            continue;
+        }
+        conn.clearFailure();
+        return failing - 1;
+    }
+    conn.clearFailure();
+    ADD_FAILURE() << "the write never ran whole";
+    return kMost;
+}
