@@ -20,6 +20,7 @@
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/pickers/ui/ColourPicker.h"
+#include "schedule/HolidayTypes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -154,11 +155,8 @@ void dlgHoliday::saveHoliday()
     QString type;
     try {
         Db::Transaction transaction(conn);
-        type = listed >= 0 ? ComboItems::key(m_cmbtypes, listed)
-                           : DBCalls::insertkeyed(
-                                 QStringLiteral("insert into tagtypes (db, name) values (?, ?)"),
-                                 {DBCalls::gDB(), typed}, QStringLiteral("tagtypes"), false);
-        conn.execute(QStringLiteral("update tagtypes set color=? where k=?"), {colour, type});
+        type = HolidayTypes::store(listed >= 0 ? ComboItems::key(m_cmbtypes, listed) : QString(),
+                                   typed, colour);
         const QDate day = m_vmonth->date();
         m_row->setValue(QStringLiteral("when"), QDate(day.year(), day.month(), day.day()));
         m_row->setValue(QStringLiteral("name"), m_txtname->text());

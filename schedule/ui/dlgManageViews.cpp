@@ -14,6 +14,7 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/SavedViews.h"
 #include "schedule/ui/SaveQuestion.h"
 
 #include <QGridLayout>
@@ -119,9 +120,10 @@ void dlgManageViews::dosave()
     try {
         Db::Transaction transaction(conn);
         const Grid& g = m_tlstviews->grid();
+        QList<SavedViews::Name> names;
         for (int row = 0; row < g.rowCount(); ++row)
-            conn.execute(QStringLiteral("Update views set name=? where k=?"),
-                         {g.text(row, kViewNameCell).trimmed(), g.text(row, kViewKeyCell)});
+            names.append({g.text(row, kViewKeyCell), g.text(row, kViewNameCell)});
+        SavedViews::rename(names);
         m_views->updateBatch();
         transaction.commit();
     } catch (const talvora::Error&) {

@@ -6,12 +6,11 @@
 #include "core/RoutinesUser.h"
 #include "core/cComboData.h"
 #include "menus/ui/menusItems.h"
-#include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
-#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "schedule/SavedViews.h"
 #include "schedule/ui/dlgManageViews.h"
 #include "schedule/ui/dlgsaveview.h"
 #include "schedule/ui/frmSched.h"
@@ -38,7 +37,6 @@ QString frmSched::displaySpec() const
 bool frmSched::saveview(QString& key, QString& name, bool& exists)
 {
     const QString spec = displaySpec();
-    Db::Connection& conn = DBCalls::gConn();
     if (exists) {
         const Dialogs::Button answer = Dialogs::ask(
             {QStringLiteral("Overwrite Existing View?"),
@@ -46,15 +44,11 @@ bool frmSched::saveview(QString& key, QString& name, bool& exists)
              Dialogs::Icon::None, Dialogs::Yes | Dialogs::No | Dialogs::Cancel});
         if (answer == Dialogs::No)
             return false;
-        if (answer == Dialogs::Yes) {
-            Db::updateRecord(conn, QStringLiteral("update views set spec=?, updated=? where k=?"),
-                             {spec, Clock::now(), key});
-        }
+        if (answer == Dialogs::Yes)
+            SavedViews::replace(key, spec);
         return true;
     }
-    key = DBCalls::insertkeyed(
-        QStringLiteral("insert into views (db,type,memberk,name,spec) values (?,1,?,?,?)"),
-        {DBCalls::gDB(), Routines::gUser(), name, spec}, QStringLiteral("views"), true);
+    key = SavedViews::add(Routines::gUser(), name, spec);
     reloadviewmenu();
     return true;
 }

@@ -1,0 +1,35 @@
+#include "schedule/SavedViews.h"
+
+#include "core/DBCalls.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
+#include "platform/db/Transaction.h"
+
+namespace SavedViews {
+
+QString add(const QString& user, const QString& name, const QString& spec)
+{
+    return DBCalls::insertkeyed(
+        QStringLiteral("insert into views (db,type,memberk,name,spec) values (?,1,?,?,?)"),
+        {DBCalls::gDB(), user, name, spec}, QStringLiteral("views"), true);
+}
+
+void replace(const QString& viewKey, const QString& spec)
+{
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update views set spec=?, updated=? where k=?"),
+                     {spec, Clock::now(), viewKey});
+}
+
+void rename(const QList<Name>& views)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    Db::Transaction transaction(conn);
+    for (const Name& view : views)
+        Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
+                         {view.name.trimmed(), view.key});
+    transaction.commit();
+}
+
+} // namespace SavedViews

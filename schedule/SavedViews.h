@@ -1,0 +1,23 @@
+// The schedule window's saved views: a user's display lists stored under names. A view's spec
+// is its display list, entries joined by "|", each "s" (a member) or "d" (a place) and a key.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace SavedViews {
+
+// Stores the spec as a new view of the user under the name; its key.
+QString add(const QString& user, const QString& name, const QString& spec);
+// Stores the spec in place of the view's own; a view gone since is refused.
+void replace(const QString& viewKey, const QString& spec);
+
+struct Name
+{
+    QString key;
+    QString name;
+};
+// Names each view again, all or none; a view gone since is refused.
+void rename(const QList<Name>& views);
+
+} // namespace SavedViews

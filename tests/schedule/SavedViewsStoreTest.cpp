@@ -1,0 +1,75 @@
+// The schedule window's saved views, without a window: a new view under the user, a view's
+// display list replaced, and views renamed all or none; a view gone since is refused.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
+#include "schedule/SavedViews.h"
+#include "tests/support/FailingStatements.h"
+#include "tests/support/SchemaTest.h"
+
+#include <functional>
+
+class SavedViewsStoreTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES "
+                        "('HQ', 'HQ.v1', 1, 'anna', 'Mornings', 'dHQ.north'), "
+                        "('HQ', 'HQ.v2', 1, 'anna', 'Evenings', 'dHQ.south|sHQ.m1')");
+    }
+    QString views()
+    {
+        return db()
+            .scalarNative("SELECT group_concat(r, ';') FROM (SELECT k || '|' || memberk || '|' || "
+                          "name || '|' || spec || '|' || (updated IS NOT NULL) AS r FROM views "
+                          "ORDER BY id)")
+            .toString();
+    }
+};
+
+TEST_F(SavedViewsStoreTest, AViewIsAddedReplacedAndRenamed)
+{
+    const QString key = SavedViews::add("bob", "Kids", "dHQ.north|sHQ.m2");
+    EXPECT_EQ(key, QStringLiteral("HQ.3"));
+    SavedViews::replace("HQ.v1", "sHQ.m9");
+    SavedViews::rename({{"HQ.v2", "  Late  "}, {key, "Juniors"}});
+    EXPECT_EQ(views(), QStringLiteral("HQ.v1|anna|Mornings|sHQ.m9|1;"
+                                      "HQ.v2|anna|Late|dHQ.south|sHQ.m1|0;"
+                                      "HQ.3|bob|Juniors|dHQ.north|sHQ.m2|0"));
+}
+
+TEST_F(SavedViewsStoreTest, AViewGoneSinceIsRefusedAndNoViewIsRenamed)
+{
+    const QString before = views();
+    EXPECT_THROW(SavedViews::replace("HQ.gone", "dHQ.x"), Db::DbError);
+    try {
+        SavedViews::rename({{"HQ.v1", "Dawn"}, {"HQ.gone", "Dusk"}});
+        ADD_FAILURE() << "a rename of no view was taken";
+    } catch (const Db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(Db::recordGoneMessage())) << e.message().toStdString();
+    }
+    EXPECT_EQ(views(), before);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(SavedViewsStoreTest, EachFailingStatementOfARenameOrAnAddLeavesTheViews)
+{
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"rename",
+         [] {
+             SavedViews::rename({{"HQ.v1", "Dawn"}, {"HQ.v2", "Dusk"}});
+         }},
+        {"add", [] { SavedViews::add("bob", "Kids", "dHQ.north"); }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        const QString before = views();
+        const int failed = failEachStatementInTurn(db(), write, [&](int failing) {
+            EXPECT_EQ(views(), before) << "statement " << failing;
+        });
+        EXPECT_GE(failed, 2) << "two statements, each failed once";
+        EXPECT_NE(views(), before);
+    }
+}
