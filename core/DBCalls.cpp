@@ -209,9 +209,10 @@ OpenResult opendb()
         DatabaseFile::prepare(path);
         if (!acceptVersion(DatabaseFile::recognise(path), path))
             return OpenResult::WrongVersion;
-        // Damage and missing parts are found before the file is switched to the program's journal
-        // or given anything, so that a copy of it can still be restored as it was.
-        DatabaseCheck::require(path);
+        // Damage where the start reads and writes, and missing parts, are found before the file
+        // is switched to the program's journal or given anything, so that a copy of it can still
+        // be restored as it was; the rest of the file is checked once the program is in use.
+        DatabaseCheck::requireForStart(path);
         try {
             gConn().open(path, false);
         } catch (const Db::DbError& e) {

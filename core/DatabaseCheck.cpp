@@ -92,36 +92,85 @@ QString listed(QStringList items)
     return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+// "the table [ledger] (problem)": the damaged tables and what the check said first.
+QString inTables(const QStringList& damaged, const QString& problem)
+{
+    if (damaged.isEmpty())
+        return problem;
+    return QStringLiteral("%1 %2 (%3)")
+        .arg(damaged.size() == 1 ? QStringLiteral("the table") : QStringLiteral("the tables"),
+             listed(damaged), problem);
+}
+
+// What the check of one table, or of the whole file, finds wrong; a check that cannot even be
+// read has found damage.
+QStringList problemsOf(Db::Connection& look, const QString& table)
+{
+    try {
+        return Db::quickCheck(look, table);
+    } catch (const Db::DbError& e) {
+        if (!Db::isDamaged(e))
+            throw;
+        qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << e.message();
+        return {QStringLiteral("its pages cannot be read")};
+    }
+}
+
 } // namespace
 
 QString damage(Db::Connection& look)
 {
-    const QStringList problems = Db::quickCheck(look);
+    const QStringList problems = problemsOf(look, QString());
     if (problems.isEmpty())
         return {};
     for (const QString& line : problems.mid(0, 20))
         qCWarning(lcStartup).noquote() << "quick check:" << line;
     // The check names pages; the user knows tables. Only a damaged file pays for this.
-    QStringList tables;
+    QStringList damaged;
     const auto rs = look.openNative(
         QStringLiteral("select name from sqlite_master where type = 'table' order by rootpage"));
     for (; !rs->eof(); rs->moveNext()) {
         const QString table = rs->value(0).toString();
-        bool whole = false;
-        try {
-            whole = Db::quickCheck(look, table).isEmpty();
-        } catch (const Db::DbError& e) {
-            // A table whose check cannot even be read is one of the damaged ones.
-            qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << e.message();
-        }
-        if (!whole)
-            tables << QStringLiteral("[%1]").arg(table);
+        if (!problemsOf(look, table).isEmpty())
+            damaged << QStringLiteral("[%1]").arg(table);
     }
-    if (tables.isEmpty())
-        return problems.first();
-    return QStringLiteral("%1 %2 (%3)")
-        .arg(tables.size() == 1 ? QStringLiteral("the table") : QStringLiteral("the tables"),
-             listed(tables), problems.first());
+    return inTables(damaged, problems.first());
+}
+
+const QStringList& startTables()
+{
+    // Read or written before the first window: the settings and site code, the login check and
+    // the member browser, the saved window list, and the unclaimed fingerprints the start
+    // deletes. Damage elsewhere cannot spread through the start itself.
+    static const QStringList tables = {QStringLiteral("System Variables"),
+                                       QStringLiteral("members"), QStringLiteral("windows"),
+                                       QStringLiteral("other id")};
+    return tables;
+}
+
+QString startDamage(Db::Connection& look)
+{
+    QStringList damaged;
+    QString first;
+    for (const QString& wanted : startTables()) {
+        // Stored names, as the user sees them; a missing table is the schema check's to report.
+        const QString table = look.scalarNative(QStringLiteral("select name from sqlite_master "
+                                                               "where type = 'table' and name = "
+                                                               "?1 collate nocase"),
+                                                {wanted})
+                                  .toString();
+        if (table.isEmpty())
+            continue;
+        const QStringList problems = problemsOf(look, table);
+        for (const QString& line : problems.mid(0, 20))
+            qCWarning(lcStartup).noquote() << "quick check of" << table << ":" << line;
+        if (problems.isEmpty())
+            continue;
+        damaged << QStringLiteral("[%1]").arg(table);
+        if (first.isEmpty())
+            first = problems.first();
+    }
+    return damaged.isEmpty() ? QString() : inTables(damaged, first);
 }
 
 QStringList schemaGaps(Db::Connection& look)
@@ -163,17 +212,24 @@ QStringList missingVariables(Db::Connection& look)
 
 namespace {
 
-// The message that refuses the file, or nothing when it passes; the parts after the first only
-// when `whole` alone is not asked for.
-QString refusal(const QString& path, bool wholeOnly)
+enum class Scope
+{
+    WholeFileDamage, // the pages of every table, nothing else
+    Start,           // the tables of a start, the schema and the variables
+    Everything
+};
+
+// The message that refuses the file, or nothing when it passes the checks of `scope`.
+QString refusal(const QString& path, Scope scope)
 {
     const QString file = QDir::toNativeSeparators(path);
     try {
         Db::Connection look;
         look.openToLook(path);
-        if (const QString damaged = damage(look); !damaged.isEmpty())
+        const QString damaged = scope == Scope::Start ? startDamage(look) : damage(look);
+        if (!damaged.isEmpty())
             return Db::damagedText(path, damaged);
-        if (wholeOnly)
+        if (scope == Scope::WholeFileDamage)
             return {};
         if (const QStringList gaps = schemaGaps(look); !gaps.isEmpty()) {
             return QStringLiteral("The database '%1' lacks %2, which this version of Talvora "
@@ -203,12 +259,17 @@ void raiseUnlessEmpty(const QString& refusal)
 
 void require(const QString& path)
 {
-    raiseUnlessEmpty(refusal(path, false));
+    raiseUnlessEmpty(refusal(path, Scope::Everything));
+}
+
+void requireForStart(const QString& path)
+{
+    raiseUnlessEmpty(refusal(path, Scope::Start));
 }
 
 void requireWhole(const QString& path)
 {
-    raiseUnlessEmpty(refusal(path, true));
+    raiseUnlessEmpty(refusal(path, Scope::WholeFileDamage));
 }
 
 } // namespace DatabaseCheck

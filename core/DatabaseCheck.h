@@ -16,6 +16,10 @@ namespace DatabaseCheck {
 // Raises talvora::Error, with a message naming the file and what is wrong in it, unless the
 // database at `path` passes every check. Opens the file only to read it.
 void require(const QString& path);
+// The part of that a start cannot do without, before its first window: the tables the start
+// reads and writes checked page by page, the schema and the system variables. The rest of the
+// file is left to a check of the whole file once the program is in use (BackgroundCheck).
+void requireForStart(const QString& path);
 // The same for the damage alone: where a first read of the file met some, and the user should
 // learn where it lies.
 void requireWhole(const QString& path);
@@ -24,6 +28,10 @@ void requireWhole(const QString& path);
 // in words for the user, and nothing when all is well.
 // The damage PRAGMA quick_check finds, and the tables it lies in.
 QString damage(Db::Connection& look);
+// The same for the tables a start reads and writes before its first window alone.
+QString startDamage(Db::Connection& look);
+// Those tables.
+const QStringList& startTables();
 // "the table [ledger]", "the column [dojang] of the table [members]".
 QStringList schemaGaps(Db::Connection& look);
 // The system variables whose loss would change the keys of new records, missing or empty.

@@ -1,37 +1,20 @@
-// What the look at a school database costs before the program opens it for writing, on the
-// large school: SQLite's quick check of every page alone, and the whole check with the schema
-// and the system variables, at 1,000 and 10,000 members.
-#include "bench/support/BenchMain.h"
-#include "bench/support/LargeSchool.h"
+// What the look at a school database costs, on the large school at 1,000 and 10,000 members:
+// SQLite's quick check of every page alone, which runs on a thread of its own once the program
+// is in use; the same with the schema and the system variables; and the part a start runs before
+// its first window (the tables it reads and writes, the schema, the system variables).
+#include "bench/opening/OpeningSchools.h"
+#include "bench/support/WindowBenchMain.h"
 #include "core/DatabaseCheck.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/QuickCheck.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
-constexpr quint32 kSeed = 20241115;
-
-// The school of each size, written once for the benchmarks that read it.
-const QString& school(int members)
-{
-    static QTemporaryDir folder;
-    static std::map<int, QString> written;
-    auto it = written.find(members);
-    if (it == written.end()) {
-        const QString file =
-            QDir(folder.path()).filePath(QStringLiteral("school%1.kvd").arg(members));
-        LargeSchool::write(file, LargeSchoolSize::forMembers(members), kSeed);
-        it = written.emplace(members, file).first;
-    }
-    return it->second;
-}
+using OpeningSchools::school;
 
 void BM_QuickCheck(benchmark::State& state)
 {
@@ -60,9 +43,21 @@ void BM_OpeningCheck(benchmark::State& state)
 }
 BENCHMARK(BM_OpeningCheck)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void BM_StartCheck(benchmark::State& state)
+{
+    const QString& file = school(int(state.range(0)));
+    try {
+        for (auto _ : state)
+            DatabaseCheck::requireForStart(file);
+    } catch (const talvora::Error& e) {
+        state.SkipWithError(e.message().toStdString().c_str());
+    }
+}
+BENCHMARK(BM_StartCheck)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return runBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

@@ -1,11 +1,14 @@
 #include "core/ui/Startup.h"
 
+#include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesFileTypes.h"
+#include "core/Session.h"
 #include "core/StartupFailure.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/dlgWizard1.h"
@@ -16,7 +19,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QProgressBar>
 
@@ -44,8 +47,15 @@ template <typename Step> void tryStep(const char* name, Step step)
     }
 }
 
+// The session's check of the whole file: it ends with the session.
+struct WholeFileCheck
+{
+    std::unique_ptr<BackgroundCheck> check;
+};
+
 void onSplashUnloaded()
 {
+    checkWholeFile();
     // The closing check starts even when no main window could be opened, so that a program
     // left with no window ends instead of running on unseen.
     if (auto& start = StartupHooks::hooks().startBackgroundTimers)
@@ -128,7 +138,36 @@ bool startup()
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    // Without a login the set-up starts as soon as the road is back in the event loop: the
+    // splash is shown whole and nobody waits for a fade.
+    if (!loginNeeded)
+        QMetaObject::invokeMethod(window, EventGuard::guarded(window, &frmLoadup::beginSetup),
+                                  Qt::QueuedConnection);
     return true;
+}
+
+void checkWholeFile()
+{
+    auto& held = Session::current().part<WholeFileCheck>().check;
+    if (held)
+        return;
+    held = std::make_unique<BackgroundCheck>();
+    BackgroundCheck* check = held.get();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, check, &BackgroundCheck::stop);
+    QObject::connect(check, &BackgroundCheck::finished, check, [](const QString& damage) {
+        if (damage.isEmpty())
+            return;
+        StartupFailure::report(QStringLiteral("FATAL DB Error"), damage);
+        // Nothing more is written to a damaged file: everything closes as File, Exit does, and a
+        // window with unsaved edits asks first.
+        Routines::closeallLater(false, false);
+    });
+    check->start(DBCalls::gDBPath());
+}
+
+BackgroundCheck* wholeFileCheck()
+{
+    return Session::current().part<WholeFileCheck>().check.get();
 }
 
 bool runSetup(const std::function<void()>& step)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 
+class BackgroundCheck;
 class QWidget;
 class frmLoadup;
 
@@ -24,6 +25,13 @@ QWidget* gMainWindow();
 void setMainWindow(QWidget* window);
 // The start-up window while it is open.
 frmLoadup* gSplash();
+
+// Checks the whole database file on a thread of its own while the program is in use: the start
+// checked only what it reads and writes. Damage found is shown as "FATAL DB Error" and the
+// program closes as File, Exit does. The check ends with the session (closedb) or the program.
+void checkWholeFile();
+// That check in this session, or nullptr before it started.
+BackgroundCheck* wholeFileCheck();
 
 // Runs a step of the set-up; a failure is reported as fatal (shown, logged, on standard
 // error, a failing exit status) and gives false: the caller ends the program.

@@ -166,6 +166,14 @@ void frmLoadup::showEvent(QShowEvent* event)
 
 void frmLoadup::startFade()
 {
+    if (startsSetupAtOnce()) {
+        // The start-up splash is shown whole and fades nothing in: the road starts the set-up
+        // as soon as it is back in the event loop (beginSetup).
+        m_opacity = 255;
+        if (m_translucent)
+            m_translucent->setAlpha(255);
+        return;
+    }
     if (m_opacity == 5 && m_fadeStep >= 1 && !m_tfade.isActive())
         m_tfade.start();
     else if (m_opacity >= 251 && m_fadeStep > 0 && !m_translucent && !isLoginMode() && !m_about &&
@@ -198,11 +206,26 @@ void frmLoadup::tfade_Timer()
         return;
     }
     m_tfade.stop();
-    if (!m_pb->isHidden() && m_txtuser->isHidden() && !m_about && !m_setupStarted) {
-        m_setupStarted = true;
-        if (!Routines::runSetup([] { Routines::startnologin(); }))
-            endProgram();
-    }
+    if (!m_pb->isHidden() && m_txtuser->isHidden() && !m_about && !m_setupStarted)
+        runSetupWithoutLogin();
+}
+
+void frmLoadup::beginSetup()
+{
+    if (!startsSetupAtOnce())
+        return;
+    m_tfade.stop();
+    m_opacity = 255;
+    if (m_translucent)
+        m_translucent->setAlpha(255);
+    runSetupWithoutLogin();
+}
+
+void frmLoadup::runSetupWithoutLogin()
+{
+    m_setupStarted = true;
+    if (!Routines::runSetup([] { Routines::startnologin(); }))
+        endProgram();
 }
 
 void frmLoadup::cmdlogin_Click()

@@ -1,6 +1,5 @@
-// The start-up window: a splash that fades in with the school's name and the version, the login
-// window when members log in, and the About box. Reaching full opacity without a login box is
-// what lets the start-up go on.
+// The start-up window: a splash shown whole with the school's name and the version, while the
+// set-up runs; the login window when members log in, and the About box, which fade in.
 #pragma once
 
 #include <QDialog>
@@ -37,6 +36,9 @@ public:
 
     // Fades the window out and closes it (the end of the post-login set-up).
     void unload();
+    // The splash without a login box: the set-up runs now, once. The start-up road calls it as
+    // soon as it is back in the event loop; the splash itself never waits for a fade.
+    void beginSetup();
 
     // How long the Login button rests after a wrong user name or password.
     static constexpr int kFailedLoginPauseMs = 1000;
@@ -62,6 +64,7 @@ private:
     void startFade();
     // The start-up splash without a login: shown whole, the set-up starts at its first tick.
     bool startsSetupAtOnce() const;
+    void runSetupWithoutLogin();
     void windowClicked();
     void finishUnload();
     void endProgram();

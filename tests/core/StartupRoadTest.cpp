@@ -1,6 +1,7 @@
 // The start-up road: the splash that fades in and starts the set-up by itself, the login
 // window, the post-login set-up, a first start on an empty home folder and the homes a start-up
 // must refuse.
+#include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/Registry.h"
 #include "core/RoutinesHash.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -125,12 +127,18 @@ TEST_F(StartupRoadTest, SplashShowsWholeAtItsFirstTickAndStartsTheSetUp)
     EXPECT_EQ(Routines::gUser(), "HQ.1"); // nobody logs in: the instructor is the user
 }
 
-TEST_F(StartupRoadTest, TheFadeRunsOnItsOwnTimerWithoutWaitingForTheWindowSystem)
+TEST_F(StartupRoadTest, TheRoadStartsTheSetUpOnceBackInTheEventLoopWithoutWaitingForAFade)
 {
-    auto* splash = new frmLoadup;
-    splash->show();
-    // Offscreen windows are never activated and ignore opacity: the timer alone drives it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trace.steps.contains("memberlist"); }, 5000));
+    ASSERT_TRUE(Routines::startup());
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->opacity(), 255);  // shown whole at once
+    EXPECT_TRUE(trace.steps.isEmpty()); // not inside the road itself
+    // Queued calls alone, no timer: the set-up needs no tick of any fade.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(trace.steps, (QStringList{"restore", "memberlist"}));
+    EXPECT_EQ(Routines::gUser(), "HQ.1");
 }
 
 TEST_F(StartupRoadTest, TheLoginWindowWaitsAtFullOpacity)
@@ -284,7 +292,7 @@ TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTime
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &frmLoadup::unloaded, [this] { trace.steps << "timers"; });
     splash->show();
-    tickUntilStill(*splash);
+    splash->beginSetup();
     splash->unload();
     EXPECT_TRUE(splash->isVisible()); // it fades out first
     EXPECT_EQ(splash->fadeStep(), -25);
@@ -636,4 +644,71 @@ TEST_F(FirstStartTest, EachRefusedDatabaseEndsTheRoadWithAMessageNamingIt)
         QFile::setPermissions(prepared.home,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+namespace {
+// A school past its first run whose [ledger] a failing disk has spoiled.
+PreparedHome schoolWithSpoiledLedger(const QString& root)
+{
+    return homeWithSpoiledTable(root, "ledger",
+                                "update members set k='HQ.1' where k='NEWINSTALL';"
+                                "update [System Variables] set value='HQ.1' where "
+                                "variable='Instructor'");
+}
+
+// Runs the road, its set-up and the splash's fade-out as the event loop would; the check of the
+// whole file that starts then, or nullptr.
+BackgroundCheck* startToTheFirstWindow()
+{
+    if (!Routines::startup())
+        return nullptr;
+    QPointer<frmLoadup> splash = Routines::gSplash();
+    EXPECT_EQ(Routines::wholeFileCheck(), nullptr);                // not before the first window
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the set-up
+    for (int i = 0; i < 12 && splash && splash->isVisible(); ++i)
+        splash->tfade_Timer(); // its fade-out
+    return Routines::wholeFileCheck();
+}
+} // namespace
+
+// The start checks only the tables it reads and writes; damage elsewhere is found by the check of
+// the whole file once the first window shows, and ends the program with the message a damaged
+// file gets at start.
+TEST_F(FirstStartTest, DamageTheStartDoesNotReadIsFoundAfterTheFirstWindowAndEndsTheProgram)
+{
+    const PreparedHome home = schoolWithSpoiledLedger(homePath());
+    qputenv("TALVORA_HOME", home.home.toUtf8());
+    BackgroundCheck* check = startToTheFirstWindow();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    QSignalSpy finished(check, &BackgroundCheck::finished);
+    ASSERT_TRUE(finished.wait(60000)) << "the check never reported";
+
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const Dialogs::Message shown = dialogs().messages()[0];
+    EXPECT_EQ(shown.title, "FATAL DB Error");
+    EXPECT_EQ(shown.icon, Dialogs::Icon::Critical);
+    EXPECT_TRUE(shown.text.contains("is damaged: the table [ledger]")) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(home.watched)))
+        << shown.text.toStdString();
+    EXPECT_EQ(StartupFailure::exitStatus(), 1);
+    // Everything closes as File, Exit does, once the message's handler has returned.
+    EXPECT_TRUE(DBCalls::gConn().isOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+    StartupFailure::reset();
+}
+
+TEST_F(FirstStartTest, ClosingWhileTheWholeFileIsCheckedEndsTheCheckAndShowsNothing)
+{
+    const PreparedHome home = schoolWithSpoiledLedger(homePath());
+    qputenv("TALVORA_HOME", home.home.toUtf8());
+    QPointer<BackgroundCheck> check = startToTheFirstWindow();
+    ASSERT_FALSE(check.isNull());
+    // What closedb does at the end of the closing road, whether the check still runs or not.
+    Session::reset();
+    EXPECT_TRUE(check.isNull());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(StartupFailure::exitStatus(), 0);
 }

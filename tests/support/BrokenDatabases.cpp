@@ -37,10 +37,19 @@ PreparedHome withChange(const QString& root, const QString& sql)
     });
 }
 
-// The same with the root page of `table` written over, as a disk that fails might leave it.
-PreparedHome withSpoiledTable(const QString& root, const char* table)
+PreparedHome withVersion(const QString& root, const char* version)
 {
-    PreparedHome prepared = withChange(root, {});
+    return homeWith(root, [version](const QString& path) {
+        copySchemaDatabase(path, QStringLiteral("update [System Variables] set value='%1' where "
+                                                "variable='DB Version'")
+                                     .arg(QLatin1String(version)));
+    });
+}
+} // namespace
+
+PreparedHome homeWithSpoiledTable(const QString& root, const char* table, const QString& sql)
+{
+    PreparedHome prepared = withChange(root, sql);
     qint64 page = 0;
     qint64 pageSize = 0;
     {
@@ -57,16 +66,6 @@ PreparedHome withSpoiledTable(const QString& root, const char* table)
         file.write(QByteArray(pageSize, char(0xAB)));
     return prepared;
 }
-
-PreparedHome withVersion(const QString& root, const char* version)
-{
-    return homeWith(root, [version](const QString& path) {
-        copySchemaDatabase(path, QStringLiteral("update [System Variables] set value='%1' where "
-                                                "variable='DB Version'")
-                                     .arg(QLatin1String(version)));
-    });
-}
-} // namespace
 
 void copySchemaDatabase(const QString& path, const QString& sql)
 {
@@ -131,11 +130,9 @@ const std::vector<BrokenDatabase>& brokenDatabases()
         // Damaged inside, or missing what the program needs: refused before anything is written,
         // so that the journal mode, the schema and the site code stay as they were.
         {"a spoiled root page of a table the start-up reads", "is damaged: the table [Members]",
-         false, [](const QString& root) { return withSpoiledTable(root, "Members"); }},
+         false, [](const QString& root) { return homeWithSpoiledTable(root, "Members"); }},
         {"a spoiled root page of the system variables", "is damaged: the table [System Variables]",
-         false, [](const QString& root) { return withSpoiledTable(root, "System Variables"); }},
-        {"a spoiled page of a table the start-up does not read", "is damaged: the table [ledger]",
-         false, [](const QString& root) { return withSpoiledTable(root, "ledger"); }},
+         false, [](const QString& root) { return homeWithSpoiledTable(root, "System Variables"); }},
         {"a dropped table", "lacks the table [ledger], which this version of Talvora needs", false,
          [](const QString& root) { return withChange(root, QStringLiteral("DROP TABLE ledger")); }},
         {"a renamed column", "lacks the column [Surname] of the table [Members]", false,

@@ -29,6 +29,9 @@ struct BrokenDatabase
 
 const std::vector<BrokenDatabase>& brokenDatabases();
 
+// A home under `root` whose schema-made database, changed by `sql`, has the root page of `table`
+// written over, as a disk that fails might leave it.
+PreparedHome homeWithSpoiledTable(const QString& root, const char* table, const QString& sql = {});
 // A copy of the schema-made database at `path`, changed by `sql`.
 void copySchemaDatabase(const QString& path, const QString& sql);
 // The file's bytes, or "<missing>".

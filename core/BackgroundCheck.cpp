@@ -1,0 +1,110 @@
+#include "core/BackgroundCheck.h"
+
+#include "core/DatabaseCheck.h"
+#include "core/Log.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Interrupt.h"
+#include "platform/db/SqliteError.h"
+
+#include <QMetaObject>
+#include <chrono>
+
+BackgroundCheck::BackgroundCheck(QObject* parent) : QObject(parent) {}
+
+BackgroundCheck::~BackgroundCheck()
+{
+    stop();
+}
+
+void BackgroundCheck::start(const QString& path, Job job)
+{
+    if (m_running)
+        return;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_stopping = false;
+    m_running = true;
+    if (!job)
+        job = [](Db::Connection& look) { return DatabaseCheck::damage(look); };
+    m_thread = std::thread([this, path, job = std::move(job)] { run(path, job); });
+}
+
+void BackgroundCheck::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stopping = true;
+    {
+        std::unique_lock lock(m_mutex);
+        // An interrupt that falls between two statements is lost, so it is repeated until the
+        // thread has ended.
+        while (m_running) {
+            if (m_look)
+                Db::interrupt(*m_look);
+            m_ended.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+    m_thread.join();
+}
+
+void BackgroundCheck::run(const QString& path, const Job& job)
+{
+    const QString damage = check(path, job);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_running = false;
+    }
+    m_ended.notify_all();
+    if (m_stopping)
+        return;
+    // Queued to this object: dropped with it when it goes first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, damage] {
+            if (!m_stopping)
+                emit finished(damage);
+        },
+        Qt::QueuedConnection);
+}
+
+QString BackgroundCheck::check(const QString& path, const Job& job)
+{
+    Db::Connection look;
+    const auto forget = [this] {
+        const std::lock_guard lock(m_mutex);
+        m_look = nullptr;
+    };
+    try {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return {};
+            look.openToLook(path);
+            m_look = &look;
+        }
+        const QString damage = job(look);
+        forget();
+        if (damage.isEmpty()) {
+            qCInfo(lcStartup).noquote() << "the whole database" << path << "is sound";
+            return {};
+        }
+        return Db::damagedText(path, damage);
+    } catch (const Db::DbError& e) {
+        forget();
+        if (Db::isInterrupted(e) && m_stopping)
+            return {};
+        if (Db::isDamaged(e))
+            return e.message(); // names the file and says what to do
+        // A file that cannot be read now was read whole by the start: nothing to tell the user.
+        qCWarning(lcStartup).noquote()
+            << "the database" << path << "could not be checked:" << e.message();
+        return {};
+    } catch (const std::exception& e) {
+        // Nothing may leave the thread.
+        forget();
+        qCWarning(lcStartup).noquote()
+            << "the check of the database" << path << "failed:" << e.what();
+        return {};
+    }
+}

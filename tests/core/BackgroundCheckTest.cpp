@@ -1,0 +1,85 @@
+// The check of the whole database on a thread of its own: what it reports for a sound and a
+// damaged file, and a stop that ends it at once, whatever it was doing.
+#include "core/BackgroundCheck.h"
+
+#include "platform/db/Connection.h"
+#include "tests/support/BrokenDatabases.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+class BackgroundCheckTest : public TalvoraTest
+{
+protected:
+    static QString soundFile(const QString& root)
+    {
+        const QString path = QDir(root).filePath(QStringLiteral("data.kvd"));
+        copySchemaDatabase(path, {});
+        return path;
+    }
+    // Runs the check of `path` and drives the event loop until it reports.
+    static QString reportOf(const QString& path)
+    {
+        BackgroundCheck check;
+        QSignalSpy finished(&check, &BackgroundCheck::finished);
+        check.start(path);
+        EXPECT_TRUE(finished.wait(60000)) << "the check never reported";
+        EXPECT_FALSE(check.isRunning());
+        return finished.isEmpty() ? QStringLiteral("<none>") : finished.first().first().toString();
+    }
+};
+} // namespace
+
+TEST_F(BackgroundCheckTest, ReportsDamageWhereverItLiesAndNothingForASoundFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* spoiled; // the table whose root page is written over; none: a sound file
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a sound file", nullptr, ""},
+        {"a table the start does not read", "ledger", "is damaged: the table [ledger]"},
+        {"a table the start reads", "Members", "is damaged: the table [Members]"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = homeFile(QStringLiteral("case%1").arg(index++));
+        QDir().mkpath(root);
+        const QString file =
+            c.spoiled ? homeWithSpoiledTable(root, c.spoiled).watched : soundFile(root);
+        const QString report = reportOf(file);
+        if (*c.says == '\0') {
+            EXPECT_EQ(report, "");
+            continue;
+        }
+        EXPECT_TRUE(report.contains(QLatin1String(c.says))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QDir::toNativeSeparators(file))) << report.toStdString();
+        EXPECT_TRUE(report.contains("restore a copy of the database")) << report.toStdString();
+    }
+}
+
+TEST_F(BackgroundCheckTest, StopEndsACheckThatWouldRunForeverAndNothingIsReported)
+{
+    const QString root = homeFile(QStringLiteral("stop"));
+    QDir().mkpath(root);
+    const QString file = soundFile(root);
+    BackgroundCheck check;
+    QSignalSpy finished(&check, &BackgroundCheck::finished);
+    // A statement that only an interrupt ends, started at any moment before or after the stop.
+    check.start(file, [](Db::Connection& look) {
+        look.scalarNative(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                         "from n) select count(*) from n"));
+        return QStringLiteral("never reached");
+    });
+    EXPECT_TRUE(check.isRunning());
+    check.stop();
+    EXPECT_FALSE(check.isRunning());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(finished.isEmpty());
+}
