@@ -124,7 +124,7 @@ struct RunReport
 
 // One run in one transaction. Errors are caught here: the transaction is rolled back before
 // anything is shown, and the report says what went wrong.
-RunReport chargeDueRows()
+RunReport chargeDueRows(WindowsReload reload)
 {
     RunReport report;
     Billing::cLedgerBlock block;
@@ -158,7 +158,8 @@ RunReport chargeDueRows()
     report.committed = true;
     DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today()));
     block.reloadaccounts();
-    reloadall();
+    if (reload == WindowsReload::Now)
+        reloadall();
     return report;
 }
 
@@ -197,7 +198,7 @@ void tellUnchargeable(std::vector<DueRow> rows)
 
 } // namespace
 
-bool postduecharges()
+bool postduecharges(WindowsReload reload)
 {
     DueChargeState& s = dueChargeState();
     if (s.busy)
@@ -207,10 +208,10 @@ bool postduecharges()
         BusyMark mark(s);
         // A request made before this run is served by it.
         s.owed = false;
-        report = chargeDueRows();
+        report = chargeDueRows(reload);
         if (report.committed && s.owed) {
             s.owed = false;
-            RunReport again = chargeDueRows();
+            RunReport again = chargeDueRows(reload);
             for (DueRow& row : again.unchargeable)
                 report.unchargeable.push_back(std::move(row));
             report.failure = again.failure;

@@ -10,7 +10,14 @@ namespace Financials {
 // True otherwise, also when the run failed: it then left nothing written, told the user and
 // keeps "Last Sched Pay", so the next run tries again. Rows lacking a fee, a payer or an amount
 // are left uncharged and reported once per session; the others are charged.
-bool postduecharges();
+// The day's run, which reloads every window once after all its jobs, leaves the reload to
+// itself (Later).
+enum class WindowsReload
+{
+    Now,
+    Later
+};
+bool postduecharges(WindowsReload reload = WindowsReload::Now);
 
 // A caller that was answered False marks that charges are owed; the run in progress then runs
 // once more at its end, so that rows saved meanwhile are charged at once.

@@ -11,6 +11,7 @@
 #include "schedule/RatingLadder.h"
 #include "schedule/RatingProgress.h"
 
+#include <QHash>
 #include <optional>
 
 namespace Attendance {
@@ -43,6 +44,17 @@ QString pointsQuery(const QString& condition)
                           "JOIN ClassTimes ct ON ct.k = a.class JOIN Classes c ON c.k = ct.class "
                           "WHERE c.art = ?1 AND a.[when] >= ?2") +
            condition + QStringLiteral(" GROUP BY a.member");
+}
+
+// The same for every member of the art at once, read from the art's class times through their
+// lessons in the window: the planner would otherwise walk every attendance ever recorded, in
+// member order, to spare itself the grouping.
+QString artPointsQuery()
+{
+    return QStringLiteral(
+        "SELECT total(ct.points) AS points, a.member FROM Classes c "
+        "JOIN ClassTimes ct ON ct.class = c.k CROSS JOIN Attendance a ON a.class = ct.k "
+        "WHERE c.art = ?1 AND a.[when] >= ?2 GROUP BY a.member");
 }
 
 void clearRating(const QString& art, const QString& member)
@@ -84,13 +96,7 @@ private:
     RatingProgress* m_progress;
 };
 
-struct Art
-{
-    QString k;
-    QString name;
-};
-
-QList<Art> artsWhere(const QString& condition)
+template <typename Art> QList<Art> artsWhere(const QString& condition)
 {
     QList<Art> arts;
     auto rs = conn().openNative(QStringLiteral("SELECT k, name FROM art WHERE ") + condition +
@@ -100,9 +106,9 @@ QList<Art> artsWhere(const QString& condition)
     return arts;
 }
 
-QString artMessage(const Art& art)
+QString artMessage(const QString& name)
 {
-    return QStringLiteral("Updating Ratings for %1...").arg(art.name);
+    return QStringLiteral("Updating Ratings for %1...").arg(name);
 }
 
 // The member's rating in one art, written; the rung reached, if any.
@@ -128,30 +134,17 @@ std::optional<Rung> rateMember(const QString& art, const QString& member)
     return reached;
 }
 
-void rateArt(const QString& art, RatingProgress* stepping)
+void advance(RatingProgress* stepping, int steps)
 {
-    Db::Transaction transaction(conn());
-    const RatingLadder ladder = RatingLadder::load(art);
-    const QList<Rung>& rungs = ladder.rungs();
-    conn().execNative(QStringLiteral("UPDATE [student art] SET ratingk = ? WHERE artk = ?"),
-                      {ladder.startsAtZero() ? QVariant(rungs.first().k) : QVariant(), art});
-    if (!ladder.isEmpty()) {
-        // The points of all members at once, sorted by the rung they reach.
-        QList<QStringList> membersOn(rungs.size());
-        auto points = conn().openNative(pointsQuery({}), {art, windowStart(art)});
-        for (; !points->eof(); points->moveNext()) {
-            const int rung = ladder.rungFor(points->doubleValue(QStringLiteral("points")));
-            if (rung >= 0)
-                membersOn[rung] << points->text(QStringLiteral("member"));
-        }
-        for (int rung = 0; rung < rungs.size(); ++rung) {
-            if (stepping)
-                stepping->advance();
-            for (const QString& member : std::as_const(membersOn.at(rung)))
-                setRating(art, member, rungs.at(rung).k);
-        }
-    }
-    transaction.commit();
+    for (int i = 0; stepping && i < steps; ++i)
+        stepping->advance();
+}
+
+bool sameRating(const QVariant& stored, const QVariant& wanted)
+{
+    if (stored.isNull() || wanted.isNull())
+        return stored.isNull() == wanted.isNull();
+    return stored.toString() == wanted.toString();
 }
 
 } // namespace
@@ -168,12 +161,17 @@ void updateMemberRatings(const QString& art, const QString& member, bool notify,
         rate(art);
         return;
     }
-    const QList<Art> arts = artsWhere(QStringLiteral("deleted IS NULL"));
+    struct Art
+    {
+        QString k;
+        QString name;
+    };
+    const QList<Art> arts = artsWhere<Art>(QStringLiteral("deleted IS NULL"));
     ProgressShown shownProgress(progress, updatingText());
     for (const Art& a : arts) {
         if (progress) {
             progress->setRange(4);
-            progress->message(artMessage(a));
+            progress->message(artMessage(a.name));
         }
         rate(a.k);
     }
@@ -182,34 +180,144 @@ void updateMemberRatings(const QString& art, const QString& member, bool notify,
 void updateArtRatings(const QString& art, bool stepProgress, RatingProgress* progress)
 {
     if (art.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0) {
-        rateArt(art, stepProgress ? progress : nullptr);
+        Db::Transaction transaction(conn());
+        ArtRatingChanges changes(art);
+        advance(stepProgress ? progress : nullptr, changes.rungs());
+        changes.writeAll();
+        transaction.commit();
         return;
     }
-    const QList<Art> arts = artsWhere(QStringLiteral("deleted IS NULL AND display"));
+    ProgressShown shownProgress(progress, updatingText());
+    DailyRatingRun run(DailyRatingRun::Batch, progress);
+    if (progress)
+        progress->setRange(run.arts());
+    while (!run.done()) {
+        if (progress && run.startsArt() && run.art() < run.arts())
+            progress->message(run.message());
+        run.next();
+    }
+}
+
+ArtRatingChanges::ArtRatingChanges(const QString& art) : m_art(art)
+{
+    const RatingLadder ladder = RatingLadder::load(art);
+    const QList<Rung>& rungs = ladder.rungs();
+    m_rungs = int(rungs.size());
+    const QVariant base = ladder.startsAtZero() ? QVariant(rungs.first().k) : QVariant();
+
+    struct Stored
     {
-        ProgressShown shownProgress(progress, updatingText());
-        if (progress)
-            progress->setRange(int(arts.size()));
-        for (const Art& a : arts) {
-            if (progress)
-                progress->message(artMessage(a));
-            try {
-                rateArt(a.k, progress);
-            } catch (const talvora::Error& e) {
-                qCWarning(lcErrors).noquote()
-                    << QStringLiteral("Ratings of %1 (%2) not updated: %3")
-                           .arg(a.name, a.k, e.message());
-            }
+        qint64 row;
+        QString member;
+        QVariant rating;
+        QVariant wanted;
+    };
+    QList<Stored> stored;
+    QHash<QString, qsizetype> rowOf; // members compare without case, as the table does
+    auto rows = conn().openNative(
+        QStringLiteral("SELECT rowid, memberk, ratingk FROM [student art] WHERE artk = ?"), {art});
+    for (; !rows->eof(); rows->moveNext()) {
+        const QString member = rows->value(1).toString();
+        if (!rows->value(1).isNull())
+            rowOf.insert(member.toLower(), stored.size());
+        stored << Stored{rows->value(0).toLongLong(), member, rows->value(2), base};
+    }
+
+    QList<Change> added;
+    if (!ladder.isEmpty()) {
+        auto points = conn().openNative(artPointsQuery(), {art, windowStart(art)});
+        for (; !points->eof(); points->moveNext()) {
+            const int rung = ladder.rungFor(points->doubleValue(QStringLiteral("points")));
+            if (rung < 0)
+                continue;
+            const QString member = points->text(QStringLiteral("member"));
+            const auto row = rowOf.constFind(member.toLower());
+            if (row != rowOf.cend())
+                stored[*row].wanted = rungs.at(rung).k;
+            else
+                added << Change{0, member, rungs.at(rung).k};
         }
     }
-    const qint32 today = qint32(Db::toSerial(Clock::today()));
-    DBCalls::settings().gLastRatings = today;
-    try {
-        DBCalls::setsysvar(QStringLiteral("Last Ratings"), QString::number(today));
-    } catch (const talvora::Error& e) {
-        qCWarning(lcErrors).noquote()
-            << QStringLiteral("The day of the last ratings not kept: %1").arg(e.message());
+    for (const Stored& row : std::as_const(stored)) {
+        if (!sameRating(row.rating, row.wanted))
+            m_changes << Change{row.row, row.member, row.wanted};
     }
+    m_changes << added;
+}
+
+void ArtRatingChanges::write(qsizetype count)
+{
+    const qsizetype end = qMin(m_changes.size(), m_next + qMax<qsizetype>(0, count));
+    for (; m_next < end; ++m_next) {
+        const Change& change = m_changes.at(m_next);
+        if (change.row != 0)
+            conn().execNative(
+                QStringLiteral("UPDATE [student art] SET ratingk = ? WHERE rowid = ?"),
+                {change.rating, change.row});
+        else
+            conn().execNative(QStringLiteral("INSERT INTO [student art] (memberk, artk, ratingk) "
+                                             "VALUES (?, ?, ?)"),
+                              {change.member, m_art, change.rating});
+    }
+}
+
+DailyRatingRun::DailyRatingRun(qsizetype batch, RatingProgress* stepping)
+    : m_batch(qMax<qsizetype>(1, batch)), m_stepping(stepping),
+      m_arts(artsWhere<Art>(QStringLiteral("deleted IS NULL AND display")))
+{}
+
+DailyRatingRun::~DailyRatingRun() = default;
+
+QString DailyRatingRun::message() const
+{
+    return m_art < m_arts.size() ? artMessage(m_arts.at(m_art).name) : QString();
+}
+
+void DailyRatingRun::next()
+{
+    if (m_dayKept)
+        return;
+    if (m_art >= m_arts.size()) {
+        m_dayKept = true;
+        const qint32 today = qint32(Db::toSerial(Clock::today()));
+        DBCalls::settings().gLastRatings = today;
+        try {
+            DBCalls::setsysvar(QStringLiteral("Last Ratings"), QString::number(today));
+        } catch (const talvora::Error& e) {
+            qCWarning(lcErrors).noquote()
+                << QStringLiteral("The day of the last ratings not kept: %1").arg(e.message());
+        }
+        return;
+    }
+    try {
+        if (!m_changes) {
+            m_changes = std::make_unique<ArtRatingChanges>(m_arts.at(m_art).k);
+            advance(m_stepping, m_changes->rungs());
+        } else {
+            Db::Transaction transaction(conn());
+            m_changes->write(m_batch);
+            transaction.commit();
+        }
+    } catch (const talvora::Error& e) {
+        skipArt(e.message());
+        return;
+    }
+    if (m_changes->done())
+        nextArt();
+}
+
+void DailyRatingRun::nextArt()
+{
+    m_changes.reset();
+    ++m_art;
+}
+
+void DailyRatingRun::skipArt(const QString& why)
+{
+    const Art& art = m_arts.at(m_art);
+    qCWarning(lcErrors).noquote()
+        << QStringLiteral("Ratings of %1 (%2) not updated: %3").arg(art.name, art.k, why);
+    nextArt();
 }
 
 } // namespace Attendance

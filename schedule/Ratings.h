@@ -6,8 +6,11 @@
 // art holds at least that rung, whichever of the two runs wrote it last.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace Attendance {
 
@@ -25,8 +28,78 @@ void updateMemberRatings(const QString& art, const QString& member, bool notify,
 
 // Every member's rating in the art, in one transaction, from one query of all members' points;
 // with stepProgress the progress bar advances by one per rung. Errors pass on, the art rolled
-// back. With art "all", every displayed art in turn under a progress window; an art that fails is
-// rolled back and logged, the others are done, and the day is kept as "Last Ratings".
+// back. With art "all", the daily run to its end under a progress window.
 void updateArtRatings(const QString& art, bool stepProgress, RatingProgress* progress = nullptr);
+
+// The ratings an art's run writes: every member's rung worked out from one read of the points,
+// and only the [student art] rows whose rating changes (a member reaching a rung without a row
+// gets one).
+class ArtRatingChanges
+{
+public:
+    // Reads the art's ladder, its members' points and their stored ratings.
+    explicit ArtRatingChanges(const QString& art);
+
+    int rungs() const { return m_rungs; }
+    bool done() const { return m_next >= m_changes.size(); }
+    // Writes up to `count` of the changes not yet written; the caller holds the transaction.
+    void write(qsizetype count);
+    void writeAll() { write(m_changes.size()); }
+
+private:
+    struct Change
+    {
+        qint64 row = 0; // none: a new row
+        QString member;
+        QVariant rating;
+    };
+    QString m_art;
+    QList<Change> m_changes;
+    qsizetype m_next = 0;
+    int m_rungs = 0;
+};
+
+// The daily run over every displayed art, in slices short enough for the windows to go on
+// between them: an art's ratings are read in one slice and written `batch` members at a time,
+// each batch a transaction of its own. An art that fails is logged and left where it stopped,
+// the others are done, and the last slice keeps the day as "Last Ratings". Stepping, when given,
+// advances by one per rung of each art read.
+class DailyRatingRun
+{
+public:
+    static constexpr qsizetype Batch = 400;
+
+    explicit DailyRatingRun(qsizetype batch = Batch, RatingProgress* stepping = nullptr);
+    ~DailyRatingRun();
+    DailyRatingRun(const DailyRatingRun&) = delete;
+    DailyRatingRun& operator=(const DailyRatingRun&) = delete;
+
+    bool done() const { return m_dayKept; }
+    void next();
+
+    int arts() const { return int(m_arts.size()); }
+    // The art the next slice works on (arts() once they are all done), and whether that slice
+    // starts it.
+    int art() const { return m_art; }
+    bool startsArt() const { return !m_changes; }
+    // "Updating Ratings for <art>..." for the art in hand.
+    QString message() const;
+
+private:
+    struct Art
+    {
+        QString k;
+        QString name;
+    };
+    void nextArt();
+    void skipArt(const QString& why);
+
+    qsizetype m_batch;
+    RatingProgress* m_stepping;
+    QList<Art> m_arts;
+    int m_art = 0;
+    std::unique_ptr<ArtRatingChanges> m_changes;
+    bool m_dayKept = false;
+};
 
 } // namespace Attendance

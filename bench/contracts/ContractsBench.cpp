@@ -4,7 +4,8 @@
 // table and narrowed to the requirement being saved; the end-of-day run that raises the
 // contract charges fallen due; and the coverage editor opening a five-year contract with
 // weekly payments over four busy members, and painting it again; the member rows of the
-// contracts window for one location, and the window refilling them with 50 members expanded.
+// contracts window for one location, and the window refilling them with 50 members expanded;
+// the whole day's run with a heartbeat timer that shows how long the windows would wait.
 #include "bench/support/LargeSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
@@ -14,6 +15,8 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/RoutinesBroadcasts.h"
+#include "devices/ui/DayChange.h"
 #include "platform/base/Clock.h"
 #include "platform/calendar/ui/CoverageCalendar.h"
 #include "platform/db/Connection.h"
@@ -22,10 +25,13 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "recurrence/DaysOutOfContract.h"
+#include "schedule/ui/RatingRuns.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -101,48 +107,152 @@ qint64 lastId(const char* table)
     return count(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1").arg(QLatin1String(table)));
 }
 
+// The charges due `months` after the school's last day, at noon, with the clock set there: each
+// run starts from the same rows, what it wrote taken away again, untimed.
+class DueChargesAt
+{
+public:
+    DueChargesAt(benchmark::State& state, int months)
+    {
+        const LargeSchoolKeys& keys = school();
+        DBCalls::setDB(keys.siteCode);
+        Routines::setUser(keys.instructors.value(0));
+        if (!Financials::loadsysaccounts().isEmpty()) {
+            state.SkipWithError("the school's system accounts are not set up");
+            return;
+        }
+        runAt = QDateTime(keys.lastDay.addMonths(months), QTime(12, 0));
+        Clock::setFixed(runAt);
+        m_ranAt = Db::toSerial(runAt);
+        due = count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE "
+                                   "ChargeOn < ? AND Charged IS NULL"),
+                    {m_ranAt});
+        m_orders = lastId("[order]");
+        m_items = lastId("[order items]");
+        m_ledger = lastId("ledger");
+        ready = true;
+    }
+    ~DueChargesAt() { Clock::clearFixed(); }
+    DueChargesAt(const DueChargesAt&) = delete;
+    DueChargesAt& operator=(const DueChargesAt&) = delete;
+
+    // Checks that every due row was charged, then takes the run back.
+    void takeBack(benchmark::State& state) const
+    {
+        Db::Connection& conn = DBCalls::gConn();
+        if (count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE Charged >= ?"),
+                  {m_ranAt}) != due)
+            state.SkipWithError("the run did not charge every due row");
+        conn.execNative(
+            QStringLiteral("UPDATE [contract schedule] SET Charged = NULL WHERE Charged >= ?"),
+            {m_ranAt});
+        conn.execNative(QStringLiteral("DELETE FROM [order] WHERE id > ?"), {m_orders});
+        conn.execNative(QStringLiteral("DELETE FROM [order items] WHERE id > ?"), {m_items});
+        conn.execNative(QStringLiteral("DELETE FROM ledger WHERE id > ?"), {m_ledger});
+    }
+
+    bool ready = false;
+    QDateTime runAt;
+    qint64 due = 0;
+
+private:
+    double m_ranAt = 0;
+    qint64 m_orders = 0;
+    qint64 m_items = 0;
+    qint64 m_ledger = 0;
+};
+
 // Arg: months after the school's last day, whose charges are due and not yet raised (0: the
-// daily run that finds nothing due). Each run starts from the same rows: what a run wrote is
-// taken away again, untimed.
+// daily run that finds nothing due).
 void BM_PostDueCharges(benchmark::State& state)
 {
-    const LargeSchoolKeys& keys = school();
-    DBCalls::setDB(keys.siteCode);
-    Routines::setUser(keys.instructors.value(0));
-    if (!Financials::loadsysaccounts().isEmpty()) {
-        state.SkipWithError("the school's system accounts are not set up");
+    const DueChargesAt charges(state, int(state.range(0)));
+    if (!charges.ready)
         return;
-    }
-    const QDateTime runAt(keys.lastDay.addMonths(int(state.range(0))), QTime(12, 0));
-    Clock::setFixed(runAt);
-    const double ranAt = Db::toSerial(runAt);
-    const qint64 due = count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE "
-                                            "ChargeOn < ? AND Charged IS NULL"),
-                             {ranAt});
-    const qint64 orders = lastId("[order]");
-    const qint64 items = lastId("[order items]");
-    const qint64 ledger = lastId("ledger");
     for (auto _ : state) {
         if (!Financials::postduecharges())
             state.SkipWithError("a run was in progress");
         state.PauseTiming();
-        if (count(QStringLiteral("SELECT COUNT(*) FROM [contract schedule] WHERE Charged >= ?"),
-                  {ranAt}) != due)
-            state.SkipWithError("the run did not charge every due row");
-        DBCalls::gConn().execNative(
-            QStringLiteral("UPDATE [contract schedule] SET Charged = NULL WHERE Charged >= ?"),
-            {ranAt});
-        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM [order] WHERE id > ?"), {orders});
-        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM [order items] WHERE id > ?"),
-                                    {items});
-        DBCalls::gConn().execNative(QStringLiteral("DELETE FROM ledger WHERE id > ?"), {ledger});
+        charges.takeBack(state);
         state.ResumeTiming();
     }
-    Clock::clearFixed();
-    state.counters["due rows"] = double(due);
-    state.counters["contracts"] = double(keys.rows.value(QStringLiteral("Contract")));
+    state.counters["due rows"] = double(charges.due);
+    state.counters["contracts"] = double(school().rows.value(QStringLiteral("Contract")));
 }
 BENCHMARK(BM_PostDueCharges)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// The day's run (every member's ratings in each displayed art, the contract charges fallen due,
+// the windows reloaded) `months` (first arg) after the school's last day, from ratings cleared
+// beforehand so that every rated member is written again. Second arg 1: the run as the
+// background window makes it, slice by slice through the event loop; 0: the three jobs one
+// after the other in one event, as they ran before. A heartbeat timer of 10 ms notes the longest
+// the event loop could not run (`longest_gap_ms`, the longest of all runs); the time is the
+// run's, from the tick to its end.
+void BM_DayRunHeartbeat(benchmark::State& state)
+{
+    const DueChargesAt charges(state, int(state.range(0)));
+    if (!charges.ready)
+        return;
+    const bool sliced = state.range(1) == 1;
+    double longestMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBCalls::gConn().execNative(QStringLiteral("UPDATE [student art] SET ratingk = NULL"));
+        DBCalls::settings().gLastRatings = 0;
+        DBCalls::settings().gLastSchedPay = 0;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(10);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+        state.ResumeTiming();
+
+        clock.start();
+        heartbeat.start();
+        if (sliced) {
+            DayChange day;
+            day.tick();
+            while (day.running())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            bool ended = false;
+            QTimer::singleShot(0, [&ended] {
+                Schedule::updateArtRatings(QStringLiteral("all"), false);
+                Financials::postduecharges();
+                Routines::reloadall();
+                ended = true;
+            });
+            while (!ended)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        longest = qMax(longest, clock.nsecsElapsed() - last);
+        heartbeat.stop();
+
+        state.PauseTiming();
+        longestMs = qMax(longestMs, double(longest) / 1e6);
+        if (DBCalls::settings().gLastRatings != qint32(Db::toSerial(charges.runAt.date())))
+            state.SkipWithError("the run did not keep the day of the ratings");
+        charges.takeBack(state);
+        state.ResumeTiming();
+    }
+    state.counters["longest_gap_ms"] = longestMs;
+    state.counters["due rows"] = double(charges.due);
+    state.counters["rated"] = double(
+        count(QStringLiteral("SELECT COUNT(*) FROM [student art] WHERE ratingk IS NOT NULL")));
+}
+BENCHMARK(BM_DayRunHeartbeat)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A contract of five years to the school's last day over its four busiest members, with a
 // payment every week, none charged yet.

@@ -102,14 +102,22 @@ void endifnowindows()
         mMain::shutdown(true);
 }
 
+namespace {
+bool g_closing = false;
+}
+
+bool closing()
+{
+    return g_closing;
+}
+
 bool closeall(bool saveWindowList)
 {
     // The closing check ticks while the forms close (and while a form asks a question): it must
     // not start the road again inside itself.
-    static bool closing = false;
-    if (closing)
+    if (g_closing)
         return false;
-    const QScopedValueRollback<bool> once(closing, true);
+    const QScopedValueRollback<bool> once(g_closing, true);
     // Every question first: a Cancel must find the window list, the layouts and the database
     // as they were.
     if (!formsMayClose())

@@ -29,6 +29,8 @@ void endifnowindows();
 // Closes everything when every form may close (formsMayClose); otherwise nothing is saved,
 // closed or ended and false is returned.
 bool closeall(bool saveWindowList);
+// True while closeall closes the windows (it lets events through meanwhile).
+bool closing();
 // The File menu's exit commands: closeall, run once the command's handler has returned, since
 // it deletes the window whose menu is still handling the click. With the question, "Confirm
 // Exit" is asked first and a No keeps everything.

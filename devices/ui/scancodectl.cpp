@@ -18,8 +18,10 @@
 #include "platform/grid/ListNotice.h"
 #include "platform/grid/ui/GridView.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolButton>
 
 namespace {
 // The filter value that hides a member's row deleted since the list was loaded.

@@ -17,6 +17,7 @@
 #include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -173,27 +174,39 @@ TEST_F(BackgroundDayTest, TheCheckThatEndsTheProgramRunsNoJobOfTheDayAfterTheDat
     QStringList ran;
     const auto today = qint32(Db::toSerial(Clock::today()));
     auto* back = new frmback;
-    back->dayChangeJobs = DayChange({[&] {
-                                         ran << QStringLiteral("ratings");
-                                         DBCalls::settings().gLastRatings = today;
-                                     },
-                                     [&] {
-                                         ran << QStringLiteral("charges");
-                                         DBCalls::settings().gLastSchedPay = today;
-                                     },
-                                     {}});
+    back->dayChangeJobs.jobs = {DayChange::once([&] {
+                                    ran << QStringLiteral("ratings");
+                                    DBCalls::settings().gLastRatings = today;
+                                }),
+                                DayChange::once([&] {
+                                    ran << QStringLiteral("charges");
+                                    DBCalls::settings().gLastSchedPay = today;
+                                }),
+                                {}};
     auto* list = new MemberBrowserStandIn;
     DBCalls::settings().gLastRatings = 0;
     DBCalls::settings().gLastSchedPay = 0;
     back->endapp_Timer();
+    while (back->dayChangeJobs.running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_EQ(ran, QStringList({QStringLiteral("ratings"), QStringLiteral("charges")}))
         << "a running program does the day's jobs";
+
+    // The program ends between the slices of the next day's run: what is left is dropped.
+    ran.clear();
+    Clock::advance(24 * 3600);
+    back->endapp_Timer();
+    QCoreApplication::processEvents(); // the ratings
+    EXPECT_EQ(ran, QStringList({QStringLiteral("ratings")}));
+    ASSERT_TRUE(back->dayChangeJobs.running());
 
     ran.clear();
     delete list;
     back->endapp_Timer();
     EXPECT_FALSE(DBCalls::gConn().isOpen()) << "the last main window gone ends the program";
-    EXPECT_TRUE(ran.isEmpty());
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.isEmpty()) << "neither while the windows closed nor after";
 }
 
 TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)

@@ -1,10 +1,12 @@
 // The end-of-day jobs: each runs when its stored day is not today, the open windows reload once
 // after them, a job that fails waits a minute before it is tried again, and nothing runs while a
-// transaction is open.
+// transaction is open. The run goes slice by slice through the event loop, shows its progress
+// once it has taken a second, and is never started twice.
 #include "devices/ui/DayChange.h"
 
 #include "core/DBCalls.h"
 #include "core/Log.h"
+#include "core/ui/frmProgress.h"
 #include "devices/ui/frmback.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -13,9 +15,29 @@
 #include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 
 namespace {
+
+// The event loop until the day's run has ended (a checkpoint between jobs ends on a thread of
+// its own and says so through the loop).
+void finish(DayChange& day)
+{
+    for (int turn = 0; turn < 1000 && day.running(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(day.running());
+}
+
+// A tick, then the run it started to its end.
+void tickThrough(DayChange& day)
+{
+    day.tick();
+    finish(day);
+}
 
 class DayChangeTest : public TalvoraTest
 {
@@ -37,15 +59,15 @@ protected:
     // Jobs that write what ran into the journal and, as the real ones do, store today.
     DayChange::Jobs recordingJobs()
     {
-        return {[this] {
+        return {DayChange::once([this] {
                     journal << "ratings";
                     DBCalls::settings().gLastRatings = today();
-                },
-                [this] {
+                }),
+                DayChange::once([this] {
                     journal << "charges";
                     DBCalls::settings().gLastSchedPay = today();
-                },
-                [this] { journal << "reload"; }};
+                }),
+                DayChange::once([this] { journal << "reload"; })};
     }
 
     QStringList journal;
@@ -74,11 +96,11 @@ TEST_F(DayChangeTest, EachJobRunsWhenItsDayIsNotTodayThenTheWindowsReloadOnce)
         DBCalls::settings().gLastRatings = c.lastRatings;
         DBCalls::settings().gLastSchedPay = c.lastSchedPay;
         DayChange day(recordingJobs());
-        day.tick();
+        tickThrough(day);
         EXPECT_EQ(journal, c.ran);
         journal.clear();
         Clock::advance(1);
-        day.tick();
+        tickThrough(day);
         EXPECT_TRUE(journal.isEmpty()) << "the next tick finds both done";
     }
 }
@@ -89,10 +111,10 @@ TEST_F(DayChangeTest, TheJobsRunAgainJustAfterMidnight)
     DBCalls::settings().gLastRatings = today();
     DBCalls::settings().gLastSchedPay = today();
     DayChange day(recordingJobs());
-    day.tick();
+    tickThrough(day);
     EXPECT_TRUE(journal.isEmpty());
     Clock::advance(1);
-    day.tick();
+    tickThrough(day);
     EXPECT_EQ(journal, QStringList({"ratings", "charges", "reload"}));
     EXPECT_EQ(DBCalls::settings().gLastRatings, serial(QDate(2024, 11, 16)));
 }
@@ -122,7 +144,7 @@ TEST_F(DayChangeTest, AFailingJobIsLoggedAndTriedAgainAMinuteLaterNotOnTheNextTi
         DBCalls::settings().gLastSchedPay = today() - 1;
         DayChange::Jobs jobs = recordingJobs();
         bool failing = true;
-        jobs.updateRatings = [&] {
+        jobs.updateRatings = DayChange::once([&] {
             journal << "ratings";
             if (failing) {
                 if (c.raises)
@@ -130,9 +152,9 @@ TEST_F(DayChangeTest, AFailingJobIsLoggedAndTriedAgainAMinuteLaterNotOnTheNextTi
                 return;
             }
             DBCalls::settings().gLastRatings = today();
-        };
+        });
         DayChange day(jobs);
-        day.tick();
+        tickThrough(day);
         const qsizetype logged = loggedFailures() - before;
         Log::uninstall();
         EXPECT_EQ(journal, QStringList({"ratings", "charges", "reload"}));
@@ -142,16 +164,16 @@ TEST_F(DayChangeTest, AFailingJobIsLoggedAndTriedAgainAMinuteLaterNotOnTheNextTi
         journal.clear();
         for (int second = 1; second < DayChange::RetrySeconds; ++second) {
             Clock::advance(1);
-            day.tick();
+            tickThrough(day);
         }
         EXPECT_TRUE(journal.isEmpty()) << "not every second";
         failing = false;
         Clock::advance(1);
-        day.tick();
+        tickThrough(day);
         EXPECT_EQ(journal, QStringList({"ratings", "reload"})) << "only the one behind";
         journal.clear();
         Clock::advance(1);
-        day.tick();
+        tickThrough(day);
         EXPECT_TRUE(journal.isEmpty());
     }
 }
@@ -164,10 +186,32 @@ TEST_F(DayChangeTest, WhileATransactionIsOpenTheTickWaitsForTheNext)
     {
         Db::Transaction open(db());
         day.tick();
-        EXPECT_TRUE(journal.isEmpty());
+        EXPECT_FALSE(day.running());
     }
-    day.tick();
+    tickThrough(day);
     EXPECT_EQ(journal, QStringList({"ratings", "reload"}));
+
+    // A save that opens its transaction while the run goes holds the run's next slice until a
+    // tick finds the transaction ended.
+    journal.clear();
+    DBCalls::settings().gLastRatings = today() - 1;
+    DBCalls::settings().gLastSchedPay = today() - 1;
+    day.tick();
+    QCoreApplication::processEvents(); // the ratings
+    {
+        Db::Transaction save(db());
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(journal, QStringList({"ratings"}));
+        day.tick();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(journal, QStringList({"ratings"}));
+        save.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(journal, QStringList({"ratings"})) << "the next tick goes on";
+    tickThrough(day);
+    EXPECT_EQ(journal, QStringList({"ratings", "charges", "reload"}));
 }
 
 TEST_F(DayChangeTest, AJobThatLetsTimersRunIsNotStartedTwice)
@@ -176,15 +220,109 @@ TEST_F(DayChangeTest, AJobThatLetsTimersRunIsNotStartedTwice)
     DBCalls::settings().gLastSchedPay = today();
     DayChange::Jobs jobs = recordingJobs();
     DayChange* running = nullptr;
-    jobs.updateRatings = [&] {
+    jobs.updateRatings = DayChange::once([&] {
         journal << "ratings";
         running->tick(); // a progress display lets the next tick in
         DBCalls::settings().gLastRatings = today();
+    });
+    DayChange day(jobs);
+    running = &day;
+    tickThrough(day);
+    EXPECT_EQ(journal, QStringList({"ratings", "reload"}));
+}
+
+// Slices that each take their time on the clock, noting what the progress window showed before
+// each ("-" when none).
+class TimedSlices : public DayJob
+{
+public:
+    TimedSlices(int slices, int msEach, const DayChange* const& day, QStringList& seen)
+        : m_slices(slices), m_msEach(msEach), m_day(day), m_seen(seen)
+    {}
+    bool done() const override { return m_next >= m_slices; }
+    void next() override
+    {
+        const frmProgress* window = m_day->progress();
+        m_seen << (window && window->isVisible()
+                       ? QStringLiteral("%1: %2 %3/%4")
+                             .arg(window->windowTitle(), window->lblmsg()->text())
+                             .arg(window->pb()->value())
+                             .arg(window->pb()->maximum())
+                       : QStringLiteral("-"));
+        ++m_next;
+        Clock::setFixed(Clock::now().addMSecs(m_msEach));
+    }
+    QString title() const override { return QStringLiteral("Counting"); }
+    QString message() const override { return QStringLiteral("Slice %1").arg(m_next + 1); }
+    int step() const override { return m_next; }
+    int steps() const override { return m_slices; }
+
+private:
+    int m_slices;
+    int m_msEach;
+    const DayChange* const& m_day;
+    QStringList& m_seen;
+    int m_next = 0;
+};
+
+TEST_F(DayChangeTest, ItsProgressShowsOnceTheRunHasTakenASecondAndGoesWithTheRun)
+{
+    struct Case
+    {
+        int slices;
+        int msEach;
+        QStringList seen;
+    } cases[] = {
+        {4, 400, {"-", "-", "-", "Counting: Slice 4 3/4"}},
+        {2, 450, {"-", "-"}},
+        {3, 1000, {"-", "Counting: Slice 2 1/3", "Counting: Slice 3 2/3"}},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slices * c.msEach);
+        QStringList seen;
+        const DayChange* running = nullptr;
+        DayChange::Jobs jobs = recordingJobs();
+        jobs.updateRatings = [&] {
+            return std::make_unique<TimedSlices>(c.slices, c.msEach, running, seen);
+        };
+        DBCalls::settings().gLastRatings = today() - 1;
+        DBCalls::settings().gLastSchedPay = today();
+        DayChange day(jobs);
+        running = &day;
+        tickThrough(day);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(day.progress(), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgress*>(w)) << "the window goes with the run";
+    }
+}
+
+TEST_F(DayChangeTest, TicksWhileTheRunGoesNeitherStartItAgainNorRunAJobTwice)
+{
+    QStringList seen;
+    const DayChange* running = nullptr;
+    DayChange::Jobs jobs = recordingJobs();
+    jobs.updateRatings = [&] {
+        journal << "ratings";
+        return std::make_unique<TimedSlices>(5, 300, running, seen);
+    };
+    DBCalls::settings().gLastRatings = today() - 1;
+    DBCalls::settings().gLastSchedPay = today() - 1;
     DayChange day(jobs);
     running = &day;
     day.tick();
-    EXPECT_EQ(journal, QStringList({"ratings", "reload"}));
+    for (int turn = 0; turn < 1000 && day.running(); ++turn) {
+        Clock::advance(1); // the background window's second
+        day.tick();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(day.running());
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_EQ(journal, QStringList({"ratings", "charges", "reload"}));
+    // The day's jobs done, a tick later starts nothing.
+    journal.clear();
+    tickThrough(day);
+    EXPECT_TRUE(journal.isEmpty());
 }
 
 // A main window, so that the closing check lets the program go on.
@@ -207,6 +345,7 @@ TEST_F(DayChangeSchoolTest, TheBackgroundWindowsTickRecalculatesAndChargesOnTheD
     DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today())) - 2;
     frmback back;
     back.endapp_Timer();
+    finish(back.dayChangeJobs);
     const auto today = qint32(Db::toSerial(Clock::today()));
     EXPECT_EQ(DBCalls::settings().gLastRatings, today);
     EXPECT_EQ(DBCalls::settings().gLastSchedPay, today);

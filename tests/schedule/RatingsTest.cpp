@@ -248,3 +248,78 @@ TEST_F(RatingsTest, TheMembersRunOverAllArtsTellsEachRungAndStopsAtAFailure)
     EXPECT_EQ(progress.calls.last(), "close");
     EXPECT_FALSE(db().inTransaction());
 }
+
+TEST_F(RatingsTest, TheDailyRunInSlicesWritesWhatTheOneArtRunWritesAndNeverAThirdRating)
+{
+    art(judo, QStringLiteral("Judo"));
+    art(kendo, QStringLiteral("Kendo"), false);
+    ladder(karate, {0, 5, 10});
+    ladder(judo, {5, 10});
+    ladder(kendo, {5});
+    struct Member
+    {
+        const char* k;
+        QVariant karateRow; // invalid: no row
+        double karatePoints;
+        QVariant judoRow;
+        double judoPoints;
+    };
+    const QVariant none = QVariant(QMetaType::fromType<QString>());
+    const Member members[] = {
+        {"HQ.ann", QStringLiteral("stale"), 12, QStringLiteral("HQ.judo.5"), 6},
+        {"HQ.ben", none, 0, none, 11},
+        {"HQ.chloe", {}, 6, {}, 4},
+        {"HQ.dev", QStringLiteral("HQ.karate.5"), 7, {}, 30},
+        {"HQ.eve", QStringLiteral("HQ.karate.10"), 0, QStringLiteral("HQ.judo.10"), 0},
+        {"HQ.fay", none, 3, QStringLiteral("stale"), 5},
+    };
+    for (const Member& m : members) {
+        member(m.k);
+        if (m.karateRow.isValid())
+            enrolled(m.k, karate, m.karateRow);
+        if (m.judoRow.isValid())
+            enrolled(m.k, judo, m.judoRow);
+        if (m.karatePoints > 0)
+            attended(m.k, karate, m.karatePoints);
+        if (m.judoPoints > 0)
+            attended(m.k, judo, m.judoPoints);
+    }
+    enrolled("HQ.ann", kendo, QStringLiteral("stale"));
+    attended("HQ.ann", kendo, 9);
+
+    const QStringList before = studentArt();
+    updateArtRatings(karate, false);
+    updateArtRatings(judo, false);
+    const QStringList expected = studentArt();
+    ASSERT_NE(expected, before);
+    db().execNative("DELETE FROM [student art]");
+    for (const QString& row : before) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        enrolled(cells.at(0), cells.at(1),
+                 cells.at(2).isEmpty() ? QVariant() : QVariant(cells.at(2)));
+    }
+    ASSERT_EQ(studentArt(), before);
+
+    DBCalls::settings().gLastRatings = 0;
+    Attendance::DailyRatingRun run(2);
+    EXPECT_EQ(run.arts(), 2);
+    int slices = 0;
+    while (!run.done()) {
+        run.next();
+        ++slices;
+        EXPECT_FALSE(db().inTransaction());
+        // Between slices each row holds its old rating or its new one, never another.
+        const QStringList now = studentArt();
+        for (const QString& row : now) {
+            EXPECT_TRUE(before.contains(row) || expected.contains(row))
+                << row.toStdString() << " after slice " << slices;
+        }
+        if (!run.done())
+            EXPECT_EQ(DBCalls::settings().gLastRatings, 0) << "the day is kept at the end";
+    }
+    EXPECT_EQ(studentArt(), expected);
+    EXPECT_GT(slices, run.arts() * 2 + 1) << "the writes went in batches";
+    EXPECT_EQ(DBCalls::settings().gLastRatings, 45611);
+    EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Ratings"), {}), "45611");
+    EXPECT_EQ(rating("HQ.ann", kendo), "stale") << "not displayed";
+}
