@@ -10,27 +10,33 @@ namespace Billing {
 
 using Db::Currency;
 
-std::vector<AvailablePayment> availablePayments(const QString& payerk)
+std::vector<AvailablePayment> availablePayments(const QString& payerk, Currency needed)
 {
-    const QString payer = payerk.isEmpty() ? QStringLiteral("p.[membership number] IS NULL")
-                                           : QStringLiteral("p.[membership number] = ?");
-    const QVariantList params = payerk.isEmpty() ? QVariantList() : QVariantList{QVariant(payerk)};
-    const auto rows = DBCalls::gConn().openNative(
-        QStringLiteral("SELECT p.[k] AS [k], p.[amount] - (SELECT TOTAL(l.[amount]) "
-                       "FROM [payment link] l WHERE l.[payment] = p.[k] AND l.[refunded] IS NULL) "
-                       "AS [avail] FROM [payments] p WHERE ") +
-            payer +
-            QStringLiteral(" AND p.[accountk] IS NULL AND p.[amount] > 0 "
-                           "ORDER BY p.[stamp] DESC, p.[id] DESC"),
-        params);
+    // The payer's index gives the order, so a page costs its own rows only.
+    const QString sql = QStringLiteral(
+        "SELECT p.[k] AS [k], p.[amount] - (SELECT TOTAL(l.[amount]) FROM [payment link] l "
+        "WHERE l.[payment] = p.[k] AND l.[refunded] IS NULL) AS [avail] FROM [payments] p "
+        "WHERE p.[membership number] IS ?1 AND p.[accountk] IS NULL AND p.[amount] > 0 "
+        "ORDER BY p.[stamp] DESC, p.[id] DESC LIMIT ?2 OFFSET ?3");
+    const QVariant payer = payerk.isEmpty() ? QVariant() : QVariant(payerk);
     std::vector<AvailablePayment> payments;
-    for (; !rows->eof(); rows->moveNext()) {
-        // Money left is counted in whole cents, so that the dust of old sums spends nothing.
-        const Currency avail = rows->currencyValue(QStringLiteral("avail")).roundCents();
-        if (avail > Currency())
-            payments.push_back({rows->text(QStringLiteral("k")), avail});
+    Currency found;
+    qint64 read = 0;
+    for (qint64 page = 8;; page *= 4) {
+        const auto rows = DBCalls::gConn().openNative(sql, {payer, page, read});
+        qint64 count = 0;
+        for (; !rows->eof(); rows->moveNext(), ++count) {
+            // Money left is counted in whole cents, so that the dust of old sums spends nothing.
+            const Currency avail = rows->currencyValue(QStringLiteral("avail")).roundCents();
+            if (avail > Currency()) {
+                payments.push_back({rows->text(QStringLiteral("k")), avail});
+                found += avail;
+            }
+        }
+        read += count;
+        if (count < page || found >= needed)
+            return payments;
     }
-    return payments;
 }
 
 std::vector<AllocatedPart> allocate(const std::vector<AvailablePayment>& payments,

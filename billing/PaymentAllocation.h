@@ -27,8 +27,9 @@ struct AllocatedPart
 
 // The payments of a member (of no listed member when the key is empty) with money left, newest
 // stamp first and, within a day, the latest first. Payments to suppliers and refunded links
-// count nowhere; a payout never has money left.
-std::vector<AvailablePayment> availablePayments(const QString& payerk);
+// count nowhere; a payout never has money left. Read only as far as they cover `needed`: the
+// older ones are never spent on it, and a long history is not read at every save.
+std::vector<AvailablePayment> availablePayments(const QString& payerk, Db::Currency needed);
 
 // Spends the payments in order on the pays in order; a pay of 0 or below takes nothing.
 // `unallocated` receives what the payments could not cover.

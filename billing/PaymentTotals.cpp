@@ -135,6 +135,15 @@ bool checkok(const OkInputs& in)
 
 Currency creditof(const QString& memberk)
 {
+    // A member's stored money holds the same two sums, kept as each payment and link is written:
+    // reading it costs the same however long the member's history.
+    const auto stored = DBCalls::gConn().openNative(
+        QStringLiteral("SELECT [totalpay], [allocated] FROM [member money] WHERE [k] = ?"),
+        {memberk});
+    if (!stored->eof())
+        return stored->currencyValue(QStringLiteral("totalpay")) -
+               stored->currencyValue(QStringLiteral("allocated"));
+    // A payer with no member row (removed, or never entered) has nothing stored.
     const auto rows = DBCalls::gConn().openRecordset(
         QStringLiteral("SELECT (SELECT TOTAL(p.[amount]) FROM [zz_member_payments] p "
                        "WHERE p.[membership number] = ?) AS [paidin], "

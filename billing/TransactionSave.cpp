@@ -392,9 +392,12 @@ void Saver::refund(BillLine& line, Currency back)
 void Saver::allocateMoney()
 {
     std::vector<Currency> pays;
-    for (const BillLine& line : m_lines)
+    Currency needed;
+    for (const BillLine& line : m_lines) {
         pays.push_back(line.pay);
-    const std::vector<AvailablePayment> payments = availablePayments(payer());
+        needed += std::max(line.pay, Currency());
+    }
+    const std::vector<AvailablePayment> payments = availablePayments(payer(), needed);
     Currency unallocated;
     const std::vector<AllocatedPart> parts = allocate(payments, pays, unallocated);
     if (unallocated > Currency()) {

@@ -284,9 +284,20 @@ TEST(PaymentTotalsTest, CentsRoundHalfToEvenWithoutASilentZero)
     EXPECT_EQ(totals.change(), money("0.50"));
 }
 
-class CreditOfTest : public SchemaTest
+// Members entered or not: an entered member's credit is read from the stored money, a payer who
+// is no member from the payments themselves, and both give the same figures.
+class CreditOfTest : public SchemaTest, public ::testing::WithParamInterface<bool>
 {
 protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (GetParam()) {
+            for (const char* member : {"HQ.m1", "HQ.m2"})
+                db().execute(QStringLiteral("INSERT INTO Members (db, k) VALUES ('HQ', ?)"),
+                             {QString::fromLatin1(member)});
+        }
+    }
     void pay(const QString& k, const QString& member, const char* amount,
              const QVariant& accountk = {})
     {
@@ -302,7 +313,7 @@ protected:
     }
 };
 
-TEST_F(CreditOfTest, PaymentsLessTheirLinks)
+TEST_P(CreditOfTest, PaymentsLessTheirLinks)
 {
     EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m1")), Currency());
 
@@ -315,7 +326,7 @@ TEST_F(CreditOfTest, PaymentsLessTheirLinks)
     EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m1")), money("70"));
 }
 
-TEST_F(CreditOfTest, RefundedLinksPayoutsAndSupplierPaymentsAndOthersMoney)
+TEST_P(CreditOfTest, RefundedLinksPayoutsAndSupplierPaymentsAndOthersMoney)
 {
     pay(QStringLiteral("HQ.p1"), QStringLiteral("HQ.m1"), "100");
     link(QStringLiteral("HQ.p1"), "30");
@@ -325,8 +336,14 @@ TEST_F(CreditOfTest, RefundedLinksPayoutsAndSupplierPaymentsAndOthersMoney)
     link(QStringLiteral("HQ.s1"), "200");
     pay(QStringLiteral("HQ.p3"), QStringLiteral("HQ.m2"), "80");
     link(QStringLiteral("HQ.p3"), "5");
+    pay(QStringLiteral("HQ.p4"), QStringLiteral("hq.M2"), "7"); // keys compare without case
 
     EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m1")), money("60"));
-    EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m2")), money("75"));
+    EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m2")), money("82"));
     EXPECT_EQ(Billing::creditof(QStringLiteral("HQ.m1' OR '1'='1")), Currency());
 }
+
+INSTANTIATE_TEST_SUITE_P(MembersEnteredOrNot, CreditOfTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Members" : "PayersWithoutAMemberRow";
+                         });

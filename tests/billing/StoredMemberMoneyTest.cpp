@@ -1,6 +1,8 @@
 // The members' stored money against the orders and payments it sums: after every save of a long
 // run of sales, payments of other members' bills, cancellations and returns, the stored row of
-// every member equals what the member money query works out afresh.
+// every member equals what the member money query works out afresh, and so does the credit read
+// from it.
+#include "billing/PaymentTotals.h"
 #include "billing/TransactionSave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -53,6 +55,20 @@ protected:
         return column("SELECT i.k || '|' || i.member AS v FROM [zz_item_money] i WHERE i.cancelled "
                       "IS NULL AND ROUND(COALESCE(i.buy, 0) - i.paid, 4) > 0 "
                       "ORDER BY i.k");
+    }
+
+    // What the member paid less what of it went to items, summed from the payments and links.
+    Currency creditFromPayments(const QString& member)
+    {
+        const auto rows = db().openNative(
+            QStringLiteral("SELECT (SELECT TOTAL(amount) FROM payments WHERE accountk IS NULL AND "
+                           "[membership number] = ?1) AS paidin, (SELECT TOTAL(l.amount) FROM "
+                           "payments p INNER JOIN [payment link] l ON l.payment = p.k WHERE "
+                           "p.accountk IS NULL AND p.[membership number] = ?1 AND l.refunded "
+                           "IS NULL) AS linked"),
+            {member});
+        return rows->currencyValue(QStringLiteral("paidin")) -
+               rows->currencyValue(QStringLiteral("linked"));
     }
 
     static Currency half(Currency amount)
@@ -171,6 +187,9 @@ TEST_F(StoredMemberMoneyTest, EqualsTheOrdersAndPaymentsAfterEverySaveCancellati
         ASSERT_TRUE(save(money, lines).saved);
         ++saved[kind];
         ASSERT_EQ(column(kDifferences), QStringList());
+        for (const QString& member : m_members)
+            ASSERT_EQ(Billing::creditof(member), creditFromPayments(member))
+                << member.toStdString();
     }
     // The run took every path at least a few times.
     for (int kind = Sale; kind <= Return; ++kind)
