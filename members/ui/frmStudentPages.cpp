@@ -8,6 +8,7 @@
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/ScanCodeList.h"
+#include "core/ui/SharedComboList.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
@@ -386,8 +387,8 @@ void frmStudent::filllessons()
 
 void frmStudent::refillloccombos()
 {
-    DataLinks::fillcombodata(cmbsuburb, DataLinks::gSuburbs(), QStringLiteral("suburb"),
-                             QStringLiteral("suburb"), false);
+    SharedComboList::fill(cmbsuburb, DataLinks::gSuburbs(), QStringLiteral("suburb"),
+                          QStringLiteral("suburb"));
     DataLinks::fillcombodata(cmbstates, DataLinks::gStates(), QStringLiteral("state"),
                              QStringLiteral("state"), false);
     DataLinks::fillcombodata(cmbcountry, DataLinks::gCountries(), QStringLiteral("country"),

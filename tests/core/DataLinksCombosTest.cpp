@@ -1,8 +1,10 @@
-// Filling combo boxes from recordsets and lookup lists, the day combo, and the postcode lookup.
+// Filling combo boxes from recordsets and lookup lists (one model shared by the combos of a long
+// list), the day combo, and the postcode lookup.
 #include "core/ui/DataLinksCombos.h"
 
 #include "core/DataLinks.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/SharedComboList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/SchemaTest.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QSignalSpy>
 
 class DataLinksCombosTest : public SchemaTest
@@ -355,4 +358,45 @@ TEST_F(PostcodeLookupTest, NothingHappensWhileAListLoads)
     DataLinks::lookuppostcode(&state, &country, &postcode, "Perth");
     EXPECT_EQ(postcode.text(), "");
     EXPECT_TRUE(DataLinks::gLoadingLists());
+}
+
+TEST_F(DataLinksCombosTest, ASharedListIsOneModelAndEachComboKeepsItsRowsUntilItsNextFill)
+{
+    addPostcodes();
+    const auto suburbs = [](QComboBox* combo) {
+        SharedComboList::fill(combo, DataLinks::gSuburbs(), QStringLiteral("suburb"),
+                              QStringLiteral("suburb"));
+    };
+    auto first = std::make_unique<QComboBox>();
+    QComboBox second;
+    second.setEditable(true);
+    suburbs(first.get());
+    suburbs(&second);
+    const QStringList before{QStringLiteral("Perth"), QStringLiteral("Say \"when\""),
+                             QStringLiteral("Sydney")};
+    EXPECT_EQ(texts(*first), before);
+    EXPECT_EQ(keys(second), before);
+    EXPECT_EQ(first->model(), second.model());
+    ASSERT_TRUE(ComboItems::selectKey(first.get(), QStringLiteral("Sydney")));
+    second.setEditText(QStringLiteral("Typed"));
+
+    // The list changes: the combo filled again lists it and keeps what it showed; the other
+    // keeps its rows and its choice.
+    exec("INSERT INTO postcodes (suburb, state, country, postcode) VALUES "
+         "('Albany','WA','Australia','6330')");
+    suburbs(&second);
+    EXPECT_EQ(texts(second), QStringList{QStringLiteral("Albany")} + before);
+    EXPECT_EQ(second.currentText(), QStringLiteral("Typed"));
+    EXPECT_EQ(texts(*first), before);
+    EXPECT_EQ(ComboItems::currentKey(first.get()), QStringLiteral("Sydney"));
+
+    // The old rows go with the last combo that reads them; a new combo reads the new ones.
+    const QPointer<QAbstractItemModel> old = first->model();
+    ASSERT_NE(old.data(), second.model());
+    first.reset();
+    EXPECT_TRUE(old.isNull());
+    QComboBox third;
+    suburbs(&third);
+    EXPECT_EQ(third.model(), second.model());
+    EXPECT_EQ(third.count(), 4);
 }
