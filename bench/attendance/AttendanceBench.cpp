@@ -121,9 +121,9 @@ void BM_RecordAttendanceWithChargesAndADayOutOfContract(benchmark::State& state)
     state.counters["order items"] =
         double(scalar(QStringLiteral("SELECT COUNT(*) FROM [order items]")));
 }
-BENCHMARK(BM_RecordAttendanceWithChargesAndADayOutOfContract)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// The default half second a run is some fifty calls, five runs enough for a figure of about
+// 10 ms; each call's untimed clean-up costs more than the call.
+BENCHMARK(BM_RecordAttendanceWithChargesAndADayOutOfContract)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

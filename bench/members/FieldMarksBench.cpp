@@ -1,7 +1,7 @@
 // The field marks on a large school: the pass that brings the alert look of four open member
 // lists of 5,000 rows up to date when 1,000 members owe data, and a right click on "Date of
 // Birth:" that makes it mandatory (or not) for 10,000 members with ten member windows open.
-#include "bench/support/ConnectedSchool.h"
+#include "bench/members/MembersSchool.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "lists/ui/ListCodeCellLooks.h"
@@ -69,7 +69,7 @@ public:
 class MarksSchool
 {
 public:
-    MarksSchool() : m_school(LargeSchoolSize{}, 41, [](const LargeSchoolKeys&) { opened(); })
+    MarksSchool() : m_school(membersSchool(), [](const LargeSchoolKeys&) { opened(); })
     {
         Db::Connection& conn = DBCalls::gConn();
         const auto rs = conn.openNative(QStringLiteral("select k from Members order by id"));

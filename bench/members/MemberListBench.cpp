@@ -1,7 +1,7 @@
 // The member list on the large school: the refresh in place of the members of one broadcast,
 // and what a grading result costs the stored grades. The whole browser's fill is in
 // MemberBrowserBench.cpp.
-#include "bench/support/ConnectedSchool.h"
+#include "bench/members/MembersSchool.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "lists/cformdefault.h"
@@ -20,8 +20,9 @@ namespace {
 class MemberListSchool
 {
 public:
-    MemberListSchool() : m_school(LargeSchoolSize{}, 31)
+    MemberListSchool() : m_school(membersSchool())
     {
+        m_school.use();
         auto members =
             DBCalls::gConn().openNative(QStringLiteral("select k from Members order by id"));
         for (; !members->eof(); members->moveNext())
@@ -33,7 +34,7 @@ public:
     QStringList memberKeys;
 
 private:
-    ConnectedSchool m_school;
+    ConnectedSchool& m_school; // read as written
 };
 
 MemberListSchool& school()

@@ -1,6 +1,7 @@
 // The member window on a large school: loading a member and drawing the window the first time,
-// and filling the Lessons page of a member with 2,000 attendances.
-#include "bench/support/ConnectedSchool.h"
+// filling the Lessons page of a member with 2,000 attendances, and the heap an open window
+// holds.
+#include "bench/members/MembersSchool.h"
 #include "bench/support/WindowBenchMain.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
@@ -13,15 +14,19 @@
 #include <QApplication>
 #include <QDateTime>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kAttendances = 2000;
+constexpr int kOpenWindows = 10;
 
 class School
 {
 public:
-    School() : m_school(LargeSchoolSize{}, 21)
+    School() : m_school(membersSchool())
     {
         const LargeSchoolKeys& keys = m_school.keys();
         member = keys.busiestMembers.value(0);
@@ -45,10 +50,11 @@ public:
     }
 
     void use() { m_school.use(); }
+    const LargeSchoolKeys& keys() const { return m_school.keys(); }
     QString member;
 
 private:
-    ConnectedSchool m_school;
+    ConnectedSchool m_school; // a copy: its busiest member is made busier
 };
 
 School& school()
@@ -92,6 +98,56 @@ void BM_LessonsPageOf2000Attendances(benchmark::State& state)
         state.SkipWithError("the Lessons page did not list every attendance");
 }
 BENCHMARK(BM_LessonsPageOf2000Attendances)->Unit(benchmark::kMillisecond);
+
+double heapBytesInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd);
+}
+
+// What each open member window holds on the heap: ten windows opened on members and shown, the
+// heap compared before and after, then closed again. Timed: the ten openings.
+void BM_TenMemberWindowsOpenHeap(benchmark::State& state)
+{
+    School& s = school();
+    const QStringList& members = s.keys().busiestMembers;
+    {
+        // What the first window leaves for all (styles, fonts, icons) is not a window's own.
+        frmStudent first;
+        int tab = frmStudent::Personal;
+        first.set_student(members.value(0), QString(), tab, QString());
+        first.show();
+        QApplication::processEvents();
+    }
+    double bytes = 0;
+    // Of those: the window made, the member loaded, the window shown and drawn.
+    double made = 0, loaded = 0;
+    for (auto _ : state) {
+        const double before = heapBytesInUse();
+        std::vector<std::unique_ptr<frmStudent>> windows;
+        for (int i = 0; i < kOpenWindows; ++i) {
+            const double start = heapBytesInUse();
+            windows.push_back(std::make_unique<frmStudent>());
+            const double built = heapBytesInUse();
+            int tab = frmStudent::Personal;
+            windows.back()->set_student(members.value(i), QString(), tab, QString());
+            made += built - start;
+            loaded += heapBytesInUse() - built;
+            windows.back()->show();
+        }
+        QApplication::processEvents();
+        state.PauseTiming();
+        bytes += heapBytesInUse() - before;
+        windows.clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double windows = double(state.iterations()) * kOpenWindows;
+    state.counters["bytes_per_window"] = bytes / windows;
+    state.counters["made_bytes"] = made / windows;
+    state.counters["loaded_bytes"] = loaded / windows;
+}
+BENCHMARK(BM_TenMemberWindowsOpenHeap)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

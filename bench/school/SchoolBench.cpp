@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <map>
 #include <sqlite3.h>
 
@@ -60,12 +61,15 @@ void BM_WriteLargeSchool(benchmark::State& state)
         state.counters[table.toStdString()] = double(written.keys.rows.value(table));
     schools()[members] = written;
 }
+// One writing of each size: tens of seconds, with no target to hold, where repetitions would
+// only make the program run for minutes.
 BENCHMARK(BM_WriteLargeSchool)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(1);
 
 const WrittenSchool& school(int members)
 {
@@ -120,5 +124,8 @@ BENCHMARK(BM_CountLocationAttendanceRaw)
 
 int main(int argc, char** argv)
 {
+    // The counts read the schools the writings leave: in the order they are declared, no size
+    // is written twice. A command line or environment that asks for interleaving still wins.
+    setenv("BENCHMARK_ENABLE_RANDOM_INTERLEAVING", "false", 0);
     return runBenchmarks(argc, argv);
 }

@@ -25,8 +25,9 @@ ConnectedSchool::ConnectedSchool(const LargeSchoolSize& size, quint32 seed,
     use();
 }
 
-ConnectedSchool::ConnectedSchool(ConnectedSchool& from)
-    : m_keys(from.m_keys), m_opened(from.m_opened)
+ConnectedSchool::ConnectedSchool(ConnectedSchool& from,
+                                 std::function<void(const LargeSchoolKeys&)> opened)
+    : m_keys(from.m_keys), m_opened(opened ? std::move(opened) : from.m_opened)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for the school");

@@ -17,8 +17,9 @@ public:
                     std::function<void(const LargeSchoolKeys&)> opened = {});
     ~ConnectedSchool();
     // A copy of the school's file as it stands, with the same keys: a fixture built on it is
-    // built once, and the school itself is left as it was.
-    explicit ConnectedSchool(ConnectedSchool& from);
+    // built once, and the school itself is left as it was. `opened` replaces the school's own.
+    explicit ConnectedSchool(ConnectedSchool& from,
+                             std::function<void(const LargeSchoolKeys&)> opened = {});
     ConnectedSchool(const ConnectedSchool&) = delete;
     ConnectedSchool& operator=(const ConnectedSchool&) = delete;
 

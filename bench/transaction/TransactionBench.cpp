@@ -270,9 +270,12 @@ void BM_SaveAtAPayersTenthAndThreeHundredthTransaction(benchmark::State& state)
         benchmark::Counter(later * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = tenth > 0 ? later / tenth : 0;
 }
+// Each iteration writes two payers' histories untimed, ten times what it times: a few
+// iterations per run, not the half second of saves the default asks.
 BENCHMARK(BM_SaveAtAPayersTenthAndThreeHundredthTransaction)
     ->Arg(10000)
     ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)

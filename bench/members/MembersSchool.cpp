@@ -1,0 +1,7 @@
+#include "bench/members/MembersSchool.h"
+
+ConnectedSchool& membersSchool()
+{
+    static ConnectedSchool school(LargeSchoolSize{}, 31);
+    return school;
+}
