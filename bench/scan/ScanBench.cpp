@@ -210,7 +210,9 @@ void BM_LiveScanToAttendance(benchmark::State& state)
     else if (!shown)
         state.SkipWithError("the member browser did not show the member's new balance");
 }
-BENCHMARK(BM_LiveScanToAttendance)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The default half second is some ten scans a run, fifty in five runs: enough for a figure
+// against 20 ms. Each scan is undone untimed, so a longer run mostly adds untimed work.
+BENCHMARK(BM_LiveScanToAttendance)->Unit(benchmark::kMillisecond);
 
 void BM_FiveHundredTimedScansInOneRead(benchmark::State& state)
 {
@@ -252,7 +254,9 @@ void BM_FiveHundredTimedScansInOneRead(benchmark::State& state)
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["scans"] = double(s.members.size());
 }
-BENCHMARK(BM_FiveHundredTimedScansInOneRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One read of 500 scans a run (seconds each, with an untimed undo): five runs give the longest
+// stall five times.
+BENCHMARK(BM_FiveHundredTimedScansInOneRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
