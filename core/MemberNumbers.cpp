@@ -72,6 +72,40 @@ void moveSequenceOn(Db::Connection& conn)
                     {proposal().nextSeq + 1, proposal().lastNumDate});
 }
 
+// A number as staff read it: blanks around it, letter case and the leading zeros of its figures
+// make no difference, so "0017", "17 " and "17" are one number and "m-017" is "M-17".
+QString readAs(const QString& number)
+{
+    const QString text = number.trimmed().toCaseFolded();
+    QString read;
+    read.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!text[i].isDigit()) {
+            read += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].isDigit())
+            ++end;
+        while (i < end - 1 && text[i] == QLatin1Char('0'))
+            ++i;
+        read += QStringView(text).mid(i, end - i);
+        i = end;
+    }
+    return read;
+}
+
+// The numbers of every member, active or not, as staff read them.
+QSet<QString> numbersInUse(Db::Connection& conn)
+{
+    QSet<QString> taken;
+    const auto rs = conn.openNative(QStringLiteral(
+        "SELECT [membership number] FROM members WHERE [membership number] IS NOT NULL"));
+    for (; !rs->eof(); rs->moveNext())
+        taken.insert(readAs(rs->value(0).toString()));
+    return taken;
+}
+
 } // namespace
 
 namespace Routines {
@@ -107,6 +141,7 @@ QString nextmembernumber(Db::Connection& conn)
     // Every number tried is a different taken number, so the loop ends within the number of
     // members; a number tried twice means the sequence no longer changes it.
     QSet<QString> tried;
+    std::optional<QSet<QString>> taken;
     for (;;) {
         QString candidate;
         Generation g;
@@ -131,10 +166,9 @@ QString nextmembernumber(Db::Connection& conn)
             return {};
 
         try {
-            const QVariant taken = conn.scalarNative(
-                QStringLiteral("SELECT 1 FROM members WHERE [membership number]=?1 LIMIT 1"),
-                {candidate});
-            if (taken.isNull())
+            if (!taken)
+                taken = numbersInUse(conn);
+            if (!taken->contains(readAs(candidate)))
                 return candidate;
             // A pattern without "%num" gives the same taken number for every sequence value:
             // moving the sequence on could never free it.

@@ -103,6 +103,34 @@ TEST_F(MemberNumbersTest, NumbersInUseAreFoundWithoutRegardToCase)
     EXPECT_EQ(Routines::nextmembernumber(db()), QStringLiteral("M0006"));
 }
 
+// A number typed before numbering was on, or under another sequence format, is the same number
+// to staff when only blanks, case or leading zeros differ; a number that merely contains the
+// proposal's figures is another number.
+TEST_F(MemberNumbersTest, NumbersInUseAreFoundAsStaffReadThem)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* pattern;
+        const char* sequenceFormat;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"17", "%num", "0000", "0018"}, {" 0017 ", "%num", "0000", "0018"},
+        {"0017", "%num", "", "18"},     {"m-17", "M-%num", "000", "M-018"},
+        {"M 17", "M%num", "", "M17"},   {"170", "%num", "0000", "0017"},
+        {"0", "%num", "", "17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db().execNative(QStringLiteral("DELETE FROM members"));
+        configure({.pattern = QLatin1String(c.pattern),
+                   .sequenceFormat = QLatin1String(c.sequenceFormat)});
+        addMember(QLatin1String(c.stored));
+        EXPECT_EQ(Routines::nextmembernumber(db()), QLatin1String(c.proposed));
+    }
+}
+
 TEST_F(MemberNumbersTest, StoredDateIsABoundSerialWhateverTheLocale)
 {
     // In a day-first locale 05/03/2026 as text would be read back as 3 May.
