@@ -132,6 +132,8 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     fillentrants(details, filter);
     m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
     frozen.enable();
+    // The columns were built again with their default widths.
+    fitUnsizedColumns();
 }
 
 void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)

@@ -196,6 +196,11 @@ void MainListFrame::showEvent(QShowEvent* event)
     if (m_columnsFitted)
         return;
     m_columnsFitted = true;
+    fitUnsizedColumns();
+}
+
+void MainListFrame::fitUnsizedColumns()
+{
     const GridLevel& level = grid().headerLevel();
     QList<int> columns;
     for (int c = 0; c < level.columnCount(); ++c) {

@@ -94,6 +94,9 @@ public:
     void Form_Resize();
 
 protected:
+    // Fits every shown column no one has sized to its caption and its values; the first show
+    // does it, and a window that builds its columns again after that calls it once they are.
+    void fitUnsizedColumns();
     // Shows the menus the window has put in menubar() on its menu band.
     void showMenuBar();
     const QLoggingCategory& log() const { return m_log; }

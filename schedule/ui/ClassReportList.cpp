@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "lists/cVBALImageList.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/DeleteKey.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -61,6 +62,8 @@ void ClassReportList::setColumns()
     int column = 0;
     for (const ListCode::ColumnDef& def : kReportColumns)
         ListCode::defineColumn(level, ListCode::nextCol(column), def);
+    // Each column at least as wide as its caption.
+    ListCode::fitcolumns(*this, nullptr, {1, 2, 3, 4});
     fillReports(level.column(kReportColumn).style().edit.list());
     fillOutputs(level.column(kOutputColumn).style().edit.list());
     grid().setFilterHidden(kRemoved, true);

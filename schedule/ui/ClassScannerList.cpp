@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/LogCategories.h"
@@ -63,6 +64,8 @@ void ClassScannerList::setColumns()
     int column = 0;
     for (const ListCode::ColumnDef& def : kScannerColumns)
         ListCode::defineColumn(level, ListCode::nextCol(column), def);
+    // Each column at least as wide as its caption.
+    ListCode::fitcolumns(*this, nullptr, {1, 2, 3, 4});
 }
 
 bool ClassScannerList::ticked(int row)

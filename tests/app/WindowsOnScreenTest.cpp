@@ -1,0 +1,279 @@
+// Every main list window and the large record windows, opened as the program opens them (its
+// windows registered as at start-up, the menu bar's commands and the openers) on a 1280×720 and
+// a 1920×1080 screen: each ends inside the screen's free area, and no column caption is cut.
+// The screen is the offscreen platform's, set when a process starts: each size runs in a child.
+#include "billing/ui/BillingWindows.h"
+#include "core/DataLinks.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/ScreenFit.h"
+#include "core/ui/StartupHooks.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "devices/ui/DevicesWindows.h"
+#include "grading/GradingQueries.h"
+#include "grading/ui/GradingWindows.h"
+#include "lists/ui/MainListFrame.h"
+#include "lists/ui/SavedWindows.h"
+#include "members/ui/MembersWindows.h"
+#include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusServices.h"
+#include "platform/grid/ui/GridHeader.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "recurrence/DaysOutOfContract.h"
+#include "reports/ui/ReportsWindows.h"
+#include "schedule/AttendMatrix.h"
+#include "schedule/ClassFees.h"
+#include "schedule/ui/ScheduleWindows.h"
+#include "settings/ui/SettingsWindows.h"
+#include "stock/StockQueries.h"
+#include "stock/ui/StockWindows.h"
+#include "tests/support/ChildTest.h"
+#include "tests/support/ContractSchoolTest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
+#include <functional>
+
+namespace {
+
+// The screen the child runs on: "1280x720"; empty in a run of its own.
+QSize childScreen()
+{
+    const QStringList size = qEnvironmentVariable("TALVORA_SCREEN_SIZE").split(QLatin1Char('x'));
+    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
+}
+
+// The captions a window's lists show cut, the lists on its other tab pages included: a list of
+// the program draws a caption, a shorter text it offers, or the caption cut off with an
+// ellipsis; any other header needs its caption's text and the header's margins.
+QStringList cutCaptions(const QWidget& window)
+{
+    QStringList cut;
+    for (const QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal || header->isHidden() || !header->model())
+            continue;
+        const auto* drawn = qobject_cast<const GridHeader*>(header);
+        const int margins =
+            2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int s = 0; s < header->count(); ++s) {
+            if (header->isSectionHidden(s) || header->sectionSize(s) == 0)
+                continue;
+            const QString caption =
+                header->model()->headerData(s, Qt::Horizontal).toString().trimmed();
+            if (caption.isEmpty())
+                continue;
+            const bool whole = drawn
+                                   ? !drawn->shownText(s).endsWith(QChar(0x2026))
+                                   : header->sectionSize(s) >=
+                                         header->fontMetrics().horizontalAdvance(caption) + margins;
+            if (!whole)
+                cut << QStringLiteral("%1: \"%2\" in %3 px")
+                           .arg(header->parentWidget()->objectName(), caption)
+                           .arg(header->sectionSize(s));
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+class WindowsOnScreenChild : public ContractSchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        ContractSchoolTest::SetUp();
+        if (childScreen().isEmpty())
+            GTEST_SKIP() << "runs only as a child of WindowsOnTheScreen, on a screen of its size";
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), childScreen());
+        m_registered = true;
+
+        school();
+        db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo'), "
+                        "('HQ', 'HQ.far', 'Uptown Hall')");
+        db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                        "('HQ.1', 'HQ.loc'), ('HQ.1', 'HQ.far')");
+        db().execNative("INSERT INTO art (db, k, name, display) VALUES "
+                        "('HQ', 'HQ.karate', 'Karate', 1)");
+        Routines::setUser(QStringLiteral("HQ.1"));
+        DataLinks::reloadlists();
+
+        m_hooks = StartupHooks::hooks();
+        m_services = menus::services();
+        WindowFactory::reset();
+        ListCode::installLayoutHooks();
+        Members::registerWindows();
+        Billing::registerWindows();
+        Devices::registerWindows();
+        Schedule::registerWindows();
+        Grading::registerWindows();
+        Stock::registerWindows();
+        Settings::registerWindows();
+        Reports::registerWindows();
+        Attendance::registerContractQueries();
+        Attendance::registerFeeQueries();
+        Attendance::registerMonthQueries();
+        Grading::registerQueries();
+        Stock::registerQueries();
+        ScreenFit::installForApplication();
+    }
+
+    void TearDown() override
+    {
+        if (m_registered) {
+            closeOpenWindows();
+            ScreenFit::uninstallForApplication();
+            WindowFactory::reset();
+            menus::services() = m_services;
+            StartupHooks::hooks() = m_hooks;
+        }
+        ContractSchoolTest::TearDown();
+    }
+
+    // The member browser, opened as Windows > Student Browser opens it.
+    MainListFrame& browser()
+    {
+        if (m_browser)
+            return *m_browser;
+        PopupMenu bar;
+        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(),
+                            QStringLiteral("HQ.loc"));
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(MemberListKind);
+        m_browser = open.isEmpty() ? nullptr : dynamic_cast<MainListFrame*>(open.first());
+        if (!m_browser)
+            throw std::runtime_error("no member browser");
+        return *m_browser;
+    }
+
+    // Chooses the item of a window's menu bar as the user does.
+    static void choose(MainListFrame& window, const char* key)
+    {
+        PopupMenu& bar = window.menubar();
+        const int index = bar.indexOfKey(QLatin1String(key));
+        if (index == 0 || !bar.choose(index))
+            throw std::runtime_error(std::string("no enabled menu item ") + key);
+    }
+
+    static MainListFrame& listOf(const WindowKindBase& kind)
+    {
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(kind);
+        auto* frame = open.isEmpty() ? nullptr : dynamic_cast<MainListFrame*>(open.last());
+        if (!frame)
+            throw std::runtime_error("no window of kind " + kind.name().toStdString());
+        return *frame;
+    }
+
+private:
+    bool m_registered = false;
+    StartupHooks::Hooks m_hooks;
+    menus::Services m_services;
+    MainListFrame* m_browser = nullptr;
+};
+
+TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
+{
+    struct Opening
+    {
+        const char* what;
+        const WindowKindBase* kind;
+        std::function<void()> open;
+    };
+    const auto menu = [this](const char* key) { return [this, key] { choose(browser(), key); }; };
+    const auto fromSchedule = [this](const char* key) {
+        return [this, key] {
+            choose(browser(), "sched");
+            choose(listOf(ScheduleKind), key);
+        };
+    };
+    const QString member = school().ben;
+    const std::vector<Opening> openings = {
+        {"member browser", &MemberListKind, [this] { browser(); }},
+        {"contracts", &ContractsKind, menu("contracts")},
+        {"items", &StockLibraryKind, menu("stock")},
+        {"packages", &FeesKind, menu("manfees")},
+        {"suppliers and purchase orders", &SuppliersKind, menu("suppliers")},
+        {"reports", &ReportsKind, menu("reports")},
+        {"accounts", &AccountKind, menu("account")},
+        {"schedule", &ScheduleKind, menu("sched")},
+        {"month", &MonthKind, menu("attend")},
+        {"events", &EventKind, menu("event")},
+        {"class-time editor", &ClassNameKind, fromSchedule("add")},
+        {"holiday editor", &HolidayKind, fromSchedule("addholiday")},
+        {"member", &StudentKind, [member] { Routines::openstudent(member, QString()); }},
+        {"transaction", &PaymentKind,
+         [] { Routines::openpayment(QString(), nullptr, -1, nullptr, QString()); }},
+        {"purchase order", &PurchaseOrderKind,
+         [] { Routines::openpurchaseorder(QString(), QString(), nullptr); }},
+        {"item", &StockItemKind, [] { Routines::openstockitem(QString(), QString()); }},
+    };
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.what);
+        ASSERT_NO_THROW(opening.open());
+        QCoreApplication::processEvents();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(*opening.kind);
+        ASSERT_FALSE(open.isEmpty()) << "no window opened";
+        const QWidget* window = open.last();
+        EXPECT_TRUE(window->isVisible());
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
+                                          << frame.width() << "x" << frame.height();
+        EXPECT_EQ(cutCaptions(*window), QStringList());
+    }
+}
+
+TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("screen")},
+                                 {QStringLiteral("x"), 0},
+                                 {QStringLiteral("y"), 0},
+                                 {QStringLiteral("width"), size.width()},
+                                 {QStringLiteral("height"), size.height()},
+                                 {QStringLiteral("logicalDpi"), 96},
+                                 {QStringLiteral("logicalBaseDpi"), 96},
+                                 {QStringLiteral("dpr"), 1}};
+        const QString configuration =
+            QDir(qEnvironmentVariable("TALVORA_HOME")).filePath(name + QStringLiteral(".json"));
+        QFile file(configuration);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}).toJson());
+        file.close();
+
+        QProcessEnvironment env = ChildTest::environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + configuration);
+        env.insert(QStringLiteral("TALVORA_SCREEN_SIZE"), name);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        ChildTest::start(child, QStringLiteral("WindowsOnScreenChild.*"), env);
+        const bool ended = child.waitForFinished(120000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        // What the child reports, without the platform's notes on what it cannot do.
+        QStringList lines = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) {
+            return line.startsWith(QLatin1String("This plugin does not support"));
+        });
+        const std::string output = lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ended) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+}
