@@ -109,6 +109,9 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     m_expanded.recordListState(members, currentRow, QStringLiteral("k"));
     if (defaults())
         ListCode::eventCols(members, artKey, *defaults());
+    // Built again at their default widths: each as wide as its caption at least. The tick
+    // columns that follow keep the width their requirement gives them.
+    fitUnsizedColumns();
     m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
     cRedrawSort frozen;
     frozen.storedisable(members);
@@ -132,8 +135,6 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     fillentrants(details, filter);
     m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
     frozen.enable();
-    // The columns were built again with their default widths.
-    fitUnsizedColumns();
 }
 
 void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)

@@ -3,6 +3,7 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/WindowKind.h"
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
@@ -110,6 +111,9 @@ void MainListFrame::buildBands(const Parts& parts)
     layout->setSpacing(1);
     layout->addWidget(m_cbar);
     layout->addWidget(m_list, 1);
+    // Takes the room of a list the window hides, so the bars stay at the top and the status
+    // bar at the bottom; a shown list takes it all.
+    layout->addStretch(0);
     layout->addWidget(m_sb);
 
     connect(&m_menubar, &PopupMenu::click, this,
@@ -197,6 +201,13 @@ void MainListFrame::showEvent(QShowEvent* event)
         return;
     m_columnsFitted = true;
     fitUnsizedColumns();
+    // A window its user never sized grows to show its columns, within the screen.
+    if (!ListCode::gWinDefaults().hasStoredSize(this)) {
+        const QSize before = size();
+        ListCode::fitwindow(*this, *m_list);
+        if (size() != before)
+            ScreenFit::fit(this);
+    }
 }
 
 void MainListFrame::fitUnsizedColumns()

@@ -19,6 +19,7 @@
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusServices.h"
 #include "platform/grid/ui/GridHeader.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "recurrence/DaysOutOfContract.h"
 #include "reports/ui/ReportsWindows.h"
@@ -83,6 +84,22 @@ QStringList cutCaptions(const QWidget& window)
         }
     }
     return cut;
+}
+
+// The captions of a list's shown columns that end past the list's right edge, out of sight
+// until the user scrolls.
+QStringList pastTheEdge(const GridView& list)
+{
+    QStringList past;
+    const QHeaderView* header = list.header();
+    for (int s = 0; s < header->count(); ++s) {
+        if (header->isSectionHidden(s) || header->sectionSize(s) == 0)
+            continue;
+        if (header->sectionViewportPosition(s) + header->sectionSize(s) >
+            header->viewport()->width())
+            past << header->model()->headerData(s, Qt::Horizontal).toString();
+    }
+    return past;
 }
 
 } // namespace
@@ -230,6 +247,9 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
                                           << frame.width() << "x" << frame.height();
         EXPECT_EQ(cutCaptions(*window), QStringList());
+        // A list window shows all its columns at its first size.
+        if (const auto* frame = dynamic_cast<const MainListFrame*>(window))
+            EXPECT_EQ(pastTheEdge(*frame->list()), QStringList());
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMimeData>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
@@ -179,6 +180,24 @@ TEST_F(MainListFrameTest, AtTheFirstShowEveryColumnShowsItsCaptionAndValuesWhole
     w.hide();
     w.show();
     EXPECT_EQ(top.column(1).width(), 300);
+}
+
+// A window that hides its list (the month window without a class) keeps its bars together at
+// the top and its status bar at the bottom, instead of spreading them over the room.
+TEST_F(MainListFrameTest, AHiddenListLeavesTheBarsAtTheTopAndTheStatusBarAtTheBottom)
+{
+    frmSmallList w;
+    w.resize(600, 500);
+    w.show();
+    w.list()->hide();
+    w.layout()->activate();
+    const QWidget* bars = w.findChild<QWidget*>(QStringLiteral("cbar"));
+    const QWidget* status = w.findChild<QWidget*>(QStringLiteral("sb"));
+    ASSERT_TRUE(bars && status);
+    EXPECT_EQ(bars->height(), bars->sizeHint().height());
+    EXPECT_LE(bars->y(), 1);
+    EXPECT_EQ(status->geometry().bottom(), w.height() - 1);
+    EXPECT_EQ(status->height(), status->sizeHint().height());
 }
 
 TEST_F(MainListFrameTest, HoveringANameShowsItsTipAndTheRestShowNone)
