@@ -177,16 +177,25 @@ QRect DateCalendar::dayRect(const QDate& date) const
     return m_layout.dayRect(date);
 }
 
-QSize DateCalendar::sizeHint() const
+// A day's number is drawn 4 pixels inside its cell on either side; the cells share the width
+// left by the calendar's own margins.
+int DateCalendar::widthForDays(int spareEachDay) const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("00")) * 7 + 60, metrics.height() * 12};
+    const QMargins margins =
+        contentsMargins() + (layout() ? layout()->contentsMargins() : QMargins());
+    return 7 * (metrics.horizontalAdvance(QStringLiteral("00")) + 8 + spareEachDay) +
+           margins.left() + margins.right();
+}
+
+QSize DateCalendar::sizeHint() const
+{
+    return {widthForDays(6), QFontMetrics(font()).height() * 12};
 }
 
 QSize DateCalendar::minimumSizeHint() const
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(QStringLiteral("00")) * 7 + 20, metrics.height() * 10};
+    return {widthForDays(1), QFontMetrics(font()).height() * 10};
 }
 
 void DateCalendar::display(const QDate& date)

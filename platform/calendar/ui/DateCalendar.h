@@ -81,6 +81,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The width at which each day's number fits its cell with spareEachDay pixels to spare.
+    int widthForDays(int spareEachDay) const;
     void display(const QDate& date);
     // A pick by the user: refused when unavailable, else shown and reported.
     void pick(const QDate& date);

@@ -184,3 +184,21 @@ TEST_F(DateCalendarTest, TheDateIsWrittenInTheOrderAndSeparatorGiven)
     calendar->setMonth(9);
     EXPECT_EQ(title->text(), QStringLiteral("2005 Sep"));
 }
+
+// Squeezed by its window to its smallest size, every day's number still shows whole in its cell.
+TEST(DateCalendarSize, AtItsSmallestEachDaysNumberFitsItsCell)
+{
+    DateCalendar calendar;
+    calendar.setDate(QDate(2026, 12, 16));
+    calendar.resize(calendar.minimumSizeHint());
+    calendar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
+    const QFontMetrics metrics(calendar.font());
+    for (int day = 1; day <= 31; ++day) {
+        SCOPED_TRACE(day);
+        const QRect cell = calendar.dayRect(QDate(2026, 12, day));
+        // The number is drawn 4 pixels inside the cell on either side.
+        EXPECT_GE(cell.width() - 8, metrics.horizontalAdvance(QString::number(day)));
+        EXPECT_LE(cell.right(), calendar.width());
+    }
+}
