@@ -84,9 +84,10 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
 void GeneralPage::loadpeople()
 {
     const auto people = DBCalls::gConn().openRecordset(
-        QStringLiteral("SELECT Members.k, [Given Names] & ' ' & [Surname] & ' (' & "
-                       "[Membership Number] & ')' From Members ORDER BY Members.[Given Names], "
-                       "Members.Surname, Members.k"));
+        QStringLiteral("SELECT Members.k, [Given Names] & ' ' & [Surname] & "
+                       "IIf(IsNull([Membership Number]) Or [Membership Number] = '', '', "
+                       "' (' & [Membership Number] & ')') From Members ORDER BY "
+                       "Members.[Given Names], Members.Surname, Members.k"));
     DataLinks::fillcombo(cmbInstructor, *people, false);
 }
 

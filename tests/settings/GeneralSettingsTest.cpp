@@ -40,6 +40,22 @@ TEST_F(GeneralSettingsTest, OpensWithTheStoredSettings)
     EXPECT_FALSE(apply(*dialog)->isEnabled());
 }
 
+TEST_F(GeneralSettingsTest, AnInstructorWithoutANumberIsListedByNameAlone)
+{
+    db().execNative(QStringLiteral("INSERT INTO Members (db, k, [Given Names], Surname, "
+                                   "[Membership Number]) VALUES ('HQ', 'HQ.4', 'Cy', 'Adams', "
+                                   "NULL), ('HQ', 'HQ.5', 'Di', 'Ruiz', '')"));
+    auto dialog = open();
+    QComboBox* instructors = dialog->general()->cmbInstructor;
+    QStringList shown;
+    for (int i = 0; i < instructors->count(); ++i)
+        shown << instructors->itemText(i);
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("Ann Lee (M001)"), QStringLiteral("Ben Ortiz (M002)"),
+                           QStringLiteral("Cleo Park (M003)"), QStringLiteral("Cy Adams"),
+                           QStringLiteral("Di Ruiz")}));
+}
+
 TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSave)
 {
     db().execNative(QStringLiteral(
