@@ -11,6 +11,7 @@
 #include "grading/GradingLog.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
+#include "lists/ui/cDrag.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Error.h"

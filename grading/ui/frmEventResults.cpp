@@ -1,6 +1,7 @@
 // What the instructor records on the grading events window's member grid: the belt reached and
 // the venue graded for, results stepped a belt up or down with the plus and minus keys, and the
 // requirement ticks, one member at a time or for the chosen members at once.
+#include "core/DBCalls.h"
 #include "grading/EventEntries.h"
 #include "grading/GradingLog.h"
 #include "grading/ui/frmEvent.h"

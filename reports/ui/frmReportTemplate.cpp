@@ -2,6 +2,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
+#include "platform/base/Error.h"
 #include "reports/ExtractColumns.h"
 #include "reports/ListTemplate.h"
 #include "reports/ReportTemplates.h"

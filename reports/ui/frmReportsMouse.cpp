@@ -16,6 +16,7 @@
 #include "reports/ui/frmReports.h"
 
 #include <QDrag>
+#include <QMimeData>
 
 namespace {
 

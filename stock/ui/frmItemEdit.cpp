@@ -203,7 +203,7 @@ void frmItemEdit::buildMenus()
         QAction* action = edit->addAction(QString::fromLatin1(caption));
         action->setObjectName(QStringLiteral("mnuedit%1").arg(index++));
         connect(action, &QAction::triggered, this,
-                [this, command] { EventGuard::run([&] { editIcon(command); }); });
+                [this, command = command] { EventGuard::run([&] { editIcon(command); }); });
     }
     layout()->setMenuBar(bar);
 }

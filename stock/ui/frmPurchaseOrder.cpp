@@ -18,6 +18,7 @@
 #include "menus/ui/menusItems.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"

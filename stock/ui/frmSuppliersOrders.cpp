@@ -22,6 +22,8 @@
 #include "stock/ui/PurchaseOrderListEvents.h"
 #include "stock/ui/frmSuppliers.h"
 
+#include <QMimeData>
+
 void frmSuppliers::wireOrders()
 {
     m_poDrag = new cDrag(this);

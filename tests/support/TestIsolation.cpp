@@ -193,7 +193,7 @@ void TestIsolation::restoreEnvironment()
     const auto now = environment();
     for (const auto& [name, value] : now) {
         const bool before = std::any_of(m_environment.begin(), m_environment.end(),
-                                        [&](const auto& v) { return v.first == name; });
+                                        [&own = name](const auto& v) { return v.first == own; });
         if (!before)
             qunsetenv(name.constData());
     }
