@@ -11,6 +11,7 @@ packages=(
     breeze-icon-theme libqt6svg6
     libsane-dev libsane1 qt6-image-formats-plugins
     poppler-utils unzip
+    clang python3
     libcurl4-openssl-dev qtkeychain-qt6-dev
 )
 
