@@ -653,8 +653,9 @@ TEST_F(PaymentCommandsTest, TheBillListFillsTheWindowAndTheAmountPanelKeepsToThe
     QCoreApplication::processEvents();
     const auto lengthened = all();
     for (const auto& [name, place] : widened) {
-        const bool foot = std::find_if(std::begin(atTheFoot), std::end(atTheFoot),
-                                       [&](auto n) { return name == n; }) != std::end(atTheFoot);
+        const bool foot =
+            std::find_if(std::begin(atTheFoot), std::end(atTheFoot),
+                         [&own = name](auto n) { return own == n; }) != std::end(atTheFoot);
         if (foot)
             EXPECT_EQ(lengthened.at(name), place.translated(0, taller)) << name;
         else if (name == "tlstBills")

@@ -332,7 +332,7 @@ TEST_P(ClickSortTest, FollowsTheSortRules)
     EXPECT_TRUE(hasPicture(level, QString::fromLatin1(c.column)));
     for (const auto& [name, order] : c.before) {
         const bool kept = std::any_of(c.after.begin(), c.after.end(),
-                                      [&](const auto& s) { return s.first == name; });
+                                      [&own = name](const auto& s) { return s.first == own; });
         if (!kept && level.columnIndex(name) >= 0)
             EXPECT_FALSE(hasPicture(level, name)) << name.toStdString();
     }

@@ -1,6 +1,7 @@
 #include "reports/modsql.h"
 
 #include "core/DBCalls.h"
+#include "platform/base/Error.h"
 #include "platform/db/Recordset.h"
 #include "reports/cParamList.h"
 #include "tests/reports/ReportCallers.h"

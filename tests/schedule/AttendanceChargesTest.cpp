@@ -3,6 +3,7 @@
 // Anna trains under a signed contract in November; her package bills a monthly fee and a
 // casual lesson, and the Monday class's own fee is the same casual lesson.
 #include "platform/base/Clock.h"
+#include "platform/base/Error.h"
 #include "schedule/RecordAttendance.h"
 #include "schedule/RemoveAttendance.h"
 #include "tests/schedule/AttendanceSchool.h"

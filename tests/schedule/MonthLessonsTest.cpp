@@ -4,6 +4,7 @@
 #include "schedule/MonthLessons.h"
 
 #include "core/Sha256.h"
+#include "platform/base/Error.h"
 #include "schedule/AttendPrint.h"
 #include "schedule/MonthCheckIn.h"
 #include "schedule/RecordAttendance.h"
