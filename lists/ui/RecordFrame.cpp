@@ -5,10 +5,13 @@
 #include "core/ui/WindowKind.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/cWindowDefaults.h"
+#include "platform/datepicker/ui/DatePicker.h"
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QWidget>
 #include <utility>
 
@@ -35,8 +38,73 @@ QString RecordFrame::saveChangesTo(const QString& nameAndEnding)
     return QStringLiteral("Save changes to ") + nameAndEnding;
 }
 
+namespace {
+
+// The date box's name as the user reads it: the caption the window gives it, else its label's
+// text without the mnemonic and colon.
+QString boxName(const QWidget& window, const DatePicker& box)
+{
+    if (!box.accessibleName().isEmpty())
+        return box.accessibleName();
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->buddy() != &box)
+            continue;
+        QString text = label->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return QStringLiteral("date");
+}
+
+DatePicker* firstNonDay(const QWidget& window)
+{
+    for (DatePicker* box : window.findChildren<DatePicker*>()) {
+        if (box->typedNotADate())
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString RecordFrame::typedNonDay() const
+{
+    const DatePicker* box = firstNonDay(*m_window);
+    if (!box)
+        return {};
+    return QStringLiteral("The %1 \"%2\" is not a date. Type a day of the calendar or pick one "
+                          "from the calendar.")
+        .arg(boxName(*m_window, *box), box->typedText());
+}
+
+QString RecordFrame::nonDayTip() const
+{
+    const DatePicker* box = firstNonDay(*m_window);
+    if (!box)
+        return {};
+    return QStringLiteral("The %1 box holds no day of the calendar: type one or pick one from "
+                          "the calendar.")
+        .arg(boxName(*m_window, *box));
+}
+
+bool RecordFrame::datesOrSay() const
+{
+    const QString why = typedNonDay();
+    if (why.isEmpty())
+        return true;
+    Dialogs::inform(QStringLiteral("Not a date"), why, Dialogs::Icon::Critical);
+    if (DatePicker* box = firstNonDay(*m_window))
+        box->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool RecordFrame::saveGuarded()
 {
+    if (!datesOrSay())
+        return false;
     bool saved = false;
     EventGuard::run(m_log, [&] { saved = saveRecord(); });
     return saved;

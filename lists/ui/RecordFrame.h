@@ -36,7 +36,8 @@ public:
     // them. False: the window stays open.
     bool mayclose() override;
     // The save guard: the window's save, with an error shown once and logged; false when it
-    // raised or refused, and the window keeps what the user typed.
+    // raised or refused, or a date box holds a typed text that is no day (said first), and the
+    // window keeps what the user typed.
     bool saveGuarded();
     // Closes the window without the question: after its own OK has saved (a dialog then ends
     // Accepted), or its Cancel has dropped the changes.
@@ -44,6 +45,18 @@ public:
 
     // The usual question: its opening words, then the record's name and the ending given.
     static QString saveChangesTo(const QString& nameAndEnding);
+
+    // The first of the window's date boxes whose typed text is no day, named by the caption the
+    // window gives it (its accessible name) or its label: "The Date of Birth "31/02/1985" is
+    // not a date. ..."; empty when every date box holds a day or nothing. The box keeps its last
+    // day, which must never be saved in the typed text's place.
+    QString typedNonDay() const;
+    // The same for a disabled Save's tip, without the typed text (a box tells its window only
+    // when its text stops or starts being a day): "The Sent box holds no day of the calendar...".
+    QString nonDayTip() const;
+    // Says typedNonDay() in a "Not a date" message and puts the cursor in that box; false when
+    // there was one.
+    bool datesOrSay() const;
 
 protected:
     // `window` is the window itself; `log` names the subsystem in the guard's log lines.

@@ -174,7 +174,6 @@ public:
     // told and the control takes the focus.
     bool checkfilled(QWidget* control, const QString& message, bool messages);
     // A typed date that is no day is refused, naming its box.
-    bool checkdate(DatePicker* picker, const QString& name, bool messages);
     // Whether the member may be saved as it stands; with messages, the user is told what
     // stands in the way.
     virtual bool cansave(bool messages);

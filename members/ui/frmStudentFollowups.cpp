@@ -57,6 +57,9 @@ void frmStudent::buildFollowups()
         callMade[call] = named<DatePicker>(box, QByteArray("callMade_" + index).constData());
         for (DatePicker* picker : {callSched[call], callMade[call]})
             mLocale::applyDateLocale(picker);
+        // Named as the row and column read, for a message about what was typed in them.
+        callSched[call]->setAccessibleName(QStringLiteral("Call %1 Scheduled").arg(call + 1));
+        callMade[call]->setAccessibleName(QStringLiteral("Call %1 Completed").arg(call + 1));
         calls->addWidget(callLabel[call], call + 1, 0);
         calls->addWidget(callSched[call], call + 1, 1);
         calls->addWidget(callMade[call], call + 1, 2);

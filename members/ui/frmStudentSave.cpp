@@ -70,30 +70,13 @@ bool frmStudent::checkfilled(QWidget* control, const QString& message, bool mess
     return filled;
 }
 
-bool frmStudent::checkdate(DatePicker* picker, const QString& name, bool messages)
-{
-    if (!picker->typedNotADate())
-        return true;
-    if (messages) {
-        Dialogs::inform(QStringLiteral("Not a date"),
-                        QStringLiteral("The %1 \"%2\" is not a date. Type a day of the calendar "
-                                       "or pick one from the calendar.")
-                            .arg(name, picker->typedText()),
-                        Dialogs::Icon::Critical);
-        picker->setFocus(Qt::OtherFocusReason);
-    }
-    return false;
-}
-
 bool frmStudent::cansave(bool messages)
 {
     if (!checkfilled(txtgiven, QStringLiteral("A given name is required"), messages) ||
         !checkfilled(txtsurname, QStringLiteral("A surname is required"), messages) ||
         !checkfilled(cmbfamily, QStringLiteral("A Family is required"), messages))
         return false;
-    if (!checkdate(ddob, QStringLiteral("Date of Birth"), messages) ||
-        !checkdate(denroll, QStringLiteral("Enrolment Date"), messages) ||
-        !checkdate(dissued, QStringLiteral("Membership Issued"), messages))
+    if (messages ? !datesOrSay() : !typedNonDay().isEmpty())
         return false;
     if (!logincheck(messages))
         return false;

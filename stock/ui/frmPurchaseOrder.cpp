@@ -245,13 +245,13 @@ void frmPurchaseOrder::retitle()
         caption += QStringLiteral(" - ") + supplier;
     setWindowTitle((changed ? QStringLiteral("*") : QString()) + caption);
     const bool complete = m_header->chosen() && PoLines::hasItemLine(orderLines());
-    Routines::allowCommand(*cmdSave(),
-                           Stock::whySaveNot({m_stale, isclosed, changed,
-                                              !ComboItems::currentKey(cmbVendor()).isEmpty(),
-                                              !ComboItems::currentKey(cmbStockLocation()).isEmpty(),
-                                              PoLines::hasItemLine(orderLines()),
-                                              Stock::PoPayments::incomplete(payments())}));
-    cmdsent()->setEnabled(!m_stale && !issent && complete && !dsent()->isNull());
+    const QString whyNot = Stock::whySaveNot(
+        {m_stale, isclosed, changed, !ComboItems::currentKey(cmbVendor()).isEmpty(),
+         !ComboItems::currentKey(cmbStockLocation()).isEmpty(), PoLines::hasItemLine(orderLines()),
+         Stock::PoPayments::incomplete(payments())});
+    Routines::allowCommand(*cmdSave(), whyNot.isEmpty() ? nonDayTip() : whyNot);
+    cmdsent()->setEnabled(!m_stale && !issent && complete && !dsent()->isNull() &&
+                          !dsent()->typedNotADate());
     chkclosed()->setEnabled(!m_stale && !isclosed);
 }
 
@@ -388,7 +388,7 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
 
 bool frmPurchaseOrder::saveorder(bool sending)
 {
-    if (!PoLines::typedCellsReadableOrSay(orderLines()) ||
+    if (!datesOrSay() || !PoLines::typedCellsReadableOrSay(orderLines()) ||
         !Stock::PoPayments::typedReadableOrSay(payments()))
         return false;
     Stock::PoSave save = saveRecords();

@@ -222,6 +222,60 @@ TEST_F(StudentSaveTest, ADateOfBirthThatIsNoDayIsRefusedNamingItsBoxAndNothingIs
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
+TEST_F(StudentSaveTest, EveryDateBoxHoldingNoDayIsNamedByItsCaptionAndKeepsTheSaveBack)
+{
+    struct Case
+    {
+        const char* box;
+        const char* name;
+        int tab; // where the user finds it
+    };
+    const Case cases[] = {
+        {"denroll", "Enrolment Date", frmStudent::Personal}, // the label of its form row
+        {"dissued", "Membership Issued", frmStudent::Personal},
+        // A grid cell: the caption the window gives it.
+        {"callMade_1", "Call 2 Completed", frmStudent::Contact},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QPointer<frmStudent> nina = newMember();
+        nina->selecttab(c.tab);
+        auto* picker = child<DatePicker>(nina, c.box);
+        ASSERT_NE(picker, nullptr);
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        picker->setDate(QDate(2024, 2, 5));
+        auto* typed = picker->findChild<DateBox*>()->lineEdit();
+        typed->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("30022024"));
+        const qint64 members = count(QStringLiteral("members"));
+        EXPECT_FALSE(child<QPushButton>(nina, "Command1")->isEnabled());
+
+        // Closing and answering Yes to the save question goes through the same check.
+        dialogs().clear();
+        dialogs().answer(Dialogs::Yes);
+        nina->show();
+        EXPECT_FALSE(nina->close());
+        settle();
+        ASSERT_TRUE(nina) << "the window stays with what was typed";
+        ASSERT_EQ(dialogs().messages().size(), 2);
+        EXPECT_EQ(dialogs().messages().at(1).title, QStringLiteral("Not a date"));
+        EXPECT_EQ(dialogs().messages().at(1).text,
+                  QStringLiteral("The %1 \"30/02/2024\" is not a date. Type a day of the calendar "
+                                 "or pick one from the calendar.")
+                      .arg(QLatin1String(c.name)));
+        EXPECT_EQ(count(QStringLiteral("members")), members);
+        EXPECT_EQ(typed->text(), QStringLiteral("30/02/2024"));
+
+        typed->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("29022024"));
+        EXPECT_TRUE(child<QPushButton>(nina, "Command1")->isEnabled());
+        dialogs().clear();
+        dialogs().answer(Dialogs::No);
+        EXPECT_TRUE(nina->close());
+        settle();
+    }
+}
+
 TEST_F(StudentSaveTest, ASavedWindowHoldsTheKeyAndIsClean)
 {
     frmStudent* nina = newMember();

@@ -15,6 +15,7 @@
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
@@ -801,6 +802,43 @@ TEST_F(PurchaseOrderWindowTest, SendingAsksThenBooksAndLocksTheOrder)
                                 "Order' and src = 'HQ.o1'")
                   .toInt(),
               2);
+}
+
+TEST_F(PurchaseOrderWindowTest, ASentDateTypedAsNoDayHoldsSaveBackNamingTheBox)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    w.dsent()->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    w.dsent()->setDate(QDate(2026, 3, 2));
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+    auto* typed = w.dsent()->findChild<DateBox*>()->lineEdit();
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("31022026"));
+
+    const QString why = QStringLiteral("The Sent \"31/02/2026\" is not a date. Type a day of the "
+                                       "calendar or pick one from the calendar.");
+    EXPECT_FALSE(w.cmdSave()->isEnabled());
+    EXPECT_TRUE(w.cmdSave()->toolTip().contains(
+        QStringLiteral("The Sent box holds no day of the calendar")))
+        << w.cmdSave()->toolTip().toStdString();
+    EXPECT_FALSE(w.cmdsent()->isEnabled()) << "the day it holds is not the day typed";
+    // A save asked for otherwise (the close question's Yes) is refused, naming the box.
+    EXPECT_FALSE(w.saveGuarded());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().at(0).title, QStringLiteral("Not a date"));
+    EXPECT_EQ(dialogs.messages().at(0).text, why);
+    EXPECT_EQ(db().scalarNative("select [count] from [PO - Items]").toInt(), 5);
+    EXPECT_TRUE(w.changed);
+
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("28022026"));
+    ASSERT_TRUE(w.cmdSave()->isEnabled());
+    EXPECT_FALSE(w.cmdSave()->toolTip().contains(QStringLiteral("no day")));
+    w.cmdSave()->click();
+    EXPECT_EQ(db().scalarNative("select [count] from [PO - Items]").toInt(), 7);
+    EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
 TEST_F(PurchaseOrderWindowTest, AFailedSaveKeepsTheEditsAndSaysSo)
