@@ -121,16 +121,30 @@ void clamppay(Currency& price, Currency paid, Currency& owing, Currency& pay)
 
 bool checkok(const OkInputs& in)
 {
-    if (!in.received || !in.retained)
-        return false;
+    return whyNotOk(in).isEmpty();
+}
+
+QString whyNotOk(const OkInputs& in)
+{
+    if (!in.received)
+        return QStringLiteral("Enter an amount in Amount Received.");
+    if (!in.retained)
+        return QStringLiteral("Enter an amount in Retained Credit.");
     const Currency received = *in.received;
-    if (in.forMember)
-        return (received + in.creditAvailable).roundCents() >=
-               (*in.retained + in.allocated).roundCents();
+    if (in.forMember) {
+        if ((received + in.creditAvailable).roundCents() >=
+            (*in.retained + in.allocated).roundCents())
+            return {};
+        return QStringLiteral("The Amount Received and the Amount in Credit do not cover what "
+                              "is Allocated and the Retained Credit.");
+    }
     for (const std::optional<bool>& tick : in.supplyTicks)
         if (tick.has_value() && !*tick)
-            return false;
-    return (received - in.change).roundCents() == in.owingnet.roundCents();
+            return QStringLiteral("Tick Supplied on every line: the goods of a sale to someone "
+                                  "who is not a member are handed over now.");
+    if ((received - in.change).roundCents() != in.owingnet.roundCents())
+        return QStringLiteral("The Amount Received less the Change must be what is Owing.");
+    return {};
 }
 
 Currency creditof(const QString& memberk)

@@ -96,6 +96,8 @@ struct OkInputs
 // is not a member must have every goods line handed over and be paid exactly, in whole cents.
 // Never while an amount box holds no amount.
 bool checkok(const OkInputs& in);
+// Why checkok refuses, naming the box or column to mend; empty when it allows.
+QString whyNotOk(const OkInputs& in);
 
 // The member's money no order item has taken yet: payments and payouts less their links.
 // Refunded links and payments to suppliers count nowhere.

@@ -76,8 +76,10 @@ Refit refit(QSize picture, QSize box)
     Refit result;
     const int w = picture.width();
     const int h = picture.height();
-    if (w <= 1 || h <= 1)
+    if (w <= 1 || h <= 1) {
+        result.whyNot = QStringLiteral("Load or acquire a picture first.");
         return result;
+    }
     // A picture smaller than the box (its twips against the picture's pixels) is shown zoomed
     // to fill it one way; a frame of the photo's shape, as large as the picture allows, is
     // proposed the other way. The picture itself keeps its pixels.
@@ -89,6 +91,9 @@ Refit refit(QSize picture, QSize box)
             result.proposal = Rect{0, 0, roundHalfEven(h / 1.2), h};
     }
     result.ok = chunkfile::isphotoshape(h, w);
+    if (!result.ok)
+        result.whyNot = QStringLiteral("The picture is not the shape of a photo: select the part "
+                                       "to keep and Crop it.");
     return result;
 }
 

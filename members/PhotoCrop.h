@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 namespace PhotoCrop {
@@ -56,6 +57,7 @@ Rect proportional(Rect rect, int px, int py, QSize picture);
 struct Refit
 {
     bool ok = false;
+    QString whyNot; // when not ok: what the user must do first
     std::optional<Rect> proposal;
 };
 Refit refit(QSize picture, QSize box = BoxTwips);

@@ -13,6 +13,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -375,10 +376,24 @@ void dlgContract::markchanged()
 
 void dlgContract::enableOK()
 {
+    Routines::allowCommand(*OKButton, whyNotOK());
+}
+
+QString dlgContract::whyNotOK() const
+{
+    if (!m_type)
+        return QStringLiteral("The requirement has no Contract Type: it may have been deleted.");
+    if (!m_option || m_option->billoptionk().isEmpty())
+        return QStringLiteral("Choose the Payment Option.");
+    if (tlstcontractpeople->grid().rowCount() == 0)
+        return QStringLiteral("The contract covers no member: see Members.");
     // A period that ends before it starts would hide conflicts and could never cover a day.
-    OKButton->setEnabled(
-        tlstConflicting->grid().rowCount() == 0 && m_option && !m_option->billoptionk().isEmpty() &&
-        tlstcontractpeople->grid().rowCount() > 0 && m_type && vfrom->date() <= vto->date());
+    if (vfrom->date() > vto->date())
+        return QStringLiteral("The Contract Period must start before it ends.");
+    if (tlstConflicting->grid().rowCount() > 0)
+        return QStringLiteral("The Contract Period overlaps an existing contract: see Conflicting "
+                              "Contracts.");
+    return {};
 }
 
 void dlgContract::refillUncoveredDates()

@@ -69,6 +69,8 @@ private:
     void endChanged();
     void markchanged();
     void enableOK();
+    // What keeps OK disabled, naming the box; empty when the contract may be saved.
+    QString whyNotOK() const;
     void markCoveredDates();
     void refillConflicts();
     void refillSchedule();

@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -235,17 +236,26 @@ void dlgcontractconfig::change()
     enablebuttons();
 }
 
-bool dlgcontractconfig::complete() const
+QString dlgcontractconfig::whyIncomplete() const
 {
-    return !ComboItems::currentKey(cmbContractType).isEmpty() && !m_payerKey.isEmpty() &&
-           !txtDescription->text().trimmed().isEmpty() && tlstcontractpeople->grid().rowCount() > 0;
+    if (txtDescription->text().trimmed().isEmpty())
+        return QStringLiteral("Enter the Description.");
+    if (ComboItems::currentKey(cmbContractType).isEmpty())
+        return QStringLiteral("Choose the Contract Type.");
+    if (m_payerKey.isEmpty())
+        return QStringLiteral("Drag the member who pays onto Bill To.");
+    if (tlstcontractpeople->grid().rowCount() == 0)
+        return QStringLiteral("Drag the members it covers onto Members Covered.");
+    return {};
 }
 
 void dlgcontractconfig::enablebuttons()
 {
-    const bool whole = complete();
-    OKButton->setEnabled(m_changed && whole);
-    cmdSignIt->setEnabled(whole);
+    const QString missing = whyIncomplete();
+    Routines::allowCommand(*OKButton, !missing.isEmpty() ? missing
+                                      : m_changed        ? QString()
+                                                  : QStringLiteral("Nothing has been changed."));
+    Routines::allowCommand(*cmdSignIt, missing);
     cmdSignIt->setText(m_changed ? QStringLiteral("Save and Sign new")
                                  : QStringLiteral("Sign a new Contract"));
 }

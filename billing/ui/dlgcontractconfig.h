@@ -42,7 +42,9 @@ public:
     bool changed() const { return m_changed; }
     const QString& payerKey() const { return m_payerKey; }
     // A type, a payer, a description and at least one covered member.
-    bool complete() const;
+    bool complete() const { return whyIncomplete().isEmpty(); }
+    // The first of those still missing, naming its box; empty when complete.
+    QString whyIncomplete() const;
     // True when written and committed; a failure is shown and the dialog keeps its edits.
     bool save();
 

@@ -8,6 +8,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -330,16 +331,30 @@ void dlgdelayto::vstart_SelChange()
 
 void dlgdelayto::enableok()
 {
-    if (coveronly(m_mode)) {
-        OKButton->setEnabled(true);
-        return;
-    }
+    Routines::allowCommand(*OKButton, coveronly(m_mode) ? QString() : whyNotOk());
+}
+
+QString dlgdelayto::whyNotOk() const
+{
+    if (!amountsReadable(false))
+        return TypedBoxes::refusal({{txtnewremain, QStringLiteral("New Remaining")},
+                                    {txtinstallment, QStringLiteral("Per Instalment")}});
     const Currency remaining = m_newRemaining.roundCents();
     const Currency instalment = m_instalment.roundCents();
     // Without a plan only an explicit nothing-left-to-pay may drop the pending payments.
-    const bool planned = m_chosen >= 0 && remaining > Currency() && instalment > Currency() &&
-                         instalment <= remaining && tlstDates->grid().rowCount() > 0;
-    OKButton->setEnabled((remaining.isZero() || planned) && amountsReadable(false));
+    if (remaining.isZero())
+        return {};
+    if (remaining < Currency())
+        return QStringLiteral("The New Remaining cannot be below zero.");
+    if (m_chosen < 0)
+        return QStringLiteral("Choose the Payment Option.");
+    if (instalment <= Currency())
+        return QStringLiteral("Enter the Per Instalment amount.");
+    if (instalment > remaining)
+        return QStringLiteral("The Per Instalment amount is more than the New Remaining.");
+    if (tlstDates->grid().rowCount() == 0)
+        return QStringLiteral("No payment is planned: see Payments.");
+    return {};
 }
 
 bool dlgdelayto::amountsReadable(bool say) const

@@ -52,6 +52,8 @@ private:
     void optionChosen();
     void refilldates();
     void enableok();
+    // What keeps OK disabled (planning mode), naming the box; empty when the plan may be saved.
+    QString whyNotOk() const;
     // True when both amount boxes hold amounts; with `say`, the first that does not is named.
     bool amountsReadable(bool say) const;
     void amountTyped(QLineEdit* box, Db::Currency& field);

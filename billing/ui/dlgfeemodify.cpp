@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/Session.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "lists/ui/GridRedrawOff.h"
@@ -154,7 +155,8 @@ bool dlgfeemodify::setcontract(const QString& contractKey)
 {
     const bool found = m_schedule.load(contractKey);
     setWindowTitle(found ? m_schedule.caption : QStringLiteral("Fee Modification"));
-    OKButton->setEnabled(found);
+    Routines::allowCommand(*OKButton,
+                           found ? QString() : QStringLiteral("The contract could not be found."));
     m_changed = false;
     m_firstActivation = true;
     repaintSchedule();

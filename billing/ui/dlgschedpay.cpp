@@ -8,6 +8,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
@@ -40,6 +41,9 @@ using EditorControls::addLabel;
 using EditorControls::currencyText;
 
 namespace {
+
+const QString kDownPaymentOver =
+    QStringLiteral("The Down Payment is more than the Total Contract Cost.");
 
 const char* const kWeekdayButtons[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
 
@@ -427,7 +431,7 @@ void dlgschedpay::setText(Text which, const QString& text)
 
 void dlgschedpay::setOkAllowed(bool allowed)
 {
-    OKButton->setEnabled(allowed);
+    Routines::allowCommand(*OKButton, allowed ? QString() : kDownPaymentOver);
 }
 
 void dlgschedpay::change()
@@ -439,17 +443,37 @@ void dlgschedpay::change()
 
 void dlgschedpay::checkok()
 {
+    Routines::allowCommand(*OKButton, whyNotOk());
+}
+
+QString dlgschedpay::whyNotOk() const
+{
+    const QString unreadable = unreadableAmount(false);
+    if (!unreadable.isEmpty())
+        return unreadable;
     const cBillOption& o = m_option;
     const Currency price = o.price.roundCents();
     const Currency down = o.downpayment.roundCents();
-    bool ok = !ComboItems::currentKey(cmbRecordAs).isEmpty() && down >= Currency() &&
-              price >= Currency() && down <= price;
-    if (ok && down < price) {
-        ok = o.installments > 0 && o.perinstallment.roundCents() > Currency() &&
-             (o.perinstallment.roundCents() * (qint64(o.installments) - 1) + down +
-              o.lastpayment.roundCents()) == price;
-    }
-    OKButton->setEnabled(ok && amountsReadable(false));
+    if (ComboItems::currentKey(cmbRecordAs).isEmpty())
+        return QStringLiteral("Choose what to Record As.");
+    if (price < Currency())
+        return QStringLiteral("The Total Contract Cost cannot be below zero.");
+    if (down < Currency())
+        return QStringLiteral("The Down Payment cannot be below zero.");
+    if (down > price)
+        return kDownPaymentOver;
+    if (down == price)
+        return {};
+    if (o.installments <= 0)
+        return QStringLiteral("Enter the # of Installments.");
+    if (o.perinstallment.roundCents() <= Currency())
+        return QStringLiteral("Enter the Installment Value.");
+    if (o.perinstallment.roundCents() * (qint64(o.installments) - 1) + down +
+            o.lastpayment.roundCents() !=
+        price)
+        return QStringLiteral("The Down Payment and the payments do not add up to the Total "
+                              "Contract Cost.");
+    return {};
 }
 
 void dlgschedpay::recalcFrom(QLineEdit* box)
@@ -459,18 +483,26 @@ void dlgschedpay::recalcFrom(QLineEdit* box)
 
 bool dlgschedpay::amountsReadable(bool say) const
 {
-    return TypedBoxes::readableOrSay(
-        {{txtfee, QStringLiteral("Total Contract Cost")},
-         {txtdownpayment, QStringLiteral("Down Payment")},
-         {txtinstallmentvalue, QStringLiteral("Installment Value")},
-         {txtnuminstallments, QStringLiteral("# of Installments"),
-          TypedNumbers::NumberRule::rounded(false)},
-         {txtbeginyr, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(true)},
-         {txtbeginmon, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(true)},
-         {txtbeginday, QStringLiteral("Days after"), TypedNumbers::NumberRule::rounded(true)},
-         {txtweekcount, QStringLiteral("week(s)"), TypedNumbers::NumberRule::rounded(true)},
-         {txtmonthcount, QStringLiteral("month(s)"), TypedNumbers::NumberRule::rounded(true)}},
-        say);
+    return unreadableAmount(say).isEmpty();
+}
+
+QString dlgschedpay::unreadableAmount(bool say) const
+{
+    const std::initializer_list<TypedBoxes::Box> boxes{
+        {txtfee, QStringLiteral("Total Contract Cost")},
+        {txtdownpayment, QStringLiteral("Down Payment")},
+        {txtinstallmentvalue, QStringLiteral("Installment Value")},
+        {txtnuminstallments, QStringLiteral("# of Installments"),
+         TypedNumbers::NumberRule::rounded(false)},
+        {txtbeginyr, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(true)},
+        {txtbeginmon, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(true)},
+        {txtbeginday, QStringLiteral("Days after"), TypedNumbers::NumberRule::rounded(true)},
+        {txtweekcount, QStringLiteral("week(s)"), TypedNumbers::NumberRule::rounded(true)},
+        {txtmonthcount, QStringLiteral("month(s)"), TypedNumbers::NumberRule::rounded(true)}};
+    // Also gives the first refused box its look.
+    if (TypedBoxes::readableOrSay(boxes, say))
+        return {};
+    return TypedBoxes::refusal(boxes);
 }
 
 // --- Edits -------------------------------------------------------------------------------------

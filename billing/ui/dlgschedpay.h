@@ -59,6 +59,8 @@ private:
     void showpayday();
     void choose(QButtonGroup* group, int id);
     void checkok();
+    // What keeps OK disabled, naming the box; empty when the option may be saved.
+    QString whyNotOk() const;
     void recalcFrom(QLineEdit* box);
     void setLockDate(const QDate& date);
     void showLockFormat();
@@ -67,6 +69,8 @@ private:
     // True when every money box shown holds an amount; with `say`, the first that does not is
     // named to the user and takes the focus.
     bool amountsReadable(bool say) const;
+    // The refusal of the first amount box that does not read (with `say`, told to the user).
+    QString unreadableAmount(bool say) const;
     void installmentValueChanged();
     void numInstallmentsChanged();
     void installmentKindChosen(int index);

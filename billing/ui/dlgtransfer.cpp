@@ -8,6 +8,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -234,12 +235,17 @@ void dlgtransfer::optdestext_Click()
     checkok();
 }
 
-bool dlgtransfer::okEnabled() const
+QString dlgtransfer::whyNotOk() const
 {
-    if (TypedNumbers::amount(m_txtamt->text()).value_or(Db::Currency()) <= Db::Currency())
-        return false;
+    const std::optional<Db::Currency> amount = TypedNumbers::amount(m_txtamt->text());
+    if (!amount)
+        return m_txtamt->text().trimmed().isEmpty()
+                   ? QStringLiteral("Enter the Amount.")
+                   : QStringLiteral("The Amount \"%1\" is not an amount.").arg(m_txtamt->text());
+    if (*amount <= Db::Currency())
+        return QStringLiteral("The Amount must be more than zero.");
     if (m_txtDescription->text().trimmed().isEmpty())
-        return false;
+        return QStringLiteral("Enter the Description.");
     const bool srcAcc = m_optsrcacc->isChecked();
     const bool destAcc = m_optdestacc->isChecked();
     const QString source = srcAcc                     ? ComboItems::currentKey(m_cmbacc1)
@@ -248,17 +254,21 @@ bool dlgtransfer::okEnabled() const
     const QString destination = destAcc                     ? ComboItems::currentKey(m_cmbacc2)
                                 : m_optdestext->isChecked() ? m_cmbdest1->currentText()
                                                             : QString();
-    if (source.isEmpty() || destination.isEmpty())
-        return false;
+    if (source.isEmpty())
+        return QStringLiteral("Choose the account or external source under From.");
+    if (destination.isEmpty())
+        return QStringLiteral("Choose the account or external destination under To.");
     if (!srcAcc && !destAcc)
-        return false;
-    return !(srcAcc && destAcc && source == destination);
+        return QStringLiteral("Choose an Account under From or To: one side must be ours.");
+    if (srcAcc && destAcc && source == destination)
+        return QStringLiteral("From and To are the same account.");
+    return {};
 }
 
 void dlgtransfer::checkok()
 {
     TypedBoxes::showReadable(m_txtamt, TypedNumbers::amount(m_txtamt->text()).has_value());
-    m_OKButton->setEnabled(okEnabled());
+    Routines::allowCommand(*m_OKButton, whyNotOk());
 }
 
 void dlgtransfer::OKButton_Click()

@@ -27,7 +27,9 @@ public:
     void setSourceExternal();
     void setDestinationExternal();
 
-    bool okEnabled() const;
+    bool okEnabled() const { return whyNotOk().isEmpty(); }
+    // What keeps OK disabled, naming the box; empty when the transfer may be made.
+    QString whyNotOk() const;
 
     QRadioButton* optsrcacc() const { return m_optsrcacc; }
     QRadioButton* optsrcext() const { return m_optsrcext; }

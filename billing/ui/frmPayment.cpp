@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -293,6 +294,7 @@ void frmPayment::checkok()
                          {}};
     for (int row = 0; row < bills().rowCount(); ++row)
         in.supplyTicks.push_back(supplyTick(row));
-    m_okAllowed = Billing::checkok(in);
-    m_cmdOK->setEnabled(m_okAllowed);
+    const QString whyNot = Billing::whyNotOk(in);
+    m_okAllowed = whyNot.isEmpty();
+    Routines::allowCommand(*m_cmdOK, whyNot);
 }

@@ -47,6 +47,16 @@ bool readableOrSay(std::initializer_list<Box> boxes, bool say)
     return true;
 }
 
+QString refusal(std::initializer_list<Box> boxes)
+{
+    for (const Box& named : boxes) {
+        if (!named.box->isHidden() && !read(named).readable)
+            return TypedNumbers::refusalAt(TypedNumbers::boxPlace(named.caption), named.box->text(),
+                                           named.rule);
+    }
+    return {};
+}
+
 void watch(QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
     QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {

@@ -27,6 +27,8 @@ TypedNumbers::TypedNumber read(const Box& box);
 // True when every box shown reads; otherwise, when `say`, the first that does not is named to
 // the user with what to type, and takes the focus.
 bool readableOrSay(std::initializer_list<Box> boxes, bool say = true);
+// What readableOrSay would say of the first box shown that does not read; empty when all read.
+QString refusal(std::initializer_list<Box> boxes);
 // Keeps the box's look in step with its text as the user types.
 void watch(QLineEdit* box, const TypedNumbers::NumberRule& rule);
 // Reads the box for a save. A count read from the start of the text is put back in the box by

@@ -2,6 +2,7 @@
 
 #include "core/RoutinesUtil.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/scancodectl.h"
 #include "platform/base/Twips.h"
@@ -32,7 +33,7 @@ dlgaddscan::dlgaddscan(scancodectl* owner, QWidget* window) : QDialog(window), m
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setVisible(false);
-    OKButton->setEnabled(false);
+    Routines::allowCommand(*OKButton, QStringLiteral("Scan again to verify the recording."));
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     // Keys are the reader's typing: no button takes them.
@@ -71,7 +72,7 @@ QString dlgaddscan::status() const
 
 void dlgaddscan::verifyfields()
 {
-    OKButton->setEnabled(true);
+    Routines::allowCommand(*OKButton, {});
 }
 
 void dlgaddscan::addtovalues(const QString& code)

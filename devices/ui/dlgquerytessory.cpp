@@ -2,6 +2,7 @@
 
 #include "core/RoutinesUtil.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 
 #include <QHBoxLayout>
@@ -25,8 +26,8 @@ dlgquerytessory::dlgquerytessory(QWidget* owner) : QDialog(owner)
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setEnabled(false);
     OKButton->setDefault(true);
+    setbuttons();
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     tcp = new QTcpSocket(this);
@@ -148,7 +149,11 @@ void dlgquerytessory::tcp_Error()
 
 void dlgquerytessory::setbuttons()
 {
-    OKButton->setEnabled(m_loaded && !lstdev->selectedItems().isEmpty());
+    Routines::allowCommand(*OKButton, !m_loaded
+                                          ? QStringLiteral("The device list is still loading.")
+                                      : lstdev->selectedItems().isEmpty()
+                                          ? QStringLiteral("Select a device in the list.")
+                                          : QString());
 }
 
 void dlgquerytessory::OKButton_Click()

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "members/ui/PageFill.h"
 #include "platform/base/Error.h"
@@ -158,7 +159,7 @@ dlgCrop::dlgCrop(QWidget* parent) : QDialog(parent)
                 EventGuard::run([&] { ib_MouseUp(b, s, x, y); });
             });
     setMouseTracking(true);
-    OKButton->setEnabled(false);
+    Routines::allowCommand(*OKButton, PhotoCrop::refit({}).whyNot);
 }
 
 void dlgCrop::setform(PhotoOwner* owner, bool fromClipboard)
@@ -220,7 +221,7 @@ void dlgCrop::refit()
     const PhotoCrop::Refit fit = PhotoCrop::refit(m_ib.size());
     if (fit.proposal)
         showselection(*fit.proposal);
-    OKButton->setEnabled(fit.ok);
+    Routines::allowCommand(*OKButton, fit.whyNot);
     ib->refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/querypanel/ui/QueryPanel.h"
@@ -331,6 +332,11 @@ void frmReport::refreshCaption()
     else
         setWindowTitle(QStringLiteral("Generate Report: ") + txtname->text());
     const bool hasSql = holdsText(txtsql->toPlainText());
-    btnOK->setEnabled(m_changed && holdsText(txtname->text()) && hasSql);
+    Routines::allowCommand(*btnOK, !holdsText(txtname->text())
+                                       ? QStringLiteral("Enter the Report Name.")
+                                   : !hasSql    ? QStringLiteral("Enter the SQL of the chosen Data "
+                                                                    "Extract.")
+                                   : !m_changed ? QStringLiteral("Nothing has been changed.")
+                                                : QString());
     cmddesigndb->setEnabled(hasSql);
 }

@@ -31,8 +31,9 @@ public:
     virtual void saved() {}
     // The transaction rolled back after save(): the page holds its edits as before the save.
     virtual void rolledBack() {}
-    // Whether the page's rows are complete enough to be saved (Apply and OK follow it).
-    virtual bool ready() const { return true; }
+    // What keeps the page's rows from being saved, naming the box (Apply and OK follow it and
+    // show it in their tips); empty when they are complete.
+    virtual QString notReady() const { return {}; }
 
 signals:
     // An edit that enables Apply.

@@ -211,14 +211,23 @@ void TaxesPage::showtaxes()
     }
 }
 
-bool TaxesPage::taxaccountsset() const
+int TaxesPage::rateWithoutAccount() const
 {
     const Grid& grid = tlstTaxes->grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (grid.text(row, kAccount).isEmpty())
-            return false;
+            return row;
     }
-    return true;
+    return -1;
+}
+
+QString TaxesPage::notReady() const
+{
+    const int row = rateWithoutAccount();
+    if (row < 0)
+        return {};
+    return QStringLiteral("Choose the Account of the tax \"%1\" on the Taxes tab.")
+        .arg(tlstTaxes->grid().text(row, kTaxName));
 }
 
 void TaxesPage::load()

@@ -33,7 +33,8 @@ public:
     void init_taxlist();
     void filltaxes();
     void showtaxes();
-    bool taxaccountsset() const;
+    // The first rate without the ledger account it is booked to; -1 when every rate has one.
+    int rateWithoutAccount() const;
     void taxcommand(int index);
 
     // The handlers of the tab's controls.
@@ -49,7 +50,7 @@ public:
     void save() override;
     void saved() override;
     void rolledBack() override;
-    bool ready() const override { return taxaccountsset(); }
+    QString notReady() const override;
 
     QComboBox* cmbtaxlocation;
     QPushButton* cmdDelTaxLocation;

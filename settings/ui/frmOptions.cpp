@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/HTMLHelp.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/StartupHooks.h"
@@ -35,6 +36,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QString kUnchanged = QStringLiteral("Nothing has been changed.");
+
 struct TabInfo
 {
     const char* caption;
@@ -122,8 +125,8 @@ void frmOptions::Form_Load()
     m_numbers->showexample();
     m_changed = false;
     // Nothing to apply yet; OK saves and closes as it stands.
-    cmdOK->setEnabled(true);
-    cmdApply->setEnabled(false);
+    Routines::allowCommand(*cmdOK, {});
+    Routines::allowCommand(*cmdApply, kUnchanged);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
@@ -134,11 +137,14 @@ void frmOptions::Form_Load()
 void frmOptions::setchanged()
 {
     m_changed = true;
-    bool ready = true;
-    for (const OptionsPage* page : m_pages)
-        ready = ready && page->ready();
-    cmdApply->setEnabled(ready);
-    cmdOK->setEnabled(ready);
+    QString whyNot;
+    for (const OptionsPage* page : m_pages) {
+        whyNot = page->notReady();
+        if (!whyNot.isEmpty())
+            break;
+    }
+    Routines::allowCommand(*cmdApply, whyNot);
+    Routines::allowCommand(*cmdOK, whyNot);
 }
 
 void frmOptions::selectTab(Tab tab)
@@ -256,8 +262,8 @@ void frmOptions::cmdOK_Click()
 void frmOptions::cmdApply_Click()
 {
     saveall();
-    cmdApply->setEnabled(m_changed);
-    cmdOK->setEnabled(m_changed);
+    Routines::allowCommand(*cmdApply, m_changed ? QString() : kUnchanged);
+    Routines::allowCommand(*cmdOK, m_changed ? QString() : kUnchanged);
 }
 
 void frmOptions::cmdCancel_Click()

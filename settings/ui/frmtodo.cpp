@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
 #include "lists/mLocale.h"
@@ -225,8 +226,15 @@ void frmtodo::beginEdit()
          {static_cast<QWidget*>(chkNewTask), static_cast<QWidget*>(txtNotes),
           static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(ctDropDateNewTask)})
         control->setEnabled(true);
-    cmdSave->setEnabled(!txtNewTask->text().trimmed().isEmpty());
+    allowSave();
     txtNewTask->setFocus();
+}
+
+void frmtodo::allowSave()
+{
+    Routines::allowCommand(*cmdSave, txtNewTask->text().trimmed().isEmpty()
+                                         ? QStringLiteral("Type the task in the task box.")
+                                         : QString());
 }
 
 bool frmtodo::editing() const
@@ -246,7 +254,7 @@ void frmtodo::startNewTask()
 
 void frmtodo::subjectChanged()
 {
-    cmdSave->setEnabled(!txtNewTask->text().trimmed().isEmpty());
+    allowSave();
     cmdCancel->setEnabled(true);
 }
 
@@ -256,9 +264,10 @@ void frmtodo::resetEntry()
     setTodoTextColour(txtNewTask, QColor(0xC0, 0xC0, 0xC0));
     txtNotes->setText(kNotesPrompt);
     txtNotes->setEnabled(false);
-    for (QWidget* control : {static_cast<QWidget*>(cmdSave), static_cast<QWidget*>(cmdCancel),
-                             static_cast<QWidget*>(chkNewTask)})
+    for (QWidget* control : {static_cast<QWidget*>(cmdCancel), static_cast<QWidget*>(chkNewTask)})
         control->setEnabled(false);
+    Routines::allowCommand(*cmdSave, QStringLiteral("Click the task box below the list to add "
+                                                    "a task."));
     chkNewTask->setChecked(false);
     ctDropDateNewTask->setDate(kZeroDate);
     ctDropDateNewTask->setEnabled(false);

@@ -76,6 +76,8 @@ private:
     void showOverdue(QTreeWidgetItem* item);
     void rowTicked(QTreeWidgetItem* item);
     void beginEdit();
+    // Save waits for the task's text, and says so in its tip.
+    void allowSave();
     void resetEntry();
     void subjectChanged();
     static bool isOverdue(const QDate& due, bool completed);

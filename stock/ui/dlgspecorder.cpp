@@ -4,6 +4,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
@@ -156,7 +157,7 @@ void dlgspecorder::setup(QWidget* owner, const QString& itemKey, const QVariant&
             setupsizes(memberKey, items->text(QStringLiteral("family")), m_itemKey);
     } else {
         hidesizes();
-        OKButton->setEnabled(false); // nothing to order
+        Routines::allowCommand(*OKButton, QStringLiteral("The item could not be found."));
     }
     if (!memberKey.isEmpty() && !memberName.isEmpty()) {
         chkPerm->setText(QStringLiteral("Record this as default size for ") + memberName);
@@ -201,7 +202,7 @@ void dlgspecorder::setupsizes(const QString& memberKey, const QString& familyKey
             chosen = int(m_sizes.size()) - 1;
     }
     if (chosen < 0) {
-        OKButton->setEnabled(false);
+        Routines::allowCommand(*OKButton, QStringLiteral("Choose a size in the list."));
         return;
     }
     lstsize->setCurrentRow(chosen);
@@ -221,7 +222,7 @@ void dlgspecorder::chooseSize(int index)
     if (index < 0 || index >= int(m_sizes.size()))
         return;
     chkPerm->setEnabled(true);
-    OKButton->setEnabled(true);
+    Routines::allowCommand(*OKButton, {});
     m_itemKey = m_sizes[size_t(index)].itemKey;
     m_prices = m_sizes[size_t(index)].prices;
     m_sizeText = lstsize->item(index)->text();

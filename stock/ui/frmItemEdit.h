@@ -87,7 +87,9 @@ public:
 
     bool changed() const { return m_changed; }
     // Changed, named, filed in a category, and (for a family) made in a size.
-    bool cansave() const;
+    bool cansave() const { return whyNotSave().isEmpty(); }
+    // The first of those still missing, naming its box; empty when the item may be saved.
+    QString whyNotSave() const;
     // Changes that cannot be saved are only dropped or kept; the others are asked about as
     // every record window asks.
     bool mayclose() override;

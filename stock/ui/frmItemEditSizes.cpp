@@ -7,6 +7,7 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -402,25 +403,28 @@ void frmItemEdit::setbuttons(std::optional<bool> scanEnabled)
     cmdDelete->setEnabled(sizes && grid.selectedCount() > 0);
     cmdAdd->setEnabled(sizes && !ComboItems::currentKey(cmbsizegroups).isEmpty());
     scancodes->enabled(scanEnabled.value_or(!sizes || (current >= 0 && sizeTicked(current))));
-    btnOK->setEnabled(cansave());
+    Routines::allowCommand(*btnOK, whyNotSave());
 }
 
-bool frmItemEdit::cansave() const
+QString frmItemEdit::whyNotSave() const
 {
-    if (!m_changed || Routines::trimBlanks(txtname->text()).isEmpty() ||
-        Routines::trimBlanks(cmbcategory->currentText()).isEmpty())
-        return false;
+    if (Routines::trimBlanks(txtname->text()).isEmpty())
+        return QStringLiteral("Enter the Name.");
+    if (Routines::trimBlanks(cmbcategory->currentText()).isEmpty())
+        return QStringLiteral("Choose the Category.");
+    if (!m_changed)
+        return QStringLiteral("Nothing has been changed.");
     if (!chksize->isChecked())
-        return true;
+        return {};
     // A family needs its size group and at least one size it is made in.
     if (ComboItems::currentKey(cmbsizegroups).isEmpty())
-        return false;
+        return QStringLiteral("Choose the Size Group.");
     const Grid& grid = tlstsizes->grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (sizeTicked(row))
-            return true;
+            return {};
     }
-    return false;
+    return QStringLiteral("Tick a size it is made in, in the list of sizes.");
 }
 
 bool frmItemEdit::findfamilywindow()

@@ -205,6 +205,7 @@ TEST(PaymentTotalsTest, TheOkRule)
         const char* what;
         Billing::OkInputs in;
         bool ok;
+        const char* names = nullptr; // the box or column the refusal names
     };
     const std::vector<Case> cases{
         {"member, nothing at hand nor allocated",
@@ -215,10 +216,12 @@ TEST(PaymentTotalsTest, TheOkRule)
          true},
         {"member, allocation above the money",
          {true, money("50"), money("10"), money("20"), money("60.01"), {}, {}, {}},
-         false},
+         false,
+         "Allocated"},
         {"non-member, nothing paid of 100",
          {false, money("0"), money("0"), {}, {}, {}, money("100"), {}},
-         false},
+         false,
+         "Owing"},
         {"non-member, 0.10 and 0.20 paid with 0.30",
          {false,
           money("0.30"),
@@ -231,7 +234,8 @@ TEST(PaymentTotalsTest, TheOkRule)
          true},
         {"non-member, a goods line not handed over",
          {false, money("0.30"), money("0"), {}, money("0.3"), {}, money("0.3"), {true, false}},
-         false},
+         false,
+         "Supplied"},
         {"non-member, lines without a tick box",
          {false, money("12.40"), money("0"), {}, {}, {}, money("12.4"), {std::nullopt, true}},
          true},
@@ -240,13 +244,21 @@ TEST(PaymentTotalsTest, TheOkRule)
          true},
         {"member, the amount received no amount",
          {true, std::nullopt, money("0"), money("500"), {}, {}, {}, {}},
-         false},
+         false,
+         "Amount Received"},
         {"non-member, the retained credit no amount",
          {false, money("12.40"), std::nullopt, {}, {}, {}, money("12.4"), {}},
-         false},
+         false,
+         "Retained Credit"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Billing::checkok(c.in), c.ok) << c.what;
+        const QString why = Billing::whyNotOk(c.in);
+        EXPECT_EQ(why.isEmpty(), c.ok) << c.what;
+        if (c.names)
+            EXPECT_TRUE(why.contains(QLatin1String(c.names)))
+                << c.what << ": " << why.toStdString();
+    }
 }
 
 TEST(PaymentTotalsTest, ClampPayKeepsPayWithinWhatIsOwing)

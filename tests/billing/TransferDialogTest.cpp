@@ -87,21 +87,22 @@ TEST_F(TransferDialogTest, OkNeedsAnAmountADescriptionAndTwoDifferentSidesOneInT
         const char* description;
         Side from, to;
         bool ok;
+        const char* names = nullptr; // what the disabled OK's tip names
     };
     const Case cases[] = {
         {"account to account", "12.50", "Float", Bank, Petty, true},
         {"in from outside", "12.50", "Float", Outside, Bank, true},
         {"out to outside", "12.50", "Float", Bank, Outside, true},
         {"grouped thousands", "1,200.00", "Float", Bank, Petty, true},
-        {"a word after the number", "12.50 abc", "Float", Bank, Petty, false},
-        {"a comma where the cents go", "12,50", "Float", Bank, Petty, false},
-        {"less than half a cent", "0.004", "Float", Bank, Petty, false},
-        {"amount 0", "0", "Float", Bank, Petty, false},
-        {"negative amount", "-5", "Float", Bank, Petty, false},
-        {"no number", "abc", "Float", Bank, Petty, false},
-        {"no description", "12.50", "   ", Bank, Petty, false},
-        {"the same account twice", "12.50", "Float", Bank, Bank, false},
-        {"no source account", "12.50", "Float", NoAccount, Petty, false},
+        {"a word after the number", "12.50 abc", "Float", Bank, Petty, false, "Amount"},
+        {"a comma where the cents go", "12,50", "Float", Bank, Petty, false, "Amount"},
+        {"less than half a cent", "0.004", "Float", Bank, Petty, false, "Amount"},
+        {"amount 0", "0", "Float", Bank, Petty, false, "Amount"},
+        {"negative amount", "-5", "Float", Bank, Petty, false, "Amount"},
+        {"no number", "abc", "Float", Bank, Petty, false, "Amount"},
+        {"no description", "12.50", "   ", Bank, Petty, false, "Description"},
+        {"the same account twice", "12.50", "Float", Bank, Bank, false, "From and To"},
+        {"no source account", "12.50", "Float", NoAccount, Petty, false, "From"},
     };
     for (const Case& c : cases) {
         dlgtransfer dialog;
@@ -116,6 +117,9 @@ TEST_F(TransferDialogTest, OkNeedsAnAmountADescriptionAndTwoDifferentSidesOneInT
         else
             dialog.setDestinationAccount(c.to == Bank ? "HQ.bank" : "HQ.petty");
         EXPECT_EQ(dialog.OKButton()->isEnabled(), c.ok) << c.what;
+        if (c.names)
+            EXPECT_TRUE(dialog.OKButton()->toolTip().contains(QLatin1String(c.names)))
+                << c.what << ": " << dialog.OKButton()->toolTip().toStdString();
     }
 }
 

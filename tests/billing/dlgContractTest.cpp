@@ -62,6 +62,7 @@ protected:
     void setStart(const QDate& day) { control<QDateEdit>(*dialog, "vfrom")->setDate(day); }
     QDate end() { return control<QDateEdit>(*dialog, "vto")->date(); }
     bool okEnabled() { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
+    QString okTip() { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
     QTabWidget* tabs() { return control<QTabWidget>(*dialog, "tabs"); }
     QString status() { return control<QLabel>(*dialog, "sb")->text(); }
     void daysOut(const QString& requirement, const QString& member, const QDate& day)
@@ -115,18 +116,21 @@ TEST_F(dlgContractTest, OkNeedsATypeAnOptionMembersAndAStartNoLaterThanTheEnd)
     ASSERT_TRUE(okEnabled());
     control<QDateEdit>(*dialog, "vto")->setDate(QDate(2024, 11, 14));
     EXPECT_FALSE(okEnabled()) << "end before start";
+    EXPECT_TRUE(okTip().contains(QStringLiteral("Contract Period"))) << okTip().toStdString();
     control<QDateEdit>(*dialog, "vto")->setDate(QDate(2024, 11, 15));
     EXPECT_TRUE(okEnabled()) << "a one-day period";
 
     db().execNative("UPDATE [Contract Type] SET deleted = 45000");
     open(family);
     EXPECT_FALSE(okEnabled()) << "the requirement's type was deleted";
+    EXPECT_TRUE(okTip().contains(QStringLiteral("Contract Type"))) << okTip().toStdString();
 
     db().execNative("UPDATE [Contract Type] SET deleted = NULL");
     db().execNative("UPDATE [contract type bill options] SET deleted = 45000");
     open(family);
     EXPECT_EQ(texts("tlstDates"), QStringList());
     EXPECT_FALSE(okEnabled()) << "no payment option";
+    EXPECT_TRUE(okTip().contains(QStringLiteral("Payment Option"))) << okTip().toStdString();
 }
 
 TEST_F(dlgContractTest, DaysOutInThePeriodAreMarkedCoveredAndHiddenUnlessAllAreShown)

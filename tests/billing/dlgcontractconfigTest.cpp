@@ -277,12 +277,13 @@ TEST_F(dlgcontractconfigTest, BothButtonsNeedATypeAPayerADescriptionAndAMember)
     {
         const char* name;
         bool type, payer, description, members;
+        const char* names; // what both buttons' tips name
     };
     const Case cases[] = {
-        {"no type", false, true, true, true},
-        {"no payer", true, false, true, true},
-        {"no description", true, true, false, true},
-        {"no member", true, true, true, false},
+        {"no type", false, true, true, true, "Contract Type"},
+        {"no payer", true, false, true, true, "Bill To"},
+        {"no description", true, true, false, true, "Description"},
+        {"no member", true, true, true, false, "Members Covered"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +298,11 @@ TEST_F(dlgcontractconfigTest, BothButtonsNeedATypeAPayerADescriptionAndAMember)
         describe(c.description ? QStringLiteral("Plan") : QStringLiteral("   "));
         EXPECT_EQ(buttons(), "Save and Sign new off OK off");
         EXPECT_FALSE(dialog->complete());
+        for (const char* button : {"OKButton", "cmdSignIt"}) {
+            const QString tip = control<QPushButton>(*dialog, button)->toolTip();
+            EXPECT_TRUE(tip.contains(QLatin1String(c.names)))
+                << button << ": " << tip.toStdString();
+        }
     }
 
     select(browserList, {0, 2}, 1);

@@ -25,6 +25,7 @@ protected:
     }
 
     bool okEnabled() const { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
+    QString okTip() const { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
 
     // Each new instalment as "date amount description".
     QStringList planned() const
@@ -190,13 +191,14 @@ TEST_F(dlgdelaytoTest, OkNeedsAPlanOrNothingLeftToPay)
         const char* remaining;
         const char* instalment;
         bool ok;
+        const char* names = nullptr; // what the disabled OK's tip names
     };
     const Case cases[] = {
-        {"no option, something to pay", false, "200.50", "100", false},
+        {"no option, something to pay", false, "200.50", "100", false, "Payment Option"},
         {"no option, nothing to pay", false, "0", "100", true},
-        {"an instalment above what remains", true, "200", "250", false},
-        {"no instalment", true, "200", "0", false},
-        {"less than nothing", true, "-5", "100", false},
+        {"an instalment above what remains", true, "200", "250", false, "Per Instalment"},
+        {"no instalment", true, "200", "0", false, "Per Instalment"},
+        {"less than nothing", true, "-5", "100", false, "New Remaining"},
         {"nothing to pay", true, "0", "0", true},
         {"a plan", true, "200", "100", true},
     };
@@ -211,6 +213,8 @@ TEST_F(dlgdelaytoTest, OkNeedsAPlanOrNothingLeftToPay)
         type(*dialog, "txtnewremain", QString::fromLatin1(c.remaining));
         type(*dialog, "txtinstallment", QString::fromLatin1(c.instalment));
         EXPECT_EQ(okEnabled(), c.ok);
+        if (c.names)
+            EXPECT_TRUE(okTip().contains(QLatin1String(c.names))) << okTip().toStdString();
     }
 }
 

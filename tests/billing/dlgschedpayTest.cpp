@@ -48,6 +48,7 @@ protected:
     }
 
     bool okEnabled() const { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
+    QString okTip() const { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
     QDateEdit* lock() const { return control<QDateEdit>(*dialog, "dlock"); }
     QVariant stored(const QString& column)
     {
@@ -73,16 +74,17 @@ TEST_F(dlgschedpayTest, OkIsAllowedOnlyForACompleteOptionThatAddsUp)
         const char* count;
         bool fee;
         bool ok;
+        const char* names = nullptr; // what the disabled OK's tip names
     };
     const Case cases[] = {
         {"paid in full by the down payment", "500", "500", "7", true, true},
         {"paid in full, no instalments", "500", "500", "0", true, true},
-        {"down payment above the price", "500", "600", "3", true, false},
-        {"negative price", "-5", "0", "3", true, false},
-        {"negative down payment", "500", "-1", "3", true, false},
-        {"no record-as fee", "500", "500", "1", false, false},
+        {"down payment above the price", "500", "600", "3", true, false, "Down Payment"},
+        {"negative price", "-5", "0", "3", true, false, "Total Contract Cost"},
+        {"negative down payment", "500", "-1", "3", true, false, "Down Payment"},
+        {"no record-as fee", "500", "500", "1", false, false, "Record As"},
         {"instalments in odd cents", "549.40", "100.00", "12", true, true},
-        {"no instalments left to pay", "500", "100", "0", true, false},
+        {"no instalments left to pay", "500", "100", "0", true, false, "# of Installments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +93,8 @@ TEST_F(dlgschedpayTest, OkIsAllowedOnlyForACompleteOptionThatAddsUp)
         if (!c.fee)
             control<QComboBox>(*dialog, "cmbRecordAs")->setCurrentIndex(-1);
         EXPECT_EQ(okEnabled(), c.ok);
+        if (c.names)
+            EXPECT_TRUE(okTip().contains(QLatin1String(c.names))) << okTip().toStdString();
     }
     // The odd cents: the last instalment takes what the others leave.
     newOption();

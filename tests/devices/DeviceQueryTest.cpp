@@ -105,6 +105,8 @@ TEST_F(DeviceQueryTest, NothingLoadsBeforeTheLastAnnouncedName)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.devices()->count() == 1; }, 3000));
     EXPECT_FALSE(dialog.devices()->isEnabled());
     EXPECT_EQ(dialog.status(), "Retrieving Devices...");
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.okButton()->toolTip().contains("still loading"));
     server.sendRaw("device|Right\r");
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.devices()->isEnabled(); }, 3000));
     EXPECT_EQ(dialog.status(), "2 Devices Loaded");
@@ -132,6 +134,8 @@ TEST_F(DeviceQueryTest, AnUnlistedCurrentNameWaitsForAClickAndCancelWritesNothin
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.devices()->isEnabled(); }, 3000));
     EXPECT_EQ(dialog.devices()->selectedItems().size(), 0);
     EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.okButton()->toolTip().contains("Select a device in the list"))
+        << dialog.okButton()->toolTip().toStdString();
     QListWidget* list = dialog.devices();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(0)).center());

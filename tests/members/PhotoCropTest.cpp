@@ -55,6 +55,10 @@ TEST(PhotoCrop, OkFollowsThePhotoShapeAndSmallPicturesGetAFrame)
                      std::to_string(c.picture.height()));
         const Refit fit = refit(c.picture);
         EXPECT_EQ(fit.ok, c.ok);
+        EXPECT_EQ(fit.whyNot.isEmpty(), c.ok) << fit.whyNot.toStdString();
+        EXPECT_EQ(fit.whyNot.startsWith(QStringLiteral("Load")),
+                  c.picture.width() <= 1 || c.picture.height() <= 1)
+            << "no picture asks for one; a picture of the wrong shape asks for a crop";
         ASSERT_EQ(fit.proposal.has_value(), c.proposal.has_value());
         if (c.proposal) {
             EXPECT_EQ(*fit.proposal, *c.proposal) << str(*fit.proposal);

@@ -28,6 +28,8 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     EXPECT_EQ(listed(*window), QStringList{"New Extract"});
     EXPECT_EQ(window->tlsttables->currentItem()->text(0), "New Extract");
     EXPECT_FALSE(window->btnOK->isEnabled());
+    EXPECT_TRUE(window->btnOK->toolTip().contains("SQL of the chosen Data Extract"))
+        << window->btnOK->toolTip().toStdString();
     const double perPixel = Twips::twipsPerPixel();
     EXPECT_EQ(window->minimumSize(), QSize(cLimitWindowSize::twipsToPixels(9500, perPixel),
                                            cLimitWindowSize::twipsToPixels(4300, perPixel)));
@@ -36,9 +38,18 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     emit window->txtname->textEdited("Welcome letter");
     EXPECT_EQ(window->windowTitle(), "*Welcome letter");
     EXPECT_FALSE(window->btnOK->isEnabled()) << "no SQL yet";
+    EXPECT_TRUE(window->btnOK->toolTip().contains("SQL of the chosen Data Extract"))
+        << window->btnOK->toolTip().toStdString();
 
     buildActiveMembers(*window);
     ASSERT_TRUE(window->btnOK->isEnabled()) << window->lblresults->text().toStdString();
+    for (const QString name : {QString(), QStringLiteral("Welcome letter")}) {
+        window->txtname->setText(name);
+        emit window->txtname->textEdited(name);
+        EXPECT_EQ(window->btnOK->isEnabled(), !name.isEmpty());
+        EXPECT_EQ(window->btnOK->toolTip().contains("Enter the Report Name."), name.isEmpty())
+            << window->btnOK->toolTip().toStdString();
+    }
     EXPECT_TRUE(window->txtsql->toPlainText().startsWith("SELECT", Qt::CaseInsensitive));
     const qint64 active = countOf("select count(*) from members where active<>0");
     ASSERT_GT(active, 0);

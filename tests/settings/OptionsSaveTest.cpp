@@ -38,7 +38,10 @@ public:
         }
         return true;
     }
-    bool ready() const override { return complete; }
+    QString notReady() const override
+    {
+        return complete ? QString() : QStringLiteral("Fill the stand-in row.");
+    }
     bool refuses = false;
     bool complete = true;
 };

@@ -155,11 +155,16 @@ TEST_F(TaxesTest, ARateNeedsAnAccountBeforeTheDialogCanBeSaved)
     auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
     auto* applyButton = dialog->findChild<QPushButton*>(QStringLiteral("cmdApply"));
     const int id = newRate(*dialog, "Stamp Duty", "1%", QString());
+    const QString why =
+        QStringLiteral("Choose the Account of the tax \"Stamp Duty\" on the Taxes tab.");
     EXPECT_FALSE(applyButton->isEnabled());
     EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(ok->toolTip().contains(why)) << ok->toolTip().toStdString();
+    EXPECT_TRUE(applyButton->toolTip().contains(why));
     commit(*dialog, id, "account", QStringLiteral("HQ.levy"));
     EXPECT_TRUE(applyButton->isEnabled());
     EXPECT_TRUE(ok->isEnabled());
+    EXPECT_FALSE(ok->toolTip().contains(why));
 }
 
 TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)

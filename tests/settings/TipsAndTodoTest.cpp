@@ -195,12 +195,16 @@ TEST_F(TodoListTest, NewAndEditedTasksKeepApostrophesAndEmptyNotesAreNull)
 {
     auto todo = open();
     todo->cmdCancel_Click();
+    EXPECT_TRUE(todo->cmdSave->toolTip().contains(QStringLiteral("task box")));
     todo->startNewTask();
     EXPECT_FALSE(todo->cmdSave->isEnabled());
     type(todo->txtNewTask, QStringLiteral("   "));
     EXPECT_FALSE(todo->cmdSave->isEnabled()) << "spaces are no subject";
+    EXPECT_TRUE(todo->cmdSave->toolTip().contains(QStringLiteral("Type the task in the task box")))
+        << todo->cmdSave->toolTip().toStdString();
     type(todo->txtNewTask, QStringLiteral("Fix O'Brien's gi"));
     EXPECT_TRUE(todo->cmdSave->isEnabled());
+    EXPECT_FALSE(todo->cmdSave->toolTip().contains(QStringLiteral("task box")));
     todo->txtNotes->setText(QStringLiteral("Sensei's note"));
     todo->ctDropDateNewTask->setDate(QDate(2026, 12, 20));
     todo->cmdSave->click();

@@ -18,6 +18,8 @@ TEST_F(ItemEditTest, ANewSingleItemIsStoredWithEverythingAndShownSoOnReopening)
     EXPECT_EQ(child<QComboBox>(editor, "cmbcategory")->currentText(), QStringLiteral("Sparring"));
     QPushButton* ok = child<QPushButton>(editor, "btnOK");
     EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(ok->toolTip().contains(QStringLiteral("Enter the Name.")))
+        << ok->toolTip().toStdString();
 
     child<QCheckBox>(editor, "chksize")->click();
     EXPECT_TRUE(child<QWidget>(editor, "psingle")->isVisible());

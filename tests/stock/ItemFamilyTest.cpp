@@ -344,9 +344,11 @@ TEST_F(ItemFamilyTest, ANewSizeKeepsItsBarcodesAndAFamilyNeedsItsGroup)
     retype(box(editor, "txtname"), QStringLiteral("Headguard"));
     EXPECT_FALSE(child<QPushButton>(editor, "cmdAdd")->isEnabled()) << "no size group yet";
     EXPECT_FALSE(child<QPushButton>(editor, "btnOK")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(editor, "btnOK")->toolTip().contains("Size Group"));
     chooseGroup(editor, QStringLiteral("Uniforms"));
     addSize(editor, QStringLiteral("XL"));
     EXPECT_FALSE(child<QPushButton>(editor, "btnOK")->isEnabled()) << "nothing ticked";
+    EXPECT_TRUE(child<QPushButton>(editor, "btnOK")->toolTip().contains("Tick a size"));
     tick(editor, QStringLiteral("XL"), true);
     current(editor, QStringLiteral("XL"));
     EXPECT_TRUE(codes(editor)->enabled());

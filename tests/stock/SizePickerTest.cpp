@@ -155,6 +155,8 @@ TEST_F(SizePickerTest, TheMembersRecordedSizeIsChosenForAFamilyAndAnItemKeepsIts
         EXPECT_EQ(offered(picker), QStringList({"1", "2", "3"}));
         EXPECT_EQ(chosen(picker), QString::fromLatin1(c.chosen));
         EXPECT_EQ(child<QPushButton>(picker, "OKButton")->isEnabled(), c.okEnabled);
+        EXPECT_EQ(child<QPushButton>(picker, "OKButton")->toolTip().contains("Choose a size"),
+                  !c.okEnabled);
         EXPECT_EQ(child<QCheckBox>(picker, "chkPerm")->isChecked(), c.recordTicked);
         EXPECT_EQ(child<QCheckBox>(picker, "chkPerm")->text(),
                   QStringLiteral("Record this as default size for Kim Park"));
