@@ -229,7 +229,7 @@ QString payerWithHistory(int transactions)
     return payer;
 }
 
-int g_round = 0; // numbers the payments of each prepared transaction
+int g_round = 0; // numbers the payments of each prepared transaction, in every benchmark
 
 // The seconds the ten bills take to save as the payer's `nth` transaction: the history, then the
 // uniform sold, then the bills.
@@ -282,13 +282,14 @@ void BM_SaveTenBillsWithAReturnAllocationAndChange(benchmark::State& state)
 {
     openSchool(int(state.range(0)));
     const LargeSchoolKeys& keys = school().keys();
-    // Rounds go on counting when the benchmark runs again, each with payments of its own.
-    static int round = 0;
+    // The busy members take turns; the payments are numbered on from every earlier round of
+    // either benchmark, since both write into the one school.
+    static int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString payer = keys.busiestMembers.value(round % keys.busiestMembers.size());
+        const QString payer = keys.busiestMembers.value(turn++ % keys.busiestMembers.size());
         Currency kept;
-        std::vector<BillLine> lines = prepare(payer, round++, kept);
+        std::vector<BillLine> lines = prepare(payer, g_round++, kept);
         const Billing::TransactionMoney money = moneyFor(payer, lines, "400", kept);
         state.ResumeTiming();
         if (!Billing::savetransaction(money, lines).saved) {
