@@ -8,18 +8,18 @@
 
 namespace SavedViews {
 
-QString add(const QString& user, const QString& name, const QString& spec)
+QString add(const QString& user, const QString& name, const QString& displays)
 {
     return DBCalls::insertkeyed(
         QStringLiteral("insert into views (db,type,memberk,name,spec) values (?,1,?,?,?)"),
-        {DBCalls::gDB(), user, name, spec}, QStringLiteral("views"), true);
+        {DBCalls::gDB(), user, name, displays}, QStringLiteral("views"), true);
 }
 
-void replace(const QString& viewKey, const QString& spec)
+void replace(const QString& viewKey, const QString& displays)
 {
     Db::updateRecord(DBCalls::gConn(),
                      QStringLiteral("update views set spec=?, updated=? where k=?"),
-                     {spec, Clock::now(), viewKey});
+                     {displays, Clock::now(), viewKey});
 }
 
 void rename(const QList<Name>& views)

@@ -1,5 +1,5 @@
-// The schedule window's saved views: a user's display lists stored under names. A view's spec
-// is its display list, entries joined by "|", each "s" (a member) or "d" (a place) and a key.
+// The schedule window's saved views: a user's display lists stored under names. A display list
+// is its entries joined by "|", each "s" (a member) or "d" (a place) and a key.
 #pragma once
 
 #include <QList>
@@ -7,10 +7,10 @@
 
 namespace SavedViews {
 
-// Stores the spec as a new view of the user under the name; its key.
-QString add(const QString& user, const QString& name, const QString& spec);
-// Stores the spec in place of the view's own; a view gone since is refused.
-void replace(const QString& viewKey, const QString& spec);
+// Stores the display list as a new view of the user under the name; its key.
+QString add(const QString& user, const QString& name, const QString& displays);
+// Stores the display list in place of the view's own; a view gone since is refused.
+void replace(const QString& viewKey, const QString& displays);
 
 struct Name
 {
