@@ -138,6 +138,7 @@ void frmContracts::contracts_repopulate(Grid& grid, Db::Recordset& view, qint32&
     }
     // Once a graded member has been met, a failing cell is passed over and the fill goes on.
     bool skipFailures = false;
+    ListCode::BeltLabels belts;
     const auto step = [&](const auto& write) {
         if (!skipFailures) {
             write();
@@ -203,7 +204,7 @@ void frmContracts::contracts_repopulate(Grid& grid, Db::Recordset& view, qint32&
                     .compare(artKey, Qt::CaseInsensitive) == 0) {
                 step([&] {
                     const QVariant grade = view.value(QStringLiteral("Grade"));
-                    ListCode::showBelt(grid, row, QStringLiteral("Grd"), grade.toString());
+                    belts.show(grid, row, QStringLiteral("Grd"), grade.toString());
                     grid.setValue(row, QStringLiteral("grade"), grade);
                     grid.setValue(row, QStringLiteral("level"),
                                   view.value(QStringLiteral("Level")));

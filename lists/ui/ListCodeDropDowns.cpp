@@ -107,24 +107,45 @@ QIcon beltPicture(const QString& beltKey)
 
 void showBelt(Grid& grid, int row, const QString& columnKey, const QString& beltKey)
 {
+    BeltLabels().show(grid, row, columnKey, beltKey);
+}
+
+const BeltLabels::Label& BeltLabels::labelOf(const QString& beltKey)
+{
+    const auto known = m_labels.constFind(beltKey);
+    if (known != m_labels.constEnd())
+        return *known;
+    Label label;
+    const auto belt = DBCalls::gConn().openRecordset(
+        QStringLiteral("select description, colour from belts where k = ?"), {beltKey});
+    if (!belt->eof()) {
+        label.found = true;
+        label.name = belt->value(QStringLiteral("description"));
+        if (!belt->isNull(QStringLiteral("colour")))
+            label.colour = colourFromNumber(belt->longValue(QStringLiteral("colour")));
+    }
+    return *m_labels.insert(beltKey, label);
+}
+
+void BeltLabels::show(Grid& grid, int row, const QString& columnKey, const QString& beltKey)
+{
     GridStyle& look = grid.cell(row, columnKey).style();
     const QIcon own = storedPicture(beltKey);
     if (!own.isNull() || beltKey.isEmpty() || !DBCalls::gConn().isOpen()) {
         look.picture = beltPicture(beltKey);
         return;
     }
-    const auto belt = DBCalls::gConn().openRecordset(
-        QStringLiteral("select description, colour from belts where k = ?"), {beltKey});
-    if (belt->eof()) {
+    const Label& label = labelOf(beltKey);
+    if (!label.found) {
         look.picture = beltPicture(beltKey);
         return;
     }
     look.picture = QIcon();
-    grid.setValue(row, columnKey, belt->value(QStringLiteral("description")));
-    if (!belt->isNull(QStringLiteral("colour"))) {
+    grid.setValue(row, columnKey, label.name);
+    if (label.colour) {
         // The name on the belt's colour, in black or white as reads on it: a white belt's
         // name stays readable on a white list.
-        const QColor colour = colourFromNumber(belt->longValue(QStringLiteral("colour")));
+        const QColor colour = *label.colour;
         look.backColour = colour;
         const double luminance =
             0.299 * colour.redF() + 0.587 * colour.greenF() + 0.114 * colour.blueF();

@@ -2,11 +2,14 @@
 // locations and the grading events, and the art and belt pictures they show.
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Grid;
 class GridDropDownList;
@@ -35,5 +38,23 @@ QIcon beltPicture(const QString& beltKey);
 // A member's belt in a row's cell: its picture, or for a belt without one its name in its
 // colour, else the "missing" picture.
 void showBelt(Grid& grid, int row, const QString& columnKey, const QString& beltKey);
+
+// showBelt for a fill of many rows: each belt's name and colour read once, not once a row.
+class BeltLabels
+{
+public:
+    void show(Grid& grid, int row, const QString& columnKey, const QString& beltKey);
+
+private:
+    struct Label
+    {
+        bool found = false;
+        QVariant name;
+        std::optional<QColor> colour;
+    };
+    const Label& labelOf(const QString& beltKey);
+
+    QHash<QString, Label> m_labels;
+};
 
 } // namespace ListCode

@@ -321,7 +321,7 @@ private:
             m_skipFailures = true;
             if (m_rs.textOr(QStringLiteral("artk"), QString())
                     .compare(m_how.artk, Qt::CaseInsensitive) == 0) {
-                step([&] { showBelt(m_grid, row, kBelt, m_rs.textOr(kBeltKey, QString())); });
+                step([&] { m_belts.show(m_grid, row, kBelt, m_rs.textOr(kBeltKey, QString())); });
                 step([&] { m_grid.setValue(row, kGrade, m_rs.value(QStringLiteral("Grade"))); });
                 step([&] { m_grid.setValue(row, kLevel, m_rs.value(QStringLiteral("Level"))); });
                 step([&] { m_grid.setValue(row, kBeltKey, m_rs.value(kBeltKey)); });
@@ -372,6 +372,7 @@ private:
     MemberListTotals& m_totals;
     const bool m_search;
     const Icons m_icons;
+    ListCode::BeltLabels m_belts;
     bool m_skipFailures = false;
     QHash<QString, int> m_rowIds; // case-folded member key -> row id
     QSet<int> m_written;          // row ids of the rows this fill wrote
