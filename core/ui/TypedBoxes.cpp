@@ -76,4 +76,16 @@ std::optional<TypedNumbers::TypedNumber> take(QLineEdit* box, const QString& cap
     return number;
 }
 
+qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule)
+{
+    return TypedNumbers::read(box->text(), rule).value.toInt();
+}
+
+void keepLeadingNumber(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        box->setText(QString::number(TypedNumbers::leadingNumber(box->text())));
+    });
+}
+
 } // namespace TypedBoxes

@@ -3,13 +3,13 @@
 #include "controls/spanbar/Spanbar.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUtil.h"
-#include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
@@ -169,9 +169,7 @@ void dlgClassName::wire()
         EventGuard::run(lcSchedule(), [this] { changeinterval(m_cstart, m_cdur); });
     });
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
-    connect(txtpointvalue, &QLineEdit::editingFinished, this, [this] {
-        txtpointvalue->setText(QString::number(TypedNumbers::leadingNumber(txtpointvalue->text())));
-    });
+    TypedBoxes::keepLeadingNumber(txtpointvalue);
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));
     connect(starttime, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {

@@ -32,7 +32,7 @@ const TypedNumbers::NumberRule kStartRule = TypedNumbers::NumberRule::rounded(tr
 
 qint32 startOf(const QLineEdit* box)
 {
-    return TypedNumbers::read(box->text(), kStartRule).value.toInt();
+    return TypedBoxes::count(box, kStartRule);
 }
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
