@@ -342,6 +342,16 @@ double leadingNumber(const QString& text)
     return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
+QString leadingNumberShown(const QString& text)
+{
+    return QString::number(leadingNumber(text));
+}
+
+qint32 countOf(const QString& text, const NumberRule& rule)
+{
+    return read(text, rule).value.toInt();
+}
+
 QString wholeRefusal(const QString& caption, const QString& text)
 {
     return QStringLiteral("\"%1\" holds %2, which is more than can be kept. Type a number "

@@ -169,6 +169,10 @@ std::optional<qint32> leadingWhole(const QString& text);
 // The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3, "1e2" 100), written
 // with a point whatever the locale; 0 when it begins with none.
 double leadingNumber(const QString& text);
+// leadingNumber written as a box shows it ("2.5 points" "2.5", "none" "0").
+QString leadingNumberShown(const QString& text);
+// The whole number a text of counts reads by the rule; 0 when it gives none.
+qint32 countOf(const QString& text, const NumberRule& rule);
 // What to tell the user of a whole-number box whose number does not fit.
 QString wholeRefusal(const QString& caption, const QString& text);
 // An amount as a box shows it before anyone types: no symbol or separators, the locale's

@@ -78,14 +78,13 @@ std::optional<TypedNumbers::TypedNumber> take(QLineEdit* box, const QString& cap
 
 qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
-    return TypedNumbers::read(box->text(), rule).value.toInt();
+    return TypedNumbers::countOf(box->text(), rule);
 }
 
 void keepLeadingNumber(QLineEdit* box)
 {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-        box->setText(QString::number(TypedNumbers::leadingNumber(box->text())));
-    });
+    QObject::connect(box, &QLineEdit::editingFinished, box,
+                     [box] { box->setText(TypedNumbers::leadingNumberShown(box->text())); });
 }
 
 } // namespace TypedBoxes
