@@ -11,12 +11,16 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QLoggingCategory>
+#include <QObject>
 #include <QSet>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace Financials {
@@ -49,6 +53,11 @@ private:
     DueChargeState& m_state;
 };
 
+} // namespace
+
+// Named, not anonymous: a run apart keeps its report in a member.
+namespace DueRun {
+
 struct DueRow
 {
     qint64 id = 0;
@@ -59,6 +68,23 @@ struct DueRow
     std::optional<Db::Currency> amount;
     QString payer;
 };
+
+struct RunReport
+{
+    bool committed = false;
+    QString failure; // what the user is told when the run was rolled back
+    // Another connection held the file past the wait: nothing to tell, the run is tried again.
+    bool locked = false;
+    std::vector<DueRow> unchargeable;
+    std::unique_ptr<Billing::cLedgerBlock> block = std::make_unique<Billing::cLedgerBlock>();
+};
+
+} // namespace DueRun
+
+namespace {
+
+using DueRun::DueRow;
+using DueRun::RunReport;
 
 // What a row lacks for a bill to be raised from it; empty when it can be charged. A row of 0 or
 // less raises no bill, so it needs neither fee nor payer.
@@ -115,20 +141,29 @@ void raiseBill(Billing::cLedgerBlock& block, const DueRow& row, const QDateTime&
             "Unable to save new order items, please quit and check your disk space"));
 }
 
-struct RunReport
+// One run in one transaction on the session's connection, whichever thread it is on. Errors are
+// caught here: the transaction is rolled back before anything is shown, and the report says what
+// went wrong.
+// Runs `work`, noting in the report what it raised instead of letting it through.
+template <typename Work> void noteFailure(RunReport& report, Work&& work)
 {
-    bool committed = false;
-    QString failure; // what the user is told when the run was rolled back
-    std::vector<DueRow> unchargeable;
-};
+    try {
+        work();
+    } catch (const Db::DbError& e) {
+        report.failure = e.message();
+        report.locked = e.isBusy();
+    } catch (const talvora::Error& e) {
+        report.failure = e.message();
+    } catch (const std::exception& e) {
+        report.failure = QString::fromLocal8Bit(e.what());
+    }
+}
 
-// One run in one transaction. Errors are caught here: the transaction is rolled back before
-// anything is shown, and the report says what went wrong.
-RunReport chargeDueRows(WindowsReload reload)
+RunReport chargeDueRows()
 {
     RunReport report;
-    Billing::cLedgerBlock block;
-    try {
+    Billing::cLedgerBlock& block = *report.block;
+    noteFailure(report, [&] {
         Db::Transaction transaction(DBCalls::gConn());
         const QDateTime now = Clock::now();
         for (DueRow& row : dueRows()) {
@@ -146,25 +181,50 @@ RunReport chargeDueRows(WindowsReload reload)
         DBCalls::setsysvar(QStringLiteral("Last Sched Pay"),
                            QString::number(qint64(Db::toSerial(Clock::today()))));
         transaction.commit();
-    } catch (const talvora::Error& e) {
-        report.failure = e.message();
-    } catch (const std::exception& e) {
-        report.failure = QString::fromLocal8Bit(e.what());
-    }
+    });
     if (!report.failure.isEmpty()) {
         qCWarning(lcBilling) << "due contract charges rolled back:" << report.failure;
         return report;
     }
     report.committed = true;
-    DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today()));
-    block.reloadaccounts();
-    if (reload == WindowsReload::Now)
-        reloadall();
     return report;
 }
 
-void tellFailure(const QString& failure)
+// On the UI thread, once a run has committed: what the login caches and the windows show.
+void afterCommit(RunReport& report, WindowsReload reload)
 {
+    DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today()));
+    report.block->reloadaccounts();
+    if (reload == WindowsReload::Now)
+        reloadall();
+}
+
+// What a repeated run found joins the first's report.
+void addRepeat(RunReport& report, RunReport&& again)
+{
+    for (DueRow& row : again.unchargeable)
+        report.unchargeable.push_back(std::move(row));
+    report.failure = std::move(again.failure);
+    report.locked = again.locked;
+}
+
+RunReport chargeDueRowsHere(WindowsReload reload)
+{
+    RunReport report = chargeDueRows();
+    if (report.committed)
+        afterCommit(report, reload);
+    return report;
+}
+
+void tellFailure(const RunReport& report)
+{
+    if (report.failure.isEmpty())
+        return;
+    if (report.locked) {
+        qCWarning(lcBilling) << "due contract charges wait for the next run: the file was busy";
+        return;
+    }
+    const QString& failure = report.failure;
     Dialogs::ask({kCriticalError,
                   failure + QStringLiteral("\r\n\r\nNo contract charge was raised. They are tried "
                                            "again at the next run."),
@@ -208,19 +268,121 @@ bool postduecharges(WindowsReload reload)
         BusyMark mark(s);
         // A request made before this run is served by it.
         s.owed = false;
-        report = chargeDueRows(reload);
+        report = chargeDueRowsHere(reload);
         if (report.committed && s.owed) {
             s.owed = false;
-            RunReport again = chargeDueRows(reload);
-            for (DueRow& row : again.unchargeable)
-                report.unchargeable.push_back(std::move(row));
-            report.failure = again.failure;
+            addRepeat(report, chargeDueRowsHere(reload));
         }
     }
-    if (!report.failure.isEmpty())
-        tellFailure(report.failure);
+    tellFailure(report);
     tellUnchargeable(std::move(report.unchargeable));
     return true;
+}
+
+// --- Apart ---------------------------------------------------------------------------------
+
+struct DueChargesApart::Run
+{
+    // The busy mark, looked up again to be cleared: the login may have ended meanwhile.
+    bool busy = false;
+    RunReport report;                // what is told at the end
+    std::optional<RunReport> latest; // handed over by the thread
+    bool repeated = false;
+    QString path; // the login's file
+    std::thread thread;
+};
+
+DueChargesApart::DueChargesApart(std::function<void()> ended, std::function<bool()> wanted)
+    : m_ended(std::move(ended)), m_wanted(std::move(wanted)),
+      m_context(std::make_unique<QObject>()), m_run(std::make_unique<Run>())
+{
+    DueChargeState& s = dueChargeState();
+    const QString path = DBCalls::gConn().isOpen() ? DBCalls::gConn().path() : QString();
+    if (s.busy || path.isEmpty() || path == QLatin1String(":memory:")) {
+        // Already going, or no file a second connection could share: as postduecharges does.
+        QMetaObject::invokeMethod(
+            m_context.get(),
+            [this] {
+                postduecharges(WindowsReload::Later);
+                end();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    s.busy = true;
+    m_run->busy = true;
+    m_run->path = path;
+    s.owed = false;
+    start();
+}
+
+DueChargesApart::~DueChargesApart()
+{
+    if (m_run->thread.joinable())
+        m_run->thread.join();
+    if (m_run->busy)
+        dueChargeState().busy = false;
+}
+
+void DueChargesApart::start()
+{
+    DBCalls::LoginCopy login = DBCalls::loginCopy();
+    m_running = true;
+    m_run->thread = std::thread([this, login = std::move(login)] {
+        RunReport report;
+        noteFailure(report, [&] {
+            Session::Apart apart;
+            DBCalls::openApart(login);
+            Financials::loadsysaccounts();
+            report = chargeDueRows();
+        });
+        // The thread writes its report before it asks for it to be read, and ends right after.
+        m_run->latest = std::move(report);
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { ranApart(); }, Qt::QueuedConnection);
+    });
+}
+
+void DueChargesApart::ranApart()
+{
+    m_run->thread.join();
+    RunReport report = std::move(*m_run->latest);
+    m_run->latest.reset();
+    const bool wanted = (!m_wanted || m_wanted()) && DBCalls::gConn().isOpen() &&
+                        DBCalls::gConn().path() == m_run->path;
+    if (!wanted) {
+        qCInfo(lcBilling) << "due contract charges ended after their login:"
+                          << (report.committed ? "committed" : "rolled back");
+        m_run->busy = false;
+        dueChargeState().busy = false;
+        end();
+        return;
+    }
+    if (report.committed)
+        afterCommit(report, WindowsReload::Later);
+    const bool repeat = !m_run->repeated && report.committed && dueChargeState().owed;
+    if (m_run->repeated)
+        addRepeat(m_run->report, std::move(report));
+    else
+        m_run->report = std::move(report);
+    if (repeat) {
+        dueChargeState().owed = false;
+        m_run->repeated = true;
+        start();
+        return;
+    }
+    m_run->busy = false;
+    dueChargeState().busy = false;
+    tellFailure(m_run->report);
+    tellUnchargeable(std::move(m_run->report.unchargeable));
+    end();
+}
+
+void DueChargesApart::end()
+{
+    m_running = false;
+    if (m_ended)
+        m_ended();
 }
 
 void setChargesOwed()

@@ -156,6 +156,23 @@ SettingsCache& settings()
     return state().settings;
 }
 
+LoginCopy loginCopy()
+{
+    const State& s = state();
+    return {gConn().path(), s.gDB, s.gRegKey, s.settings, Session::current().user()};
+}
+
+void openApart(const LoginCopy& login)
+{
+    gConn().open(login.path, false);
+    State& s = state();
+    s.gDB = login.site;
+    s.gDBPath = login.path;
+    s.gRegKey = login.regKey;
+    s.settings = login.settings;
+    Session::current().setUser(login.user);
+}
+
 // --- The database -----------------------------------------------------------------------
 
 namespace {

@@ -66,6 +66,20 @@ QString connectstring();
 // of the login go, so that the next login starts from nothing.
 void closedb();
 
+// What work in a session apart (Session::Apart) takes of the login: the file open now, the
+// site code, the cached settings and the user. Read on the UI thread, given on the worker's.
+struct LoginCopy
+{
+    QString path;
+    QString site;
+    QString regKey;
+    SettingsCache settings;
+    QString user;
+};
+LoginCopy loginCopy();
+// Opens the copy's file on the current session's own connection and takes over the rest.
+void openApart(const LoginCopy& login);
+
 // --- System variables -------------------------------------------------------------------
 
 void loadsettings();

@@ -5,10 +5,28 @@
 
 #include <QLoggingCategory>
 
+namespace {
+thread_local Session* apartOnThisThread = nullptr;
+} // namespace
+
 Session& Session::current()
 {
+    if (apartOnThisThread)
+        return *apartOnThisThread;
     static Session session;
     return session;
+}
+
+Session::Apart::Apart() : m_previous(apartOnThisThread)
+{
+    apartOnThisThread = &m_session;
+}
+
+Session::Apart::~Apart()
+{
+    // Its state and connection go while it is still current, as a closing session's do.
+    m_session.end();
+    apartOnThisThread = m_previous;
 }
 
 void Session::reset()

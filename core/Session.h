@@ -14,8 +14,15 @@
 class Session
 {
 public:
-    // The program's one session.
+    // The program's one session, or on a thread that made one apart, that one.
     static Session& current();
+
+    // A session of a worker thread's own, current on that thread while it lives: its own
+    // connection, so that what the work writes is a transaction of its own that never joins one
+    // the windows hold open, and its own module state, loaded again from the file where a module
+    // needs it. Made and ended on the worker thread; the caller opens its connection and gives
+    // it what it needs of the login.
+    class Apart;
 
     // Ends the session: forgets every module's state, newest first, then closes the connection.
     // closedb calls it; tests call it through their fixtures.
@@ -64,4 +71,17 @@ private:
     Db::Connection m_connection;
     QString m_user;
     std::vector<std::pair<std::type_index, std::unique_ptr<PartBase>>> m_parts;
+};
+
+class Session::Apart
+{
+public:
+    Apart();
+    ~Apart();
+    Apart(const Apart&) = delete;
+    Apart& operator=(const Apart&) = delete;
+
+private:
+    Session m_session;
+    Session* m_previous;
 };

@@ -156,6 +156,11 @@ void DayChange::schedule()
 {
     if (!m_run || m_run->scheduled || m_run->checkpoint)
         return;
+    if (m_run->stage < m_run->stages.size()) {
+        const Run::Stage& stage = m_run->stages[m_run->stage];
+        if (stage.job && stage.job->waiting())
+            return;
+    }
     m_run->scheduled = true;
     QTimer::singleShot(0, m_context.get(), [this] { slice(); });
 }
@@ -181,26 +186,35 @@ void DayChange::slice()
         return;
     }
     Run::Stage& stage = run.stages[run.stage];
-    if (stage.job) {
-        if (!run.window && run.started.msecsTo(Clock::now()) >= ProgressAfterMs) {
-            run.window = std::make_unique<frmProgress>();
-            run.window->show();
-        }
-        if (run.window) {
-            run.window->setWindowTitle(stage.job->title());
-            run.window->pb()->setRange(0, qMax(0, stage.job->steps()));
-            run.window->pb()->setValue(qBound(0, stage.job->step(), run.window->pb()->maximum()));
-            run.window->lblmsg()->setText(stage.job->message());
-        }
-    }
-    const bool ok = EventGuard::runLogged(lcDevices(), stage.what, [&stage] {
-        if (!stage.job)
+    showProgress();
+    const quint64 id = run.id;
+    const bool ok = EventGuard::runLogged(lcDevices(), stage.what, [this, &stage, id] {
+        if (!stage.job) {
             stage.job = stage.make();
+            if (stage.job) {
+                stage.job->setWake([this, id] {
+                    if (m_run && m_run->id == id)
+                        schedule();
+                });
+            }
+        }
         if (stage.job && !stage.job->done())
             stage.job->next();
     });
     if (!m_run)
         return;
+    if (ok && stage.job && stage.job->waiting()) {
+        // No slice comes while it waits: the progress is shown when it is due.
+        if (!run.window) {
+            const quint64 id = run.id;
+            const qint64 due = qMax<qint64>(0, ProgressAfterMs - run.started.msecsTo(Clock::now()));
+            QTimer::singleShot(due, m_context.get(), [this, id] {
+                if (m_run && m_run->id == id)
+                    showProgress();
+            });
+        }
+        return;
+    }
     if (!ok || !stage.job || stage.job->done()) {
         if (stage.storedToday && !stage.storedToday())
             run.behind = true;
@@ -216,6 +230,26 @@ void DayChange::slice()
             checkpoint();
     }
     schedule();
+}
+
+void DayChange::showProgress()
+{
+    Run& run = *m_run;
+    if (run.stage >= run.stages.size())
+        return;
+    const Run::Stage& stage = run.stages[run.stage];
+    if (!stage.job)
+        return;
+    if (!run.window && run.started.msecsTo(Clock::now()) >= ProgressAfterMs) {
+        run.window = std::make_unique<frmProgress>();
+        run.window->show();
+    }
+    if (run.window) {
+        run.window->setWindowTitle(stage.job->title());
+        run.window->pb()->setRange(0, qMax(0, stage.job->steps()));
+        run.window->pb()->setValue(qBound(0, stage.job->step(), run.window->pb()->maximum()));
+        run.window->lblmsg()->setText(stage.job->message());
+    }
 }
 
 void DayChange::checkpoint()

@@ -1,8 +1,9 @@
 // The end-of-day jobs of the background window: on the day's first tick (the first login of the
 // day, or just after midnight) members' ratings are recalculated and due contract charges
 // posted, each when its stored day is not today, then every open window reloads once. The run
-// goes a slice at a time through the event loop, so the windows stay in use meanwhile; when it
-// takes longer than a second its progress is shown.
+// goes a slice at a time through the event loop, or waits for work a job does on a thread of its
+// own, so the windows stay in use meanwhile; when it takes longer than a second its progress is
+// shown.
 #pragma once
 
 #include "devices/ui/DayJob.h"
@@ -54,6 +55,7 @@ private:
     struct Run;
     void schedule();
     void slice();
+    void showProgress();
     void checkpoint();
     void finish();
 

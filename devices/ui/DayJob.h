@@ -21,6 +21,21 @@ public:
     virtual int step() const { return 0; }
     virtual int steps() const { return 0; }
 
+    // True while work a slice left going on another thread has not ended; the run then makes no
+    // slice until the job calls wake().
+    virtual bool waiting() const { return false; }
+    void setWake(std::function<void()> wake) { m_wake = std::move(wake); }
+
     // A job of one slice.
     static std::unique_ptr<DayJob> once(const QString& title, std::function<void()> work);
+
+protected:
+    void wake() const
+    {
+        if (m_wake)
+            m_wake();
+    }
+
+private:
+    std::function<void()> m_wake;
 };

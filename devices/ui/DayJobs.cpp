@@ -1,6 +1,7 @@
 #include "devices/ui/DayJobs.h"
 
 #include "billing/DueCharges.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
 #include "schedule/Ratings.h"
@@ -23,6 +24,24 @@ public:
 
 private:
     Attendance::DailyRatingRun m_run;
+};
+
+// The charges raised on a thread of their own, all in one transaction however many are due.
+class ChargesJob : public DayJob
+{
+public:
+    bool done() const override { return m_charges && !m_charges->running(); }
+    void next() override
+    {
+        if (!m_charges)
+            m_charges = std::make_unique<Financials::DueChargesApart>(
+                [this] { wake(); }, [] { return !Routines::closing(); });
+    }
+    bool waiting() const override { return m_charges && m_charges->running(); }
+    QString title() const override { return QStringLiteral("Contract Charges"); }
+
+private:
+    std::unique_ptr<Financials::DueChargesApart> m_charges;
 };
 
 // The windows open when the reload starts; one closed meanwhile is passed over.
@@ -55,8 +74,7 @@ private:
 DayChange::Jobs standard()
 {
     return {[] { return std::make_unique<RatingsJob>(); },
-            DayChange::once([] { Financials::postduecharges(Financials::WindowsReload::Later); },
-                            QStringLiteral("Contract Charges")),
+            [] { return std::make_unique<ChargesJob>(); },
             [] { return std::make_unique<ReloadJob>(); }};
 }
 

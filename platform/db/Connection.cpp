@@ -24,9 +24,10 @@ DbError missingFile(const QString& file, const QString& sql)
     return DbError(QStringLiteral("Could not find file '%1'.").arg(file), SQLITE_CANTOPEN, sql);
 }
 
+// Per thread: a transaction of a worker's own connection does not hold up the windows' writers.
 int& openTransactions()
 {
-    static int count = 0;
+    thread_local int count = 0;
     return count;
 }
 

@@ -152,8 +152,8 @@ QString connectionStringFor(const QString& path);
 // timeout), for work that must commit apart from what the main connection holds.
 std::unique_ptr<Connection> openAux(const Connection& main);
 
-// True while any open connection holds a transaction: background writers (scans, end-of-day
-// jobs) wait for their next tick, and no modal question is asked meanwhile.
+// True while a connection used on this thread holds a transaction: background writers (scans,
+// end-of-day jobs) wait for their next tick, and no modal question is asked meanwhile.
 bool inTransaction();
 
 } // namespace Db

@@ -12,9 +12,10 @@ using Cache = LruCache<std::shared_ptr<const RewrittenStatement>>;
 // while the texts in daily use stay.
 constexpr std::size_t kCacheLimit = 4096;
 
+// A thread's own, so that work on a connection apart needs no lock.
 Cache& cache()
 {
-    static Cache entries(kCacheLimit);
+    thread_local Cache entries(kCacheLimit);
     return entries;
 }
 

@@ -75,9 +75,11 @@ struct RewriteOptions
 class JetRewriter
 {
 public:
-    // Cached per (text, options). Raises DbError on an unsupported construct.
+    // Cached per (text, options), each thread its own cache. Raises DbError on an unsupported
+    // construct.
     static std::shared_ptr<const RewrittenStatement> rewrite(const QString& jetSql,
                                                              const RewriteOptions& options = {});
+    // This thread's cache.
     static void clearCache();
 };
 

@@ -1,6 +1,7 @@
 // The due contract charges: each due, uncharged schedule row becomes one order of the payer with
 // its sale booked, exactly once; rows not yet due wait; a failure leaves nothing behind; a call
-// during a run is answered False and served by the run repeating.
+// during a run is answered False and served by the run repeating. The same, run here and on a
+// thread and connection of its own (the day's run).
 #include "billing/DueCharges.h"
 
 #include "billing/Financials.h"
@@ -10,8 +11,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "tests/billing/LedgerTest.h"
 
+#include <QCoreApplication>
 #include <functional>
 
 namespace {
@@ -58,9 +61,36 @@ private:
 
 } // namespace
 
+enum class Way
+{
+    Here,
+    Apart
+};
+
+const char* nameOf(Way way)
+{
+    return way == Way::Here ? "here" : "apart";
+}
+
 class DueChargesTest : public LedgerTest
 {
 protected:
+    // A run to its end: postduecharges, or the run apart with the event loop until it has ended.
+    static void run(Way way)
+    {
+        if (way == Way::Here) {
+            EXPECT_TRUE(Financials::postduecharges());
+            return;
+        }
+        bool ended = false;
+        Financials::DueChargesApart apart([&ended] { ended = true; });
+        EXPECT_TRUE(apart.running());
+        for (int turn = 0; turn < 1000 && !ended; ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(apart.running());
+    }
+
     void SetUp() override
     {
         LedgerTest::SetUp();
@@ -185,56 +215,66 @@ TEST_F(DueChargesTest, EachDueRowBecomesOneBookedOrderOfThePayer)
          sale,
          {"Kim's 1st Instalment'); delete from ledger; -- " + m_now}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearRun();
-        for (const Due& due : c.due)
-            schedule(due);
+    for (const Way way : {Way::Here, Way::Apart})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(nameOf(way));
+            SCOPED_TRACE(c.name);
+            clearRun();
+            DBCalls::settings().gLastSchedPay = 0;
+            for (const Due& due : c.due)
+                schedule(due);
 
-        EXPECT_TRUE(Financials::postduecharges());
-        EXPECT_EQ(bills(), c.bills);
-        EXPECT_EQ(orderCount(), c.bills.size()) << "one order per charged row";
-        EXPECT_EQ(postedRows(), c.ledger);
-        EXPECT_EQ(postedTotal(), Db::Currency());
-        EXPECT_EQ(marks(), c.marks);
-        EXPECT_EQ(lastSchedPay(), "45611");
-        EXPECT_EQ(DBCalls::settings().gLastSchedPay, 45611);
-        EXPECT_TRUE(dialogs().messages().isEmpty());
+            run(way);
+            EXPECT_EQ(bills(), c.bills);
+            EXPECT_EQ(orderCount(), c.bills.size()) << "one order per charged row";
+            EXPECT_EQ(postedRows(), c.ledger);
+            EXPECT_EQ(postedTotal(), Db::Currency());
+            EXPECT_EQ(marks(), c.marks);
+            EXPECT_EQ(lastSchedPay(), "45611");
+            EXPECT_EQ(DBCalls::settings().gLastSchedPay, 45611);
+            EXPECT_TRUE(dialogs().messages().isEmpty());
 
-        EXPECT_TRUE(Financials::postduecharges()) << "a second run";
-        EXPECT_EQ(bills(), c.bills) << "charges nothing again";
-        EXPECT_EQ(postedRows(), c.ledger);
-    }
+            run(way);
+            EXPECT_EQ(bills(), c.bills) << "a second run charges nothing again";
+            EXPECT_EQ(postedRows(), c.ledger);
+        }
 }
 
 TEST_F(DueChargesTest, RowsLackingAFeeAPayerOrAnAmountWaitAndAreReportedOnce)
 {
     contract("HQ.c2", QVariant());
-    schedule({kNov1, "No fee", QVariant()});
-    schedule({kNov1, "No payer", "HQ.fee", 110.0, "HQ.c2"});
-    schedule({kNov1, "No amount", "HQ.fee", QVariant()});
-    schedule({kNov10, "Good"});
+    for (const Way way : {Way::Here, Way::Apart}) {
+        SCOPED_TRACE(nameOf(way));
+        // A login of its own: each row is reported once a session.
+        clearRun();
+        newSession(QStringLiteral("HQ.staff"));
+        ASSERT_TRUE(Financials::loadsysaccounts().isEmpty());
+        schedule({kNov1, "No fee", QVariant()});
+        schedule({kNov1, "No payer", "HQ.fee", 110.0, "HQ.c2"});
+        schedule({kNov1, "No amount", "HQ.fee", QVariant()});
+        schedule({kNov10, "Good"});
 
-    EXPECT_TRUE(Financials::postduecharges());
-    EXPECT_EQ(marks(), QStringList({"No fee -", "No payer -", "No amount -", "Good " + m_now}));
-    EXPECT_EQ(orderCount(), 1);
-    EXPECT_EQ(postedTotal(), Db::Currency());
-    EXPECT_EQ(lastSchedPay(), "45611");
-    const auto messages = dialogs().messages();
-    ASSERT_EQ(messages.size(), 1) << "one report for the run";
-    EXPECT_EQ(messages[0].title, "Contract Charges");
-    EXPECT_EQ(messages[0].icon, Dialogs::Icon::Warning);
-    for (const char* line : {"No fee, due 2024-11-01 on contract HQ.c1: it has no fee",
-                             "No payer, due 2024-11-01 on contract HQ.c2: its contract has no "
-                             "paying member",
-                             "No amount, due 2024-11-01 on contract HQ.c1: it has no amount"})
-        EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(line))) << line;
-    EXPECT_FALSE(messages[0].text.contains("Good"));
+        run(way);
+        EXPECT_EQ(marks(), QStringList({"No fee -", "No payer -", "No amount -", "Good " + m_now}));
+        EXPECT_EQ(orderCount(), 1);
+        EXPECT_EQ(postedTotal(), Db::Currency());
+        EXPECT_EQ(lastSchedPay(), "45611");
+        const auto messages = dialogs().messages();
+        ASSERT_EQ(messages.size(), 1) << "one report for the run";
+        EXPECT_EQ(messages[0].title, "Contract Charges");
+        EXPECT_EQ(messages[0].icon, Dialogs::Icon::Warning);
+        for (const char* line : {"No fee, due 2024-11-01 on contract HQ.c1: it has no fee",
+                                 "No payer, due 2024-11-01 on contract HQ.c2: its contract has no "
+                                 "paying member",
+                                 "No amount, due 2024-11-01 on contract HQ.c1: it has no amount"})
+            EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(line))) << line;
+        EXPECT_FALSE(messages[0].text.contains("Good"));
 
-    dialogs().clear();
-    EXPECT_TRUE(Financials::postduecharges());
-    EXPECT_TRUE(dialogs().messages().isEmpty()) << "reported once";
-    EXPECT_EQ(orderCount(), 1);
+        dialogs().clear();
+        run(way);
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << "reported once";
+        EXPECT_EQ(orderCount(), 1);
+    }
 }
 
 TEST_F(DueChargesTest, AFailureMidRunLeavesNothingAndTheNextRunWorks)
@@ -259,35 +299,38 @@ TEST_F(DueChargesTest, AFailureMidRunLeavesNothingAndTheNextRunWorks)
          "BEGIN SELECT RAISE(IGNORE); END",
          "Unable to save new order items, please quit and check your disk space"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearRun();
-        schedule({kNov1, "First"});
-        schedule({kNov10, "Second"});
-        db().execNative(QString::fromLatin1(c.trigger));
-        {
-            TransactionWatch watch;
-            EXPECT_TRUE(Financials::postduecharges());
-            EXPECT_EQ(watch.openDuring, QList<bool>{false}) << "rolled back before telling";
-        }
-        EXPECT_EQ(orderCount(), 0);
-        EXPECT_TRUE(bills().isEmpty());
-        EXPECT_EQ(ledgerRowCount(), 0);
-        EXPECT_EQ(marks(), QStringList({"First -", "Second -"}));
-        EXPECT_EQ(lastSchedPay(), "45000");
-        const auto messages = dialogs().messages();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].title, "Critical Error");
-        EXPECT_EQ(messages[0].icon, Dialogs::Icon::Critical);
-        EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(c.told))) << messages[0].text.toStdString();
+    for (const Way way : {Way::Here, Way::Apart})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(nameOf(way));
+            SCOPED_TRACE(c.name);
+            clearRun();
+            schedule({kNov1, "First"});
+            schedule({kNov10, "Second"});
+            db().execNative(QString::fromLatin1(c.trigger));
+            {
+                TransactionWatch watch;
+                run(way);
+                EXPECT_EQ(watch.openDuring, QList<bool>{false}) << "rolled back before telling";
+            }
+            EXPECT_EQ(orderCount(), 0);
+            EXPECT_TRUE(bills().isEmpty());
+            EXPECT_EQ(ledgerRowCount(), 0);
+            EXPECT_EQ(marks(), QStringList({"First -", "Second -"}));
+            EXPECT_EQ(lastSchedPay(), "45000");
+            const auto messages = dialogs().messages();
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].title, "Critical Error");
+            EXPECT_EQ(messages[0].icon, Dialogs::Icon::Critical);
+            EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(c.told)))
+                << messages[0].text.toStdString();
 
-        db().execNative(QStringLiteral("DROP TRIGGER fail"));
-        EXPECT_TRUE(Financials::postduecharges()) << "the busy mark was cleared";
-        EXPECT_EQ(marks(), QStringList({"First " + m_now, "Second " + m_now}));
-        EXPECT_EQ(orderCount(), 2);
-        EXPECT_EQ(postedTotal(), Db::Currency());
-        EXPECT_EQ(lastSchedPay(), "45611");
-    }
+            db().execNative(QStringLiteral("DROP TRIGGER fail"));
+            run(way); // the busy mark was cleared
+            EXPECT_EQ(marks(), QStringList({"First " + m_now, "Second " + m_now}));
+            EXPECT_EQ(orderCount(), 2);
+            EXPECT_EQ(postedTotal(), Db::Currency());
+            EXPECT_EQ(lastSchedPay(), "45611");
+        }
 }
 
 TEST_F(DueChargesTest, ACallDuringARunIsAnsweredFalseAndServedByOneRepeat)
@@ -318,4 +361,53 @@ TEST_F(DueChargesTest, ACallDuringARunIsAnsweredFalseAndServedByOneRepeat)
     EXPECT_TRUE(Financials::postduecharges());
     EXPECT_EQ(reloads, 3) << "no repeat without a request";
     EXPECT_EQ(orderCount(), 2);
+}
+
+TEST_F(DueChargesTest, ARunApartWaitsForASaveHoldingTheFileAndChargesWhatItSaved)
+{
+    schedule({kNov1, "1st Instalment"});
+    DBCalls::settings().gLastSchedPay = 0;
+    bool ended = false;
+    std::optional<Financials::DueChargesApart> apart;
+    {
+        // A window's save holds the file while the run starts; the run's thread waits for it.
+        Db::Transaction save(db());
+        schedule({kNov10, "Signed meanwhile"});
+        apart.emplace([&ended] { ended = true; });
+        EXPECT_FALSE(Financials::postduecharges()) << "a run is in progress";
+        save.commit();
+    }
+    EXPECT_FALSE(Db::inTransaction()) << "the run's transaction is not the windows'";
+    for (int turn = 0; turn < 1000 && !ended; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(marks(), QStringList({"1st Instalment " + m_now, "Signed meanwhile " + m_now}));
+    EXPECT_EQ(orderCount(), 2);
+    EXPECT_EQ(postedTotal(), Db::Currency());
+    EXPECT_EQ(lastSchedPay(), "45611");
+    EXPECT_EQ(DBCalls::settings().gLastSchedPay, 45611) << "the login's own settings";
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_TRUE(Financials::postduecharges()) << "the busy mark was cleared";
+    EXPECT_EQ(orderCount(), 2);
+}
+
+TEST_F(DueChargesTest, ACallDuringARunApartIsServedByOneRepeat)
+{
+    schedule({kNov1, "1st Instalment"});
+    int reloads = 0;
+    Financials::setWindowsReloader([&reloads] { ++reloads; });
+    bool ended = false;
+    Financials::DueChargesApart apart([&ended] { ended = true; });
+    // A contract signed while the run goes, with a down payment due today.
+    schedule({kToday, "Down Payment"});
+    EXPECT_FALSE(Financials::postduecharges());
+    Financials::setChargesOwed();
+    for (int turn = 0; turn < 1000 && !ended; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(Financials::chargesOwed());
+    EXPECT_EQ(marks(), QStringList({"1st Instalment " + m_now, "Down Payment " + m_now}));
+    EXPECT_EQ(orderCount(), 2);
+    EXPECT_EQ(postedTotal(), Db::Currency());
+    EXPECT_EQ(reloads, 0) << "the day's run reloads the windows itself";
 }

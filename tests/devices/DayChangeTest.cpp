@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -323,6 +325,79 @@ TEST_F(DayChangeTest, TicksWhileTheRunGoesNeitherStartItAgainNorRunAJobTwice)
     journal.clear();
     tickThrough(day);
     EXPECT_TRUE(journal.isEmpty());
+}
+
+// Work left going on a thread of its own by its one slice, until the test lets it end; the slice
+// takes two seconds on the clock, so the progress is due at once.
+class WorkApart : public DayJob
+{
+public:
+    WorkApart(std::shared_future<void> release, int& slices, QObject* context)
+        : m_release(std::move(release)), m_slices(slices), m_context(context)
+    {}
+    ~WorkApart() override
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool done() const override { return m_ended; }
+    void next() override
+    {
+        if (m_slices++ > 0)
+            return;
+        Clock::setFixed(Clock::now().addSecs(2));
+        m_thread = std::thread([this] {
+            m_release.wait();
+            QMetaObject::invokeMethod(
+                m_context,
+                [this] {
+                    m_ended = true;
+                    wake();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    bool waiting() const override { return m_thread.joinable() && !m_ended; }
+    QString title() const override { return QStringLiteral("Apart"); }
+
+private:
+    std::shared_future<void> m_release;
+    int& m_slices;
+    QObject* m_context;
+    std::thread m_thread;
+    bool m_ended = false;
+};
+
+TEST_F(DayChangeTest, AJobWaitingOnWorkApartGetsNoSliceUntilItWakesAndShowsItsProgress)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    int slices = 0;
+    QObject context;
+    DayChange::Jobs jobs = recordingJobs();
+    jobs.postDueCharges = [&] {
+        journal << "charges";
+        return std::make_unique<WorkApart>(released, slices, &context);
+    };
+    DBCalls::settings().gLastRatings = today();
+    DBCalls::settings().gLastSchedPay = today() - 1;
+    DayChange day(jobs);
+    day.tick();
+    for (int turn = 0; turn < 1000 && !(day.progress() && day.progress()->isVisible()); ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(day.progress());
+    EXPECT_EQ(day.progress()->windowTitle(), "Apart");
+    // No slice while it waits: a second one would start the work again.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(slices, 1);
+    EXPECT_TRUE(day.running());
+
+    release.set_value();
+    finish(day);
+    EXPECT_EQ(slices, 1);
+    EXPECT_EQ(journal, QStringList({"charges", "reload"}));
+    EXPECT_EQ(day.progress(), nullptr);
 }
 
 // A main window, so that the closing check lets the program go on.
