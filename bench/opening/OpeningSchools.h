@@ -2,8 +2,10 @@
 #pragma once
 
 #include "bench/support/LargeSchool.h"
+#include "platform/db/Connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <map>
 
@@ -24,6 +26,23 @@ inline const QString& school(int members)
         it = written.emplace(members, file).first;
     }
     return it->second;
+}
+
+// The school of `members` copied to `target`, as the program opens it: without the first-run
+// wizard and without a login.
+inline void placeForStart(int members, const QString& target)
+{
+    QFile::remove(target);
+    QFile::copy(school(members), target);
+    Db::Connection conn;
+    conn.open(target, false);
+    conn.execNative(QStringLiteral("delete from members where k = 'NEWINSTALL'"));
+    const QString instructor =
+        conn.scalarNative(QStringLiteral("select k from members order by id limit 1")).toString();
+    conn.execNative(QStringLiteral("update [System Variables] set value = ?1 where variable = "
+                                   "'Instructor'"),
+                    {instructor});
+    conn.execNative(QStringLiteral("update members set canlogin = 0"));
 }
 
 } // namespace OpeningSchools

@@ -9,11 +9,9 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/frmLoadup.h"
 #include "members/ui/MembersWindows.h"
-#include "platform/db/Connection.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -28,22 +26,11 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The home folder's database is the school; it opens without the first-run wizard.
+// The home folder's database is the school.
 void placeSchool(int members)
 {
     const QString home = QString::fromLocal8Bit(qgetenv("TALVORA_HOME"));
-    const QString target = QDir(home).filePath(QStringLiteral("data.kvd"));
-    QFile::remove(target);
-    QFile::copy(OpeningSchools::school(members), target);
-    Db::Connection conn;
-    conn.open(target, false);
-    conn.execNative(QStringLiteral("delete from members where k = 'NEWINSTALL'"));
-    const QString instructor =
-        conn.scalarNative(QStringLiteral("select k from members order by id limit 1")).toString();
-    conn.execNative(QStringLiteral("update [System Variables] set value = ?1 where variable = "
-                                   "'Instructor'"),
-                    {instructor});
-    conn.execNative(QStringLiteral("update members set canlogin = 0"));
+    OpeningSchools::placeForStart(members, QDir(home).filePath(QStringLiteral("data.kvd")));
 }
 
 void endRoad()

@@ -215,6 +215,10 @@ void afterlogin()
     if (frmLoadup* window = splash())
         window->unload();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // How long a start takes to a window staff can use: QT_LOGGING_RULES turns it on.
+    if (QWidget* shown = gMainWindow())
+        qCInfo(lcStartupShown) << "the first main window is shown:"
+                               << shown->metaObject()->className();
 
     if (h.loadCashDrawer)
         h.loadCashDrawer();

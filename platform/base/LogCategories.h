@@ -9,6 +9,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcGrid)         // talvora.grid
 Q_DECLARE_LOGGING_CATEGORY(lcImageBox)     // talvora.imagebox
 Q_DECLARE_LOGGING_CATEGORY(lcAcquire)      // talvora.acquire: scanners
 Q_DECLARE_LOGGING_CATEGORY(lcStartup)      // talvora.startup
+Q_DECLARE_LOGGING_CATEGORY(lcStartupShown) // talvora.startup.shown: off by default
 Q_DECLARE_LOGGING_CATEGORY(lcErrors)       // talvora.errors: errors shown at an event boundary
 Q_DECLARE_LOGGING_CATEGORY(lcSession)      // talvora.session
 Q_DECLARE_LOGGING_CATEGORY(lcDialogs)      // talvora.dialogs
