@@ -485,6 +485,8 @@ CREATE TABLE [Contract Coverage] (
 CREATE UNIQUE INDEX [Contract Coverage_coveragek] ON [Contract Coverage] ([coveragek]);
 CREATE INDEX [Contract Coverage_contractk]
     ON [Contract Coverage] ([contractk], [StartDate], [EndDate]);
+-- The coverage that ends from today on, for the contracts nearing their end.
+CREATE INDEX [Contract Coverage_end] ON [Contract Coverage] ([EndDate]);
 
 CREATE TABLE [contract schedule] (
     [id] INTEGER PRIMARY KEY AUTOINCREMENT,

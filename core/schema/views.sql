@@ -129,7 +129,8 @@ FROM (
            c.[contracttypedesc] AS [contracttypeDesc], c.[deleted] AS [deleted]
     FROM [zz_contract_cover] v
     INNER JOIN [Contract] c ON c.[k] = v.[contractk]
-    WHERE c.[warnbeforeend] IS NOT NULL
+    -- A last covered day before today cannot be the latest of one ending from today on.
+    WHERE c.[warnbeforeend] IS NOT NULL AND v.[lastday] >= date()
     GROUP BY c.[k], v.[memberk]
 ) e
 WHERE e.[EndDate] - date() BETWEEN 0 AND e.[WarnBeforeEnd]

@@ -117,10 +117,12 @@ SELECT (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLA
        m.[last photo] AS [last photo], m.[DOB] AS [DOB],
        m.[enrolment date] AS [Enrolment date], m.[Given Names] AS [Given Names],
        m.[Surname] AS [Surname], m.[active] AS [Active],
-       -- One set of members for the whole query: the alert views are not run per member.
-       m.[k] IN (SELECT a.[memberk] FROM [Contract - Days Out] a
-                 UNION SELECT a.[memberk] FROM [Contract - needs signing] a
-                 UNION SELECT a.[memberk] FROM [Contract - nearing end] a) AS [needsaction],
+       -- Asked member by member: a list of a few members (a broadcast) then reads their
+       -- requirements and contracts alone, not every member's.
+       (EXISTS (SELECT 1 FROM [Contract - Days Out] a WHERE a.[memberk] = m.[k])
+        OR EXISTS (SELECT 1 FROM [Contract - needs signing] a WHERE a.[memberk] = m.[k])
+        OR EXISTS (SELECT 1 FROM [Contract - nearing end] a WHERE a.[memberk] = m.[k]))
+           AS [needsaction],
        COALESCE(mm.[howmany], 0) AS [howmany], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk],
        g.[MaxOfResult] AS [beltk], g.[Level] AS [Level],
        (SELECT MAX(gd.[when]) FROM [gradings] gd

@@ -62,8 +62,9 @@ void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& key
 {
     if (isLazilyFilled(grid)) {
         auto* window = qobject_cast<ExpandingList*>(GridView::viewOf(grid)->window());
-        // expandchild adds rows, so each top row's list row is taken afresh.
-        for (int i = 0; i < grid.topRowCount(); ++i) {
+        // expandchild adds rows, so each top row's list row is taken afresh. With none
+        // recorded, no row's key need be read.
+        for (int i = 0; !m_lookup.isEmpty() && i < grid.topRowCount(); ++i) {
             const int row = grid.topRow(i);
             if (!lookup(grid.text(row, keyColumn)))
                 continue;
@@ -74,7 +75,7 @@ void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& key
     } else {
         for (int i = 0; i < grid.topRowCount(); ++i) {
             const int row = grid.topRow(i);
-            grid.setExpanded(row, lookup(grid.text(row, keyColumn)) &&
+            grid.setExpanded(row, !m_lookup.isEmpty() && lookup(grid.text(row, keyColumn)) &&
                                       (grid.hasChildrenToShow(row) || grid.childCount(row) > 0));
         }
     }

@@ -89,8 +89,6 @@ public:
             m_totals = {};
             m_grid.clear();
         }
-        const bool inactiveHidden = m_grid.isFilterHidden(kInactive);
-        m_grid.setFilterHidden(kInactive, false);
         try {
             fillRows();
         } catch (const talvora::Error& error) {
@@ -104,7 +102,6 @@ public:
             qCWarning(lcMembers) << "The member list kept rows it should have removed:"
                                  << error.message();
         }
-        m_grid.setFilterHidden(kInactive, inactiveHidden);
         freeze.enable();
     }
 
@@ -141,15 +138,25 @@ private:
         }
     }
 
-    // Update mode: the listed members' rows by key, so that a broadcast finds its rows without
-    // walking the list for each key.
+    // Update mode: the rows of the members the fill can ask for (those read and those the
+    // broadcast named) by key, so that a broadcast of a few members in a long list maps a few
+    // rows, in one walk of the list.
     void mapRows()
     {
-        m_rowIds.reserve(m_grid.topRowCount());
+        QSet<QString> wanted;
+        for (const QString& k : Members::studentUpdater().removed())
+            wanted.insert(k.toCaseFolded());
+        if (!(m_rs.eof() && m_rs.bof())) {
+            for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext())
+                wanted.insert(m_rs.textOr(kKey, QString()).toCaseFolded());
+        }
+        if (wanted.isEmpty())
+            return;
         for (int i = 0; i < m_grid.topRowCount(); ++i) {
             const int row = m_grid.topRow(i);
-            if (m_grid.text(row, kIs) == u"Student")
-                m_rowIds.insert(m_grid.text(row, kKey).toCaseFolded(), m_grid.rowId(row));
+            QString k = m_grid.text(row, kKey).toCaseFolded();
+            if (wanted.contains(k) && m_grid.text(row, kIs) == u"Student")
+                m_rowIds.insert(std::move(k), m_grid.rowId(row));
         }
     }
 

@@ -106,16 +106,23 @@ bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
         for (size_t k = 0; k < width; ++k)
             values[i * width + k] = valueOf(*nodes[i], keys[k]);
     }
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto before = [&](size_t a, size_t b) {
         for (size_t k = 0; k < width; ++k) {
             int c = compareValues(values[a * width + k], values[b * width + k]);
             if (c != 0)
                 return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
-    });
+    };
+    // A list sorted again after a few rows changed is mostly still in order: one pass tells.
+    size_t firstOut = 1;
+    while (firstOut < count && !before(firstOut, firstOut - 1))
+        ++firstOut;
+    if (firstOut == count)
+        return false;
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), before);
     bool changed = false;
     for (size_t i = 0; i < count && !changed; ++i)
         changed = order[i] != i;
