@@ -5,7 +5,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/NumberTypes.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -657,7 +657,8 @@ QString formatNumber(const Decimal& value, const QString& pattern, const QLocale
     Decimal magnitude = value;
     magnitude.negative = false;
     const auto showsOnlyZeros = [](const QString& text) {
-        return !text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+        return std::none_of(text.begin(), text.end(),
+                            [](QChar c) { return c >= u'1' && c <= u'9'; });
     };
     bool zero = value.isZero();
     if (value.negative && sections.size() >= 2 && !sections.at(1).isEmpty()) {
