@@ -369,13 +369,15 @@ void Grid::setValue(int row, const QString& key, const QVariant& value)
 
 QString Grid::text(int row, const QString& key) const
 {
-    return GridFormat::plainText(value(row, key));
+    // Read where it lies: walks over every row read a key's text of each.
+    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
+    return cell ? GridFormat::plainText(cell->value) : QString();
 }
 
 bool Grid::hasValue(int row, const QString& key) const
 {
-    const QVariant v = value(row, key);
-    return v.isValid() && !v.isNull();
+    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
+    return cell && cell->value.isValid() && !cell->value.isNull();
 }
 
 void Grid::clearValue(int row, const QString& key)

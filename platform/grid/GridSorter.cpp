@@ -4,6 +4,7 @@
 #include "platform/grid/GridNode.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace {
@@ -20,9 +21,9 @@ struct SortValue
     // Case-folded text is compared code unit by code unit, as a case-insensitive compare
     // would fold it at every comparison of a long sort; a text with surrogates stays as it is.
     bool folded = false;
-    // A folded text's first four code units, the first in the high bits: most comparisons
+    // A folded text's first eight code units, the first in the high bits: most comparisons
     // are decided here, without reaching the text.
-    quint64 prefix = 0;
+    std::array<quint64, 2> prefix{};
     double number = 0;
     QString text;
     const QVariant* raw = nullptr;
@@ -32,8 +33,10 @@ void setPrefix(SortValue& v)
 {
     if (!v.folded)
         return;
-    for (qsizetype i = 0; i < 4; ++i)
-        v.prefix = v.prefix << 16 | (i < v.text.size() ? v.text.at(i).unicode() : 0);
+    for (qsizetype i = 0; i < 8; ++i) {
+        quint64& part = v.prefix[size_t(i / 4)];
+        part = part << 16 | (i < v.text.size() ? v.text.at(i).unicode() : 0);
+    }
 }
 
 // Folding ASCII is lowering it, done here without the case tables; other texts are folded by
@@ -42,7 +45,7 @@ void setText(SortValue& v, const QString& text)
 {
     v.kind = SortValue::Text;
     v.folded = true;
-    v.prefix = 0;
+    v.prefix = {};
     QString folded(text.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     for (const QChar c : text) {
