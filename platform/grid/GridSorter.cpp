@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr qsizetype kPrefixUnits = 8; // four to each of SortValue::prefix
+
 struct SortValue
 {
     enum Kind : quint8
@@ -33,7 +35,7 @@ void setPrefix(SortValue& v)
 {
     if (!v.folded)
         return;
-    for (qsizetype i = 0; i < 8; ++i) {
+    for (qsizetype i = 0; i < kPrefixUnits; ++i) {
         quint64& part = v.prefix[size_t(i / 4)];
         part = part << 16 | (i < v.text.size() ? v.text.at(i).unicode() : 0);
     }
@@ -125,6 +127,9 @@ int compareValues(const SortValue& a, const SortValue& b)
         // compare of the whole texts has it.
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix ? -1 : 1;
+        // Texts that fit in their prefixes are equal but for the zeros ending one of them.
+        if (a.text.size() <= kPrefixUnits && b.text.size() <= kPrefixUnits)
+            return int(a.text.size() > b.text.size()) - int(a.text.size() < b.text.size());
         return a.text.compare(b.text, Qt::CaseSensitive);
     }
     // Texts are compared where they lie, not copied for every comparison of a long sort.
