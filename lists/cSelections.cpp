@@ -5,6 +5,7 @@
 void cSelections::clear()
 {
     m_entries.clear();
+    m_keys.clear();
 }
 
 bool cSelections::lookup(const QString& key) const
@@ -21,14 +22,21 @@ void cSelections::record(const Grid& grid, const QString& keyColumn)
 {
     const int n = grid.selectedCount();
     m_entries.reserve(m_entries.size() + n);
-    for (int i = 0; i < n; ++i)
-        m_entries.insert(entryOf(grid, grid.selectedRow(i), keyColumn));
+    for (int i = 0; i < n; ++i) {
+        const int row = grid.selectedRow(i);
+        m_entries.insert(entryOf(grid, row, keyColumn));
+        m_keys.insert(grid.text(row, keyColumn));
+    }
 }
 
 void cSelections::reselect(Grid& grid, const QString& keyColumn) const
 {
     // List rows run through every row at every depth, parents before their children.
     const int rows = grid.rowCount();
-    for (int row = 0; row < rows; ++row)
-        grid.setRowSelected(row, lookup(entryOf(grid, row, keyColumn)));
+    for (int row = 0; row < rows; ++row) {
+        const QString key = grid.text(row, keyColumn);
+        grid.setRowSelected(
+            row, m_keys.contains(key) &&
+                     lookup(grid.text(row, QStringLiteral("is")) + QLatin1Char('|') + key));
+    }
 }

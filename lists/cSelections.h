@@ -24,4 +24,7 @@ public:
 
 private:
     QSet<QString> m_entries;
+    // The keys of the entries: a row whose key is none of them is passed over without its
+    // entry being made.
+    QSet<QString> m_keys;
 };

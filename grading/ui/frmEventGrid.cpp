@@ -141,6 +141,7 @@ void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
 {
     Grid& members = grid();
     const GridLevel& level = members.topLevel().columnsOwner();
+    ListCode::BeltLabels belts;
     QString previous;
     int row = -1;
     for (; !details.eof(); details.moveNext()) {
@@ -187,8 +188,7 @@ void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
             }
             const QVariant belt = details.value(QStringLiteral("beltk"));
             if (!grade.isNull() && !belt.isNull())
-                ListCode::showBelt(members, row, members.allLevels().column(2).key(),
-                                   belt.toString());
+                belts.show(members, row, members.allLevels().column(2).key(), belt.toString());
             filtermemberrow(row, details.value(QStringLiteral("dojang")), filter);
             if (details.value(QStringLiteral("countorders")).toInt() > 0)
                 members.setChildState(row, Grid::ChildrenToLoad);

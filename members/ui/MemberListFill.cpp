@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QStringBuilder>
 
 namespace ListCode {
 namespace {
@@ -261,7 +262,8 @@ private:
             const QString surname = m_rs.textOr(QStringLiteral("Surname"), QString());
             m_grid.setValue(row, kFirstName, given);
             m_grid.setValue(row, kLastName, surname);
-            m_grid.setValue(row, kNames, given + u' ' + surname + u' ' + m_grid.text(row, kKey));
+            m_grid.setValue(row, kNames,
+                            QString(given % u' ' % surname % u' ' % m_grid.text(row, kKey)));
         });
         int filter = 0;
         step([&] {

@@ -160,6 +160,10 @@ GridNode* Grid::insertNode(GridNode* parent, const QString& text)
     parent->children.append(std::move(owned));
     addRows(parent, 1);
     rowsMoved();
+    // A row is filled much as the row added before it under the same parent: its cells are
+    // made room for at once, not grown key by key.
+    if (m_lastAdded && m_lastAdded->parent == parent)
+        node->cells.reserve(m_lastAdded->cells.size());
     if (!text.isEmpty())
         node->cellFor(textSlotOf(node)).value = text;
     m_lastAdded = node;
@@ -365,13 +369,15 @@ void Grid::setValue(int row, const QString& key, const QVariant& value)
 
 QString Grid::text(int row, const QString& key) const
 {
-    return GridFormat::plainText(value(row, key));
+    // Read where it lies: walks over every row read a key's text of each.
+    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
+    return cell ? GridFormat::plainText(cell->value) : QString();
 }
 
 bool Grid::hasValue(int row, const QString& key) const
 {
-    const QVariant v = value(row, key);
-    return v.isValid() && !v.isNull();
+    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
+    return cell && cell->value.isValid() && !cell->value.isNull();
 }
 
 void Grid::clearValue(int row, const QString& key)
@@ -411,7 +417,8 @@ GridCell Grid::cell(int row, const QString& key)
 {
     GridNode* node = nodeAt(row);
     GridLevel& level = columnLevelOf(node);
-    return GridCell(this, node, &level, level.columnIndex(key), slotFor(key));
+    const int slot = slotFor(key);
+    return GridCell(this, node, &level, key.isEmpty() ? -1 : level.columnOfSlot(slot), slot);
 }
 
 GridCell Grid::headerCell(int column)
@@ -981,6 +988,36 @@ GridLook Grid::lookOf(const GridNode* node, int column, int* slot) const
     if (slot)
         *slot = cellSlot;
     return look;
+}
+
+Grid::CellEdit Grid::editOf(const GridNode* node, int column) const
+{
+    // The styles in the order lookOf lays them over one another.
+    CellEdit edit;
+    const auto take = [&edit](const GridStyle* style) {
+        if (!style)
+            return;
+        if (style->edit.kind)
+            edit.kind = *style->edit.kind;
+        if (style->edit.start)
+            edit.start = *style->edit.start;
+    };
+    const GridLevel& level = columnLevelOf(node);
+    const GridLevel* holder = levelHolding(node);
+    const GridLevel& all = allLevels();
+    take(&m_defaultStyle);
+    take(&all.style());
+    if (holder && holder != &all)
+        take(&holder->style());
+    int cellSlot = -1;
+    if (column >= 0 && column < level.columnCount()) {
+        take(&level.column(column).style());
+        cellSlot = level.columnSlot(column);
+    }
+    take(node->rowStyle.get());
+    if (const GridCellData* cell = node->cellAt(cellSlot))
+        take(cell->style.get());
+    return edit;
 }
 
 Grid::CellView Grid::cellViewOf(const GridNode* node, int column) const

@@ -187,6 +187,13 @@ public:
     // The look alone, without formatting the text; slot receives the cell's key slot.
     GridLook lookOf(const GridNode* node, int column, int* slot = nullptr) const;
     QString displayTextOf(const GridNode* node, int slot, const GridLook& look) const;
+    // How the cell is edited, as its look would have it, without resolving the rest of it.
+    struct CellEdit
+    {
+        GridEditSettings::Kind kind = GridEditSettings::Text;
+        GridEditSettings::Start start = GridEditSettings::Never;
+    };
+    CellEdit editOf(const GridNode* node, int column) const;
     void editorWrote(GridNode* node, int column, const QVariant& value, bool isCheck);
     void expandedByView(GridNode* node, bool expanded);
     void currentSetByView(GridNode* node);
@@ -217,8 +224,12 @@ private:
         friend size_t qHash(const CiKey& key, size_t seed)
         {
             size_t h = seed;
-            for (QChar c : key.text)
-                h = h * 31 + c.toCaseFolded().unicode();
+            for (QChar c : key.text) {
+                // Folding an ASCII letter is lowering it; the table is asked for the rest.
+                const char16_t u = c.unicode();
+                h = h * 31 + (u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u)
+                                       : c.toCaseFolded().unicode());
+            }
             return h;
         }
     };

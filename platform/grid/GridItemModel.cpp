@@ -177,9 +177,11 @@ Qt::ItemFlags GridItemModel::flags(const QModelIndex& index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index == m_editOverride)
         return flags | Qt::ItemIsEditable;
-    const GridLook look = m_grid->lookOf(nodeOf(index), index.column());
-    if (look.editStart != GridEditSettings::Never) {
-        if (look.editKind == GridEditSettings::CheckBox)
+    // The tree view asks every row's flags as it lays the rows out: the edit settings alone
+    // are resolved, not the whole look.
+    const Grid::CellEdit edit = m_grid->editOf(nodeOf(index), index.column());
+    if (edit.start != GridEditSettings::Never) {
+        if (edit.kind == GridEditSettings::CheckBox)
             flags |= Qt::ItemIsUserCheckable;
         else
             flags |= Qt::ItemIsEditable;

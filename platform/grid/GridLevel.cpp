@@ -108,6 +108,19 @@ int GridLevel::columnSlot(int index) const
     return col.m_slot;
 }
 
+int GridLevel::columnOfSlot(int slot) const
+{
+    // Slots are keyed without regard to case, as columnIndex compares keys: a row's every
+    // cell write is spared comparing its key with each column's.
+    const GridLevel& owner = columnsOwner();
+    for (size_t i = 0; i < owner.m_columns.size(); ++i) {
+        const int own = owner.m_columns[i]->m_slot;
+        if ((own >= 0 ? own : owner.columnSlot(int(i))) == slot)
+            return int(i);
+    }
+    return -1;
+}
+
 void GridLevel::columnChanged(bool keyChanged)
 {
     m_grid->touchColumns();

@@ -94,6 +94,7 @@ public:
     GridLevel& columnsOwner();
     void columnChanged(bool keyChanged);
     int columnSlot(int index) const;
+    int columnOfSlot(int slot) const; // -1 when no column shows the slot
 
 private:
     friend class Grid;

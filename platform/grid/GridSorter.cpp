@@ -4,9 +4,12 @@
 #include "platform/grid/GridNode.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace {
+
+constexpr qsizetype kPrefixUnits = 8; // four to each of SortValue::prefix
 
 struct SortValue
 {
@@ -17,10 +20,50 @@ struct SortValue
         Text
     };
     Kind kind = Missing;
+    // Case-folded text is compared code unit by code unit, as a case-insensitive compare
+    // would fold it at every comparison of a long sort; a text with surrogates stays as it is.
+    bool folded = false;
+    // A folded text's first eight code units, the first in the high bits: most comparisons
+    // are decided here, without reaching the text.
+    std::array<quint64, 2> prefix{};
     double number = 0;
     QString text;
     const QVariant* raw = nullptr;
 };
+
+void setPrefix(SortValue& v)
+{
+    if (!v.folded)
+        return;
+    for (qsizetype i = 0; i < kPrefixUnits; ++i) {
+        quint64& part = v.prefix[size_t(i / 4)];
+        part = part << 16 | (i < v.text.size() ? v.text.at(i).unicode() : 0);
+    }
+}
+
+// Folding ASCII is lowering it, done here without the case tables; other texts are folded by
+// Qt, and one with surrogates is not folded at all.
+void setText(SortValue& v, const QString& text)
+{
+    v.kind = SortValue::Text;
+    v.folded = true;
+    v.prefix = {};
+    QString folded(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            v.folded =
+                std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+            v.text = v.folded ? text.toCaseFolded() : text;
+            setPrefix(v);
+            return;
+        }
+        *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    }
+    v.text = std::move(folded);
+    setPrefix(v);
+}
 
 bool isNumberLike(const QVariant& value)
 {
@@ -56,10 +99,8 @@ SortValue valueOf(const GridNode& node, const GridSortKey& key)
                 any = any || has;
                 parts << (has ? GridFormat::plainText(part->value) : QString());
             }
-            if (any) {
-                v.kind = SortValue::Text;
-                v.text = parts.join(QLatin1Char(' '));
-            }
+            if (any)
+                setText(v, parts.join(QLatin1Char(' ')));
         }
         return v;
     }
@@ -70,8 +111,7 @@ SortValue valueOf(const GridNode& node, const GridSortKey& key)
         v.kind = SortValue::Number;
         v.number = number;
     } else if (!key.numeric) {
-        v.kind = SortValue::Text;
-        v.text = GridFormat::plainText(value);
+        setText(v, GridFormat::plainText(value));
     }
     return v;
 }
@@ -82,6 +122,16 @@ int compareValues(const SortValue& a, const SortValue& b)
         return int(b.kind == SortValue::Missing) - int(a.kind == SortValue::Missing);
     if (a.kind == SortValue::Number && b.kind == SortValue::Number)
         return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.folded && b.folded) {
+        // A text that ends within the prefix is padded with zeros and so sorts first, as a
+        // compare of the whole texts has it.
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix ? -1 : 1;
+        // Texts that fit in their prefixes are equal but for the zeros ending one of them.
+        if (a.text.size() <= kPrefixUnits && b.text.size() <= kPrefixUnits)
+            return int(a.text.size() > b.text.size()) - int(a.text.size() < b.text.size());
+        return a.text.compare(b.text, Qt::CaseSensitive);
+    }
     // Texts are compared where they lie, not copied for every comparison of a long sort.
     QString leftShown;
     QString rightShown;

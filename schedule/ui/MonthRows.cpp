@@ -116,6 +116,7 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
     const Attendance::MonthMoney& money = sources.money;
     const QHash<QString, int> columns = lessonColumns(grid, window);
     QHash<QString, int> rowOfKey;
+    ListCode::BeltLabels belts;
     if (updateMode) {
         for (int i = 0; i < grid.topRowCount(); ++i) {
             const int row = grid.topRow(i);
@@ -174,7 +175,7 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
 
         // The grade of the window's art, and a tick per lesson attended.
         if (member.grade) {
-            showBelt(grid, row, grid.allLevels().column(2).key(), member.grade->belt);
+            belts.show(grid, row, grid.allLevels().column(2).key(), member.grade->belt);
             grid.setValue(row, QStringLiteral("grade"), member.grade->grade);
             grid.setValue(row, QStringLiteral("beltk"), member.grade->belt);
             grid.setValue(row, QStringLiteral("level"), member.grade->level);

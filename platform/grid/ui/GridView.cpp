@@ -266,21 +266,30 @@ int GridView::contentWidth(int column, int sampleRows) const
     constexpr int kMargins = 2 * 3;
     constexpr int kPicture = 16 + 3;
     constexpr int kCheckBox = 13;
-    const auto measure = [](const Grid::CellView& cell, const QFont& base) {
+    // A look that changes nothing of the font is measured with metrics made once.
+    const QFontMetrics plainCells(GridLook().fontOver(font()));
+    const auto measure = [&plainCells](const Grid::CellView& cell, const QFont& base,
+                                       bool plainIsBase) {
         int width = kMargins;
         if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
             return width + kCheckBox;
         if (!cell.picture.isNull())
             width += kPicture;
-        if (!cell.text.isEmpty())
-            width += QFontMetrics(cell.look.fontOver(base)).horizontalAdvance(cell.text) + 1;
+        if (!cell.text.isEmpty()) {
+            width +=
+                (plainIsBase && !cell.look.changesFont() ? plainCells
+                                                         : QFontMetrics(cell.look.fontOver(base)))
+                    .horizontalAdvance(cell.text) +
+                1;
+        }
         return width;
     };
-    int widest = measure(m_grid->headerView(column), m_header->font());
+    int widest = measure(m_grid->headerView(column), m_header->font(), false);
     const int rows = m_grid->topRowCount();
     const int step = sampleRows > 0 && rows > sampleRows ? rows / sampleRows : 1;
     for (int i = 0; i < rows; i += step)
-        widest = std::max(widest, measure(m_grid->cellView(m_grid->topRow(i), column), font()));
+        widest =
+            std::max(widest, measure(m_grid->cellView(m_grid->topRow(i), column), font(), true));
     if (column == 0 && rootIsDecorated())
         widest += indentation();
     return widest;

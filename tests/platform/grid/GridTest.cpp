@@ -268,6 +268,18 @@ TEST_F(GridTest, SortComparesByKindOrAsNumbers)
          {"beta", "Alpha", "alpha"},
          GridLevel::CompareByValue,
          {"Alpha", "alpha", "beta"}},
+        {"texts alike in their first letters, the shorter first",
+         {"Annabel", "ANNA", "annabeth", "Ann"},
+         GridLevel::CompareByValue,
+         {"Ann", "ANNA", "Annabel", "annabeth"}},
+        {"letters beyond ASCII without case, by code",
+         {"Émile", "emma", "Zoë", "éclair"},
+         GridLevel::CompareByValue,
+         {"emma", "Zoë", "éclair", "Émile"}},
+        {"a text outside the basic plane among others",
+         {QString::fromUtf8("𝒜b"), "AC", "ab"},
+         GridLevel::CompareByValue,
+         {"ab", "AC", QString::fromUtf8("𝒜b")}},
     };
     Db::Currency::registerMetaType();
     for (const Case& c : cases) {
