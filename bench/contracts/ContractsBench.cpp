@@ -6,7 +6,7 @@
 // weekly payments over four busy members, and painting it again; the member rows of the
 // contracts window for one location, and the window refilling them with 50 members expanded;
 // the whole day's run with a heartbeat timer that shows how long the windows would wait.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
 #include "billing/Financials.h"
@@ -53,7 +53,7 @@ const LargeSchoolKeys& school()
     static const LargeSchoolKeys keys = [] {
         const QString file = QDir(folder.path()).filePath(QStringLiteral("school.kvd"));
         LargeSchoolKeys written =
-            LargeSchool::write(file, LargeSchoolSize::forMembers(10000), kSeed);
+            SchoolCache::write(file, LargeSchoolSize::forMembers(10000), kSeed);
         DBCalls::gConn().open(file, false);
         DBCalls::setDB(written.siteCode);
         Attendance::purgeDaysOutOfContract(true);

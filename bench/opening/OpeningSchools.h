@@ -1,7 +1,7 @@
 // The schools the opening benchmarks read, each written once per program run.
 #pragma once
 
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ inline const QString& school(int members)
     if (it == written.end()) {
         const QString file =
             QDir(folder.path()).filePath(QStringLiteral("school%1.kvd").arg(members));
-        LargeSchool::write(file, LargeSchoolSize::forMembers(members), kSeed);
+        SchoolCache::write(file, LargeSchoolSize::forMembers(members), kSeed);
         it = written.emplace(members, file).first;
     }
     return it->second;
