@@ -91,11 +91,7 @@ void BM_DaysOutUpkeepWithNothingToChange(benchmark::State& state)
     state.counters["contracts"] = double(keys.rows.value(QStringLiteral("Contract")));
     state.counters["days out"] = double(before);
 }
-BENCHMARK(BM_DaysOutUpkeepWithNothingToChange)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_DaysOutUpkeepWithNothingToChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 qint64 count(const QString& sql, const QVariantList& params = {})
 {
