@@ -159,7 +159,7 @@ private:
 };
 
 // Arg: months after the school's last day, whose charges are due and not yet raised (0: the
-// daily run that finds nothing due).
+// daily run that finds only the five-year contract's payments due).
 void BM_PostDueCharges(benchmark::State& state)
 {
     const DueChargesAt charges(state, int(state.range(0)));
@@ -251,7 +251,8 @@ BENCHMARK(BM_DayRunHeartbeat)
     ->UseRealTime();
 
 // A contract of five years to the school's last day over its four busiest members, with a
-// payment every week, none charged yet.
+// payment every week, none charged yet. Made before any benchmark runs, so that each sees the
+// same school whatever the order: its 261 payments are due for every due-charges run.
 QString fiveYearContract()
 {
     static const QString key = [] {
@@ -421,5 +422,5 @@ BENCHMARK(BM_ContractsWindowRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv, [] { fiveYearContract(); });
 }
