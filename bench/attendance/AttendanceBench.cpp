@@ -5,7 +5,7 @@
 // the same rows: what it wrote is taken away again, untimed.
 #include "bench/support/BenchMain.h"
 #include "bench/support/ClassFeeFamily.h"
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
@@ -45,7 +45,7 @@ const Lesson& lesson()
     static const Lesson chosen = [] {
         const QString file = QDir(folder.path()).filePath(QStringLiteral("school.kvd"));
         const LargeSchoolKeys keys =
-            LargeSchool::write(file, LargeSchoolSize::forMembers(10000), kSeed);
+            SchoolCache::write(file, LargeSchoolSize::forMembers(10000), kSeed);
         Db::Connection& db = DBCalls::gConn();
         db.open(file, false);
         DBCalls::setDB(keys.siteCode);

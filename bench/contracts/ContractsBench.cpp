@@ -6,7 +6,7 @@
 // weekly payments over four busy members, and painting it again; the member rows of the
 // contracts window for one location, and the window refilling them with 50 members expanded;
 // the whole day's run with a heartbeat timer that shows how long the windows would wait.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
 #include "billing/Financials.h"
@@ -53,7 +53,7 @@ const LargeSchoolKeys& school()
     static const LargeSchoolKeys keys = [] {
         const QString file = QDir(folder.path()).filePath(QStringLiteral("school.kvd"));
         LargeSchoolKeys written =
-            LargeSchool::write(file, LargeSchoolSize::forMembers(10000), kSeed);
+            SchoolCache::write(file, LargeSchoolSize::forMembers(10000), kSeed);
         DBCalls::gConn().open(file, false);
         DBCalls::setDB(written.siteCode);
         Attendance::purgeDaysOutOfContract(true);
@@ -91,11 +91,7 @@ void BM_DaysOutUpkeepWithNothingToChange(benchmark::State& state)
     state.counters["contracts"] = double(keys.rows.value(QStringLiteral("Contract")));
     state.counters["days out"] = double(before);
 }
-BENCHMARK(BM_DaysOutUpkeepWithNothingToChange)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_DaysOutUpkeepWithNothingToChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 qint64 count(const QString& sql, const QVariantList& params = {})
 {
@@ -163,7 +159,7 @@ private:
 };
 
 // Arg: months after the school's last day, whose charges are due and not yet raised (0: the
-// daily run that finds nothing due).
+// daily run that finds only the five-year contract's payments due).
 void BM_PostDueCharges(benchmark::State& state)
 {
     const DueChargesAt charges(state, int(state.range(0)));
@@ -255,7 +251,8 @@ BENCHMARK(BM_DayRunHeartbeat)
     ->UseRealTime();
 
 // A contract of five years to the school's last day over its four busiest members, with a
-// payment every week, none charged yet.
+// payment every week, none charged yet. Made before any benchmark runs, so that each sees the
+// same school whatever the order: its 261 payments are due for every due-charges run.
 QString fiveYearContract()
 {
     static const QString key = [] {
@@ -425,5 +422,5 @@ BENCHMARK(BM_ContractsWindowRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv, [] { fiveYearContract(); });
 }

@@ -88,6 +88,15 @@ void sizes(benchmark::internal::Benchmark* b)
     b->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }
 
+// Ten rounds of 1,000 edits a run: each round's untimed opening of the whole set costs up to five
+// times its edits, and filling half a second of edits took some 30 rounds a run, half of this
+// program's time.
+void editSizes(benchmark::internal::Benchmark* b)
+{
+    sizes(b);
+    b->Iterations(10);
+}
+
 QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -226,7 +235,7 @@ void BM_RecordsetAddNew(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
-BENCHMARK(BM_RecordsetAddNew)->Apply(sizes);
+BENCHMARK(BM_RecordsetAddNew)->Apply(editSizes);
 
 // In the middle of the set: a row updated, the next one deleted, and back to the first by its
 // bookmark, as an edit window does.
@@ -250,7 +259,7 @@ void BM_RecordsetEditMiddle(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kEdits);
 }
-BENCHMARK(BM_RecordsetEditMiddle)->Apply(sizes);
+BENCHMARK(BM_RecordsetEditMiddle)->Apply(editSizes);
 
 // The rewriter's cost for one statement text: the first time (cache emptied each round) and
 // every later time (found in the cache).

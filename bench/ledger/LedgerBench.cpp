@@ -1,6 +1,6 @@
 // The ledger account window on a large school: the refill that every posting to the account
 // asks for, of an account with 100,000 rows over five years, from the first of the last month.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/ui/frmAccount.h"
 #include "core/DBCalls.h"
@@ -27,7 +27,7 @@ public:
         if (!m_dir.isValid())
             throw std::runtime_error("no temporary folder");
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-        keys = LargeSchool::write(path, LargeSchoolSize::forMembers(2000), 57);
+        keys = SchoolCache::write(path, LargeSchoolSize::forMembers(2000), 57);
         DBCalls::gConn().open(path, false);
         DBCalls::setDB(keys.siteCode);
         DataLinks::reloadlists();

@@ -97,7 +97,9 @@ void BM_LessonsPageOf2000Attendances(benchmark::State& state)
     if (rows < kAttendances)
         state.SkipWithError("the Lessons page did not list every attendance");
 }
-BENCHMARK(BM_LessonsPageOf2000Attendances)->Unit(benchmark::kMillisecond);
+// Twenty pages a run: the window made and loaded around each page, untimed, costs seven times the
+// page, and filling half a second of pages took 80 windows a run.
+BENCHMARK(BM_LessonsPageOf2000Attendances)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double heapBytesInUse()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "platform/db/Connection.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ inline const QString& school(int members)
     if (it == written.end()) {
         const QString file =
             QDir(folder.path()).filePath(QStringLiteral("school%1.kvd").arg(members));
-        LargeSchool::write(file, LargeSchoolSize::forMembers(members), kSeed);
+        SchoolCache::write(file, LargeSchoolSize::forMembers(members), kSeed);
         it = written.emplace(members, file).first;
     }
     return it->second;

@@ -1,7 +1,7 @@
 // A member list of the large school rendered to PDF: the extract read, the template opened and
 // bound, the pages laid out with a group header per art, and every page written through
 // QPdfWriter with progress reported page by page. One member in 50 has a photo.
-#include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -66,7 +66,7 @@ public:
         if (!m_dir.isValid())
             throw std::runtime_error("no temporary folder");
         const QString file = m_dir.filePath(QStringLiteral("school.kvd"));
-        LargeSchool::write(file, LargeSchoolSize::forMembers(5000), 105);
+        SchoolCache::write(file, LargeSchoolSize::forMembers(5000), 105);
         connection.open(file);
         // The generator writes no photos: one member in 50 gets one.
         auto ids =

@@ -3,6 +3,7 @@
 // active members), read straight through the SQLite C API.
 #include "bench/support/BenchMain.h"
 #include "bench/support/LargeSchool.h"
+#include "bench/support/SchoolCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +81,7 @@ const WrittenSchool& school(int members)
         it = schools()
                  .emplace(
                      members,
-                     WrittenSchool{file, LargeSchool::write(
+                     WrittenSchool{file, SchoolCache::write(
                                              file, LargeSchoolSize::forMembers(members), kSeed)})
                  .first;
     }

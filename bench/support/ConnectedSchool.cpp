@@ -1,5 +1,6 @@
 #include "bench/support/ConnectedSchool.h"
 
+#include "bench/support/SchoolCache.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "platform/db/Connection.h"
@@ -21,7 +22,7 @@ ConnectedSchool::ConnectedSchool(const LargeSchoolSize& size, quint32 seed,
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for the school");
     m_path = QDir(m_dir.path()).filePath(QStringLiteral("data.kvd"));
-    m_keys = LargeSchool::write(m_path, size, seed);
+    m_keys = SchoolCache::write(m_path, size, seed);
     use();
 }
 

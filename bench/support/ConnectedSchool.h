@@ -11,8 +11,9 @@
 class ConnectedSchool
 {
 public:
-    // Writes the school and opens it. `opened` runs after every opening, for what the program
-    // keeps per database (settings, the lists) beyond the lookup lists, which are read anew.
+    // Writes the school (or copies it from SchoolCache) and opens it. `opened` runs after every
+    // opening, for what the program keeps per database (settings, the lists) beyond the lookup
+    // lists, which are read anew.
     ConnectedSchool(const LargeSchoolSize& size, quint32 seed,
                     std::function<void(const LargeSchoolKeys&)> opened = {});
     ~ConnectedSchool();
