@@ -35,6 +35,9 @@ public:
         // on some runs of every benchmark rather than on all runs of one; the console shows the
         // median and spread, a --benchmark_out file every run.
         addUnlessGiven("benchmark_repetitions", "5");
+        // A fifth of a second of timed work a run: five runs of a millisecond's work still
+        // time some hundreds of calls, and the suite stays within minutes.
+        addUnlessGiven("benchmark_min_time", "0.2");
         addUnlessGiven("benchmark_enable_random_interleaving", "true");
         addUnlessGiven("benchmark_display_aggregates_only", "true");
         for (std::string& text : m_texts)
