@@ -320,8 +320,14 @@ DueChargesApart::~DueChargesApart()
 {
     if (m_run->thread.joinable())
         m_run->thread.join();
+    releaseBusy();
+}
+
+void DueChargesApart::releaseBusy()
+{
     if (m_run->busy)
         dueChargeState().busy = false;
+    m_run->busy = false;
 }
 
 void DueChargesApart::start()
@@ -353,8 +359,7 @@ void DueChargesApart::ranApart()
     if (!wanted) {
         qCInfo(lcBilling) << "due contract charges ended after their login:"
                           << (report.committed ? "committed" : "rolled back");
-        m_run->busy = false;
-        dueChargeState().busy = false;
+        releaseBusy();
         end();
         return;
     }
@@ -371,8 +376,7 @@ void DueChargesApart::ranApart()
         start();
         return;
     }
-    m_run->busy = false;
-    dueChargeState().busy = false;
+    releaseBusy();
     tellFailure(m_run->report);
     tellUnchargeable(std::move(m_run->report.unchargeable));
     end();

@@ -49,6 +49,7 @@ private:
     struct Run;
     void start();
     void ranApart();
+    void releaseBusy();
     void end();
 
     std::function<void()> m_ended;

@@ -72,6 +72,13 @@ const char* nameOf(Way way)
     return way == Way::Here ? "here" : "apart";
 }
 
+// The event loop until `ended` turns true, or a thousand turns.
+void runLoopUntil(const bool& ended)
+{
+    for (int turn = 0; turn < 1000 && !ended; ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 class DueChargesTest : public LedgerTest
 {
 protected:
@@ -85,8 +92,7 @@ protected:
         bool ended = false;
         Financials::DueChargesApart apart([&ended] { ended = true; });
         EXPECT_TRUE(apart.running());
-        for (int turn = 0; turn < 1000 && !ended; ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        runLoopUntil(ended);
         EXPECT_TRUE(ended);
         EXPECT_FALSE(apart.running());
     }
@@ -378,8 +384,7 @@ TEST_F(DueChargesTest, ARunApartWaitsForASaveHoldingTheFileAndChargesWhatItSaved
         save.commit();
     }
     EXPECT_FALSE(Db::inTransaction()) << "the run's transaction is not the windows'";
-    for (int turn = 0; turn < 1000 && !ended; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    runLoopUntil(ended);
     ASSERT_TRUE(ended);
     EXPECT_EQ(marks(), QStringList({"1st Instalment " + m_now, "Signed meanwhile " + m_now}));
     EXPECT_EQ(orderCount(), 2);
@@ -402,8 +407,7 @@ TEST_F(DueChargesTest, ACallDuringARunApartIsServedByOneRepeat)
     schedule({kToday, "Down Payment"});
     EXPECT_FALSE(Financials::postduecharges());
     Financials::setChargesOwed();
-    for (int turn = 0; turn < 1000 && !ended; ++turn)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    runLoopUntil(ended);
     ASSERT_TRUE(ended);
     EXPECT_FALSE(Financials::chargesOwed());
     EXPECT_EQ(marks(), QStringList({"1st Instalment " + m_now, "Down Payment " + m_now}));
