@@ -2,18 +2,21 @@
 
 #include "platform/db/Connection.h"
 #include "platform/querypanel/QueryModelFile.h"
+#include "platform/querypanel/ui/SubQueryDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,7 +67,7 @@ bool removeNode(QueryNode& group, int rowId)
 } // namespace
 
 QueryPanelWidget::QueryPanelWidget(QWidget* parent)
-    : QWidget(parent), m_model(std::make_unique<QueryModel>()),
+    : QWidget(parent), m_model(std::make_shared<QueryModel>()),
       m_query(std::make_unique<Query>(*m_model)), m_tree(new QTreeWidget(this)),
       m_addRow(new QPushButton(QStringLiteral("Add condition"), this)),
       m_addGroup(new QPushButton(QStringLiteral("Add group"), this)),
@@ -117,13 +120,13 @@ void QueryPanelWidget::setValueColor(int windowsColour)
 
 bool QueryPanelWidget::LoadStructureFromFile(const QString& path)
 {
-    std::unique_ptr<QueryModel> model;
+    std::shared_ptr<QueryModel> model;
     QString failure;
     try {
-        model = std::make_unique<QueryModel>(QueryModelFile::load(path));
+        model = std::make_shared<QueryModel>(QueryModelFile::load(path));
     } catch (const QueryModelError& e) {
         failure = e.message();
-        model = std::make_unique<QueryModel>();
+        model = std::make_shared<QueryModel>();
     }
     m_query = std::make_unique<Query>(*model);
     m_model = std::move(model);
@@ -139,6 +142,21 @@ void QueryPanelWidget::Activate()
 {
     setEnabled(true);
     rebuild(); // with the colours and options set since the model was read
+}
+
+void QueryPanelWidget::nestIn(const QueryPanelWidget& outer)
+{
+    m_model = outer.m_model;
+    m_query = std::make_unique<Query>(*m_model);
+    setConnectionString(outer.m_connectionString);
+    OptShowGroupName = outer.OptShowGroupName;
+    OptShowCheckBoxes = outer.OptShowCheckBoxes;
+    OptSortListData = outer.OptSortListData;
+    m_operatorColor = outer.m_operatorColor;
+    m_boolOpColor = outer.m_boolOpColor;
+    m_valueColor = outer.m_valueColor;
+    m_results->hide();
+    rebuild();
 }
 
 void QueryPanelWidget::ClearAll()
@@ -162,6 +180,30 @@ void QueryPanelWidget::ParseSQL(const QString& sql)
 {
     m_query->ParseSQL(sql);
     rebuild();
+}
+
+void QueryPanelWidget::setDefinition(const QueryDefinition& definition)
+{
+    m_query->setDefinition(definition);
+    rebuild();
+}
+
+std::vector<ConditionGap> QueryPanelWidget::conditionGaps() const
+{
+    return QueryPanel::conditionGaps(*m_model, m_query->definition().root);
+}
+
+void QueryPanelWidget::showRow(int rowId)
+{
+    QTreeWidgetItem* item = itemOf(rowId);
+    if (!item)
+        return;
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    if (QWidget* row = m_tree->itemWidget(item, 0)) {
+        if (auto* field = row->findChild<QComboBox*>(QStringLiteral("field")))
+            field->setFocus();
+    }
 }
 
 QList<std::pair<QString, const QueryField*>> QueryPanelWidget::conditionFields() const
@@ -310,10 +352,52 @@ void QueryPanelWidget::setGroupLink(int rowId, GroupLink link)
     conditionChanged(rowId, ChangedRows);
 }
 
+void QueryPanelWidget::setRowSubQuery(int rowId, const QueryDefinition& subQuery)
+{
+    QueryNode* node = ConditionByID(rowId);
+    if (!node || node->isGroup() || (node->subQuery && *node->subQuery == subQuery))
+        return;
+    node->subQuery = std::make_shared<QueryDefinition>(subQuery);
+    rebuild();
+    conditionChanged(rowId, ChangedValue);
+}
+
+void QueryPanelWidget::editSubQuery(int rowId)
+{
+    const QueryNode* node = ConditionByID(rowId);
+    const QueryField* field = node ? m_model->findField(node->fieldId) : nullptr;
+    if (!field)
+        return;
+    SubQueryDialog dialog(*this, *field, node->subQuery.get(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        setRowSubQuery(rowId, dialog.definition());
+}
+
 void QueryPanelWidget::conditionChanged(int rowId, int what)
 {
+    refreshMarks();
     emit OnConditionChange(rowId, what);
     emit OnChange();
+}
+
+void QueryPanelWidget::refreshMarks()
+{
+    QHash<int, QString> reasons;
+    for (const ConditionGap& gap : conditionGaps())
+        reasons.insert(gap.rowId, gap.reason);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        QWidget* row = m_tree->itemWidget(*it, 0);
+        auto* mark = row ? row->findChild<QLabel*>(QStringLiteral("gap")) : nullptr;
+        if (!mark)
+            continue;
+        const QString reason = reasons.value((*it)->data(0, Qt::UserRole).toInt());
+        const QString tip = reason.isEmpty()
+                                ? QString()
+                                : QStringLiteral("This condition is not complete: %1").arg(reason);
+        mark->setToolTip(tip);
+        mark->setVisible(!reason.isEmpty());
+        row->setToolTip(tip);
+    }
 }
 
 QTreeWidgetItem* QueryPanelWidget::itemOf(int rowId) const
@@ -330,6 +414,7 @@ void QueryPanelWidget::rebuild()
     m_tree->clear();
     addNodeItems(nullptr, m_query->definition().root);
     m_tree->expandAll();
+    refreshMarks();
 }
 
 void QueryPanelWidget::addNodeItems(QTreeWidgetItem* parent, const QueryNode& node)
@@ -382,6 +467,13 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 1, 2, 1);
     const int rowId = node.rowId;
+    // Shown while the row cannot be written, its tip saying why (refreshMarks).
+    auto* mark = new QLabel(row);
+    mark->setObjectName(QStringLiteral("gap"));
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    mark->setVisible(false);
+    layout->addWidget(mark);
     if (OptShowCheckBoxes) {
         auto* check = new QCheckBox(row);
         check->setObjectName(QStringLiteral("checked"));
@@ -426,6 +518,8 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     layout->addWidget(opPicker);
 
     const QueryOperator* op = m_model->findOperator(node.op);
+    if (field && op && op->valueKind == QLatin1String("vkSubQuery"))
+        layout->addWidget(subQueryButton(node));
     if (field && op) {
         const int places = valuePlaces(*op);
         for (int i = 0; i < places; ++i) {
@@ -442,6 +536,26 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     layout->addWidget(remove);
     layout->addStretch();
     return row;
+}
+
+QWidget* QueryPanelWidget::subQueryButton(const QueryNode& node)
+{
+    QString caption = QStringLiteral("Build the subquery...");
+    if (node.subQuery && !node.subQuery->results.empty()) {
+        const QueryField* selects = m_model->findField(node.subQuery->results.front().fieldId);
+        const qsizetype conditions = node.subQuery->root.items.size();
+        caption =
+            (selects ? selects->displayName : QString()) +
+            (conditions == 0   ? QStringLiteral(", every row...")
+             : conditions == 1 ? QStringLiteral(" where 1 condition holds...")
+                               : QStringLiteral(" where %1 conditions hold...").arg(conditions));
+    }
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QStringLiteral("subquery"));
+    paintText(button, m_valueColor);
+    const int rowId = node.rowId;
+    connect(button, &QPushButton::clicked, this, [this, rowId] { editSubQuery(rowId); });
+    return button;
 }
 
 QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& field, int index)
