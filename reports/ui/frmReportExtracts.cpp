@@ -161,9 +161,9 @@ void frmReport::loadExtract(QTreeWidgetItem* row)
         qCInfo(lcReportWindow) << "extract shown as SQL only:" << error.what();
         qpanel->ClearAll();
         lblquerynotice->setText(
-            QStringLiteral("The selection of this extract cannot be shown here: %1\n"
-                           "The extract keeps its SQL (on the SQL page) until you build a new "
-                           "selection here.")
+            QStringLiteral("The saved selection of this extract cannot be shown on the panel. %1\n"
+                           "Its SQL is on the SQL page and stays stored as it is. To save changes "
+                           "to this report, build the selection of this extract again here.")
                 .arg(QString::fromUtf8(error.what())));
         lblquerynotice->setVisible(true);
     }

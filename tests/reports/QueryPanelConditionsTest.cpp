@@ -11,9 +11,11 @@
 #include "tests/reports/ReportWindowFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTabWidget>
@@ -127,6 +129,20 @@ protected:
         });
     }
 
+    // Answers the next list dialog with its first item ticked.
+    static void answerListDialog()
+    {
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* choices = dialog->findChild<QListWidget*>("choices");
+            ASSERT_NE(choices, nullptr);
+            ASSERT_GT(choices->count(), 0) << "the list offers nothing on the school";
+            choices->item(0)->setCheckState(Qt::Checked);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
     // Fills every value the row's operator takes through the row's own editors.
     void complete(int rowId)
     {
@@ -152,7 +168,10 @@ protected:
                                              << " offers nothing on the school";
                 combo->setCurrentIndex(1);
                 emit combo->activated(1);
-            } else if (auto* button = qobject_cast<QPushButton*>(editor)) {
+            } else if (auto* button = qobject_cast<QPushButton*>(editor); button && list) {
+                answerListDialog();
+                button->click();
+            } else if (button) {
                 answerDateTimeDialog(QDateTime(QDate(2024, 9, 2), QTime(18, 0)));
                 button->click();
             }
@@ -218,4 +237,113 @@ TEST_F(QueryPanelConditionsTest, EachKindOfFieldWithEachOperatorIsBuiltWithoutAW
         EXPECT_TRUE(dialogs().messages().isEmpty());
     }
     EXPECT_GT(incomplete, 20);
+}
+
+TEST_F(QueryPanelConditionsTest, OkNamesEachRowStillIncompleteAndSavesOnceItIsSetAside)
+{
+    const QueryPanel::QueryModel& model = qp().model();
+    qp().query().addResultField(fieldId(model, "Member Given Name"));
+    // Members graded who are called Lee, attending karate, and events cancelled between ...
+    const int attendee = addRow(fieldId(model, "Event Attendee"), "SubQuery");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QueryPanel::SubQueryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selects()->currentText(), "Member") << "the key the field refers to";
+        QueryPanelWidget& nested = *dialog->panel();
+        nested.findChild<QPushButton*>("addRow")->click();
+        const int row = nested.query().definition().root.items.back().rowId;
+        QWidget* editors = nested.tree()->itemWidget(nested.itemOf(row), 0);
+        chooseData(editors->findChild<QComboBox*>("field"), fieldId(model, "Member Surname"));
+        editors = nested.tree()->itemWidget(nested.itemOf(row), 0);
+        chooseData(editors->findChild<QComboBox*>("operator"), "StartsWith");
+        editors = nested.tree()->itemWidget(nested.itemOf(row), 0);
+        auto* value = editors->findChild<QLineEdit*>("value1");
+        value->setText("Le");
+        emit value->editingFinished();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    part<QPushButton>(attendee, "subquery")->click();
+    EXPECT_EQ(part<QPushButton>(attendee, "subquery")->text(), "Member where 1 condition holds...");
+    const int style = addRow(fieldId(model, "Matrix Style"), "InList");
+    EXPECT_TRUE(marked(style));
+    EXPECT_EQ(part<QPushButton>(style, "value1")->text(), "Choose...");
+    answerListDialog();
+    part<QPushButton>(style, "value1")->click();
+    EXPECT_EQ(part<QPushButton>(style, "value1")->text(), "Karate");
+    const int cancelled = addRow(fieldId(model, "Event Cancelled"), "Between");
+    auto* first = part<QLineEdit>(cancelled, "value1");
+    ASSERT_NE(first, nullptr);
+    first->setText("2024-09-01");
+    emit first->editingFinished();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().first().text.toStdString();
+    EXPECT_FALSE(marked(attendee));
+    EXPECT_FALSE(marked(style));
+    ASSERT_TRUE(marked(cancelled));
+    EXPECT_EQ(part<QLabel>(cancelled, "gap")->toolTip(),
+              "This condition is not complete: the second value is missing.");
+
+    window->btnOK->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().text,
+              "These conditions of the extract \"New Extract\" are not complete:\n\n"
+              "Row 3, Event Cancelled is between: the second value is missing.\n\n"
+              "Complete each of them, or untick or remove it. They are marked on the Data "
+              "Selection page.");
+    ASSERT_FALSE(gone(window));
+    EXPECT_EQ(qp().tree()->currentItem(), qp().itemOf(cancelled)) << "the row is shown";
+
+    // Set aside, the row no longer holds up the save.
+    part<QCheckBox>(cancelled, "checked")->setChecked(false);
+    EXPECT_FALSE(marked(cancelled));
+    const QString sql = window->txtsql->toPlainText();
+    EXPECT_TRUE(sql.endsWith(" WHERE MemberGradings.[Membership Number] in (SELECT Members.[k] "
+                             "FROM [Members] AS Members WHERE Members.[Surname] like 'Le%') AND "
+                             "attendmatrix.[artk] in ('HQ.karate')"))
+        << sql.toStdString();
+    window->btnOK->click();
+    EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+    EXPECT_TRUE(gone(window));
+    EXPECT_EQ(countOf("select count(*) from reporttables where sql = ?", {sql}), 1);
+    QSet<QString> names;
+    for (auto rows = DBCalls::gConn().openRecordset(sql); !rows->eof(); rows->moveNext())
+        names.insert(rows->text(QStringLiteral("Member Given Name")));
+    EXPECT_EQ(names, QSet<QString>({"Anna"}));
+}
+
+TEST_F(QueryPanelConditionsTest, RowsAreNumberedAsShownAndOnlyTickedOnesHoldUpOk)
+{
+    const QueryPanel::QueryModel& model = qp().model();
+    qp().query().addResultField(fieldId(model, "Member"));
+    const int active = addRow(fieldId(model, "Member Active"), "isTrue");
+    qp().findChild<QPushButton*>("addGroup")->click();
+    const int group = qp().query().definition().root.items.back().rowId;
+    QWidget* groupRow = rowWidget(group);
+    groupRow->findChildren<QPushButton*>().first()->click(); // its "+"
+    const int inGroup = qp().query().definition().root.items.back().items.back().rowId;
+    chooseData(part<QComboBox>(inGroup, "field"), fieldId(model, "Member Surname"));
+    chooseData(part<QComboBox>(inGroup, "operator"), "Equal");
+    const int unticked = addRow(fieldId(model, "Member Given Name"), "Contains");
+    part<QCheckBox>(unticked, "checked")->setChecked(false);
+    EXPECT_FALSE(marked(active));
+    EXPECT_TRUE(marked(inGroup));
+    EXPECT_FALSE(marked(unticked)) << "it leaves the SQL";
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    showResults();
+    EXPECT_FALSE(previewed());
+    EXPECT_TRUE(window->lblresults->text().contains(
+        "\n\nRow 2, Member Surname is equal to: the value is missing.\n\n"))
+        << window->lblresults->text().toStdString();
+    window->btnOK->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.contains(
+        "\n\nRow 2, Member Surname is equal to: the value is missing.\n\n"));
+
+    auto* value = part<QLineEdit>(inGroup, "value1");
+    value->setText("Lee");
+    emit value->editingFinished();
+    EXPECT_FALSE(marked(inGroup));
+    showResults();
+    ASSERT_TRUE(previewed()) << window->lblresults->text().toStdString();
+    EXPECT_EQ(window->tlstresults->rowCount(), 1);
 }

@@ -566,7 +566,15 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
     const QString value = list ? node.values.join(QStringLiteral(", ")) : node.values.value(index);
     const QString caption = node.captions.value(index, value);
     QWidget* editor = nullptr;
-    if (!list && (field.editType == EditFixedList || field.editType == EditValueList)) {
+    const bool chosen = field.editType == EditFixedList || field.editType == EditValueList;
+    if (list && chosen) {
+        // Its items are picked from the field's list, never typed as keys.
+        auto* button =
+            new QPushButton(node.values.isEmpty() ? QStringLiteral("Choose...")
+                                                  : node.captions.join(QStringLiteral(", ")));
+        connect(button, &QPushButton::clicked, this, [this, rowId] { chooseListValues(rowId); });
+        editor = button;
+    } else if (!list && chosen) {
         auto* combo = new QComboBox;
         combo->addItem(QString(), QString());
         for (const auto& [choice, text] : valueChoices(field))
@@ -601,6 +609,49 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
     editor->setObjectName(QStringLiteral("value%1").arg(index + 1));
     paintText(editor, m_valueColor);
     return editor;
+}
+
+void QueryPanelWidget::chooseListValues(int rowId)
+{
+    const QueryNode* node = ConditionByID(rowId);
+    const QueryField* field = node ? m_model->findField(node->fieldId) : nullptr;
+    if (!field)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("listValuesDialog"));
+    dialog.setWindowTitle(field->displayName);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("choices"));
+    for (const auto& [value, caption] : valueChoices(*field)) {
+        auto* item = new QListWidgetItem(caption, list);
+        item->setData(Qt::UserRole, value);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(node->values.contains(value) ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList values;
+    QStringList captions;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked) {
+            values << list->item(i)->data(Qt::UserRole).toString();
+            captions << list->item(i)->text();
+        }
+    }
+    QueryNode* row = ConditionByID(rowId);
+    if (!row || (row->values == values && row->captions == captions))
+        return;
+    row->values = values;
+    row->captions = captions;
+    rebuild();
+    emit OnSetValue(rowId, values.join(QLatin1Char(',')), captions.join(QStringLiteral(", ")));
+    conditionChanged(rowId, ChangedValue);
 }
 
 void QueryPanelWidget::ShowResultFieldsDlg(int modal)

@@ -117,6 +117,8 @@ public:
     void setRowSubQuery(int rowId, const QueryDefinition& subQuery);
     // Opens the dialog that builds a SubQuery row's nested query.
     void editSubQuery(int rowId);
+    // Opens the dialog that picks a list operator's items from the field's own list.
+    void chooseListValues(int rowId);
 
 signals:
     void OnChange();
