@@ -164,7 +164,7 @@ private:
                 items << valueLiteral(item, kind, where);
         }
         if (items.isEmpty())
-            throw QueryError(QStringLiteral("%1: the list is empty.").arg(where));
+            throw QueryError(QStringLiteral("%1: the list holds no value yet.").arg(where));
         return items.join(QLatin1Char(','));
     }
 

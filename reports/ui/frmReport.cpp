@@ -312,8 +312,8 @@ QString frmReport::incompleteRowsText() const
         return {};
     const QTreeWidgetItem* extract = tlsttables->currentItem();
     return QStringLiteral("These conditions of the extract \"%1\" are not complete:\n\n%2\n\n"
-                          "Complete each of them, or untick or remove it. They are marked on "
-                          "the Data Selection page.")
+                          "Complete each of them, or untick or remove it. Each is marked with a "
+                          "warning sign in the selection filter.")
         .arg(extract ? extract->text(0) : QString(), QueryPanel::gapLines(gaps));
 }
 

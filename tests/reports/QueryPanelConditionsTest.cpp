@@ -287,8 +287,8 @@ TEST_F(QueryPanelConditionsTest, OkNamesEachRowStillIncompleteAndSavesOnceItIsSe
     EXPECT_EQ(dialogs().messages().first().text,
               "These conditions of the extract \"New Extract\" are not complete:\n\n"
               "Row 3, Event Cancelled is between: the second value is missing.\n\n"
-              "Complete each of them, or untick or remove it. They are marked on the Data "
-              "Selection page.");
+              "Complete each of them, or untick or remove it. Each is marked with a "
+              "warning sign in the selection filter.");
     ASSERT_FALSE(gone(window));
     EXPECT_EQ(qp().tree()->currentItem(), qp().itemOf(cancelled)) << "the row is shown";
 

@@ -294,6 +294,7 @@ void QueryPanelWidget::setRowField(int rowId, int fieldId)
     node->values.clear();
     node->captions.clear();
     rebuild();
+    focusRowPart(rowId, "operator");
     conditionChanged(rowId, ChangedField);
 }
 
@@ -304,6 +305,7 @@ void QueryPanelWidget::setRowOperator(int rowId, const QString& op)
         return;
     node->op = op;
     rebuild();
+    focusRowPart(rowId, "operator");
     conditionChanged(rowId, ChangedOperator);
 }
 
@@ -350,6 +352,15 @@ void QueryPanelWidget::setGroupLink(int rowId, GroupLink link)
         return;
     node->link = link;
     conditionChanged(rowId, ChangedRows);
+}
+
+void QueryPanelWidget::focusRowPart(int rowId, const char* name)
+{
+    // The row's editors are new after a rebuild: the focus goes back where the user was.
+    QTreeWidgetItem* item = itemOf(rowId);
+    QWidget* row = item ? m_tree->itemWidget(item, 0) : nullptr;
+    if (QWidget* part = row ? row->findChild<QWidget*>(QLatin1String(name)) : nullptr)
+        part->setFocus();
 }
 
 void QueryPanelWidget::setRowSubQuery(int rowId, const QueryDefinition& subQuery)
@@ -472,6 +483,9 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     mark->setObjectName(QStringLiteral("gap"));
     const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
     mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    QSizePolicy keepPlace = mark->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the rows' pickers stay in line
+    mark->setSizePolicy(keepPlace);
     mark->setVisible(false);
     layout->addWidget(mark);
     if (OptShowCheckBoxes) {
@@ -622,7 +636,16 @@ void QueryPanelWidget::chooseListValues(int rowId)
     dialog.setWindowTitle(field->displayName);
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("choices"));
-    for (const auto& [value, caption] : valueChoices(*field)) {
+    const QList<ValueChoice> choices = valueChoices(*field);
+    auto* hint = new QLabel(choices.isEmpty()
+                                ? QStringLiteral("There is nothing to choose: the list of %1 is "
+                                                 "empty.")
+                                      .arg(field->displayName)
+                                : QStringLiteral("Tick each value the condition lists:"),
+                            &dialog);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    for (const auto& [value, caption] : choices) {
         auto* item = new QListWidgetItem(caption, list);
         item->setData(Qt::UserRole, value);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -632,6 +655,7 @@ void QueryPanelWidget::chooseListValues(int rowId)
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(hint);
     layout->addWidget(list);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)

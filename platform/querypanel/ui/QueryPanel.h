@@ -138,6 +138,7 @@ private:
     void conditionChanged(int rowId, int what);
     // The mark and tip of each row that cannot be written yet.
     void refreshMarks();
+    void focusRowPart(int rowId, const char* name);
     Db::Connection* valueConnection();
 
     std::shared_ptr<const QueryModel> m_model;
