@@ -347,3 +347,28 @@ TEST_F(QueryPanelConditionsTest, RowsAreNumberedAsShownAndOnlyTickedOnesHoldUpOk
     ASSERT_TRUE(previewed()) << window->lblresults->text().toStdString();
     EXPECT_EQ(window->tlstresults->rowCount(), 1);
 }
+
+TEST_F(QueryPanelConditionsTest, ASubqueryRowTakesItsMomentFromTheDateTimeDialog)
+{
+    const QueryPanel::QueryModel& model = qp().model();
+    const int member = addRow(fieldId(model, "Member"), "SubQuery");
+    QString nestedValue;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QueryPanel::SubQueryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->selects()->currentText(), "Member") << "a key selects itself";
+        QueryPanelWidget& nested = *dialog->panel();
+        const int row = nested.addConditionRow();
+        nested.setRowField(row, fieldId(model, "Event Date and Time"));
+        nested.setRowOperator(row, "GreaterThan");
+        QWidget* editors = nested.tree()->itemWidget(nested.itemOf(row), 0);
+        answerDateTimeDialog(QDateTime(QDate(2005, 3, 7), QTime(14, 0)));
+        editors->findChild<QPushButton*>("value1")->click();
+        nestedValue = nested.ConditionByID(row)->values.value(0);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    part<QPushButton>(member, "subquery")->click();
+    EXPECT_TRUE(nestedValue.startsWith("38418.5833")) << nestedValue.toStdString();
+    EXPECT_FALSE(marked(member));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}

@@ -380,6 +380,7 @@ void QueryPanelWidget::editSubQuery(int rowId)
     if (!field)
         return;
     SubQueryDialog dialog(*this, *field, node->subQuery.get(), this);
+    emit OnNestedPanel(dialog.panel());
     if (dialog.exec() == QDialog::Accepted)
         setRowSubQuery(rowId, dialog.definition());
 }

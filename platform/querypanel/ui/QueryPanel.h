@@ -127,6 +127,8 @@ signals:
     void OnParamListChange();
     void OnCustomValueEx(int RowID, int Left, int Top, int ValueIndex, const QString& AValue);
     void OnError(int ErrorCode, const QString& ErrorMessage);
+    // A subquery's dialog made its own panel: whoever answers this panel's events answers it.
+    void OnNestedPanel(QueryPanel::QueryPanelWidget* nested);
 
 private:
     void rebuild();
