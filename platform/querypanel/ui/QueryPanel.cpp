@@ -427,6 +427,17 @@ void QueryPanelWidget::rebuild()
     addNodeItems(nullptr, m_query->definition().root);
     m_tree->expandAll();
     refreshMarks();
+    // A narrow window scrolls the rows sideways rather than squeezing their pickers.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        if (QWidget* row = m_tree->itemWidget(*it, 0))
+            widest =
+                std::max(widest, (depth + 1) * m_tree->indentation() + row->sizeHint().width());
+    }
+    m_tree->header()->setMinimumSectionSize(widest);
 }
 
 void QueryPanelWidget::addNodeItems(QTreeWidgetItem* parent, const QueryNode& node)
@@ -499,6 +510,9 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     }
     auto* fieldPicker = new QComboBox(row);
     fieldPicker->setObjectName(QStringLiteral("field"));
+    // Wide enough for most names; the longest show whole in the open list.
+    fieldPicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fieldPicker->setMinimumContentsLength(22);
     QString group = QStringLiteral("\x01");
     for (const auto& [groupName, field] : conditionFields()) {
         if (OptShowGroupName && groupName != group && !groupName.isEmpty()) {
@@ -616,6 +630,7 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
         editor = button;
     } else {
         auto* line = new QLineEdit(value);
+        line->setMinimumWidth(line->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
         connect(line, &QLineEdit::editingFinished, this, [this, rowId, index, line] {
             setRowValue(rowId, index, line->text(), line->text());
         });
