@@ -78,13 +78,6 @@ public:
 
     QString from() const { return joinedTables(m_model, m_aliases); }
 
-private:
-    void useAlias(const QString& alias)
-    {
-        if (!m_aliases.contains(alias))
-            m_aliases << alias;
-    }
-
     QString condition(const QueryNode& node)
     {
         const QueryField& field = modelField(m_model, node.fieldId);
@@ -94,15 +87,13 @@ private:
                                             "query model does not have.")
                                  .arg(field.displayName, node.op));
         useField(field);
-        const QString where = field.displayName + QLatin1Char(' ') + op->displayName;
+        const QString where = conditionText(m_model, node);
         const ValueClass kind =
             valueClassOf(op->exprType == QLatin1String("SameAsField") ? field.fieldType
                                                                       : typeNumberOf(op->exprType));
-        auto value = [&](int index) {
-            if (index >= node.values.size() || node.values[index].trimmed().isEmpty())
-                throw QueryError(QStringLiteral("%1: a value is missing.").arg(where));
-            return node.values[index];
-        };
+        auto value = [&](int index) { return node.values[index]; };
+        if (op->valueKind == QLatin1String("vkScalar"))
+            requireValues(node, *op, where);
         const QString& t = op->sqlName;
         QString out;
         bool inQuote = false;
@@ -143,6 +134,28 @@ private:
         return out;
     }
 
+private:
+    static void requireValues(const QueryNode& node, const QueryOperator& op, const QString& where)
+    {
+        const int places = op.sqlName.contains(QLatin1String("@2"))   ? 2
+                           : op.sqlName.contains(QLatin1String("@1")) ? 1
+                                                                      : 0;
+        auto missing = [&](int index) {
+            return index >= node.values.size() || node.values[index].trimmed().isEmpty();
+        };
+        QString reason;
+        if (places == 1 && missing(0))
+            reason = QStringLiteral("the value is missing.");
+        else if (places == 2 && missing(0) && missing(1))
+            reason = QStringLiteral("both values are missing.");
+        else if (places == 2 && missing(0))
+            reason = QStringLiteral("the first value is missing.");
+        else if (places == 2 && missing(1))
+            reason = QStringLiteral("the second value is missing.");
+        if (!reason.isEmpty())
+            throw QueryError(where + QLatin1String(": ") + reason);
+    }
+
     QString listOf(const QueryNode& node, ValueClass kind, const QString& where)
     {
         QStringList items;
@@ -151,7 +164,7 @@ private:
                 items << valueLiteral(item, kind, where);
         }
         if (items.isEmpty())
-            throw QueryError(QStringLiteral("%1: the list is empty.").arg(where));
+            throw QueryError(QStringLiteral("%1: the list holds no value yet.").arg(where));
         return items.join(QLatin1Char(','));
     }
 
@@ -159,7 +172,17 @@ private:
     {
         if (!node.subQuery || node.subQuery->results.empty())
             throw QueryError(QStringLiteral("%1: the subquery selects no field.").arg(where));
-        return writeQuery(m_model, *node.subQuery, true).sql;
+        try {
+            return writeQuery(m_model, *node.subQuery, true).sql;
+        } catch (const QueryError& e) {
+            throw QueryError(QStringLiteral("%1: in its subquery, %2").arg(where, e.message()));
+        }
+    }
+
+    void useAlias(const QString& alias)
+    {
+        if (!m_aliases.contains(alias))
+            m_aliases << alias;
     }
 
     const QueryModel& m_model;
@@ -174,6 +197,27 @@ QString fieldExpression(const QueryField& field)
         return field.fieldExpr;
     return Db::jetName(field.tableAlias) + QLatin1Char('.') +
            (field.quoted ? Db::bracketName(field.fieldExpr) : field.fieldExpr);
+}
+
+QString conditionText(const QueryModel& model, const QueryNode& row)
+{
+    const QueryOperator* op = model.findOperator(row.op);
+    return modelField(model, row.fieldId).displayName + QLatin1Char(' ') +
+           (op ? op->displayName : row.op);
+}
+
+QString conditionGap(const QueryModel& model, const QueryNode& row)
+{
+    try {
+        SqlWriter(model).condition(row);
+    } catch (const QueryError& e) {
+        QString reason = e.message();
+        const QString where = conditionText(model, row) + QLatin1String(": ");
+        if (reason.startsWith(where))
+            reason.remove(0, where.size());
+        return reason;
+    }
+    return {};
 }
 
 const QueryField& modelField(const QueryModel& model, int fieldId)

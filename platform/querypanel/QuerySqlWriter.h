@@ -16,6 +16,12 @@ struct WrittenQuery
 // A nested query (the SubQuery operator's) selects its first result field without a caption.
 WrittenQuery writeQuery(const QueryModel& model, const QueryDefinition& query, bool nested = false);
 
+// "Event Cancelled is between": the row's field and operator as the panel shows them.
+QString conditionText(const QueryModel& model, const QueryNode& row);
+// Why a condition row cannot be written as it stands ("the second value is missing."), or
+// empty when it can. The panel lets a row stay so while it is built.
+QString conditionGap(const QueryModel& model, const QueryNode& row);
+
 // Members.[k], or a virtual field's own expression.
 QString fieldExpression(const QueryField& field);
 const QueryField& modelField(const QueryModel& model, int fieldId);

@@ -77,7 +77,7 @@ QJsonObject nodeObject(const QueryModel& model, const QueryNode& node)
 [[noreturn]] void refuseNesting()
 {
     throw QueryError(QStringLiteral("This query nests its conditions too deeply (more than %1 "
-                                    "levels), so it cannot be opened there.")
+                                    "levels), so the query panel cannot open it.")
                          .arg(MaxConditionNesting));
 }
 
@@ -182,8 +182,8 @@ QueryDefinition load(const QueryModel& model, const QString& text)
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !object.contains(VersionKey))
-        throw QueryError(QStringLiteral("This query was not saved by the query panel, so it cannot "
-                                        "be opened there."));
+        throw QueryError(QStringLiteral("This query was not saved by the query panel, so the panel "
+                                        "cannot open it."));
     if (object.value(VersionKey).toInt() != TextVersion)
         throw QueryError(QStringLiteral("This query was saved in version %1 of the query panel's "
                                         "text, which this program cannot read.")

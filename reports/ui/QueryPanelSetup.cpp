@@ -43,6 +43,10 @@ void connectPanelEvents(QueryPanel::QueryPanelWidget& qp, QWidget* owner)
                          if (QueryPanel::QueryNode* row = qp.ConditionByID(rowId))
                              QueryPanelEvents::editDateTimeValue(*row, valueIndex, owner);
                      });
+    QObject::connect(&qp, &QueryPanel::QueryPanelWidget::OnNestedPanel, &qp,
+                     [](QueryPanel::QueryPanelWidget* nested) {
+                         connectPanelEvents(*nested, nested->window());
+                     });
 }
 
 } // namespace QueryPanelSetup

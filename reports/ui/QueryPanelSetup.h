@@ -18,7 +18,7 @@ inline constexpr int ValueColour = 192;      // dark red
 void setupQueryPanel(QueryPanel::QueryPanelWidget& qp);
 
 // OnError shown (code 1 ignored) and OnCustomValueEx answered with the "Date/Time" dialog over
-// `owner`.
+// `owner`; a subquery's panel gets the same answers over its own dialog.
 void connectPanelEvents(QueryPanel::QueryPanelWidget& qp, QWidget* owner);
 
 } // namespace QueryPanelSetup

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,8 +44,9 @@ frmReport::frmReport(QWidget* parent)
       cmdedit(new QPushButton(this)),
       chkprompt(new QCheckBox(QStringLiteral("Prompt for Values"), this)),
       tlsttables(new QTreeWidget(this)), tabs(new QTabWidget(this)),
-      qpanel(new QueryPanel::QueryPanelWidget(this)), tlstresults(new QTableWidget(this)),
-      lblresults(new QLabel(this)), cmbrows(new QComboBox(this)),
+      qpanel(new QueryPanel::QueryPanelWidget(this)), lblquerynotice(new QLabel(this)),
+      tlstresults(new QTableWidget(this)), lblresults(new QLabel(this)),
+      cmbrows(new QComboBox(this)),
       Command1(new QPushButton(QStringLiteral("Edit Report Fields..."), this)),
       txtsql(new QPlainTextEdit(this)),
       lblEmail(new QLabel(QStringLiteral("Email address field:"), this)),
@@ -92,6 +94,13 @@ frmReport::frmReport(QWidget* parent)
     auto* selection = new QWidget(this);
     auto* selectionLayout = new QVBoxLayout(selection);
     selectionLayout->addWidget(new QLabel(QStringLiteral("Report Selection Filter:"), selection));
+    lblquerynotice->setObjectName(QStringLiteral("lblquerynotice"));
+    lblquerynotice->setWordWrap(true);
+    lblquerynotice->setTextFormat(Qt::PlainText);
+    lblquerynotice->setFrameShape(QFrame::StyledPanel);
+    lblquerynotice->setStyleSheet(QStringLiteral("QLabel { background: #fff4ce; padding: 4px; }"));
+    lblquerynotice->setVisible(false);
+    selectionLayout->addWidget(lblquerynotice);
     selectionLayout->addWidget(qpanel);
 
     auto* presults = new QWidget(this);
@@ -208,7 +217,7 @@ frmReport::~frmReport()
 
 bool frmReport::setreport(const QString& key)
 {
-    qpanel->setConnectionString(DBCalls::connectstring());
+    qpanel->setConnectionString(DBCalls::gConn().connectionString());
     qpanel->Activate();
     reportkey = key;
     bool addExtract = key.isEmpty();
@@ -296,8 +305,33 @@ void frmReport::recordClosed()
         m_promptLoop->quit();
 }
 
+QString frmReport::incompleteRowsText() const
+{
+    const auto gaps = qpanel->conditionGaps();
+    if (gaps.empty())
+        return {};
+    const QTreeWidgetItem* extract = tlsttables->currentItem();
+    return QStringLiteral("These conditions of the extract \"%1\" are not complete:\n\n%2\n\n"
+                          "Complete each of them, or untick or remove it. Each is marked with a "
+                          "warning sign in the selection filter.")
+        .arg(extract ? extract->text(0) : QString(), QueryPanel::gapLines(gaps));
+}
+
+bool frmReport::panelComplete()
+{
+    const QString text = incompleteRowsText();
+    if (text.isEmpty())
+        return true;
+    tabs->setCurrentIndex(0);
+    qpanel->showRow(qpanel->conditionGaps().front().rowId);
+    Dialogs::inform(QStringLiteral("Report Selection Filter"), text, Dialogs::Icon::Warning);
+    return false;
+}
+
 void frmReport::okClicked()
 {
+    if (!panelComplete())
+        return;
     if (!m_editor) {
         if (m_changed) {
             m_promptResult = 1;
@@ -332,11 +366,12 @@ void frmReport::refreshCaption()
     else
         setWindowTitle(QStringLiteral("Generate Report: ") + txtname->text());
     const bool hasSql = holdsText(txtsql->toPlainText());
-    Routines::allowCommand(*btnOK, !holdsText(txtname->text())
-                                       ? QStringLiteral("Enter the Report Name.")
-                                   : !hasSql    ? QStringLiteral("Enter the SQL of the chosen Data "
-                                                                    "Extract.")
-                                   : !m_changed ? QStringLiteral("Nothing has been changed.")
-                                                : QString());
+    // Rows still being built let OK say what they lack.
+    const bool building = !qpanel->conditionGaps().empty();
+    Routines::allowCommand(
+        *btnOK, !holdsText(txtname->text()) ? QStringLiteral("Enter the Report Name.")
+                : !hasSql && !building ? QStringLiteral("Enter the SQL of the chosen Data Extract.")
+                : !m_changed           ? QStringLiteral("Nothing has been changed.")
+                                       : QString());
     cmddesigndb->setEnabled(hasSql);
 }

@@ -95,6 +95,8 @@ public:
     QTreeWidget* tlsttables;
     QTabWidget* tabs;
     QueryPanel::QueryPanelWidget* qpanel;
+    // Over the panel when the extract's saved query cannot be shown on it, saying why.
+    QLabel* lblquerynotice;
     QTableWidget* tlstresults;
     QLabel* lblresults;
     QComboBox* cmbrows;
@@ -126,6 +128,10 @@ private:
     static bool unbuilt(const cReportTableType& extract);
 
     void markChanged();
+    // What the rows the panel holds still lack, for the Results page and the message at OK.
+    QString incompleteRowsText() const;
+    // False, after a message naming each row the panel cannot write yet and showing the first.
+    bool panelComplete();
     void refreshCaption();
     void storeExtract();
     void loadExtract(QTreeWidgetItem* row);

@@ -122,6 +122,12 @@ void frmReport::storeExtract()
 {
     if (m_loading)
         return;
+    // A row still being built stores nothing; the Results page says what it lacks.
+    if (const QString incomplete = incompleteRowsText(); !incomplete.isEmpty()) {
+        showResultsLabel(incomplete);
+        refreshCaption();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = modsql::buildquery(txtsql->toPlainText(), *this, previewRows());
     QApplication::restoreOverrideCursor();
@@ -149,10 +155,17 @@ void frmReport::loadExtract(QTreeWidgetItem* row)
             qpanel->ParseSQL(extract->sql);
         else
             qpanel->ClearAll();
+        lblquerynotice->setVisible(false);
     } catch (const std::exception& error) {
         // What the panel cannot show stays on the SQL page.
         qCInfo(lcReportWindow) << "extract shown as SQL only:" << error.what();
         qpanel->ClearAll();
+        lblquerynotice->setText(
+            QStringLiteral("The saved selection of this extract cannot be shown on the panel. %1\n"
+                           "Its SQL is on the SQL page and stays stored as it is. To save changes "
+                           "to this report, build the selection of this extract again here.")
+                .arg(QString::fromUtf8(error.what())));
+        lblquerynotice->setVisible(true);
     }
     m_loading = false;
     markChanged();

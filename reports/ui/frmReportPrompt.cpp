@@ -79,7 +79,7 @@ int frmReport::PrintParams(QWidget* owner, const QString& key, const QString& na
     m_editor = false;
     txtname->setText(name);
     markChanged();
-    qpanel->setConnectionString(DBCalls::connectstring());
+    qpanel->setConnectionString(DBCalls::gConn().connectionString());
     qpanel->Activate();
     loadExtractList(&extracts);
     fillDestinations(file, email);

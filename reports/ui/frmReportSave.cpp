@@ -21,6 +21,8 @@
 
 bool frmReport::checkedSave()
 {
+    if (!panelComplete())
+        return false;
     QString file = txtfile->text();
     if (!ReportTemplates::checkFileLocation(file))
         return false;
@@ -30,6 +32,8 @@ bool frmReport::checkedSave()
 
 bool frmReport::saveReport()
 {
+    if (!panelComplete())
+        return false;
     try {
         qpanel->BuildQuery();
         setSqlText(qpanel->SQL());

@@ -331,7 +331,7 @@ TEST_F(QueryBuilderTest, ValuesOfTheWrongTypeAreRefusedNotSpliced)
          {"3 OR 1=1"},
          "Class Day is equal to: \"3 OR 1=1\" is not a number."},
         {"Attendance Date", "Equal", {"yesterday"}, "\"yesterday\" is not a date"},
-        {"Member Surname", "StartsWith", {}, "Member Surname starts with: a value is missing."},
+        {"Member Surname", "StartsWith", {}, "Member Surname starts with: the value is missing."},
         {"Member Surname", "Near", {"x"}, "uses the operator Near"},
     };
     for (const Case& c : cases) {

@@ -354,3 +354,31 @@ TEST_F(ReportPromptTest, AReportMarkedPromptAsksBeforeItRunsUnlessPrintedDirectl
 }
 
 #include "ReportPromptTest.moc"
+
+TEST_F(ReportPromptTest, GenerateNamesARowLeftIncompleteAndTheRunWaitsForIt)
+{
+    const QString key = savedReport("Roll", {"Members"}, false);
+    cReportTables extracts;
+    extracts.setReportk(key);
+    extracts.queryLoad();
+    QString file = QStringLiteral("roll.rpt");
+    QVariant email;
+    Dialogs::RecordingDialogs dialogs;
+    bool open = false;
+    const int result = prompted(key, "Roll", extracts, file, email, [&](frmReport& prompt) {
+        QueryPanel::QueryPanelWidget& qp = *prompt.qpanel;
+        const int row = qp.addConditionRow();
+        qp.setRowField(row, fieldId(qp.model(), "Member Surname"));
+        qp.setRowOperator(row, "StartsWith");
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        prompt.btnOK->click();
+        open = prompt.isVisible();
+    });
+    EXPECT_TRUE(open) << "Generate leaves the prompt up";
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().text.contains(
+        "Row 2, Member Surname starts with: the value is missing."))
+        << dialogs.messages().first().text.toStdString();
+    EXPECT_FALSE(extracts.table(1)->sql.contains("Surname")) << "the incomplete row is not run";
+}

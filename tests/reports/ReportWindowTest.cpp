@@ -241,3 +241,50 @@ TEST_F(ReportWindowTest, OnlyOneTemplateDroppedOnTheFileBoxIsTaken)
         window->btnCancel->click();
     }
 }
+
+TEST_F(ReportWindowTest, ASavedQueryThePanelRefusesOpensSayingWhyOverTheFreshPanel)
+{
+    // Groups nested one level deeper than the panel reads.
+    QueryPanel::QueryPanelWidget built;
+    built.LoadStructureFromFile(QueryModelInstall::modelPath());
+    QueryPanel::Query& query = built.query();
+    query.addResultField(fieldId(built.model(), "Member"));
+    int parent = 0;
+    for (int i = 0; i <= QueryPanel::MaxConditionNesting; ++i)
+        parent = query.addGroup(QueryPanel::GroupLink::All, parent);
+    query.addCondition(fieldId(built.model(), "Member Active"), "isTrue", {}, {}, parent);
+    query.BuildQuery();
+    const QString key = savedReport("Deep", {}, false);
+    cReportTables tables;
+    tables.setReportk(key);
+    int index = -1;
+    tables.queryUpdate(index, "-", "Members", query.SQL(), query.SaveQueryToString());
+    tables.commit(true);
+
+    Dialogs::RecordingDialogs dialogs;
+    QPointer<frmReport> window = openedReport(key);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    QLabel* notice = window->findChild<QLabel*>("lblquerynotice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(window));
+    EXPECT_TRUE(notice->text().contains("nests its conditions too deeply (more than 50 levels)"))
+        << notice->text().toStdString();
+    EXPECT_TRUE(window->qpanel->isEnabled()) << "a new selection can be built";
+    EXPECT_EQ(window->txtsql->toPlainText(), query.SQL());
+
+    // Nothing stored is lost: a save wants the selection built again.
+    window->txtname->setText("Deeper");
+    emit window->txtname->textEdited("Deeper");
+    window->btnOK->click();
+    EXPECT_FALSE(gone(window));
+    EXPECT_EQ(window->lblresults->text(), "Please specify some criteria.");
+    EXPECT_EQ(
+        countOf("select count(*) from reporttables where reportk=? and sql=?", {key, query.SQL()}),
+        1);
+
+    // Another extract that the panel reads takes the notice away.
+    window->extractCommand(1);
+    window->tlsttables->setCurrentItem(window->tlsttables->topLevelItem(1));
+    EXPECT_FALSE(notice->isVisibleTo(window));
+}

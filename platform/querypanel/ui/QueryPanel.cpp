@@ -2,18 +2,21 @@
 
 #include "platform/db/Connection.h"
 #include "platform/querypanel/QueryModelFile.h"
+#include "platform/querypanel/ui/SubQueryDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,7 +67,7 @@ bool removeNode(QueryNode& group, int rowId)
 } // namespace
 
 QueryPanelWidget::QueryPanelWidget(QWidget* parent)
-    : QWidget(parent), m_model(std::make_unique<QueryModel>()),
+    : QWidget(parent), m_model(std::make_shared<QueryModel>()),
       m_query(std::make_unique<Query>(*m_model)), m_tree(new QTreeWidget(this)),
       m_addRow(new QPushButton(QStringLiteral("Add condition"), this)),
       m_addGroup(new QPushButton(QStringLiteral("Add group"), this)),
@@ -117,13 +120,13 @@ void QueryPanelWidget::setValueColor(int windowsColour)
 
 bool QueryPanelWidget::LoadStructureFromFile(const QString& path)
 {
-    std::unique_ptr<QueryModel> model;
+    std::shared_ptr<QueryModel> model;
     QString failure;
     try {
-        model = std::make_unique<QueryModel>(QueryModelFile::load(path));
+        model = std::make_shared<QueryModel>(QueryModelFile::load(path));
     } catch (const QueryModelError& e) {
         failure = e.message();
-        model = std::make_unique<QueryModel>();
+        model = std::make_shared<QueryModel>();
     }
     m_query = std::make_unique<Query>(*model);
     m_model = std::move(model);
@@ -139,6 +142,21 @@ void QueryPanelWidget::Activate()
 {
     setEnabled(true);
     rebuild(); // with the colours and options set since the model was read
+}
+
+void QueryPanelWidget::nestIn(const QueryPanelWidget& outer)
+{
+    m_model = outer.m_model;
+    m_query = std::make_unique<Query>(*m_model);
+    setConnectionString(outer.m_connectionString);
+    OptShowGroupName = outer.OptShowGroupName;
+    OptShowCheckBoxes = outer.OptShowCheckBoxes;
+    OptSortListData = outer.OptSortListData;
+    m_operatorColor = outer.m_operatorColor;
+    m_boolOpColor = outer.m_boolOpColor;
+    m_valueColor = outer.m_valueColor;
+    m_results->hide();
+    rebuild();
 }
 
 void QueryPanelWidget::ClearAll()
@@ -162,6 +180,30 @@ void QueryPanelWidget::ParseSQL(const QString& sql)
 {
     m_query->ParseSQL(sql);
     rebuild();
+}
+
+void QueryPanelWidget::setDefinition(const QueryDefinition& definition)
+{
+    m_query->setDefinition(definition);
+    rebuild();
+}
+
+std::vector<ConditionGap> QueryPanelWidget::conditionGaps() const
+{
+    return QueryPanel::conditionGaps(*m_model, m_query->definition().root);
+}
+
+void QueryPanelWidget::showRow(int rowId)
+{
+    QTreeWidgetItem* item = itemOf(rowId);
+    if (!item)
+        return;
+    m_tree->setCurrentItem(item);
+    m_tree->scrollToItem(item);
+    if (QWidget* row = m_tree->itemWidget(item, 0)) {
+        if (auto* field = row->findChild<QComboBox*>(QStringLiteral("field")))
+            field->setFocus();
+    }
 }
 
 QList<std::pair<QString, const QueryField*>> QueryPanelWidget::conditionFields() const
@@ -252,6 +294,7 @@ void QueryPanelWidget::setRowField(int rowId, int fieldId)
     node->values.clear();
     node->captions.clear();
     rebuild();
+    focusRowPart(rowId, "operator");
     conditionChanged(rowId, ChangedField);
 }
 
@@ -262,6 +305,7 @@ void QueryPanelWidget::setRowOperator(int rowId, const QString& op)
         return;
     node->op = op;
     rebuild();
+    focusRowPart(rowId, "operator");
     conditionChanged(rowId, ChangedOperator);
 }
 
@@ -310,10 +354,62 @@ void QueryPanelWidget::setGroupLink(int rowId, GroupLink link)
     conditionChanged(rowId, ChangedRows);
 }
 
+void QueryPanelWidget::focusRowPart(int rowId, const char* name)
+{
+    // The row's editors are new after a rebuild: the focus goes back where the user was.
+    QTreeWidgetItem* item = itemOf(rowId);
+    QWidget* row = item ? m_tree->itemWidget(item, 0) : nullptr;
+    if (QWidget* part = row ? row->findChild<QWidget*>(QLatin1String(name)) : nullptr)
+        part->setFocus();
+}
+
+void QueryPanelWidget::setRowSubQuery(int rowId, const QueryDefinition& subQuery)
+{
+    QueryNode* node = ConditionByID(rowId);
+    if (!node || node->isGroup() || (node->subQuery && *node->subQuery == subQuery))
+        return;
+    node->subQuery = std::make_shared<QueryDefinition>(subQuery);
+    rebuild();
+    conditionChanged(rowId, ChangedValue);
+}
+
+void QueryPanelWidget::editSubQuery(int rowId)
+{
+    const QueryNode* node = ConditionByID(rowId);
+    const QueryField* field = node ? m_model->findField(node->fieldId) : nullptr;
+    if (!field)
+        return;
+    SubQueryDialog dialog(*this, *field, node->subQuery.get(), this);
+    emit OnNestedPanel(dialog.panel());
+    if (dialog.exec() == QDialog::Accepted)
+        setRowSubQuery(rowId, dialog.definition());
+}
+
 void QueryPanelWidget::conditionChanged(int rowId, int what)
 {
+    refreshMarks();
     emit OnConditionChange(rowId, what);
     emit OnChange();
+}
+
+void QueryPanelWidget::refreshMarks()
+{
+    QHash<int, QString> reasons;
+    for (const ConditionGap& gap : conditionGaps())
+        reasons.insert(gap.rowId, gap.reason);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        QWidget* row = m_tree->itemWidget(*it, 0);
+        auto* mark = row ? row->findChild<QLabel*>(QStringLiteral("gap")) : nullptr;
+        if (!mark)
+            continue;
+        const QString reason = reasons.value((*it)->data(0, Qt::UserRole).toInt());
+        const QString tip = reason.isEmpty()
+                                ? QString()
+                                : QStringLiteral("This condition is not complete: %1").arg(reason);
+        mark->setToolTip(tip);
+        mark->setVisible(!reason.isEmpty());
+        row->setToolTip(tip);
+    }
 }
 
 QTreeWidgetItem* QueryPanelWidget::itemOf(int rowId) const
@@ -330,6 +426,18 @@ void QueryPanelWidget::rebuild()
     m_tree->clear();
     addNodeItems(nullptr, m_query->definition().root);
     m_tree->expandAll();
+    refreshMarks();
+    // A narrow window scrolls the rows sideways rather than squeezing their pickers.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        if (QWidget* row = m_tree->itemWidget(*it, 0))
+            widest =
+                std::max(widest, (depth + 1) * m_tree->indentation() + row->sizeHint().width());
+    }
+    m_tree->header()->setMinimumSectionSize(widest);
 }
 
 void QueryPanelWidget::addNodeItems(QTreeWidgetItem* parent, const QueryNode& node)
@@ -382,6 +490,16 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(2, 1, 2, 1);
     const int rowId = node.rowId;
+    // Shown while the row cannot be written, its tip saying why (refreshMarks).
+    auto* mark = new QLabel(row);
+    mark->setObjectName(QStringLiteral("gap"));
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side, side));
+    QSizePolicy keepPlace = mark->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true); // the rows' pickers stay in line
+    mark->setSizePolicy(keepPlace);
+    mark->setVisible(false);
+    layout->addWidget(mark);
     if (OptShowCheckBoxes) {
         auto* check = new QCheckBox(row);
         check->setObjectName(QStringLiteral("checked"));
@@ -392,6 +510,9 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     }
     auto* fieldPicker = new QComboBox(row);
     fieldPicker->setObjectName(QStringLiteral("field"));
+    // Wide enough for most names; the longest show whole in the open list.
+    fieldPicker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    fieldPicker->setMinimumContentsLength(22);
     QString group = QStringLiteral("\x01");
     for (const auto& [groupName, field] : conditionFields()) {
         if (OptShowGroupName && groupName != group && !groupName.isEmpty()) {
@@ -426,6 +547,8 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     layout->addWidget(opPicker);
 
     const QueryOperator* op = m_model->findOperator(node.op);
+    if (field && op && op->valueKind == QLatin1String("vkSubQuery"))
+        layout->addWidget(subQueryButton(node));
     if (field && op) {
         const int places = valuePlaces(*op);
         for (int i = 0; i < places; ++i) {
@@ -444,6 +567,26 @@ QWidget* QueryPanelWidget::conditionEditor(const QueryNode& node)
     return row;
 }
 
+QWidget* QueryPanelWidget::subQueryButton(const QueryNode& node)
+{
+    QString caption = QStringLiteral("Build the subquery...");
+    if (node.subQuery && !node.subQuery->results.empty()) {
+        const QueryField* selects = m_model->findField(node.subQuery->results.front().fieldId);
+        const qsizetype conditions = node.subQuery->root.items.size();
+        caption =
+            (selects ? selects->displayName : QString()) +
+            (conditions == 0   ? QStringLiteral(", every row...")
+             : conditions == 1 ? QStringLiteral(" where 1 condition holds...")
+                               : QStringLiteral(" where %1 conditions hold...").arg(conditions));
+    }
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QStringLiteral("subquery"));
+    paintText(button, m_valueColor);
+    const int rowId = node.rowId;
+    connect(button, &QPushButton::clicked, this, [this, rowId] { editSubQuery(rowId); });
+    return button;
+}
+
 QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& field, int index)
 {
     const int rowId = node.rowId;
@@ -452,7 +595,15 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
     const QString value = list ? node.values.join(QStringLiteral(", ")) : node.values.value(index);
     const QString caption = node.captions.value(index, value);
     QWidget* editor = nullptr;
-    if (!list && (field.editType == EditFixedList || field.editType == EditValueList)) {
+    const bool chosen = field.editType == EditFixedList || field.editType == EditValueList;
+    if (list && chosen) {
+        // Its items are picked from the field's list, never typed as keys.
+        auto* button =
+            new QPushButton(node.values.isEmpty() ? QStringLiteral("Choose...")
+                                                  : node.captions.join(QStringLiteral(", ")));
+        connect(button, &QPushButton::clicked, this, [this, rowId] { chooseListValues(rowId); });
+        editor = button;
+    } else if (!list && chosen) {
         auto* combo = new QComboBox;
         combo->addItem(QString(), QString());
         for (const auto& [choice, text] : valueChoices(field))
@@ -479,6 +630,7 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
         editor = button;
     } else {
         auto* line = new QLineEdit(value);
+        line->setMinimumWidth(line->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
         connect(line, &QLineEdit::editingFinished, this, [this, rowId, index, line] {
             setRowValue(rowId, index, line->text(), line->text());
         });
@@ -487,6 +639,59 @@ QWidget* QueryPanelWidget::valueEditor(const QueryNode& node, const QueryField& 
     editor->setObjectName(QStringLiteral("value%1").arg(index + 1));
     paintText(editor, m_valueColor);
     return editor;
+}
+
+void QueryPanelWidget::chooseListValues(int rowId)
+{
+    const QueryNode* node = ConditionByID(rowId);
+    const QueryField* field = node ? m_model->findField(node->fieldId) : nullptr;
+    if (!field)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("listValuesDialog"));
+    dialog.setWindowTitle(field->displayName);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("choices"));
+    const QList<ValueChoice> choices = valueChoices(*field);
+    auto* hint = new QLabel(choices.isEmpty()
+                                ? QStringLiteral("There is nothing to choose: the list of %1 is "
+                                                 "empty.")
+                                      .arg(field->displayName)
+                                : QStringLiteral("Tick each value the condition lists:"),
+                            &dialog);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    for (const auto& [value, caption] : choices) {
+        auto* item = new QListWidgetItem(caption, list);
+        item->setData(Qt::UserRole, value);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(node->values.contains(value) ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(hint);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList values;
+    QStringList captions;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked) {
+            values << list->item(i)->data(Qt::UserRole).toString();
+            captions << list->item(i)->text();
+        }
+    }
+    QueryNode* row = ConditionByID(rowId);
+    if (!row || (row->values == values && row->captions == captions))
+        return;
+    row->values = values;
+    row->captions = captions;
+    rebuild();
+    emit OnSetValue(rowId, values.join(QLatin1Char(',')), captions.join(QStringLiteral(", ")));
+    conditionChanged(rowId, ChangedValue);
 }
 
 void QueryPanelWidget::ShowResultFieldsDlg(int modal)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/querypanel/Query.h"
+#include "platform/querypanel/QueryGaps.h"
 #include "platform/querypanel/ValueList.h"
 
 #include <QColor>
@@ -68,6 +69,9 @@ public:
     bool LoadStructureFromFile(const QString& path);
     const QueryModel& model() const { return *m_model; }
     void Activate();
+    // A panel for a subquery of `outer`: its model, connection and look, no result fields of
+    // its own (the dialog around it chooses the one field a subquery selects).
+    void nestIn(const QueryPanelWidget& outer);
 
     // --- The query.
     Query& query() { return *m_query; }
@@ -80,6 +84,11 @@ public:
     QString SaveQueryToString() const { return m_query->SaveQueryToString(); }
     void LoadQueryFromString(const QString& text);
     void ParseSQL(const QString& sql);
+    void setDefinition(const QueryDefinition& definition);
+    // The ticked rows that cannot be written yet; each is marked on the panel.
+    std::vector<ConditionGap> conditionGaps() const;
+    // Brings a row into view and gives it the focus.
+    void showRow(int rowId);
 
     // --- Editing, as the row buttons do it.
     // A new condition on the first field offered, in group `parentRowId`; its row ID.
@@ -104,6 +113,12 @@ public:
     void setRowValue(int rowId, int index, const QString& value, const QString& caption);
     void setRowChecked(int rowId, bool checked);
     void setGroupLink(int rowId, GroupLink link);
+    // The SubQuery row's nested query, as its dialog sets it.
+    void setRowSubQuery(int rowId, const QueryDefinition& subQuery);
+    // Opens the dialog that builds a SubQuery row's nested query.
+    void editSubQuery(int rowId);
+    // Opens the dialog that picks a list operator's items from the field's own list.
+    void chooseListValues(int rowId);
 
 signals:
     void OnChange();
@@ -112,6 +127,8 @@ signals:
     void OnParamListChange();
     void OnCustomValueEx(int RowID, int Left, int Top, int ValueIndex, const QString& AValue);
     void OnError(int ErrorCode, const QString& ErrorMessage);
+    // A subquery's dialog made its own panel: whoever answers this panel's events answers it.
+    void OnNestedPanel(QueryPanel::QueryPanelWidget* nested);
 
 private:
     void rebuild();
@@ -119,10 +136,14 @@ private:
     QWidget* conditionEditor(const QueryNode& node);
     QWidget* groupEditor(const QueryNode& node);
     QWidget* valueEditor(const QueryNode& node, const QueryField& field, int index);
+    QWidget* subQueryButton(const QueryNode& node);
     void conditionChanged(int rowId, int what);
+    // The mark and tip of each row that cannot be written yet.
+    void refreshMarks();
+    void focusRowPart(int rowId, const char* name);
     Db::Connection* valueConnection();
 
-    std::unique_ptr<QueryModel> m_model;
+    std::shared_ptr<const QueryModel> m_model;
     std::unique_ptr<Query> m_query;
     std::unique_ptr<Db::Connection> m_connection;
     QString m_connectionString;
