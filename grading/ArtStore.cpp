@@ -134,8 +134,8 @@ Saved save(const ArtChanges& art)
 
     for (const ArtChanges::Icon& chosen : art.icons) {
         if (chosen.art) {
-            conn.execute(QStringLiteral("update art set icon=? where k=?"),
-                         {chosen.path, saved.artkey});
+            Db::updateRecord(conn, QStringLiteral("update art set icon=? where k=?"),
+                             {chosen.path, saved.artkey}, QStringLiteral("art"));
             saved.icons.append({QStringLiteral("art|") + saved.artkey, chosen.path});
             continue;
         }

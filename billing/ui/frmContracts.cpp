@@ -17,6 +17,7 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/cDrag.h"
+#include "members/MemberMoves.h"
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -318,9 +319,12 @@ void frmContracts::tlstContracts_CellEdited(int row, int column)
     if (column != kActive || g.rowDepth(row) != 0 ||
         g.text(row, kContractRowKind) != QLatin1String("Student"))
         return;
-    const bool active = g.cell(row, column).check() == Qt::Checked;
-    DBCalls::gConn().execute(QStringLiteral("update members set active=? where [k]=?"),
-                             {active, g.text(row, kContractRowKey)});
+    GridCell box = g.cell(row, column);
+    const bool active = box.check() == Qt::Checked;
+    // The box shows what is stored until the write has gone through.
+    box.setCheck(active ? Qt::Unchecked : Qt::Checked);
+    Members::setActive(DBCalls::gConn(), g.text(row, kContractRowKey), active);
+    box.setCheck(active ? Qt::Checked : Qt::Unchecked);
     g.setFilterValue(row, active ? g.filterValue(row) & ~kInactiveFlag
                                  : g.filterValue(row) | kInactiveFlag);
     Routines::reloadall();
@@ -368,9 +372,9 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
                                       sourceView, QString());
         }
     }
-    for (const QString& member : movedMembers)
-        DBCalls::gConn().execute(QStringLiteral("update members set dojang=? where [k]=?"),
-                                 {location, member});
+    if (!movedMembers.isEmpty())
+        Members::moveToLocation(DBCalls::gConn(), movedMembers, location,
+                                cmbdojang()->currentText());
     source.clearSelection();
     Routines::reloadall();
 }

@@ -409,6 +409,46 @@ TEST_F(LocationEditorTest, AFailingClassInsertWritesNothingAndKeepsTheEdits)
     EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "1") << "a second OK stores it";
 }
 
+TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothingIsSaved)
+{
+    const struct
+    {
+        const char* elsewhere;
+        const char* said;
+    } cases[] = {
+        {"DELETE FROM dojangs", "This location was deleted or changed elsewhere"},
+        {"DELETE FROM Rooms", "This room was deleted or changed elsewhere"},
+        {"DELETE FROM Classes", "This class was deleted or changed elsewhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        for (const char* table : {"dojangs", "Rooms", "Classes"})
+            db().execNative(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        storeNorthHall();
+        frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+        ASSERT_NE(editor, nullptr);
+        typeName(editor, QStringLiteral("South Hall"));
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QStringList before = rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM "
+                                        "Rooms UNION ALL SELECT description FROM Classes");
+        dialogs().clear();
+
+        editor->cmdOK->click();
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
+                       "SELECT description FROM Classes"),
+                  before);
+        // The editor stays open with the typed name, still to be saved.
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), "*South Hall");
+        EXPECT_EQ(editor->txtname->text(), "South Hall");
+        editor->cmdCancel->click();
+    }
+}
+
 TEST_F(LocationEditorTest, AnotherLocationAskedForWhileEditingAsksToSaveFirst)
 {
     storeNorthHall();

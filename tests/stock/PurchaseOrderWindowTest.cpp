@@ -1176,3 +1176,58 @@ TEST_F(PurchaseOrderWindowTest, ASaveFailedAtEachStatementShowsWhatIsStoredAndNe
     EXPECT_GT(failing, 5);
     EXPECT_LT(failing, 100);
 }
+
+TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndChangesNothing)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* said;
+    } cases[] = {
+        {"the order", "delete from [purch order] where k = 'HQ.o1'", "This purchase order was"},
+        {"its line", "delete from [PO - Items] where [order] = 'HQ.o1'",
+         "This purchase order line was"},
+        {"its line under another key", "update [PO - Items] set k = 'HQ.moved'",
+         "This purchase order line was"},
+    };
+    Dialogs::RecordingDialogs dialogs;
+    const auto stored = [this] {
+        return db()
+            .scalarNative("select coalesce((select ifnull(notes, '-') from [purch order] where k = "
+                          "'HQ.o1'), 'no order') || '|' || coalesce((select group_concat([count]) "
+                          "from [PO - Items]), 'no line')")
+            .toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative("delete from [purch order]");
+        db().execNative("delete from [PO - Items]");
+        order(QStringLiteral("HQ.o1"));
+        line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+        w.txtmynotes()->setPlainText(QStringLiteral("call first"));
+        const QStringList shownBefore = lines_(w);
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QString before = stored();
+        dialogs.clear();
+
+        w.cmdSave()->click();
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Purchase Order Save Failure"));
+        EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.said)))
+            << dialogs.messages().first().text.toStdString();
+        EXPECT_TRUE(dialogs.messages().first().text.contains(
+            QLatin1String("deleted or changed elsewhere")));
+        // The header written before the line is rolled back with it; no second order is made.
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(db().scalarNative("select count(*) from [purch order]").toInt(),
+                  before.startsWith(QLatin1String("no order")) ? 0 : 1);
+        // The window keeps what was typed, still to be saved.
+        EXPECT_TRUE(w.changed);
+        EXPECT_EQ(lines_(w), shownBefore);
+        EXPECT_EQ(w.txtmynotes()->toPlainText(), QStringLiteral("call first"));
+    }
+}
