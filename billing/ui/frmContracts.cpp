@@ -1,6 +1,7 @@
 #include "billing/ui/frmContracts.h"
 
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/ReportParams.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/CoverageEditorOpener.h"
@@ -372,11 +373,25 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
                                       sourceView, QString());
         }
     }
-    if (!movedMembers.isEmpty())
-        Members::moveToLocation(DBCalls::gConn(), movedMembers, location,
-                                cmbdojang()->currentText());
+    if (movedMembers.isEmpty()) {
+        source.clearSelection();
+        Routines::reloadall();
+        return;
+    }
+    const QString locationName = cmbdojang()->currentText();
+    Members::moveToLocation(DBCalls::gConn(), movedMembers, location, locationName);
     source.clearSelection();
-    Routines::reloadall();
+    try {
+        Routines::reloadall();
+    } catch (const talvora::Error& error) {
+        // The move is stored: a list that could not be read again is told as just that.
+        qCWarning(lcContracts).noquote() << "Lists not read again after a move:" << error.message();
+        Dialogs::inform(QStringLiteral("Members Moved"),
+                        QStringLiteral("The members were moved to %1, but the lists could not be "
+                                       "read again (%2). Choose the location again to see them.")
+                            .arg(locationName, error.message()),
+                        Dialogs::Icon::Warning);
+    }
 }
 
 // --- Window events ---------------------------------------------------------------------------

@@ -23,7 +23,13 @@ SOURCE_ENDINGS = (".cpp", ".h")
 STATEMENT = re.compile(r"^\s*(update|delete)\b", re.I)
 ONE_KEY = re.compile(
     r"\b(where|and)\s+(\[?\w+\]?\.)?\[?(k|id|linkk)\]?\s*=\s*\?\d*", re.I)
-IDENTIFIER = re.compile(r"[A-Za-z_]\w*$")
+# The name of a call: the identifier before its open parenthesis.
+IDENTIFIER = re.compile(r"([A-Za-z_]\w*)\s*$")
+# A raw string's prefix just before its quote: R, u8R, uR, UR, LR.
+RAW_PREFIX = re.compile(r"(?<![\w])(?:u8|u|U|L)?R$")
+TOKEN = re.compile(r"""(?P<blank>\s+)|(?P<comment>//[^\n]*|/\*.*?(?:\*/|\Z))|(?P<quote>")|"""
+                   r"""(?P<tick>')|(?P<open>[(\[{])|(?P<close>[)\]}])|(?P<other>[^\s"'/()\[\]{}]+|/)""",
+                   re.S)
 
 
 def literal_end(text, i):
@@ -54,21 +60,13 @@ def literals(text):
     last = None  # the literal being joined: [start, contents, calls]
     joinable = False  # only blanks and comments since the last literal
     while i < n:
-        c = text[i]
-        if c.isspace():
-            i += 1
+        token = TOKEN.match(text, i)
+        kind = token.lastgroup
+        if kind in ("blank", "comment"):
+            i = token.end()
             continue
-        if text.startswith("//", i):
-            i = text.find("\n", i)
-            i = n if i < 0 else i
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-            continue
-        if c == '"':
-            if i > 0 and text[i - 1] == "R" and not (i > 1 and (text[i - 2].isalnum() or
-                                                                    text[i - 2] == "_")):
+        if kind == "quote":
+            if RAW_PREFIX.search(text, max(0, i - 4), i):
                 contents, end = raw_literal(text, i)
             else:
                 end = literal_end(text, i)
@@ -82,28 +80,29 @@ def literals(text):
             i = end
             continue
         joinable = False
-        if c == "'":
+        if kind == "tick":
             # A digit separator (1'000) is no character literal.
             if i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum():
                 i += 1
-                continue
-            i = literal_end(text, i)
+            else:
+                i = literal_end(text, i)
             continue
-        if c in "({[":
+        if kind == "open":
             name = ""
-            if c == "(":
-                match = IDENTIFIER.search(text[max(0, i - 80):i].rstrip())
-                name = match.group(0) if match else ""
-            stack.append((c, name))
-        elif c in ")}]":
-            if stack:
-                stack.pop()
-        i += 1
+            if token.group() == "(":
+                match = IDENTIFIER.search(text, max(0, i - 80), i)
+                name = match.group(1) if match else ""
+            stack.append((token.group(), name))
+        elif kind == "close" and stack:
+            stack.pop()
+        i = token.end()
     return found
 
 
 def normalised(statement):
-    return " ".join(statement.split())
+    """The statement's words with single blanks between them; escaped line breaks and tabs are
+    blanks too."""
+    return " ".join(re.sub(r"\\[ntr]", " ", statement).split())
 
 
 def findings(root):
@@ -166,7 +165,8 @@ def check(root, exceptions):
 
 def self_test():
     """The check on a planted tree: a statement over several lines with a comment between its
-    parts is found, the same through the checked call, in a comment, or excepted is not."""
+    parts, a raw string and a line break written as an escape are found; the same through the
+    checked call, in a comment, in a test or excepted are not."""
     planted = {
         "billing/Planted.cpp": (
             '// update members set name=? where k=?\n'
@@ -190,6 +190,9 @@ def self_test():
             '{\n'
             '    conn.execNative(QStringLiteral("UPDATE x SET n = n + 1 WHERE sizegroup = ? AND '
             'id = ?1"), {g, id});\n'
+            '    conn.execute(R"sql(delete from rooms\n'
+            'where k=?)sql", {k});\n'
+            '    conn.execute("update rooms set a=?\\nwhere k=?", {a, k});\n'
             '}\n'),
         "tests/Planted.cpp": 'void c() { conn.execute("delete from rooms where k=?"); }\n',
     }
@@ -206,6 +209,10 @@ def self_test():
         "set description = ? WHERE [k] = ?",
         "stock/Planted.cpp:3: a one-record write outside Db::updateRecord: UPDATE x SET n = n + 1 "
         "WHERE sizegroup = ? AND id = ?1",
+        "stock/Planted.cpp:4: a one-record write outside Db::updateRecord: delete from rooms where "
+        "k=?",
+        "stock/Planted.cpp:6: a one-record write outside Db::updateRecord: update rooms set a=? "
+        "where k=?",
         "exception no longer found: billing/Planted.cpp | delete from gone where k=?",
     ]
     if complaints != expected:
