@@ -1184,12 +1184,20 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
         const char* what;
         const char* elsewhere;
         const char* said;
+        QStringList shown; // after the message; none: the edits as they were typed
     } cases[] = {
-        {"the order", "delete from [purch order] where k = 'HQ.o1'", "This purchase order was"},
-        {"its line", "delete from [PO - Items] where [order] = 'HQ.o1'",
-         "This purchase order line was"},
-        {"its line under another key", "update [PO - Items] set k = 'HQ.moved'",
-         "This purchase order line was"},
+        {"the order",
+         "delete from [purch order] where k = 'HQ.o1'",
+         "This purchase order was deleted or changed elsewhere",
+         {}},
+        {"its line",
+         "delete from [PO - Items] where [order] = 'HQ.o1'",
+         "A line of this purchase order was deleted or changed elsewhere",
+         {"Shipping||||$5.00"}},
+        {"its line under another key",
+         "update [PO - Items] set k = 'HQ.moved'",
+         "A line of this purchase order was deleted or changed elsewhere",
+         {"Belt||$4.00|5|$20.00", "Shipping||||$5.00"}},
     };
     Dialogs::RecordingDialogs dialogs;
     const auto stored = [this] {
@@ -1208,7 +1216,7 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
         frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
         type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
         w.txtmynotes()->setPlainText(QStringLiteral("call first"));
-        const QStringList shownBefore = lines_(w);
+        const QStringList typed = lines_(w);
         db().execNative(QString::fromLatin1(c.elsewhere));
         const QString before = stored();
         dialogs.clear();
@@ -1219,15 +1227,20 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
         EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Purchase Order Save Failure"));
         EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.said)))
             << dialogs.messages().first().text.toStdString();
-        EXPECT_TRUE(dialogs.messages().first().text.contains(
-            QLatin1String("deleted or changed elsewhere")));
         // The header written before the line is rolled back with it; no second order is made.
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(db().scalarNative("select count(*) from [purch order]").toInt(),
                   before.startsWith(QLatin1String("no order")) ? 0 : 1);
-        // The window keeps what was typed, still to be saved.
-        EXPECT_TRUE(w.changed);
-        EXPECT_EQ(lines_(w), shownBefore);
-        EXPECT_EQ(w.txtmynotes()->toPlainText(), QStringLiteral("call first"));
+        if (c.shown.isEmpty()) {
+            // Nothing is stored to show: the window keeps what was typed.
+            EXPECT_TRUE(w.changed);
+            EXPECT_EQ(lines_(w), typed);
+            EXPECT_EQ(w.txtmynotes()->toPlainText(), QStringLiteral("call first"));
+        } else {
+            // Another try would fail the same way: the window shows the order as stored.
+            EXPECT_FALSE(w.changed);
+            EXPECT_EQ(lines_(w), c.shown);
+            EXPECT_EQ(w.txtmynotes()->toPlainText(), QString());
+        }
     }
 }
