@@ -130,4 +130,12 @@ bool displayed(const QString& locationKey)
                 ->eof();
 }
 
+bool exists(const QString& locationKey)
+{
+    return DBCalls::gConn()
+               .scalarNative(QStringLiteral("select count(*) from dojangs where k=?"),
+                             {locationKey})
+               .toLongLong() > 0;
+}
+
 } // namespace LocationStore

@@ -415,10 +415,15 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
     {
         const char* elsewhere;
         const char* said;
+        bool shownAgain; // the location as stored; else the edits stay
     } cases[] = {
-        {"DELETE FROM dojangs", "This location was deleted or changed elsewhere"},
-        {"DELETE FROM Rooms", "This room was deleted or changed elsewhere"},
-        {"DELETE FROM Classes", "This class was deleted or changed elsewhere"},
+        {"DELETE FROM dojangs", "This location was deleted or changed elsewhere", false},
+        {"DELETE FROM Rooms", "A room or class of this location was deleted", true},
+        {"DELETE FROM Classes", "A room or class of this location was deleted", true},
+    };
+    const auto stored = [this] {
+        return rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
+                    "SELECT description FROM Classes");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elsewhere);
@@ -429,8 +434,7 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         ASSERT_NE(editor, nullptr);
         typeName(editor, QStringLiteral("South Hall"));
         db().execNative(QString::fromLatin1(c.elsewhere));
-        const QStringList before = rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM "
-                                        "Rooms UNION ALL SELECT description FROM Classes");
+        const QStringList before = stored();
         dialogs().clear();
 
         editor->cmdOK->click();
@@ -438,13 +442,16 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
             << dialogs().messages().first().text.toStdString();
-        EXPECT_EQ(rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
-                       "SELECT description FROM Classes"),
-                  before);
-        // The editor stays open with the typed name, still to be saved.
+        EXPECT_EQ(stored(), before);
         ASSERT_TRUE(editor->isVisible());
-        EXPECT_EQ(editor->windowTitle(), "*South Hall");
-        EXPECT_EQ(editor->txtname->text(), "South Hall");
+        if (c.shownAgain) {
+            EXPECT_EQ(editor->windowTitle(), "North Hall");
+            EXPECT_EQ(editor->txtname->text(), "North Hall");
+            EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), 1);
+        } else {
+            EXPECT_EQ(editor->windowTitle(), "*South Hall");
+            EXPECT_EQ(editor->txtname->text(), "South Hall");
+        }
         editor->cmdCancel->click();
     }
 }
