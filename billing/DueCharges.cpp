@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -173,9 +174,9 @@ RunReport chargeDueRows()
             }
             if (*row.amount > Db::Currency())
                 raiseBill(block, row, now);
-            DBCalls::gConn().execute(
-                QStringLiteral("update [contract schedule] set charged=? where id=?"),
-                {now, row.id});
+            Db::updateRecord(DBCalls::gConn(),
+                             QStringLiteral("update [contract schedule] set charged=? where id=?"),
+                             {now, row.id}, QStringLiteral("due charge"));
         }
         block.post();
         DBCalls::setsysvar(QStringLiteral("Last Sched Pay"),

@@ -12,6 +12,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 const QString kCriticalError = QStringLiteral("Critical Error");
 const QString kReturnUpdateError = QStringLiteral("Return Update Error");
+const QString kTransactionItem = QStringLiteral("item of the transaction");
 
 // A failure with the message the user is told once everything is rolled back.
 class SaveFailure : public talvora::Error
@@ -213,8 +215,9 @@ void Saver::saveitems()
             continue;
         }
         if (line.toSupplyNow()) {
-            conn.execute(QStringLiteral("update [order items] set [supply date]=? where k=?"),
-                         {m_money.date, line.k});
+            Db::updateRecord(conn,
+                             QStringLiteral("update [order items] set [supply date]=? where k=?"),
+                             {m_money.date, line.k}, kTransactionItem);
             m_block.supplyOrderItem(line.type, m_when, QStringLiteral("Supplied Order"));
             line.supplyTick.reset();
             line.supplied = m_money.date;
@@ -223,12 +226,14 @@ void Saver::saveitems()
             const Currency before = storedPrice(line.k);
             if (line.taxes) {
                 line.taxes->setTotals(line.taxes->applytaxes(true, line.price));
-                conn.execute(QStringLiteral("update [order items] set [buy]=?, taxdetail=? "
-                                            "where k=?"),
-                             {money(line.price), line.taxes->taxString(), line.k});
+                Db::updateRecord(conn,
+                                 QStringLiteral("update [order items] set [buy]=?, taxdetail=? "
+                                                "where k=?"),
+                                 {money(line.price), line.taxes->taxString(), line.k},
+                                 kTransactionItem);
             } else {
-                conn.execute(QStringLiteral("update [order items] set [buy]=? where k=?"),
-                             {money(line.price), line.k});
+                Db::updateRecord(conn, QStringLiteral("update [order items] set [buy]=? where k=?"),
+                                 {money(line.price), line.k}, kTransactionItem);
             }
             m_block.repriceItem(before, line.price, line.taxes.get(), m_when);
             line.reprice = false;
@@ -263,8 +268,8 @@ void Saver::cancelItem(const BillLine& line)
     const Currency price = item->eof() ? Currency() : item->currencyValue(QStringLiteral("buy"));
     // Goods never handed over cannot come back: a return of them is a cancellation.
     const bool handedOver = !item->eof() && !item->isNull(QStringLiteral("supply date"));
-    conn.execute(QStringLiteral("update [order items] set [cancelled]=? where k=?"),
-                 {m_money.date, line.k});
+    Db::updateRecord(conn, QStringLiteral("update [order items] set [cancelled]=? where k=?"),
+                     {m_money.date, line.k}, kTransactionItem);
     if (line.mark == BillLine::Mark::Return && handedOver)
         recordReturn(line);
     m_block.cancelOrder(price, line.taxes.get(), m_when);
@@ -431,8 +436,9 @@ void Saver::allocateMoney()
 
 void Saver::storeTaxes(const BillLine& line)
 {
-    DBCalls::gConn().execute(QStringLiteral("update [order items] set taxdetail=? where k=?"),
-                             {line.taxes->taxString(), line.k});
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                     {line.taxes->taxString(), line.k}, kTransactionItem);
 }
 
 } // namespace
@@ -530,6 +536,14 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
         title = e.title();
         failure = e.message();
         result.changedMeanwhile = e.changedMeanwhile();
+    } catch (const Db::RecordGoneError&) {
+        // Nothing is booked for a row that was not written: the update raised before its
+        // ledger lines, and the whole save is rolled back.
+        title = QStringLiteral("Transaction Changed");
+        failure = QStringLiteral("An item of this transaction was deleted or changed elsewhere "
+                                 "since it was shown here. Nothing was saved; the lines have "
+                                 "been read again: check them and save once more.");
+        result.changedMeanwhile = true;
     } catch (const talvora::Error& e) {
         title = kCriticalError;
         failure = e.message() +

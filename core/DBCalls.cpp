@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -438,9 +439,10 @@ QString neworderitem(const QString& orderKey, const QString& itemTypeKey, Db::Cu
 
     const QString key = insertkeyed(sql, params, QStringLiteral("[order items]"), false);
     if (!key.isEmpty() && supplied) {
-        run(QStringLiteral("update [order items] set [supply to]=? where k=? and "
-                           "[supply to] is null"),
-            {supplyTo, key});
+        Db::updateRecord(gConn(),
+                         QStringLiteral("update [order items] set [supply to]=? where k=? and "
+                                        "[supply to] is null"),
+                         {supplyTo, key}, QStringLiteral("order item"));
     }
     return key;
 }

@@ -95,7 +95,7 @@ Saved save(const ArtChanges& art)
         Db::updateRecord(conn,
                          QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "
                                         "where k=?"),
-                         {art.name, art.ratingdays, icon, logo, art.artkey});
+                         {art.name, art.ratingdays, icon, logo, art.artkey}, QStringLiteral("art"));
     }
 
     QHash<QString, QString> placeholders; // a new grade's placeholder -> its key
@@ -108,7 +108,7 @@ Saved save(const ArtChanges& art)
         const qint64 colour = grade.colour.value_or(kNoColour);
         if (!grade.k.isEmpty() && grade.deleted) {
             Db::updateRecord(conn, QStringLiteral("update belts set [level]=? where k=?"),
-                             {grade.level, grade.k});
+                             {grade.level, grade.k}, QStringLiteral("grade"));
             // A grade deleted again keeps the moment it was first deleted.
             conn.execute(
                 QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
@@ -119,7 +119,8 @@ Saved save(const ArtChanges& art)
                 QStringLiteral("update belts set [level]=?, description=?, points=?, "
                                "[time]=?, age=?, deleted=null, colour=?, package=? "
                                "where k=?"),
-                {grade.level, grade.name, points, months, age, colour, package, grade.k});
+                {grade.level, grade.name, points, months, age, colour, package, grade.k},
+                QStringLiteral("grade"));
         } else if (!grade.deleted) {
             const QString key = DBCalls::insertkeyed(
                 QStringLiteral("insert into belts (db, art, [level], description, points, [time], "
@@ -134,8 +135,8 @@ Saved save(const ArtChanges& art)
 
     for (const ArtChanges::Icon& chosen : art.icons) {
         if (chosen.art) {
-            conn.execute(QStringLiteral("update art set icon=? where k=?"),
-                         {chosen.path, saved.artkey});
+            Db::updateRecord(conn, QStringLiteral("update art set icon=? where k=?"),
+                             {chosen.path, saved.artkey}, QStringLiteral("art"));
             saved.icons.append({QStringLiteral("art|") + saved.artkey, chosen.path});
             continue;
         }
@@ -148,13 +149,14 @@ Saved save(const ArtChanges& art)
     for (const ArtChanges::Rating& rating : art.ratings) {
         if (!rating.k.isEmpty() && rating.hidden) {
             Db::updateRecord(conn, QStringLiteral("update ratings set deleted = now() where k=?"),
-                             {rating.k});
+                             {rating.k}, QStringLiteral("rating"));
         } else if (!rating.k.isEmpty()) {
             Db::updateRecord(conn,
                              QStringLiteral("update ratings set font = ?, points = ?, name=?, "
                                             "call=? where k=?"),
                              {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
-                              rating.name, rating.call, rating.k});
+                              rating.name, rating.call, rating.k},
+                             QStringLiteral("rating"));
         } else if (!rating.hidden) {
             conn.execute(QStringLiteral("insert into ratings (db, artk, name, points, font, call) "
                                         "values (?, ?, ?, ?, ?, ?)"),

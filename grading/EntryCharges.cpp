@@ -68,7 +68,8 @@ void tieOrderLines(const QString& entryKey, const QStringList& orderItemKeys)
         Db::updateRecord(conn,
                          QStringLiteral("update [order items] set locationk=?, suppliercode=? "
                                         "where k=?"),
-                         {entryKey, kChargeSupplier, key});
+                         {entryKey, kChargeSupplier, key},
+                         QStringLiteral("charge of the grading entry"));
     transaction.commit();
 }
 

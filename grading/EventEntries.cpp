@@ -19,7 +19,7 @@ void enterMembers(const QString& eventKey, const QString& artKey, const QVariant
             Db::updateRecord(conn,
                              QStringLiteral("update gradings set [dojang applied]=? where k=? and "
                                             "deleted is null"),
-                             {venue, member.entryKey});
+                             {venue, member.entryKey}, QStringLiteral("grading entry"));
         else
             DBCalls::insertkeyed(QStringLiteral("insert into gradings (db, artk, [membership "
                                                 "number], grading, [dojang applied], [when]) "
@@ -46,7 +46,7 @@ void setResults(const Results& results)
     for (const auto& [entry, belt] : results)
         Db::updateRecord(
             conn, QStringLiteral("update [gradings] set result=? where k=? and deleted is null"),
-            {belt, entry});
+            {belt, entry}, QStringLiteral("grading entry"));
     transaction.commit();
 }
 
@@ -55,7 +55,7 @@ void setVenue(const QString& entryKey, const QVariant& venue)
     Db::updateRecord(
         DBCalls::gConn(),
         QStringLiteral("update [gradings] set [dojang applied]=? where k=? and deleted is null"),
-        {venue, entryKey});
+        {venue, entryKey}, QStringLiteral("grading entry"));
 }
 
 void setSubmissions(const QString& eventKey, const QString& itemKey, int value,
@@ -85,7 +85,7 @@ void removeEntries(const QStringList& entryKeys)
     for (const QString& entry : entryKeys)
         Db::updateRecord(
             conn, QStringLiteral("update gradings set deleted=now() where k=? and deleted is null"),
-            {entry});
+            {entry}, QStringLiteral("grading entry"));
     transaction.commit();
 }
 
@@ -104,14 +104,14 @@ void cancelEvent(const QString& eventKey)
     Db::updateRecord(DBCalls::gConn(),
                      QStringLiteral("update [grading calendar] set cancelled=now(), "
                                     "updated=now() where k=? and cancelled is null"),
-                     {eventKey});
+                     {eventKey}, QStringLiteral("grading event"));
 }
 
 void setRequirementWidth(const QString& requirementKey, int twips)
 {
     Db::updateRecord(DBCalls::gConn(),
                      QStringLiteral("update [grading requirements] set width=? where k=?"),
-                     {twips, requirementKey});
+                     {twips, requirementKey}, QStringLiteral("requirement of the grading"));
 }
 
 } // namespace Grading

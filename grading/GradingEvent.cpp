@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
@@ -130,10 +131,12 @@ QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& 
         m_requirements->updateBatch();
         for (const Requirement& row : checklist) {
             if (!row.k.isEmpty()) {
-                m_conn.execute(QStringLiteral("update [grading requirements] set name=?, "
-                                              "[type]=?, [value]=?, updated=now(), [order]=? "
-                                              "where k=?"),
-                               {row.name, row.kind, row.value, row.order, row.k});
+                Db::updateRecord(m_conn,
+                                 QStringLiteral("update [grading requirements] set name=?, "
+                                                "[type]=?, [value]=?, updated=now(), [order]=? "
+                                                "where k=?"),
+                                 {row.name, row.kind, row.value, row.order, row.k},
+                                 QStringLiteral("requirement of the grading"));
             } else if (row.width > 0) {
                 m_conn.execute(QStringLiteral("insert into [grading requirements] (db, name, "
                                               "[type], [value], [order], grading, width) "

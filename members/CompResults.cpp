@@ -5,6 +5,7 @@
 #include "members/SaveStep.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 
 #include <QVariant>
 
@@ -49,11 +50,13 @@ QStringList save(const QString& memberKey, const QList<Row>& rows)
                                             "and deleted is null"),
                              {row.key});
             } else {
-                conn.execute(QStringLiteral("update compresults set [when]=?, competition=?, "
-                                            "division=?, result=?, points=? where k=?"),
-                             {dateOrNull(row.when), textOrNull(row.competition),
-                              textOrNull(row.division), textOrNull(row.result),
-                              TypedNumbers::leadingNumber(row.points), row.key});
+                Db::updateRecord(conn,
+                                 QStringLiteral("update compresults set [when]=?, competition=?, "
+                                                "division=?, result=?, points=? where k=?"),
+                                 {dateOrNull(row.when), textOrNull(row.competition),
+                                  textOrNull(row.division), textOrNull(row.result),
+                                  TypedNumbers::leadingNumber(row.points), row.key},
+                                 QStringLiteral("competition result"));
             }
         }
     });

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 
 namespace Families {
@@ -15,8 +16,8 @@ QString create(const QString& name, bool ownTransaction)
 
 void rename(const QString& familyKey, const QString& name)
 {
-    DBCalls::gConn().execute(QStringLiteral("update family set fname=? where k=?"),
-                             {name, familyKey});
+    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update family set fname=? where k=?"),
+                     {name, familyKey}, QStringLiteral("family"));
 }
 
 QString storedName(const QString& familyKey)

@@ -13,8 +13,10 @@ class Connection;
 
 namespace Members {
 
-// Every member of `keys` trains at `locationKey` from now on, in one transaction.
-void moveToLocation(Db::Connection& conn, const QStringList& keys, const QString& locationKey);
+// Every member of `keys` trains at `locationKey` from now on, in one transaction, or none does:
+// the error then names the location by `locationName` and says that no member was moved.
+void moveToLocation(Db::Connection& conn, const QStringList& keys, const QString& locationKey,
+                    const QString& locationName);
 void setActive(Db::Connection& conn, const QString& key, bool active);
 
 // The report condition on `field` for the parameter `kind` of a member list: the selected

@@ -5,6 +5,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
 #include "platform/grid/Grid.h"
@@ -141,8 +142,8 @@ QStringList exporttemplates(Db::Connection& package)
             unread << QStringLiteral("%1 (%2)").arg(rows->value(2).toString(), file);
             continue;
         }
-        package.execNative(QStringLiteral("update reports set reportfile = ? where k = ?"),
-                           {source.readAll(), rows->value(0)});
+        Db::updateRecord(package, QStringLiteral("update reports set reportfile = ? where k = ?"),
+                         {source.readAll(), rows->value(0)}, QStringLiteral("report"));
     }
     return unread;
 }

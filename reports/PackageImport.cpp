@@ -7,6 +7,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -313,9 +314,10 @@ void writeFolders(const QList<std::pair<PackageFolder, FolderStep>>& folders, QS
                                .arg(folder.name);
                 parent.clear();
             }
-            conn.execute(QStringLiteral("update reportfolders set deleted=null, parent=? where "
-                                        "k=?"),
-                         {parentValue(parent), folder.k});
+            Db::updateRecord(conn,
+                             QStringLiteral("update reportfolders set deleted=null, parent=? where "
+                                            "k=?"),
+                             {parentValue(parent), folder.k}, QStringLiteral("report folder"));
         }
     }
 }
@@ -330,13 +332,16 @@ void writeReport(const PackageReport& report, ReportStep step,
                                     "imported) values (?,?,?,?,?,now(),true)"),
                      {site, report.k, report.name, report.file, parentValue(report.parent)});
     else if (step == ReportStep::Restore)
-        conn.execute(QStringLiteral("update reports set db=?, name=?, file=?, parent=?, "
-                                    "deleted=null, updated=now(), imported=true where k=?"),
-                     {site, report.name, report.file, parentValue(report.parent), report.k});
+        Db::updateRecord(conn,
+                         QStringLiteral("update reports set db=?, name=?, file=?, parent=?, "
+                                        "deleted=null, updated=now(), imported=true where k=?"),
+                         {site, report.name, report.file, parentValue(report.parent), report.k},
+                         QStringLiteral("report"));
     else
-        conn.execute(QStringLiteral("update reports set db=?, name=?, file=?, updated=now(), "
-                                    "imported=true where k=?"),
-                     {site, report.name, report.file, report.k});
+        Db::updateRecord(conn,
+                         QStringLiteral("update reports set db=?, name=?, file=?, updated=now(), "
+                                        "imported=true where k=?"),
+                         {site, report.name, report.file, report.k}, QStringLiteral("report"));
     conn.execute(QStringLiteral("delete from reporttables where reportk=?"), {report.k});
     for (const PackageExtract& extract : extracts) {
         const bool clashes =

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 
 #include <QVariant>
@@ -76,8 +77,8 @@ void setWindowKind(const QString& reportKey, const QString& kind, bool offered)
 
 void renameFolder(const QString& folderKey, const QString& name)
 {
-    DBCalls::gConn().execute(QStringLiteral("update reportfolders set name=? where k=?"),
-                             {name, folderKey});
+    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update reportfolders set name=? where k=?"),
+                     {name, folderKey}, QStringLiteral("report folder"));
 }
 
 bool isSameOrBelow(const QString& folderKey, const QString& ancestorKey)
@@ -101,16 +102,17 @@ bool isSameOrBelow(const QString& folderKey, const QString& ancestorKey)
 
 void moveReport(const QString& reportKey, const QString& parentFolderKey)
 {
-    DBCalls::gConn().execute(QStringLiteral("update reports set parent=? where k=?"),
-                             {folderValue(parentFolderKey), reportKey});
+    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update reports set parent=? where k=?"),
+                     {folderValue(parentFolderKey), reportKey}, QStringLiteral("report"));
 }
 
 bool moveFolder(const QString& folderKey, const QString& parentFolderKey)
 {
     if (isSameOrBelow(parentFolderKey, folderKey))
         return false;
-    DBCalls::gConn().execute(QStringLiteral("update reportfolders set parent=? where k=?"),
-                             {folderValue(parentFolderKey), folderKey});
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update reportfolders set parent=? where k=?"),
+                     {folderValue(parentFolderKey), folderKey}, QStringLiteral("report folder"));
     return true;
 }
 

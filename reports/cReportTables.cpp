@@ -4,6 +4,7 @@
 #include "core/RunTimeError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Transaction.h"
 #include "reports/QueryDefCodec.h"
@@ -17,6 +18,12 @@ void assignUnlessDash(QString& member, const QString& text)
 {
     if (text != kUnchanged)
         member = text;
+}
+
+// A data extract in the words of a one-record write's message.
+QString extractWords(const cReportTableType& record)
+{
+    return QStringLiteral("data extract \"%1\"").arg(record.tablename);
 }
 
 } // namespace
@@ -133,8 +140,9 @@ void cReportTables::commit(bool newReport)
         QString key = record->k;
         if (record->deleted) {
             if (!key.isEmpty() && !newReport) {
-                conn.execute(QStringLiteral("update reporttables set deleted=now() where k=?"),
-                             {key});
+                Db::updateRecord(conn,
+                                 QStringLiteral("update reporttables set deleted=now() where k=?"),
+                                 {key}, extractWords(*record));
             }
             keys.push_back(key);
             continue;
@@ -149,15 +157,11 @@ void cReportTables::commit(bool newReport)
                         .arg(record->tablename));
             }
         }
-        const qint64 written = conn.execute(
+        Db::updateRecord(
+            conn,
             QStringLiteral("update reporttables set tablename=?, sql=?, querydef=? where k=?"),
-            {record->tablename, record->sql, reporting::texttobinary(record->querydef), key});
-        if (written == 0) {
-            throw Db::DbError(QStringLiteral("The data extract \"%1\" is no longer in the "
-                                             "database; close the report without saving and "
-                                             "open it again.")
-                                  .arg(record->tablename));
-        }
+            {record->tablename, record->sql, reporting::texttobinary(record->querydef), key},
+            extractWords(*record));
         keys.push_back(key);
     }
     tx.commit();

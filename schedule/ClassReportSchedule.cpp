@@ -26,13 +26,14 @@ void save(const QString& classTimeKey, const QList<Row>& rows)
             Db::updateRecord(conn,
                              QStringLiteral("update ClassReportSched set updated=now(), "
                                             "deleted=now() where k=? and deleted is null"),
-                             {row.k});
+                             {row.k}, QStringLiteral("scheduled report of the class"));
         } else {
             Db::updateRecord(conn,
                              QStringLiteral("update ClassReportSched set updated=now(), "
                                             "reportk=?, minutesbefore=?, active=?, "
                                             "printoptions=? where k=? and deleted is null"),
-                             {row.reportKey, before, row.active, row.output, row.k});
+                             {row.reportKey, before, row.active, row.output, row.k},
+                             QStringLiteral("scheduled report of the class"));
         }
     }
     transaction.commit();

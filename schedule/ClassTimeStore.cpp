@@ -7,7 +7,6 @@
 #include "platform/db/Transaction.h"
 
 #include <QVariant>
-#include <algorithm>
 
 namespace ClassTimeStore {
 namespace {
@@ -44,12 +43,13 @@ void save(SchedItem& item, const QList<ScannerWindows::Row>& scanners,
                                         "is null"),
                          {item.day, item.start, item.duration, item.started, lastDate,
                           item.recurtype, item.recurfreq, item.classk, item.roomk, item.holidays,
-                          item.points, nullWhenEmpty(item.extrafee), key});
+                          item.points, nullWhenEmpty(item.extrafee), key},
+                         QStringLiteral("class time"));
     }
-    conn.execute(QStringLiteral("update classes set color=?, updated = now() where k=?"),
-                 {item.classcolor, item.classk});
-    conn.execute(QStringLiteral("update rooms set color=?, updated = now() where k=?"),
-                 {item.roomcolor, item.roomk});
+    Db::updateRecord(conn, QStringLiteral("update classes set color=?, updated = now() where k=?"),
+                     {item.classcolor, item.classk}, QStringLiteral("class"));
+    Db::updateRecord(conn, QStringLiteral("update rooms set color=?, updated = now() where k=?"),
+                     {item.roomcolor, item.roomk}, QStringLiteral("room"));
     ScannerWindows::saveRows(conn, key, scanners);
     ClassReportSchedule::save(key, reports);
     transaction.commit();
@@ -58,15 +58,27 @@ void save(SchedItem& item, const QList<ScannerWindows::Row>& scanners,
 
 void removeItem(SchedItem::Kind kind, const QString& key)
 {
-    // The statements keep their tables' shapes; the key is bound.
-    static const char* const statements[] = {
-        "update classtimes set updated=now(), deleted=now() where k=? and deleted is null",
-        "update [grading calendar] set updated=now(), cancelled=now() where k=? and cancelled "
-        "is null",
-        "update tagdays set updated=now(), deleted=now() where k=? and deleted is null",
-    };
-    Db::updateRecord(DBCalls::gConn(), QString::fromLatin1(statements[std::clamp(int(kind), 0, 2)]),
-                     {key});
+    Db::Connection& conn = DBCalls::gConn();
+    switch (kind) {
+    case SchedItem::GradingEvent:
+        Db::updateRecord(conn,
+                         QStringLiteral("update [grading calendar] set updated=now(), "
+                                        "cancelled=now() where k=? and cancelled is null"),
+                         {key}, QStringLiteral("grading event"));
+        return;
+    case SchedItem::Holiday:
+        Db::updateRecord(conn,
+                         QStringLiteral("update tagdays set updated=now(), deleted=now() where "
+                                        "k=? and deleted is null"),
+                         {key}, QStringLiteral("holiday"));
+        return;
+    case SchedItem::ClassTime:
+        break;
+    }
+    Db::updateRecord(conn,
+                     QStringLiteral("update classtimes set updated=now(), deleted=now() where "
+                                    "k=? and deleted is null"),
+                     {key}, QStringLiteral("class time"));
 }
 
 void setLastLesson(const QString& classTimeKey, const QDate& lastLesson)
@@ -75,7 +87,7 @@ void setLastLesson(const QString& classTimeKey, const QDate& lastLesson)
         DBCalls::gConn(),
         QStringLiteral("update classtimes set updated=now(), cancelled=? where k=? and deleted "
                        "is null"),
-        {lastLesson, classTimeKey});
+        {lastLesson, classTimeKey}, QStringLiteral("class time"));
 }
 
 void keyRoomsAndClasses()

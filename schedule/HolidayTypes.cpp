@@ -20,7 +20,8 @@ QString store(const QString& typeKey, const QString& newName, qint32 colour)
         key = DBCalls::insertkeyed(QStringLiteral("insert into tagtypes (db, name) values (?, ?)"),
                                    {DBCalls::gDB(), newName}, QStringLiteral("tagtypes"), false);
     }
-    Db::updateRecord(conn, QStringLiteral("update tagtypes set color=? where k=?"), {colour, key});
+    Db::updateRecord(conn, QStringLiteral("update tagtypes set color=? where k=?"), {colour, key},
+                     QStringLiteral("holiday type"));
     transaction.commit();
     return key;
 }

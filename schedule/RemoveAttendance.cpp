@@ -4,8 +4,8 @@
 #include "billing/cTax.h"
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "schedule/RecordAttendance.h"
@@ -73,13 +73,10 @@ QStringList removeAttendance(const QString& member, const QString& classTime, co
         }
         const QDateTime now = Clock::now();
         for (const Charge& charge : unpaid) {
-            if (conn.execNative(QStringLiteral("UPDATE [order items] SET cancelled = ? "
-                                               "WHERE k = ? AND cancelled IS NULL"),
-                                {now.date(), charge.key}) != 1)
-                throw talvora::Error(
-                    QStringLiteral("The charge %1 was changed elsewhere while the attendance was "
-                                   "taken back.")
-                        .arg(charge.key));
+            Db::updateRecord(conn,
+                             QStringLiteral("UPDATE [order items] SET cancelled = ? "
+                                            "WHERE k = ? AND cancelled IS NULL"),
+                             {now.date(), charge.key}, QStringLiteral("charge of the lesson"));
             Billing::cTax tax;
             tax.setTaxString(charge.taxdetail);
             ledger.cancelOrder(charge.buy, &tax, now);

@@ -19,7 +19,7 @@ void replace(const QString& viewKey, const QString& displays)
 {
     Db::updateRecord(DBCalls::gConn(),
                      QStringLiteral("update views set spec=?, updated=? where k=?"),
-                     {displays, Clock::now(), viewKey});
+                     {displays, Clock::now(), viewKey}, QStringLiteral("view"));
 }
 
 void rename(const QList<Name>& views)
@@ -28,7 +28,7 @@ void rename(const QList<Name>& views)
     Db::Transaction transaction(conn);
     for (const Name& view : views)
         Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
-                         {view.name.trimmed(), view.key});
+                         {view.name.trimmed(), view.key}, QStringLiteral("view"));
     transaction.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -38,10 +39,11 @@ QString saveLocation(Db::Connection& conn, const QString& key, const Details& de
     QVariantList values = detailValues(details);
     if (!key.isEmpty()) {
         values << key;
-        conn.execute(QStringLiteral("update dojangs set Dojang=?, Venue=?, [Street Address]=?, "
-                                    "suburb=?, [state]=?, country=?, postcode=?, phone=?, "
-                                    "fax=?, instructor=?, active=? where k=?"),
-                     values);
+        Db::updateRecord(conn,
+                         QStringLiteral("update dojangs set Dojang=?, Venue=?, [Street Address]=?, "
+                                        "suburb=?, [state]=?, country=?, postcode=?, phone=?, "
+                                        "fax=?, instructor=?, active=? where k=?"),
+                         values, QStringLiteral("location"));
         return key;
     }
     values.prepend(DBCalls::gDB());
@@ -55,8 +57,8 @@ QString saveLocation(Db::Connection& conn, const QString& key, const Details& de
 QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& room)
 {
     if (!room.key.isEmpty()) {
-        conn.execute(QStringLiteral("update rooms set room=?, color=?, rent=? where k=?"),
-                     {room.name, room.colour, room.rent, room.key});
+        Db::updateRecord(conn, QStringLiteral("update rooms set room=?, color=?, rent=? where k=?"),
+                         {room.name, room.colour, room.rent, room.key}, QStringLiteral("room"));
         return room.key;
     }
     return DBCalls::insertkeyed(QStringLiteral("Insert into rooms (db, dojang, room, color, rent) "
@@ -68,9 +70,11 @@ QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& r
 QString saveClass(Db::Connection& conn, const QString& locationKey, const Class& c)
 {
     if (!c.key.isEmpty()) {
-        conn.execute(QStringLiteral("update classes set art=?, description=?, color=?, active=? "
-                                    "where k=?"),
-                     {c.artKey, c.name, c.colour, c.active, c.key});
+        Db::updateRecord(
+            conn,
+            QStringLiteral("update classes set art=?, description=?, color=?, active=? "
+                           "where k=?"),
+            {c.artKey, c.name, c.colour, c.active, c.key}, QStringLiteral("class"));
         return c.key;
     }
     return DBCalls::insertkeyed(
@@ -124,6 +128,14 @@ bool displayed(const QString& locationKey)
                 .openRecordset(QStringLiteral("select * from [Instructor Display] where dojang=?"),
                                {locationKey})
                 ->eof();
+}
+
+bool exists(const QString& locationKey)
+{
+    return DBCalls::gConn()
+               .scalarNative(QStringLiteral("select count(*) from dojangs where k=?"),
+                             {locationKey})
+               .toLongLong() > 0;
 }
 
 } // namespace LocationStore

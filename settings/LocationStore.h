@@ -59,4 +59,7 @@ Saved save(const QString& locationKey, const Details& details, const std::vector
 // Whether any member shows the location in the lists.
 bool displayed(const QString& locationKey);
 
+// Whether the location is stored.
+bool exists(const QString& locationKey);
+
 } // namespace LocationStore

@@ -24,13 +24,13 @@ void renameSize(const QString& sizeKey, const QString& name, qint64 listOrder)
 {
     Db::updateRecord(DBCalls::gConn(),
                      QStringLiteral("update [sizes] set [size]=?, listorder=? where k=?"),
-                     {name, listOrder, sizeKey});
+                     {name, listOrder, sizeKey}, QStringLiteral("size"));
 }
 
 void removeSize(const QString& sizeKey)
 {
     Db::updateRecord(DBCalls::gConn(), QStringLiteral("update sizes set deleted=now() where k=?"),
-                     {sizeKey});
+                     {sizeKey}, QStringLiteral("size"));
 }
 
 QStringList itemsMadeInSize(const QString& sizeKey, const QString& family)
@@ -61,7 +61,7 @@ void giveUpItem(const QString& itemKey)
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     Db::updateRecord(conn, QStringLiteral("update [item types] set deleted=now() where k=?"),
-                     {itemKey});
+                     {itemKey}, QStringLiteral("item"));
     conn.execute(QStringLiteral("update [item barcodes] set deleted=now() where item=? and "
                                 "deleted is null"),
                  {itemKey});
@@ -71,7 +71,7 @@ void giveUpItem(const QString& itemKey)
 void foundFamily(const QString& itemKey)
 {
     Db::updateRecord(DBCalls::gConn(), QStringLiteral("update [item types] set family=? where k=?"),
-                     {itemKey, itemKey});
+                     {itemKey, itemKey}, QStringLiteral("item"));
 }
 
 QString liveFamilyItem(const QString& family)

@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "stock/Stock.h"
 
@@ -16,6 +17,7 @@ namespace Stock {
 namespace {
 
 constexpr qint32 kPurchaseOrderSource = 2;
+const QString kPoLineRecord = QStringLiteral("purchase order line");
 
 QVariant poSerial(const QVariant& date)
 {
@@ -60,13 +62,15 @@ void saveHeader(PoSave& order, Db::Connection& conn)
         QStringList sets;
         for (const QString& column : std::as_const(columns))
             sets << column + QStringLiteral("=?");
-        conn.execNative(QStringLiteral("update [purch order] set %1 where k=?")
-                            .arg(sets.join(QLatin1Char(','))),
-                        values << h.key);
+        Db::updateRecord(conn,
+                         QStringLiteral("update [purch order] set %1 where k=?")
+                             .arg(sets.join(QLatin1Char(','))),
+                         values << h.key, QStringLiteral("purchase order"));
     }
     if (h.number.trimmed().isEmpty())
         h.number = ponumber(h.key);
-    conn.execNative(QStringLiteral("update [purch order] set PO=? where k=?"), {h.number, h.key});
+    Db::updateRecord(conn, QStringLiteral("update [purch order] set PO=? where k=?"),
+                     {h.number, h.key}, QStringLiteral("purchase order"));
 }
 
 // Lines of an unsent order, from the last to the first: removed ones deleted, stored ones
@@ -78,11 +82,13 @@ void savelines(PoSave& order, Db::Connection& conn)
     for (qsizetype i = order.lines.size() - 1; i >= 0; --i) {
         PoLine& line = order.lines[i];
         if (!line.key.isEmpty() && line.removed) {
-            conn.execNative(QStringLiteral("delete from [po - items] where k=?"), {line.key});
+            Db::updateRecord(conn, QStringLiteral("delete from [po - items] where k=?"), {line.key},
+                             kPoLineRecord);
             order.lines.removeAt(i);
         } else if (!line.key.isEmpty()) {
-            conn.execNative(QStringLiteral("update [po - items] set [count]=?, buy=? where k=?"),
-                            {line.qty, QVariant::fromValue(line.cost), line.key});
+            Db::updateRecord(conn,
+                             QStringLiteral("update [po - items] set [count]=?, buy=? where k=?"),
+                             {line.qty, QVariant::fromValue(line.cost), line.key}, kPoLineRecord);
         } else if (!line.removed) {
             line.key = DBCalls::insertkeyed(
                 QStringLiteral("insert into [po - items] (db, [order], [item type], description, "
@@ -126,8 +132,9 @@ void recordreceipt(PoSave& order, PoReceipt& row, int mark, const QString& exist
                    Db::Connection& conn, Billing::cLedgerBlock& block)
 {
     if (!existing.isEmpty()) {
-        conn.execNative(QStringLiteral("update [po - items] set [count]=[count]+? where k=?"),
-                        {row.count, existing});
+        Db::updateRecord(conn,
+                         QStringLiteral("update [po - items] set [count]=[count]+? where k=?"),
+                         {row.count, existing}, kPoLineRecord);
     } else {
         row.key = DBCalls::insertkeyed(
             QStringLiteral("insert into [po - items] (db, [order], [item type], description, "

@@ -7,6 +7,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "stock/Stock.h"
@@ -31,8 +32,8 @@ QString commandText(const char* text)
 void stampGroup(Db::Connection& conn, const ItemGroup& group)
 {
     if (group.family.isEmpty())
-        conn.execute(QStringLiteral("update [item types] set deleted=now() where k=?"),
-                     {group.itemKey});
+        Db::updateRecord(conn, QStringLiteral("update [item types] set deleted=now() where k=?"),
+                         {group.itemKey}, QStringLiteral("item"));
     else
         conn.execute(QStringLiteral("update [item types] set deleted=now() where family=? and "
                                     "deleted is null"),
@@ -59,8 +60,8 @@ void movetofolder(const QList<ItemGroup>& groups, qint64 folderId)
         Db::Transaction tx(conn);
         for (const ItemGroup& group : groups) {
             if (group.family.isEmpty())
-                conn.execute(QStringLiteral("update [item types] set parent=? where k=?"),
-                             {folderId, group.itemKey});
+                Db::updateRecord(conn, QStringLiteral("update [item types] set parent=? where k=?"),
+                                 {folderId, group.itemKey}, QStringLiteral("item"));
             else
                 conn.execute(QStringLiteral("update [item types] set parent=? where family=?"),
                              {folderId, group.family});
@@ -79,7 +80,8 @@ void deletefromlibrary(const QList<ItemGroup>& groups, const QList<qint64>& fold
         for (const ItemGroup& group : groups)
             stampGroup(conn, group);
         for (const qint64 folder : folders)
-            conn.execute(QStringLiteral("delete from [item categories] where id=?"), {folder});
+            Db::updateRecord(conn, QStringLiteral("delete from [item categories] where id=?"),
+                             {folder}, QStringLiteral("folder"));
         tx.commit();
     } catch (const talvora::Error& e) {
         failCommand("The items and folders could not be deleted, and nothing was changed.", e);
@@ -93,8 +95,8 @@ bool renamefolder(qint64 folderId, const QString& name)
         QStringLiteral("select name from [item categories] where id=?"), {folderId});
     if (stored.isValid() && stored.toString() == name)
         return false;
-    conn.execute(QStringLiteral("update [item categories] set name=? where id=?"),
-                 {name, folderId});
+    Db::updateRecord(conn, QStringLiteral("update [item categories] set name=? where id=?"),
+                     {name, folderId}, QStringLiteral("folder"));
     return true;
 }
 
@@ -160,8 +162,9 @@ void keepmembersize(const QString& memberKey, const QString& sizeGroup, const QS
 
 void setsupplieractive(const QString& supplierKey, bool active)
 {
-    DBCalls::gConn().execute(QStringLiteral("update [external suppliers] set active=? where k=?"),
-                             {active ? 1 : 0, supplierKey});
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update [external suppliers] set active=? where k=?"),
+                     {active ? 1 : 0, supplierKey}, QStringLiteral("supplier"));
 }
 
 bool orderopenforlines(const QString& orderKey)
@@ -214,9 +217,10 @@ void removefromcatalogue(const QStringList& catalogueKeys)
     try {
         Db::Transaction tx(conn);
         for (const QString& key : catalogueKeys)
-            conn.execute(
+            Db::updateRecord(
+                conn,
                 QStringLiteral("update [External Supplier Items] set deleted=now() where k=?"),
-                {key});
+                {key}, QStringLiteral("item on the supplier's list"));
         tx.commit();
     } catch (const talvora::Error& e) {
         failCommand("The items were not removed from the supplier's list, and none was removed.",
@@ -226,15 +230,17 @@ void removefromcatalogue(const QStringList& catalogueKeys)
 
 void setcataloguecost(const QString& catalogueKey, Db::Currency cost)
 {
-    DBCalls::gConn().execute(QStringLiteral("update [external supplier items] set buy=? where k=?"),
-                             {QVariant::fromValue(cost), catalogueKey});
+    Db::updateRecord(
+        DBCalls::gConn(), QStringLiteral("update [external supplier items] set buy=? where k=?"),
+        {QVariant::fromValue(cost), catalogueKey}, QStringLiteral("item on the supplier's list"));
 }
 
 void setcataloguecode(const QString& catalogueKey, const QString& code)
 {
-    DBCalls::gConn().execute(
+    Db::updateRecord(
+        DBCalls::gConn(),
         QStringLiteral("update [external supplier items] set [supplier code]=? where k=?"),
-        {code, catalogueKey});
+        {code, catalogueKey}, QStringLiteral("item on the supplier's list"));
 }
 
 } // namespace Stock

@@ -11,6 +11,7 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -319,13 +320,16 @@ void DiscountsTab::delete_discount()
              Dialogs::Icon::None, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
         if (answer != Dialogs::Ok)
             return;
-        Db::Transaction tx(conn());
-        conn().execute(QStringLiteral("update [discount rows] set deleted = now() "
-                                      "where feediscount = ? and deleted is null"),
-                       {key});
-        conn().execute(QStringLiteral("update [fee discounts] set deleted = now() where k = ?"),
-                       {key});
-        tx.commit();
+        writeShown([&] {
+            Db::Transaction tx(conn());
+            conn().execute(QStringLiteral("update [discount rows] set deleted = now() "
+                                          "where feediscount = ? and deleted is null"),
+                           {key});
+            Db::updateRecord(
+                conn(), QStringLiteral("update [fee discounts] set deleted = now() where k = ?"),
+                {key}, QStringLiteral("discount schedule"));
+            tx.commit();
+        });
         grid.removeRow(row);
     } else {
         const int schedule = grid.parentRow(row);
@@ -335,17 +339,18 @@ void DiscountsTab::delete_discount()
         const int place = grid.value(row, kStudent).toInt();
         const QString scheduleKey = grid.text(schedule, kDiscountKey);
         GridRedrawOff redrawOff(grid);
-        {
+        writeShown([&] {
             // The deleted place keeps its number; the later ones close the gap.
             Db::Transaction tx(conn());
-            conn().execute(QStringLiteral("update [discount rows] set deleted = now() where k = ?"),
-                           {key});
+            Db::updateRecord(
+                conn(), QStringLiteral("update [discount rows] set deleted = now() where k = ?"),
+                {key}, QStringLiteral("discount place"));
             conn().execute(QStringLiteral("update [discount rows] set [member number] = "
                                           "[member number] - 1 where [member number] > ? and "
                                           "deleted is null and feediscount = ?"),
                            {place, scheduleKey});
             tx.commit();
-        }
+        });
         grid.removeRow(row);
         for (int i = 0; i < grid.childCount(schedule); ++i) {
             const int other = grid.childRow(schedule, i);
@@ -388,14 +393,16 @@ void DiscountsTab::move(int step)
         select_discountrow(current);
         return;
     }
-    {
+    writeShown([&] {
         Db::Transaction tx(conn());
-        conn().execute(QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-                       {from, grid.text(neighbour, kDiscountKey)});
-        conn().execute(QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-                       {to, grid.text(current, kDiscountKey)});
+        Db::updateRecord(
+            conn(), QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
+            {from, grid.text(neighbour, kDiscountKey)}, QStringLiteral("discount place"));
+        Db::updateRecord(
+            conn(), QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
+            {to, grid.text(current, kDiscountKey)}, QStringLiteral("discount place"));
         tx.commit();
-    }
+    });
     const int moved = grid.rowId(current);
     grid.setValue(neighbour, kStudent, from);
     grid.setRowText(neighbour, QString::number(from));
@@ -432,7 +439,7 @@ void DiscountsTab::dropped(double x, double y)
     const QString fee = FeeLists::draggedFee(from, dragged).key;
     QList<int> holders;
     if (release_fee(schedule, fee, holders))
-        giveFee(schedule, fee, holders);
+        writeShown([&] { giveFee(schedule, fee, holders); });
 }
 
 bool DiscountsTab::release_fee(int scheduleRow, const QString& feeKey, QList<int>& holders)
@@ -463,11 +470,14 @@ void DiscountsTab::giveFee(int scheduleRow, const QString& feeKey, const QList<i
         // The others let go first: a fee is held by one live schedule at most.
         Db::Transaction tx(conn());
         for (int holder : holders)
-            conn().execute(QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                           {grid.text(holder, kDiscountKey)});
-        conn().execute(QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
-                       {feeKey.isEmpty() ? QVariant() : QVariant(feeKey),
-                        grid.text(scheduleRow, kDiscountKey)});
+            Db::updateRecord(
+                conn(), QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
+                {grid.text(holder, kDiscountKey)}, QStringLiteral("discount schedule"));
+        Db::updateRecord(conn(),
+                         QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
+                         {feeKey.isEmpty() ? QVariant() : QVariant(feeKey),
+                          grid.text(scheduleRow, kDiscountKey)},
+                         QStringLiteral("discount schedule"));
         tx.commit();
     }
     for (int holder : holders)
@@ -491,8 +501,11 @@ void DiscountsTab::clear_fee(QWidget* editor)
     const int row = grid.itemModel()->rowOf(FeeLists::editedCell(*tlstdiscounts, editor));
     // The edit is left, not stored: the fee goes at once, without a question.
     FeeLists::leaveEdit(*tlstdiscounts, editor);
-    conn().execute(QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                   {grid.text(row, kDiscountKey)});
+    writeShown([&] {
+        Db::updateRecord(conn(),
+                         QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
+                         {grid.text(row, kDiscountKey)}, QStringLiteral("discount schedule"));
+    });
     grid.setValue(row, kApplies, QString());
 }
 
@@ -516,11 +529,22 @@ void DiscountsTab::cellEdited(int row, int column)
     const QScopedValueRollback storing(m_storing, true);
     const Grid& grid = tlstdiscounts->grid();
     if (grid.rowDepth(row) == 0 && column == kDescriptionColumn)
-        storeDescription(row);
+        writeShown([&] { storeDescription(row); });
     else if (grid.rowDepth(row) == 0 && column == kAppliesColumn)
-        storeFee(row);
+        writeShown([&] { storeFee(row); });
     else if (grid.rowDepth(row) == 1 && column >= kFirstMoneyColumn)
         storeMoney(row, column);
+}
+
+void DiscountsTab::writeShown(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const Db::RecordGoneError&) {
+        fill_discounts();
+        enablebuttons();
+        throw;
+    }
 }
 
 void DiscountsTab::storeDescription(int row)
@@ -541,8 +565,9 @@ void DiscountsTab::storeDescription(int row)
         return;
     }
     try {
-        conn().execute(QStringLiteral("update [fee discounts] set [description] = ? where k = ?"),
-                       {description, key});
+        Db::updateRecord(conn(),
+                         QStringLiteral("update [fee discounts] set [description] = ? where k = ?"),
+                         {description, key}, QStringLiteral("discount schedule"));
     } catch (...) {
         showStored();
         throw;
@@ -579,9 +604,9 @@ void DiscountsTab::storeMoney(int row, int column)
         const std::optional<Db::Currency> amount = FeeLists::typedMoney(
             grid.text(row, cell),
             TypedNumbers::cellPlace(QString::fromLatin1(money.caption), grid.rowText(row)));
-        conn().execute(
-            QStringLiteral("update [discount rows] set [%1] = ? where k = ?").arg(stored),
-            {FeeLists::moneyCell(amount), key});
+        Db::updateRecord(
+            conn(), QStringLiteral("update [discount rows] set [%1] = ? where k = ?").arg(stored),
+            {FeeLists::moneyCell(amount), key}, QStringLiteral("discount place"));
         grid.setValue(row, cell, FeeLists::moneyCell(amount));
     } catch (const talvora::Error& error) {
         Dialogs::inform(QStringLiteral("Amount Not Saved"),
@@ -589,6 +614,11 @@ void DiscountsTab::storeMoney(int row, int column)
                                        "shown again.\n\n") +
                             error.message(),
                         Dialogs::Icon::Critical);
+        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
+            fill_discounts();
+            enablebuttons();
+            return;
+        }
         grid.setValue(
             row, cell,
             FeeLists::moneyCell(Db::Currency::fromVariant(conn().scalarNative(

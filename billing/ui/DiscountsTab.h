@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 class GridView;
 class cDrag;
@@ -59,6 +60,9 @@ private:
     void storeFee(int row);
     void storeMoney(int row, int column);
     void showStoredFee(int row);
+    // Runs a write of the list's rows; when its schedule or place has gone from under the
+    // list, the list is filled again from what is stored before the error goes on to be told.
+    void writeShown(const std::function<void()>& write);
 
     GridView* tlstdiscounts;
     QPushButton* cmdAddFam;

@@ -11,6 +11,7 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -158,9 +159,20 @@ void FeePackagesTab::cellEdited(int row, int column)
     const QScopedValueRollback storing(m_storing, true);
     Grid& grid = tlstFeeStruct->grid();
     if (grid.rowDepth(row) == 0 && column == 0)
-        renamed(row);
+        writeShown([&] { renamed(row); });
     else if (grid.rowDepth(row) == 1 && column == 2)
         repriced(row);
+}
+
+void FeePackagesTab::writeShown(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const Db::RecordGoneError&) {
+        fill_fees();
+        emit rowsChanged();
+        throw;
+    }
 }
 
 void FeePackagesTab::renamed(int row)
@@ -181,8 +193,9 @@ void FeePackagesTab::renamed(int row)
         return;
     }
     try {
-        conn().execute(QStringLiteral("update [fee groups] set [description] = ? where k = ?"),
-                       {name, key});
+        Db::updateRecord(conn(),
+                         QStringLiteral("update [fee groups] set [description] = ? where k = ?"),
+                         {name, key}, QStringLiteral("fee package"));
     } catch (...) {
         showStored();
         throw;
@@ -201,8 +214,9 @@ void FeePackagesTab::repriced(int row)
                 grid.text(row, kPrice),
                 TypedNumbers::cellPlace(QStringLiteral("Price"), grid.text(row, kName)))
                 .value_or(Db::Currency());
-        conn().execute(QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
-                       {QVariant::fromValue(price), link});
+        Db::updateRecord(conn(),
+                         QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
+                         {QVariant::fromValue(price), link}, QStringLiteral("fee of the package"));
         grid.setValue(row, kPrice, QVariant::fromValue(price));
     } catch (const talvora::Error& error) {
         // The list shows only what the database holds.
@@ -211,6 +225,11 @@ void FeePackagesTab::repriced(int row)
                                        "shown again.\n\n") +
                             error.message(),
                         Dialogs::Icon::Critical);
+        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
+            fill_fees();
+            emit rowsChanged();
+            return;
+        }
         grid.setValue(
             row, kPrice,
             FeeLists::moneyCell(Db::Currency::fromVariant(conn().scalarNative(
@@ -277,22 +296,28 @@ void FeePackagesTab::delete_package()
         if (answer != Dialogs::Ok)
             return;
         const QString key = grid.text(row, kPackageKey);
-        Db::Transaction tx(conn());
-        conn().execute(QStringLiteral("update [fee group link] set deleted = now() "
-                                      "where groupk = ? and deleted is null"),
-                       {key});
-        conn().execute(QStringLiteral("update [fee groups] set deleted = now() where k = ?"),
-                       {key});
-        tx.commit();
+        writeShown([&] {
+            Db::Transaction tx(conn());
+            conn().execute(QStringLiteral("update [fee group link] set deleted = now() "
+                                          "where groupk = ? and deleted is null"),
+                           {key});
+            Db::updateRecord(conn(),
+                             QStringLiteral("update [fee groups] set deleted = now() where k = ?"),
+                             {key}, QStringLiteral("fee package"));
+            tx.commit();
+        });
         grid.removeRow(row);
     } else {
         // The last fee of a package stays.
         if (grid.childCount(grid.parentRow(row)) < 2)
             return;
         GridRedrawOff redrawOff(grid);
-        conn().execute(
-            QStringLiteral("update [fee group link] set deleted = now() where linkk = ?"),
-            {grid.text(row, kLink)});
+        writeShown([&] {
+            Db::updateRecord(
+                conn(),
+                QStringLiteral("update [fee group link] set deleted = now() where linkk = ?"),
+                {grid.text(row, kLink)}, QStringLiteral("fee of the package"));
+        });
         grid.removeRow(row);
     }
     emit rowsChanged();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class GridView;
 class cDrag;
@@ -36,6 +37,9 @@ private:
     void renamed(int row);
     void repriced(int row);
     void dropped(double x, double y);
+    // Runs a write of the list's rows; when its package or fee has gone from under the list,
+    // the list is filled again from what is stored before the error goes on to be told.
+    void writeShown(const std::function<void()>& write);
 
     GridView* tlstFeeStruct;
     QPushButton* cmdAddPack;

@@ -14,6 +14,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -206,9 +207,10 @@ void dlgfee::save()
         tx.commit();
         m_key = key;
     } else {
-        conn.execute(QStringLiteral("update [item types] set name = ?, [default sell] = ?, "
-                                    "parent = ?, incTax = ?, taxgroup = ? where k = ?"),
-                     values + QVariantList{m_key});
+        Db::updateRecord(conn,
+                         QStringLiteral("update [item types] set name = ?, [default sell] = ?, "
+                                        "parent = ?, incTax = ?, taxgroup = ? where k = ?"),
+                         values + QVariantList{m_key}, QStringLiteral("fee"));
         tx.commit();
     }
     setChanged(false);

@@ -1,6 +1,7 @@
 #include "billing/ui/frmContracts.h"
 
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/ReportParams.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/CoverageEditorOpener.h"
@@ -17,6 +18,7 @@
 #include "lists/ui/ListCode.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/cDrag.h"
+#include "members/MemberMoves.h"
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -318,9 +320,12 @@ void frmContracts::tlstContracts_CellEdited(int row, int column)
     if (column != kActive || g.rowDepth(row) != 0 ||
         g.text(row, kContractRowKind) != QLatin1String("Student"))
         return;
-    const bool active = g.cell(row, column).check() == Qt::Checked;
-    DBCalls::gConn().execute(QStringLiteral("update members set active=? where [k]=?"),
-                             {active, g.text(row, kContractRowKey)});
+    GridCell box = g.cell(row, column);
+    const bool active = box.check() == Qt::Checked;
+    // The box shows what is stored until the write has gone through.
+    box.setCheck(active ? Qt::Unchecked : Qt::Checked);
+    Members::setActive(DBCalls::gConn(), g.text(row, kContractRowKey), active);
+    box.setCheck(active ? Qt::Checked : Qt::Unchecked);
     g.setFilterValue(row, active ? g.filterValue(row) & ~kInactiveFlag
                                  : g.filterValue(row) | kInactiveFlag);
     Routines::reloadall();
@@ -368,11 +373,25 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
                                       sourceView, QString());
         }
     }
-    for (const QString& member : movedMembers)
-        DBCalls::gConn().execute(QStringLiteral("update members set dojang=? where [k]=?"),
-                                 {location, member});
+    if (movedMembers.isEmpty()) {
+        source.clearSelection();
+        Routines::reloadall();
+        return;
+    }
+    const QString locationName = cmbdojang()->currentText();
+    Members::moveToLocation(DBCalls::gConn(), movedMembers, location, locationName);
     source.clearSelection();
-    Routines::reloadall();
+    try {
+        Routines::reloadall();
+    } catch (const talvora::Error& error) {
+        // The move is stored: a list that could not be read again is told as just that.
+        qCWarning(lcContracts).noquote() << "Lists not read again after a move:" << error.message();
+        Dialogs::inform(QStringLiteral("Members Moved"),
+                        QStringLiteral("The members were moved to %1, but the lists could not be "
+                                       "read again (%2). Choose the location again to see them.")
+                            .arg(locationName, error.message()),
+                        Dialogs::Icon::Warning);
+    }
 }
 
 // --- Window events ---------------------------------------------------------------------------

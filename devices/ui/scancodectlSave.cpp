@@ -11,6 +11,7 @@
 #include "platform/base/WaitClock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 
@@ -169,12 +170,14 @@ void scancodectl::saveStudent(const QString& memberKey)
         const bool finger = grid.value(row, QStringLiteral("finger")).toBool();
         if (!k.isEmpty()) {
             if (deleted) {
-                conn.execute("UPDATE [other id] SET deleted = ?, oledata = NULL WHERE k = ?",
-                             {now, k});
+                Db::updateRecord(conn,
+                                 "UPDATE [other id] SET deleted = ?, oledata = NULL WHERE k = ?",
+                                 {now, k}, QStringLiteral("scan code"));
                 if (finger)
                     m_fingersDeleted << k;
             } else {
-                conn.execute("UPDATE [other id] SET description = ? WHERE k = ?", {name, k});
+                Db::updateRecord(conn, "UPDATE [other id] SET description = ? WHERE k = ?",
+                                 {name, k}, QStringLiteral("scan code"));
             }
             continue;
         }
@@ -187,8 +190,8 @@ void scancodectl::saveStudent(const QString& memberKey)
             // A finger the server never recorded was reported to the user at the claim.
             if (claim == m_claimed.end())
                 continue;
-            conn.execute("UPDATE [other id] SET member = ?, description = ? WHERE k = ?",
-                         {memberKey, name, claim->k});
+            Db::updateRecord(conn, "UPDATE [other id] SET member = ?, description = ? WHERE k = ?",
+                             {memberKey, name, claim->k}, QStringLiteral("scan code"));
             m_stored.push_back(*claim);
             m_fingersAdded << claim->k;
             continue;
@@ -241,10 +244,11 @@ void scancodectl::savegroup(const QString& groupKey, const QString& itemKey)
         const ScanCode& code = group->codes[i];
         if (code.deleted) {
             if (!code.k.isEmpty())
-                conn.execute("UPDATE [item barcodes] SET deleted = ? WHERE k = ?", {now, code.k});
+                Db::updateRecord(conn, "UPDATE [item barcodes] SET deleted = ? WHERE k = ?",
+                                 {now, code.k}, QStringLiteral("scan code"));
         } else if (!code.k.isEmpty()) {
-            conn.execute("UPDATE [item barcodes] SET description = ? WHERE k = ?",
-                         {code.name, code.k});
+            Db::updateRecord(conn, "UPDATE [item barcodes] SET description = ? WHERE k = ?",
+                             {code.name, code.k}, QStringLiteral("scan code"));
         } else {
             keys.emplace_back(i, DBCalls::insertkeyed("INSERT INTO [item barcodes] (db, item, "
                                                       "description, data) VALUES (?, ?, ?, ?)",

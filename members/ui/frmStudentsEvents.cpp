@@ -161,14 +161,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
     }
 
     if (!moving.isEmpty()) {
-        try {
-            Members::moveToLocation(DBCalls::gConn(), moving, location);
-        } catch (const talvora::Error& error) {
-            throw talvora::Error(
-                QStringLiteral("No member was moved to %1: %2\nThe members stay where they were; "
-                               "try the drop again.")
-                    .arg(cmbdojang()->currentText(), error.message()));
-        }
+        Members::moveToLocation(DBCalls::gConn(), moving, location, cmbdojang()->currentText());
         for (const QString& member : moving)
             Members::studentUpdater().add(member, true, true, QString());
     }

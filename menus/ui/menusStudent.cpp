@@ -10,6 +10,7 @@
 #include "menus/ui/menusNewStudent.h"
 #include "menus/ui/menusRows.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -148,8 +149,9 @@ void cancelPromotion(Grid& grid)
         }
         Db::Transaction tx(DBCalls::gConn());
         for (int row : gradings) {
-            DBCalls::gConn().execute(QStringLiteral("update [gradings] set result=null where k=?"),
-                                     {grid.text(row, QStringLiteral("k"))});
+            Db::updateRecord(
+                DBCalls::gConn(), QStringLiteral("update [gradings] set result=null where k=?"),
+                {grid.text(row, QStringLiteral("k"))}, QStringLiteral("grading entry"));
         }
         tx.commit();
         for (int row : gradings) {

@@ -6,6 +6,7 @@
 #include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/querypanel/ui/QueryPanel.h"
 #include "reports/ReportTemplates.h"
@@ -71,7 +72,8 @@ bool frmReport::saveReport()
             if (key.isEmpty())
                 throw Db::DbError(QStringLiteral("The report could not be added."));
         }
-        const qint64 written = conn.execute(
+        Db::updateRecord(
+            conn,
             QStringLiteral("update reports set name=?, file=?, prompt=?, email=?, updated=now()"
                            "%1%2 where k=?")
                 .arg(parentk.isEmpty() ? QString() : QStringLiteral(", parent=?"),
@@ -79,11 +81,8 @@ bool frmReport::saveReport()
             parentk.isEmpty() ? QVariantList{txtname->text(), txtfile->text(),
                                              chkprompt->isChecked(), emailValue, key}
                               : QVariantList{txtname->text(), txtfile->text(),
-                                             chkprompt->isChecked(), emailValue, parentk, key});
-        if (written == 0) {
-            throw Db::DbError(QStringLiteral("The report is no longer in the database; close it "
-                                             "without saving and open it again."));
-        }
+                                             chkprompt->isChecked(), emailValue, parentk, key},
+            QStringLiteral("report"));
         m_tables->setReportk(key);
         m_tables->commit(newReport);
         tx.commit();

@@ -7,6 +7,7 @@
 #include "grading/ui/dlgStyles.h"
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -124,9 +125,10 @@ void StylesBox::saveDisplay()
 {
     Grid& grid = tlstarts->grid();
     for (int row = 0; row < grid.rowCount(); ++row)
-        DBCalls::gConn().execute(
-            QStringLiteral("update art set display=? where k=?"),
-            {grid.cell(row, ShowColumn).check() == Qt::Checked, grid.text(row, kArtKey)});
+        Db::updateRecord(
+            DBCalls::gConn(), QStringLiteral("update art set display=? where k=?"),
+            {grid.cell(row, ShowColumn).check() == Qt::Checked, grid.text(row, kArtKey)},
+            QStringLiteral("art"));
 }
 
 void StylesBox::artbuttons()
@@ -182,9 +184,9 @@ void StylesBox::cmddel_Click()
                           grid.text(row, kArtName) + QStringLiteral("'? This cannot be undone."),
                       Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
-    DBCalls::gConn().execute(
-        QStringLiteral("update [art] set display=false, deleted=now() where k=?"),
-        {grid.text(row, kArtKey)});
+    Db::updateRecord(DBCalls::gConn(),
+                     QStringLiteral("update [art] set display=false, deleted=now() where k=?"),
+                     {grid.text(row, kArtKey)}, QStringLiteral("art"));
     grid.removeRow(row);
     artbuttons();
 }

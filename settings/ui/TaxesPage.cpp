@@ -13,6 +13,7 @@
 #include "menus/ui/menusItems.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
@@ -439,22 +440,25 @@ void TaxesPage::savetaxes()
     m_savedKeys.clear();
     m_savedRates.clear();
     for (const QString& key : m_deletedGroups) {
-        conn.execute(QStringLiteral("update taxgroup set deleted=now(), updated=now() where k=?"),
-                     {key});
+        Db::updateRecord(
+            conn, QStringLiteral("update taxgroup set deleted=now(), updated=now() where k=?"),
+            {key}, QStringLiteral("tax group"));
         conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
                                     "taxGroupK=? and deleted is null"),
                      {key});
     }
     for (const QString& key : m_deletedLocations) {
-        conn.execute(
-            QStringLiteral("update taxlocation set deleted=now(), updated=now() where k=?"), {key});
+        Db::updateRecord(
+            conn, QStringLiteral("update taxlocation set deleted=now(), updated=now() where k=?"),
+            {key}, QStringLiteral("tax location"));
         conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
                                     "taxLocationK=? and deleted is null"),
                      {key});
     }
     for (const QString& key : m_deletedRates)
-        conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where k=?"),
-                     {key});
+        Db::updateRecord(
+            conn, QStringLiteral("update taxrate set deleted=now(), updated=now() where k=?"),
+            {key}, QStringLiteral("tax rate"));
     for (const auto& [combo, table] : {std::pair{cmbtaxlocation, QStringLiteral("taxlocation")},
                                        std::pair{cmbtaxgroup, QStringLiteral("taxgroup")}}) {
         for (int i = 0; i < combo->count(); ++i) {
@@ -474,8 +478,9 @@ void TaxesPage::savetaxes()
         const QString account = grid.text(row, kAccount);
         const QString key = grid.text(row, kTaxKey);
         if (!key.isEmpty()) {
-            conn.execute(QStringLiteral("update taxrate set name=?, rate=?, accountk=? where k=?"),
-                         {grid.text(row, kTaxName), rate, account, key});
+            Db::updateRecord(
+                conn, QStringLiteral("update taxrate set name=?, rate=?, accountk=? where k=?"),
+                {grid.text(row, kTaxName), rate, account, key}, QStringLiteral("tax rate"));
             continue;
         }
         const QString location = storedKey(grid.text(row, kLocation));

@@ -16,8 +16,10 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/ListCodeLists.h"
+#include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -241,23 +243,28 @@ void frmDojang::set_dojang(const QString& locationKey, QWidget* caller, QComboBo
     // Another location asked for while this one has unsaved edits: they are not dropped unasked.
     if (isVisible() && !RecordFrame::mayclose())
         return;
-    m_loading = true;
     m_key = locationKey;
-    m_changed = false;
     m_askedRow = -1;
     m_combo = nullptr;
-    rooms().clear();
-    classes().clear();
-    loadDetails();
     m_caller = caller;
-    fillclasses();
-    fillrooms();
-    retitle();
-    m_loading = false;
+    showStored();
     if (combo) {
         m_combo = combo;
         addAskedRow();
     }
+}
+
+void frmDojang::showStored()
+{
+    m_loading = true;
+    m_changed = false;
+    rooms().clear();
+    classes().clear();
+    loadDetails();
+    fillclasses();
+    fillrooms();
+    retitle();
+    m_loading = false;
 }
 
 void frmDojang::loadDetails()
@@ -602,8 +609,20 @@ bool frmDojang::savedojang()
                              qint32(classGrid.value(row, kRowColour).toLongLong()),
                              classGrid.cell(row, ClassActiveColumn).check() == Qt::Checked});
 
-    const LocationStore::Saved saved = LocationStore::save(
-        m_key, details, roomRows, classRows, chkdisplay->isChecked(), Routines::gUser());
+    LocationStore::Saved saved;
+    try {
+        saved = LocationStore::save(m_key, details, roomRows, classRows, chkdisplay->isChecked(),
+                                    Routines::gUser());
+    } catch (const Db::RecordGoneError&) {
+        // A room or class gone from under the window fails every try the same way: the
+        // location is shown as it is stored now. A location gone itself has nothing to show.
+        if (m_key.isEmpty() || !LocationStore::exists(m_key))
+            throw;
+        showStored();
+        throw talvora::Error(QStringLiteral(
+            "A room or class of this location was deleted or changed elsewhere since it was "
+            "shown here, so nothing was saved. The location is shown again as it is stored now."));
+    }
 
     // Stored: the window now holds the keys the rows were given.
     m_key = saved.locationKey;

@@ -103,6 +103,8 @@ protected:
 private:
     void buildControls();
     void Form_Load();
+    // The location, its rooms and classes as stored, with no edit pending.
+    void showStored();
     void loadDetails();
     void fillclasses();
     void fillrooms();

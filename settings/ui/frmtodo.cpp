@@ -10,7 +10,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,6 +32,7 @@ namespace {
 
 const QString kPrompt = QStringLiteral("Click Here to Add a New Task");
 const QString kNotesPrompt = QStringLiteral("NOTES:");
+const QString kTaskWords = QStringLiteral("task");
 const char* const kTodoIcons[] = {"clock", "envelope", "money", "toolbox"};
 constexpr int kTodoKeyRole = Qt::UserRole;
 constexpr int kTodoDueRole = Qt::UserRole + 1;
@@ -197,9 +200,18 @@ void frmtodo::showOverdue(QTreeWidgetItem* item)
 void frmtodo::rowTicked(QTreeWidgetItem* item)
 {
     const bool ticked = item->checkState(SubjectColumn) == Qt::Checked;
-    DBCalls::gConn().execute(ticked ? QStringLiteral("update todo set completed=now() where k=?")
-                                    : QStringLiteral("update todo set completed=null where k=?"),
-                             {item->data(0, kTodoKeyRole).toString()});
+    try {
+        Db::updateRecord(DBCalls::gConn(),
+                         ticked ? QStringLiteral("update todo set completed=now() where k=?")
+                                : QStringLiteral("update todo set completed=null where k=?"),
+                         {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    } catch (...) {
+        // The box shows what is stored.
+        m_filling = true;
+        item->setCheckState(SubjectColumn, ticked ? Qt::Unchecked : Qt::Checked);
+        m_filling = false;
+        throw;
+    }
     showOverdue(item);
     ctList1->setCurrentItem(item);
     selectRow();
@@ -298,35 +310,41 @@ void frmtodo::cmdSave_Click()
     Db::Connection& conn = DBCalls::gConn();
     const Task task{m_key, subject, due, notes, m_icon, completed};
     if (!m_key.isEmpty()) {
-        if (conn.execute(
-                QStringLiteral("update todo set due=dateserial(?,?,?), subject=?, "
-                               "icon=?, notes=? where k=?"),
-                {due.year(), due.month(), due.day(), subject, m_icon, storedNotes, m_key}) != 1)
-            return;
+        Db::Transaction tx(conn);
+        Db::updateRecord(conn,
+                         QStringLiteral("update todo set due=dateserial(?,?,?), subject=?, "
+                                        "icon=?, notes=? where k=?"),
+                         {due.year(), due.month(), due.day(), subject, m_icon, storedNotes, m_key},
+                         kTaskWords);
         // The box says what the task is now: unticked clears a completion stored before.
-        conn.execute(completed ? QStringLiteral("update todo set completed=now() where k=?")
-                               : QStringLiteral("update todo set completed=null where k=?"),
-                     {m_key});
+        Db::updateRecord(conn,
+                         completed ? QStringLiteral("update todo set completed=now() where k=?")
+                                   : QStringLiteral("update todo set completed=null where k=?"),
+                         {m_key}, kTaskWords);
+        tx.commit();
         for (int n = 0; n < ctList1->topLevelItemCount(); ++n) {
             QTreeWidgetItem* item = ctList1->topLevelItem(n);
             if (item->data(0, kTodoKeyRole).toString() == m_key)
                 showRow(item, task);
         }
     } else {
+        Db::Transaction tx(conn);
         const QString key = DBCalls::insertkeyed(
             QStringLiteral("insert into todo (db, due, subject, notes, icon) "
                            "values (?,dateserial(?,?,?),?,?,?)"),
             {DBCalls::gDB(), due.year(), due.month(), due.day(), subject, storedNotes, m_icon},
-            QStringLiteral("todo"), true);
+            QStringLiteral("todo"), false);
         if (key.isEmpty())
             return;
+        if (completed)
+            Db::updateRecord(conn, QStringLiteral("update todo set completed=now() where k=?"),
+                             {key}, kTaskWords);
+        tx.commit();
         Task added = task;
         added.key = key;
         m_filling = true;
         addRow(added);
         m_filling = false;
-        if (completed)
-            conn.execute(QStringLiteral("update todo set completed=now() where k=?"), {key});
     }
     resetEntry();
 }
@@ -336,8 +354,8 @@ void frmtodo::deleteCurrent()
     QTreeWidgetItem* item = ctList1->currentItem();
     if (!item || !item->isSelected())
         return;
-    DBCalls::gConn().execute(QStringLiteral("update todo set deleted=now() where k=?"),
-                             {item->data(0, kTodoKeyRole).toString()});
+    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update todo set deleted=now() where k=?"),
+                     {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
     m_filling = true;
     delete item;
     m_filling = false;

@@ -165,12 +165,13 @@ QVariant PoHeaderPanel::fieldValue(const QWidget* box)
 
 void PoHeaderPanel::showValue(QWidget* box, const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
-        return;
+    // A text box shows what is stored, so nothing when nothing is: an order shown again keeps
+    // no text of an edit that was not saved.
+    const QString shown = value.isNull() || !value.isValid() ? QString() : value.toString();
     if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->setText(value.toString());
+        line->setText(shown);
     else if (auto* text = qobject_cast<QPlainTextEdit*>(box))
-        text->setPlainText(value.toString());
-    else if (auto* combo = qobject_cast<QComboBox*>(box))
-        ComboItems::setText(combo, value.toString());
+        text->setPlainText(shown);
+    else if (auto* combo = qobject_cast<QComboBox*>(box); combo && !shown.isEmpty())
+        ComboItems::setText(combo, shown);
 }

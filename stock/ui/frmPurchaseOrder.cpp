@@ -18,6 +18,7 @@
 #include "menus/ui/menusItems.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
@@ -396,9 +397,18 @@ bool frmPurchaseOrder::saveorder(bool sending)
         Stock::saveorder(save);
     } catch (const talvora::Error& error) {
         qCWarning(lcStock).noquote() << "The purchase order could not be saved:" << error.message();
-        // The grids were never touched by the save: they keep every edit for another try.
-        changed = true;
-        retitle();
+        // The grids were never touched by the save: they keep every edit for another try,
+        // unless a line is gone from under them, when another try would fail the same way: the
+        // order is then shown as it is stored now.
+        QString said = error.message();
+        if (dynamic_cast<const Db::RecordGoneError*>(&error) && showStoredAgain()) {
+            said = tr("A line of this purchase order was deleted or changed elsewhere since it "
+                      "was shown here, so nothing was saved. The order is shown again as it is "
+                      "stored now.");
+        } else {
+            changed = true;
+            retitle();
+        }
         if (sending)
             Dialogs::ask({.title = tr("Purchase Order Save Failure"),
                           .text = tr("The Purchase Order could not be saved, so it has not been "
@@ -407,13 +417,25 @@ bool frmPurchaseOrder::saveorder(bool sending)
                           .buttons = Dialogs::Ok});
         else
             Dialogs::ask({.title = tr("Purchase Order Save Failure"),
-                          .text = error.message(),
+                          .text = said,
                           .icon = Dialogs::Icon::Critical,
                           .buttons = Dialogs::Ok});
         return false;
     }
     takeSaved(save);
     return true;
+}
+
+bool frmPurchaseOrder::showStoredAgain()
+{
+    try {
+        showStored(Stock::readorder(pok));
+        return true;
+    } catch (const talvora::Error& error) {
+        qCWarning(lcStock).noquote()
+            << "The purchase order could not be read again:" << error.message();
+        return false;
+    }
 }
 
 void frmPurchaseOrder::takeSaved(const Stock::PoSave& saved)

@@ -81,9 +81,12 @@ public:
     // True when the window may be left: nothing unsaved, the edits saved, or let go.
     bool checksave();
     // Saves the whole order or nothing; true when the window is left unchanged. A failure is
-    // rolled back and logged, the window keeps its edits and stays changed, and the user is
-    // told (a sending save: that the order was not sent).
+    // rolled back and logged, the window keeps its edits and stays changed (unless a line was
+    // gone from under it: the order is then shown as stored), and the user is told (a sending
+    // save: that the order was not sent).
     bool saveorder(bool sending = false);
+    // Shows the order as stored, when it still is; false when it could not be read.
+    bool showStoredAgain();
     void cmdSave_Click();
     void cmdsent_Click();
 

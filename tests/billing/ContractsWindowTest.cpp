@@ -400,6 +400,83 @@ TEST_F(ContractsWindowTest, DropsMoveMembersHereAndSellStockToTheMemberDroppedOn
     EXPECT_EQ(PaymentStandIn::drops, 1);
 }
 
+TEST_F(ContractsWindowTest, AMoveFailingAtAnyStatementMovesNoMemberAndTheListsShowTheStore)
+{
+    const School& s = school();
+    db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {s.ben});
+    frmContracts* w = window();
+    frmContracts* far = window(QStringLiteral("HQ.far"));
+    GridView source;
+    Grid& src = source.grid();
+    for (const QString& key : {s.dev, s.ben}) {
+        const int row = src.addRow(key);
+        src.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
+        src.setValue(row, QStringLiteral("k"), key);
+    }
+    QMimeData data;
+    data.setText(QStringLiteral("rows"));
+    DragSource::set(&source);
+    const auto listed = [](frmContracts* in) {
+        return QStringList{memberRow(in->grid(), QStringLiteral("Dev")) >= 0 ? "Dev" : "-",
+                           memberRow(in->grid(), QStringLiteral("Ben")) >= 0 ? "Ben" : "-"};
+    };
+    ASSERT_EQ(listed(far), (QStringList{"Dev", "Ben"}));
+    int failing = 1;
+    for (; failing < 40; ++failing) {
+        SCOPED_TRACE(failing);
+        db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k IN (?, ?)", {s.dev, s.ben});
+        Routines::reloadall();
+        for (int i = 0; i < src.rowCount(); ++i)
+            src.setRowSelected(i, true);
+        dialogs().clear();
+        db().failStatement(failing);
+        emit w->tlstContracts()->dropped(&data, Qt::CopyAction, Qt::LeftButton, {}, 0, 0);
+        db().clearFailure();
+        if (dialogs().messages().isEmpty())
+            break; // every statement of the move and of the reload has failed once
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const QString said = dialogs().messages().first().text;
+        if (dialogs().messages().first().title == QLatin1String("Members Moved")) {
+            // Stored, then a list could not be read again: told as that, never as a failure.
+            EXPECT_TRUE(said.startsWith(QLatin1String("The members were moved to Main Hall, but "
+                                                      "the lists could not be read again")))
+                << said.toStdString();
+            EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k IN (?, ?)", {s.dev, s.ben}),
+                      (QStringList{"HQ.loc", "HQ.loc"}));
+            continue;
+        }
+        EXPECT_TRUE(said.startsWith(QLatin1String("No member was moved to Main Hall")))
+            << said.toStdString();
+        EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k IN (?, ?)", {s.dev, s.ben}),
+                  (QStringList{"HQ.far", "HQ.far"}));
+        EXPECT_EQ(listed(w), (QStringList{"-", "-"}));
+        EXPECT_EQ(listed(far), (QStringList{"Dev", "Ben"}));
+        EXPECT_EQ(src.selectedCount(), 2) << "the drop can be made again";
+    }
+    EXPECT_GE(failing, 4) << "each member's update, the commit and the reload";
+    EXPECT_LT(failing, 40);
+    EXPECT_EQ(rows("SELECT dojang FROM Members WHERE k IN (?, ?)", {s.dev, s.ben}),
+              (QStringList{"HQ.loc", "HQ.loc"}));
+    EXPECT_EQ(listed(w), (QStringList{"Dev", "Ben"}));
+    EXPECT_EQ(listed(far), (QStringList{"-", "-"}));
+}
+
+TEST_F(ContractsWindowTest, AnActiveTickThatFailsLeavesTheBoxShowingTheStore)
+{
+    const School& s = school();
+    frmContracts* w = window();
+    Grid& g = w->grid();
+    const int ben = memberRow(g, QStringLiteral("Ben"));
+    db().execNative("DELETE FROM Members WHERE k = ?", {s.ben});
+    g.cell(ben, frmContracts::kActive).setCheck(Qt::Unchecked);
+    emit g.cellEdited(ben, frmContracts::kActive);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("This member was deleted or changed elsewhere")));
+    EXPECT_EQ(g.cell(ben, frmContracts::kActive).check(), Qt::Checked);
+    EXPECT_EQ(g.filterValue(ben), 0);
+}
+
 TEST_F(ContractsWindowTest, DoubleClickOpensTheCoverageEditorThenReloadsEveryList)
 {
     const School& s = school();

@@ -9,12 +9,15 @@
 #include "members/ui/StudentUpdater.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "tests/billing/TransactionFixture.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
 
 using namespace BillCells;
@@ -265,6 +268,45 @@ TEST_F(PaymentSaveWindowTest, AWindowReadAgainPaysTheTaxFromWhatIsPaidNow)
     ASSERT_TRUE(other.savetransaction());
     EXPECT_EQ(db().scalarNative(QStringLiteral("select taxdetail from [order items]")).toString(),
               "HQ.r1|HQ.gst|0.1|0|1|GST^");
+}
+
+TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAndLeavesTheList)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(frmPayment&, const QString&)> change;
+    } cases[] = {
+        {"repriced",
+         [this](frmPayment& in, const QString& k) {
+             addSaved(in, k);
+             auto* list = in.findChild<GridView*>(QStringLiteral("tlstBills"));
+             ASSERT_NE(list, nullptr);
+             typeIntoCell(*list, 0, kPrice, QStringLiteral("8"));
+             ASSERT_TRUE(in.bills().value(0, kReprice).toBool());
+         }},
+        {"taken back", [this](frmPayment& in, const QString& k) { cancelSaved(in, k); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.bills().clear();
+        const QString k = sell("HQ.fee", "11", "0", "0").k;
+        c.change(window, k);
+        db().execNative(QStringLiteral("delete from [order items] where k = ?"), {k});
+        const QStringList before = everything();
+        dialogs().clear();
+
+        EXPECT_FALSE(window.savetransaction());
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Transaction Changed"));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QLatin1String("An item of this transaction was deleted or changed elsewhere")));
+        // Nothing written, and no ledger line for the row that was not updated.
+        EXPECT_EQ(everything(), before);
+        // Read again, the list no longer holds the gone item.
+        EXPECT_EQ(rows(), QStringList());
+    }
 }
 
 #include "PaymentSaveWindowTest.moc"

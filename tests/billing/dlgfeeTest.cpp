@@ -194,6 +194,24 @@ TEST_F(dlgfeeTest, AnExistingFeeKeepsItsFrequencyAndIsUpdated)
     EXPECT_EQ(library->rebuilds, 1);
 }
 
+TEST_F(dlgfeeTest, AFeeDeletedElsewhereIsNamedAtOKAndTheEditorKeepsTheEdit)
+{
+    open(QStringLiteral("HQ.monthly"), QString());
+    type(*dialog, "txttotal", "70");
+    db().execute(QStringLiteral("delete from [item types] where k = 'HQ.monthly'"));
+    click(*dialog, "OKButton");
+
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("This fee was deleted or changed elsewhere")))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(db().scalarNative("select count(*) from [item types]").toInt(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "* Monthly dues");
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->text(), "70");
+    EXPECT_EQ(library->rebuilds, 0);
+}
+
 TEST_F(dlgfeeTest, TheCloseBoxAsksAboutChangesAndEachAnswerDoesWhatItSays)
 {
     struct Case

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 class frmFeesDiscountsTest : public FeesWindowTest
 {
@@ -389,4 +390,56 @@ TEST_F(frmFeesDiscountsTest, AnEditOpenWhenTheWindowClosesIsStored)
               300);
     window.release(); // it goes by itself
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(frmFeesDiscountsTest, AnEditOfAScheduleOrPlaceDeletedElsewhereIsNamedAndTheListShowsTheStore)
+{
+    const QStringList withoutPlaceTwo{"Family []", "  1 $0.00", "  3 $10.00"};
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        std::function<void()> edit;
+        const char* said;
+        QStringList shown;
+    } cases[] = {
+        {"a schedule renamed",
+         "delete from [fee discounts]",
+         [this] { typeInCell(list(), 0, 1, QStringLiteral("Clan")); },
+         "This discount schedule was deleted or changed elsewhere",
+         {}},
+        {"a place's money typed", "delete from [discount rows] where [member number] = 2",
+         [this] { typeInCell(list(), 2, 3, QStringLiteral("12.50")); },
+         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+        {"a place moved past one gone", "delete from [discount rows] where [member number] = 2",
+         [this] {
+             select(3);
+             clickButton("cmdup");
+         },
+         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+        {"a place deleted", "delete from [discount rows] where [member number] = 2",
+         [this] {
+             select(2);
+             clickButton("cmdDelete");
+         },
+         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("delete from [fee discounts]"));
+        db().execNative(QStringLiteral("delete from [discount rows]"));
+        const QString schedule = addSchedule(QStringLiteral("Family"), QString(), 3);
+        openOnDiscounts();
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QStringList stored = storedPlaces(schedule);
+        dialogs().clear();
+
+        c.edit();
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String(c.said)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(storedPlaces(schedule), stored);
+        EXPECT_EQ(rows(), c.shown);
+    }
 }

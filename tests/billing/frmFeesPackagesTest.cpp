@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <functional>
 
 class frmFeesPackagesTest : public FeesWindowTest
 {
@@ -33,6 +34,16 @@ protected:
                                          "groupk = ? and deleted is null"),
                           {package})
             .toInt();
+    }
+    // Every package and link as stored: "description|deleted" and "item|price|deleted".
+    QString storedPackages()
+    {
+        return db()
+            .scalarNative(QStringLiteral(
+                "select group_concat(row, ';') from (select description || '|' || (deleted is "
+                "null) as row from [fee groups] union all select itemk || '|' || price || '|' || "
+                "(deleted is null) from [fee group link] order by 1)"))
+            .toString();
     }
 };
 
@@ -218,4 +229,54 @@ TEST_F(frmFeesPackagesTest, AFeeGoesWithoutAQuestionButAPackagesOnlyFeeStays)
     clickButton("cmddelpack");
     EXPECT_EQ(liveLinks(kids), 1);
     EXPECT_EQ(grid.childCount(0), 1);
+}
+
+TEST_F(frmFeesPackagesTest, AnEditOfAPackageOrFeeDeletedElsewhereIsNamedAndTheListShowsTheStore)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        std::function<void()> edit;
+        const char* said;
+        QStringList shown;
+    } cases[] = {
+        {"a package renamed",
+         "delete from [fee groups]",
+         [this] { typeInCell(packageList(), rowOf("Kids"), 0, QStringLiteral("Juniors")); },
+         "This fee package was deleted or changed elsewhere",
+         {}},
+        {"a fee repriced",
+         "delete from [fee group link] where itemk = 'HQ.lesson'",
+         [this] { typeInCell(packageList(), rowOf("Lesson"), 2, QStringLiteral("11")); },
+         "This fee of the package was deleted or changed elsewhere",
+         {"Kids", "  Monthly dues $50.00"}},
+        {"a fee taken out",
+         "delete from [fee group link] where itemk = 'HQ.lesson'",
+         [this] {
+             packageList().grid().setRowSelected(rowOf("Lesson"), true);
+             window->enablebuttons();
+             clickButton("cmddelpack");
+         },
+         "This fee of the package was deleted or changed elsewhere",
+         {"Kids", "  Monthly dues $50.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("delete from [fee groups]"));
+        db().execNative(QStringLiteral("delete from [fee group link]"));
+        addPackage(QStringLiteral("Kids"), {{"HQ.monthly", 50}, {"HQ.lesson", 9}});
+        open();
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QString stored = storedPackages();
+        dialogs().clear();
+
+        c.edit();
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String(c.said)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(storedPackages(), stored);
+        EXPECT_EQ(packageRows(), c.shown);
+    }
 }

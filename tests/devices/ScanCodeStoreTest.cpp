@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "devices/ui/scancodectl.h"
 #include "platform/base/WaitClock.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "tests/devices/ScanControlsFixture.h"
 
@@ -123,6 +124,54 @@ TEST_F(ScanCodeStoreTest, StoredIdsAreStampedRenamedAndAddedOnce)
     list->setStudent(QStringLiteral("HQ.ann"));
     EXPECT_EQ(shown(list->findChild<GridView*>(QStringLiteral("tlstother"))),
               QStringList({"Ann's spare", "Blue key tag"}));
+}
+
+TEST_F(ScanCodeStoreTest, AStoredIdGoneElsewhereStopsTheSaveWithItsNameAndNothingIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* data; // the row the user changes
+        bool deleted;     // by the user; else renamed
+    } cases[] = {{"renamed", "T1", false}, {"deleted", "C1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative("DELETE FROM [other id]");
+        db().execNative("INSERT INTO [other id] (db, k, member, description, data) VALUES "
+                        "('HQ', 'HQ.c1', 'HQ.ann', 'Card', 'C1'), "
+                        "('HQ', 'HQ.c2', 'HQ.ann', 'Tag', 'T1')");
+        list->setStudent(QStringLiteral("HQ.ann"));
+        Grid& grid = list->list();
+        if (c.deleted) {
+            deleteRow(QLatin1String(c.data));
+        } else {
+            const int row = rowOfData(grid, QLatin1String(c.data));
+            grid.setValue(row, QStringLiteral("name"), QStringLiteral("Blue key tag"));
+            emit grid.cellEdited(row, 1);
+        }
+        list->addotherscan("", "Ann's spare", "S1", false);
+        db().execNative("DELETE FROM [other id] WHERE data = ?", {QLatin1String(c.data)});
+        const QString before =
+            db().scalarNative("SELECT group_concat(description || '|' || ifnull(deleted, '-')) "
+                              "FROM [other id]")
+                .toString();
+
+        ASSERT_TRUE(list->claimFingers(QStringLiteral("HQ.ann")));
+        try {
+            Db::Transaction tx(DBCalls::gConn());
+            list->saveStudent(QStringLiteral("HQ.ann"));
+            tx.commit();
+            ADD_FAILURE() << "the save of a gone id went through";
+        } catch (const Db::RecordGoneError& e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QLatin1String("This scan code was deleted or changed elsewhere")));
+        }
+        EXPECT_EQ(db().scalarNative("SELECT group_concat(description || '|' || ifnull(deleted, "
+                                    "'-')) FROM [other id]")
+                      .toString(),
+                  before);
+        EXPECT_FALSE(DBCalls::gConn().inTransaction());
+    }
 }
 
 TEST_F(ScanCodeStoreTest, AReportedFingerIsClaimedForTheMemberWhenTheServersRowAppears)
@@ -275,6 +324,26 @@ TEST_F(ItemBarcodeStoreTest, AFailureMidwayLeavesNothingAndTheCodesStayNew)
     db().execNative("DROP TRIGGER barcodefails");
     list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
     EXPECT_EQ(barcodes("item = 'HQ.gi'"), 2);
+}
+
+TEST_F(ItemBarcodeStoreTest, ABarcodeGoneElsewhereStopsTheSaveWithItsNameAndNothingIsWritten)
+{
+    list->addotherscan("", "Box label", "4006381333931", false);
+    list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+    Grid& grid = list->list();
+    grid.setValue(0, QStringLiteral("name"), QStringLiteral("Gi's label"));
+    emit grid.cellEdited(0, 1);
+    list->addotherscan("", "Sleeve", "111", false);
+    db().execNative("DELETE FROM [item barcodes]");
+    try {
+        list->savegroup(QStringLiteral("basic"), QStringLiteral("HQ.gi"));
+        ADD_FAILURE() << "the save of a gone barcode went through";
+    } catch (const Db::RecordGoneError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QLatin1String("This scan code was deleted or changed elsewhere")));
+    }
+    EXPECT_EQ(barcodes("1 = 1"), 0);
+    EXPECT_FALSE(DBCalls::gConn().inTransaction());
 }
 
 } // namespace

@@ -126,7 +126,8 @@ TEST_F(EntrantWritesTest, ADropOntoAnEntryRemovedElsewhereIsRefusedAndTheGridSho
     DragSource::clear();
     EXPECT_EQ(entries(), before) << "Fay is not entered either";
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+    EXPECT_TRUE(dialogs().messages().first().text.contains(
+        Db::recordGoneMessage(QStringLiteral("grading entry"))));
     EXPECT_EQ(rowOf(w->listView()->grid(), "HQ.ann"), -1) << "the grid shows what is stored";
 }
 
@@ -163,7 +164,8 @@ TEST_F(EntrantWritesTest, SteppedResultsRolledBackLeaveTheGridShowingWhatIsStore
     QTest::keyClick(w->listView(), Qt::Key_Plus);
     EXPECT_EQ(entries(), stored);
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+    EXPECT_TRUE(dialogs().messages().first().text.contains(
+        Db::recordGoneMessage(QStringLiteral("grading entry"))));
     EXPECT_EQ(rowOf(g, "HQ.cara"), -1);
     EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
 }

@@ -196,7 +196,8 @@ TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOp
         QPointer<dlgClassName> watched = editor;
         ok(editor);
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().first().text.contains(Db::recordGoneMessage()));
+        EXPECT_TRUE(dialogs().messages().first().text.contains(
+            Db::recordGoneMessage(QStringLiteral("class time"))));
         EXPECT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
         EXPECT_EQ(stored(), before);
         editor->close();
@@ -275,7 +276,8 @@ TEST_F(ClassTimeSaveTest, TheScheduleCommandsRefuseAnItemGoneElsewhereAndShowWha
         open(command);
         EXPECT_EQ(stored(), before);
         ASSERT_EQ(dialogs().messages().size(), 2) << "the question, then the refusal";
-        EXPECT_TRUE(dialogs().messages().last().text.contains(Db::recordGoneMessage()));
+        EXPECT_TRUE(dialogs().messages().last().text.contains(
+            Db::recordGoneMessage(QStringLiteral("class time"))));
         for (int n = 1; n <= t.itemCount(); ++n)
             EXPECT_FALSE(t.item(n).text.startsWith("Adult")) << "the timetable shows the store";
         db().execNative("UPDATE ClassTimes SET deleted = NULL WHERE k = ?", {m_adult});

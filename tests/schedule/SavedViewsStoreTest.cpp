@@ -48,7 +48,8 @@ TEST_F(SavedViewsStoreTest, AViewGoneSinceIsRefusedAndNoViewIsRenamed)
         SavedViews::rename({{"HQ.v1", "Dawn"}, {"HQ.gone", "Dusk"}});
         ADD_FAILURE() << "a rename of no view was taken";
     } catch (const Db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(Db::recordGoneMessage())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(Db::recordGoneMessage(QStringLiteral("view"))))
+            << e.message().toStdString();
     }
     EXPECT_EQ(views(), before);
     EXPECT_FALSE(db().inTransaction());

@@ -409,6 +409,53 @@ TEST_F(LocationEditorTest, AFailingClassInsertWritesNothingAndKeepsTheEdits)
     EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "1") << "a second OK stores it";
 }
 
+TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothingIsSaved)
+{
+    const struct
+    {
+        const char* elsewhere;
+        const char* said;
+        bool shownAgain; // the location as stored; else the edits stay
+    } cases[] = {
+        {"DELETE FROM dojangs", "This location was deleted or changed elsewhere", false},
+        {"DELETE FROM Rooms", "A room or class of this location was deleted", true},
+        {"DELETE FROM Classes", "A room or class of this location was deleted", true},
+    };
+    const auto stored = [this] {
+        return rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
+                    "SELECT description FROM Classes");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        for (const char* table : {"dojangs", "Rooms", "Classes"})
+            db().execNative(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        storeNorthHall();
+        frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+        ASSERT_NE(editor, nullptr);
+        typeName(editor, QStringLiteral("South Hall"));
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QStringList before = stored();
+        dialogs().clear();
+
+        editor->cmdOK->click();
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(stored(), before);
+        ASSERT_TRUE(editor->isVisible());
+        if (c.shownAgain) {
+            EXPECT_EQ(editor->windowTitle(), "North Hall");
+            EXPECT_EQ(editor->txtname->text(), "North Hall");
+            EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), 1);
+        } else {
+            EXPECT_EQ(editor->windowTitle(), "*South Hall");
+            EXPECT_EQ(editor->txtname->text(), "South Hall");
+        }
+        editor->cmdCancel->click();
+    }
+}
+
 TEST_F(LocationEditorTest, AnotherLocationAskedForWhileEditingAsksToSaveFirst)
 {
     storeNorthHall();

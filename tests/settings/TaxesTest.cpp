@@ -342,6 +342,50 @@ TEST_F(TaxesTest, RemovingAStoredLocationOrGroupSoftDeletesItWithItsRates)
     }
 }
 
+TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* said;
+    } cases[] = {
+        {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'", "This tax rate was deleted"},
+        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted"},
+    };
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dialog = open();
+        TaxesPage* p = page(*dialog);
+        commit(*dialog, grid(*dialog).rowId(rowNamed(*dialog, "GST")), "name",
+               QStringLiteral("VAT"));
+        choose(p->cmbtaxgroup, QStringLiteral("HQ.g3"));
+        dialogs().answer(Dialogs::Ok);
+        p->cmdDelTaxGroup_Click();
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QString before = taxTables().join(u'\n');
+        dialogs().clear();
+
+        apply(*dialog);
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String(c.said)))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(taxTables().join(u'\n'), before);
+        // The dialog stays open with the edits, for the user to cancel or mend.
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_GE(rowNamed(*dialog, "VAT"), 0);
+        db().execNative(QStringLiteral("DELETE FROM taxrate"));
+        db().execNative(QStringLiteral("DELETE FROM taxgroup WHERE k = 'HQ.g3'"));
+        db().execNative(QStringLiteral(
+            "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.g3', 'Services')"));
+        addRate("HQ.r1", "GST", 0.1, "HQ.g2", "HQ.l2", "HQ.gst");
+        addRate("HQ.r2", "Service Levy", 0.02, "HQ.g3", "HQ.l2", "HQ.levy");
+        addRate("HQ.r3", "Food GST", 0.05, "HQ.g1", "HQ.l1", "HQ.gst");
+    }
+}
+
 TEST_F(TaxesTest, TheMachinesLocationChangesOnlyWhenConfirmed)
 {
     DBCalls::setsysvar(QStringLiteral("Location"), QStringLiteral("HQ.l1"));

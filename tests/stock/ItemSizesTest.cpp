@@ -10,6 +10,7 @@
 #include "tests/support/FailingStatements.h"
 
 #include <functional>
+#include <tuple>
 
 // The family the school's Gi sizes make up: its first item's key.
 const QString kGi = QStringLiteral("HQ.gi.1");
@@ -148,20 +149,22 @@ TEST_F(ItemSizesTest, AMemberIsOfferedTheFamilysItemInTheSizeRecordedAsTheirs)
 
 TEST_F(ItemSizesTest, ARecordGoneSinceItWasReadIsRefusedAndNothingIsWritten)
 {
-    const std::pair<const char*, std::function<void()>> writes[] = {
-        {"rename", [] { Stock::renameSize(QStringLiteral("HQ.nosize"), QStringLiteral("S"), 1); }},
-        {"remove", [] { Stock::removeSize(QStringLiteral("HQ.nosize")); }},
-        {"give up", [] { Stock::giveUpItem(QStringLiteral("HQ.noitem")); }},
-        {"found", [] { Stock::foundFamily(QStringLiteral("HQ.noitem")); }},
+    const std::tuple<const char*, const char*, std::function<void()>> writes[] = {
+        {"rename", "size",
+         [] { Stock::renameSize(QStringLiteral("HQ.nosize"), QStringLiteral("S"), 1); }},
+        {"remove", "size", [] { Stock::removeSize(QStringLiteral("HQ.nosize")); }},
+        {"give up", "item", [] { Stock::giveUpItem(QStringLiteral("HQ.noitem")); }},
+        {"found", "item", [] { Stock::foundFamily(QStringLiteral("HQ.noitem")); }},
     };
     const QString before = stored();
-    for (const auto& [what, write] : writes) {
+    for (const auto& [what, record, write] : writes) {
         SCOPED_TRACE(what);
         try {
             write();
             ADD_FAILURE() << "the write of no record was taken";
         } catch (const Db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(Db::recordGoneMessage())) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(Db::recordGoneMessage(QLatin1String(record))))
+                << e.message().toStdString();
         }
         EXPECT_EQ(stored(), before);
         EXPECT_FALSE(db().inTransaction());

@@ -1176,3 +1176,71 @@ TEST_F(PurchaseOrderWindowTest, ASaveFailedAtEachStatementShowsWhatIsStoredAndNe
     EXPECT_GT(failing, 5);
     EXPECT_LT(failing, 100);
 }
+
+TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndChangesNothing)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* said;
+        QStringList shown; // after the message; none: the edits as they were typed
+    } cases[] = {
+        {"the order",
+         "delete from [purch order] where k = 'HQ.o1'",
+         "This purchase order was deleted or changed elsewhere",
+         {}},
+        {"its line",
+         "delete from [PO - Items] where [order] = 'HQ.o1'",
+         "A line of this purchase order was deleted or changed elsewhere",
+         {"Shipping||||$5.00"}},
+        {"its line under another key",
+         "update [PO - Items] set k = 'HQ.moved'",
+         "A line of this purchase order was deleted or changed elsewhere",
+         {"Belt||$4.00|5|$20.00", "Shipping||||$5.00"}},
+    };
+    Dialogs::RecordingDialogs dialogs;
+    const auto stored = [this] {
+        return db()
+            .scalarNative("select coalesce((select ifnull(notes, '-') from [purch order] where k = "
+                          "'HQ.o1'), 'no order') || '|' || coalesce((select group_concat([count]) "
+                          "from [PO - Items]), 'no line')")
+            .toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative("delete from [purch order]");
+        db().execNative("delete from [PO - Items]");
+        order(QStringLiteral("HQ.o1"));
+        line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+        w.txtmynotes()->setPlainText(QStringLiteral("call first"));
+        const QStringList typed = lines_(w);
+        db().execNative(QString::fromLatin1(c.elsewhere));
+        const QString before = stored();
+        dialogs.clear();
+
+        w.cmdSave()->click();
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Purchase Order Save Failure"));
+        EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.said)))
+            << dialogs.messages().first().text.toStdString();
+        // The header written before the line is rolled back with it; no second order is made.
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(db().scalarNative("select count(*) from [purch order]").toInt(),
+                  before.startsWith(QLatin1String("no order")) ? 0 : 1);
+        if (c.shown.isEmpty()) {
+            // Nothing is stored to show: the window keeps what was typed.
+            EXPECT_TRUE(w.changed);
+            EXPECT_EQ(lines_(w), typed);
+            EXPECT_EQ(w.txtmynotes()->toPlainText(), QStringLiteral("call first"));
+        } else {
+            // Another try would fail the same way: the window shows the order as stored.
+            EXPECT_FALSE(w.changed);
+            EXPECT_EQ(lines_(w), c.shown);
+            EXPECT_EQ(w.txtmynotes()->toPlainText(), QString());
+        }
+    }
+}

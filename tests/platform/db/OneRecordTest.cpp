@@ -7,6 +7,8 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TalvoraTest.h"
 
+#include <utility>
+
 namespace {
 
 class OneRecordTest : public TalvoraTest
@@ -89,6 +91,31 @@ TEST_F(OneRecordTest, AKeyOfSeveralRecordsIsRefusedAndNeitherChanges)
     const QString before = contents();
     EXPECT_THROW(saveWithNote(QStringLiteral("S.2"), QStringLiteral("Both")), Db::DbError);
     EXPECT_EQ(contents(), before);
+}
+
+TEST_F(OneRecordTest, TheRefusalNamesTheRecordAndOnlyAGoneRecordIsTakenForOne)
+{
+    const auto refusal = [this](const char* key) -> std::pair<QString, bool> {
+        try {
+            Db::updateRecord(db(), QStringLiteral("delete from members where k=?"),
+                             {QString::fromLatin1(key)}, QStringLiteral("location"));
+        } catch (const Db::RecordGoneError& e) {
+            return {e.message(), true};
+        } catch (const Db::DbError& e) {
+            return {e.message(), false};
+        }
+        return {};
+    };
+    EXPECT_EQ(refusal("S.9"),
+              std::make_pair(QStringLiteral("This location was deleted or changed elsewhere since "
+                                            "it was shown here, so nothing was saved. Open it "
+                                            "again to see what is stored now."),
+                             true));
+    EXPECT_EQ(refusal("S.2"),
+              std::make_pair(QStringLiteral("The statement would change 2 records where it names "
+                                            "one location, so nothing was saved."),
+                             false));
+    EXPECT_EQ(db().scalarNative(QStringLiteral("select count(*) from members")).toInt(), 3);
 }
 
 TEST_F(OneRecordTest, AFailedStatementReachesTheCallerWithNothingWritten)
