@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -257,6 +258,8 @@ void WindowSweeper::press(QWidget* widget, const SweepKey& key)
 
 void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
 {
+    ++m_depth;
+    const auto out = qScopeGuard([this] { --m_depth; });
     const QPointer<QWidget> window = widget;
     const QList<Control> found = controls(window);
     // The lists' rows first, before keys on other controls have changed what they show.
@@ -402,47 +405,59 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     m_place = place;
     shown = nullptr;
     sweptModal = false;
+    m_sweptDialogs.clear();
 }
+
+namespace {
+
+void closeWindow(const QPointer<QWidget>& window)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+        dialog->reject();
+    else
+        window->close();
+}
+
+} // namespace
 
 bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
-    auto* window = static_cast<QWidget*>(watched);
-    if (!window->isWindow())
+    auto* shownWindow = static_cast<QWidget*>(watched);
+    if (!shownWindow->isWindow())
         return false;
+    const QPointer<QWidget> window = shownWindow;
     const bool popup = window->windowType() == Qt::Popup || qobject_cast<QMenu*>(window);
     const bool modal = window->isModal();
-    if (!popup && window->objectName() == m_target && m_depth == 0) {
+    const QString name = window->objectName();
+    if (!popup && name == m_target && m_sweeper.depth() == 0) {
         shown = window;
         if (!modal)
             return false;
         // A modal window of the row's kind runs its own loop: it is swept in it, then closed.
         QTimer::singleShot(0, window, [this, window] {
-            ++m_depth;
             sweptModal = true;
             m_sweeper.sweep(window, *m_place);
-            --m_depth;
-            if (window->isVisible()) {
-                if (auto* dialog = qobject_cast<QDialog*>(window))
-                    dialog->reject();
-                else
-                    window->close();
-            }
+            closeWindow(window);
         });
         return false;
     }
-    if (!popup && !modal)
+    if (!popup && modal && m_sweeper.depth() == 1 && !name.isEmpty() &&
+        !m_sweptDialogs.contains(name)) {
+        // A dialog the row's window opens is swept once, the first time it opens.
+        m_sweptDialogs.insert(name);
+        QTimer::singleShot(0, window, [this, window] {
+            SweepPlace place;
+            m_sweeper.sweep(window, place);
+            closeWindow(window);
+        });
         return false;
-    QTimer::singleShot(0, window, [this, window] {
-        if (!window->isVisible())
-            return;
-        ++closed;
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-        else
-            window->close();
-    });
+    }
+    if (popup || modal)
+        QTimer::singleShot(0, window, [window] { closeWindow(window); });
     return false;
 }
 

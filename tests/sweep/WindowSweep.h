@@ -82,6 +82,8 @@ public:
     void sweep(QWidget* window, SweepPlace& place);
     // Starts the record of writes afresh from what the file holds now.
     void restart();
+    // How many sweeps run, one inside another's key.
+    int depth() const { return m_depth; }
 
     // "control, key: tables" of each key or click that changed tables: those the user confirmed
     // (a button's click, a dialog's Return, the save command) and the others.
@@ -107,11 +109,13 @@ private:
     std::function<Tables()> m_tables;
     qint64 m_written = 0;
     Tables m_stored;
+    int m_depth = 0;
 };
 
 // Keeps the sweep from hanging in a nested event loop: closes each pop-up (menus, list drops)
-// and rejects each modal window the program shows, except the window kind a table row sweeps,
-// which it sweeps first when it runs modally; ends a drag the sweep started with Escape.
+// and rejects each modal window the program shows. A modal window of the kind a table row
+// sweeps is swept first in its own loop, and so is each dialog the row's window opens, the
+// first time it opens.
 class ModalCloser : public QObject
 {
 public:
@@ -122,7 +126,6 @@ public:
     void target(const QString& name, SweepPlace* place);
     QPointer<QWidget> shown; // the last window of the target kind shown
     bool sweptModal = false; // a modal window of the kind was swept in its own loop
-    int closed = 0;          // modal windows and pop-ups closed unswept
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,7 +134,7 @@ private:
     WindowSweeper& m_sweeper;
     QString m_target;
     SweepPlace* m_place = nullptr;
-    int m_depth = 0;
+    QSet<QString> m_sweptDialogs; // the dialogs the row's window opened, swept once each
 };
 
 } // namespace sweeptest

@@ -4,6 +4,7 @@
 // question is declined, every dialog of the program's own cancelled.
 #include "tests/sweep/WindowSweep.h"
 
+#include "billing/ui/dlgContract.h"
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
@@ -185,6 +186,13 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
         {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
         {"location", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
         {"report definition", &ReportKind, [report] { Routines::openreport(report, false, {}); }},
+        {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
+        {"package", &FeeKind, [] { Routines::openfee(QString(), nullptr, QString()); }},
+        {"tip of the day", &TipKind,
+         [] {
+             PopupMenu bar;
+             menus::doHelpMenu(bar, QStringLiteral("hlptip"), nullptr);
+         }},
     };
 
     DecliningDialogs declining;
