@@ -73,7 +73,6 @@ Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     if (message.title == QLatin1String("Error"))
         errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
-    ++questions;
     for (const Dialogs::Button b : {Dialogs::Cancel, Dialogs::No, Dialogs::Abort}) {
         if (message.buttons & b)
             return b;
@@ -83,7 +82,6 @@ Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 
 std::optional<QString> DecliningDialogs::input(const QString&, const QString&, const QString&)
 {
-    ++questions;
     return std::nullopt;
 }
 
@@ -160,6 +158,12 @@ void WindowSweeper::restart()
     clicks = 0;
     m_written = m_changes();
     m_stored = m_tables();
+}
+
+void WindowSweeper::noteUnasked(const QString& what)
+{
+    m_dialogs.doing = what;
+    noteWrites(false);
 }
 
 void WindowSweeper::noteWrites(bool confirming)

@@ -38,9 +38,8 @@ public:
     DecliningDialogs();
     ~DecliningDialogs() override;
 
-    QStringList errors; // "title: text" of each error box
-    QString doing;      // what the sweep is doing, named in each error kept
-    int questions = 0;
+    QStringList errors; // "what the sweep was doing: the text" of each error box
+    QString doing;      // what the sweep is doing: "control, key" or "list, click on place"
 
     Dialogs::Button message(const Dialogs::Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
@@ -82,6 +81,8 @@ public:
     void sweep(QWidget* window, SweepPlace& place);
     // Starts the record of writes afresh from what the file holds now.
     void restart();
+    // Keeps what was written since the last key or click as written unasked by `what`.
+    void noteUnasked(const QString& what);
     // How many sweeps run, one inside another's key.
     int depth() const { return m_depth; }
 
@@ -119,7 +120,7 @@ private:
 class ModalCloser : public QObject
 {
 public:
-    ModalCloser(WindowSweeper& sweeper);
+    explicit ModalCloser(WindowSweeper& sweeper);
     ~ModalCloser() override;
 
     // The kind's name (its windows' object name) the row sweeps, and where its sweep is.

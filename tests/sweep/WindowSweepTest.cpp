@@ -241,6 +241,7 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
         EXPECT_TRUE(place.done) << "the sweep never got to the end";
         EXPECT_GT(sweeper.presses, 0) << "no control took the focus";
         closeOpenWindows();
+        sweeper.noteUnasked(QStringLiteral("the windows' end"));
 
         EXPECT_EQ(declining.errors, QStringList());
         const QByteArray log = logText().mid(logBefore);
