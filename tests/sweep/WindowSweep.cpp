@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -248,6 +250,10 @@ void WindowSweeper::press(QWidget* widget, const SweepKey& key)
                             (key.key == Qt::Key_S && key.modifiers == Qt::ControlModifier);
     m_dialogs.doing = QStringLiteral("%1, %2").arg(nameOf(widget), QLatin1String(key.name));
     const QPointer<QWidget> control = widget;
+    // What a user pastes from elsewhere: a number too large for any field, a quote and rows.
+    if (key.key == Qt::Key_V)
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("99999999999999999999.99\tO'Brien \"x\"\n-1e308\t\n"));
     if (key.key == Qt::Key_Control || key.key == Qt::Key_Shift || key.key == Qt::Key_Alt) {
         QTest::keyPress(control, key.key, key.modifiers);
         if (control)
