@@ -5,6 +5,7 @@
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/ui/dlgContract.h"
+#include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
@@ -47,6 +48,15 @@ protected:
         MoneySchoolTest::SetUp();
         Log::install();
         Log::reopen();
+        Routines::setUser(QStringLiteral("HQ.1"));
+        DataLinks::reloadlists(); // as the login loads them
+        m_windows.emplace();
+    }
+
+    // The contract school with its locations, karate's class, a supplier with an order, a
+    // stock item bought and paid for, and a grading event.
+    void smallSchool()
+    {
         const School& s = school();
         locationsAndArt();
         db().execNative("INSERT INTO Classes (db, k, dojang, art, description, color) VALUES "
@@ -63,11 +73,7 @@ protected:
         const QString item = orderItem(
             Item(s.anna, "45.00").ofType(QStringLiteral("HQ.gi"), QStringLiteral("Karate gi")));
         allocate(pay(s.anna, "45.00", QDate(2024, 11, 4)), item, "45.00");
-        m_report = db().scalarNative(QStringLiteral("SELECT k FROM reports ORDER BY id LIMIT 1"))
-                       .toString();
-        Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
-        m_windows.emplace();
     }
 
     void TearDown() override
@@ -123,20 +129,23 @@ protected:
             throw std::runtime_error(std::string("no enabled menu item ") + key);
     }
 
-    QString m_report;
-
-private:
-    std::optional<ProgramWindows> m_windows;
-};
-
-TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnasked)
-{
     struct Row
     {
         const char* what;
         const WindowKindBase* kind;
         std::function<void()> open;
     };
+    // Every window a user can open; the record windows on stored records only with a school.
+    static std::vector<Row> windows(const School* school);
+    // Sweeps each window in turn; each must neither crash, nor show an error, nor write unasked.
+    void sweepEach(const std::vector<Row>& windows);
+
+private:
+    std::optional<ProgramWindows> m_windows;
+};
+
+std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
+{
     const auto menu = [](const char* key) { return [key] { choose(browser(), key); }; };
     const auto fromSchedule = [](const char* key) {
         return [key] {
@@ -145,9 +154,7 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
                    key);
         };
     };
-    const School& s = school();
-    const QString report = m_report;
-    const std::vector<Row> windows = {
+    std::vector<Row> rows = {
         {"member browser", &MemberListKind, [] { browser(); }},
         {"contracts", &ContractsKind, menu("contracts")},
         {"items", &StockLibraryKind, menu("stock")},
@@ -169,37 +176,22 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
         {"events", &EventKind, menu("event")},
         {"to-do list", &TodoKind, menu("todo")},
         {"options", &OptionsKind, menu("options")},
-        {"member", &StudentKind, [s] { Routines::openstudent(s.anna, QString()); }},
         {"new member", &StudentKind, [] { Routines::openstudent(QString(), QString()); }},
-        {"transaction", &PaymentKind,
-         [s] { Routines::openpayment(s.anna, nullptr, -1, nullptr, QString()); }},
-        {"contract requirement", &ContractConfigKind,
-         [s] { Routines::opencontractconfig(s.adults, nullptr); }},
-        {"purchase order", &PurchaseOrderKind,
-         [] { Routines::openpurchaseorder(QStringLiteral("HQ.po"), QString(), nullptr); }},
         {"class time", &ClassNameKind, fromSchedule("add")},
         {"holiday", &HolidayKind, fromSchedule("addholiday")},
-        {"grading event", &EventDialogKind,
-         [] { Routines::openeventdialog(QStringLiteral("HQ.grading"), nullptr); }},
-        {"item", &StockItemKind,
-         [] { Routines::openstockitem(QStringLiteral("HQ.gi"), QString()); }},
-        {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
-        {"location", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
-        {"report definition", &ReportKind, [report] { Routines::openreport(report, false, {}); }},
         // The record windows again on a new record, as their New commands open them.
         {"new transaction", &PaymentKind,
          [] { Routines::openpayment(QString(), nullptr, -1, nullptr, QString()); }},
         {"new contract requirement", &ContractConfigKind,
          [] { Routines::opencontractconfig(QString(), nullptr); }},
         {"new purchase order", &PurchaseOrderKind,
-         [] { Routines::openpurchaseorder(QString(), QStringLiteral("HQ.sup"), nullptr); }},
+         [] { Routines::openpurchaseorder(QString(), QString(), nullptr); }},
         {"new grading event", &EventDialogKind,
          [] { Routines::openeventdialog(QString(), nullptr); }},
         {"new item", &StockItemKind, [] { Routines::openstockitem(QString(), QString()); }},
         {"new supplier", &SupplierKind, [] { Routines::opensupplier(QString()); }},
         {"new location", &DojangKind, [] { Routines::opendojang(QString(), nullptr); }},
         {"new report definition", &ReportKind, [] { Routines::openreport(QString(), false, {}); }},
-        {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
         {"package", &FeeKind, [] { Routines::openfee(QString(), nullptr, QString()); }},
         {"tip of the day", &TipKind,
          [] {
@@ -207,7 +199,39 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
              menus::doHelpMenu(bar, QStringLiteral("hlptip"), nullptr);
          }},
     };
+    if (!school)
+        return rows;
+    const School& s = *school;
+    const std::vector<Row> onRecords = {
+        {"member", &StudentKind, [s] { Routines::openstudent(s.anna, QString()); }},
+        {"transaction", &PaymentKind,
+         [s] { Routines::openpayment(s.anna, nullptr, -1, nullptr, QString()); }},
+        {"contract requirement", &ContractConfigKind,
+         [s] { Routines::opencontractconfig(s.adults, nullptr); }},
+        {"purchase order", &PurchaseOrderKind,
+         [] { Routines::openpurchaseorder(QStringLiteral("HQ.po"), QString(), nullptr); }},
+        {"grading event", &EventDialogKind,
+         [] { Routines::openeventdialog(QStringLiteral("HQ.grading"), nullptr); }},
+        {"item", &StockItemKind,
+         [] { Routines::openstockitem(QStringLiteral("HQ.gi"), QString()); }},
+        {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
+        {"location", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
+        {"report definition", &ReportKind,
+         [] {
+             Routines::openreport(
+                 DBCalls::gConn()
+                     .scalarNative(QStringLiteral("SELECT k FROM reports ORDER BY id LIMIT 1"))
+                     .toString(),
+                 false, {});
+         }},
+        {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
+    };
+    rows.insert(rows.end(), onRecords.begin(), onRecords.end());
+    return rows;
+}
 
+void WindowSweepTest::sweepEach(const std::vector<Row>& windows)
+{
     DecliningDialogs declining;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
@@ -261,4 +285,16 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowCrashesShowsAnErrorOrWritesUnaske
         EXPECT_FALSE(log.contains("error in an event handler")) << log.toStdString();
         EXPECT_EQ(sweeper.unasked, QStringList());
     }
+}
+
+TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
+{
+    smallSchool();
+    sweepEach(windows(&school()));
+}
+
+// A school as it starts: no member, no location, no class, nothing sold.
+TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
+{
+    sweepEach(windows(nullptr));
 }
