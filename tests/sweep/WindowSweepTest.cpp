@@ -1,7 +1,8 @@
 // Every window a user can open, opened as the program opens it on a small school with rows in
-// it, is given every key and click a user gives (tests/sweep/WindowSweep.h): none may crash, show
-// an error box from an event handler or write to the school's file what nobody confirmed. Every
-// question is declined, every dialog of the program's own cancelled.
+// it and on a school as it starts, is given every key and click a user gives
+// (tests/sweep/WindowSweep.h): none may crash, show an error box from an event handler or write
+// to the school's file what nobody confirmed. Every question is declined, every dialog of the
+// program's own cancelled once it has been swept.
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/ui/dlgContract.h"
