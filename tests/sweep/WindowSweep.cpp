@@ -75,7 +75,10 @@ Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     if (message.title == QLatin1String("Error"))
         errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
-    for (const Dialogs::Button b : {Dialogs::Cancel, Dialogs::No, Dialogs::Abort}) {
+    const auto declines = cancelFirst
+                              ? std::initializer_list{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
+                              : std::initializer_list{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
+    for (const Dialogs::Button b : declines) {
         if (message.buttons & b)
             return b;
     }

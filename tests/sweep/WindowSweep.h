@@ -30,8 +30,9 @@ struct SweepKey
 // that may close a window (Return, Escape) last.
 const QList<SweepKey>& sweepKeys();
 
-// Answers every question as a user who declines would (Cancel, else No, else the only button),
-// cancels every input box, file, print and colour dialog, and keeps the error boxes.
+// Answers every question as a user who declines would (Cancel, else No, else the only button;
+// or No before Cancel, which gives up a window's changes where Cancel goes on editing), cancels
+// every input box, file, print and colour dialog, and keeps the error boxes.
 class DecliningDialogs final : public Dialogs::Provider
 {
 public:
@@ -40,6 +41,7 @@ public:
 
     QStringList errors; // "what the sweep was doing: the text" of each error box
     QString doing;      // what the sweep is doing: "control, key" or "list, click on place"
+    bool cancelFirst = true;
 
     Dialogs::Button message(const Dialogs::Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,

@@ -139,7 +139,8 @@ protected:
     // Every window a user can open; the record windows on stored records only with a school.
     static std::vector<Row> windows(const School* school);
     // Sweeps each window in turn; each must neither crash, nor show an error, nor write unasked.
-    void sweepEach(const std::vector<Row>& windows);
+    // `cancelFirst`: a question with Cancel and No is answered Cancel, else No.
+    void sweepEach(const std::vector<Row>& windows, bool cancelFirst);
 
 private:
     std::optional<ProgramWindows> m_windows;
@@ -231,9 +232,10 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
     return rows;
 }
 
-void WindowSweepTest::sweepEach(const std::vector<Row>& windows)
+void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirst)
 {
     DecliningDialogs declining;
+    declining.cancelFirst = cancelFirst;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
     WindowSweeper sweeper(
@@ -291,11 +293,12 @@ void WindowSweepTest::sweepEach(const std::vector<Row>& windows)
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
 {
     smallSchool();
-    sweepEach(windows(&school()));
+    sweepEach(windows(&school()), true);
 }
 
-// A school as it starts: no member, no location, no class, nothing sold.
+// A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
+// are given up where the small school's are kept on.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
 {
-    sweepEach(windows(nullptr));
+    sweepEach(windows(nullptr), false);
 }
