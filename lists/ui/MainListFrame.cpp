@@ -40,6 +40,52 @@ bool ctrlAlone(Qt::KeyboardModifiers modifiers)
            Qt::ControlModifier;
 }
 
+// The member photo's keys and leave over the list. Only a window that shows photos gets one, so
+// a window without photos that filters its list itself and hands every event to the frame never
+// reaches a photo it does not have.
+class PhotoOnCtrl : public QObject
+{
+public:
+    PhotoOnCtrl(MainListFrame& window, GridView& list, const MainListFrame::MemberPhoto& photo,
+                const QLoggingCategory& log)
+        : QObject(&window), m_window(window), m_list(list), m_photo(photo), m_log(log)
+    {
+        list.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_list)
+            return false;
+        // The photo belongs to the row under the pointer: it goes once the pointer is off the
+        // list. A photo that opens under the pointer takes it from the list too, but closes on
+        // its own.
+        if (event->type() == QEvent::Leave && m_photo.hide &&
+            !m_list.rect().contains(m_list.mapFromGlobal(QCursor::pos())))
+            EventGuard::run(m_log, [this] { m_photo.hide(); });
+        // Ctrl alone over the list shows the member's photo; letting go of it closes the photo.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            EventGuard::run(m_log, [&] {
+                if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Control &&
+                    m_photo.show)
+                    m_photo.show(&m_list.grid(), &m_window, key->modifiers());
+                else if (event->type() == QEvent::KeyRelease && ctrlAlone(key->modifiers()) &&
+                         m_photo.hide)
+                    m_photo.hide();
+            });
+        }
+        return false;
+    }
+
+private:
+    MainListFrame& m_window;
+    GridView& m_list;
+    const MainListFrame::MemberPhoto m_photo;
+    const QLoggingCategory& m_log;
+};
+
 } // namespace
 
 MainListFrame::MainListFrame(const WindowKindBase& kind, const QLoggingCategory& log,
@@ -185,8 +231,8 @@ void MainListFrame::wireList(const Parts& parts)
                 EventGuard::runLogged(m_log, QStringLiteral("sorting the list"),
                                       [&] { listHeaderClicked(*level, column, kind); });
             });
-    if (m_photo.show)
-        m_list->installEventFilter(this);
+    if (m_photo.show || m_photo.hide)
+        new PhotoOnCtrl(*this, *m_list, m_photo, m_log);
 }
 
 void MainListFrame::guard(const std::function<void()>& work)
@@ -328,23 +374,9 @@ void MainListFrame::Form_Resize()
 
 bool MainListFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    // The photo belongs to the row under the pointer: it goes once the pointer is off the list.
-    // A photo that opens under the pointer takes it from the list too, but closes on its own.
-    if (watched == m_list && event->type() == QEvent::Leave && m_photo.hide &&
-        !m_list->rect().contains(m_list->mapFromGlobal(QCursor::pos())))
-        guard([&] { m_photo.hide(); });
-    // Ctrl alone over the list shows the member's photo; letting go of it closes the photo.
-    if (watched == m_list &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        guard([&] {
-            if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_Control)
-                m_photo.show(&grid(), this, key->modifiers());
-            else if (event->type() == QEvent::KeyRelease && ctrlAlone(key->modifiers()))
-                m_photo.hide();
-        });
-    } else if (event->type() == QEvent::MouseButtonRelease &&
-               m_panels.contains(qobject_cast<QLabel*>(watched))) {
+    // A click on a status panel offers the menu bar's menus.
+    if (event->type() == QEvent::MouseButtonRelease &&
+        m_panels.contains(qobject_cast<QLabel*>(watched))) {
         guard([&] { PopupMenuView::show(m_menubar, this, QPoint(x(), y())); });
         return true;
     }

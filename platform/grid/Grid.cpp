@@ -197,13 +197,15 @@ void Grid::forgetNode(GridNode* node)
             n->selected = false;
             --m_selectedCount;
         }
+        if (m_lastAdded == n)
+            m_lastAdded = nullptr;
+        // Gone before the view hears of it: an editor still open on the row commits its text
+        // when the current row changes, and that text has no row left to go to.
+        n->removed = true;
         if (m_current == n) {
             m_current = nullptr;
             emit currentRowChanged(-1);
         }
-        if (m_lastAdded == n)
-            m_lastAdded = nullptr;
-        n->removed = true;
     };
     forget(node);
     forEachDescendant(node, forget);
@@ -1075,6 +1077,8 @@ Grid::CellView Grid::headerViewOf(const GridLevel& level, int column) const
 
 void Grid::editorWrote(GridNode* node, int column, const QVariant& value, bool isCheck)
 {
+    if (node->removed)
+        return;
     GridLevel& level = columnLevelOf(node);
     if (column < 0 || column >= level.columnCount())
         return;

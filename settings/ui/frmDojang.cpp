@@ -575,7 +575,8 @@ bool frmDojang::savedojang()
 {
     if (!m_changed)
         return false;
-    if (txtname->text().isEmpty()) {
+    // Stored trimmed: a name of spaces alone would be stored as none.
+    if (txtname->text().trimmed().isEmpty()) {
         const bool close =
             Dialogs::ask({QStringLiteral("Venue name is Mandatory"),
                           QStringLiteral("A venue name is required, if you close the window now, "

@@ -2,35 +2,20 @@
 // windows registered as at start-up, the menu bar's commands and the openers) on a 1280×720 and
 // a 1920×1080 screen: each ends inside the screen's free area, and no column caption is cut.
 // The screen is the offscreen platform's, set when a process starts: each size runs in a child.
-#include "billing/ui/BillingWindows.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/ScreenFit.h"
-#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
-#include "devices/ui/DevicesWindows.h"
-#include "grading/GradingQueries.h"
-#include "grading/ui/GradingWindows.h"
 #include "lists/ui/MainListFrame.h"
-#include "lists/ui/SavedWindows.h"
-#include "members/ui/MembersWindows.h"
 #include "menus/ui/menusDispatch.h"
-#include "menus/ui/menusServices.h"
 #include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
-#include "recurrence/DaysOutOfContract.h"
-#include "reports/ui/ReportsWindows.h"
-#include "schedule/AttendMatrix.h"
-#include "schedule/ClassFees.h"
-#include "schedule/ui/ScheduleWindows.h"
-#include "settings/ui/SettingsWindows.h"
-#include "stock/StockQueries.h"
-#include "stock/ui/StockWindows.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -116,43 +102,18 @@ protected:
         m_registered = true;
 
         school();
-        db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo'), "
-                        "('HQ', 'HQ.far', 'Uptown Hall')");
-        db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
-                        "('HQ.1', 'HQ.loc'), ('HQ.1', 'HQ.far')");
-        db().execNative("INSERT INTO art (db, k, name, display) VALUES "
-                        "('HQ', 'HQ.karate', 'Karate', 1)");
+        locationsAndArt();
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
-        m_hooks = StartupHooks::hooks();
-        m_services = menus::services();
-        WindowFactory::reset();
-        ListCode::installLayoutHooks();
-        Members::registerWindows();
-        Billing::registerWindows();
-        Devices::registerWindows();
-        Schedule::registerWindows();
-        Grading::registerWindows();
-        Stock::registerWindows();
-        Settings::registerWindows();
-        Reports::registerWindows();
-        Attendance::registerContractQueries();
-        Attendance::registerFeeQueries();
-        Attendance::registerMonthQueries();
-        Grading::registerQueries();
-        Stock::registerQueries();
-        ScreenFit::installForApplication();
+        m_windows.emplace();
     }
 
     void TearDown() override
     {
         if (m_registered) {
             closeOpenWindows();
-            ScreenFit::uninstallForApplication();
-            WindowFactory::reset();
-            menus::services() = m_services;
-            StartupHooks::hooks() = m_hooks;
+            m_windows.reset();
         }
         ContractSchoolTest::TearDown();
     }
@@ -192,8 +153,7 @@ protected:
 
 private:
     bool m_registered = false;
-    StartupHooks::Hooks m_hooks;
-    menus::Services m_services;
+    std::optional<ProgramWindows> m_windows;
     MainListFrame* m_browser = nullptr;
 };
 

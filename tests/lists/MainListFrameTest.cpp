@@ -1,6 +1,6 @@
 // The main list window frame, through a small window built on it: the kind's size limit, the
 // saved layout from one login to the next, columns fitted at the first show, row tips, a drop
-// that fails, and the close with and without the exit question.
+// that fails, Ctrl over a window without photos, and the close with and without the exit question.
 #include "lists/ui/MainListFrame.h"
 
 #include "core/RoutinesUser.h"
@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -235,6 +236,25 @@ TEST_F(MainListFrameTest, AFailedDropIsShownOnceAndLoggedAndTheWindowGoesOn)
     dropOn(w, QStringLiteral("HQ.3"));
     EXPECT_EQ(w.drops, QStringList{QStringLiteral("HQ.3 left shift")});
     EXPECT_EQ(dialogs().messages().size(), 1);
+}
+
+// The month and schedule windows show no photo, filter their list themselves and hand every
+// event on to the frame: Ctrl alone and Ctrl shortcuts over their list must find no photo to show.
+TEST_F(MainListFrameTest, CtrlOverTheListOfAWindowWithoutPhotosShowsNothingAndGoesOn)
+{
+    frmSmallList w;
+    w.list()->installEventFilter(&w);
+    w.show();
+    w.list()->setFocus();
+    QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      GridPoints::viewportPoint(*w.list(), 0, 1));
+    QTest::keyPress(w.list(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(w.list(), Qt::Key_Control, Qt::ControlModifier);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_C})
+        QTest::keyClick(w.list(), key, Qt::ControlModifier);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_FALSE(logText().contains("error in an event handler"));
 }
 
 TEST_F(MainListFrameTest, OnlyTheUsersCloseOfTheLastMainWindowAsksToExit)

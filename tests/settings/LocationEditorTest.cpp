@@ -162,14 +162,17 @@ TEST_F(LocationEditorTest, ANewLocationIsActiveAndShownAndItsCaptionFollowsTheNa
     EXPECT_TRUE(editor->changed());
 }
 
+// A name of spaces alone is no name: it would be stored as none.
 TEST_F(LocationEditorTest, OKWithoutANameAsksAndWritesNothing)
 {
-    for (const Dialogs::Button answer : {Dialogs::No, Dialogs::Yes}) {
-        SCOPED_TRACE(answer == Dialogs::No ? "No" : "Yes");
+    for (const auto& [blank, answer] :
+         {std::pair{"", Dialogs::No}, {"", Dialogs::Yes}, {"   ", Dialogs::No}}) {
+        SCOPED_TRACE(std::string("\"") + blank + (answer == Dialogs::No ? "\", No" : "\", Yes"));
         QPointer<frmDojang> editor = openEditor();
         ASSERT_TRUE(editor);
         typeName(editor, QStringLiteral("x"));
         QTest::keyClick(editor->txtname, Qt::Key_Backspace);
+        QTest::keyClicks(editor->txtname, QLatin1String(blank));
         editor->cmdaddroom->click();
         dialogs().clear();
         dialogs().answer(answer);

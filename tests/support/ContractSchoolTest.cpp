@@ -141,6 +141,16 @@ QStringList ContractSchoolTest::rows(const QString& sql, const QVariantList& par
     return out;
 }
 
+void ContractSchoolTest::locationsAndArt()
+{
+    db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.loc', 'Main Dojo'), "
+                    "('HQ', 'HQ.far', 'Uptown Hall')");
+    db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                    "('HQ.1', 'HQ.loc'), ('HQ.1', 'HQ.far')");
+    db().execNative("INSERT INTO art (db, k, name, display) VALUES "
+                    "('HQ', 'HQ.karate', 'Karate', 1)");
+}
+
 const ContractSchoolTest::School& ContractSchoolTest::school()
 {
     if (m_built)

@@ -38,6 +38,9 @@ protected:
     };
     // Builds the school above once per test and returns its keys.
     const School& school();
+    // The locations HQ.loc ("Main Dojo") and HQ.far ("Uptown Hall"), both shown to user HQ.1,
+    // and the art karate (HQ.karate), for tests that open the program's windows on the school.
+    void locationsAndArt();
 
     QString member(const QString& given, const QString& surname,
                    const QString& dojang = QStringLiteral("HQ.loc"), bool active = true);

@@ -409,6 +409,31 @@ TEST_F(GridViewTest, AnEditAnnouncesItsStartAndTheKeysTypedIntoIt)
     EXPECT_EQ(g.text(row, QStringLiteral("lastname")), QStringLiteral("Ko"));
 }
 
+// A window that fills its list again (a member's gradings after Today) while an editor is open
+// on the current row: the editor's text has no row left and is announced as no edit.
+TEST_F(GridViewTest, AnEditorOpenWhenTheListIsClearedAnnouncesNoEdit)
+{
+    fill(10);
+    Grid& g = view->grid();
+    showWithTypedLastNames();
+    const int row = g.topRow(4);
+    view->setCurrentIndex(g.itemModel()->indexOfRow(row, Last));
+    view->editCell(row, Last);
+    auto* line = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, QStringLiteral("Ko"));
+    QList<int> editedRows;
+    QObject::connect(&g, &Grid::cellEdited, view.get(), [&](int editedRow, int) {
+        editedRows << editedRow;
+        EXPECT_GE(editedRow, 0);
+        EXPECT_LT(editedRow, g.rowCount()) << "an edit announced on a row that is gone";
+    });
+    g.clear();
+    settle();
+    EXPECT_EQ(editedRows, QList<int>());
+    EXPECT_EQ(g.rowCount(), 0);
+}
+
 TEST_F(GridViewTest, AnOpeningEditorIsAnnouncedWithItsCellBeforeItTakesTheText)
 {
     fill(10);

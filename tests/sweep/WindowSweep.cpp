@@ -1,0 +1,477 @@
+#include "tests/sweep/WindowSweep.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+
+namespace sweeptest {
+
+const QList<SweepKey>& sweepKeys()
+{
+    static const QList<SweepKey> keys = [] {
+        QList<SweepKey> k = {
+            {Qt::Key_Control, Qt::ControlModifier, "Ctrl"},
+            {Qt::Key_Shift, Qt::ShiftModifier, "Shift"},
+            {Qt::Key_Alt, Qt::AltModifier, "Alt"},
+        };
+        for (const auto& [key, name] : {std::pair{Qt::Key_A, "Ctrl+A"},
+                                        {Qt::Key_C, "Ctrl+C"},
+                                        {Qt::Key_V, "Ctrl+V"},
+                                        {Qt::Key_X, "Ctrl+X"},
+                                        {Qt::Key_F, "Ctrl+F"},
+                                        {Qt::Key_P, "Ctrl+P"},
+                                        {Qt::Key_S, "Ctrl+S"},
+                                        {Qt::Key_N, "Ctrl+N"},
+                                        {Qt::Key_Z, "Ctrl+Z"}})
+            k.append({key, Qt::ControlModifier, name});
+        static const char* const fNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                             "F7", "F8", "F9", "F10", "F11", "F12"};
+        for (int f = 0; f < 12; ++f)
+            k.append({Qt::Key(Qt::Key_F1 + f), Qt::NoModifier, fNames[f]});
+        k.append({
+            {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+            {Qt::Key_Insert, Qt::NoModifier, "Insert"},
+            {Qt::Key_Space, Qt::NoModifier, "Space"},
+            {Qt::Key_Up, Qt::NoModifier, "Up"},
+            {Qt::Key_Down, Qt::NoModifier, "Down"},
+            {Qt::Key_Left, Qt::NoModifier, "Left"},
+            {Qt::Key_Right, Qt::NoModifier, "Right"},
+            {Qt::Key_PageUp, Qt::NoModifier, "Page Up"},
+            {Qt::Key_PageDown, Qt::NoModifier, "Page Down"},
+            {Qt::Key_Home, Qt::NoModifier, "Home"},
+            {Qt::Key_End, Qt::NoModifier, "End"},
+            {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+            {Qt::Key_Return, Qt::NoModifier, "Return"},
+            {Qt::Key_Escape, Qt::NoModifier, "Escape"},
+        });
+        return k;
+    }();
+    return keys;
+}
+
+// --- The declining user --------------------------------------------------------------------------
+
+DecliningDialogs::DecliningDialogs() : m_previous(Dialogs::install(this)) {}
+
+DecliningDialogs::~DecliningDialogs()
+{
+    Dialogs::install(m_previous);
+}
+
+Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
+{
+    if (message.title == QLatin1String("Error"))
+        errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
+    const auto declines = cancelFirst
+                              ? std::initializer_list{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
+                              : std::initializer_list{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
+    for (const Dialogs::Button b : declines) {
+        if (message.buttons & b)
+            return b;
+    }
+    return Dialogs::defaultAnswer(message);
+}
+
+std::optional<QString> DecliningDialogs::input(const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+QString DecliningDialogs::openFile(const Dialogs::FileRequest&)
+{
+    return {};
+}
+
+QString DecliningDialogs::saveFile(const Dialogs::FileRequest&)
+{
+    return {};
+}
+
+QString DecliningDialogs::chooseFolder(const QString&, const QString&)
+{
+    return {};
+}
+
+std::optional<Dialogs::PrinterChoice> DecliningDialogs::print(const QString&,
+                                                              const Dialogs::PrinterChoice&)
+{
+    return std::nullopt;
+}
+
+std::optional<Dialogs::PrinterChoice> DecliningDialogs::printerSetup(const Dialogs::PrinterChoice&)
+{
+    return std::nullopt;
+}
+
+std::optional<qint32> DecliningDialogs::colour(qint32)
+{
+    return std::nullopt;
+}
+
+// --- The sweep -----------------------------------------------------------------------------------
+
+namespace {
+
+QString nameOf(const QWidget* control)
+{
+    QString name = control->objectName();
+    if (name.isEmpty())
+        name = QString::fromLatin1(control->metaObject()->className());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        name += QStringLiteral(" \"%1\"").arg(button->text());
+    return name;
+}
+
+bool takesFocus(const QWidget* control, const QWidget* window)
+{
+    return control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
+           control->isVisibleTo(window) && !control->focusProxy();
+}
+
+bool alive(const QPointer<QWidget>& window)
+{
+    return window && window->isVisible();
+}
+
+} // namespace
+
+WindowSweeper::WindowSweeper(DecliningDialogs& dialogs, std::function<qint64()> changes,
+                             std::function<Tables()> tables)
+    : m_dialogs(dialogs), m_changes(std::move(changes)), m_tables(std::move(tables))
+{
+    restart();
+}
+
+void WindowSweeper::restart()
+{
+    confirmed.clear();
+    unasked.clear();
+    presses = 0;
+    clicks = 0;
+    m_written = m_changes();
+    m_stored = m_tables();
+}
+
+void WindowSweeper::noteUnasked(const QString& what)
+{
+    m_dialogs.doing = what;
+    noteWrites(false);
+}
+
+void WindowSweeper::noteWrites(bool confirming)
+{
+    const qint64 now = m_changes();
+    if (now == m_written)
+        return;
+    m_written = now;
+    // Rows written again as they were, and the layout's rows, change no table read here.
+    const Tables stored = m_tables();
+    QStringList changed;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (m_stored.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    m_stored = stored;
+    if (!changed.isEmpty())
+        (confirming ? confirmed : unasked)
+            << QStringLiteral("%1: %2").arg(m_dialogs.doing, changed.join(QLatin1String(", ")));
+}
+
+QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
+{
+    // Each page of the window's tabs in turn shows its controls, as the user's click on the tab
+    // shows it; each control keeps the pages that showed it.
+    QList<Control> found;
+    QSet<QWidget*> seen;
+    const QList<QPointer<QTabBar>> bars = [&] {
+        QList<QPointer<QTabBar>> visible;
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+            if (bar->isVisibleTo(window))
+                visible << bar;
+        }
+        return visible;
+    }();
+    const auto collect = [&] {
+        QList<std::pair<QPointer<QTabBar>, int>> pages;
+        for (const QPointer<QTabBar>& bar : bars) {
+            if (bar)
+                pages.append({bar, bar->currentIndex()});
+        }
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!seen.contains(control) && takesFocus(control, window)) {
+                seen.insert(control);
+                found.append({control, pages});
+            }
+        }
+    };
+    collect();
+    for (const QPointer<QTabBar>& bar : bars) {
+        if (!bar)
+            continue;
+        const int current = bar->currentIndex();
+        for (int tab = 0; bar && tab < bar->count(); ++tab) {
+            if (tab == current || !bar->isTabEnabled(tab))
+                continue;
+            bar->setCurrentIndex(tab);
+            collect();
+        }
+        if (bar)
+            bar->setCurrentIndex(current);
+    }
+    return found;
+}
+
+void WindowSweeper::showPages(const Control& control)
+{
+    for (const auto& [bar, tab] : control.pages) {
+        if (bar && bar->isVisible())
+            bar->setCurrentIndex(tab);
+    }
+}
+
+void WindowSweeper::press(QWidget* widget, const SweepKey& key)
+{
+    // A button's click, a dialog's default button and the save command are the user's own.
+    const bool returnKey = key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+    const bool button = qobject_cast<const QAbstractButton*>(widget) != nullptr;
+    const bool dialog = qobject_cast<const QDialog*>(widget->window()) != nullptr;
+    const bool confirming = ((key.key == Qt::Key_Space || returnKey) && button) ||
+                            (returnKey && dialog) ||
+                            (key.key == Qt::Key_S && key.modifiers == Qt::ControlModifier);
+    m_dialogs.doing = QStringLiteral("%1, %2").arg(nameOf(widget), QLatin1String(key.name));
+    const QPointer<QWidget> control = widget;
+    // What a user pastes from elsewhere: a number too large for any field, a quote and rows.
+    if (key.key == Qt::Key_V)
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("99999999999999999999.99\tO'Brien \"x\"\n-1e308\t\n"));
+    if (key.key == Qt::Key_Control || key.key == Qt::Key_Shift || key.key == Qt::Key_Alt) {
+        QTest::keyPress(control, key.key, key.modifiers);
+        if (control)
+            QTest::keyRelease(control, key.key, key.modifiers);
+    } else {
+        QTest::keyClick(control, key.key, key.modifiers);
+    }
+    QCoreApplication::processEvents();
+    noteWrites(confirming);
+    ++presses;
+}
+
+void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
+{
+    ++m_depth;
+    const auto out = qScopeGuard([this] { --m_depth; });
+    const QPointer<QWidget> window = widget;
+    const QList<Control> found = controls(window);
+    // The lists' rows first, before keys on other controls have changed what they show.
+    QList<Control> lists;
+    for (const Control& control : found) {
+        if (qobject_cast<QAbstractItemView*>(control.widget.data()))
+            lists << control;
+    }
+    clickLists(window, lists, place);
+    if (!alive(window))
+        return;
+    const QList<SweepKey>& keys = sweepKeys();
+    for (; place.control < found.size(); ++place.control, place.key = 0) {
+        const Control& at = found.at(place.control);
+        const QPointer<QWidget> control = at.widget;
+        if (!control)
+            continue;
+        showPages(at);
+        if (!control->isVisible() || !control->isEnabled())
+            continue;
+        while (place.key < keys.size()) {
+            const SweepKey& key = keys.at(place.key++);
+            if (!control || !control->isVisible())
+                break;
+            control->setFocus(Qt::TabFocusReason);
+            press(control, key);
+            if (!alive(window))
+                return;
+        }
+    }
+    if (alive(window))
+        place.done = true;
+}
+
+void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, SweepPlace& place)
+{
+    const QPointer<QWidget> window = widget;
+    enum Click
+    {
+        Left,
+        Right,
+        Double,
+        Drag,
+        Clicks
+    };
+    static const char* const clickNames[] = {"left click", "right click", "double click", "drag"};
+    for (; place.list < lists.size(); ++place.list, place.click = 0) {
+        showPages(lists.at(place.list));
+        const QPointer<QAbstractItemView> view =
+            qobject_cast<QAbstractItemView*>(lists.at(place.list).widget.data());
+        // The first row, the empty space under the rows and the first column's header.
+        for (; place.click < 3 * Clicks; ++place.click) {
+            if (!view || !view->isVisible())
+                break;
+            const int where = place.click / Clicks;
+            const Click click = Click(place.click % Clicks);
+            QWidget* target = view->viewport();
+            QPoint at;
+            QString placeName;
+            const QModelIndex first = view->model() ? view->model()->index(0, 0) : QModelIndex();
+            if (where == 0) {
+                if (!first.isValid())
+                    continue;
+                at = view->visualRect(first).center();
+                placeName = QStringLiteral("a row");
+            } else if (where == 1) {
+                at = QPoint(view->viewport()->width() / 2, view->viewport()->height() - 3);
+                if (view->indexAt(at).isValid())
+                    continue;
+                placeName = QStringLiteral("empty space");
+            } else {
+                auto* tree = qobject_cast<QTreeView*>(view);
+                QHeaderView* header = tree ? tree->header() : nullptr;
+                if (!header || header->isHidden() || header->count() == 0)
+                    continue;
+                target = header->viewport();
+                const int section = header->logicalIndexAt(2);
+                at = QPoint(header->sectionViewportPosition(section) +
+                                header->sectionSize(section) / 2,
+                            header->height() / 2);
+                placeName = QStringLiteral("the header");
+            }
+            m_dialogs.doing = QStringLiteral("%1, %2 on %3")
+                                  .arg(nameOf(view), QLatin1String(clickNames[click]), placeName);
+            switch (click) {
+            case Left:
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            case Right:
+                QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+                break;
+            case Double:
+                QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+                break;
+            case Drag: {
+                // A drag that starts runs a loop of its own inside the move: the user's Escape
+                // ends it there, over nothing.
+                const QPoint away = at + QPoint(0, 3 * QApplication::startDragDistance());
+                QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+                QTimer escape;
+                escape.setSingleShot(true);
+                QObject::connect(&escape, &QTimer::timeout, [target] {
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus ? focus : target, Qt::Key_Escape);
+                });
+                escape.start(0);
+                QMouseEvent move(QEvent::MouseMove, QPointF(away),
+                                 target->mapToGlobal(QPointF(away)), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(target, &move);
+                escape.stop();
+                if (view && view->isVisible())
+                    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, away);
+                break;
+            }
+            case Clicks:
+                break;
+            }
+            QCoreApplication::processEvents();
+            noteWrites(false);
+            ++clicks;
+            if (!alive(window))
+                return;
+        }
+    }
+}
+
+// --- Nested loops --------------------------------------------------------------------------------
+
+ModalCloser::ModalCloser(WindowSweeper& sweeper) : m_sweeper(sweeper)
+{
+    qApp->installEventFilter(this);
+}
+
+ModalCloser::~ModalCloser()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ModalCloser::target(const QString& name, SweepPlace* place)
+{
+    m_target = name;
+    m_place = place;
+    shown = nullptr;
+    sweptModal = false;
+    m_sweptDialogs.clear();
+}
+
+namespace {
+
+void closeWindow(const QPointer<QWidget>& window)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+        dialog->reject();
+    else
+        window->close();
+}
+
+} // namespace
+
+bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto* shownWindow = static_cast<QWidget*>(watched);
+    if (!shownWindow->isWindow())
+        return false;
+    const QPointer<QWidget> window = shownWindow;
+    const bool popup = window->windowType() == Qt::Popup || qobject_cast<QMenu*>(window);
+    const bool modal = window->isModal();
+    const QString name = window->objectName();
+    if (!popup && name == m_target && m_sweeper.depth() == 0) {
+        shown = window;
+        if (!modal)
+            return false;
+        // A modal window of the row's kind runs its own loop: it is swept in it, then closed.
+        QTimer::singleShot(0, window, [this, window] {
+            sweptModal = true;
+            m_sweeper.sweep(window, *m_place);
+            closeWindow(window);
+        });
+        return false;
+    }
+    if (!popup && modal && m_sweeper.depth() == 1 && !name.isEmpty() &&
+        !m_sweptDialogs.contains(name)) {
+        // A dialog the row's window opens is swept once, the first time it opens.
+        m_sweptDialogs.insert(name);
+        QTimer::singleShot(0, window, [this, window] {
+            SweepPlace place;
+            m_sweeper.sweep(window, place);
+            closeWindow(window);
+        });
+        return false;
+    }
+    if (popup || modal)
+        QTimer::singleShot(0, window, [window] { closeWindow(window); });
+    return false;
+}
+
+} // namespace sweeptest
