@@ -200,9 +200,11 @@ void MainListFrame::showEvent(QShowEvent* event)
     if (m_columnsFitted)
         return;
     m_columnsFitted = true;
-    fitUnsizedColumns();
-    // A window its user never sized grows to show its columns, within the screen.
-    if (!ListCode::gWinDefaults().hasStoredSize(this)) {
+    // A window its user never sized grows to show its columns, within the screen; one of a
+    // stored size keeps it, and its columns fit within it.
+    const bool sized = ListCode::gWinDefaults().hasStoredSize(this);
+    fitUnsizedColumns(sized ? ListCode::FitRoom::WithinList : ListCode::FitRoom::WindowGrows);
+    if (!sized) {
         const QSize before = size();
         ListCode::fitwindow(*this, *m_list);
         if (size() != before)
@@ -210,7 +212,7 @@ void MainListFrame::showEvent(QShowEvent* event)
     }
 }
 
-void MainListFrame::fitUnsizedColumns()
+void MainListFrame::fitUnsizedColumns(ListCode::FitRoom room)
 {
     const GridLevel& level = grid().headerLevel();
     QList<int> columns;
@@ -218,7 +220,7 @@ void MainListFrame::fitUnsizedColumns()
         if (level.column(c).isVisible() && level.column(c).width() > 0)
             columns << c;
     }
-    ListCode::fitcolumns(*m_list, m_defaults.get(), columns);
+    ListCode::fitcolumns(*m_list, m_defaults.get(), columns, 0, room);
 }
 
 Grid& MainListFrame::grid() const
