@@ -2,11 +2,11 @@
 
 #include "lists/cformdefault.h"
 #include "platform/base/Twips.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 
-#include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>
@@ -74,7 +74,6 @@ void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& co
     GridLevel& level = list.grid().headerLevel();
     const QList<qint32> stored = layout ? layout->colwidtharray() : QList<qint32>();
     const int limit = Twips::toPixels(kFitLimitTwips);
-    const QFontMetrics header(list.header()->font());
     QList<FitGrowth> grown;
     int growth = 0;
     for (int column : columns) {
@@ -84,8 +83,7 @@ void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& co
         const int pixels = std::min(list.contentWidth(column), limit);
         if (pixels <= before)
             continue;
-        const int caption =
-            std::min(header.horizontalAdvance(level.headerCell(column).text()) + 8, pixels);
+        const int caption = std::min(list.captionWidth(column), pixels);
         const bool visible = level.column(column).isVisible();
         grown.append({column, visible ? std::max(before, caption) : pixels, pixels});
         if (visible)
@@ -98,6 +96,21 @@ void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& co
     for (const FitGrowth& fit : std::as_const(grown))
         if (fit.width > Twips::toPixels(level.column(fit.column).width()))
             level.column(fit.column).setWidth(Twips::fromPixels(fit.width));
+}
+
+void fitshowncolumns(GridView& list, const cformdefault* layout, FitRoom room)
+{
+    const GridLevel& level = list.grid().headerLevel();
+    QList<int> columns;
+    for (int c = 0; c < level.columnCount(); ++c) {
+        // A tree column without a caption only holds the tree; the row's text in it is no value
+        // of the list to show.
+        if (c == 0 && list.grid().headerView(0).text.isEmpty())
+            continue;
+        if (level.column(c).isVisible() && level.column(c).width() > 0)
+            columns << c;
+    }
+    fitcolumns(list, layout, columns, 0, room);
 }
 
 void fitwindow(QWidget& window, const GridView& list)

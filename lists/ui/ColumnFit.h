@@ -32,6 +32,11 @@ enum class FitRoom
 void fitcolumns(GridView& list, const cformdefault* layout, const QList<int>& columns,
                 int slotOffset = 0, FitRoom room = FitRoom::WindowGrows);
 
+// fitcolumns for every shown column of the header level but an uncaptioned tree column, as a
+// list of a window that keeps no widths of its own, or one its user has not sized, is fitted.
+void fitshowncolumns(GridView& list, const cformdefault* layout = nullptr,
+                     FitRoom room = FitRoom::WindowGrows);
+
 // The window grows so that the list shows all its visible columns without scrolling sideways,
 // within the screen's free area; it is never made smaller.
 void fitwindow(QWidget& window, const GridView& list);

@@ -214,13 +214,7 @@ void MainListFrame::showEvent(QShowEvent* event)
 
 void MainListFrame::fitUnsizedColumns(ListCode::FitRoom room)
 {
-    const GridLevel& level = grid().headerLevel();
-    QList<int> columns;
-    for (int c = 0; c < level.columnCount(); ++c) {
-        if (level.column(c).isVisible() && level.column(c).width() > 0)
-            columns << c;
-    }
-    ListCode::fitcolumns(*m_list, m_defaults.get(), columns, 0, room);
+    ListCode::fitshowncolumns(*m_list, m_defaults.get(), room);
 }
 
 Grid& MainListFrame::grid() const

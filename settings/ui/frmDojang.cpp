@@ -14,6 +14,7 @@
 #include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/ListCodeLists.h"
 #include "platform/base/LogCategories.h"
@@ -219,6 +220,8 @@ void frmDojang::Form_Load()
     m_loading = false;
     ListCode::roomCols(tlstrooms->grid(), kRowName);
     ListCode::artList(tlstclass->grid(), kRowName);
+    for (GridView* list : {tlstrooms, tlstclass})
+        ListCode::fitshowncolumns(*list);
     m_changed = false;
     m_askedRow = -1;
     settab(QStringLiteral("Location"));
@@ -311,6 +314,7 @@ void frmDojang::fillclasses()
         grid.cell(row, ClassActiveColumn)
             .setCheck(rows->boolValue(kRowActive) ? Qt::Checked : Qt::Unchecked);
     }
+    ListCode::fitshowncolumns(*tlstclass);
 }
 
 void frmDojang::fillrooms()
@@ -330,6 +334,7 @@ void frmDojang::fillrooms()
                           rows->isNull(kRowRent) ? 0.0 : rows->doubleValue(kRowRent));
         }
     });
+    ListCode::fitshowncolumns(*tlstrooms);
 }
 
 void frmDojang::addAskedRow()

@@ -18,6 +18,7 @@
 #include "lists/DragSource.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/SavedWindows.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "members/ui/MemberListColumns.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/StudentUpdater.h"
@@ -987,8 +988,8 @@ TEST_F(MemberBrowserTest, ALongNameNeverPushesTheMoneyColumnsOutOfSight)
     EXPECT_EQ(moneyColumnsOutOfSight(*w), QStringList());
     EXPECT_EQ(firstNameTip(*w, max), longName);
 
-    // The next browser opens at the size this one leaves.
-    w->resize(defaultWidth, w->height());
+    // The next browser opens at the size this one leaves, kept as a resize keeps it.
+    ListCode::gWinDefaults().resize_event(w);
     frmStudents* next = browser();
     next->show();
     QCoreApplication::processEvents();

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -54,6 +56,15 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     const qint64 active = countOf("select count(*) from members where active<>0");
     ASSERT_GT(active, 0);
     EXPECT_EQ(window->tlstresults->rowCount(), std::min<qint64>(active, 20));
+    // Each field's name shows whole above its values.
+    const QHeaderView* heads = window->tlstresults->horizontalHeader();
+    for (int c = 1; c < window->tlstresults->columnCount(); ++c) {
+        const QString caption = window->tlstresults->horizontalHeaderItem(c)->text();
+        EXPECT_GE(heads->sectionSize(c),
+                  heads->fontMetrics().horizontalAdvance(caption) +
+                      2 * heads->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heads))
+            << caption.toStdString();
+    }
 
     window->btnOK->click();
     EXPECT_TRUE(gone(window)) << "closed after the save";
