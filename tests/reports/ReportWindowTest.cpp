@@ -56,15 +56,6 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
     const qint64 active = countOf("select count(*) from members where active<>0");
     ASSERT_GT(active, 0);
     EXPECT_EQ(window->tlstresults->rowCount(), std::min<qint64>(active, 20));
-    // Each field's name shows whole above its values.
-    const QHeaderView* heads = window->tlstresults->horizontalHeader();
-    for (int c = 1; c < window->tlstresults->columnCount(); ++c) {
-        const QString caption = window->tlstresults->horizontalHeaderItem(c)->text();
-        EXPECT_GE(heads->sectionSize(c),
-                  heads->fontMetrics().horizontalAdvance(caption) +
-                      2 * heads->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heads))
-            << caption.toStdString();
-    }
 
     window->btnOK->click();
     EXPECT_TRUE(gone(window)) << "closed after the save";
@@ -110,6 +101,15 @@ TEST_F(ReportWindowTest, TheResultsTabShowsDatesAndAmountsAsTheWindowDoes)
         Db::jetFormat(QDate(2024, 9, 1), QStringLiteral("Short Date")).toString();
     EXPECT_TRUE(starts.contains(yearly)) << starts.join(" | ").toStdString();
     EXPECT_FALSE(starts.contains(QString::number(Db::toSerial(QDate(2024, 9, 1)))));
+    // Each field's name shows whole above its values.
+    const QHeaderView* heads = window->tlstresults->horizontalHeader();
+    for (int c = 1; c < window->tlstresults->columnCount(); ++c) {
+        const QString caption = window->tlstresults->horizontalHeaderItem(c)->text();
+        EXPECT_GE(heads->sectionSize(c),
+                  heads->fontMetrics().horizontalAdvance(caption) +
+                      2 * heads->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heads))
+            << caption.toStdString();
+    }
     window->btnCancel->click();
 }
 
