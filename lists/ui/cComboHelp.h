@@ -36,4 +36,5 @@ protected:
 private:
     QString m_lastKey;
     QPointer<QComboBox> m_combo;
+    bool m_entering = false;
 };

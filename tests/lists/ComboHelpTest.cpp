@@ -109,8 +109,16 @@ TEST(ComboHelpEnterTest, EnterOnAnUnlistedTextIsReportedAndGoesNoFurther)
     help.setCombo(combo);
     QSignalSpy entered(&help, &cComboHelp::enteredUnlisted);
     QSignalSpy pressed(ok, &QPushButton::clicked);
+    QSignalSpy left(&help, &cComboHelp::lostFocus);
+    // The window's question takes the focus while it is asked, and gives it back.
+    QObject::connect(&help, &cComboHelp::enteredUnlisted, ok, [ok, combo] {
+        ok->setFocus();
+        combo->setFocus();
+    });
     dialog.show();
-    QApplication::processEvents();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    combo->setFocus();
 
     const struct
     {
@@ -126,6 +134,7 @@ TEST(ComboHelpEnterTest, EnterOnAnUnlistedTextIsReportedAndGoesNoFurther)
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::keyClick(combo->lineEdit(), key);
         EXPECT_EQ(entered.count(), c.reported ? 2 : 0);
+        EXPECT_EQ(left.count(), 0) << "the question is no leaving of the combo";
         if (c.reported) {
             EXPECT_EQ(pressed.count(), 0);
             EXPECT_EQ(combo->count(), 1);
