@@ -16,6 +16,7 @@
 #include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/appIcon.h"
@@ -41,6 +42,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,6 +74,7 @@ void defineColumns(GridView* list, std::initializer_list<ListCode::ColumnDef> co
     int column = 0;
     for (const ListCode::ColumnDef& def : columns)
         ListCode::defineColumn(level, ++column, def);
+    ListCode::fitshowncolumns(*list);
 }
 
 } // namespace
@@ -399,6 +402,8 @@ QString dlgContract::whyNotOK() const
 void dlgContract::refillUncoveredDates()
 {
     Grid& grid = tlstUncoveredDates->grid();
+    // Dates, names and amounts whole, once the list is drawn again.
+    const auto fit = qScopeGuard([this] { ListCode::fitshowncolumns(*tlstUncoveredDates); });
     GridRedrawOff redrawOff(grid);
     grid.clear();
     const auto rows = DBCalls::gConn().openRecordset(
@@ -493,6 +498,8 @@ void dlgContract::showConflictsTab(bool show)
 void dlgContract::refillSchedule()
 {
     Grid& grid = tlstDates->grid();
+    // Dates, names and amounts whole, once the list is drawn again.
+    const auto fit = qScopeGuard([this] { ListCode::fitshowncolumns(*tlstDates); });
     GridRedrawOff redrawOff(grid);
     grid.clear();
     m_charges.clear();

@@ -11,6 +11,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "platform/db/Connection.h"
@@ -30,6 +31,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using EditorControls::addBox;
@@ -57,7 +59,7 @@ void setUpOptionList(Grid& grid)
         {"downpayment", "Down Payment", 1150, "*Currency*"},
         {"installmentvalue", "Installments", 1100, "*Currency*"},
         {"numinstallments", "#", 600, ""},
-        {"schedule", "Payment Schedule", 4000, ""},
+        {"schedule", "Payment Schedule", 2600, ""},
     };
     GridLevel& level = ListCode::startColumns(grid, int(std::size(columns)) + 1);
     int column = 0;
@@ -89,7 +91,7 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
     auto* coverageLayout = new QGridLayout(coverage);
     OptStarts = new QButtonGroup(this);
     OptStarts->setObjectName(QStringLiteral("OptStarts"));
-    const char* const starts[] = {"Day Signed", "Preceeding", "Next"};
+    const char* const starts[] = {"Day Signed", "Preceding", "Next"};
     const char* const startTips[] = {
         "Select this to make the start date default to the day the contract is signed",
         "Select this to make the start date default to the nominated date prior to the contract "
@@ -326,6 +328,8 @@ void dlgcontracttype::enablebuttons()
 void dlgcontracttype::loadbilloptions()
 {
     Grid& grid = tlstpayoption->grid();
+    // Captions and amounts whole, once the list is drawn again.
+    const auto fit = qScopeGuard([this] { ListCode::fitshowncolumns(*tlstpayoption); });
     GridRedrawOff redrawOff(grid);
     grid.clear();
     if (m_type->contractk().isEmpty())

@@ -105,6 +105,8 @@ frmAccount::frmAccount(QWidget* parent)
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
     connect(m_dtpStart, &QDateEdit::dateChanged, this,
             EventGuard::guarded(this, &frmAccount::dtpStart_Change));
+    connect(&m_comboHelp, &cComboHelp::enteredUnlisted, this,
+            EventGuard::guarded(this, &frmAccount::cmbaccount_LostFocus));
 }
 
 void frmAccount::Form_Load()
@@ -277,7 +279,9 @@ void frmAccount::repopulate()
         Financials::ledgerlist_init(grid(), start, m_balance, sortKeys);
     }
     // Each fill makes the columns anew: they fit what it listed.
-    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4, 5});
+    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4, 5}, 0,
+                         m_fitWindow ? ListCode::FitRoom::WindowGrows
+                                     : ListCode::FitRoom::WithinList);
     if (std::exchange(m_fitWindow, false))
         ListCode::fitwindow(*this, *list());
     panel(1)->setText(

@@ -13,6 +13,7 @@
 #include "grading/ArtStore.h"
 #include "grading/GradingLog.h"
 #include "grading/ui/GradeLadder.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCodeArtEditor.h"
 #include "lists/ui/ListCodeColours.h"
 #include "platform/base/Clock.h"
@@ -94,6 +95,8 @@ dlgStyles::dlgStyles(QWidget* parent) : QDialog(parent), RecordFrame(this, lcGra
     ListCode::gradeCols(grades(), sortKey);
     QString ratingSort;
     ListCode::ratingCols(ratings(), ratingSort);
+    for (GridView* list : {tlstBelts, tlstratings})
+        ListCode::fitshowncolumns(*list);
     enablebuttons();
 }
 
@@ -295,6 +298,7 @@ void dlgStyles::loadGrades()
             grid.setValue(row, QStringLiteral("color"), colours.value(k));
         grid.setValue(row, QStringLiteral("iconpath"), icons.value(k));
     }
+    ListCode::fitshowncolumns(*tlstBelts);
 }
 
 void dlgStyles::loadRatings()
@@ -305,6 +309,7 @@ void dlgStyles::loadRatings()
                        "desc"),
         {m_artkey});
     ListCode::fillRatings(ratings(), *rows);
+    ListCode::fitshowncolumns(*tlstratings);
 }
 
 void dlgStyles::makeCopy()

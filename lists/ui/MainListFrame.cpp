@@ -246,9 +246,11 @@ void MainListFrame::showEvent(QShowEvent* event)
     if (m_columnsFitted)
         return;
     m_columnsFitted = true;
-    fitUnsizedColumns();
-    // A window its user never sized grows to show its columns, within the screen.
-    if (!ListCode::gWinDefaults().hasStoredSize(this)) {
+    // A window its user never sized grows to show its columns, within the screen; one of a
+    // stored size keeps it, and its columns fit within it.
+    const bool sized = ListCode::gWinDefaults().hasStoredSize(this);
+    fitUnsizedColumns(sized ? ListCode::FitRoom::WithinList : ListCode::FitRoom::WindowGrows);
+    if (!sized) {
         const QSize before = size();
         ListCode::fitwindow(*this, *m_list);
         if (size() != before)
@@ -256,15 +258,9 @@ void MainListFrame::showEvent(QShowEvent* event)
     }
 }
 
-void MainListFrame::fitUnsizedColumns()
+void MainListFrame::fitUnsizedColumns(ListCode::FitRoom room)
 {
-    const GridLevel& level = grid().headerLevel();
-    QList<int> columns;
-    for (int c = 0; c < level.columnCount(); ++c) {
-        if (level.column(c).isVisible() && level.column(c).width() > 0)
-            columns << c;
-    }
-    ListCode::fitcolumns(*m_list, m_defaults.get(), columns);
+    ListCode::fitshowncolumns(*m_list, m_defaults.get(), room);
 }
 
 Grid& MainListFrame::grid() const

@@ -5,6 +5,7 @@
 // A window adds its columns, fill, commands and the interfaces it offers.
 #pragma once
 
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/cLimitWindowSize.h"
 #include "platform/grid/ui/GridHeaderClick.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -96,7 +97,7 @@ public:
 protected:
     // Fits every shown column no one has sized to its caption and its values; the first show
     // does it, and a window that builds its columns again after that calls it once they are.
-    void fitUnsizedColumns();
+    void fitUnsizedColumns(ListCode::FitRoom room = ListCode::FitRoom::WithinList);
     // Shows the menus the window has put in menubar() on its menu band.
     void showMenuBar();
     const QLoggingCategory& log() const { return m_log; }

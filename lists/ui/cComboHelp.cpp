@@ -2,10 +2,13 @@
 
 #include "core/ui/ComboItems.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 cComboHelp::cComboHelp(QObject* parent) : QObject(parent) {}
 
@@ -26,7 +29,19 @@ void cComboHelp::setCombo(QComboBox* combo)
 
 bool cComboHelp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && m_combo) {
+    if (event->type() == QEvent::KeyPress && m_combo && m_combo->isEditable()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool popupShown = m_combo->view() && m_combo->view()->isVisible();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !popupShown) {
+            if (!m_combo->currentText().trimmed().isEmpty() && !ComboItems::inList(m_combo)) {
+                // The question it asks takes the focus from the combo: that is no leaving.
+                const QScopedValueRollback entering(m_entering, true);
+                emit enteredUnlisted();
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::FocusOut && m_combo && !m_entering) {
         // The combo's own list taking the focus is no leaving.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();

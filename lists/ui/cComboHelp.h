@@ -1,6 +1,7 @@
 // Tells a window whether the item chosen in its combo box really changed: combo selection
 // events may come more than once for the same item. It also says when the combo loses the
-// focus, where a window checks what was typed into it.
+// focus, or Enter is pressed on a typed text that is no item, where a window checks what was
+// typed into it (and offers to create it).
 #pragma once
 
 #include <QObject>
@@ -25,6 +26,9 @@ public:
 signals:
     // The focus left the combo (and its line edit) for another control of the program.
     void lostFocus();
+    // Enter was pressed on a typed text that matches no item of the list. The key goes no
+    // further: it neither picks an item nor presses the window's default button.
+    void enteredUnlisted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,4 +36,5 @@ protected:
 private:
     QString m_lastKey;
     QPointer<QComboBox> m_combo;
+    bool m_entering = false;
 };

@@ -5,6 +5,7 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/cDrag.h"
 #include "members/OrderListRepeats.h"
@@ -18,6 +19,7 @@
 
 #include <QDrag>
 #include <QEvent>
+#include <QScopeGuard>
 
 OrdersTab::OrdersTab(GridView* list, cDrag* drag, std::function<QString()> memberKey)
     : QObject(list), tlstOrders(list), orderdrag(drag), m_memberKey(std::move(memberKey))
@@ -56,12 +58,15 @@ void OrdersTab::setup()
 {
     Grid& grid = tlstOrders->grid();
     OrderRows::orderlist_init(grid, grid.topLevel(), true, nullptr);
+    ListCode::fitshowncolumns(*tlstOrders);
 }
 
 void OrdersTab::fillorders()
 {
     Grid& grid = tlstOrders->grid();
     BusyPointer busy;
+    // Dates and descriptions whole, once the list is drawn again.
+    const auto fit = qScopeGuard([this] { ListCode::fitshowncolumns(*tlstOrders); });
     GridRedrawOff redrawOff(grid);
     const QString member = m_memberKey();
     // A new member has nothing to list, and without the writer there is no way to list it.

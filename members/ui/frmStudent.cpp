@@ -14,6 +14,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
+#include "lists/ui/cComboHelp.h"
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
@@ -128,6 +129,10 @@ void frmStudent::buildHeader()
     cmbfamily->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cmbfamily->completer()->setCompletionMode(QCompleter::PopupCompletion);
     cmbfamily->installEventFilter(this);
+    auto* familyHelp = new cComboHelp(this);
+    familyHelp->setCombo(cmbfamily);
+    connect(familyHelp, &cComboHelp::enteredUnlisted, this,
+            EventGuard::guarded(this, &frmStudent::cmbfamily_LostFocus));
     cmdeditfamilyname = named<QPushButton>(this, "cmdeditfamilyname");
     cmdeditfamilyname->setText(QStringLiteral("New"));
     tlstfamily = named<GridView>(this, "tlstfamily");

@@ -291,7 +291,8 @@ void frmStudents::fitToContents()
     using namespace ListCode::MemberColumn;
     ListCode::fitcolumns(
         *list(), defaults(),
-        {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating});
+        {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating}, 0,
+        m_fitWindow ? ListCode::FitRoom::WindowGrows : ListCode::FitRoom::WithinList);
     // Once, on the first fill of a window whose kind had no size of its own when it opened.
     if (m_fitWindow)
         ListCode::fitwindow(*this, *list());

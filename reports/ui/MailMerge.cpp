@@ -128,7 +128,14 @@ QString mergeNewDocumentPath(const QString& reportName)
     return path;
 }
 
-void mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
+// The document written, and whether a program of the desktop took it to open.
+struct MergedDocument
+{
+    QString path;
+    bool opened = false;
+};
+
+MergedDocument mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
 {
     if (!QDir().mkpath(mergedDocumentsFolder()))
         throw talvora::Error(QStringLiteral("The folder %1 could not be made.")
@@ -144,11 +151,20 @@ void mergeToNewDocument(const QString& reportName, const QByteArray& rtf)
                                             "Check that the disk has room and that you may "
                                             "write to the folder, then run the merge again.")
                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        throw talvora::Error(QStringLiteral("The merged document was written to %1, but no "
-                                            "program on this computer opens it. Open it with "
-                                            "your word processor.")
-                                 .arg(QDir::toNativeSeparators(path)));
+    return {path, QDesktopServices::openUrl(QUrl::fromLocalFile(path))};
+}
+
+// The merge is done; only the desktop could not show its document, so the user is told where
+// it is, not that the merge failed.
+void mergeTellWhereWritten(const QString& path)
+{
+    qCInfo(lcReports).noquote()
+        << "the merged document was written; no program of the desktop opened it";
+    Dialogs::inform(QStringLiteral("Mail Merge"),
+                    QStringLiteral("The merged document was written to %1.\n\nNo program on this "
+                                   "computer opens RTF documents: open it with your word "
+                                   "processor.")
+                        .arg(QDir::toNativeSeparators(path)));
 }
 
 // The report's printer stored for this computer and user while it is still there, else the
@@ -242,11 +258,16 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
             return;
         }
         const Merge::MergeOutput merged = Merge::mergeTemplate(rtfTemplate, records);
+        MergedDocument document;
         if (directPrint)
             mergeToPrinter(key, name, merged);
         else
-            mergeToNewDocument(name, merged.rtf);
+            document = mergeToNewDocument(name, merged.rtf);
         step(4, QStringLiteral("Completed"));
+        if (!directPrint && !document.opened) {
+            progress.reset();
+            mergeTellWhereWritten(document.path);
+        }
     } catch (const talvora::Error& e) {
         progress.reset();
         qCWarning(lcReports).noquote()

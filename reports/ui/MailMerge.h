@@ -18,7 +18,8 @@ QString mergedDocumentsFolder();
 // Runs the merge: a progress window unless printing directly; "No data" when the extract
 // selects nothing; any failure shown as "Word Mail Merge Error" and logged. Nothing is left
 // open after either. A report with an e-mail field goes by e-mail, even when printing
-// directly, and ends with a message counting what was sent.
+// directly, and ends with a message counting what was sent. A document that no program of the
+// desktop opens is no failure: the user is told where it was written.
 void runmerge(const QString& key, const QString& name, const QString& templatePath,
               const QString& sql, bool directPrint, const QVariant& email);
 

@@ -115,6 +115,7 @@ frmReport::frmReport(QWidget* parent)
     lblresults->setWordWrap(true);
     lblresults->setVisible(false);
     tlstresults->verticalHeader()->setVisible(false);
+    tlstresults->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tlstresults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cmbrows->addItems({"20", "50", "80", "100", "200", "500"});
 

@@ -1,7 +1,9 @@
 // The extract list and the Results page: loading an extract into the panel, storing the
 // panel's query back, the preview grid and the e-mail choices it offers.
 #include "core/ui/EventGuard.h"
+#include "lists/ui/ColumnFit.h"
 #include "menus/ui/menusItems.h"
+#include "platform/base/Twips.h"
 #include "platform/db/Recordset.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -96,6 +99,11 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
             }
         }
     }
+    // Each column as wide as its field name and values, a long value cut at a ceiling.
+    tlstresults->resizeColumnsToContents();
+    const int ceiling = Twips::toPixels(ListCode::kFitLimitTwips);
+    for (int c = 0; c < tlstresults->columnCount(); ++c)
+        tlstresults->setColumnWidth(c, std::min(tlstresults->columnWidth(c), ceiling));
     tlstresults->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
 }

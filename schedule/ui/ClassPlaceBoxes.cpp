@@ -81,6 +81,10 @@ void ClassPlaceBoxes::wire()
     connect(m_locHelp, &cComboHelp::lostFocus, this, guarded([this] { askUnmatched(cmbloc); }));
     connect(m_nameHelp, &cComboHelp::lostFocus, this, guarded([this] { askUnmatched(cmbname); }));
     connect(m_roomHelp, &cComboHelp::lostFocus, this, guarded([this] { askUnmatched(cmbroom); }));
+    for (auto [help, box] : {std::pair{m_locHelp, cmbloc}, std::pair{m_nameHelp, cmbname},
+                             std::pair{m_roomHelp, cmbroom}})
+        connect(help, &cComboHelp::enteredUnlisted, this,
+                guarded([this, box] { askUnmatched(box); }));
     connect(clrroom, &ColourPicker::colourChanged, this, guarded([this] { emit edited(); }));
     connect(cmdeditloc, &QPushButton::clicked, this, guarded([this] { editVenue(); }));
 }

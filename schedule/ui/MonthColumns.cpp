@@ -2,6 +2,7 @@
 
 #include "lists/IconTheme.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "platform/base/LogCategories.h"
@@ -174,6 +175,13 @@ void monthlist_init(Grid& grid, frmMonth& window, const QDate& monthDate, cformd
 
     GridLevel& level = grid.allLevels();
     fixedColumns(level, layout);
+    // The fixed columns no one has sized show their captions whole.
+    if (GridView* view = GridView::viewOf(grid)) {
+        QList<int> fixed;
+        for (int c = 1; c < kMonthFixedCols; ++c)
+            fixed << c;
+        ListCode::fitcolumns(*view, &layout, fixed);
+    }
     window.fixedcols = kMonthFixedCols;
     double lessonWidth = kLessonWidth;
     if (layout.colwidth(kLessonWidthSlot) > 0)

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCode.h"
 #include "menus/ui/menusContext.h"
 #include "platform/base/Clock.h"
@@ -52,7 +53,7 @@ const Column& columnOf(const QString& key);
 const QList<Column>& columns()
 {
     static const QList<Column> all{
-        {"Name", &kName, 1300, GridEditSettings::Text, {}},
+        {"Name", &kName, 1200, GridEditSettings::Text, {}},
         {"Enable", &kEnabled, 600, GridEditSettings::CheckBox, {}},
         {"Server", &kServer, 900, GridEditSettings::Text, {}},
         {"Port", &kPort, 900, GridEditSettings::WholeNumber, {}},
@@ -78,7 +79,7 @@ const QList<Column>& columns()
          {"n=None", "e=Even", "m=Mark", "o=Odd", "s=Space"}},
         {"Data", &kData, 500, GridEditSettings::DropDown, {"4", "5", "6", "7", "8"}},
         {"Stop", &kStop, 500, GridEditSettings::DropDown, {"1", "1.5", "2"}},
-        {"Device", &kDevice, 3200, GridEditSettings::Text, {}},
+        {"Device", &kDevice, 1000, GridEditSettings::Text, {}},
         {"Cash Drawer", &kCashDrawer, 1000, GridEditSettings::CheckBox, {}},
     };
     return all;
@@ -210,6 +211,8 @@ void PeripheralsPage::loadperipherals()
         setperipheraltype(row, usb);
     }
     grid.setRedraw(true);
+    // Every caption and setting whole on the page as it opens.
+    ListCode::fitshowncolumns(*tlstper);
 }
 
 // A read-only cell keeps its value, greyed, and opens no editor.

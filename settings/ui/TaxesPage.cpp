@@ -117,6 +117,10 @@ TaxesPage::TaxesPage(QWidget* parent) : OptionsPage(parent)
     connect(m_locationWatch, &cComboHelp::lostFocus, this,
             guard(&TaxesPage::cmbtaxlocation_LostFocus));
     connect(groupWatch, &cComboHelp::lostFocus, this, guard(&TaxesPage::cmbtaxgroup_LostFocus));
+    connect(m_locationWatch, &cComboHelp::enteredUnlisted, this,
+            guard(&TaxesPage::cmbtaxlocation_LostFocus));
+    connect(groupWatch, &cComboHelp::enteredUnlisted, this,
+            guard(&TaxesPage::cmbtaxgroup_LostFocus));
     connect(cmdDelTaxLocation, &QPushButton::clicked, this,
             guard(&TaxesPage::cmdDelTaxLocation_Click));
     connect(cmdDelTaxGroup, &QPushButton::clicked, this, guard(&TaxesPage::cmdDelTaxGroup_Click));

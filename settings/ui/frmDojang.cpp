@@ -14,6 +14,7 @@
 #include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/ListCodeLists.h"
 #include "platform/base/Error.h"
@@ -221,6 +222,8 @@ void frmDojang::Form_Load()
     m_loading = false;
     ListCode::roomCols(tlstrooms->grid(), kRowName);
     ListCode::artList(tlstclass->grid(), kRowName);
+    for (GridView* list : {tlstrooms, tlstclass})
+        ListCode::fitshowncolumns(*list);
     m_changed = false;
     m_askedRow = -1;
     settab(QStringLiteral("Location"));
@@ -318,6 +321,7 @@ void frmDojang::fillclasses()
         grid.cell(row, ClassActiveColumn)
             .setCheck(rows->boolValue(kRowActive) ? Qt::Checked : Qt::Unchecked);
     }
+    ListCode::fitshowncolumns(*tlstclass);
 }
 
 void frmDojang::fillrooms()
@@ -337,6 +341,7 @@ void frmDojang::fillrooms()
                           rows->isNull(kRowRent) ? 0.0 : rows->doubleValue(kRowRent));
         }
     });
+    ListCode::fitshowncolumns(*tlstrooms);
 }
 
 void frmDojang::addAskedRow()

@@ -137,6 +137,7 @@ void frmOptions::Form_Load()
 void frmOptions::setchanged()
 {
     m_changed = true;
+    m_applied = false;
     QString whyNot;
     for (const OptionsPage* page : m_pages) {
         whyNot = page->notReady();
@@ -251,7 +252,7 @@ bool frmOptions::saveRecord()
 
 void frmOptions::cmdOK_Click()
 {
-    if (!saveRecord())
+    if (!m_applied && !saveRecord())
         return;
     closeWithoutAsking(true);
     WindowFactory::broadcastPastErrors<ItemTreeListener>(
@@ -262,8 +263,10 @@ void frmOptions::cmdOK_Click()
 void frmOptions::cmdApply_Click()
 {
     saveall();
-    Routines::allowCommand(*cmdApply, m_changed ? QString() : kUnchanged);
-    Routines::allowCommand(*cmdOK, m_changed ? QString() : kUnchanged);
+    m_applied = !m_changed;
+    Routines::allowCommand(*cmdApply, m_applied ? kUnchanged : QString());
+    // OK stays: after a complete save it closes the dialog on what was applied.
+    Routines::allowCommand(*cmdOK, {});
 }
 
 void frmOptions::cmdCancel_Click()

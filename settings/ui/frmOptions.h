@@ -89,4 +89,6 @@ private:
     std::array<OptionsPage*, TabCount> m_pages{};
     bool m_changed = false;
     bool m_loading = false;
+    // Apply saved everything the dialog holds: OK then only closes.
+    bool m_applied = false;
 };

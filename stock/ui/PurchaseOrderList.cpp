@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "lists/IconTheme.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/ListCode.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
@@ -11,6 +12,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ListNotice.h"
+#include "platform/grid/ui/GridView.h"
 #include "stock/StockLog.h"
 
 namespace Stock {
@@ -157,6 +159,9 @@ void polist_fill(Grid& list, Db::Recordset& orders)
     }
     all.setSorting(GridLevel::SortingOn);
     list.setRedraw(true);
+    // Numbers, totals and sent dates whole.
+    if (GridView* view = GridView::viewOf(list))
+        ListCode::fitshowncolumns(*view);
 }
 
 void poitems_expand(Grid& list, int row)

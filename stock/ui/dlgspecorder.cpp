@@ -62,8 +62,10 @@ dlgspecorder::dlgspecorder(QWidget* parent) : QDialog(parent)
     pfee->setPixmap(IconTheme::icon(QStringLiteral("money")).pixmap(32, 32));
     pfee->setFixedSize(32, 32);
     lblnoicon = pickerControl<QLabel>(this, "lblnoicon");
-    lblnoicon->setText(QStringLiteral("No Icon"));
-    lblnoicon->setFixedHeight(32);
+    // An empty picture frame where the item's picture would be, rather than words.
+    lblnoicon->setPixmap(IconTheme::icon(QStringLiteral("picempty")).pixmap(32, 32));
+    lblnoicon->setFixedSize(32, 32);
+    lblnoicon->setToolTip(QStringLiteral("This item has no picture."));
     pfee->hide();
     lblnoicon->hide();
 

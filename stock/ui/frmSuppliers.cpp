@@ -14,6 +14,7 @@
 #include "lists/ui/ListCodeLists.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/cDrag.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
@@ -59,6 +60,7 @@ frmSuppliers::frmSuppliers(QWidget* parent)
 {
     WindowKinds::mark(this, SuppliersKind);
     setWindowTitle(QStringLiteral("Suppliers and Purchase Orders"));
+    m_fitForOrders = !ListCode::gWinDefaults().hasStoredSize(this);
     Form_Load();
 }
 

@@ -5,7 +5,9 @@
 #include "core/DBCalls.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/ScreenFit.h"
 #include "lists/DragSource.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/cDrag.h"
 #include "menus/ui/menusCommands.h"
@@ -23,6 +25,7 @@
 #include "stock/ui/frmSuppliers.h"
 
 #include <QMimeData>
+#include <utility>
 
 void frmSuppliers::wireOrders()
 {
@@ -68,6 +71,12 @@ void frmSuppliers::repopPO()
             e.message());
     }
     Stock::po_reopen(g, m_expanded, current, QStringLiteral("k"));
+    if (std::exchange(m_fitForOrders, false)) {
+        const QSize before = size();
+        ListCode::fitwindow(*this, *m_po);
+        if (size() != before)
+            ScreenFit::fit(this);
+    }
 }
 
 void frmSuppliers::tlstPO_MouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,

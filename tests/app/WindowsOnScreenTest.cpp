@@ -1,9 +1,13 @@
-// Every main list window and the large record windows, opened as the program opens them (its
-// windows registered as at start-up, the menu bar's commands and the openers) on a 1280×720 and
-// a 1920×1080 screen: each ends inside the screen's free area, and no column caption is cut.
+// Every main list window, the large record windows and the editors with lists, opened as the
+// program opens them (its windows registered as at start-up, the menu bar's commands and the
+// openers) on a 1280×720 and a 1920×1080 screen: each ends inside the screen's free area, no
+// column caption is cut, the lists shown cut no value, and no name shows twice in a row.
 // The screen is the offscreen platform's, set when a process starts: each size runs in a child.
+#include "billing/ui/dlgContract.h"
+#include "billing/ui/dlgcontracttype.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ArtEditor.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/WindowFactory.h"
@@ -28,6 +32,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <functional>
 #include <optional>
 
@@ -88,6 +93,55 @@ QStringList pastTheEdge(const GridView& list)
     return past;
 }
 
+// The values of a window's lists that their columns show cut, and the rows whose tree column
+// repeats what a column beside it shows.
+QStringList cutOrRepeatedValues(const QWidget& window)
+{
+    QStringList found;
+    for (GridView* list : window.findChildren<GridView*>()) {
+        if (!list->isVisible())
+            continue;
+        const Grid& g = list->grid();
+        const QHeaderView* header = list->header();
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            const int row = g.topRow(i);
+            if (!g.isRowShown(row))
+                continue;
+            QString tree;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) <= list->indentation())
+                    continue;
+                const Grid::CellView cell = g.cellView(row, c);
+                if (cell.text.isEmpty() || cell.look.editKind == GridEditSettings::CheckBox)
+                    continue;
+                int room = header->sectionSize(c) - 6 - (cell.picture.isNull() ? 0 : 19);
+                if (c == 0)
+                    room -= list->indentation();
+                const bool whole =
+                    QFontMetrics(cell.look.fontOver(list->font())).horizontalAdvance(cell.text) <=
+                    room;
+                // The tree column holds the row's own text, which a list may leave unshown.
+                if (c == 0)
+                    tree = whole ? cell.text : QString();
+                else if (!whole)
+                    found << QStringLiteral("%1: \"%2\" cut").arg(list->objectName(), cell.text);
+                if (c > 0 && cell.text == tree)
+                    found << QStringLiteral("%1: \"%2\" twice").arg(list->objectName(), cell.text);
+            }
+        }
+    }
+    return found;
+}
+
+// Brings the page of the last window of a kind with that tab caption to the front.
+void showTab(const WindowKindBase& kind, const char* caption)
+{
+    for (QTabBar* tabs : WindowFactory::loadedOfKind(kind).last()->findChildren<QTabBar*>())
+        for (int t = 0; t < tabs->count(); ++t)
+            if (tabs->tabText(t).remove(QLatin1Char('&')) == QLatin1String(caption))
+                tabs->setCurrentIndex(t);
+}
+
 } // namespace
 
 class WindowsOnScreenChild : public ContractSchoolTest
@@ -103,6 +157,19 @@ protected:
 
         school();
         locationsAndArt();
+        // A supplier with a sent order, an item and a member's order: the lists show values.
+        db().execNative("INSERT INTO [External Suppliers] (db, k, name, active) VALUES "
+                        "('HQ', 'HQ.sup', 'Kwon Martial Arts Supply', 1)");
+        db().execNative("INSERT INTO [purch order] (db, k, [ordered from], PO, [order date], "
+                        "locationk) VALUES ('HQ', 'HQ.po', 'HQ.sup', '1001', 46371, 'HQ.loc')");
+        db().execNative("INSERT INTO [item types] (db, k, name, isstock, [default buy], "
+                        "[default sell]) VALUES ('HQ', 'HQ.gloves', 'Sparring Gloves', 1, 20, 35)");
+        db().execNative("INSERT INTO [order] (db, k, [membership number], [order date]) VALUES "
+                        "('HQ', 'HQ.o1', ?, 46371)",
+                        {school().ben});
+        db().execNative("INSERT INTO [order items] (db, k, [order], [item type], buy, "
+                        "description) VALUES ('HQ', 'HQ.oi1', 'HQ.o1', 'HQ.gloves', 35, "
+                        "'Sparring Gloves, size M')");
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
@@ -187,11 +254,45 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         {"class-time editor", &ClassNameKind, fromSchedule("add")},
         {"holiday editor", &HolidayKind, fromSchedule("addholiday")},
         {"member", &StudentKind, [member] { Routines::openstudent(member, QString()); }},
+        {"member's transactions", &StudentKind,
+         [member] {
+             Routines::openstudent(member, QString());
+             showTab(StudentKind, "Transactions");
+         }},
+        {"purchase orders", &SuppliersKind,
+         [this] {
+             choose(browser(), "suppliers");
+             showTab(SuppliersKind, "Purchase Orders");
+         }},
         {"transaction", &PaymentKind,
          [] { Routines::openpayment(QString(), nullptr, -1, nullptr, QString()); }},
         {"purchase order", &PurchaseOrderKind,
          [] { Routines::openpurchaseorder(QString(), QString(), nullptr); }},
         {"item", &StockItemKind, [] { Routines::openstockitem(QString(), QString()); }},
+        {"options", &OptionsKind,
+         [] {
+             WindowFactory::NewWindow options(OptionsKind);
+             options.show();
+         }},
+        {"contract type", &ContractTypeKind,
+         [] {
+             auto* type = new dlgcontracttype;
+             type->setagreement(QStringLiteral("HQ.type1"));
+             type->show();
+         }},
+        {"contract signing", &ContractKind,
+         [this] {
+             dlgContract& signing = dlgContract::shared();
+             signing.newcontract(school().adults);
+             signing.show();
+         }},
+        {"art editor", &StylesKind,
+         [] {
+             WindowFactory::NewWindow editor(StylesKind);
+             editor->setstyle(QStringLiteral("HQ.karate"), false);
+             editor.show();
+         }},
+        {"venue", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
     };
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -207,9 +308,13 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
                                           << frame.width() << "x" << frame.height();
         EXPECT_EQ(cutCaptions(*window), QStringList());
-        // A list window shows all its columns at its first size.
-        if (const auto* frame = dynamic_cast<const MainListFrame*>(window))
-            EXPECT_EQ(pastTheEdge(*frame->list()), QStringList());
+        EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
+        // A list window shows all the columns of the lists it shows at its first size.
+        if (dynamic_cast<const MainListFrame*>(window))
+            for (const GridView* list : window->findChildren<GridView*>())
+                if (list->isVisible())
+                    EXPECT_EQ(pastTheEdge(*list), QStringList())
+                        << list->objectName().toStdString();
     }
 }
 

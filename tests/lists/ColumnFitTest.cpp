@@ -5,10 +5,13 @@
 #include "lists/cformdefault.h"
 #include "platform/base/Twips.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/support/TalvoraTest.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -104,6 +107,34 @@ TEST_F(ColumnFitTest, TheWindowGrowsToShowEveryColumnWithinTheScreen)
     list->grid().allLevels().column(3).setWidth(Twips::fromPixels(20000));
     ListCode::fitwindow(*window, *list);
     EXPECT_LE(window->width(), window->screen()->availableGeometry().width());
+}
+
+// A window whose size stays: the columns fitted again after a longer value came share the
+// room the list has free, the longest giving back first, and none is made narrower.
+TEST_F(ColumnFitTest, WithinTheListTheColumnsGrowOnlyIntoItsFreeRoomAndCutValuesHaveTips)
+{
+    addRow(QStringLiteral("Al"), QStringLiteral("short"));
+    ListCode::fitcolumns(*list, nullptr, {1, 2, 3});
+    ListCode::fitwindow(*window, *list);
+    window->show();
+    QCoreApplication::processEvents();
+    const int width = window->width();
+    const int balance = pixels(2);
+    const int room = list->viewport()->width();
+    ASSERT_LE(pixels(1) + pixels(2) + pixels(3), room);
+
+    addRow(QString(148, QLatin1Char('n')), QString(148, QLatin1Char('x')));
+    ListCode::fitcolumns(*list, nullptr, {1, 2, 3}, 0, ListCode::FitRoom::WithinList);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_EQ(pixels(2), balance);
+    EXPECT_LE(pixels(1) + pixels(2) + pixels(3), list->viewport()->width());
+    EXPECT_GE(pixels(1), textWidth(QStringLiteral("Al")));
+    EXPECT_GE(pixels(3), textWidth(QStringLiteral("short")));
+
+    // The cut name shows whole in its tip; a value shown whole has none.
+    EXPECT_EQ(GridPoints::tipOver(*list, 1, 1), QString(148, QLatin1Char('n')));
+    EXPECT_EQ(GridPoints::tipOver(*list, 0, 1), QString());
 }
 
 } // namespace

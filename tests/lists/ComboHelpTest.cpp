@@ -5,6 +5,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 class ComboHelpTest : public TalvoraTest
@@ -84,4 +89,56 @@ TEST_F(ComboHelpTest, WithoutAComboEveryEventCounts)
     // The combo went with its window.
     window.reset();
     EXPECT_TRUE(help.changed());
+}
+
+// Enter on a typed text that is no item is taken as the leaving is: the window checks it (and
+// offers to create it); the key picks nothing and presses no default button.
+TEST(ComboHelpEnterTest, EnterOnAnUnlistedTextIsReportedAndGoesNoFurther)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    ComboItems::addItem(combo, "Karate", "A.1");
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    layout->addWidget(combo);
+    layout->addWidget(ok);
+    cComboHelp help;
+    help.setCombo(combo);
+    QSignalSpy entered(&help, &cComboHelp::enteredUnlisted);
+    QSignalSpy pressed(ok, &QPushButton::clicked);
+    QSignalSpy left(&help, &cComboHelp::lostFocus);
+    // The window's question takes the focus while it is asked, and gives it back.
+    QObject::connect(&help, &cComboHelp::enteredUnlisted, ok, [ok, combo] {
+        ok->setFocus();
+        combo->setFocus();
+    });
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    combo->setFocus();
+
+    const struct
+    {
+        const char* typed;
+        bool reported;
+    } cases[] = {{"Aikido", true}, {"karate", false}, {"   ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        entered.clear();
+        combo->setCurrentIndex(-1);
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), QLatin1String(c.typed));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(combo->lineEdit(), key);
+        EXPECT_EQ(entered.count(), c.reported ? 2 : 0);
+        EXPECT_EQ(left.count(), 0) << "the question is no leaving of the combo";
+        if (c.reported) {
+            EXPECT_EQ(pressed.count(), 0);
+            EXPECT_EQ(combo->count(), 1);
+            EXPECT_EQ(combo->currentText(), QLatin1String(c.typed));
+        }
+    }
 }

@@ -6,7 +6,9 @@
 #include "platform/grid/ui/GridView.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 namespace GridPoints {
 
@@ -35,6 +37,22 @@ inline void mouse(GridView& view, QEvent::Type type, const QPoint& at, Qt::Mouse
 {
     QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), button, buttons, modifiers);
     QApplication::sendEvent(view.viewport(), &event);
+}
+
+// The tip the list shows on hovering over a cell, empty for none. The tip is closed at once
+// after, so the next hover starts with none.
+inline QString tipOver(GridView& view, int row, int column)
+{
+    const QPoint at = viewportPoint(view, row, column);
+    QHelpEvent hover(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &hover);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QList<QWidget*> tips;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel"))
+            tips << w;
+    qDeleteAll(tips);
+    return tip;
 }
 
 } // namespace GridPoints

@@ -18,6 +18,8 @@
 #include "lists/DragSource.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/SavedWindows.h"
+#include "lists/ui/cWindowDefaults.h"
+#include "members/ui/MemberListColumns.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudents.h"
@@ -44,6 +46,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCursor>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -932,6 +935,67 @@ TEST_F(MemberBrowserTest, AHeaderClickEndingAResizeDoesNotSortTheNextDoes)
     EXPECT_EQ(firstKey(), before) << "the click that ends the resize";
     emit w->tlstMonth()->headerClicked(&top, column, GridHeaderClick::Plain);
     EXPECT_EQ(firstKey(), other);
+}
+
+// The captions of the money and mark columns that the list shows past its right edge, as its
+// header draws them.
+QStringList moneyColumnsOutOfSight(const frmStudents& w)
+{
+    using namespace ListCode::MemberColumn;
+    QStringList out;
+    const QHeaderView* header = w.tlstMonth()->header();
+    for (int column : {kOrders, kBalance, kActive, kRating}) {
+        const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+        if (header->isSectionHidden(column) || right > header->viewport()->width())
+            out << header->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
+// What the tip over a member's given name says, as the list shows it on hovering.
+QString firstNameTip(frmStudents& w, const QString& member)
+{
+    const Grid& g = w.grid();
+    for (int i = 0; i < g.topRowCount(); ++i) {
+        const int row = g.topRow(i);
+        if (g.text(row, QStringLiteral("k")) == member)
+            return GridPoints::tipOver(*w.tlstMonth(), row, ListCode::MemberColumn::kFirstName);
+    }
+    return QStringLiteral("(no row)");
+}
+
+// A given name of 148 characters cuts itself, never the columns beside it: at the size the
+// browser first took, after a refresh and in the next browser opened at the stored size.
+TEST_F(MemberBrowserTest, ALongNameNeverPushesTheMoneyColumnsOutOfSight)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Bartholomew"), QStringLiteral("Baker"));
+    frmStudents* w = browser();
+    w->show();
+    QCoreApplication::processEvents();
+    const int defaultWidth = w->width();
+    EXPECT_EQ(moneyColumnsOutOfSight(*w), QStringList());
+    EXPECT_EQ(firstNameTip(*w, ben), QString()) << "a name shown whole has no tip";
+
+    const QString longName = QStringLiteral(
+        "Maximiliana Theodora Evangelina Konstantina Wilhelmina Friederike "
+        "Alexandrina Josephina Bernadette Gwendolyn Anastasia Clementine Roswitha Ingeborga");
+    ASSERT_EQ(longName.size(), 148);
+    const QString max = member(longName, QStringLiteral("Long"));
+    w->repopulate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), defaultWidth);
+    EXPECT_EQ(moneyColumnsOutOfSight(*w), QStringList());
+    EXPECT_EQ(firstNameTip(*w, max), longName);
+
+    // The next browser opens at the size this one leaves, kept as a resize keeps it.
+    ListCode::gWinDefaults().resize_event(w);
+    frmStudents* next = browser();
+    next->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(next->width(), defaultWidth);
+    EXPECT_EQ(moneyColumnsOutOfSight(*next), QStringList());
+    EXPECT_EQ(firstNameTip(*next, max), longName);
 }
 
 TEST_F(MemberBrowserTest, ARightClickSelectsTheRowAndRunsTheChosenMemberCommand)

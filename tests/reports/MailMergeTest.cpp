@@ -212,6 +212,26 @@ TEST_F(MailMergeTest, NothingToMergeOrAFailingMergeSaysSoAndLeavesNothingOpen)
     EXPECT_TRUE(logText().contains("HQ.odd"));
 }
 
+TEST_F(MailMergeTest, ADocumentNoProgramOpensIsReportedAsWrittenNotAsAFailure)
+{
+    addLetter("HQ.a", "select 1 as name");
+    // No catcher: the offscreen desktop has no program that opens a file.
+    reporting::runreport("HQ.a", &caller, false);
+    ASSERT_EQ(mergedDocuments().size(), 1);
+    const QString path = QDir::toNativeSeparators(
+        QDir(reporting::mergedDocumentsFolder()).filePath(mergedDocuments().first()));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const auto told = dialogs().messages().first();
+    EXPECT_EQ(told.title, "Mail Merge");
+    EXPECT_EQ(told.icon, Dialogs::Icon::Information);
+    EXPECT_TRUE(told.text.startsWith("The merged document was written to " + path + "."))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("No program on this computer opens RTF documents"));
+    EXPECT_FALSE(told.text.contains("error", Qt::CaseInsensitive));
+    EXPECT_FALSE(progressShown());
+    EXPECT_FALSE(logText().contains("the mail merge of report HQ.a failed"));
+}
+
 TEST_F(MailMergeTest, PrintingDirectlyPrintsAPageARecordOnTheStoredPrinterWithoutProgress)
 {
     addLetter("HQ.a", "select name from reports order by name");

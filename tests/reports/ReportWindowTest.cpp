@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -99,6 +101,15 @@ TEST_F(ReportWindowTest, TheResultsTabShowsDatesAndAmountsAsTheWindowDoes)
         Db::jetFormat(QDate(2024, 9, 1), QStringLiteral("Short Date")).toString();
     EXPECT_TRUE(starts.contains(yearly)) << starts.join(" | ").toStdString();
     EXPECT_FALSE(starts.contains(QString::number(Db::toSerial(QDate(2024, 9, 1)))));
+    // Each field's name shows whole above its values.
+    const QHeaderView* heads = window->tlstresults->horizontalHeader();
+    for (int c = 1; c < window->tlstresults->columnCount(); ++c) {
+        const QString caption = window->tlstresults->horizontalHeaderItem(c)->text();
+        EXPECT_GE(heads->sectionSize(c),
+                  heads->fontMetrics().horizontalAdvance(caption) +
+                      2 * heads->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heads))
+            << caption.toStdString();
+    }
     window->btnCancel->click();
 }
 

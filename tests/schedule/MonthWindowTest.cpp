@@ -16,6 +16,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
+#include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "schedule/ui/MonthColumns.h"
@@ -116,6 +117,22 @@ TEST_F(MonthWindowTest, WithoutClassTimesOneColumnSaysSo)
     EXPECT_TRUE(header.look.bold);
     EXPECT_EQ(level.column(8).width(), 3000);
     EXPECT_EQ(w->grid().headerView(7).text, QStringLiteral("#"));
+}
+
+TEST_F(MonthWindowTest, TheMemberColumnsShowTheirCaptionsWhole)
+{
+    classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+    weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+    pupil(QStringLiteral("Anna"), QStringLiteral("Lee"));
+    frmMonth* w = open(QDate(2024, 10, 20));
+    w->show();
+    QCoreApplication::processEvents();
+    const auto* header = static_cast<const GridHeader*>(w->tlstMonth()->header());
+    for (int c = 1; c < w->fixedcols; ++c) {
+        SCOPED_TRACE(w->grid().headerView(c).text.toStdString());
+        EXPECT_FALSE(header->shownText(c).endsWith(QChar(0x2026)))
+            << header->shownText(c).toStdString();
+    }
 }
 
 TEST_F(MonthWindowTest, ALiveCancellationShowsItsPictureAndReason)

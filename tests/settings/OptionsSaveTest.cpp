@@ -69,26 +69,44 @@ protected:
     }
 };
 
-TEST_F(OptionsSaveTest, ApplyAfterACompleteSaveGreysOkAndApplyUntilTheNextChange)
+TEST_F(OptionsSaveTest, AfterApplyOkClosesOnWhatWasAppliedAndApplyWaitsForTheNextChange)
 {
+    ItemLibraryStandIn library;
     auto dialog = open();
     QCheckBox* calls = dialog->general()->chkCalls;
     const bool wasOn = calls->isChecked();
+    const auto stored = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     calls->click();
     EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
     EXPECT_TRUE(button(*dialog, "cmdOK")->isEnabled());
 
     click(button(*dialog, "cmdApply"));
     EXPECT_FALSE(button(*dialog, "cmdApply")->isEnabled());
-    EXPECT_FALSE(button(*dialog, "cmdOK")->isEnabled());
+    EXPECT_TRUE(button(*dialog, "cmdOK")->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(DBCalls::settings().gAutoCalls, !wasOn);
-    EXPECT_EQ(sysvar(QStringLiteral("Auto Calls")),
-              wasOn ? QStringLiteral("0") : QStringLiteral("1"));
+    EXPECT_EQ(sysvar(QStringLiteral("Auto Calls")), stored(!wasOn));
 
-    calls->click();
+    // OK closes on what was applied, without writing the dialog over the tables again.
+    db().execNative("update [System Variables] set [value] = 'Renamed elsewhere' where "
+                    "variable = 'Organisation'");
+    click(button(*dialog, "cmdOK"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(sysvar(QStringLiteral("Auto Calls")), stored(!wasOn));
+    EXPECT_EQ(DBCalls::settings().gAutoCalls, !wasOn);
+    EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("Renamed elsewhere"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(library.rebuilds, 1);
+
+    // A change after Apply is saved by OK.
+    dialog = open();
+    dialog->general()->chkCalls->click();
+    click(button(*dialog, "cmdApply"));
+    dialog->general()->chkCalls->click();
     EXPECT_TRUE(button(*dialog, "cmdApply")->isEnabled());
-    EXPECT_TRUE(button(*dialog, "cmdOK")->isEnabled());
+    click(button(*dialog, "cmdOK"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(sysvar(QStringLiteral("Auto Calls")), stored(!wasOn));
 }
 
 TEST_F(OptionsSaveTest, ARowThatIsNotCompleteKeepsApplyAndOkGrey)

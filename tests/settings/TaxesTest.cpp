@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -295,6 +297,32 @@ TEST_F(TaxesTest, RatesUnderANewLocationAreStoredUnderItsNewKeyAndRemovedOnesNev
               QStringList{"1"});
     EXPECT_EQ(stored("SELECT count(*) FROM taxlocation WHERE name = 'Queensland'"),
               QStringList{"1"});
+}
+
+TEST_F(TaxesTest, EnterOnANewLocationOrGroupOffersToCreateItAsTabDoes)
+{
+    auto dialog = open();
+    TaxesPage* p = page(*dialog);
+    dialog->selectTab(frmOptions::Taxes);
+    const struct
+    {
+        QComboBox* combo;
+        const char* typed;
+        const char* question;
+        const char* key;
+    } cases[] = {{p->cmbtaxlocation, "Tasmania", "Create new tax location 'Tasmania'?", "new.1"},
+                 {p->cmbtaxgroup, "Books", "Create new tax group 'Books'?", "new.2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.combo->setFocus();
+        c.combo->lineEdit()->selectAll();
+        QTest::keyClicks(c.combo->lineEdit(), QLatin1String(c.typed));
+        dialogs().answer(Dialogs::Yes);
+        QTest::keyClick(c.combo->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs().wasAsked(QLatin1String(c.question)));
+        EXPECT_EQ(ComboItems::currentKey(c.combo), QLatin1String(c.key));
+        EXPECT_TRUE(dialog->isVisible()) << "Enter pressed OK";
+    }
 }
 
 TEST_F(TaxesTest, RemovingAStoredLocationOrGroupSoftDeletesItWithItsRates)

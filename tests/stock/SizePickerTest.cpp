@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -350,6 +351,11 @@ TEST_F(SizePickerTest, WithoutAMemberOrWithoutSizesThePickerIsSmaller)
                  *c.member ? QStringLiteral("Kim Park") : QString());
         ASSERT_TRUE(picker);
         EXPECT_LE(picker->height(), Twips::toPixels(c.maxHeightTwips));
+        // An item without a picture shows an empty frame, not words.
+        const QLabel* noPicture = child<QLabel>(picker, "lblnoicon");
+        EXPECT_TRUE(noPicture->text().isEmpty());
+        if (noPicture->isVisible())
+            EXPECT_FALSE(noPicture->pixmap().isNull());
         EXPECT_FALSE(child<QCheckBox>(picker, "chkPerm")->isVisible());
         EXPECT_EQ(child<QListWidget>(picker, "lstsize")->isVisible(), c.sizesShown);
         if (c.sizesShown)

@@ -11,16 +11,36 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolTip>
 #include <limits>
 
 namespace {
 
 const QSize kPictureSize(16, 16);
+
+// Where a cell's text goes: the cell less its margins and its picture.
+QRect cellTextRect(const QRect& cell, const Grid::CellView& view, QRect* pictureRect = nullptr)
+{
+    QRect inner = cell.adjusted(3, 0, -3, 0);
+    if (view.picture.isNull())
+        return inner;
+    const Qt::Alignment align = view.look.pictureAlignment;
+    const QRect picture =
+        QStyle::alignedRect(Qt::LeftToRight, align | Qt::AlignVCenter, kPictureSize, inner);
+    if (pictureRect)
+        *pictureRect = picture;
+    if ((align & Qt::AlignLeft) && !view.text.isEmpty())
+        inner.setLeft(picture.right() + 3);
+    else if ((align & Qt::AlignRight) && !view.text.isEmpty())
+        inner.setRight(picture.left() - 3);
+    return inner;
+}
 
 } // namespace
 
@@ -63,7 +83,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     }
 
-    QRect inner = rect.adjusted(3, 0, -3, 0);
+    QRect pictureRect;
+    const QRect inner = cellTextRect(rect, view, &pictureRect);
     if (look.editKind == GridEditSettings::CheckBox) {
         const QRect box = checkBoxRect(rect, look.textAlignment);
         if (look.checkPicture) {
@@ -80,16 +101,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                                  m_view);
         }
     } else {
-        if (!view.picture.isNull()) {
-            const Qt::Alignment align = look.pictureAlignment;
-            const QRect pictureRect =
-                QStyle::alignedRect(Qt::LeftToRight, align | Qt::AlignVCenter, kPictureSize, inner);
+        if (!view.picture.isNull())
             view.picture.paint(painter, pictureRect);
-            if ((align & Qt::AlignLeft) && !view.text.isEmpty())
-                inner.setLeft(pictureRect.right() + 3);
-            else if ((align & Qt::AlignRight) && !view.text.isEmpty())
-                inner.setRight(pictureRect.left() - 3);
-        }
         if (!view.text.isEmpty()) {
             const QFont font = look.fontOver(option.font);
             painter->setFont(font);
@@ -108,6 +121,23 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
     }
     painter->restore();
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const GridNode* node = m_view->grid().itemModel()->nodeOf(index);
+        const Grid::CellView cell = m_view->grid().cellViewOf(node, index.column());
+        if (!cell.text.isEmpty() && cell.look.editKind != GridEditSettings::CheckBox) {
+            const QFontMetrics metrics(cell.look.fontOver(option.font));
+            if (metrics.horizontalAdvance(cell.text) > cellTextRect(option.rect, cell).width()) {
+                QToolTip::showText(event->globalPos(), cell.text, view->viewport(), option.rect);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

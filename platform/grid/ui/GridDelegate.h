@@ -1,6 +1,7 @@
 // Draws the grid's cells in their own styles (colours, selected colours, font, picture, check
 // box, alignment) and makes the in-place editors: text with a length limit, drop-down list,
-// whole number with its range, and date. Check boxes toggle without an editor.
+// whole number with its range, and date. Check boxes toggle without an editor. A cell whose
+// text is cut shows it whole in its tip.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -30,6 +31,9 @@ public:
     void forceTextEditor(bool force) { m_forceText = force; }
 
     static QRect checkBoxRect(const QRect& cell, Qt::Alignment textAlignment);
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 signals:
     // An in-place editor has just been made for a cell (list row and column), before it is

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 GridHeader::GridHeader(Grid& grid, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), m_grid(grid)
@@ -28,15 +29,25 @@ QFont GridHeader::sectionFont(const GridLook& look) const
     return font;
 }
 
+QRect GridHeader::pictureRect(const QRect& section, const Grid::CellView& view) const
+{
+    Qt::Alignment align = view.look.pictureAlignment;
+    if (!view.text.isEmpty() && !(align & Qt::AlignRight))
+        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+    return QStyle::alignedRect(layoutDirection(), align, QSize(16, 16),
+                               section.adjusted(3, 0, -3, 0));
+}
+
 QRect GridHeader::textRect(const QRect& section, const Grid::CellView& view) const
 {
     QRect inner = section.adjusted(3, 0, -3, 0);
-    if (!view.picture.isNull() && (view.look.pictureAlignment & Qt::AlignLeft) &&
-        !view.text.isEmpty()) {
-        const QRect pictureRect = QStyle::alignedRect(layoutDirection(), view.look.pictureAlignment,
-                                                      QSize(16, 16), inner);
-        inner.setLeft(pictureRect.right() + 3);
-    }
+    if (view.picture.isNull() || view.text.isEmpty())
+        return inner;
+    const QRect picture = pictureRect(section, view);
+    if (view.look.pictureAlignment & Qt::AlignRight)
+        inner.setRight(picture.left() - 3);
+    else
+        inner.setLeft(picture.right() + 3);
     return inner;
 }
 
@@ -63,11 +74,8 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->setPen(look.backColour.darker(140));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    if (!view.picture.isNull()) {
-        const QRect pictureRect = QStyle::alignedRect(layoutDirection(), look.pictureAlignment,
-                                                      QSize(16, 16), rect.adjusted(3, 0, -3, 0));
-        view.picture.paint(painter, pictureRect);
-    }
+    if (!view.picture.isNull())
+        view.picture.paint(painter, pictureRect(rect, view));
     painter->setFont(sectionFont(look));
     painter->setPen(look.textColour);
     painter->drawText(textRect(rect, view), int(look.textAlignment), shownText(logicalIndex));

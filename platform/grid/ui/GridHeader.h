@@ -32,6 +32,9 @@ protected:
 private:
     QFont sectionFont(const GridLook& look) const;
     QRect textRect(const QRect& section, const Grid::CellView& view) const;
+    // A picture beside a caption goes at its left, or at its right when aligned there, never
+    // over it; alone it is placed as aligned.
+    QRect pictureRect(const QRect& section, const Grid::CellView& view) const;
 
     Grid& m_grid;
     int m_pressedSection = -1;

@@ -260,12 +260,31 @@ int GridView::indentOf(const GridNode* node) const
     return (node->depth() + (rootIsDecorated() ? 1 : 0)) * indentation();
 }
 
+namespace {
+// The margins and picture sizes the delegate and the header draw with.
+constexpr int kGridMargins = 2 * 3;
+constexpr int kGridPicture = 16 + 3;
+constexpr int kGridCheckBox = 13;
+} // namespace
+
+int GridView::captionWidth(int column) const
+{
+    const Grid::CellView caption = m_grid->headerView(column);
+    int width = kGridMargins;
+    if (!caption.picture.isNull())
+        width += kGridPicture;
+    if (!caption.text.isEmpty())
+        width +=
+            QFontMetrics(caption.look.fontOver(m_header->font())).horizontalAdvance(caption.text) +
+            1;
+    return width;
+}
+
 int GridView::contentWidth(int column, int sampleRows) const
 {
-    // The margins and picture sizes the delegate and the header draw with.
-    constexpr int kMargins = 2 * 3;
-    constexpr int kPicture = 16 + 3;
-    constexpr int kCheckBox = 13;
+    constexpr int kMargins = kGridMargins;
+    constexpr int kPicture = kGridPicture;
+    constexpr int kCheckBox = kGridCheckBox;
     // A look that changes nothing of the font is measured with metrics made once.
     const QFontMetrics plainCells(GridLook().fontOver(font()));
     const auto measure = [&plainCells](const Grid::CellView& cell, const QFont& base,
@@ -284,7 +303,7 @@ int GridView::contentWidth(int column, int sampleRows) const
         }
         return width;
     };
-    int widest = measure(m_grid->headerView(column), m_header->font(), false);
+    int widest = captionWidth(column);
     const int rows = m_grid->topRowCount();
     const int step = sampleRows > 0 && rows > sampleRows ? rows / sampleRows : 1;
     for (int i = 0; i < rows; i += step)

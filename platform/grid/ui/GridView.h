@@ -71,6 +71,8 @@ public:
     // header picture, and the widest cell among at most sampleRows top rows spread evenly over
     // the list (so a long list is measured at a bounded cost). Column 0 adds the indentation.
     int contentWidth(int column, int sampleRows = 500) const;
+    // The width in pixels that shows a column's caption whole, with its header picture.
+    int captionWidth(int column) const;
 
     // For the delegate.
     int dropHighlightId() const { return m_dropRowId; } // the row id, 0 for none

@@ -896,3 +896,28 @@ TEST_F(GridViewTest, ContentWidthCoversTheCaptionAndTheWidestValueOfItsSample)
     g.setValue(g.topRow(20), QStringLiteral("firstname"), longName);
     EXPECT_GT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
 }
+
+// A picture beside a caption, centred or not, takes its own room: a section just wide enough for
+// the caption alone cuts it rather than drawing the picture over it.
+TEST_F(GridViewTest, AHeaderPictureStandsBesideItsCaptionNeverOverIt)
+{
+    view->show();
+    settle();
+    GridLevel& all = view->grid().allLevels();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    const auto* header = static_cast<const GridHeader*>(view->header());
+    const int captionOnly =
+        QFontMetrics(view->header()->font()).horizontalAdvance(QStringLiteral("Member")) + 6;
+    for (const Qt::Alignment align : {Qt::Alignment(Qt::AlignCenter), Qt::Alignment(Qt::AlignLeft),
+                                      Qt::Alignment(Qt::AlignRight)}) {
+        SCOPED_TRACE(int(align));
+        all.headerCell(Number).style().picture = QIcon(picture);
+        all.headerCell(Number).style().pictureAlignment = align | Qt::AlignVCenter;
+        view->header()->resizeSection(Number, captionOnly);
+        EXPECT_TRUE(header->shownText(Number).endsWith(QChar(0x2026)))
+            << header->shownText(Number).toStdString();
+        view->header()->resizeSection(Number, view->captionWidth(Number));
+        EXPECT_EQ(header->shownText(Number), QStringLiteral("Member"));
+    }
+}
