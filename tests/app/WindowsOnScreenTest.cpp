@@ -310,11 +310,14 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_EQ(cutCaptions(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
         // A list window shows all the columns of the lists it shows at its first size.
-        if (dynamic_cast<const MainListFrame*>(window))
-            for (const GridView* list : window->findChildren<GridView*>())
-                if (list->isVisible())
+        if (dynamic_cast<const MainListFrame*>(window)) {
+            for (const GridView* list : window->findChildren<GridView*>()) {
+                if (list->isVisible()) {
                     EXPECT_EQ(pastTheEdge(*list), QStringList())
                         << list->objectName().toStdString();
+                }
+            }
+        }
     }
 }
 
