@@ -54,6 +54,19 @@ public:
     virtual void repopulate() = 0;
 };
 
+// A main list that the day's run brings up to date a slice at a time, the windows going on
+// between slices, in place of its refill in one go. Rows are rewritten in place, so the list
+// shows each member as read before or after, never a half-filled list.
+class SlicedReload
+{
+public:
+    virtual ~SlicedReload() = default;
+    // Starts over: every row is to be read again.
+    virtual void startReload() = 0;
+    // One slice; true once the list is up to date (a refill meanwhile ends the reload).
+    virtual bool reloadSlice() = 0;
+};
+
 class MonthList
 {
 public:
@@ -143,6 +156,7 @@ Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
 Q_DECLARE_INTERFACE(EventListener, "org.talvora.EventListener")
 Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
 Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
+Q_DECLARE_INTERFACE(SlicedReload, "org.talvora.SlicedReload")
 Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")
