@@ -154,6 +154,8 @@ private:
     void loadClassTimes();
     // Panels 1 and 3, with what could not be read said after them.
     void showMonthCounts();
+    // The rows of these members read again, with the month's counts and payments.
+    void refreshMembers(const QStringList& keys);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MonthPicker* m_picker = nullptr;
