@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The arts changed (updateartall).
 class ArtListener
@@ -35,6 +36,15 @@ class EventListener
 public:
     virtual ~EventListener() = default;
     virtual void reload_for(const QString& eventKey) = 0;
+};
+
+// Members' belts changed: a grading result was stored or cleared. A list that shows the members'
+// grades shows their new ones.
+class GradeListener
+{
+public:
+    virtual ~GradeListener() = default;
+    virtual void updategrades(const QStringList& memberKeys) = 0;
 };
 
 class RatingListener
@@ -154,6 +164,7 @@ Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
 Q_DECLARE_INTERFACE(EventListener, "org.talvora.EventListener")
+Q_DECLARE_INTERFACE(GradeListener, "org.talvora.GradeListener")
 Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
 Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
 Q_DECLARE_INTERFACE(SlicedReload, "org.talvora.SlicedReload")

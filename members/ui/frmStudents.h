@@ -36,13 +36,15 @@ class frmStudents : public MainListFrame,
                     public ArtListener,
                     public ArtDetailListener,
                     public RatingListener,
+                    public GradeListener,
                     public ReportParameterSource,
                     public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter PresetList MainList
-                     LocationComboList RepopulatingList SlicedReload MemberListener ArtListener
-                         ArtDetailListener RatingListener ReportParameterSource ExpandingList)
+    Q_INTERFACES(
+        RestorableList RestorableMemberList LocationFilter PresetList MainList LocationComboList
+            RepopulatingList SlicedReload MemberListener ArtListener ArtDetailListener
+                RatingListener GradeListener ReportParameterSource ExpandingList)
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
@@ -98,6 +100,8 @@ public:
     // The member's row, if listed, shows the rating in its colour.
     void update_my_rating(const QString& memberKey, const QString& ratingText,
                           qint32 colour) override;
+    // The rows of the members whose belts changed, read again.
+    void updategrades(const QStringList& memberKeys) override;
     // "Student": the selected members; "Art" and "Venue": the chosen art and location.
     QString makesqlparam(const QString& name, const QString& field) const override;
 

@@ -455,6 +455,13 @@ void frmMonth::updateMembers()
     refreshMembers(keys);
 }
 
+void frmMonth::updategrades(const QStringList& memberKeys)
+{
+    if (selecteddojang().isEmpty() || m_storedClass.isEmpty() || m_storedArt.isEmpty())
+        return;
+    refreshMembers(memberKeys);
+}
+
 void frmMonth::refreshMembers(const QStringList& keys)
 {
     GridRedrawOff redraw(grid());

@@ -1271,4 +1271,32 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     EXPECT_EQ(w->grid().selectedCount(), 1);
 }
 
+// A grading result stored elsewhere shows in the open browser at once: the members named are read
+// again, the others left as they were.
+TEST_F(MemberBrowserTest, ANewBeltShowsWhenTheGradeBroadcastNamesTheMember)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    for (const QString& m : {anna, ben})
+        grade(m, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    frmStudents* w = browser();
+    const auto belt = [&](const char* name) {
+        QCoreApplication::processEvents();
+        const int column = w->grid().topLevel().columnIndex(QStringLiteral("Grd"));
+        return w->grid()
+            .itemModel()
+            ->indexOfRow(rowOf(*w, QLatin1String(name)), column)
+            .data()
+            .toString();
+    };
+    ASSERT_EQ(belt("Anna"), QStringLiteral("HQ.white"));
+
+    for (const QString& m : {anna, ben})
+        grade(m, QStringLiteral("HQ.karate"), QStringLiteral("HQ.yellow"), 2);
+    Routines::updategradesall({anna});
+    EXPECT_EQ(belt("Anna"), QStringLiteral("HQ.yellow"));
+    EXPECT_EQ(belt("Ben"), QStringLiteral("HQ.white")) << "not named";
+    EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+}
+
 #include "MemberBrowserTest.moc"
