@@ -275,6 +275,18 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     freeze.storedisable(grid());
     int currentRow = -1;
     m_expanded.recordListState(grid(), currentRow, kKey);
+    // Named members: only their rows are written, so only theirs are expanded again.
+    if (named) {
+        QSet<QString> rewritten;
+        for (const QString& k : *named)
+            rewritten.insert(k.toCaseFolded());
+        ExpandedList all = m_expanded;
+        m_expanded.clear();
+        for (int i = 0; i < all.count(); ++i) {
+            if (rewritten.contains(all.key(i).toCaseFolded()))
+                m_expanded.add(all.key(i));
+        }
+    }
     // A refresh changes only some rows and leaves the selection alone.
     cSelections selected;
     if (!updateMode)

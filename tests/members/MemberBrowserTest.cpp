@@ -1229,8 +1229,23 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
                     "(?, 'HQ.karate', 'HQ.gold'), (?, 'HQ.karate', 'HQ.lead')",
                     {anna, cy});
     owes(anna, "20.00");
+    // An expanded member's orders, as the billing layer lists them: one row a listing.
+    QStringList listings;
+    OrderRows::install({[](Grid& grid, GridLevel& level, bool, const cformdefault*) {
+                            if (&level != &grid.topLevel())
+                                level.setColumnCount(1);
+                        },
+                        [](Grid&, GridLevel&, int, int, bool, Db::Recordset&, const QString&) {}});
+    OrderRows::installFillNode(
+        [&](Grid& grid, int row, bool, int, int, const QString&, const QString&) {
+            listings << grid.text(row, QStringLiteral("firstname"));
+            grid.addChildRow(row, QStringLiteral("Uniform"));
+            grid.setChildState(row, Grid::NoChildrenToLoad);
+        });
     frmStudents* w = browser();
     selectRows(*w, {QStringLiteral("Dev")});
+    w->expandchild(rowOf(*w, QStringLiteral("Anna")));
+    ASSERT_EQ(listings, QStringList({"Anna"}));
 
     // What the day's jobs and the office changed meanwhile.
     owes(anna, "5.00");
@@ -1261,6 +1276,8 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     EXPECT_EQ(w->sbPanel(1)->text(), fresh->sbPanel(1)->text());
     EXPECT_EQ(w->sbPanel(2)->text(), QStringLiteral("$25.00 owing"));
     EXPECT_EQ(w->grid().selectedCount(), 0) << "the selected member is gone";
+    EXPECT_TRUE(w->grid().isExpanded(rowOf(*w, QStringLiteral("Anna"))));
+    EXPECT_EQ(listings, QStringList({"Anna", "Anna"})) << "listed again once, with her slice";
 
     // A refill meanwhile ends the reload: the list is as fresh as it would make it.
     selectRows(*w, {QStringLiteral("Anna")});
