@@ -2,6 +2,7 @@
 // through removals and moves, Cancel storing nothing, the OK rule, requirements dragged in from
 // another editor, a failed save that stores nothing, fee requirements, and the schedule window
 // showing what OK stored.
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -378,6 +379,16 @@ TEST_F(EventEditorTest, ClosingAfterTypingAsksToSave)
     dialogs().answer(Dialogs::No);
     fresh->close();
     EXPECT_FALSE(fresh->isVisible());
+
+    // Leaving the program asks too, before anything closes.
+    dialogs().clear();
+    dlgevent* leaving = open(key);
+    child<QLineEdit>(leaving, "txttitle")->setText("Autumn grading");
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    EXPECT_TRUE(dialogs().wasAsked("Save changes to 'Autumn grading'?"));
+    dialogs().answer(Dialogs::No);
+    leaving->close();
 }
 
 TEST_F(EventEditorTest, OkNeedsATitleAVenueAndALength)
