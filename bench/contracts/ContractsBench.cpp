@@ -5,7 +5,8 @@
 // contract charges fallen due; and the coverage editor opening a five-year contract with
 // weekly payments over four busy members, and painting it again; the member rows of the
 // contracts window for one location, and the window refilling them with 50 members expanded;
-// the whole day's run with a heartbeat timer that shows how long the windows would wait.
+// the whole day's run with a heartbeat timer that shows how long the windows would wait, the
+// member browser open on the busiest location.
 #include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
@@ -17,6 +18,8 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "devices/ui/DayChange.h"
+#include "devices/ui/DayJobs.h"
+#include "members/ui/frmStudents.h"
 #include "platform/base/Clock.h"
 #include "platform/calendar/ui/CoverageCalendar.h"
 #include "platform/db/Connection.h"
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -177,67 +181,179 @@ void BM_PostDueCharges(benchmark::State& state)
 }
 BENCHMARK(BM_PostDueCharges)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
+// The location with the most members.
+QString busiestLocation()
+{
+    return DBCalls::gConn()
+        .scalarNative(QStringLiteral("SELECT dojang FROM Members GROUP BY dojang ORDER BY "
+                                     "COUNT(*) DESC LIMIT 1"))
+        .toString();
+}
+
+// The member browser on the busiest location, shown and filled, as the front desk leaves it.
+std::unique_ptr<frmStudents> openBrowser()
+{
+    const LargeSchoolKeys& keys = school();
+    Routines::setUser(keys.instructors.value(0));
+    DataLinks::reloadlists();
+    auto browser = std::make_unique<frmStudents>();
+    browser->resize(900, 700);
+    browser->show();
+    browser->setart(keys.arts.value(0));
+    browser->setdojang(busiestLocation());
+    QCoreApplication::processEvents();
+    return browser;
+}
+
+// The heartbeat: the longest the event loop could not run, overall and while the windows were
+// reloaded (from the reload's first slice to its end).
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop()
+    {
+        beat();
+        m_timer.stop();
+    }
+    void reloadStarts()
+    {
+        m_reloadFrom = m_clock.nsecsElapsed();
+        m_inReload = true;
+    }
+    void reloadEnds()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_reloadNs = now - m_reloadFrom;
+        // The reload's part of the gap its last slice ends.
+        m_reloadLongest = qMax(m_reloadLongest, now - qMax(m_last, m_reloadFrom));
+        m_inReload = false;
+    }
+    qint64 longest() const { return m_longest; }
+    qint64 reloadLongest() const { return m_reloadLongest; }
+    qint64 reloadNs() const { return m_reloadNs; }
+
+private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = qMax(m_longest, now - m_last);
+        if (m_inReload)
+            m_reloadLongest = qMax(m_reloadLongest, now - qMax(m_last, m_reloadFrom));
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    qint64 m_reloadFrom = -1;
+    qint64 m_reloadNs = 0;
+    qint64 m_reloadLongest = 0;
+    bool m_inReload = false;
+};
+
+// The reload of the open windows, its start and end told to the heartbeat.
+class TimedReload : public DayJob
+{
+public:
+    TimedReload(std::unique_ptr<DayJob> job, Heartbeat& heartbeat)
+        : m_job(std::move(job)), m_heartbeat(heartbeat)
+    {}
+    bool done() const override { return m_job->done(); }
+    void next() override
+    {
+        if (!m_started) {
+            m_started = true;
+            m_heartbeat.reloadStarts();
+        }
+        m_job->next();
+        if (m_job->done())
+            m_heartbeat.reloadEnds();
+    }
+    QString title() const override { return m_job->title(); }
+
+private:
+    std::unique_ptr<DayJob> m_job;
+    Heartbeat& m_heartbeat;
+    bool m_started = false;
+};
+
 // The day's run (every member's ratings in each displayed art, the contract charges fallen due,
-// the windows reloaded) `months` (first arg) after the school's last day, from ratings cleared
-// beforehand so that every rated member is written again. Second arg 1: the run as the
-// background window makes it, slice by slice through the event loop; 0: the three jobs one
-// after the other in one event, as they ran before. A heartbeat timer of 10 ms notes the longest
-// the event loop could not run (`longest_gap_ms`, the longest of all runs); the time is the
-// run's, from the tick to its end.
+// the windows reloaded, the member browser among them on the busiest location) `months` (first
+// arg) after the school's last day, from ratings cleared beforehand so that every rated member
+// is written again. Second arg 1: the run as the background window makes it, slice by slice
+// through the event loop; 0: the three jobs one after the other in one event, as they ran
+// before. A heartbeat timer of 10 ms notes the longest the event loop could not run
+// (`longest_gap_ms`, the longest of all runs), and the longest while the windows were reloaded
+// (`reload_gap_ms`; `reload_ms`, the reload's own time, the longest of all runs); the time is
+// the run's, from the tick to its end.
 void BM_DayRunHeartbeat(benchmark::State& state)
 {
     const DueChargesAt charges(state, int(state.range(0)));
     if (!charges.ready)
         return;
     const bool sliced = state.range(1) == 1;
+    const std::unique_ptr<frmStudents> browser = openBrowser();
     double longestMs = 0;
+    double reloadGapMs = 0;
+    double reloadMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         DBCalls::gConn().execNative(QStringLiteral("UPDATE [student art] SET ratingk = NULL"));
         DBCalls::settings().gLastRatings = 0;
         DBCalls::settings().gLastSchedPay = 0;
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(10);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, now - last);
-            last = now;
-        });
+        Heartbeat heartbeat;
         state.ResumeTiming();
 
-        clock.start();
         heartbeat.start();
         if (sliced) {
-            DayChange day;
+            DayChange::Jobs jobs = DayJobs::standard();
+            jobs.reloadAll = [&heartbeat, reload = jobs.reloadAll] {
+                return std::make_unique<TimedReload>(reload(), heartbeat);
+            };
+            DayChange day(std::move(jobs));
             day.tick();
             while (day.running())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         } else {
             bool ended = false;
-            QTimer::singleShot(0, [&ended] {
+            QTimer::singleShot(0, [&ended, &heartbeat] {
                 Schedule::updateArtRatings(QStringLiteral("all"), false);
                 Financials::postduecharges();
+                heartbeat.reloadStarts();
                 Routines::reloadall();
+                heartbeat.reloadEnds();
                 ended = true;
             });
             while (!ended)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        longest = qMax(longest, clock.nsecsElapsed() - last);
         heartbeat.stop();
 
         state.PauseTiming();
-        longestMs = qMax(longestMs, double(longest) / 1e6);
+        longestMs = qMax(longestMs, double(heartbeat.longest()) / 1e6);
+        reloadGapMs = qMax(reloadGapMs, double(heartbeat.reloadLongest()) / 1e6);
+        reloadMs = qMax(reloadMs, double(heartbeat.reloadNs()) / 1e6);
         if (DBCalls::settings().gLastRatings != qint32(Db::toSerial(charges.runAt.date())))
             state.SkipWithError("the run did not keep the day of the ratings");
         charges.takeBack(state);
         state.ResumeTiming();
     }
     state.counters["longest_gap_ms"] = longestMs;
+    state.counters["reload_gap_ms"] = reloadGapMs;
+    state.counters["reload_ms"] = reloadMs;
+    state.counters["browser_rows"] = double(browser->grid().topRowCount());
     state.counters["due rows"] = double(charges.due);
     state.counters["rated"] = double(
         count(QStringLiteral("SELECT COUNT(*) FROM [student art] WHERE ratingk IS NOT NULL")));

@@ -30,6 +30,7 @@ class frmContracts : public MainListFrame,
                      public LocationComboList,
                      public RepopulatingList,
                      public MemberListener,
+                     public GradeListener,
                      public ArtListener,
                      public ArtDetailListener,
                      public ExpandingList,
@@ -38,7 +39,7 @@ class frmContracts : public MainListFrame,
     Q_OBJECT
     Q_INTERFACES(
         LocationFilter PresetList MainList LocationComboList RepopulatingList MemberListener
-            ArtListener ArtDetailListener ExpandingList ReportParameterSource)
+            GradeListener ArtListener ArtDetailListener ExpandingList ReportParameterSource)
 
 public:
     // The member level's columns; column 0 holds the member's name.
@@ -80,6 +81,8 @@ public:
     // were expanded and keeping the current row.
     void repopulate() override;
     void updateMembers() override;
+    // Belts changed: the list is read again, as for changed members.
+    void updategrades(const QStringList&) override { repopulate(); }
     void updateart() override;
     void updateart(const QString& artKey, const QString& artName) override;
     void expandchild(int row) override;

@@ -118,8 +118,11 @@ SELECT (COALESCE(m.[Given Names], '') || ' ' || COALESCE(m.[Surname], '')) COLLA
        m.[enrolment date] AS [Enrolment date], m.[Given Names] AS [Given Names],
        m.[Surname] AS [Surname], m.[active] AS [Active],
        -- Asked member by member: a list of a few members (a broadcast) then reads their
-       -- requirements and contracts alone, not every member's.
-       (EXISTS (SELECT 1 FROM [Contract - Days Out] a WHERE a.[memberk] = m.[k])
+       -- requirements and contracts alone, not every member's. The days out are looked up by
+       -- the member, as [Contract - Days Out] counts them, without grouping the whole table.
+       (EXISTS (SELECT 1 FROM [days out of contract] d
+                INNER JOIN [Contract Config] cc ON cc.[contractconfigk] = d.[contractconfigk]
+                WHERE d.[memberk] = m.[k] AND cc.[deleted] IS NULL)
         OR EXISTS (SELECT 1 FROM [Contract - needs signing] a WHERE a.[memberk] = m.[k])
         OR EXISTS (SELECT 1 FROM [Contract - nearing end] a WHERE a.[memberk] = m.[k]))
            AS [needsaction],

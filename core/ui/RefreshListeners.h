@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The arts changed (updateartall).
 class ArtListener
@@ -37,6 +38,15 @@ public:
     virtual void reload_for(const QString& eventKey) = 0;
 };
 
+// Members' belts changed: a grading result was stored or cleared. A list that shows the members'
+// grades shows their new ones.
+class GradeListener
+{
+public:
+    virtual ~GradeListener() = default;
+    virtual void updategrades(const QStringList& memberKeys) = 0;
+};
+
 class RatingListener
 {
 public:
@@ -52,6 +62,19 @@ class RepopulatingList
 public:
     virtual ~RepopulatingList() = default;
     virtual void repopulate() = 0;
+};
+
+// A main list that the day's run brings up to date a slice at a time, the windows going on
+// between slices, in place of its refill in one go. Rows are rewritten in place, so the list
+// shows each member as read before or after, never a half-filled list.
+class SlicedReload
+{
+public:
+    virtual ~SlicedReload() = default;
+    // Starts over: every row is to be read again.
+    virtual void startReload() = 0;
+    // One slice; true once the list is up to date (a refill meanwhile ends the reload).
+    virtual bool reloadSlice() = 0;
 };
 
 class MonthList
@@ -141,8 +164,10 @@ Q_DECLARE_INTERFACE(ArtListener, "org.talvora.ArtListener")
 Q_DECLARE_INTERFACE(ArtDetailListener, "org.talvora.ArtDetailListener")
 Q_DECLARE_INTERFACE(AccountListener, "org.talvora.AccountListener")
 Q_DECLARE_INTERFACE(EventListener, "org.talvora.EventListener")
+Q_DECLARE_INTERFACE(GradeListener, "org.talvora.GradeListener")
 Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
 Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
+Q_DECLARE_INTERFACE(SlicedReload, "org.talvora.SlicedReload")
 Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")

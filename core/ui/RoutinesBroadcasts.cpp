@@ -115,6 +115,13 @@ void updateratingsall(const QString& memberKey, const QString& ratingText, qint3
         [&](RatingListener& w) { w.update_my_rating(memberKey, ratingText, colour); });
 }
 
+void updategradesall(const QStringList& memberKeys)
+{
+    if (memberKeys.isEmpty())
+        return;
+    WindowFactory::broadcast<GradeListener>([&](GradeListener& w) { w.updategrades(memberKeys); });
+}
+
 void reloadeventsfor(const QString& eventKey)
 {
     WindowFactory::broadcast<EventListener>([&](EventListener& w) { w.reload_for(eventKey); });

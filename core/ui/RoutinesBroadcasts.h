@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ void reloadaccountsfor(const QString& accountKey);
 // update_my_rating(member key, rating text, colour) on every loaded RatingListener (the
 // member lists); the colour is a stored colour value (0x00BBGGRR).
 void updateratingsall(const QString& memberKey, const QString& ratingText, qint32 colour);
+// updategrades(member keys) on every loaded GradeListener (the lists that show belts), after
+// grading results were stored or cleared.
+void updategradesall(const QStringList& memberKeys);
 // reload_for(key) on every loaded EventListener (the grading event windows).
 void reloadeventsfor(const QString& eventKey);
 

@@ -2,8 +2,10 @@
 
 #include "billing/DueCharges.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKind.h"
 #include "schedule/Ratings.h"
 
 #include <QPointer>
@@ -44,7 +46,8 @@ private:
     std::unique_ptr<Financials::DueChargesApart> m_charges;
 };
 
-// The windows open when the reload starts; one closed meanwhile is passed over.
+// The windows open when the reload starts; one closed meanwhile is passed over. A list that
+// reloads in slices takes as many as it needs, the others one each.
 class ReloadJob : public DayJob
 {
 public:
@@ -56,9 +59,23 @@ public:
     bool done() const override { return m_next >= m_windows.size(); }
     void next() override
     {
-        const QPointer<QWidget> window = m_windows.value(m_next++);
-        if (window)
-            Routines::reloadwindow(window);
+        const QPointer<QWidget> window = m_windows.value(m_next);
+        auto* sliced = qobject_cast<SlicedReload*>(window.data());
+        if (!sliced || !WindowKinds::traitsOf(window).mainList) {
+            ++m_next;
+            m_started = false;
+            if (window)
+                Routines::reloadwindow(window);
+            return;
+        }
+        if (!m_started) {
+            m_started = true;
+            sliced->startReload();
+        }
+        if (sliced->reloadSlice()) {
+            ++m_next;
+            m_started = false;
+        }
     }
     QString title() const override { return QStringLiteral("Updating Windows"); }
     int step() const override { return int(m_next); }
@@ -67,6 +84,7 @@ public:
 private:
     QList<QPointer<QWidget>> m_windows;
     qsizetype m_next = 0;
+    bool m_started = false; // the window at m_next has begun its slices
 };
 
 } // namespace

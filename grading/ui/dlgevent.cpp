@@ -224,13 +224,17 @@ void dlgevent::change()
 
 void dlgevent::enablebuttons()
 {
-    Routines::allowCommand(
-        *OKButton, !m_changed ? QStringLiteral("Nothing has been changed.")
-                   : txttitle->text().trimmed().isEmpty() ? QStringLiteral("Type the Event Title.")
-                   : cmbloc->currentText().trimmed().isEmpty()
-                       ? QStringLiteral("Choose or type the Location.")
-                   : dur->TotalSeconds() <= 0 ? QStringLiteral("Give the event a Duration.")
-                                              : QString());
+    Routines::allowCommand(*OKButton, !m_changed ? QStringLiteral("Nothing has been changed.")
+                                                 : missingField());
+}
+
+QString dlgevent::missingField() const
+{
+    return txttitle->text().trimmed().isEmpty() ? QStringLiteral("Type the Event Title.")
+           : cmbloc->currentText().trimmed().isEmpty()
+               ? QStringLiteral("Choose or type the Location.")
+           : dur->TotalSeconds() <= 0 ? QStringLiteral("Give the event a Duration.")
+                                      : QString();
 }
 
 void dlgevent::setcaption()
@@ -251,20 +255,32 @@ void dlgevent::OKButton_Click()
     // A press that arrives while a save is running must not start another one.
     if (m_saving || !m_event || !OKButton->isEnabled())
         return;
-    if (!saveRecord())
-        return;
-    // Others read the event only once it is committed.
-    EventGuard::run(lcGrading(), [&] { Routines::reloadeventsfor(k); });
-    closeWithoutAsking();
-    EventGuard::run(lcGrading(), [] {
-        Routines::reloadmonths();
-        for (ScheduleWindow* schedule : WindowFactory::loaded(ScheduleKind))
-            schedule->reloadsched(true);
-    });
+    if (saveRecord())
+        closeWithoutAsking();
+}
+
+RecordFrame::CloseQuestion dlgevent::closeQuestion() const
+{
+    const QString title = txttitle->text().trimmed();
+    return {.title = QStringLiteral("Save Changes?"),
+            .text =
+                saveChangesTo(title.isEmpty() ? QStringLiteral("this grading event?")
+                                              : QLatin1Char('\'') + title + QStringLiteral("'?")),
+            .icon = Dialogs::Icon::Question};
 }
 
 bool dlgevent::saveRecord()
 {
+    if (!m_event)
+        return false;
+    if (const QString missing = missingField(); !missing.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Grading Event"),
+                        QStringLiteral("The grading event was not saved: %1 The editor stays "
+                                       "open with what you typed.")
+                            .arg(missing),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
     m_saving = true;
     try {
         k = m_event->save(fields(), checklist());
@@ -279,5 +295,12 @@ bool dlgevent::saveRecord()
                         Dialogs::Icon::Critical);
         return false;
     }
+    // Others read the event only once it is committed.
+    EventGuard::run(lcGrading(), [&] { Routines::reloadeventsfor(k); });
+    EventGuard::run(lcGrading(), [] {
+        Routines::reloadmonths();
+        for (ScheduleWindow* schedule : WindowFactory::loaded(ScheduleKind))
+            schedule->reloadsched(true);
+    });
     return true;
 }

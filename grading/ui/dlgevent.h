@@ -1,7 +1,7 @@
 // The grading event editor: the title, venue, day, start time and length of one grading, and
 // its checklist of requirements, which can take requirements dragged from another open editor.
 // OK stores it all at once and has the events, month and schedule windows read it again;
-// Cancel stores nothing.
+// Cancel or Escape stores nothing, asking first when something was typed.
 #pragma once
 
 #include "core/ui/RecordWindows.h"
@@ -24,7 +24,7 @@ class cDrag;
 class dlgevent : public QWidget, public EventDialog, public RecordFrame
 {
     Q_OBJECT
-    Q_INTERFACES(EventDialog ReusableWindow)
+    Q_INTERFACES(EventDialog ReusableWindow UnsavedWork)
 
 public:
     explicit dlgevent(QWidget* parent = nullptr);
@@ -47,11 +47,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    // Closing drops the new row and the recorded removals without asking: nothing reaches the
-    // database but through OK.
-    bool unsavedChanges() const override { return false; }
-    CloseQuestion closeQuestion() const override { return {}; }
-    // The event and its checklist in one go; a failure is said here and keeps the editor.
+    // Nothing reaches the database but through OK or the close question's Yes.
+    bool unsavedChanges() const override { return m_changed && m_event; }
+    CloseQuestion closeQuestion() const override;
+    // The event and its checklist in one go, then the windows that show it told; a failure or
+    // a field OK still wants is said here and keeps the editor.
     bool saveRecord() override;
 
 private:
@@ -60,6 +60,8 @@ private:
     void Form_Load();
     void setcaption();
     void OKButton_Click();
+    // What OK still wants ("Type the Event Title."); empty when the event can be stored.
+    QString missingField() const;
     Grading::EventFields fields() const;
 
     // The checklist: rows, their order and the value cell of each kind.

@@ -2,6 +2,8 @@
 // the venue graded for, results stepped a belt up or down with the plus and minus keys, and the
 // requirement ticks, one member at a time or for the chosen members at once.
 #include "core/DBCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "grading/EventEntries.h"
 #include "grading/GradingLog.h"
 #include "grading/ui/frmEvent.h"
@@ -38,6 +40,17 @@ bool isEntrantRow(const Grid& g, int row)
            g.text(row, kResultRowKind) == QLatin1String("Student");
 }
 
+// The lists that show belts show the stored results' new grades; the results are stored
+// whatever they do.
+void announceGrades(const Grid& g, const QList<int>& rows)
+{
+    QStringList members;
+    for (int row : rows)
+        members << g.text(row, QStringLiteral("memberk"));
+    EventGuard::runLogged(lcGrading(), QStringLiteral("showing the new belts"),
+                          [&] { Routines::updategradesall(members); });
+}
+
 } // namespace
 
 // --- Results and venues ----------------------------------------------------------------------
@@ -55,6 +68,7 @@ void frmEvent::listCellEdited(int row, int column)
             return;
         writeShowingStored([&] { Grading::setResults({{entry, belt}}); });
         setresultsort(row, belt);
+        announceGrades(members, {row});
     } else if (column == kVenueColumn) {
         const QString venue = members.text(row, QStringLiteral("venue"));
         const QVariant stored = venue.isEmpty() ? QVariant() : QVariant(venue);
@@ -153,6 +167,7 @@ void frmEvent::stepresults(int step)
         throw;
     }
     frozen.enable();
+    announceGrades(members, rows);
 }
 
 // --- Requirement ticks -------------------------------------------------------------------------

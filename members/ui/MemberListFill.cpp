@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <QStringBuilder>
+#include <QVariant>
 
 namespace ListCode {
 namespace {
@@ -83,7 +84,10 @@ public:
     {
         cRedrawSort freeze;
         if (m_how.updateMode) {
-            Members::studentUpdater().refillRemoved();
+            if (m_how.named)
+                m_removed = *m_how.named;
+            else
+                Members::studentUpdater().refillRemoved();
             mapRows();
         } else {
             freeze.storedisable(m_grid);
@@ -145,7 +149,7 @@ private:
     void mapRows()
     {
         QSet<QString> wanted;
-        for (const QString& k : Members::studentUpdater().removed())
+        for (const QString& k : removed())
             wanted.insert(k.toCaseFolded());
         if (!(m_rs.eof() && m_rs.bof())) {
             for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext())
@@ -159,6 +163,19 @@ private:
             if (wanted.contains(k) && m_grid.text(row, kIs) == u"Student")
                 m_rowIds.insert(std::move(k), m_grid.rowId(row));
         }
+    }
+
+    // The members named whose rows go unless the query returns them.
+    const QStringList& removed() const
+    {
+        return m_how.named ? m_removed : Members::studentUpdater().removed();
+    }
+    void dropRemoved(const QString& k)
+    {
+        if (m_how.named)
+            m_removed.removeAll(k);
+        else
+            Members::studentUpdater().dropRemoved(k);
     }
 
     int listedRow(const QString& k) const
@@ -190,7 +207,7 @@ private:
     int memberRow(const QString& k)
     {
         if (m_how.updateMode) {
-            Members::studentUpdater().dropRemoved(k);
+            dropRemoved(k);
             const int row = listedRow(k);
             if (row >= 0) {
                 m_grid.setFilterValue(row, 0);
@@ -336,8 +353,12 @@ private:
                 step([&] { m_grid.setValue(row, kBeltKey, m_rs.value(kBeltKey)); });
                 step([&] { m_grid.setValue(row, kGradeDate, dateOrNull(m_rs, kGradeDate)); });
                 step([&] {
-                    if (m_rs.isNull(QStringLiteral("ratingname")))
+                    // A rating that fell below the lowest goes from a row written again.
+                    if (m_rs.isNull(QStringLiteral("ratingname"))) {
+                        if (m_grid.hasValue(row, kRating))
+                            m_grid.clearValue(row, kRating);
                         return;
+                    }
                     m_grid.setValue(row, kRating, m_rs.value(QStringLiteral("ratingname")));
                     m_grid.cell(row, kRating).style().textColour =
                         colourFromNumber(m_rs.longValue(QStringLiteral("ratingfont")));
@@ -357,7 +378,7 @@ private:
     // fill wrote stays, whatever the letter case of the key the broadcast named.
     void removeRowsNotReturned()
     {
-        const QStringList left = Members::studentUpdater().removed();
+        const QStringList left = removed();
         for (const QString& k : left) {
             const int row = listedRow(k);
             if (row < 0 || m_written.contains(m_grid.rowId(row)))
@@ -385,6 +406,7 @@ private:
     bool m_skipFailures = false;
     QHash<QString, int> m_rowIds; // case-folded member key -> row id
     QSet<int> m_written;          // row ids of the rows this fill wrote
+    QStringList m_removed;        // with named members: those not found yet
 };
 
 } // namespace
@@ -422,6 +444,41 @@ std::unique_ptr<Db::Recordset> openBroadcastMembers(Db::Connection& conn, const 
     if (location.isEmpty())
         return conn.openRecordset(sql);
     return conn.openRecordset(sql + QStringLiteral(" and Dojang=?"), {location});
+}
+
+std::unique_ptr<Db::Recordset> openMembers(Db::Connection& conn, const QStringList& keys,
+                                           const QString& location)
+{
+    QStringList marks;
+    QVariantList params;
+    for (const QString& k : keys) {
+        marks << QStringLiteral("?");
+        params << k;
+    }
+    QString sql = QStringLiteral("select * from app_memberlist where k in (%1)")
+                      .arg(marks.isEmpty() ? QStringLiteral("null") : marks.join(QLatin1Char(',')));
+    if (!location.isEmpty()) {
+        sql += QStringLiteral(" and Dojang=?");
+        params << location;
+    }
+    return conn.openRecordset(sql, params);
+}
+
+QStringList memberKeysAfter(Db::Connection& conn, const QString& location, const QString& after,
+                            int count)
+{
+    QVariantList params{after};
+    QString sql = QStringLiteral("SELECT k FROM Members WHERE k > ?");
+    if (!location.isEmpty()) {
+        sql += QStringLiteral(" AND dojang = ?");
+        params << location;
+    }
+    params << count;
+    const auto keys = conn.openNative(sql + QStringLiteral(" ORDER BY k LIMIT ?"), params);
+    QStringList found;
+    for (; !keys->eof(); keys->moveNext())
+        found << keys->value(0).toString();
+    return found;
 }
 
 } // namespace ListCode

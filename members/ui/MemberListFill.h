@@ -5,6 +5,7 @@
 #include "platform/db/Currency.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class Grid;
@@ -36,6 +37,9 @@ struct MemberListFill
     // Off: the list is cleared and filled. On: only the members of the latest broadcast are
     // rewritten, added or, when the query no longer returns them, removed.
     bool updateMode = false;
+    // Update mode: the members whose rows go when the query does not return them, in place of
+    // the latest broadcast's (which then stays as it is).
+    const QStringList* named = nullptr;
 };
 
 // Turns the rows of the member list query into member rows and updates the totals (which the
@@ -53,5 +57,12 @@ Db::Currency owedOnRow(const Grid& grid, int row);
 std::unique_ptr<Db::Recordset> openMemberList(Db::Connection& conn, const QString& location);
 // The same for the members of the latest broadcast, narrowed to a location unless it is empty.
 std::unique_ptr<Db::Recordset> openBroadcastMembers(Db::Connection& conn, const QString& location);
+// The same for the members with these keys.
+std::unique_ptr<Db::Recordset> openMembers(Db::Connection& conn, const QStringList& keys,
+                                           const QString& location);
+// The keys of the location's members (everybody's for an empty location) that sort after
+// `after`, in key order, at most `count` of them: a list read a part at a time.
+QStringList memberKeysAfter(Db::Connection& conn, const QString& location, const QString& after,
+                            int count);
 
 } // namespace ListCode

@@ -259,22 +259,44 @@ ListCode::MemberListFill frmStudents::fillOptions(bool updateMode) const
 
 void frmStudents::fillList(bool updateMode)
 {
+    const QString location = m_searchMode ? QString() : selecteddojang();
+    // A whole refill is as up to date as a reload would make it.
+    if (!updateMode)
+        m_reload.reset();
+    const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
+                                    : ListCode::openMemberList(DBCalls::gConn(), location);
+    fillFrom(*members, updateMode);
+}
+
+void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStringList* named)
+{
     lastparent = QStringLiteral("-");
     cRedrawSort freeze;
     freeze.storedisable(grid());
     int currentRow = -1;
     m_expanded.recordListState(grid(), currentRow, kKey);
+    // Named members: only their rows are written, so only theirs are expanded again.
+    if (named) {
+        QSet<QString> rewritten;
+        for (const QString& k : *named)
+            rewritten.insert(k.toCaseFolded());
+        ExpandedList all = m_expanded;
+        m_expanded.clear();
+        for (int i = 0; i < all.count(); ++i) {
+            if (rewritten.contains(all.key(i).toCaseFolded()))
+                m_expanded.add(all.key(i));
+        }
+    }
     // A refresh changes only some rows and leaves the selection alone.
     cSelections selected;
     if (!updateMode)
         selected.record(grid(), kKey);
 
-    const QString location = m_searchMode ? QString() : selecteddojang();
-    const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
-                                    : ListCode::openMemberList(DBCalls::gConn(), location);
-    ListCode::memberlist_fill(grid(), *members, fillOptions(updateMode), m_totals);
+    ListCode::MemberListFill how = fillOptions(updateMode);
+    how.named = named;
+    ListCode::memberlist_fill(grid(), members, how, m_totals);
     if (m_recommend->isChecked())
-        promotionPass();
+        promotionPass(named);
     applyfilter();
 
     m_expanded.resetListState(grid(), currentRow, kKey);
@@ -284,6 +306,50 @@ void frmStudents::fillList(bool updateMode)
     }
     freeze.enable();
     showcounts();
+}
+
+void frmStudents::startReload()
+{
+    m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang()};
+}
+
+bool frmStudents::reloadSlice()
+{
+    if (!m_reload)
+        return true;
+    Reload& reload = *m_reload;
+    Db::Connection& conn = DBCalls::gConn();
+    if (!reload.keysRead) {
+        const QStringList keys =
+            ListCode::memberKeysAfter(conn, reload.location, reload.after, kReloadSlice);
+        if (!keys.isEmpty()) {
+            reload.after = keys.last();
+            for (const QString& k : keys)
+                reload.seen.insert(k.toCaseFolded());
+            // A member gone or moved since the keys were read goes too.
+            fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
+            return false;
+        }
+        reload.keysRead = true;
+        const Grid& g = grid();
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            const int row = g.topRow(i);
+            const QString k = g.text(row, kKey);
+            if (g.text(row, QStringLiteral("is")) == u"Student" &&
+                !reload.seen.contains(k.toCaseFolded()))
+                reload.unseen << k;
+        }
+    }
+    if (!reload.unseen.isEmpty()) {
+        const QStringList keys = reload.unseen.mid(0, kReloadSlice);
+        reload.unseen.remove(0, keys.size());
+        const bool more = !reload.unseen.isEmpty();
+        fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
+        if (more && m_reload)
+            return false;
+    }
+    m_reload.reset();
+    return true;
 }
 
 void frmStudents::fitToContents()
@@ -309,7 +375,7 @@ void frmStudents::updateMembers()
     fillList(true);
 }
 
-void frmStudents::promotionPass()
+void frmStudents::promotionPass(const QStringList* members)
 {
     const std::shared_ptr<PromotionCheck> check = PromotionCheck::shared();
     if (!check)
@@ -319,10 +385,17 @@ void frmStudents::promotionPass()
     const int thisYear = Clock::today().year();
     const QIcon promote = IconTheme::icon(QStringLiteral("promoteicon"));
     Grid& g = grid();
+    QSet<QString> named;
+    if (members) {
+        for (const QString& k : *members)
+            named.insert(k.toCaseFolded());
+    }
     // Every member's answer is recorded, or none is.
     Db::Transaction tx(DBCalls::gConn());
     for (int i = 0; i < g.topRowCount(); ++i) {
         const int row = g.topRow(i);
+        if (members && !named.contains(g.text(row, kKey).toCaseFolded()))
+            continue;
         const int age = thisYear - birthYear(g.value(row, QStringLiteral("DOB")));
         const bool due =
             check->checkperson(g.text(row, kKey), art, g.text(row, QStringLiteral("beltk")),

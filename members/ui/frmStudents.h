@@ -12,7 +12,10 @@
 #include "members/ui/MemberListFill.h"
 #include "platform/popupmenu/PopupMenu.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class GridView;
 class QAction;
@@ -20,22 +23,28 @@ class QComboBox;
 class QLabel;
 class QMimeData;
 class cformdefault;
+namespace Db {
+class Recordset;
+} // namespace Db
 
 class frmStudents : public MainListFrame,
                     public MemberListWindow,
                     public LocationComboList,
                     public RepopulatingList,
+                    public SlicedReload,
                     public MemberListener,
                     public ArtListener,
                     public ArtDetailListener,
                     public RatingListener,
+                    public GradeListener,
                     public ReportParameterSource,
                     public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList RestorableMemberList LocationFilter PresetList MainList
-                     LocationComboList RepopulatingList MemberListener ArtListener ArtDetailListener
-                         RatingListener ReportParameterSource ExpandingList)
+    Q_INTERFACES(
+        RestorableList RestorableMemberList LocationFilter PresetList MainList LocationComboList
+            RepopulatingList SlicedReload MemberListener ArtListener ArtDetailListener
+                RatingListener GradeListener ReportParameterSource ExpandingList)
 
 public:
     explicit frmStudents(QWidget* parent = nullptr);
@@ -58,6 +67,12 @@ public:
     void repopulate() override;
     // The rows of the members of the broadcast being sent: rewritten, added, or gone.
     void updateMembers() override;
+    // The day's reload: the listed members read again kReloadSlice at a time in key order, their
+    // rows rewritten in place, then the rows of members no longer listed read once more and
+    // gone. Totals, selection, expanded rows and scrolling stay right after every slice.
+    void startReload() override;
+    bool reloadSlice() override;
+    static constexpr int kReloadSlice = 250;
     // Inactive members hidden exactly when "Show Inactive Students" is off.
     void ShowHide() override;
     void refresh_sb();
@@ -85,6 +100,8 @@ public:
     // The member's row, if listed, shows the rating in its colour.
     void update_my_rating(const QString& memberKey, const QString& ratingText,
                           qint32 colour) override;
+    // The rows of the members whose belts changed, read again.
+    void updategrades(const QStringList& memberKeys) override;
     // "Student": the selected members; "Art" and "Venue": the chosen art and location.
     QString makesqlparam(const QString& name, const QString& field) const override;
 
@@ -121,10 +138,14 @@ private:
     ListCode::MemberListFill fillOptions(bool updateMode) const;
     // The whole list, or in update mode the rows of the broadcast's members.
     void fillList(bool updateMode);
+    // The rows of the members read: the whole list, or in update mode their rows rewritten (and
+    // those of the named members not read gone; without names, the broadcast's).
+    void fillFrom(Db::Recordset& members, bool updateMode, const QStringList* named = nullptr);
     // Columns without a stored width fit their header and values; a window opening without a
     // stored size grows to show them.
     void fitToContents();
-    void promotionPass();
+    // Every row's promotion picture, or only those of the members named.
+    void promotionPass(const QStringList* members = nullptr);
     void applyfilter();
     void markmatches();
     void showcounts();
@@ -140,4 +161,14 @@ private:
     bool m_searchMode = false;
     bool m_fitWindow = false; // opened without a stored size: the first fill sizes the window
     ListCode::MemberListTotals m_totals;
+
+    struct Reload
+    {
+        QString location{};   // as the list was filled: empty for everybody
+        QString after{};      // the last key read
+        QSet<QString> seen{}; // case-folded keys read
+        QStringList unseen{}; // rows of members not read, to read once more
+        bool keysRead = false;
+    };
+    std::optional<Reload> m_reload; // while the day's reload goes on
 };

@@ -22,6 +22,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridStyle.h"
@@ -198,6 +200,12 @@ void frmStudents::update_my_rating(const QString& memberKey, const QString& rati
             ListCode::colourFromNumber(colour);
         return;
     }
+}
+
+void frmStudents::updategrades(const QStringList& memberKeys)
+{
+    const QString location = m_searchMode ? QString() : selecteddojang();
+    fillFrom(*ListCode::openMembers(DBCalls::gConn(), memberKeys, location), true, &memberKeys);
 }
 
 QString frmStudents::makesqlparam(const QString& name, const QString& field) const

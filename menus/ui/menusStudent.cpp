@@ -1,6 +1,8 @@
 #include "menus/ui/menusStudent.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -9,12 +11,14 @@
 #include "menus/ui/menusItems.h"
 #include "menus/ui/menusNewStudent.h"
 #include "menus/ui/menusRows.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/popupmenu/PopupMenu.h"
 
+#include <QStringList>
 #include <QWidget>
 
 namespace menus {
@@ -163,6 +167,15 @@ void cancelPromotion(Grid& grid)
         throw;
     }
     redraw.enable();
+    // The lists that show belts show the grades the members hold without the results.
+    QStringList members;
+    for (int i = 0; i < grid.selectedCount(); ++i) {
+        const int row = grid.selectedRow(i);
+        if (grid.text(row, QStringLiteral("is")) == QLatin1String("Student"))
+            members << grid.text(row, QStringLiteral("memberk"));
+    }
+    EventGuard::runLogged(lcUi(), QStringLiteral("showing the belts without the results"),
+                          [&] { Routines::updategradesall(members); });
 }
 
 } // namespace menus

@@ -28,7 +28,7 @@ void enableStudentItems(PopupMenu& menu, int selectedRows);
 void doStudentMenu(int index, PopupMenu& pop, Grid* grid, const QString& art, const QString& venue);
 
 // Clears the result of every selected grading row ("Student" rows of the grading events
-// window) in the database and in the list.
+// window) in the database and in the list; the lists that show belts are told.
 void cancelPromotion(Grid& grid);
 
 } // namespace menus

@@ -5,7 +5,6 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeCellLooks.h"
 #include "lists/ui/ListCodeDropDowns.h"
-#include "members/ui/StudentUpdater.h"
 #include "platform/base/LogCategories.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -102,10 +101,7 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
     expanded.recordListState(grid, currentRow, kKey);
     const bool any = !sources.members.members.empty();
     std::optional<GridRedrawOff> redraw;
-    cStudentUpdater& updater = Members::studentUpdater();
-    if (updateMode) {
-        updater.refillRemoved();
-    } else {
+    if (!updateMode) {
         total = Db::Currency();
         studentcount = 0;
         window.reinitstudents(any ? 1 : 0);
@@ -131,15 +127,11 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
         int row = -1;
         if (updateMode && rowOfKey.contains(key)) {
             row = rowOfKey.value(key);
-            updater.dropRemoved(key);
             grid.setFilterValue(row, 0);
             if (grid.value(row, kCount).toInt() > 0)
                 --studentcount;
             clearRow(grid, row, window);
         } else {
-            // A member the fill writes stays, found or new.
-            if (updateMode)
-                updater.dropRemoved(key);
             row = grid.addRow(member.number.isNull() ? QString() : member.number.toString());
             grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
             grid.setValue(row, kKey, key);
@@ -225,8 +217,14 @@ bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db
     Db::Currency now;
     const bool whole = monthlist_fill(grid, {members, money}, window, now, expanded,
                                       hideWithoutTicks, studentcount, true);
-    // Members who left the art or the location leave the month.
-    for (const QString& key : Members::studentUpdater().removed()) {
+    // Members who left the art or the location leave the month; a member the fill wrote stays,
+    // whatever the letter case of the key named.
+    QSet<QString> written;
+    for (const Attendance::MonthMember& member : members.members)
+        written.insert(member.key.toCaseFolded());
+    for (const QString& key : keys) {
+        if (written.contains(key.toCaseFolded()))
+            continue;
         for (int i = grid.topRowCount() - 1; i >= 0; --i) {
             const int row = grid.topRow(i);
             if (key.isEmpty() || grid.text(row, kKey).compare(key, Qt::CaseInsensitive) != 0)

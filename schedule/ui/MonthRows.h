@@ -28,17 +28,17 @@ struct MonthRowSources
 
 // Full mode rebuilds the columns and every row, from a total and studentcount of 0. Update mode
 // rewrites the rows of the members the matrix returns (a new member gets a row), clearing their
-// ticks, money and alert first, and adjusts the total and studentcount; the members met are
-// dropped from the broadcast's removed list. Rows of filter value 1 (no tick) hide when
-// hideWithoutTicks is set. False when the members or their money were read only in part.
+// ticks, money and alert first, and adjusts the total and studentcount. Rows of filter value 1
+// (no tick) hide when hideWithoutTicks is set. False when the members or their money were read only
+// in part.
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
                     int& studentcount, bool updateMode);
 
-// The member-change broadcast's members refreshed on the month's grid: the rows of those the
-// matrix returns rewritten or added, those of members who left the art or the location removed;
-// the total trades what their rows showed for what they show now, and studentcount follows.
-// False when the members or their money were read only in part.
+// The members named (a member-change broadcast's, or the member just ticked) refreshed on the
+// month's grid: the rows of those the matrix returns rewritten or added, those of members who left
+// the art or the location removed; the total trades what their rows showed for what they show now,
+// and studentcount follows. False when the members or their money were read only in part.
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
                        ExpandedList& expanded, bool hideWithoutTicks, int& studentcount);
 

@@ -501,11 +501,24 @@ bool dlgClassName::saveClassTime(SchedItem& saved)
 
 void dlgClassName::OKButton_Click()
 {
+    if (saveRecord())
+        closeWithoutAsking(true);
+}
+
+RecordFrame::CloseQuestion dlgClassName::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = saveChangesTo(QStringLiteral("this class time?")),
+            .icon = Dialogs::Icon::Question};
+}
+
+bool dlgClassName::saveRecord()
+{
     SchedItem saved;
     if (!saveClassTime(saved))
-        return;
+        return false;
+    m_changed = false;
     QPointer<QWidget> owner = m_srcform;
-    close();
     if (owner && owner->isVisible()) {
         if (auto* schedule = qobject_cast<ScheduleWindow*>(owner.data())) {
             schedule->add_display(saved.dojang, saved.dname, QStringLiteral("dojang"));
@@ -513,4 +526,5 @@ void dlgClassName::OKButton_Click()
         }
     }
     Routines::reloadmonths();
+    return true;
 }

@@ -33,7 +33,7 @@ class Spanbar;
 class dlgClassName : public QWidget, public ClassTimeEditor, public RecordFrame
 {
     Q_OBJECT
-    Q_INTERFACES(ClassTimeFields ClassTimeEditor ScheduleItemEditor ReusableWindow)
+    Q_INTERFACES(ClassTimeFields ClassTimeEditor ScheduleItemEditor ReusableWindow UnsavedWork)
 
 public:
     explicit dlgClassName(QWidget* parent = nullptr);
@@ -94,14 +94,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    // Closing drops the edits: a class time is written by OK alone.
-    bool unsavedChanges() const override { return false; }
-    CloseQuestion closeQuestion() const override { return {}; }
-    bool saveRecord() override
-    {
-        SchedItem saved;
-        return saveClassTime(saved);
-    }
+    // Cancel, Escape or the close box after a change asks first; nothing is written but by OK
+    // or the question's Yes.
+    bool unsavedChanges() const override { return m_changed; }
+    CloseQuestion closeQuestion() const override;
+    // The class time stored, then the schedule and month windows told.
+    bool saveRecord() override;
 
 private:
     void buildControls();

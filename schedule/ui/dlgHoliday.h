@@ -24,7 +24,7 @@ class RowEditor;
 class dlgHoliday : public QWidget, public HolidayEditor, public RecordFrame
 {
     Q_OBJECT
-    Q_INTERFACES(HolidayEditor ScheduleItemEditor ReusableWindow)
+    Q_INTERFACES(HolidayEditor ScheduleItemEditor ReusableWindow UnsavedWork)
 
 public:
     explicit dlgHoliday(QWidget* parent = nullptr);

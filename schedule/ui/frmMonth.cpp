@@ -452,6 +452,18 @@ void frmMonth::updateMembers()
     }
     if (keys.isEmpty())
         return;
+    refreshMembers(keys);
+}
+
+void frmMonth::updategrades(const QStringList& memberKeys)
+{
+    if (selecteddojang().isEmpty() || m_storedClass.isEmpty() || m_storedArt.isEmpty())
+        return;
+    refreshMembers(memberKeys);
+}
+
+void frmMonth::refreshMembers(const QStringList& keys)
+{
     GridRedrawOff redraw(grid());
     if (!ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
                                      inactiveButton()->isChecked(), studentcount))
@@ -518,13 +530,18 @@ void frmMonth::listCellEdited(int row, int column)
     if (row < 0 || column < fixedcols || grid().headerView(column).look.tag.isEmpty() ||
         grid().text(row, QStringLiteral("is")) != QLatin1String("Student"))
         return;
+    const QString member = grid().text(row, kMonthRowKey);
     if (grid().cell(row, column).check() == Qt::Checked)
         m_marks.tick(row, column);
     else
         m_marks.untick(row, column);
+    // The row shows at once what the tick charged or took back; the other windows hear of it
+    // with the broadcast. The tick is stored whatever the reading again does.
+    EventGuard::runLogged(lcUi(), QStringLiteral("showing the ticked member again"),
+                          [&] { refreshMembers({member}); });
     showMonthCounts();
     updatelessoncount(column);
-    Members::studentUpdater().add(grid().text(row, kMonthRowKey), false, false, selectedart());
+    Members::studentUpdater().add(member, false, false, selectedart());
 }
 
 void frmMonth::removeselected()

@@ -29,13 +29,14 @@ class frmMonth : public MainListFrame,
                  public ArtListener,
                  public ClassRunning,
                  public MemberListener,
+                 public GradeListener,
                  public ReportParameterSource,
                  public ExpandingList
 {
     Q_OBJECT
     Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
                      LocationComboList MonthList ArtListener ClassRunning MemberListener
-                         ReportParameterSource AttendanceMatrixSource ExpandingList)
+                         GradeListener ReportParameterSource AttendanceMatrixSource ExpandingList)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -66,6 +67,8 @@ public:
     // The rows of the members of the broadcast being sent: rewritten, added, or gone when they
     // left the art and location; the month's counts and payments follow.
     void updateMembers() override;
+    // The rows of the members whose belts changed, read again.
+    void updategrades(const QStringList& memberKeys) override;
     // The condition for a report parameter from the window's selection: "Student", "Venue",
     // "Art", "Class", "Classtime", "Selected_Year", "Selected_Month", "Selected_Day"; "(True)"
     // for any other.
@@ -154,6 +157,8 @@ private:
     void loadClassTimes();
     // Panels 1 and 3, with what could not be read said after them.
     void showMonthCounts();
+    // The rows of these members read again, with the month's counts and payments.
+    void refreshMembers(const QStringList& keys);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MonthPicker* m_picker = nullptr;

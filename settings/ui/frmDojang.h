@@ -27,7 +27,7 @@ class frmDojang : public QDialog,
                   public RecordFrame
 {
     Q_OBJECT
-    Q_INTERFACES(DojangWindow ReportParameterSource)
+    Q_INTERFACES(DojangWindow ReportParameterSource UnsavedWork)
 
 public:
     explicit frmDojang(QWidget* parent = nullptr);

@@ -6,7 +6,9 @@
 
 #include "core/DBCalls.h"
 #include "core/Log.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/frmProgress.h"
+#include "devices/ui/DayJobs.h"
 #include "devices/ui/frmback.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <future>
 #include <thread>
 
@@ -398,6 +401,74 @@ TEST_F(DayChangeTest, AJobWaitingOnWorkApartGetsNoSliceUntilItWakesAndShowsItsPr
     EXPECT_EQ(slices, 1);
     EXPECT_EQ(journal, QStringList({"charges", "reload"}));
     EXPECT_EQ(day.progress(), nullptr);
+}
+
+// A member list that reloads in slices, and one that refills in one go: each writes what it did
+// into the journal, the first with the events the loop ran since its last slice.
+class SlicedListStandIn : public QWidget,
+                          public KindStandIn<MemberListWindow>,
+                          public RepopulatingList,
+                          public SlicedReload
+{
+    Q_OBJECT
+    Q_INTERFACES(RepopulatingList SlicedReload)
+public:
+    SlicedListStandIn(QStringList& journal, int slices) : m_journal(journal), m_slices(slices)
+    {
+        WindowKinds::mark(this, MemberListKind);
+    }
+    void repopulate() override { m_journal << "refill"; }
+    void startReload() override
+    {
+        m_journal << "start";
+        m_left = m_slices;
+    }
+    bool reloadSlice() override
+    {
+        m_journal << QStringLiteral("slice (%1 between)").arg(m_between);
+        m_between = 0;
+        QTimer::singleShot(0, this, [this] { ++m_between; });
+        return --m_left <= 0;
+    }
+
+private:
+    QStringList& m_journal;
+    int m_slices;
+    int m_left = 0;
+    int m_between = 0;
+};
+
+class PlainListStandIn : public QWidget,
+                         public KindStandIn<MemberListWindow>,
+                         public RepopulatingList
+{
+    Q_OBJECT
+    Q_INTERFACES(RepopulatingList)
+public:
+    explicit PlainListStandIn(QStringList& journal) : m_journal(journal)
+    {
+        WindowKinds::mark(this, MemberListKind);
+    }
+    void repopulate() override { m_journal << "plain refill"; }
+
+private:
+    QStringList& m_journal;
+};
+
+TEST_F(DayChangeTest, TheWindowsReloadOneAfterAnotherASlicedListASliceAtATime)
+{
+    SlicedListStandIn sliced(journal, 3);
+    PlainListStandIn plain(journal);
+    DayChange::Jobs jobs = recordingJobs();
+    jobs.reloadAll = DayJobs::standard().reloadAll;
+    DayChange day(jobs);
+    DBCalls::settings().gLastRatings = today() - 1;
+    DBCalls::settings().gLastSchedPay = today();
+    tickThrough(day);
+    // The two lists come in the order they were loaded, which neither of these has.
+    EXPECT_EQ(journal.removeAll(QStringLiteral("plain refill")), 1);
+    EXPECT_EQ(journal, QStringList({"ratings", "start", "slice (0 between)", "slice (1 between)",
+                                    "slice (1 between)"}));
 }
 
 // A main window, so that the closing check lets the program go on.

@@ -2,6 +2,7 @@
 // stepped with plus and minus, requirement ticks stored once per entrant and item, and the
 // gestures around them: the member menu, column widths, header sorting and the answers the
 // window gives a report's parameters.
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/ui/frmEvent.h"
@@ -9,6 +10,7 @@
 #include "lists/ui/BalloonTip.h"
 #include "lists/ui/CTooltipclass.h"
 #include "lists/ui/cToolTip.h"
+#include "menus/ui/menusStudent.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -21,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -34,6 +37,28 @@ public:
     {
         opened << member + QLatin1Char('|') + art;
     }
+};
+
+// A list that shows belts: what each grade broadcast named, with the results stored by then.
+class BeltListStandIn : public QWidget, public GradeListener
+{
+    Q_OBJECT
+    Q_INTERFACES(GradeListener)
+public:
+    explicit BeltListStandIn(std::function<QString(const QString&)> stored)
+        : m_stored(std::move(stored))
+    {}
+    void updategrades(const QStringList& memberKeys) override
+    {
+        QStringList told;
+        for (const QString& member : memberKeys)
+            told << member + QLatin1Char('=') + m_stored(member);
+        heard << told.join(QLatin1Char(' '));
+    }
+    QStringList heard;
+
+private:
+    std::function<QString(const QString&)> m_stored;
 };
 
 } // namespace
@@ -371,3 +396,24 @@ TEST_F(EntrantResultsTest, DoubleClickOpensTheMemberInTheWindowsArt)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, onCara);
     EXPECT_EQ(ResultsMemberWindow::opened, QStringList({"HQ.cara|HQ.karate"}));
 }
+
+// A result chosen, stepped or cancelled is told to the lists that show belts once it is stored,
+// naming the members whose grade it changes.
+TEST_F(EntrantResultsTest, StoredResultsAreToldToTheListsThatShowBelts)
+{
+    frmEvent* w = window();
+    Grid& g = w->listView()->grid();
+    BeltListStandIn list([&](const QString& member) { return result(member.toLatin1()); });
+
+    const int ann = rowOf(g, "HQ.ann");
+    g.setValue(ann, "result", QStringLiteral("HQ.blue"));
+    emit g.cellEdited(ann, 5);
+    selectMembers(g, {"HQ.ann", "HQ.cara"});
+    QTest::keyClick(w->listView(), Qt::Key_Plus);
+    selectMembers(g, {"HQ.cara"});
+    menus::cancelPromotion(g);
+    EXPECT_EQ(list.heard,
+              QStringList({"HQ.ann=HQ.blue", "HQ.ann=HQ.black HQ.cara=HQ.black", "HQ.cara=-"}));
+}
+
+#include "EntrantResultsTest.moc"

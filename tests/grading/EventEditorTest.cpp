@@ -2,6 +2,7 @@
 // through removals and moves, Cancel storing nothing, the OK rule, requirements dragged in from
 // another editor, a failed save that stores nothing, fee requirements, and the schedule window
 // showing what OK stored.
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -296,6 +298,7 @@ TEST_F(EventEditorTest, CancelStoresNothingAndOkDeletesTheRemovedRows)
     child<QLineEdit>(w, "txttitle")->setText("Autumn grading");
     select(w, {0, 2});
     click(w, "cmdminus");
+    dialogs().answer(Dialogs::No);
     click(w, "CancelButton");
     EXPECT_EQ(everything(), before);
 
@@ -306,6 +309,86 @@ TEST_F(EventEditorTest, CancelStoresNothingAndOkDeletesTheRemovedRows)
     click(w, "OKButton");
     EXPECT_EQ(stored(key), QStringList({"Forms|cbox||1|Null"}));
     EXPECT_EQ(rows("SELECT count(*) FROM [grading requirements]"), QStringList({"1"}));
+}
+
+// Escape (the Cancel key) or Cancel after typing asks before the editor goes: No drops what was
+// typed, Cancel keeps the editor as it was, Yes stores it as OK does. Without typing nothing is
+// asked.
+TEST_F(EventEditorTest, ClosingAfterTypingAsksToSave)
+{
+    const struct
+    {
+        const char* how;
+        Dialogs::Button answer;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {"escape", Dialogs::No, true, "Spring grading"},
+        {"escape", Dialogs::Cancel, false, "Spring grading"},
+        {"escape", Dialogs::Yes, true, "Autumn grading"},
+        {"cancel", Dialogs::No, true, "Spring grading"},
+        {"cancel", Dialogs::Cancel, false, "Spring grading"},
+    };
+    const QString key = eventWith({"Kata"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(int(c.answer)));
+        db().execNative("UPDATE [grading calendar] SET Description = 'Spring grading'");
+        dialogs().clear();
+        dlgevent* w = open(key);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        child<QLineEdit>(w, "txttitle")->setText("Autumn grading");
+        dialogs().answer(c.answer);
+        if (std::string(c.how) == "escape") {
+            // The key presses Cancel as a click that ends a moment later.
+            QSignalSpy pressed(button(w, "CancelButton"), &QPushButton::clicked);
+            QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            ASSERT_TRUE(pressed.wait());
+        } else {
+            click(w, "CancelButton");
+        }
+        EXPECT_TRUE(dialogs().wasAsked("Save changes to 'Autumn grading'?"));
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        EXPECT_EQ(rows("SELECT Description FROM [grading calendar]"),
+                  QStringList({QString::fromLatin1(c.stored)}));
+        if (!c.closes) {
+            EXPECT_EQ(child<QLineEdit>(w, "txttitle")->text(), "Autumn grading");
+            dialogs().answer(Dialogs::No);
+            w->close();
+        }
+    }
+
+    dialogs().clear();
+    dlgevent* untouched = open(key);
+    untouched->show();
+    click(untouched, "CancelButton");
+    EXPECT_FALSE(untouched->isVisible());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+
+    // Yes on an event OK would refuse says what is missing and keeps the editor.
+    dialogs().clear();
+    dlgevent* fresh = open({});
+    fresh->show();
+    fill(fresh, "", "Main hall");
+    dialogs().answer(Dialogs::Yes);
+    fresh->close();
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_TRUE(dialogs().wasAsked("Type the Event Title."));
+    EXPECT_EQ(rows("SELECT count(*) FROM [grading calendar]"), QStringList({"1"}));
+    dialogs().answer(Dialogs::No);
+    fresh->close();
+    EXPECT_FALSE(fresh->isVisible());
+
+    // Leaving the program asks too, before anything closes.
+    dialogs().clear();
+    dlgevent* leaving = open(key);
+    child<QLineEdit>(leaving, "txttitle")->setText("Autumn grading");
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    EXPECT_TRUE(dialogs().wasAsked("Save changes to 'Autumn grading'?"));
+    dialogs().answer(Dialogs::No);
+    leaving->close();
 }
 
 TEST_F(EventEditorTest, OkNeedsATitleAVenueAndALength)
@@ -329,6 +412,7 @@ TEST_F(EventEditorTest, OkNeedsATitleAVenueAndALength)
         dlgevent* w = open({});
         fill(w, QString::fromLatin1(c.title), QString::fromLatin1(c.venue), c.minutes);
         EXPECT_EQ(button(w, "OKButton")->isEnabled(), c.ok);
+        dialogs().answer(Dialogs::No);
         w->close();
     }
 

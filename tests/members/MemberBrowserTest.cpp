@@ -1247,4 +1247,137 @@ TEST_F(MemberBrowserTest, AClickOnTheStatusBarShowsTheMenuBarAsAPopup)
     EXPECT_TRUE(menus.contains(QStringLiteral("&Student"))) << menus.join(',').toStdString();
 }
 
+// --- The day's reload ------------------------------------------------------------------------
+
+namespace {
+
+// Every row the list shows, as its member, grade, name, money and rating columns display them.
+QStringList displayedRows(const frmStudents& w)
+{
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* model = w.tlstMonth()->model();
+    const GridLevel& level = w.grid().topLevel();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const char* key :
+             {"membernumber", "Grd", "firstname", "lastname", "orders", "balance", "rating"})
+            cells << model->index(r, level.columnIndex(QLatin1String(key))).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// The day's reload of a list longer than a slice: money, ratings, belts, members gone, moved
+// and new show as a browser opened afresh shows them; the selection and the totals follow, and
+// a broadcast between slices is kept.
+TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
+{
+    db().execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
+                    "('HQ', 'HQ.gold', 'HQ.karate', 'Gold', 10, 255), "
+                    "('HQ', 'HQ.lead', 'HQ.karate', 'Lead', 1, 0)");
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    const QString cy = member(QStringLiteral("Cy"), QStringLiteral("Ono"));
+    const QString dev = member(QStringLiteral("Dev"), QStringLiteral("Roy"));
+    const QString sam =
+        member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
+    for (int i = 0; i < frmStudents::kReloadSlice + 20; ++i)
+        member(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Many"));
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    grade(cy, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    db().execNative("INSERT INTO [student art] (memberk, artk, ratingk) VALUES "
+                    "(?, 'HQ.karate', 'HQ.gold'), (?, 'HQ.karate', 'HQ.lead')",
+                    {anna, cy});
+    owes(anna, "20.00");
+    // An expanded member's orders, as the billing layer lists them: one row a listing.
+    QStringList listings;
+    OrderRows::install({[](Grid& grid, GridLevel& level, bool, const cformdefault*) {
+                            if (&level != &grid.topLevel())
+                                level.setColumnCount(1);
+                        },
+                        [](Grid&, GridLevel&, int, int, bool, Db::Recordset&, const QString&) {}});
+    OrderRows::installFillNode(
+        [&](Grid& grid, int row, bool, int, int, const QString&, const QString&) {
+            listings << grid.text(row, QStringLiteral("firstname"));
+            grid.addChildRow(row, QStringLiteral("Uniform"));
+            grid.setChildState(row, Grid::NoChildrenToLoad);
+        });
+    frmStudents* w = browser();
+    selectRows(*w, {QStringLiteral("Dev")});
+    w->expandchild(rowOf(*w, QStringLiteral("Anna")));
+    ASSERT_EQ(listings, QStringList({"Anna"}));
+
+    // What the day's jobs and the office changed meanwhile.
+    owes(anna, "5.00");
+    owes(ben, "12.00");
+    grade(cy, QStringLiteral("HQ.karate"), QStringLiteral("HQ.yellow"), 2);
+    db().execNative("UPDATE [student art] SET ratingk = 'HQ.lead' WHERE memberk = ?", {anna});
+    db().execNative("UPDATE [student art] SET ratingk = NULL WHERE memberk = ?", {cy});
+    db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {ben});
+    db().execNative("UPDATE Members SET dojang = 'HQ.loc' WHERE k = ?", {sam});
+    db().execNative("DELETE FROM Members WHERE k = ?", {dev});
+    const QString eve = member(QStringLiteral("Eve"), QStringLiteral("Lane"));
+
+    w->startReload();
+    int slices = 1;
+    ASSERT_FALSE(w->reloadSlice());
+    // A member the office adds between two slices is broadcast, and stays.
+    const QString zoe = member(QStringLiteral("Zoe"), QStringLiteral("Ward"));
+    broadcast(zoe);
+    while (!w->reloadSlice() && slices < 100)
+        ++slices;
+    EXPECT_GE(slices, 2);
+
+    frmStudents* fresh = browser();
+    EXPECT_EQ(displayedRows(*w), displayedRows(*fresh));
+    EXPECT_TRUE(listed(*w).contains(QStringLiteral("Zoe")));
+    EXPECT_TRUE(listed(*w).contains(QStringLiteral("Eve")));
+    EXPECT_FALSE(listed(*w).contains(QStringLiteral("Ben")));
+    EXPECT_EQ(w->sbPanel(1)->text(), fresh->sbPanel(1)->text());
+    EXPECT_EQ(w->sbPanel(2)->text(), QStringLiteral("$25.00 owing"));
+    EXPECT_EQ(w->grid().selectedCount(), 0) << "the selected member is gone";
+    EXPECT_TRUE(w->grid().isExpanded(rowOf(*w, QStringLiteral("Anna"))));
+    EXPECT_EQ(listings, QStringList({"Anna", "Anna"})) << "listed again once, with her slice";
+
+    // A refill meanwhile ends the reload: the list is as fresh as it would make it.
+    selectRows(*w, {QStringLiteral("Anna")});
+    w->startReload();
+    w->repopulate();
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayedRows(*w), displayedRows(*fresh));
+    EXPECT_EQ(w->grid().selectedCount(), 1);
+}
+
+// A grading result stored elsewhere shows in the open browser at once: the members named are read
+// again, the others left as they were.
+TEST_F(MemberBrowserTest, ANewBeltShowsWhenTheGradeBroadcastNamesTheMember)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    for (const QString& m : {anna, ben})
+        grade(m, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    frmStudents* w = browser();
+    const auto belt = [&](const char* name) {
+        QCoreApplication::processEvents();
+        const int column = w->grid().topLevel().columnIndex(QStringLiteral("Grd"));
+        return w->grid()
+            .itemModel()
+            ->indexOfRow(rowOf(*w, QLatin1String(name)), column)
+            .data()
+            .toString();
+    };
+    ASSERT_EQ(belt("Anna"), QStringLiteral("HQ.white"));
+
+    for (const QString& m : {anna, ben})
+        grade(m, QStringLiteral("HQ.karate"), QStringLiteral("HQ.yellow"), 2);
+    Routines::updategradesall({anna});
+    EXPECT_EQ(belt("Anna"), QStringLiteral("HQ.yellow"));
+    EXPECT_EQ(belt("Ben"), QStringLiteral("HQ.white")) << "not named";
+    EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+}
+
 #include "MemberBrowserTest.moc"

@@ -242,6 +242,7 @@ TEST_F(ClassEditorTest, OKSavesANewClassTimeAndCancelWritesNothing)
     dlgClassName* cancelled = open("add");
     ASSERT_TRUE(cancelled);
     choose(cancelled, "cmbname", "Junior");
+    dialogs().answer(Dialogs::No);
     child<QPushButton>(cancelled, "CancelButton")->click();
     EXPECT_EQ(count("ClassTimes"), 0);
 
@@ -267,6 +268,49 @@ TEST_F(ClassEditorTest, OKSavesANewClassTimeAndCancelWritesNothing)
               "4|1035|45|HQ.junior|HQ.hall1");
     EXPECT_EQ(schedule().item(1).k, key);
     EXPECT_EQ(schedule().ctMD()->item(1).date, QDate(2024, 11, 14));
+}
+
+// Cancel after a change asks first: No closes and writes nothing, Cancel keeps the editor with
+// what was chosen, Yes stores the class time as OK does. Without a change nothing is asked.
+TEST_F(ClassEditorTest, CancelAfterAChangeAsksToSave)
+{
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    const struct
+    {
+        Dialogs::Button answer;
+        bool closes;
+        int stored;
+    } cases[] = {{Dialogs::No, true, 0}, {Dialogs::Cancel, false, 0}, {Dialogs::Yes, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        dialogs().clear();
+        dlgClassName* editor = open("add");
+        ASSERT_TRUE(editor);
+        QPointer<dlgClassName> watched = editor;
+        choose(editor, "cmbloc", "Northside");
+        choose(editor, "cmbname", "Junior");
+        choose(editor, "cmbroom", "Hall 1");
+        dialogs().answer(c.answer);
+        child<QPushButton>(editor, "CancelButton")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogs().wasAsked("Save changes to this class time?"));
+        EXPECT_EQ(watched.isNull(), c.closes);
+        EXPECT_EQ(count("ClassTimes"), c.stored);
+        if (!c.closes) {
+            EXPECT_EQ(combo(editor, "cmbname")->currentText(), "Junior");
+            dialogs().answer(Dialogs::No);
+            editor->close();
+        }
+    }
+
+    dialogs().clear();
+    dlgClassName* untouched = open("add");
+    ASSERT_TRUE(untouched);
+    QPointer<dlgClassName> watched = untouched;
+    child<QPushButton>(untouched, "CancelButton")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
 #include "ClassEditorTest.moc"

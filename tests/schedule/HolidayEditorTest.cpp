@@ -1,6 +1,7 @@
 // The holiday editor: a new holiday and its grouping, typed or chosen, the grouping's colour,
 // the question at the close box and a holiday that is not there.
 #include "core/DataLinks.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "platform/calendar/ui/DateCalendar.h"
 #include "platform/db/Recordset.h"
@@ -151,6 +152,23 @@ TEST_F(HolidayEditorTest, TheCloseBoxAsksOnlyForChangesThatCouldBeSaved)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// Leaving the program asks an editor holding changes first; Cancel there keeps the program and
+// the editor as they were.
+TEST_F(HolidayEditorTest, LeavingTheProgramAsksAChangedEditorFirst)
+{
+    QPointer<dlgHoliday> dlg = editor(QStringLiteral("HQ.t1"));
+    dlg->show();
+    dlg->txtname()->setText(QStringLiteral("Labour Day (observed)"));
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Do you wish to save changes to this Holiday?")));
+    EXPECT_EQ(dlg->txtname()->text(), QStringLiteral("Labour Day (observed)"));
+    dialogs().answer(Dialogs::Yes);
+    EXPECT_TRUE(Routines::formsMayClose());
+    EXPECT_EQ(scalar("SELECT name FROM tagdays WHERE k = 'HQ.t1'"),
+              QStringLiteral("Labour Day (observed)"));
 }
 
 TEST_F(HolidayEditorTest, AHolidayThatIsGoneIsSaidAndTheEditorCloses)

@@ -1,5 +1,6 @@
 // Marking attendance on the month window: the keys it reads first, the lookup of a typed or
 // scanned code, ticking and unticking a member's cell, the lesson count and the rows taken off.
+#include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "core/Sha256.h"
 #include "platform/db/Connection.h"
@@ -220,6 +221,41 @@ TEST_F(MonthMarksTest, TickAndUntickRecordAndRemoveAtOnce)
     EXPECT_EQ(mark(*w, a, early7), 0);
     EXPECT_EQ(w->grid().cellView(a, 7).text, QStringLiteral("0"));
     EXPECT_EQ(w->panel(2)->text(), QStringLiteral("0 students this lesson "));
+}
+
+// The row's New Orders follow the charges a tick raises and an untick takes back at once, not
+// when the broadcast comes a few seconds later.
+TEST_F(MonthMarksTest, NewOrdersFollowATickAndAnUntickAtOnce)
+{
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual' WHERE k = ?", {monday});
+    ListCode::selectMonthCol(w->grid(), early7);
+    const int a = rowOf(*w, QStringLiteral("Anna"));
+    const int orders = w->grid().topLevel().columnIndex(QStringLiteral("orders"));
+    ASSERT_GE(orders, 0);
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        return w->tlstMonth()
+            ->model()
+            ->index(w->grid().itemModel()->indexOfRow(a, orders).row(), orders)
+            .data()
+            .toString();
+    };
+    ASSERT_EQ(shown(), QString());
+
+    click(a, early7);
+    ASSERT_EQ(
+        db().scalarNative("SELECT count(*) FROM [order items] WHERE cancelled IS NULL").toInt(), 1);
+    EXPECT_EQ(shown(), QStringLiteral("1"));
+    EXPECT_EQ(mark(*w, a, early7), 1);
+    EXPECT_EQ(w->panel(2)->text(), QStringLiteral("1 student this lesson "));
+
+    click(a, early7);
+    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(mark(*w, a, early7), 0);
+    EXPECT_EQ(w->panel(1)->text(), QStringLiteral("0 students this month "));
 }
 
 TEST_F(MonthMarksTest, AFailedTickRevertsTheCellAndTheCounts)

@@ -5,6 +5,7 @@
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClassTimeEditors.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/ListWindows.h"
 #include "core/ui/RoutinesOpeners.h"
@@ -479,6 +480,21 @@ TEST_F(LocationEditorTest, AnotherLocationAskedForWhileEditingAsksToSaveFirst)
     EXPECT_EQ(scalar("SELECT Dojang FROM dojangs WHERE k = 'HQ.north'"), "North Hall 2");
     EXPECT_EQ(editor->txtname->text(), "South Hall");
     EXPECT_EQ(editor->windowTitle(), "South Hall");
+}
+
+// The location editor open beside the lists: leaving the program asks it first.
+TEST_F(LocationEditorTest, LeavingTheProgramAsksAChangedEditorFirst)
+{
+    storeNorthHall();
+    frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+    typeName(editor, QStringLiteral("North Hall 2"));
+    dialogs().answer(Dialogs::Cancel);
+    EXPECT_FALSE(Routines::formsMayClose());
+    EXPECT_TRUE(dialogs().wasAsked("Do you want to save changes to North Hall 2?"));
+    EXPECT_EQ(editor->txtname->text(), "North Hall 2");
+    dialogs().answer(Dialogs::Yes);
+    EXPECT_TRUE(Routines::formsMayClose());
+    EXPECT_EQ(scalar("SELECT Dojang FROM dojangs WHERE k = 'HQ.north'"), "North Hall 2");
 }
 
 TEST_F(LocationEditorTest, MakesqlparamHoldsForEveryRowWithTheField)
