@@ -31,3 +31,20 @@ inline int failEachStatementInTurn(Db::Connection& conn, const std::function<voi
     ADD_FAILURE() << "the write never ran whole";
     return kMost;
 }
+
+// Whether the failure set with failStatement(set) never came: the work since ran fewer than
+// `set` statements. Found out by running up to `set` statements of no consequence; the hook is
+// cleared after.
+inline bool failureNeverCame(Db::Connection& conn, int set)
+{
+    bool pending = false;
+    for (int i = 0; i < set && !pending; ++i) {
+        try {
+            conn.execute(QStringLiteral("select 1"));
+        } catch (const Db::DbError&) {
+            pending = true;
+        }
+    }
+    conn.clearFailure();
+    return pending;
+}
