@@ -6,6 +6,7 @@
 #include "billing/ui/ContractTypeCombo.h"
 #include "billing/ui/EditorControls.h"
 #include "billing/ui/MemberDrops.h"
+#include "billing/ui/WarnDays.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
@@ -512,16 +513,16 @@ void dlgContract::refillSchedule()
 void dlgContract::warnDaysEdited(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    TypedBoxes::showReadable(Text8, TypedNumbers::leadingWhole(text).has_value());
+    TypedBoxes::showReadable(Text8, TypedNumbers::read(text, WarnDays::kRule).readable);
     markchanged();
 }
 
 void dlgContract::warnTicked(bool ticked)
 {
-    const std::optional<qint32> days = TypedNumbers::leadingWhole(Text8->text());
-    // A number too large stays as typed, for the user to put right.
-    if (!ticked || days)
-        Text8->setText(ticked ? QString::number(*days) : QString());
+    const TypedNumbers::TypedNumber days = TypedNumbers::read(Text8->text(), WarnDays::kRule);
+    // A text refused stays as typed, for the user to put right.
+    if (!ticked || days.readable)
+        Text8->setText(ticked ? QString::number(days.value.toInt()) : QString());
     markchanged();
 }
 
@@ -585,8 +586,7 @@ bool dlgContract::savecontract()
     if (!m_type || !m_option)
         return false;
     if (chkWarn->isChecked() &&
-        !TypedBoxes::readableOrSay({{Text8, QStringLiteral("days before this agreement ends"),
-                                     TypedNumbers::NumberRule::rounded(true)}}))
+        !TypedBoxes::readableOrSay({{Text8, WarnDays::kCaption, WarnDays::kRule}}))
         return false;
     const QDate today = Clock::today();
     QList<ContractSigning::Charge> charges = m_charges;
@@ -611,7 +611,8 @@ bool dlgContract::savecontract()
     contract.start = vfrom->date();
     contract.end = vto->date();
     if (chkWarn->isChecked())
-        contract.warnBeforeEnd = *TypedNumbers::leadingWhole(Text8->text()); // read above
+        contract.warnBeforeEnd = TypedNumbers::read(Text8->text(), WarnDays::kRule)
+                                     .value.toInt(); // found readable above
     contract.members = m_members;
     contract.charges = charges;
     try {

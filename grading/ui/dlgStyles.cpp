@@ -7,6 +7,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/frmback.h"
@@ -81,6 +82,11 @@ QString iconPath(const Db::Recordset& art)
 }
 
 const QString kPoints = QStringLiteral("points");
+
+// The days of attendance a rating counts: up to ten years back; a blank box counts none.
+const TypedNumbers::NumberRule kRatingDaysRule =
+    TypedNumbers::NumberRule::leadingCount(0, 3650, false);
+const QString kRatingDaysCaption = QStringLiteral("Calculate based on last ... days");
 
 } // namespace
 
@@ -185,6 +191,7 @@ void dlgStyles::buildControls()
         if (!m_loading)
             change();
     });
+    TypedBoxes::watch(txtrating, kRatingDaysRule);
     connect(cmdchangeicon, &QPushButton::clicked, this, guard(&dlgStyles::cmdchangeicon_Click));
     connect(Command1, &QPushButton::clicked, this, guard(&dlgStyles::Command1_Click));
     connect(cmdAdd, &QToolButton::clicked, this, guard(&dlgStyles::cmdAdd_Click));
@@ -656,9 +663,8 @@ ArtChanges dlgStyles::collect()
     ArtChanges art;
     art.artkey = m_artkey;
     art.name = txtname->text();
-    // The days the text begins with, rounded; 0 when it begins with none.
-    art.ratingdays = TypedNumbers::read(txtrating->text(), TypedNumbers::NumberRule::rounded(true))
-                         .value.toInt();
+    // The days the text begins with, rounded; read once the box has been found readable.
+    art.ratingdays = TypedNumbers::read(txtrating->text(), kRatingDaysRule).value.toInt();
     art.iconfile = m_iconfile;
     art.logo = m_logo.exportBytes(ImageBox::StoredFormat);
     const Grid& belts = grades();
@@ -697,6 +703,8 @@ ArtChanges dlgStyles::collect()
 
 bool dlgStyles::savestyle()
 {
+    if (!TypedBoxes::readableOrSay({{txtrating, kRatingDaysCaption, kRatingDaysRule}}))
+        return false;
     const int width = m_logo.width();
     const int height = m_logo.height();
     if (!m_logo.isEmpty() && (width < height - 2 || width > height + 2)) {

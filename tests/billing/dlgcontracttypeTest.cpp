@@ -8,6 +8,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/OptionTerms.h"
+#include "tests/support/CountBoxCases.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
@@ -147,6 +148,31 @@ TEST_F(dlgcontracttypeTest, TheWarningBoxTicksAndClearsWarnMe)
     click(*dialog, "OKButton");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(db().scalarNative("select warnbeforeend from [Contract Type]").isNull());
+}
+
+TEST_F(dlgcontracttypeTest, TheWarningDaysAreTheNumberTypedFirstAndLettersAreRefusedAtOk)
+{
+    open(QString());
+    type(*dialog, "txtfee", "Monthly");
+    click(*dialog, "OKButton");
+    const QString key = db().scalarNative("select contracttypek from [Contract Type]").toString();
+    ASSERT_FALSE(key.isEmpty());
+    expectCountBox(
+        {.caption = QStringLiteral("days before this agreement ends"),
+         .open =
+             [&] {
+                 dialog.reset();
+                 db().execNative("update [Contract Type] set warnbeforeend = 30");
+                 return control<QLineEdit>(open(key), "Text8");
+             },
+         .ok = [&] { click(*dialog, "OKButton"); },
+         .stored = [&] { return db().scalarNative("select warnbeforeend from [Contract Type]"); }},
+        {{"abc", nullptr},
+         {"", ""}, // no warning
+         {"-1", nullptr},
+         {"12 days", "12"},
+         {"3651", nullptr}},
+        dialogs());
 }
 
 TEST_F(dlgcontracttypeTest, ADayOrMonthChosenSelectsTheDayOfMonthRule)
