@@ -53,7 +53,8 @@ void frmItemEdit::settax(Db::RowEditor& row) const
 
 bool frmItemEdit::dosave()
 {
-    if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells()}))
+    if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells(),
+                                                       sizeReorderCells(), sizeNumberCells()}))
         return false;
     Billing::cLedgerBlock block;
     const QString keyBefore = m_itemk;
@@ -210,14 +211,15 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         const bool noReorder =
             Routines::trimBlanks(grid.text(row, QStringLiteral("reorder"))).isEmpty() &&
             Routines::trimBlanks(grid.text(row, QStringLiteral("minorder"))).isEmpty();
-        const auto reorder = [&](const char* cell) -> QVariant {
+        // Read once every cell was found readable; a blank one is 0.
+        const auto reorder = [&](const TypedCells::Column& cell) -> QVariant {
             return noReorder
                        ? QVariant()
-                       : QVariant(TypedNumbers::leadingWhole(grid.text(row, QLatin1String(cell)))
-                                      .value_or(0));
+                       : QVariant(
+                             TypedNumbers::read(grid.text(row, cell.key), cell.rule).value.toInt());
         };
-        item.setValue(QStringLiteral("reorderlevel"), reorder("reorder"));
-        item.setValue(QStringLiteral("minimumreorder"), reorder("minorder"));
+        item.setValue(QStringLiteral("reorderlevel"), reorder(sizeReorderCells()));
+        item.setValue(QStringLiteral("minimumreorder"), reorder(sizeNumberCells()));
         key = item.save();
         if (m_family.isEmpty()) {
             // The first row stored founds the family and names it.
