@@ -242,10 +242,7 @@ TEST_F(EntrantWritesTest, EveryFaultAfterACommitLeavesTheWindowSayingTheChangeWa
     struct Case
     {
         const char* name;
-        std::function<void()> reset; // the change undone, the window showing the store
-        std::function<void()> save;
-        std::function<QString()> stored;
-        std::function<void()> expectShown; // the window shows what is stored
+        SaveAfterCommit window;
     };
     const Case cases[] = {
         {"holiday editor OK",
@@ -317,32 +314,7 @@ TEST_F(EntrantWritesTest, EveryFaultAfterACommitLeavesTheWindowSayingTheChangeWa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int afterCommit = 0;
-        for (int failing = 1;; ++failing) {
-            SCOPED_TRACE(failing);
-            ASSERT_LT(failing, 60);
-            dialogs().clear();
-            c.reset();
-            const QString before = c.stored();
-            db().failStatement(failing);
-            c.save();
-            const bool ranWhole = failureNeverCame(db(), failing);
-            if (c.stored() == before) {
-                ASSERT_FALSE(ranWhole) << "the save stored nothing";
-                continue; // refused before its commit: the other tests' concern
-            }
-            for (const Dialogs::Message& message : dialogs().messages()) {
-                EXPECT_NE(message.title, "Error") << message.text.toStdString();
-                if (message.icon == Dialogs::Icon::Warning) {
-                    EXPECT_TRUE(message.text.contains(QLatin1String(" but ")))
-                        << message.text.toStdString();
-                }
-            }
-            c.expectShown();
-            if (ranWhole)
-                break;
-            ++afterCommit;
-        }
-        EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+        EXPECT_GE(failEachStatementAfterTheCommit(db(), dialogs(), c.window), 1)
+            << "a statement after the commit was failed";
     }
 }
