@@ -5,6 +5,7 @@
 #include "core/RoutinesUtil.h"
 #include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
@@ -103,7 +104,12 @@ bool frmItemEdit::dosave()
     m_changed = false;
     setbuttons();
     retitle();
-    block.reloadaccounts();
+    AfterSave::refresh(lcStock(),
+                       {.title = QStringLiteral("Item Saved"),
+                        .saved = QStringLiteral("The item was saved"),
+                        .unread = QStringLiteral("the accounts its new cost changed"),
+                        .then = QStringLiteral("Open the accounts again to see it.")},
+                       [&] { block.reloadaccounts(); });
     WindowFactory::broadcastPastErrors<ItemTreeListener>(
         lcStock(), "rebuilding the item library",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
