@@ -7,8 +7,8 @@ namespace AfterSave {
 
 QString text(const Told& told, const QString& why)
 {
-    QString said = QStringLiteral("%1, but %2 could not be read again (%3).")
-                       .arg(told.saved, told.unread, why);
+    QString said = QStringLiteral("%1, but %2 could not be %3 (%4).")
+                       .arg(told.saved, told.unread, told.again, why);
     if (!told.then.isEmpty())
         said += QLatin1Char(' ') + told.then;
     return said;
@@ -20,8 +20,9 @@ bool refresh(const QLoggingCategory& category, const Told& told, const std::func
         reads();
         return true;
     } catch (const talvora::Error& e) {
-        qCWarning(category).noquote() << told.saved << "but not read again:" << e.message();
-        Dialogs::inform(told.title, text(told, e.message()), Dialogs::Icon::Warning);
+        const QString said = text(told, e.message());
+        qCWarning(category).noquote() << said;
+        Dialogs::inform(told.title, said, Dialogs::Icon::Warning);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
@@ -734,14 +735,26 @@ bool dlgStyles::savestyle()
 void dlgStyles::announce(const ArtStore::Saved& saved)
 {
     // The art is stored: what follows only brings the rest of the program up to date, and a
-    // failure there is reported without undoing the save.
-    EventGuard::run(lcUi(), [&] {
-        for (QWidget* window : WindowFactory::loadedOfKind(BackgroundKind))
-            if (auto* background = qobject_cast<frmback*>(window))
-                for (const auto& [key, path] : saved.icons)
-                    background->SetIcon(key, path);
-    });
-    EventGuard::run(lcUi(), [&] { Attendance::updateArtRatings(saved.artkey, false); });
-    EventGuard::run(lcUi(), [] { Routines::reloadall(); });
-    EventGuard::run(lcUi(), [&] { Routines::updateartfor(saved.artkey, txtname->text()); });
+    // failure there is told as what it is, without undoing the save.
+    const QString title = QStringLiteral("Art Saved");
+    const QString stored = QStringLiteral("The art was saved");
+    AfterSave::refresh(lcGrading(),
+                       {.title = title,
+                        .saved = stored,
+                        .unread = QStringLiteral("the members' ratings"),
+                        .again = QStringLiteral("worked out again")},
+                       [&] { Attendance::updateArtRatings(saved.artkey, false); });
+    AfterSave::refresh(lcGrading(),
+                       {.title = title,
+                        .saved = stored,
+                        .unread = QStringLiteral("the windows that show it"),
+                        .then = QStringLiteral("Open them again to see it.")},
+                       [&] {
+                           for (QWidget* window : WindowFactory::loadedOfKind(BackgroundKind))
+                               if (auto* background = qobject_cast<frmback*>(window))
+                                   for (const auto& [key, path] : saved.icons)
+                                       background->SetIcon(key, path);
+                           Routines::reloadall();
+                           Routines::updateartfor(saved.artkey, txtname->text());
+                       });
 }

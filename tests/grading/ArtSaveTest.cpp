@@ -1,6 +1,6 @@
 // Saving the art editor: a new art with its grades, ratings and icons, the values a grade is
-// stored with, the rating days as typed, the logo question, and saves that fail leaving the
-// database as it was.
+// stored with, the rating days as typed, the logo question, saves that fail leaving the
+// database as it was, and saves told as saved when what follows them fails.
 #include "core/DataLinks.h"
 #include "core/ui/RefreshListeners.h"
 #include "devices/ui/frmback.h"
@@ -12,6 +12,7 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/support/CountBoxCases.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QImage>
@@ -260,6 +261,28 @@ TEST_F(ArtSaveTest, GradesAreStoredWithTheirRequirementsColoursAndStamps)
     clickOk();
     EXPECT_NEAR(belt("HQ.b3", "deleted").toDouble(), 45611.6041667, 1e-6);
     EXPECT_DOUBLE_EQ(belt("HQ.b9", "deleted").toDouble(), 44000);
+}
+
+TEST_F(ArtSaveTest, AnArtSavedIsToldAsSavedWhenWhatFollowsTheCommitFails)
+{
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 editor.reset();
+                 db().execNative("update art set ratingdays = 90");
+                 open(QStringLiteral("HQ.tkd"));
+                 editor->findChild<QLineEdit*>("txtrating")->setText(QStringLiteral("45"));
+             },
+         .save = [&] { clickOk(); },
+         .stored =
+             [&] {
+                 return db()
+                     .scalarNative("select ratingdays from art where k = 'HQ.tkd'")
+                     .toString();
+             },
+         .expectShown = [&] { EXPECT_FALSE(editor->isVisible()) << "OK closed the editor"; }});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(ArtSaveTest, ALogoFarFromSquareAsksFirst)
