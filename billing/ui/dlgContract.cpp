@@ -25,6 +25,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -32,7 +33,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -108,12 +108,13 @@ void dlgContract::build()
     lblPayer->setObjectName(QStringLiteral("lblPayer"));
     lblPayer->setAcceptDrops(true);
     lblPayer->installEventFilter(this);
-    vfrom = new QDateEdit(this);
+    // A day that does not exist stays as typed, refused at OK, never turned into another day.
+    vfrom = new DateBox(this);
     vfrom->setObjectName(QStringLiteral("vfrom"));
-    vfrom->setCalendarPopup(true);
-    vto = new QDateEdit(this);
+    vfrom->setAccessibleName(QStringLiteral("Contract Start"));
+    vto = new DateBox(this);
     vto->setObjectName(QStringLiteral("vto"));
-    vto->setCalendarPopup(true);
+    vto->setAccessibleName(QStringLiteral("Contract End"));
     chkWarn = new QCheckBox(QStringLiteral("Warn me"), this);
     chkWarn->setObjectName(QStringLiteral("chkWarn"));
     Text8 = new QLineEdit(this);
@@ -184,9 +185,9 @@ void dlgContract::build()
 
     connect(cmbpayoptions, &QComboBox::currentIndexChanged, this,
             [this] { EventGuard::run([this] { payOptionChosen(); }); });
-    connect(vfrom, &QDateEdit::dateChanged, this,
+    connect(vfrom, &DateBox::dateChanged, this,
             [this] { EventGuard::run([this] { startChanged(); }); });
-    connect(vto, &QDateEdit::dateChanged, this,
+    connect(vto, &DateBox::dateChanged, this,
             [this] { EventGuard::run([this] { endChanged(); }); });
     connect(Text8, &QLineEdit::textEdited, this, &dlgContract::warnDaysEdited);
     connect(chkWarn, &QCheckBox::toggled, this, &dlgContract::warnTicked);
@@ -583,7 +584,7 @@ void dlgContract::reject()
 
 bool dlgContract::savecontract()
 {
-    if (!m_type || !m_option)
+    if (!m_type || !m_option || !datesOrSay())
         return false;
     if (chkWarn->isChecked() &&
         !TypedBoxes::readableOrSay({{Text8, WarnDays::kCaption, WarnDays::kRule}}))
