@@ -332,6 +332,11 @@ QString refusalAt(const QString& place, const QString& text, const NumberRule& r
                                   "number from %3 to %4.")
                 .arg(place, typed, locale.toString(rule.count.least),
                      locale.toString(rule.count.most));
+        if (rule.count.numberNeeded)
+            return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a whole "
+                                  "number from %3 to %4.")
+                .arg(place, typed, locale.toString(rule.count.least),
+                     locale.toString(rule.count.most));
         return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a number "
                               "such as 3%3.")
             .arg(place, typed,

@@ -338,8 +338,8 @@ TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
     } cases[] = {
         {"", count, "\"Days\" is empty. Type a whole number from 1 to 3,650."},
         {"abc", count,
-         "\"Days\" holds \"abc\", which is not a whole number. Type a number such as 3, or "
-         "begin with one: \"3 shirts\"."},
+         "\"Days\" holds \"abc\", which is not a whole number. Type a whole number from 1 to "
+         "3,650."},
         {"3651 days", count,
          "\"Days\" holds 3651 days, which is outside what it takes. Type a whole number from 1 "
          "to 3,650."},
