@@ -134,11 +134,14 @@ struct NumberRule
     static NumberRule money() { return {}; }
     static NumberRule percent(int most = 100) { return {Kind::Percent, most, {}}; }
     static NumberRule counted(CountRange range = {}) { return {Kind::Count, 100, range}; }
-    // Days, months and terms read as the number a text is or begins with, rounded.
+    // Days, months and terms read as the number a text is or begins with, rounded; a text that
+    // is (or begins with) no number is refused, a blank one is 0.
     static NumberRule rounded(bool leading)
     {
-        return counted(
-            {.least = std::numeric_limits<qint32>::min(), .leading = leading, .rounded = true});
+        return counted({.least = std::numeric_limits<qint32>::min(),
+                        .leading = leading,
+                        .rounded = true,
+                        .numberNeeded = true});
     }
     // Days and other counts read as the number a text begins with, rounded ("12 days" is 12),
     // from least to most; a text that begins with no number is refused, a blank one too when

@@ -177,10 +177,12 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
     });
     const auto termBox = [this](QLineEdit* box, qint32 cContract::*field) {
         connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
-            // A number too large to keep leaves the term as it was; the box shows it.
-            const std::optional<qint32> typed = TypedNumbers::whole(text);
-            TypedBoxes::showReadable(box, typed.has_value());
-            (*m_type).*field = typed.value_or((*m_type).*field);
+            // A text refused leaves the term as it was; the box shows it. A blank one is 0.
+            const TypedNumbers::TypedNumber typed =
+                TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(false));
+            TypedBoxes::showReadable(box, typed.readable);
+            if (typed.readable)
+                (*m_type).*field = typed.value.toInt();
             change();
         });
     };

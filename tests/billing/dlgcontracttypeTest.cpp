@@ -175,6 +175,26 @@ TEST_F(dlgcontracttypeTest, TheWarningDaysAreTheNumberTypedFirstAndLettersAreRef
         dialogs());
 }
 
+TEST_F(dlgcontracttypeTest, ATermIsTheNumberTypedRoundedAndLettersAreRefusedAtOk)
+{
+    open(QString());
+    type(*dialog, "txtfee", "Monthly");
+    click(*dialog, "OKButton");
+    const QString key = db().scalarNative("select contracttypek from [Contract Type]").toString();
+    ASSERT_FALSE(key.isEmpty());
+    expectCountBox(
+        {.caption = QStringLiteral("Years"),
+         .open =
+             [&] {
+                 dialog.reset();
+                 db().execNative("update [Contract Type] set duration = '1.0.0'");
+                 return control<QLineEdit>(open(key), "txtyears");
+             },
+         .ok = [&] { click(*dialog, "OKButton"); },
+         .stored = [&] { return db().scalarNative("select duration from [Contract Type]"); }},
+        {{"abc", nullptr}, {"", "0.0.0"}, {"2.5", "2.0.0"}, {"3", "3.0.0"}}, dialogs());
+}
+
 TEST_F(dlgcontracttypeTest, ADayOrMonthChosenSelectsTheDayOfMonthRule)
 {
     for (const char* combo : {"cmbcdom", "cmbwhichmonth"}) {
