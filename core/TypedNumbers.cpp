@@ -27,6 +27,23 @@ std::optional<qint32> roundedWhole(double value)
     return qint32(rounded);
 }
 
+// How much of the text its leading number takes, spaces before it included; 0 when it begins
+// with none. The number is written with a point whatever the locale ("12.5 days", "1e2").
+qsizetype leadingNumberLength(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.capturedLength() : 0;
+}
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    QLocale().toDouble(text, &ok);
+    return ok;
+}
+
 // Takes `part` off the start (or the end) of the text when it is there.
 bool take(QString& text, const QString& part, bool atStart)
 {
@@ -190,10 +207,12 @@ QString percentText(qint64 scaled, const QLocale& locale)
 TypedCount readCount(const QString& text, const QLocale& locale, const CountRange& range)
 {
     QString t = text.trimmed();
-    if (t.isEmpty())
-        return {TypedCount::Status::Blank, 0, false};
     const TypedCount refused{TypedCount::Status::NotACount, 0, false};
+    if (t.isEmpty())
+        return range.required ? refused : TypedCount{TypedCount::Status::Blank, 0, false};
     if (range.rounded) {
+        if (range.numberNeeded && !(range.leading ? leadingNumberLength(t) > 0 : isNumber(t)))
+            return refused;
         const std::optional<qint32> number = range.leading ? leadingWhole(t) : whole(t);
         if (!number || *number < range.least || *number > range.most)
             return {TypedCount::Status::OutOfRange, 0, false};
@@ -266,6 +285,19 @@ TypedNumber read(const QString& text, const NumberRule& rule, const QLocale& loc
         }
         break;
     }
+    case NumberRule::Kind::Decimal: {
+        const QString t = text.trimmed();
+        const qsizetype length = leadingNumberLength(t);
+        const double value = leadingNumber(t);
+        number.readable =
+            length > 0 && std::isfinite(value) && value >= 0 && value <= rule.mostDecimal;
+        if (number.readable) {
+            number.value = value;
+            number.shown = QString::number(value);
+            number.trimmed = length < t.size();
+        }
+        break;
+    }
     }
     return number;
 }
@@ -292,8 +324,16 @@ QString refusalAt(const QString& place, const QString& text, const NumberRule& r
                               "a number, for example %3 or %4 %.")
             .arg(place, typed, locale.toString(7), locale.toString(7.25));
     case NumberRule::Kind::Count:
+        if (typed.isEmpty())
+            return QStringLiteral("%1 is empty. Type a whole number from %2 to %3.")
+                .arg(place, locale.toString(rule.count.least), locale.toString(rule.count.most));
         if (readCount(text, locale, rule.count).status == TypedCount::Status::OutOfRange)
             return QStringLiteral("%1 holds %2, which is outside what it takes. Type a whole "
+                                  "number from %3 to %4.")
+                .arg(place, typed, locale.toString(rule.count.least),
+                     locale.toString(rule.count.most));
+        if (rule.count.numberNeeded)
+            return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a whole "
                                   "number from %3 to %4.")
                 .arg(place, typed, locale.toString(rule.count.least),
                      locale.toString(rule.count.most));
@@ -302,6 +342,14 @@ QString refusalAt(const QString& place, const QString& text, const NumberRule& r
             .arg(place, typed,
                  rule.count.leading ? QStringLiteral(", or begin with one: \"3 shirts\"")
                                     : QString());
+    case NumberRule::Kind::Decimal:
+        if (leadingNumberLength(typed) > 0)
+            return QStringLiteral("%1 holds %2, which is outside what it takes. Type a number "
+                                  "from 0 to %3.")
+                .arg(place, typed, QString::number(rule.mostDecimal));
+        return QStringLiteral("%1 holds \"%2\", which is not a number. Type a number such as 1 "
+                              "or 2.5.")
+            .arg(place, typed);
     }
     return {};
 }
@@ -335,16 +383,9 @@ std::optional<qint32> leadingWhole(const QString& text)
 
 double leadingNumber(const QString& text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
+    const qsizetype length = leadingNumberLength(text);
     // A number beyond a double is infinite, for the rounding readers to refuse.
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
-}
-
-QString leadingNumberShown(const QString& text)
-{
-    return QString::number(leadingNumber(text));
+    return length > 0 ? text.left(length).toDouble() : 0.0;
 }
 
 qint32 countOf(const QString& text, const NumberRule& rule)

@@ -77,13 +77,17 @@ QString percentText(qint64 scaled, const QLocale& locale = QLocale());
 // The whole numbers a place takes, and whether it reads the number a text begins with
 // ("3 shirts" is 3). A rounded place reads any number and rounds it, halves to even, as whole
 // and leadingWhole do: a text that is no number is 0 there, and only a number too large for
-// the range is refused.
+// the range is refused, unless the place needs a number.
 struct CountRange
 {
     qint32 least = 0;
     qint32 most = std::numeric_limits<qint32>::max();
     bool leading = false;
     bool rounded = false;
+    // A rounded place refuses a text that is (or, leading, begins with) no number.
+    bool numberNeeded = false;
+    // A blank text is refused too.
+    bool required = false;
 };
 
 struct TypedCount
@@ -119,20 +123,46 @@ struct NumberRule
     {
         Money,
         Percent,
-        Count
+        Count,
+        Decimal
     };
     Kind kind = Kind::Money;
     int mostPercent = 100;
     CountRange count;
+    double mostDecimal = 0;
 
     static NumberRule money() { return {}; }
     static NumberRule percent(int most = 100) { return {Kind::Percent, most, {}}; }
     static NumberRule counted(CountRange range = {}) { return {Kind::Count, 100, range}; }
-    // Days, months and terms read as the number a text is or begins with, rounded.
+    // Days, months and terms read as the number a text is or begins with, rounded; a text that
+    // is (or begins with) no number is refused, a blank one is 0.
     static NumberRule rounded(bool leading)
     {
-        return counted(
-            {.least = std::numeric_limits<qint32>::min(), .leading = leading, .rounded = true});
+        return counted({.least = std::numeric_limits<qint32>::min(),
+                        .leading = leading,
+                        .rounded = true,
+                        .numberNeeded = true});
+    }
+    // Days and other counts read as the number a text begins with, rounded ("12 days" is 12),
+    // from least to most; a text that begins with no number is refused, a blank one too when
+    // `required`.
+    static NumberRule leadingCount(qint32 least, qint32 most, bool required)
+    {
+        return counted({.least = least,
+                        .most = most,
+                        .leading = true,
+                        .rounded = true,
+                        .numberNeeded = true,
+                        .required = required});
+    }
+    // A number with a point, as points are typed: the number a text is or begins with
+    // ("2.5 points" is 2.5), from 0 to `most`; a text that begins with none, blank too, is
+    // refused.
+    static NumberRule decimal(double most)
+    {
+        NumberRule rule{Kind::Decimal};
+        rule.mostDecimal = most;
+        return rule;
     }
 };
 
@@ -141,9 +171,9 @@ struct TypedNumber
 {
     bool readable = false;
     bool blank = false;
-    bool trimmed = false; // a count read from the start of the text
-    // Db::Currency for money, the scaled rate (qint64) for a percentage, qint32 for a count;
-    // null when blank or unreadable.
+    bool trimmed = false; // a count or a decimal read from the start of the text
+    // Db::Currency for money, the scaled rate (qint64) for a percentage, qint32 for a count,
+    // double for a decimal; null when blank or unreadable.
     QVariant value;
     // The value as a box shows it once read ("1200.5", "7.25 %", "3"); "" when blank.
     QString shown;
@@ -169,8 +199,6 @@ std::optional<qint32> leadingWhole(const QString& text);
 // The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3, "1e2" 100), written
 // with a point whatever the locale; 0 when it begins with none.
 double leadingNumber(const QString& text);
-// leadingNumber written as a box shows it ("2.5 points" "2.5", "none" "0").
-QString leadingNumberShown(const QString& text);
 // The whole number a text of counts reads by the rule; 0 when it gives none.
 qint32 countOf(const QString& text, const NumberRule& rule);
 // What to tell the user of a whole-number box whose number does not fit.

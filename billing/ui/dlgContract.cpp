@@ -6,6 +6,7 @@
 #include "billing/ui/ContractTypeCombo.h"
 #include "billing/ui/EditorControls.h"
 #include "billing/ui/MemberDrops.h"
+#include "billing/ui/WarnDays.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/Session.h"
@@ -25,6 +26,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -32,7 +34,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -110,12 +111,13 @@ void dlgContract::build()
     lblPayer->setObjectName(QStringLiteral("lblPayer"));
     lblPayer->setAcceptDrops(true);
     lblPayer->installEventFilter(this);
-    vfrom = new QDateEdit(this);
+    // A day that does not exist stays as typed, refused at OK, never turned into another day.
+    vfrom = new DateBox(this);
     vfrom->setObjectName(QStringLiteral("vfrom"));
-    vfrom->setCalendarPopup(true);
-    vto = new QDateEdit(this);
+    vfrom->setAccessibleName(QStringLiteral("Contract Start"));
+    vto = new DateBox(this);
     vto->setObjectName(QStringLiteral("vto"));
-    vto->setCalendarPopup(true);
+    vto->setAccessibleName(QStringLiteral("Contract End"));
     chkWarn = new QCheckBox(QStringLiteral("Warn me"), this);
     chkWarn->setObjectName(QStringLiteral("chkWarn"));
     Text8 = new QLineEdit(this);
@@ -186,9 +188,9 @@ void dlgContract::build()
 
     connect(cmbpayoptions, &QComboBox::currentIndexChanged, this,
             [this] { EventGuard::run([this] { payOptionChosen(); }); });
-    connect(vfrom, &QDateEdit::dateChanged, this,
+    connect(vfrom, &DateBox::dateChanged, this,
             [this] { EventGuard::run([this] { startChanged(); }); });
-    connect(vto, &QDateEdit::dateChanged, this,
+    connect(vto, &DateBox::dateChanged, this,
             [this] { EventGuard::run([this] { endChanged(); }); });
     connect(Text8, &QLineEdit::textEdited, this, &dlgContract::warnDaysEdited);
     connect(chkWarn, &QCheckBox::toggled, this, &dlgContract::warnTicked);
@@ -519,16 +521,16 @@ void dlgContract::refillSchedule()
 void dlgContract::warnDaysEdited(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    TypedBoxes::showReadable(Text8, TypedNumbers::leadingWhole(text).has_value());
+    TypedBoxes::showReadable(Text8, TypedNumbers::read(text, WarnDays::kRule).readable);
     markchanged();
 }
 
 void dlgContract::warnTicked(bool ticked)
 {
-    const std::optional<qint32> days = TypedNumbers::leadingWhole(Text8->text());
-    // A number too large stays as typed, for the user to put right.
-    if (!ticked || days)
-        Text8->setText(ticked ? QString::number(*days) : QString());
+    const TypedNumbers::TypedNumber days = TypedNumbers::read(Text8->text(), WarnDays::kRule);
+    // A text refused stays as typed, for the user to put right.
+    if (!ticked || days.readable)
+        Text8->setText(ticked ? QString::number(days.value.toInt()) : QString());
     markchanged();
 }
 
@@ -589,11 +591,10 @@ void dlgContract::reject()
 
 bool dlgContract::savecontract()
 {
-    if (!m_type || !m_option)
+    if (!m_type || !m_option || !datesOrSay())
         return false;
     if (chkWarn->isChecked() &&
-        !TypedBoxes::readableOrSay({{Text8, QStringLiteral("days before this agreement ends"),
-                                     TypedNumbers::NumberRule::rounded(true)}}))
+        !TypedBoxes::readableOrSay({{Text8, WarnDays::kCaption, WarnDays::kRule}}))
         return false;
     const QDate today = Clock::today();
     QList<ContractSigning::Charge> charges = m_charges;
@@ -618,7 +619,8 @@ bool dlgContract::savecontract()
     contract.start = vfrom->date();
     contract.end = vto->date();
     if (chkWarn->isChecked())
-        contract.warnBeforeEnd = *TypedNumbers::leadingWhole(Text8->text()); // read above
+        contract.warnBeforeEnd = TypedNumbers::read(Text8->text(), WarnDays::kRule)
+                                     .value.toInt(); // found readable above
     contract.members = m_members;
     contract.charges = charges;
     try {

@@ -14,10 +14,10 @@
 
 class cBillOption;
 class cContract;
+class DateBox;
 class GridView;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,8 +93,8 @@ private:
     QComboBox* cmbContractType;
     QComboBox* cmbpayoptions;
     QLabel* lblPayer;
-    QDateEdit* vfrom;
-    QDateEdit* vto;
+    DateBox* vfrom;
+    DateBox* vto;
     QCheckBox* chkWarn;
     QLineEdit* Text8;
     QLabel* lbluncovered;

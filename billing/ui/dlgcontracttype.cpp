@@ -2,6 +2,7 @@
 
 #include "billing/cBillOption.h"
 #include "billing/ui/EditorControls.h"
+#include "billing/ui/WarnDays.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
@@ -178,10 +179,12 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
     });
     const auto termBox = [this](QLineEdit* box, qint32 cContract::*field) {
         connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
-            // A number too large to keep leaves the term as it was; the box shows it.
-            const std::optional<qint32> typed = TypedNumbers::whole(text);
-            TypedBoxes::showReadable(box, typed.has_value());
-            (*m_type).*field = typed.value_or((*m_type).*field);
+            // A text refused leaves the term as it was; the box shows it. A blank one is 0.
+            const TypedNumbers::TypedNumber typed =
+                TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(false));
+            TypedBoxes::showReadable(box, typed.readable);
+            if (typed.readable)
+                (*m_type).*field = typed.value.toInt();
             change();
         });
     };
@@ -291,19 +294,20 @@ void dlgcontracttype::startsChosen(int direction)
 void dlgcontracttype::warnDaysChanged(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
-    TypedBoxes::showReadable(Text8, typed.has_value());
-    m_type->warnbeforeend = typed.value_or(m_type->warnbeforeend);
+    const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, WarnDays::kRule);
+    TypedBoxes::showReadable(Text8, typed.readable);
+    if (typed.readable)
+        m_type->warnbeforeend = typed.value.toInt();
     change();
 }
 
 void dlgcontracttype::warnTicked(bool ticked)
 {
     m_type->warn = ticked;
-    const std::optional<qint32> days = TypedNumbers::leadingWhole(Text8->text());
-    // A number too large stays as typed, for the user to put right.
-    if (!ticked || days)
-        Text8->setText(ticked ? QString::number(*days) : QString());
+    const TypedNumbers::TypedNumber days = TypedNumbers::read(Text8->text(), WarnDays::kRule);
+    // A text refused stays as typed, for the user to put right.
+    if (!ticked || days.readable)
+        Text8->setText(ticked ? QString::number(days.value.toInt()) : QString());
     change();
 }
 
@@ -401,8 +405,7 @@ bool dlgcontracttype::readyToSave()
         {{txtyears, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(false)},
          {txtmonths, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(false)},
          {txtdays, QStringLiteral("Days"), TypedNumbers::NumberRule::rounded(false)},
-         {Text8, QStringLiteral("days before this agreement ends"),
-          TypedNumbers::NumberRule::rounded(true)}});
+         {Text8, WarnDays::kCaption, WarnDays::kRule}});
 }
 
 void dlgcontracttype::save()

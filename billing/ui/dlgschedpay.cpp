@@ -254,10 +254,12 @@ void dlgschedpay::build()
             EventGuard::guarded(this, &dlgschedpay::numInstallmentsChanged));
     const auto wholeBox = [this](QLineEdit* box, qint32& field) {
         connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
-            // A number too large to keep leaves the field as it was; the box shows it.
-            const std::optional<qint32> typed = TypedNumbers::leadingWhole(text);
-            TypedBoxes::showReadable(box, typed.has_value());
-            field = typed.value_or(field);
+            // A text refused leaves the field as it was; the box shows it. A blank one is 0.
+            const TypedNumbers::TypedNumber typed =
+                TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true));
+            TypedBoxes::showReadable(box, typed.readable);
+            if (typed.readable)
+                field = typed.value.toInt();
             change();
         });
     };

@@ -5,6 +5,7 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -12,6 +13,7 @@
 #include "core/ui/TypedBoxes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Transaction.h"
@@ -323,9 +325,17 @@ bool dlgtransfer::post(Db::Currency amount)
                         Dialogs::Icon::Critical);
         return false;
     }
-    if (!sourceKey.isEmpty())
-        Financials::reloadaccountsfor(sourceKey);
-    if (!destKey.isEmpty())
-        Financials::reloadaccountsfor(destKey);
+    // Transferred: what follows only shows it, and a second OK would transfer again.
+    AfterSave::refresh(lcBilling(),
+                       {.title = QStringLiteral("Funds Transfer"),
+                        .saved = QStringLiteral("The transfer was saved"),
+                        .unread = QStringLiteral("the accounts' ledgers"),
+                        .then = QStringLiteral("Open the accounts again to see it.")},
+                       [&] {
+                           if (!sourceKey.isEmpty())
+                               Financials::reloadaccountsfor(sourceKey);
+                           if (!destKey.isEmpty())
+                               Financials::reloadaccountsfor(destKey);
+                       });
     return true;
 }

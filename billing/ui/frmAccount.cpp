@@ -24,6 +24,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -33,7 +34,6 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +79,7 @@ frmAccount::frmAccount(QWidget* parent)
                      .panels = {QStringLiteral("sbPanel1")},
                      .savedLayout = false},
                     parent),
-      m_cmbaccount(new QComboBox(ctb())), m_dtpStart(new QDateEdit(ctb())),
+      m_cmbaccount(new QComboBox(ctb())), m_dtpStart(new DateBox(ctb())),
       m_cmdtransfer(new QToolButton(ctb()))
 {
     WindowKinds::mark(this, AccountKind);
@@ -88,8 +88,8 @@ frmAccount::frmAccount(QWidget* parent)
     m_cmbaccount->setEditable(true);
     m_cmbaccount->setInsertPolicy(QComboBox::NoInsert);
     m_cmbaccount->setMinimumWidth(160);
+    // A day that does not exist stays as typed, shown wrong, and the list keeps the last day.
     m_dtpStart->setObjectName(QStringLiteral("dtpStart"));
-    m_dtpStart->setCalendarPopup(true);
     mLocale::applyDateLocale(m_dtpStart);
     m_cmdtransfer->setObjectName(QStringLiteral("cmdtransfer"));
     m_cmdtransfer->setText(QStringLiteral("Transfer"));
@@ -103,7 +103,7 @@ frmAccount::frmAccount(QWidget* parent)
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
     connect(m_cmbaccount, &QComboBox::editTextChanged, this,
             EventGuard::guarded(this, &frmAccount::cmbaccount_Change));
-    connect(m_dtpStart, &QDateEdit::dateChanged, this,
+    connect(m_dtpStart, &DateBox::dateChanged, this,
             EventGuard::guarded(this, &frmAccount::dtpStart_Change));
     connect(&m_comboHelp, &cComboHelp::enteredUnlisted, this,
             EventGuard::guarded(this, &frmAccount::cmbaccount_LostFocus));

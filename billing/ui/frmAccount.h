@@ -19,9 +19,9 @@
 #include <QString>
 #include <functional>
 
+class DateBox;
 class GridView;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QToolButton;
 class dlgtransfer;
@@ -74,7 +74,7 @@ public:
     void tlstAccount_OLEDragDrop();
 
     QComboBox* cmbaccount() const { return m_cmbaccount; }
-    QDateEdit* dtpStart() const { return m_dtpStart; }
+    DateBox* dtpStart() const { return m_dtpStart; }
     QToolButton* cmdtransfer() const { return m_cmdtransfer; }
     GridView* tlstAccount() const { return list(); }
     QLabel* sbPanel() const { return panel(1); }
@@ -103,7 +103,7 @@ private:
     DragPress m_press;
 
     QComboBox* m_cmbaccount;
-    QDateEdit* m_dtpStart;
+    DateBox* m_dtpStart;
     QToolButton* m_cmdtransfer;
 
     qint32 m_acctype = 0;

@@ -81,10 +81,14 @@ qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule)
     return TypedNumbers::countOf(box->text(), rule);
 }
 
-void keepLeadingNumber(QLineEdit* box)
+void keepLeadingNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
-    QObject::connect(box, &QLineEdit::editingFinished, box,
-                     [box] { box->setText(TypedNumbers::leadingNumberShown(box->text())); });
+    watch(box, rule);
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box, rule] {
+        const TypedNumbers::TypedNumber number = TypedNumbers::read(box->text(), rule);
+        if (number.readable && !number.blank)
+            box->setText(number.shown);
+    });
 }
 
 } // namespace TypedBoxes

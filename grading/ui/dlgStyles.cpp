@@ -3,10 +3,12 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/frmback.h"
@@ -82,6 +84,11 @@ QString iconPath(const Db::Recordset& art)
 }
 
 const QString kPoints = QStringLiteral("points");
+
+// The days of attendance a rating counts: up to ten years back; a blank box counts none.
+const TypedNumbers::NumberRule kRatingDaysRule =
+    TypedNumbers::NumberRule::leadingCount(0, 3650, false);
+const QString kRatingDaysCaption = QStringLiteral("Calculate based on last ... days");
 
 } // namespace
 
@@ -188,6 +195,7 @@ void dlgStyles::buildControls()
         if (!m_loading)
             change();
     });
+    TypedBoxes::watch(txtrating, kRatingDaysRule);
     connect(cmdchangeicon, &QPushButton::clicked, this, guard(&dlgStyles::cmdchangeicon_Click));
     connect(Command1, &QPushButton::clicked, this, guard(&dlgStyles::Command1_Click));
     connect(cmdAdd, &QToolButton::clicked, this, guard(&dlgStyles::cmdAdd_Click));
@@ -661,9 +669,8 @@ ArtChanges dlgStyles::collect()
     ArtChanges art;
     art.artkey = m_artkey;
     art.name = txtname->text();
-    // The days the text begins with, rounded; 0 when it begins with none.
-    art.ratingdays = TypedNumbers::read(txtrating->text(), TypedNumbers::NumberRule::rounded(true))
-                         .value.toInt();
+    // The days the text begins with, rounded; read once the box has been found readable.
+    art.ratingdays = TypedNumbers::read(txtrating->text(), kRatingDaysRule).value.toInt();
     art.iconfile = m_iconfile;
     art.logo = m_logo.exportBytes(ImageBox::StoredFormat);
     const Grid& belts = grades();
@@ -702,6 +709,8 @@ ArtChanges dlgStyles::collect()
 
 bool dlgStyles::savestyle()
 {
+    if (!TypedBoxes::readableOrSay({{txtrating, kRatingDaysCaption, kRatingDaysRule}}))
+        return false;
     const int width = m_logo.width();
     const int height = m_logo.height();
     if (!m_logo.isEmpty() && (width < height - 2 || width > height + 2)) {
@@ -731,14 +740,26 @@ bool dlgStyles::savestyle()
 void dlgStyles::announce(const ArtStore::Saved& saved)
 {
     // The art is stored: what follows only brings the rest of the program up to date, and a
-    // failure there is reported without undoing the save.
-    EventGuard::run(lcUi(), [&] {
-        for (QWidget* window : WindowFactory::loadedOfKind(BackgroundKind))
-            if (auto* background = qobject_cast<frmback*>(window))
-                for (const auto& [key, path] : saved.icons)
-                    background->SetIcon(key, path);
-    });
-    EventGuard::run(lcUi(), [&] { Attendance::updateArtRatings(saved.artkey, false); });
-    EventGuard::run(lcUi(), [] { Routines::reloadall(); });
-    EventGuard::run(lcUi(), [&] { Routines::updateartfor(saved.artkey, txtname->text()); });
+    // failure there is told as what it is, without undoing the save.
+    const QString title = QStringLiteral("Art Saved");
+    const QString stored = QStringLiteral("The art was saved");
+    AfterSave::refresh(lcGrading(),
+                       {.title = title,
+                        .saved = stored,
+                        .unread = QStringLiteral("the members' ratings"),
+                        .again = QStringLiteral("worked out again")},
+                       [&] { Attendance::updateArtRatings(saved.artkey, false); });
+    AfterSave::refresh(lcGrading(),
+                       {.title = title,
+                        .saved = stored,
+                        .unread = QStringLiteral("the windows that show it"),
+                        .then = QStringLiteral("Open them again to see it.")},
+                       [&] {
+                           for (QWidget* window : WindowFactory::loadedOfKind(BackgroundKind))
+                               if (auto* background = qobject_cast<frmback*>(window))
+                                   for (const auto& [key, path] : saved.icons)
+                                       background->SetIcon(key, path);
+                           Routines::reloadall();
+                           Routines::updateartfor(saved.artkey, txtname->text());
+                       });
 }

@@ -15,12 +15,12 @@
 #include "lists/ui/cDrag.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/JetFormat.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/DurationEdit.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,9 +76,10 @@ void dlgevent::buildControls()
     cmbloc->setObjectName(QStringLiteral("cmbloc"));
     cmbloc->setEditable(true);
     cmbloc->setInsertPolicy(QComboBox::NoInsert);
-    mdate = new QDateEdit(this);
+    // A day that does not exist stays as typed, refused at OK, never turned into another day.
+    mdate = new DateBox(this);
     mdate->setObjectName(QStringLiteral("mdate"));
-    mdate->setCalendarPopup(true);
+    mdate->setAccessibleName(QStringLiteral("Date"));
     dtime = new QTimeEdit(this);
     dtime->setObjectName(QStringLiteral("dtime"));
     dtime->setDisplayFormat(QStringLiteral("hh:mm:ss"));
@@ -146,7 +147,8 @@ void dlgevent::wire()
             setcaption();
     });
     connect(cmbloc, &QComboBox::editTextChanged, this, guardedChange);
-    connect(mdate, &QDateEdit::dateChanged, this, guardedChange);
+    connect(mdate, &DateBox::dateChanged, this, guardedChange);
+    connect(mdate, &DateBox::textEdited, this, guardedChange);
     connect(dtime, &QTimeEdit::timeChanged, this, guardedChange);
     connect(dur, &DurationEdit::totalSecondsChanged, this, guardedChange);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
@@ -253,7 +255,7 @@ Grading::EventFields dlgevent::fields() const
 void dlgevent::OKButton_Click()
 {
     // A press that arrives while a save is running must not start another one.
-    if (m_saving || !m_event || !OKButton->isEnabled())
+    if (m_saving || !m_event || !OKButton->isEnabled() || !datesOrSay())
         return;
     if (saveRecord())
         closeWithoutAsking();

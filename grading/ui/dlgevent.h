@@ -15,7 +15,7 @@
 class DurationEdit;
 class GridView;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
@@ -86,7 +86,7 @@ private:
 
     QLineEdit* txttitle;
     QComboBox* cmbloc;
-    QDateEdit* mdate;
+    DateBox* mdate;
     QTimeEdit* dtime;
     DurationEdit* dur;
     GridView* tlstreq;

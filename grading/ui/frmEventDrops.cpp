@@ -4,6 +4,7 @@
 // item families open the entrant's transaction window.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "grading/EntryCharges.h"
@@ -21,7 +22,6 @@
 
 #include <QComboBox>
 #include <QSet>
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -185,14 +185,12 @@ void frmEvent::removeEntries()
                       Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
     QStringList entries;
-    QList<int> rows;
     for (int i = 0; i < entrants.selectedCount(); ++i) {
         // A selected fee row names no entry and changes nothing.
         const int row = entrants.selectedRow(i);
         if (entrants.parentRow(row) >= 0 || entrants.text(row, kEventDropKind) != kStudentRowKind)
             continue;
         entries << entrants.text(row, QStringLiteral("k"));
-        rows << row;
     }
     try {
         Grading::removeEntries(entries);
@@ -200,19 +198,20 @@ void frmEvent::removeEntries()
         reloadShowingStored();
         throw;
     }
-    try {
-        reloadevent();
-    } catch (const talvora::Error& e) {
-        qCWarning(lcGrading).noquote() << "Entrants not read again after a removal:" << e.message();
-        // The removal is stored: its rows go, whatever else the grid could not read.
-        std::sort(rows.begin(), rows.end(), std::greater<>());
-        for (const int row : rows)
-            entrants.removeRow(row);
-        Dialogs::inform(QStringLiteral("Students Removed"),
-                        QStringLiteral("The selected students were removed from this event, but "
-                                       "the list of entrants could not be read again (%1). "
-                                       "Choose the event again to see its entrants.")
-                            .arg(e.message()),
-                        Dialogs::Icon::Warning);
+    const bool read = AfterSave::refresh(
+        lcGrading(),
+        {.title = QStringLiteral("Students Removed"),
+         .saved = QStringLiteral("The selected students were removed from this event"),
+         .unread = QStringLiteral("the list of entrants"),
+         .then = QStringLiteral("Choose the event again to see its entrants.")},
+        [this] { reloadevent(); });
+    if (!read) {
+        // The removal is stored: its rows go, whatever else the grid could not read. They are
+        // found by entry, as the failed read may have left other rows in other places.
+        for (int i = entrants.topRowCount() - 1; i >= 0; --i) {
+            const int row = entrants.topRow(i);
+            if (entries.contains(entrants.text(row, QStringLiteral("k"))))
+                entrants.removeRow(row);
+        }
     }
 }

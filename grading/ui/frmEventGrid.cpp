@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
+#include "grading/GradingLog.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DataLinksGrid.h"
@@ -16,6 +17,7 @@
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/menusIcons.h"
+#include "platform/base/Error.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -249,15 +251,23 @@ void frmEvent::updateMembers()
             reopen.insert(members.text(row, QStringLiteral("k")));
         members.removeRow(row);
     }
-    auto details = entrantRecords(m_currentevent, ComboItems::currentKey(m_cmbArt), keys);
-    fillentrants(*details, venuefilter());
-    for (int i = 0; i < members.topRowCount(); ++i) {
-        const int row = members.topRow(i);
-        const QString entry = members.text(row, QStringLiteral("k"));
-        if (reopen.contains(entry))
-            expandchild(row);
-        if (!currentEntry.isEmpty() && entry == currentEntry)
-            members.setCurrentRow(row);
+    try {
+        auto details = entrantRecords(m_currentevent, ComboItems::currentKey(m_cmbArt), keys);
+        fillentrants(*details, venuefilter());
+        for (int i = 0; i < members.topRowCount(); ++i) {
+            const int row = members.topRow(i);
+            const QString entry = members.text(row, QStringLiteral("k"));
+            if (reopen.contains(entry))
+                expandchild(row);
+            if (!currentEntry.isEmpty() && entry == currentEntry)
+                members.setCurrentRow(row);
+        }
+    } catch (const talvora::Error& e) {
+        // Their rows are gone already: the whole list is read again rather than shown short.
+        qCWarning(lcGrading).noquote() << "Changed entrants not read again:" << e.message();
+        frozen.enable();
+        reloadShowingStored();
+        return;
     }
     frozen.enable();
     showentrantcount();

@@ -2,6 +2,7 @@
 // the venue graded for, results stepped a belt up or down with the plus and minus keys, and the
 // requirement ticks, one member at a time or for the chosen members at once.
 #include "core/DBCalls.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "grading/EventEntries.h"
@@ -156,16 +157,18 @@ void frmEvent::stepresults(int step)
     writeShowingStored([&] { Grading::setResults(results); });
     cRedrawSort frozen;
     frozen.storedisable(members);
-    try {
-        // Every stored result shows before the sort levels are read.
-        for (int i = 0; i < rows.size(); ++i)
-            members.setValue(rows[i], QStringLiteral("result"), results[i].second);
-        for (int i = 0; i < rows.size(); ++i)
-            setresultsort(rows[i], results[i].second);
-    } catch (...) {
-        frozen.enable();
-        throw;
-    }
+    // Every stored result shows before the sort levels are read.
+    for (int i = 0; i < rows.size(); ++i)
+        members.setValue(rows[i], QStringLiteral("result"), results[i].second);
+    AfterSave::refresh(lcGrading(),
+                       {.title = QStringLiteral("Results Saved"),
+                        .saved = QStringLiteral("The results were saved"),
+                        .unread = QStringLiteral("the belts to sort them by"),
+                        .then = QStringLiteral("Choose the event again to see them in order.")},
+                       [&] {
+                           for (int i = 0; i < rows.size(); ++i)
+                               setresultsort(rows[i], results[i].second);
+                       });
     frozen.enable();
     announceGrades(members, rows);
 }

@@ -5,6 +5,7 @@
 #include "core/ui/WindowKind.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/cWindowDefaults.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
 
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ namespace {
 
 // The date box's name as the user reads it: the caption the window gives it, else its label's
 // text without the mnemonic and colon.
-QString boxName(const QWidget& window, const DatePicker& box)
+QString boxName(const QWidget& window, const QWidget& box)
 {
     if (!box.accessibleName().isEmpty())
         return box.accessibleName();
@@ -59,30 +60,39 @@ QString boxName(const QWidget& window, const DatePicker& box)
     return QStringLiteral("date");
 }
 
-DatePicker* firstNonDay(const QWidget& window)
+// A picker that may hold no day answers for its own box; a box alone holds a day or not.
+QWidget* firstNonDay(const QWidget& window)
 {
-    for (DatePicker* box : window.findChildren<DatePicker*>()) {
-        if (box->typedNotADate())
-            return box;
+    for (DateBox* box : window.findChildren<DateBox*>()) {
+        auto* picker = qobject_cast<DatePicker*>(box->parentWidget());
+        if (picker ? picker->typedNotADate() : !box->holdsADate())
+            return picker ? static_cast<QWidget*>(picker) : box;
     }
     return nullptr;
+}
+
+QString typedTextOf(const QWidget& box)
+{
+    if (const auto* picker = qobject_cast<const DatePicker*>(&box))
+        return picker->typedText();
+    return static_cast<const DateBox&>(box).text();
 }
 
 } // namespace
 
 QString RecordFrame::typedNonDay() const
 {
-    const DatePicker* box = firstNonDay(*m_window);
+    const QWidget* box = firstNonDay(*m_window);
     if (!box)
         return {};
     return QStringLiteral("The %1 \"%2\" is not a date. Type a day of the calendar or pick one "
                           "from the calendar.")
-        .arg(boxName(*m_window, *box), box->typedText());
+        .arg(boxName(*m_window, *box), typedTextOf(*box));
 }
 
 QString RecordFrame::nonDayTip() const
 {
-    const DatePicker* box = firstNonDay(*m_window);
+    const QWidget* box = firstNonDay(*m_window);
     if (!box)
         return {};
     return QStringLiteral("The %1 box holds no day of the calendar: type one or pick one from "
@@ -96,7 +106,7 @@ bool RecordFrame::datesOrSay() const
     if (why.isEmpty())
         return true;
     Dialogs::inform(QStringLiteral("Not a date"), why, Dialogs::Icon::Critical);
-    if (DatePicker* box = firstNonDay(*m_window))
+    if (QWidget* box = firstNonDay(*m_window))
         box->setFocus(Qt::OtherFocusReason);
     return false;
 }

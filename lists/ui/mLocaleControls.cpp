@@ -3,6 +3,7 @@
 #include "core/ui/WindowKind.h"
 #include "lists/mLocale.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
 
 #include <QDateTimeEdit>
@@ -17,6 +18,12 @@ void applyDateLocale(QDateTimeEdit* control)
 }
 
 void applyDateLocale(DatePicker* control)
+{
+    if (control)
+        control->setDisplayFormat(entryPattern());
+}
+
+void applyDateLocale(DateBox* control)
 {
     if (control)
         control->setDisplayFormat(entryPattern());
@@ -41,6 +48,9 @@ int applyDateLocaleTo(QWidget* window)
     for (const QString& name : WindowKinds::traitsOf(window).dateControls) {
         if (auto* picker = window->findChild<DatePicker*>(name)) {
             applyDateLocale(picker);
+            ++applied;
+        } else if (auto* box = window->findChild<DateBox*>(name)) {
+            applyDateLocale(box);
             ++applied;
         } else if (auto* control = window->findChild<QDateTimeEdit*>(name)) {
             applyDateLocale(control);

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class DateBox;
 class DateCalendar;
 class DatePicker;
 class QDateTimeEdit;
@@ -13,6 +14,7 @@ namespace mLocale {
 // One date-entry control (single or drop-down).
 void applyDateLocale(QDateTimeEdit* control);
 void applyDateLocale(DatePicker* control);
+void applyDateLocale(DateBox* control);
 void applyDateLocale(DateCalendar* control);
 // The window's own date controls and calendars that its kind names
 // (WindowTraits::dateControls); answers how many.

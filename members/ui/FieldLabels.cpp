@@ -1,6 +1,7 @@
 #include "members/ui/FieldLabels.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -9,6 +10,7 @@
 #include "members/ui/CustomFieldWindows.h"
 #include "members/ui/frmStudent.h"
 #include "members/ui/mfixRequested.h"
+#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -201,12 +203,21 @@ bool showfirstmissing(frmStudent& window)
 
 void labelclick(frmStudent& window, QLabel& label, Qt::MouseButton button)
 {
+    // Any press, the middle button's too, brings the open lists' alerts up to date; after a
+    // change is stored, a failure there is not the change's.
+    if (button != Qt::LeftButton && button != Qt::RightButton) {
+        mfixRequested::markrequested();
+        return;
+    }
     if (button == Qt::LeftButton)
         togglerequestedfield(window, label);
-    else if (button == Qt::RightButton)
+    else
         togglemandatoryfield(window, label);
-    // Any press, the middle button's too, brings the open lists' alerts up to date.
-    mfixRequested::markrequested();
+    AfterSave::refresh(lcMembers(),
+                       {.title = QStringLiteral("Member Fields"),
+                        .saved = QStringLiteral("The change to the field was saved"),
+                        .unread = QStringLiteral("the alerts of the open member lists")},
+                       [] { mfixRequested::markrequested(); });
 }
 
 void togglerequestedfield(frmStudent& window, QLabel& label)
@@ -253,10 +264,26 @@ void togglemandatoryfield(frmStudent& window, QLabel& label)
         loadmandatory();
         throw;
     }
+    // Stored: every member window shows the field's new weight at once; whether each member
+    // still owes it is read again after, and a failure there is told, not taken for the change's.
+    QList<frmStudent*> members;
     for (QWidget* other : WindowFactory::loadedOfKind(StudentKind)) {
-        if (auto* member = qobject_cast<frmStudent*>(other))
-            showmandatory(*member, *field, make);
+        if (auto* member = qobject_cast<frmStudent*>(other)) {
+            if (QLabel* shown = findcontrol(*member, name))
+                setBold(*shown, make);
+            members << member;
+        }
     }
+    AfterSave::refresh(lcMembers(),
+                       {.title = QStringLiteral("Field Mandatory"),
+                        .saved = make ? QStringLiteral("The field was made mandatory")
+                                      : QStringLiteral("The field is no longer mandatory"),
+                        .unread = QStringLiteral("what each open member still owes"),
+                        .then = QStringLiteral("Open the members again to see it.")},
+                       [&] {
+                           for (frmStudent* member : members)
+                               showmandatory(*member, *field, make);
+                       });
 }
 
 } // namespace fieldhandler

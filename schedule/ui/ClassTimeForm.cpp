@@ -34,6 +34,9 @@ bool read(ClassTimeFields& dlg, SchedItem& item)
     int recurfreq = 0;
     if (!dlg.getschedule(recurtype, recurfreq))
         return false;
+    const TypedNumbers::TypedNumber points = TypedNumbers::read(dlg.pointsText(), kPointValueRule);
+    if (!points.readable)
+        return false;
     const qint64 minutes = minutesOfSeconds(dlg.durationSeconds());
     if (minutes < 0 || minutes > std::numeric_limits<int>::max())
         throw talvora::Error(QStringLiteral("A class cannot last %1 minutes.").arg(minutes));
@@ -51,7 +54,7 @@ bool read(ClassTimeFields& dlg, SchedItem& item)
     read.roomk = room.key;
     read.start = Routines::timetominutes(dlg.startTime());
     read.duration = int(minutes);
-    read.points = TypedNumbers::leadingNumber(dlg.pointsText());
+    read.points = points.value.toDouble();
     read.started = dlg.firstDate();
     read.day = dlg.weekdayKey().toInt();
     read.extrafee = dlg.feeKey();

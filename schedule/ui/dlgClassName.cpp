@@ -169,7 +169,7 @@ void dlgClassName::wire()
         EventGuard::run(lcSchedule(), [this] { changeinterval(m_cstart, m_cdur); });
     });
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
-    TypedBoxes::keepLeadingNumber(txtpointvalue);
+    TypedBoxes::keepLeadingNumber(txtpointvalue, ClassTimeForm::kPointValueRule);
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));
     connect(starttime, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
@@ -484,7 +484,9 @@ bool dlgClassName::checkScanners()
 
 bool dlgClassName::saveClassTime(SchedItem& saved)
 {
-    if (!tlstreports->configured() || !checkScanners())
+    if (!TypedBoxes::readableOrSay(
+            {{txtpointvalue, ClassTimeForm::kPointValueCaption, ClassTimeForm::kPointValueRule}}) ||
+        !tlstreports->configured() || !checkScanners())
         return false;
     SchedItem record;
     record.k = m_k;

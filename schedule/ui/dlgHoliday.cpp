@@ -4,6 +4,7 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/cComboData.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -168,17 +169,25 @@ void dlgHoliday::saveHoliday()
         m_row->restore(before);
         throw;
     }
-    {
-        const QSignalBlocker quiet(m_cmbtypes);
-        filltypes();
-        ComboItems::selectKey(m_cmbtypes, type);
-    }
+    AfterSave::refresh(
+        lcSchedule(),
+        {.title = QStringLiteral("Holiday Saved"),
+         .saved = QStringLiteral("The holiday was saved"),
+         .unread = QStringLiteral("the holiday groupings and the calendars"),
+         .then = QStringLiteral("Open the month again to see it.")},
+        [&] {
+            {
+                const QSignalBlocker quiet(m_cmbtypes);
+                filltypes();
+                ComboItems::selectKey(m_cmbtypes, type);
+            }
+            Routines::reloadmonths();
+            for (QWidget* schedule : WindowFactory::loadedOfKind(ScheduleKind)) {
+                if (schedule->isVisible())
+                    WindowFactory::offerOf(ScheduleKind, schedule)->reloadsched(true);
+            }
+        });
     m_changed = false;
-    Routines::reloadmonths();
-    for (QWidget* schedule : WindowFactory::loadedOfKind(ScheduleKind)) {
-        if (schedule->isVisible())
-            WindowFactory::offerOf(ScheduleKind, schedule)->reloadsched(true);
-    }
 }
 
 void dlgHoliday::OKButton_Click()

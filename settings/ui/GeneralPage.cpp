@@ -32,13 +32,14 @@ QString boolText(bool on)
 }
 
 // The days the box holds: the number its text begins with, rounded half to even ("30 days" is
-// 30, a text with no number 0), within what the setting keeps.
+// 30; a text with no number is refused), within what the setting keeps.
 TypedNumbers::NumberRule photoRule()
 {
     return TypedNumbers::NumberRule::counted({.least = std::numeric_limits<qint16>::min(),
                                               .most = std::numeric_limits<qint16>::max(),
                                               .leading = true,
-                                              .rounded = true});
+                                              .rounded = true,
+                                              .numberNeeded = true});
 }
 } // namespace
 

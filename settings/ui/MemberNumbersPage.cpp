@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 // What a new school database starts with, for a database that lost its row.
@@ -27,8 +28,10 @@ struct Seed
     QString dateFormat = QStringLiteral("yyyy");
 };
 
-// The start is the number the box's text begins with, rounded; 0 when it begins with none.
-const TypedNumbers::NumberRule kStartRule = TypedNumbers::NumberRule::rounded(true);
+// The start is the number the box's text begins with, rounded; the number after it must still
+// be kept, as the sequence moves on from it.
+const TypedNumbers::NumberRule kStartRule =
+    TypedNumbers::NumberRule::leadingCount(1, std::numeric_limits<qint32>::max() - 1, true);
 
 qint32 startOf(const QLineEdit* box)
 {
@@ -133,6 +136,12 @@ void MemberNumbersPage::field_Change()
 
 void MemberNumbersPage::showexample()
 {
+    // A start the box refuses gives no number to show: the box says it is wrong.
+    const bool numbered = txtpattern->text().contains(QLatin1String("%num"), Qt::CaseSensitive);
+    if (numbered && !TypedBoxes::read({txtnum, {}, kStartRule}).readable) {
+        lbleg->setText(QStringLiteral("(no number to start at)"));
+        return;
+    }
     lbleg->setText(Routines::formatmembernumber(txtpattern->text(), startOf(txtnum),
                                                 txtnumformat->text(), txtdateformat->text()));
 }

@@ -149,7 +149,8 @@ void TaxesPage::init_taxlist()
     ListCode::addHeadCol(level, ListCode::nextCol(column), QStringLiteral("Rate"), kRate);
     level.setColumnWidth(column, 800);
     GridStyle& rate = level.column(column).style();
-    rate.format = QStringLiteral("*Percent*");
+    // Every decimal a rate is kept with (to its 10^-12 of a whole), at least two.
+    rate.format = QStringLiteral("0.00########%");
     rate.edit.kind = GridEditSettings::Text;
     rate.edit.start = GridEditSettings::CurrentCell;
     ListCode::addHeadCol(level, ListCode::nextCol(column), QStringLiteral("Account"), kAccount);

@@ -5,6 +5,7 @@
 #include "lists/DragSource.h"
 #include "lists/IconTheme.h"
 #include "platform/base/Error.h"
+#include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
@@ -47,9 +48,6 @@ int PoItemDrops::addItemRow(Grid& target, const Stock::PoItem& item, const QStri
     if (receiving) {
         target.setFilterValue(row, Stock::PoSave::kReceiving);
         target.setValue(row, QStringLiteral("count"), 1);
-        target.setValue(row, QStringLiteral("Qty"), 0);
-    } else {
-        target.setValue(row, QStringLiteral("Qty"), 1);
     }
     if (!Stock::setsuppliercost(supplierKey, target, row, true)) {
         target.setValue(row, QStringLiteral("Cost"), QVariant::fromValue(item.defaultBuy));
@@ -58,8 +56,13 @@ int PoItemDrops::addItemRow(Grid& target, const Stock::PoItem& item, const QStri
         look.selectedTextColour = kPoNotListedRed;
         look.picture = IconTheme::icon(QStringLiteral("exclamation"));
     }
-    PoDropLines::lineEdited(target, row, PoDropLines::Qty,
-                            target.value(row, QStringLiteral("Qty")));
+    // A receipt row orders nothing: it is what came beyond the order.
+    if (receiving) {
+        target.setValue(row, QStringLiteral("Qty"), 0);
+        target.setValue(row, QStringLiteral("Total"), QVariant::fromValue(Db::Currency()));
+    } else {
+        PoDropLines::setQty(target, row, 1);
+    }
     target.setValue(row, QStringLiteral("stock"), item.avail);
     target.setValue(row, QStringLiteral("waiting"), item.waiting);
     target.setValue(row, QStringLiteral("unsent"), item.unsent);
@@ -128,12 +131,13 @@ int PoItemDrops::scanned(const QString& itemKey, bool receiving, const QString& 
             (receiving ? target.filterValue(row) == Stock::PoSave::kReceiving
                        : !PoDropLines::isRemoved(target, row)))
             found = row;
+    // A count refused as typed is counted up from nothing.
     if (found >= 0 && receiving)
-        target.setValue(found, QStringLiteral("count"),
-                        target.value(found, QStringLiteral("count")).toLongLong() + 1);
+        PoDropLines::setReceived(target, found,
+                                 target.value(found, QStringLiteral("count")).toLongLong() + 1);
     else if (found >= 0)
-        PoDropLines::lineEdited(target, found, PoDropLines::Qty,
-                                target.value(found, QStringLiteral("Qty")).toLongLong() + 1);
+        PoDropLines::setQty(target, found,
+                            target.value(found, QStringLiteral("Qty")).toLongLong() + 1);
     else
         found = addStockItem(target, itemKey, supplierKey);
     return found;

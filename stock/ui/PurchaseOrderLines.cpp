@@ -15,8 +15,6 @@
 #include "stock/Stock.h"
 #include "stock/StockLog.h"
 
-#include <limits>
-
 namespace Stock::PoLines {
 namespace {
 
@@ -41,9 +39,9 @@ const PoColumnDef kPoColumns[] = {
     {"", "unsent", 500, "", "clipboard", -1},
     {"", "order", 500, "", "givestock", -1},
     {"Cost", "cost", 900, "*Currency*", "", GridEditSettings::Text},
-    {"Qty", "qty", 700, "", "", GridEditSettings::WholeNumber},
+    {"Qty", "qty", 700, "", "", GridEditSettings::Text},
     {"Total", "total", 1000, "*Currency*", "", -1},
-    {"Rcvd", "count", 700, "", "", GridEditSettings::WholeNumber},
+    {"Rcvd", "count", 700, "", "", GridEditSettings::Text},
     {"Sent", "sent", int(GridColumn::kDefaultWidth), "*Short Date*", "", GridEditSettings::Date},
     {"Code", "code", 1200, "", "", -1},
 };
@@ -59,22 +57,23 @@ QVariant figure(const Db::Recordset& lines, const char* field)
     return lines.isNull(name) ? QVariant(0) : lines.value(name);
 }
 
-qint64 wholeOf(const QVariant& value)
-{
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || number > double(std::numeric_limits<qint32>::max()) ||
-        number < double(std::numeric_limits<qint32>::min()))
-        return 0;
-    return qRound64(number);
-}
+const TypedCells::Column kPoCostCells{QStringLiteral("cost"), QStringLiteral("Cost")};
+// The Shipping row's charge is typed into its Total.
+const TypedCells::Column kPoShippingCells{QStringLiteral("total"), QStringLiteral("Shipping")};
+// A line orders one at least: a line is taken off with Delete. A delivery may bring none of it.
+const TypedCells::Column kPoQtyCells{QStringLiteral("qty"), QStringLiteral("Qty"),
+                                     TypedNumbers::NumberRule::counted({.least = 1})};
+const TypedCells::Column kPoRcvdCells{QStringLiteral("count"), QStringLiteral("Rcvd"),
+                                      TypedNumbers::NumberRule::counted({.least = 0})};
 
-// The row's Total made again from its Cost and Qty; a product beyond the money range keeps the
-// Total as it was.
+// The row's Total made again from its Cost and Qty, a Cost or Qty refused as typed counting as
+// 0; a product beyond the money range keeps the Total as it was.
 void retotalRow(Grid& list, int row)
 {
     const Db::Currency cost = moneyOf(list.value(row, QStringLiteral("Cost")));
-    const qint64 qty = wholeOf(list.value(row, QStringLiteral("Qty")));
+    const qint64 qty = TypedCells::refused(list, row, kPoQtyCells)
+                           ? 0
+                           : list.value(row, QStringLiteral("Qty")).toLongLong();
     try {
         list.setValue(row, QStringLiteral("Total"), QVariant::fromValue(cost * qty));
     } catch (const talvora::Error& e) {
@@ -82,15 +81,12 @@ void retotalRow(Grid& list, int row)
     }
 }
 
-const TypedCells::Column kPoCostCells{QStringLiteral("cost"), QStringLiteral("Cost")};
-// The Shipping row's charge is typed into its Total.
-const TypedCells::Column kPoShippingCells{QStringLiteral("total"), QStringLiteral("Shipping")};
-
 } // namespace
 
-void watchTypedEditors(GridView& orders)
+void watchTypedEditors(GridView& orders, GridView& received)
 {
-    TypedCells::watchEditors(orders, {kPoCostCells, kPoShippingCells});
+    TypedCells::watchEditors(orders, {kPoCostCells, kPoShippingCells, kPoQtyCells});
+    TypedCells::watchEditors(received, {kPoRcvdCells});
 }
 
 void ordersgrid_init(Grid& list)
@@ -286,7 +282,7 @@ bool hasItemLine(const Grid& list)
     return false;
 }
 
-void lineEdited(Grid& list, int row, int column, const QVariant& typed)
+void lineEdited(Grid& list, int row, int column)
 {
     if (row < 0 || row >= list.rowCount())
         return;
@@ -297,13 +293,37 @@ void lineEdited(Grid& list, int row, int column, const QVariant& typed)
     if (column == Cost)
         TypedCells::take(list, row, kPoCostCells);
     else if (column == Qty)
-        list.setValue(row, QStringLiteral("Qty"), wholeOf(typed));
+        TypedCells::take(list, row, kPoQtyCells);
     retotalRow(list, row);
+}
+
+void setQty(Grid& list, int row, qint64 qty)
+{
+    // As if typed, so that a cell shown refused before shows the number now.
+    list.setValue(row, QStringLiteral("Qty"), QString::number(qty));
+    lineEdited(list, row, Qty);
+}
+
+void receivedEdited(Grid& received, int row)
+{
+    if (row >= 0 && row < received.rowCount())
+        TypedCells::take(received, row, kPoRcvdCells);
+}
+
+void setReceived(Grid& received, int row, qint64 count)
+{
+    received.setValue(row, QStringLiteral("count"), QString::number(count));
+    receivedEdited(received, row);
 }
 
 bool typedCellsReadableOrSay(Grid& list)
 {
-    return TypedCells::readableOrSay(list, {kPoCostCells, kPoShippingCells});
+    return TypedCells::readableOrSay(list, {kPoCostCells, kPoShippingCells, kPoQtyCells});
+}
+
+bool receivedCellsReadableOrSay(Grid& received)
+{
+    return TypedCells::readableOrSay(received, {kPoRcvdCells});
 }
 
 void removeSelected(Grid& list)

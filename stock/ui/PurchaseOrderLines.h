@@ -53,8 +53,9 @@ struct OrderState
 
 // Columns, header pictures, editors, removed rows hidden, sorted by "name_sizeorder" as text.
 void ordersgrid_init(Grid& list);
-// The Cost and Shipping editors show a refused amount as it is typed.
-void watchTypedEditors(GridView& orders);
+// The Cost, Shipping and Qty editors of the order grid and the Rcvd editor of the receive list
+// show a refused text as it is typed.
+void watchTypedEditors(GridView& orders, GridView& received);
 
 // One row from the current record of [PO - Report], showing qty; without one the row is a line
 // of the order grid being loaded: the record's quantity, and the only kind of row that may get
@@ -89,12 +90,22 @@ Db::Currency ordertotal(const Grid& list);
 bool hasItemLine(const Grid& list);
 
 // A cell typed by the user on an unsent order: Total (the Shipping row's charge), Cost or Qty,
-// with the line total worked out again. Typed money is read as every money cell reads it; a text
-// that is no amount stays shown as typed, counts as 0 and holds up the save.
-void lineEdited(Grid& list, int row, int column, const QVariant& typed);
-// Whether every typed Cost and Shipping charge reads as money; otherwise the first that does not
-// is named to the user by column and row.
+// with the line total worked out again. Typed money is read as every money cell reads it, a Qty
+// as a whole number of at least 1; a text refused stays shown as typed, counts as 0 and holds
+// up the save.
+void lineEdited(Grid& list, int row, int column);
+// A line's Qty set by the program (an item scanned or dropped), with its total.
+void setQty(Grid& list, int row, qint64 qty);
+// A Rcvd cell of the receive list typed by the user: a whole number of at least 0; a text
+// refused stays shown as typed and holds up the save.
+void receivedEdited(Grid& received, int row);
+// A Rcvd cell set by the program (an item scanned).
+void setReceived(Grid& received, int row, qint64 count);
+// Whether every typed Cost, Shipping charge and Qty reads; otherwise the first that does not is
+// named to the user by column and row.
 bool typedCellsReadableOrSay(Grid& list);
+// The same for the Rcvd cells of the receive list.
+bool receivedCellsReadableOrSay(Grid& received);
 
 // Delete on the selected rows, from the last selected to the first: the Shipping row's charge
 // becomes 0, a stored line is marked removed, a new one leaves the grid.

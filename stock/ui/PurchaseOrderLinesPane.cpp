@@ -39,7 +39,7 @@ PoLinesPane::PoLinesPane(QWidget* window, const DatePicker* sentDate,
     setChildrenCollapsible(false);
     PoPaneLines::ordersgrid_init(receiveLines());
     PoPaneLines::ordersgrid_init(orderLines());
-    PoPaneLines::watchTypedEditors(*m_order);
+    PoPaneLines::watchTypedEditors(*m_order, *m_receiveView);
     m_payments = new PoPaymentsPane(window, m_paymentsView);
     for (Grid* grid : {&orderLines(), &receiveLines()}) {
         // The delivery's own columns show once the order is sent.
@@ -70,7 +70,13 @@ void PoLinesPane::wire()
     connect(&orderLines(), &Grid::cellEdited, this,
             EventGuard::guarded(this, &PoLinesPane::orderEdited));
     // A typed delivery counts as an edit: Save waits for it.
-    connect(&receiveLines(), &Grid::cellEdited, this, &PoLinesPane::deliveryEdited);
+    connect(&receiveLines(), &Grid::cellEdited, this, [this](int row, int column) {
+        EventGuard::run([&] {
+            if (column == PoPaneLines::Rcvd)
+                PoPaneLines::receivedEdited(receiveLines(), row);
+        });
+        emit deliveryEdited();
+    });
     m_order->installEventFilter(this);
     for (const bool receiving : {false, true}) {
         GridView* view = receiving ? m_receiveView : m_order;
@@ -146,8 +152,7 @@ void PoLinesPane::orderEdited(int row, int column)
     Grid& lines = orderLines();
     if (row < 0 || row >= lines.rowCount())
         return;
-    const QString key = lines.allLevels().column(column).key();
-    PoPaneLines::lineEdited(lines, row, column, lines.value(row, key));
+    PoPaneLines::lineEdited(lines, row, column);
     emit linesEdited();
 }
 

@@ -131,6 +131,8 @@ private:
     // The typed money columns of the size list.
     static TypedCells::Column sizeBuyCells();
     static TypedCells::Column sizeSellCells();
+    static TypedCells::Column sizeReorderCells();
+    static TypedCells::Column sizeNumberCells();
     void settax(Db::RowEditor& row) const;
     void btnOK_Click();
     void btnCancel_Click();

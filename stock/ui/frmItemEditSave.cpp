@@ -5,6 +5,7 @@
 #include "core/RoutinesUtil.h"
 #include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
@@ -53,7 +54,8 @@ void frmItemEdit::settax(Db::RowEditor& row) const
 
 bool frmItemEdit::dosave()
 {
-    if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells()}))
+    if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells(),
+                                                       sizeReorderCells(), sizeNumberCells()}))
         return false;
     Billing::cLedgerBlock block;
     const QString keyBefore = m_itemk;
@@ -102,7 +104,12 @@ bool frmItemEdit::dosave()
     m_changed = false;
     setbuttons();
     retitle();
-    block.reloadaccounts();
+    AfterSave::refresh(lcStock(),
+                       {.title = QStringLiteral("Item Saved"),
+                        .saved = QStringLiteral("The item was saved"),
+                        .unread = QStringLiteral("the accounts its new cost changed"),
+                        .then = QStringLiteral("Open the accounts again to see it.")},
+                       [&] { block.reloadaccounts(); });
     WindowFactory::broadcastPastErrors<ItemTreeListener>(
         lcStock(), "rebuilding the item library",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
@@ -210,14 +217,15 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         const bool noReorder =
             Routines::trimBlanks(grid.text(row, QStringLiteral("reorder"))).isEmpty() &&
             Routines::trimBlanks(grid.text(row, QStringLiteral("minorder"))).isEmpty();
-        const auto reorder = [&](const char* cell) -> QVariant {
+        // Read once every cell was found readable; a blank one is 0.
+        const auto reorder = [&](const TypedCells::Column& cell) -> QVariant {
             return noReorder
                        ? QVariant()
-                       : QVariant(TypedNumbers::leadingWhole(grid.text(row, QLatin1String(cell)))
-                                      .value_or(0));
+                       : QVariant(
+                             TypedNumbers::read(grid.text(row, cell.key), cell.rule).value.toInt());
         };
-        item.setValue(QStringLiteral("reorderlevel"), reorder("reorder"));
-        item.setValue(QStringLiteral("minimumreorder"), reorder("minorder"));
+        item.setValue(QStringLiteral("reorderlevel"), reorder(sizeReorderCells()));
+        item.setValue(QStringLiteral("minimumreorder"), reorder(sizeNumberCells()));
         key = item.save();
         if (m_family.isEmpty()) {
             // The first row stored founds the family and names it.

@@ -93,7 +93,8 @@ void frmItemEdit::buildSizes(QVBoxLayout* column)
             [this] { EventGuard::run([&] { setbuttons(); }); });
     connect(&grid, &Grid::cellEdited, this,
             [this](int r, int c) { EventGuard::run([&] { sizeCellEdited(r, c); }); });
-    TypedCells::watchEditors(*tlstsizes, {sizeBuyCells(), sizeSellCells()});
+    TypedCells::watchEditors(
+        *tlstsizes, {sizeBuyCells(), sizeSellCells(), sizeReorderCells(), sizeNumberCells()});
     sizelist_init();
 }
 
@@ -138,14 +139,12 @@ void frmItemEdit::sizelist_init()
          .caption = QStringLiteral("Reorder"),
          .key = QStringLiteral("reorder"),
          .width = 900,
-         .editorKind = 3,
          .editStart = 3,
          .alignment = 8},
         {.column = 6,
          .caption = QStringLiteral("Number"),
          .key = QStringLiteral("minorder"),
          .width = 900,
-         .editorKind = 3,
          .editStart = 3,
          .alignment = 8},
     };
@@ -261,12 +260,26 @@ TypedCells::Column frmItemEdit::sizeSellCells()
     return {QStringLiteral("sell"), QStringLiteral("Sell")};
 }
 
+// Reorder figures are counts of units, as many as the single item's boxes take.
+TypedCells::Column frmItemEdit::sizeReorderCells()
+{
+    return {QStringLiteral("reorder"), QStringLiteral("Reorder"),
+            TypedNumbers::NumberRule::counted({.least = 0, .most = 9'999'999})};
+}
+
+TypedCells::Column frmItemEdit::sizeNumberCells()
+{
+    return {QStringLiteral("minorder"), QStringLiteral("Number"),
+            TypedNumbers::NumberRule::counted({.least = 0, .most = 9'999'999})};
+}
+
 void frmItemEdit::sizeCellEdited(int row, int column)
 {
     GridLevel& level = tlstsizes->grid().columnLevelOfRow(row);
-    for (const TypedCells::Column& money : {sizeBuyCells(), sizeSellCells()})
-        if (column == level.columnIndex(money.key))
-            TypedCells::take(tlstsizes->grid(), row, money);
+    for (const TypedCells::Column& typed :
+         {sizeBuyCells(), sizeSellCells(), sizeReorderCells(), sizeNumberCells()})
+        if (column == level.columnIndex(typed.key))
+            TypedCells::take(tlstsizes->grid(), row, typed);
     if (column == level.columnIndex(kSizeStock))
         change(sizeTicked(row)); // the barcodes follow the new tick at once
     else

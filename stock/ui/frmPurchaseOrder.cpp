@@ -390,6 +390,7 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
 bool frmPurchaseOrder::saveorder(bool sending)
 {
     if (!datesOrSay() || !PoLines::typedCellsReadableOrSay(orderLines()) ||
+        !PoLines::receivedCellsReadableOrSay(receiveLines()) ||
         !Stock::PoPayments::typedReadableOrSay(payments()))
         return false;
     Stock::PoSave save = saveRecords();

@@ -15,6 +15,7 @@
 #include "lists/DragSource.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -155,6 +156,16 @@ TEST_F(AccountWindowTest, OpensOnTheFirstAccountFromTheFirstOfTheMonth)
     w->setStartDate({2025, 1, 1});
     EXPECT_EQ(shown(*w), QStringList({"1/1/2025|Opening Balance|||$1,250.00"}));
     EXPECT_EQ(w->sbPanel()->text(), QStringLiteral("Balance: $1,250.00"));
+    // A day that does not exist is shown as typed, and wrong, never taken for another day.
+    w->dtpStart()->lineEdit()->selectAll();
+    QTest::keyClicks(w->dtpStart()->lineEdit(), QStringLiteral("02312025"));
+    EXPECT_EQ(QDate::fromString(QStringLiteral("02/28/2025"), QStringLiteral("MM/dd/yyyy"))
+                  .toString(w->dtpStart()->displayFormat())
+                  .replace(QStringLiteral("28"), QStringLiteral("31")),
+              w->dtpStart()->text());
+    EXPECT_FALSE(w->dtpStart()->holdsADate());
+    EXPECT_EQ(w->startDate(), QDate(2025, 1, 1));
+    EXPECT_EQ(shown(*w), QStringList({"1/1/2025|Opening Balance|||$1,250.00"}));
 
     w->cmbaccount()->setCurrentIndex(1);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Petty Cash (Asset)"));

@@ -1,6 +1,6 @@
 // The transfer dialog: when OK may be pressed, the change rules between its two sides, the rows
-// a confirmed transfer writes and the account windows it reloads, and a transfer that cannot be
-// written whole.
+// a confirmed transfer writes and the account windows it reloads, a transfer that cannot be
+// written whole, and one written whole whose accounts cannot be read again.
 #include "billing/ui/BillingWindows.h"
 #include "billing/ui/dlgtransfer.h"
 #include "billing/ui/frmAccount.h"
@@ -10,6 +10,7 @@
 #include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 class TransferDialogTest : public ContractSchoolTest
 {
@@ -170,6 +172,41 @@ TEST_F(TransferDialogTest, BetweenAccountsTwoLinkedRowsAndBothWindowsReload)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(bank->sbPanel()->text(), QStringLiteral("Balance: ($7.50)"));
     EXPECT_EQ(petty->sbPanel()->text(), QStringLiteral("Balance: $12.50"));
+}
+
+TEST_F(TransferDialogTest, ATransferSavedIsToldAsSavedWhenItsAccountsCannotBeReadAgain)
+{
+    Billing::registerWindows();
+    auto* bank = new frmAccount;
+    auto* petty = new frmAccount;
+    m_windows << bank << petty;
+    petty->cmbaccount()->setCurrentIndex(1);
+    std::unique_ptr<dlgtransfer> dialog;
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 db().execNative("DELETE FROM ledger WHERE description = 'Float'");
+                 dialog = std::make_unique<dlgtransfer>();
+                 dialog->setSourceAccount(QStringLiteral("HQ.bank"));
+                 dialog->setDestinationAccount(QStringLiteral("HQ.petty"));
+                 dialog->txtamt()->setText(QStringLiteral("12.50"));
+                 dialog->txtDescription()->setText(QStringLiteral("Float"));
+                 dialogs().answer(Dialogs::Ok);
+             },
+         .save = [&] { dialog->OKButton()->click(); },
+         .stored =
+             [&] {
+                 return rows("SELECT account, amt FROM ledger WHERE description = 'Float' "
+                             "ORDER BY id")
+                     .join(u';');
+             },
+         .expectShown =
+             [&] {
+                 EXPECT_EQ(dialog->result(), QDialog::Accepted)
+                     << "closed: no second OK to transfer again";
+             }});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(TransferDialogTest, CancellingTheConfirmationWritesNothingAndKeepsTheDialog)

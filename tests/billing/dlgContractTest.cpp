@@ -8,6 +8,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/CoverageEditorOpener.h"
 #include "lists/DragSource.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
@@ -18,12 +19,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 class dlgContractTest : public SigningSchool
@@ -59,8 +61,8 @@ protected:
                            .toString(2);
         return out;
     }
-    void setStart(const QDate& day) { control<QDateEdit>(*dialog, "vfrom")->setDate(day); }
-    QDate end() { return control<QDateEdit>(*dialog, "vto")->date(); }
+    void setStart(const QDate& day) { control<DateBox>(*dialog, "vfrom")->setDate(day); }
+    QDate end() { return control<DateBox>(*dialog, "vto")->date(); }
     bool okEnabled() { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
     QString okTip() { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
     QTabWidget* tabs() { return control<QTabWidget>(*dialog, "tabs"); }
@@ -97,7 +99,7 @@ TEST_F(dlgContractTest, OpensWithTheCheapestOptionTheAlignedPeriodAndThePreview)
     EXPECT_EQ(control<QLabel>(*dialog, "lblPayer")->text(), "Anna Lee (AL)");
     EXPECT_EQ(control<QComboBox>(*dialog, "cmbpayoptions")->currentIndex(), 0);
     EXPECT_TRUE(control<QComboBox>(*dialog, "cmbpayoptions")->currentText().startsWith("$300.00"));
-    EXPECT_EQ(control<QDateEdit>(*dialog, "vfrom")->date(), QDate(2024, 11, 15));
+    EXPECT_EQ(control<DateBox>(*dialog, "vfrom")->date(), QDate(2024, 11, 15));
     EXPECT_EQ(end(), QDate(2024, 12, 14));
     EXPECT_EQ(preview(),
               QStringList({"2024-11-15 Down Payment 100.00", "2024-12-01 1st Instalment 100.00",
@@ -114,10 +116,10 @@ TEST_F(dlgContractTest, OkNeedsATypeAnOptionMembersAndAStartNoLaterThanTheEnd)
     option({"300", "100", true, 2, "100"});
     open(family);
     ASSERT_TRUE(okEnabled());
-    control<QDateEdit>(*dialog, "vto")->setDate(QDate(2024, 11, 14));
+    control<DateBox>(*dialog, "vto")->setDate(QDate(2024, 11, 14));
     EXPECT_FALSE(okEnabled()) << "end before start";
     EXPECT_TRUE(okTip().contains(QStringLiteral("Contract Period"))) << okTip().toStdString();
-    control<QDateEdit>(*dialog, "vto")->setDate(QDate(2024, 11, 15));
+    control<DateBox>(*dialog, "vto")->setDate(QDate(2024, 11, 15));
     EXPECT_TRUE(okEnabled()) << "a one-day period";
 
     db().execNative("UPDATE [Contract Type] SET deleted = 45000");
@@ -152,9 +154,9 @@ TEST_F(dlgContractTest, DaysOutInThePeriodAreMarkedCoveredAndHiddenUnlessAllAreS
     EXPECT_TRUE(days.isRowShown(0));
 
     emit control<GridView>(*dialog, "tlstUncoveredDates")->rowDoubleClicked(1, 0);
-    EXPECT_EQ(control<QDateEdit>(*dialog, "vfrom")->date(), QDate(2024, 12, 15));
+    EXPECT_EQ(control<DateBox>(*dialog, "vfrom")->date(), QDate(2024, 12, 15));
     EXPECT_EQ(texts("tlstUncoveredDates", QStringLiteral("covered")), QStringList({"", "Yes"}));
-    control<QDateEdit>(*dialog, "vfrom")->setDate(QDate(2024, 12, 1));
+    control<DateBox>(*dialog, "vfrom")->setDate(QDate(2024, 12, 1));
     EXPECT_EQ(control<QLabel>(*dialog, "lbluncovered")->palette().color(QPalette::WindowText),
               QColor(0, 0, 0))
         << "every day is covered";
@@ -184,7 +186,7 @@ TEST_F(dlgContractTest, CoverageMeetingThePeriodOnEitherEndConflictsUntilItIsMov
         << "coverage ending on the start day";
     setStart(QDate(2024, 8, 1)); // ends 31 August, the day before the yearly contract starts
     EXPECT_EQ(tabs()->count(), 2);
-    control<QDateEdit>(*dialog, "vto")->setDate(QDate(2024, 9, 1));
+    control<DateBox>(*dialog, "vto")->setDate(QDate(2024, 9, 1));
     EXPECT_EQ(texts("tlstConflicting", QStringLiteral("contractk")), QStringList{s.yearly})
         << "coverage starting on the end day";
 
@@ -261,6 +263,33 @@ TEST_F(dlgContractTest, OkWritesTheContractItsMembersChargesAndCoverageAndCharge
               QStringList{s.anna + "|45611"})
         << "the down payment is an order of the payer at once";
     (void)bill;
+}
+
+TEST_F(dlgContractTest, ADayThatDoesNotExistIsRefusedAtOkAndNothingIsWritten)
+{
+    option({"300", "100", true, 2, "100"});
+    const QStringList before = written();
+    for (const char* box : {"vfrom", "vto"}) {
+        SCOPED_TRACE(box);
+        dialogs().clear();
+        open(family);
+        auto* date = control<DateBox>(*dialog, box);
+        const QDate shown = date->date();
+        // The 31st of November, in the box's own form.
+        const QString day = QDate(2024, 11, 30).toString(date->displayFormat());
+        const QString typed = QString(day).replace(QStringLiteral("30"), QStringLiteral("31"));
+        date->lineEdit()->selectAll();
+        QTest::keyClicks(date->lineEdit(), QString(typed).remove(QRegularExpression("\\D")));
+        ASSERT_EQ(date->text(), typed);
+        EXPECT_EQ(date->date(), shown) << "never turned into another day";
+        click(*dialog, "OKButton");
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
+        EXPECT_TRUE(dialogs().messages().first().text.contains(typed))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(written(), before);
+    }
 }
 
 TEST_F(dlgContractTest, PastInstalmentsAreWrittenAndChargedOrLeftOutAsAnswered)

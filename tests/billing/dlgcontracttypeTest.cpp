@@ -8,6 +8,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/OptionTerms.h"
+#include "tests/support/CountBoxCases.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
@@ -147,6 +148,45 @@ TEST_F(dlgcontracttypeTest, TheWarningBoxTicksAndClearsWarnMe)
     click(*dialog, "OKButton");
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(db().scalarNative("select warnbeforeend from [Contract Type]").isNull());
+}
+
+TEST_F(dlgcontracttypeTest, TheWarningDaysAndTheTermAreTheNumberTypedAndLettersAreRefusedAtOk)
+{
+    open(QString());
+    type(*dialog, "txtfee", "Monthly");
+    click(*dialog, "OKButton");
+    const QString key = db().scalarNative("select contracttypek from [Contract Type]").toString();
+    ASSERT_FALSE(key.isEmpty());
+    // A box of the stored type, opened afresh once its column holds `start` again.
+    const auto box = [&](const char* name, const char* caption, const char* column,
+                         const char* start) {
+        const QString column_ = QLatin1String(column);
+        return CountBox{
+            .caption = QLatin1String(caption),
+            .open =
+                [=, this] {
+                    dialog.reset();
+                    db().execNative(
+                        QStringLiteral("update [Contract Type] set %1 = ?").arg(column_),
+                        {QLatin1String(start)});
+                    return control<QLineEdit>(open(key), name);
+                },
+            .ok = [this] { click(*dialog, "OKButton"); },
+            .stored =
+                [=, this] {
+                    return db().scalarNative(
+                        QStringLiteral("select %1 from [Contract Type]").arg(column_));
+                }};
+    };
+    expectCountBox(box("Text8", "days before this agreement ends", "warnbeforeend", "30"),
+                   {{"abc", nullptr},
+                    {"", ""}, // no warning
+                    {"-1", nullptr},
+                    {"12 days", "12"},
+                    {"3651", nullptr}},
+                   dialogs());
+    expectCountBox(box("txtyears", "Years", "duration", "1.0.0"),
+                   {{"abc", nullptr}, {"", "0.0.0"}, {"2.5", "2.0.0"}, {"3", "3.0.0"}}, dialogs());
 }
 
 TEST_F(dlgcontracttypeTest, ADayOrMonthChosenSelectsTheDayOfMonthRule)

@@ -27,20 +27,25 @@ TEST_F(TypedBoxesTest, ACountBoxGivesTheWholeNumberItsRuleReadsAndNoughtForNone)
     }
 }
 
-TEST_F(TypedBoxesTest, ABoxKeptAsItsLeadingNumberShowsThatNumberWhenLeft)
+TEST_F(TypedBoxesTest, ABoxKeptAsItsLeadingNumberShowsThatNumberWhenLeftAndKeepsWhatItRefuses)
 {
     const struct
     {
         const char* typed;
         const char* kept;
-    } cases[] = {{"2.5 points", "2.5"}, {"3", "3"}, {"none", "0"}, {"", "0"}};
+        bool refused;
+    } cases[] = {{"2.5 points", "2.5", false}, {"3", "3", false},
+                 {"none", "none", true},       {"", "", true},
+                 {"-1", "-1", true},           {"1001", "1001", true},
+                 {"1e3", "1000", false}};
     QLineEdit box;
-    TypedBoxes::keepLeadingNumber(&box);
+    TypedBoxes::keepLeadingNumber(&box, TypedNumbers::NumberRule::decimal(1000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         box.setText(QString::fromLatin1(c.typed));
         emit box.editingFinished();
         EXPECT_EQ(box.text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(box.font().bold(), c.refused) << "the bad-amount look";
     }
 }
 

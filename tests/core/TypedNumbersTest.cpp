@@ -324,3 +324,34 @@ TEST(TypedNumbersTest, ARefusalNamesTheCellByColumnAndRow)
               "\"On Hand\" holds -5, which is outside what it takes. Type a whole number from 0 "
               "to 2,147,483,647.");
 }
+
+TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
+{
+    const QString days = TypedNumbers::boxPlace(QStringLiteral("Days"));
+    const NumberRule count = NumberRule::leadingCount(1, 3650, true);
+    const NumberRule points = NumberRule::decimal(1000);
+    const struct
+    {
+        const char* typed;
+        const NumberRule& rule;
+        const char* said;
+    } cases[] = {
+        {"", count, "\"Days\" is empty. Type a whole number from 1 to 3,650."},
+        {"abc", count,
+         "\"Days\" holds \"abc\", which is not a whole number. Type a whole number from 1 to "
+         "3,650."},
+        {"3651 days", count,
+         "\"Days\" holds 3651 days, which is outside what it takes. Type a whole number from 1 "
+         "to 3,650."},
+        {"lots", points,
+         "\"Days\" holds \"lots\", which is not a number. Type a number such as 1 or 2.5."},
+        {"-1", points,
+         "\"Days\" holds -1, which is outside what it takes. Type a number from 0 to 1000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_FALSE(TypedNumbers::read(QLatin1String(c.typed), c.rule, kUs).readable);
+        EXPECT_EQ(TypedNumbers::refusalAt(days, QLatin1String(c.typed), c.rule, kUs),
+                  QLatin1String(c.said));
+    }
+}

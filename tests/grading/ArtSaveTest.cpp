@@ -1,5 +1,6 @@
 // Saving the art editor: a new art with its grades, ratings and icons, the values a grade is
-// stored with, the logo question, and saves that fail leaving the database as it was.
+// stored with, the rating days as typed, the logo question, saves that fail leaving the
+// database as it was, and saves told as saved when what follows them fails.
 #include "core/DataLinks.h"
 #include "core/ui/RefreshListeners.h"
 #include "devices/ui/frmback.h"
@@ -10,6 +11,8 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/support/CountBoxCases.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QImage>
@@ -260,6 +263,28 @@ TEST_F(ArtSaveTest, GradesAreStoredWithTheirRequirementsColoursAndStamps)
     EXPECT_DOUBLE_EQ(belt("HQ.b9", "deleted").toDouble(), 44000);
 }
 
+TEST_F(ArtSaveTest, AnArtSavedIsToldAsSavedWhenWhatFollowsTheCommitFails)
+{
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 editor.reset();
+                 db().execNative("update art set ratingdays = 90");
+                 open(QStringLiteral("HQ.tkd"));
+                 editor->findChild<QLineEdit*>("txtrating")->setText(QStringLiteral("45"));
+             },
+         .save = [&] { clickOk(); },
+         .stored =
+             [&] {
+                 return db()
+                     .scalarNative("select ratingdays from art where k = 'HQ.tkd'")
+                     .toString();
+             },
+         .expectShown = [&] { EXPECT_FALSE(editor->isVisible()) << "OK closed the editor"; }});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+}
+
 TEST_F(ArtSaveTest, ALogoFarFromSquareAsksFirst)
 {
     struct Case
@@ -375,6 +400,28 @@ TEST_F(ArtSaveTest, ACopyIsStoredAsANewArtWithItsOwnGradesAndRatings)
               "Gold");
     EXPECT_EQ(db().scalarNative("select count(*) from belts where art = 'HQ.tkd'").toInt(), 4);
     EXPECT_EQ(db().scalarNative("select count(*) from ratings where artk = 'HQ.tkd'").toInt(), 1);
+}
+
+TEST_F(ArtSaveTest, TheRatingDaysAreTheNumberTypedFirstAndLettersAreRefusedAtOk)
+{
+    expectCountBox(
+        {.caption = QStringLiteral("Calculate based on last ... days"),
+         .open =
+             [&] {
+                 editor.reset();
+                 db().execNative("update art set ratingdays = 90");
+                 return open(QStringLiteral("HQ.tkd")).findChild<QLineEdit*>("txtrating");
+             },
+         .ok = [&] { clickOk(); },
+         .stored =
+             [&] { return db().scalarNative("select ratingdays from art where k = 'HQ.tkd'"); }},
+        {{"abc", nullptr},
+         {"", "0"},
+         {"-1", nullptr},
+         {"12 days", "12"},
+         {"3650", "3650"},
+         {"3651", nullptr}},
+        dialogs());
 }
 
 #include "ArtSaveTest.moc"

@@ -1,6 +1,7 @@
 // What the events window writes for its entrants, failed a statement at a time: a drop of
 // members, results stepped with plus and minus and entries removed are stored whole or not at
-// all, with one message, and the grid then shows what is stored.
+// all, with one message, and the grid then shows what is stored. A fault after the commit
+// leaves the window, and the holiday editor's OK, saying that the change was saved.
 #include "grading/EventEntries.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DragSource.h"
@@ -9,11 +10,18 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/ui/dlgHoliday.h"
 #include "tests/grading/GradingSchool.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 
 class EntrantWritesTest : public GradingSchool
 {
@@ -204,4 +212,111 @@ TEST_F(EntrantWritesTest, EntriesRemovedAreGoneFromTheGridEvenWhenTheReloadFails
     }
     EXPECT_TRUE(sawRefused);
     EXPECT_TRUE(sawUnread);
+}
+
+TEST_F(EntrantWritesTest, EveryFaultAfterACommitLeavesTheWindowSayingTheChangeWasSaved)
+{
+    frmEvent* w = openEvent(m_event, 2006);
+    Grid& g = w->listView()->grid();
+    GridView source;
+    const auto dropMembers = [&](const QStringList& members) {
+        source.grid().clear();
+        for (const QString& member : members) {
+            const int row = source.grid().addRow(member);
+            source.grid().setValue(row, "is", "Student");
+            source.grid().setValue(row, "k", member);
+            source.grid().setRowSelected(row, true);
+        }
+        DragSource::set(&source);
+        emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0, 0);
+        DragSource::clear();
+    };
+    const auto storedEntrants = [&] {
+        return db()
+            .scalarNative("SELECT count(*) FROM gradings WHERE grading = ? AND deleted IS NULL",
+                          {m_event})
+            .toInt();
+    };
+    int tried = 0; // the holiday of each try is a new one, with a grouping of its own
+    const auto holidayName = [&] { return QStringLiteral("Camp %1").arg(tried); };
+    QPointer<dlgHoliday> holiday;
+
+    struct Case
+    {
+        const char* name;
+        SaveAfterCommit window;
+    };
+    const Case cases[] = {
+        {"holiday editor OK",
+         [&] {
+             if (holiday) // left open by a refused save
+                 holiday->CancelButton()->click();
+             ++tried;
+             holiday = new dlgHoliday;
+             holiday->setholiday({}, QDate(2006, 12, 25));
+             holiday->txtname()->setText(holidayName());
+             holiday->cmbtypes()->setEditText(QStringLiteral("Group %1").arg(tried));
+         },
+         [&] {
+             holiday->OKButton()->click();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+         [&] {
+             return db()
+                 .scalarNative("SELECT count(*) || '|' || (SELECT count(*) FROM tagtypes WHERE "
+                               "name = ?) FROM tagdays WHERE name = ?",
+                               {QStringLiteral("Group %1").arg(tried), holidayName()})
+                 .toString();
+         },
+         [&] {
+             EXPECT_TRUE(holiday.isNull()) << "OK closed the editor: no second OK to press";
+             EXPECT_EQ(db().scalarNative("SELECT count(*) FROM tagtypes WHERE name = ?",
+                                         {QStringLiteral("Group %1").arg(tried)})
+                           .toInt(),
+                       1);
+         }},
+        {"results stepped with +",
+         [&] {
+             db().execNative("UPDATE gradings SET result = NULL WHERE grading = ?", {m_event});
+             w->reloadevent();
+             selectMembers(g, {"HQ.ann", "HQ.cara"});
+         },
+         [&] { QTest::keyClick(w->listView(), Qt::Key_Plus); }, [&] { return entries(); },
+         [&] {
+             EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
+             EXPECT_EQ(g.text(rowOf(g, "HQ.cara"), "result"), "HQ.blue");
+         }},
+        {"members dropped",
+         [&] {
+             db().execNative("DELETE FROM gradings WHERE grading = ? AND [membership number] IN "
+                             "('HQ.fay', 'HQ.gus')",
+                             {m_event});
+             w->reloadevent();
+         },
+         [&] {
+             dropMembers({QStringLiteral("HQ.fay"), QStringLiteral("HQ.gus")});
+         },
+         [&] { return entries(); },
+         [&] {
+             EXPECT_EQ(g.topRowCount(), storedEntrants()) << "no entrant left out";
+             EXPECT_NE(rowOf(g, "HQ.gus"), -1);
+         }},
+        {"entries removed",
+         [&] {
+             db().execNative("UPDATE gradings SET deleted = NULL");
+             w->reloadevent();
+             selectMembers(g, {"HQ.ann", "HQ.bob"});
+             dialogs().answer(Dialogs::Ok);
+         },
+         [&] { QTest::keyClick(w->listView(), Qt::Key_Delete); }, [&] { return entries(); },
+         [&] {
+             EXPECT_EQ(rowOf(g, "HQ.ann"), -1);
+             EXPECT_EQ(rowOf(g, "HQ.bob"), -1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GE(failEachStatementAfterTheCommit(db(), dialogs(), c.window), 1)
+            << "a statement after the commit was failed";
+    }
 }

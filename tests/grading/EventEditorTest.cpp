@@ -1,13 +1,14 @@
 // The grading event editor: a new event and its checklist stored with their keys, orders kept
 // through removals and moves, Cancel storing nothing, the OK rule, requirements dragged in from
-// another editor, a failed save that stores nothing, fee requirements, and the schedule window
-// showing what OK stored.
+// another editor, a failed save that stores nothing, a day that does not exist refused, fee
+// requirements, the schedule window showing what OK stored, and the question on closing.
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/ui/dlgevent.h"
 #include "lists/DragSource.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -197,13 +197,13 @@ TEST_F(EventEditorTest, ANewEventIsStoredWithItsKeyAndItsChecklistInOrder)
     dlgevent* w = open({});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "New Event");
-    EXPECT_EQ(child<QDateEdit>(w, "mdate")->date(), QDate(2024, 11, 15));
+    EXPECT_EQ(child<DateBox>(w, "mdate")->date(), QDate(2024, 11, 15));
     EXPECT_EQ(child<QTimeEdit>(w, "dtime")->time(), QTime(12, 0));
     EXPECT_EQ(child<DurationEdit>(w, "dur")->TotalSeconds(), 3600);
     EXPECT_FALSE(button(w, "OKButton")->isEnabled());
 
     fill(w, "Spring grading", "Main hall", 90);
-    child<QDateEdit>(w, "mdate")->setDate({2024, 11, 23});
+    child<DateBox>(w, "mdate")->setDate({2024, 11, 23});
     child<QTimeEdit>(w, "dtime")->setTime({9, 30, 15});
     for (int i = 0; i < 3; ++i)
         click(w, "cmdplus");
@@ -523,6 +523,36 @@ TEST_F(EventEditorTest, AFailedSaveStoresNothingAndKeepsTheEditorOpen)
               QStringList({"1"}));
 }
 
+TEST_F(EventEditorTest, ADayThatDoesNotExistIsRefusedAtOkAndNeverTurnedIntoAnother)
+{
+    const QString key = eventWith({QStringLiteral("Kata")});
+    const QStringList before = rows("SELECT [date and time] FROM [grading calendar]");
+    dlgevent* w = open(key);
+    ASSERT_NE(w, nullptr);
+    auto* date = child<DateBox>(w, "mdate");
+    date->lineEdit()->selectAll();
+    QTest::keyClicks(date->lineEdit(), QStringLiteral("02312027"));
+    EXPECT_EQ(date->text(), QStringLiteral("02/31/2027"));
+    ASSERT_TRUE(button(w, "OKButton")->isEnabled()) << "a typed day is an edit to refuse at OK";
+    click(w, "OKButton");
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
+    EXPECT_EQ(dialogs().messages().first().text,
+              QStringLiteral("The Date \"02/31/2027\" is not a date. Type a day of the calendar "
+                             "or pick one from the calendar."));
+    EXPECT_EQ(rows("SELECT [date and time] FROM [grading calendar]"), before);
+    EXPECT_EQ(date->text(), QStringLiteral("02/31/2027")) << "the text stays as typed";
+    ASSERT_FALSE(WindowFactory::loadedOfKind(EventDialogKind).isEmpty());
+
+    // Put right, the day is stored as typed.
+    date->lineEdit()->selectAll();
+    QTest::keyClicks(date->lineEdit(), QStringLiteral("02162027"));
+    click(w, "OKButton");
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(rows("SELECT CAST([date and time] AS INTEGER) FROM [grading calendar]"),
+              QStringList({QString::number(QDate(1899, 12, 30).daysTo(QDate(2027, 2, 16)))}));
+}
+
 TEST_F(EventEditorTest, AFeeRequirementChoosesAFeeGroupUntilItBecomesACheckBox)
 {
     db().execNative("INSERT INTO [fee groups] (db, k, Description, type, deleted) VALUES "
@@ -563,7 +593,7 @@ TEST_F(EventEditorTest, TheScheduleShowsAnEventAsSoonAsOkStoresIt)
     ASSERT_EQ(editors.size(), 1);
     auto* w = qobject_cast<dlgevent*>(editors.first());
     fill(w, "Saturday grading", "Main hall", 120);
-    child<QDateEdit>(w, "mdate")->setDate({2024, 11, 16});
+    child<DateBox>(w, "mdate")->setDate({2024, 11, 16});
     child<QTimeEdit>(w, "dtime")->setTime({10, 0});
     click(w, "OKButton");
 

@@ -1,5 +1,6 @@
 // The field labels of open member windows: mandatory fields bold in every window, owed fields
-// red, clicks that request a field or make it mandatory, written before any label changes.
+// red, clicks that request a field or make it mandatory, written before any label changes, and
+// told as done when the windows cannot be read again after.
 #include "members/ui/FieldLabels.h"
 
 #include "core/DBCalls.h"
@@ -7,6 +8,7 @@
 #include "platform/base/Error.h"
 #include "tests/members/OwedRows.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +135,26 @@ TEST_F(FieldLabelsTest, AFailedRightClickLeavesTablesAndLabelsAsTheyWere)
         EXPECT_EQ(mandatory(), QStringList({"Date of Birth"}));
         EXPECT_EQ(owedRows(db()), QStringList({"HQ.m1 Date of Birth 2", "HQ.m2 Date of Birth 2"}));
     }
+}
+
+TEST_F(FieldLabelsTest, AFieldMadeOptionalIsShownSoInEveryWindowWhenWhatIsOwedCannotBeRead)
+{
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (mandatory().isEmpty())
+                     press(ann, "lbl_ddob", Qt::RightButton);
+             },
+         .save = [&] { press(ann, "lbl_ddob", Qt::RightButton); },
+         .stored = [&] { return mandatory().join(u','); },
+         .expectShown =
+             [&] {
+                 EXPECT_FALSE(fieldhandler::isBold(*label(ann, "lbl_ddob")));
+                 EXPECT_FALSE(fieldhandler::isBold(*label(ben, "lbl_ddob")))
+                     << "no window invites making it optional again";
+             }});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(FieldLabelsTest, TheFirstOwedFieldOfTheContactPageIsShownFirst)

@@ -8,6 +8,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "schedule/ClassTimeStore.h"
 #include "tests/schedule/ClassEditorFixture.h"
+#include "tests/support/CountBoxCases.h"
 
 #include <QPushButton>
 #include <QTimeEdit>
@@ -153,6 +154,36 @@ TEST_F(ClassTimeSaveTest, TheEditorSavesItsOwnClassTimeWhateverTheTimetableDidMe
                         {m_adult});
         dialogs().clear();
     }
+}
+
+TEST_F(ClassTimeSaveTest, ThePointValueIsTheNumberTypedFirstAndLettersAreRefusedAtOk)
+{
+    QPointer<dlgClassName> editor;
+    expectCountBox(
+        {.caption = QStringLiteral("Point Value"),
+         .open =
+             [&] {
+                 if (editor)
+                     child<QPushButton>(editor, "CancelButton")->click();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 db().execNative("UPDATE ClassTimes SET points = 1 WHERE k = ?", {m_junior});
+                 schedule().chooseWeek(QDate(2024, 11, 11));
+                 schedule().reloadsched(true);
+                 editor = editNamed("Junior", QDate(2024, 11, 11));
+                 return editor ? child<QLineEdit>(editor, "txtpointvalue") : nullptr;
+             },
+         .ok = [&] { ok(editor); },
+         .stored =
+             [&] {
+                 return db().scalarNative("SELECT points FROM ClassTimes WHERE k = ?", {m_junior});
+             }},
+        {{"abc", nullptr},
+         {"", nullptr},
+         {"-1", nullptr},
+         {"12 points", "12"},
+         {"2.5", "2.5"},
+         {"1001", nullptr}},
+        dialogs());
 }
 
 TEST_F(ClassTimeSaveTest, ANewClassTimeIsInsertedOnceWhenTheTimetableWasRebuilt)

@@ -83,7 +83,7 @@ TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)
     };
     const Case cases[] = {
         {"2.5", 2, "2"}, {"3.5", 4, "4"},           {"30 days", 30, "30"}, {"0", 0, ""},
-        {"-5", -5, ""},  {"32767", 32767, "32767"}, {"none", 0, ""},       {"", 0, ""},
+        {"-5", -5, ""},  {"32767", 32767, "32767"}, {"", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -103,11 +103,11 @@ TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)
     }
 }
 
-TEST_F(GeneralSettingsTest, APhotoAgeTheSettingCannotKeepIsNamedAndNothingIsSaved)
+TEST_F(GeneralSettingsTest, APhotoAgeThatIsNoNumberOrCannotBeKeptIsNamedAndNothingIsSaved)
 {
     DBCalls::settings().gPhotoExpires = 1095;
-    for (const QString& typed :
-         {QStringLiteral("99999"), QStringLiteral("-40000"), QString(400, u'9')}) {
+    for (const QString& typed : {QStringLiteral("99999"), QStringLiteral("-40000"),
+                                 QString(400, u'9'), QStringLiteral("none")}) {
         SCOPED_TRACE(typed.left(20).toStdString());
         auto dialog = open();
         const QString before = storedSettings();
@@ -136,10 +136,10 @@ TEST_F(GeneralSettingsTest, APhotoAgeTheSettingCannotKeepIsNamedAndNothingIsSave
 
 TEST_F(GeneralSettingsTest, LeavingThePhotoBoxShowsTheNumberItIsReadAs)
 {
-    // What the box shows once left is what the save keeps; a number it cannot keep stays typed.
+    // What the box shows once left is what the save keeps; a text it cannot keep stays typed.
     const std::pair<const char*, const char*> cases[] = {
         {"30 days", "30"}, {"12.5", "12"}, {"13.5", "14"},    {"", "0"},
-        {"abc", "0"},      {" 7x", "7"},   {"99999", "99999"}};
+        {"abc", "abc"},    {" 7x", "7"},   {"99999", "99999"}};
     auto dialog = open();
     QLineEdit* box = dialog->general()->txtphoto;
     for (const auto& [typed, shown] : cases) {

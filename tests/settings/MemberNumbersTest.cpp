@@ -3,6 +3,7 @@
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/MemberNumbersPage.h"
 #include "tests/settings/OptionsFixture.h"
+#include "tests/support/CountBoxCases.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -38,9 +39,12 @@ TEST_F(MemberNumbersTest, TheExampleAndFramesFollowThePattern)
         bool dateFrame;
     };
     const Case cases[] = {
-        {"%date-%num", "7", "2026-0007", true, true}, {"%NUM-%date", "7", "%NUM-2026", false, true},
-        {"M%num", "abc", "M0000", true, false},       {"M%num", "2.5", "M0002", true, false},
-        {"M%num", "12 new", "M0012", true, false},    {"plain", "7", "plain", false, false},
+        {"%date-%num", "7", "2026-0007", true, true},
+        {"%NUM-%date", "7", "%NUM-2026", false, true},
+        {"M%num", "abc", "(no number to start at)", true, false},
+        {"M%num", "2.5", "M0002", true, false},
+        {"M%num", "12 new", "M0012", true, false},
+        {"plain", "7", "plain", false, false},
     };
     auto dialog = open();
     MemberNumbersPage* p = dialog->numbers();
@@ -56,7 +60,29 @@ TEST_F(MemberNumbersTest, TheExampleAndFramesFollowThePattern)
     }
 }
 
-TEST_F(MemberNumbersTest, ApplyStoresTheSettingsAndAStartWithoutANumberAsZero)
+TEST_F(MemberNumbersTest, StartAtTakesAWholeNumberFromOneAndRefusesLettersAtApply)
+{
+    std::unique_ptr<frmOptions> dialog;
+    expectCountBox({.caption = QStringLiteral("Start at"),
+                    .open =
+                        [&] {
+                            dialog.reset();
+                            db().execNative("UPDATE [member generation] SET [sequence next] = 5");
+                            dialog = open();
+                            return dialog->numbers()->txtnum;
+                        },
+                    .ok = [&] { click(dialog->findChild<QPushButton*>("cmdApply")); },
+                    .stored = [&] { return stored("sequence next"); }},
+                   {{"abc", nullptr},
+                    {"", nullptr},
+                    {"-1", nullptr},
+                    {"0", nullptr},
+                    {"12 days", "12"},
+                    {"2147483647", nullptr}},
+                   dialogs());
+}
+
+TEST_F(MemberNumbersTest, ApplyStoresTheSettings)
 {
     auto dialog = open();
     MemberNumbersPage* p = dialog->numbers();
@@ -65,14 +91,14 @@ TEST_F(MemberNumbersTest, ApplyStoresTheSettingsAndAStartWithoutANumberAsZero)
     p->chkusegen->setChecked(true);
     p->Check1->setChecked(true);
     p->txtpattern->setText(QStringLiteral("%date/%num"));
-    p->txtnum->setText(QStringLiteral("abc"));
+    p->txtnum->setText(QStringLiteral("20"));
     p->txtnumformat->setText(QStringLiteral("000"));
     p->txtdateformat->setText(QStringLiteral("yy"));
     click(dialog->findChild<QPushButton*>(QStringLiteral("cmdApply")));
 
     EXPECT_EQ(stored("use").toInt(), 1);
     EXPECT_EQ(stored("pattern").toString(), QStringLiteral("%date/%num"));
-    EXPECT_EQ(stored("sequence next").toInt(), 0);
+    EXPECT_EQ(stored("sequence next").toInt(), 20);
     EXPECT_EQ(stored("sequence format").toString(), QStringLiteral("000"));
     EXPECT_EQ(stored("sequence cycle").toInt(), 1);
     EXPECT_EQ(stored("date format").toString(), QStringLiteral("yy"));

@@ -182,7 +182,8 @@ TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)
          {{"7", 0.07, "7.00%"},
           {"7%", 0.07, "7.00%"},
           {"7.25 %", 0.0725, "7.25%"},
-          {"0.004", 0.00004, "0.00%"}}},
+          {"0.004", 0.00004, "0.004%"},
+          {"12.3456789", 0.123456789, "12.3456789%"}}},
         {QLocale(QLocale::German, QLocale::Germany),
          {{"7", 0.07, "7,00%"}, {"12,5%", 0.125, "12,50%"}, {"0,5 %", 0.005, "0,50%"}}},
     };
@@ -214,6 +215,16 @@ TEST_F(TaxesTest, RatesAreTypedAsPercentagesAndStoredAsFractionsInEveryLocale)
             EXPECT_EQ(rs->value(0).toString(), QStringLiteral("real")) << c.typed;
             EXPECT_EQ(Billing::TaxRate::fromDouble(rs->value(1).toDouble()),
                       Billing::TaxRate::fromDouble(c.fraction))
+                << c.typed;
+        }
+        // Read back, each rate shows every decimal it was stored with.
+        dialog.reset();
+        auto again = open();
+        for (const Case& c : cases) {
+            const int row = rowNamed(*again, c.typed);
+            ASSERT_GE(row, 0) << c.typed;
+            EXPECT_EQ(shownInCell(*page(*again)->tlstTaxes, row, QStringLiteral("rate")),
+                      QLatin1String(c.shown))
                 << c.typed;
         }
     }

@@ -1,8 +1,14 @@
 // The stock item editor: a new single item stored with its prices, reorder figures, tax group,
 // icon and barcodes and shown again; the revaluation a changed buy price books; the money and
-// reorder boxes; when it may be saved; the close questions and a save that fails at any
-// statement; reopening open items and families.
+// reorder boxes; when it may be saved; the close questions, a save that fails at any statement
+// and one whose accounts cannot be read again after it; reopening open items and families.
+#include "billing/ui/frmAccount.h"
+#include "core/ui/RoutinesBroadcasts.h"
 #include "tests/stock/ItemEditSchool.h"
+#include "tests/support/FailingStatements.h"
+
+#include <QScopeGuard>
+#include <memory>
 
 class ItemEditTest : public ItemEditSchool
 {
@@ -125,6 +131,43 @@ TEST_F(ItemEditTest, AChangedBuyPriceRevaluesStockOnHandAndOnSentOrdersOnly)
         EXPECT_DOUBLE_EQ(stored(QStringLiteral("HQ.gi"), QStringLiteral("default buy")).toDouble(),
                          c.stored);
     }
+}
+
+TEST_F(ItemEditTest, ANewCostSavedIsToldAsSavedWhenItsAccountsCannotBeReadAgain)
+{
+    item({.k = QStringLiteral("HQ.gi"),
+          .name = QStringLiteral("Gi"),
+          .parent = m_folder,
+          .buy = 10.0});
+    receive(QStringLiteral("HQ.gi"), 4);
+    // The stock account's window, read again once the revaluation is stored.
+    Financials::setAccountReloader(&Routines::reloadaccountsfor);
+    const auto unhook = qScopeGuard([] { Financials::setAccountReloader({}); });
+    auto account = std::make_unique<frmAccount>();
+    account->show();
+    ASSERT_TRUE(ComboItems::selectKey(account->cmbaccount(), Financials::gSysAccounts()[2]));
+    QPointer<frmItemEdit> editor;
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (editor) // left open by a save refused before its commit
+                     editor->close();
+                 QCoreApplication::processEvents();
+                 db().execNative("update [item types] set [default buy] = 10 where k = 'HQ.gi'");
+                 editor = openItem(QStringLiteral("HQ.gi"));
+                 ASSERT_TRUE(editor);
+                 retype(box(editor, "txtbuy"), QStringLiteral("12"));
+                 dialogs().answer(Dialogs::No); // the close of a refused save drops it
+             },
+         .save =
+             [&] {
+                 child<QPushButton>(editor, "btnOK")->click();
+                 QCoreApplication::processEvents();
+             },
+         .stored = [&] { return stored(QStringLiteral("HQ.gi"), "default buy").toString(); },
+         .expectShown = [&] { EXPECT_TRUE(editor.isNull()) << "OK closed the window"; }});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(ItemEditTest, MoneyIsReadAsItsBoxShowsItAndAnythingElseIsRefused)

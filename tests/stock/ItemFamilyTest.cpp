@@ -385,7 +385,7 @@ TEST_F(ItemFamilyTest, AnotherSizeOfAnOpenFamilyBringsThatEditorForwardWithTheSi
     EXPECT_EQ(editor->reuseKey(), QStringLiteral("HQ.u.1"));
 }
 
-TEST_F(ItemFamilyTest, ASizesPriceIsSavedAsShownOrNamedWithNothingSaved)
+TEST_F(ItemFamilyTest, ASizesPricesAndReorderFiguresAreSavedAsShownOrNamedWithNothingSaved)
 {
     const struct
     {
@@ -393,14 +393,23 @@ TEST_F(ItemFamilyTest, ASizesPriceIsSavedAsShownOrNamedWithNothingSaved)
         const char* caption;
         const char* typed;
         const char* shown; // "" when refused
+        const char* field;
         double stored;
     } cases[] = {
-        {"buy", "Default Buy", "12.505", "$12.50", 12.5},
-        {"sell", "Sell", "1,200.00", "$1,200.00", 1200},
-        {"buy", "Default Buy", "+5", "", 0},
-        {"buy", "Default Buy", "12,50", "", 0},
-        {"sell", "Sell", "abc", "", 0},
-        {"sell", "Sell", "1e3", "", 0},
+        {"buy", "Default Buy", "12.505", "$12.50", "default buy", 12.5},
+        {"sell", "Sell", "1,200.00", "$1,200.00", "default sell", 1200},
+        {"buy", "Default Buy", "+5", "", "", 0},
+        {"buy", "Default Buy", "12,50", "", "", 0},
+        {"sell", "Sell", "abc", "", "", 0},
+        {"sell", "Sell", "1e3", "", "", 0},
+        // Reorder figures are whole units, up to what the single item's boxes take.
+        {"reorder", "Reorder", "12", "12", "reorderlevel", 12},
+        {"minorder", "Number", "0", "0", "minimumreorder", 0},
+        {"minorder", "Number", "9,999,999", "9999999", "minimumreorder", 9999999},
+        {"reorder", "Reorder", "-1", "", "", 0},
+        {"minorder", "Number", "abc", "", "", 0},
+        {"reorder", "Reorder", "2.5", "", "", 0},
+        {"reorder", "Reorder", "10000000", "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.typed);
@@ -417,13 +426,13 @@ TEST_F(ItemFamilyTest, ASizesPriceIsSavedAsShownOrNamedWithNothingSaved)
             EXPECT_TRUE(dialogs().messages().isEmpty());
             EXPECT_TRUE(editor.isNull());
             EXPECT_DOUBLE_EQ(
-                db().scalarNative(QStringLiteral("select [default %1] from [item types]")
-                                      .arg(QLatin1String(c.key)))
+                db().scalarNative(
+                        QStringLiteral("select [%1] from [item types]").arg(QLatin1String(c.field)))
                     .toDouble(),
                 c.stored);
             continue;
         }
-        EXPECT_EQ(shown, QLatin1String(c.typed)) << "never dressed as an amount";
+        EXPECT_EQ(shown, QLatin1String(c.typed)) << "never dressed as a number";
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(
             QStringLiteral("\"%1\" in row %2 holds").arg(QLatin1String(c.caption)).arg(row + 1)))

@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTextCharFormat>
 #include <memory>
+#include <span>
 
 namespace PoLines = Stock::PoLines;
 
@@ -550,6 +551,80 @@ TEST_F(PurchaseOrderWindowTest, ATypedCostOrShippingIsSavedAsShownOrNamedWithNot
                 EXPECT_DOUBLE_EQ(stored, column == PoLines::Cost ? 4.0 : 5.0) << "nothing saved";
                 EXPECT_TRUE(w.changed);
             }
+            window.reset();
+        }
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, ATypedQuantityIsAWholeNumberInItsRangeOrNamedWithNothingSaved)
+{
+    Dialogs::RecordingDialogs dialogs;
+    struct QtyCase
+    {
+        const char* typed;
+        int stored; // -1: refused, the cell shows what was typed
+    };
+    const QtyCase qtyCases[] = {{"3", 3},    {"1,000", 1000}, {"-5", -1},  {"0", -1},
+                                {"1e3", -1}, {"abc", -1},     {"2.5", -1}, {"99999999999", -1}};
+    const QtyCase rcvdCases[] = {{"3", 3}, {"0", 0}, {"-1", -1}, {"1e3", -1}, {"abc", -1}};
+    // A line of 2 Belts at $4.00 and $5.00 shipping: an unsent order's Qty, a sent one's Rcvd.
+    for (const bool sent : {false, true}) {
+        for (const auto& c :
+             sent ? std::span<const QtyCase>(rcvdCases) : std::span<const QtyCase>(qtyCases)) {
+            const bool refused = c.stored < 0;
+            SCOPED_TRACE(std::string(sent ? "Rcvd " : "Qty ") + c.typed);
+            db().execNative("delete from [purch order]");
+            db().execNative("delete from [PO - Items]");
+            order(QStringLiteral("HQ.o1"), sent ? QVariant(45600.0) : QVariant(), false, 5.0);
+            line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
+            frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+            w.show();
+            if (sent)
+                w.tabs()->setCurrentIndex(1);
+            GridView& view = sent ? *w.tlstRecvd() : *w.tlstorder();
+            const QString key = QLatin1String(sent ? "count" : "qty");
+            int row = 0;
+            while (row < view.grid().rowCount() && view.grid().text(row, "name") != "Belt")
+                ++row;
+            QLineEdit* editor = typeIntoOpenEditor(view, row, key, QLatin1String(c.typed));
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(looksRefused(*editor), refused) << "the bad-amount look as it is typed";
+            commitEditor(editor);
+            dialogs.clear();
+            ASSERT_TRUE(w.cmdSave()->isEnabled());
+            w.cmdSave()->click();
+            const int ordered =
+                db().scalarNative("select sum([count]) from [PO - Items] where [supply date] is "
+                                  "null")
+                    .toInt();
+            const int received =
+                db().scalarNative("select ifnull(sum([count]), 0) from [PO - Items] where "
+                                  "[supply date] is not null")
+                    .toInt();
+            if (refused) {
+                EXPECT_EQ(shownInCell(view, row, key), QLatin1String(c.typed));
+                ASSERT_EQ(dialogs.messages().size(), 1);
+                EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+                    QStringLiteral("\"%1\" in row %2 holds")
+                        .arg(QLatin1String(sent ? "Rcvd" : "Qty"))
+                        .arg(row + 1)))
+                    << dialogs.messages().first().text.toStdString();
+                EXPECT_EQ(ordered, 2) << "nothing saved";
+                EXPECT_EQ(received, 0) << "nothing saved";
+                EXPECT_TRUE(w.changed);
+            } else {
+                EXPECT_TRUE(dialogs.messages().isEmpty());
+                EXPECT_EQ(sent ? received : ordered, c.stored);
+            }
+            // Read back, the order shows the lines and the total that are stored.
+            window.reset();
+            frmPurchaseOrder& again = open(QStringLiteral("HQ.o1"));
+            const int qty = sent || refused ? 2 : c.stored;
+            EXPECT_EQ(shownRows(again.tlstorder(), {PoLines::Name, PoLines::Qty}),
+                      (QStringList{QStringLiteral("Belt|%1").arg(qty), "Shipping|"}));
+            EXPECT_EQ(
+                again.totalPanel(),
+                QStringLiteral("Total cost: %1").arg(QLocale().toCurrencyString(qty * 4.0 + 5.0)));
             window.reset();
         }
     }

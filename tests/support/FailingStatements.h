@@ -3,9 +3,11 @@
 // checks that nothing of the write stands.
 #pragma once
 
+#include "core/RecordingDialogs.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+#include <QString>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -30,4 +32,69 @@ inline int failEachStatementInTurn(Db::Connection& conn, const std::function<voi
     conn.clearFailure();
     ADD_FAILURE() << "the write never ran whole";
     return kMost;
+}
+
+// Whether the failure set with failStatement(set) never came: the work since ran fewer than
+// `set` statements. Found out by running up to `set` statements of no consequence; the hook is
+// cleared after.
+inline bool failureNeverCame(Db::Connection& conn, int set)
+{
+    bool pending = false;
+    for (int i = 0; i < set && !pending; ++i) {
+        try {
+            conn.execute(QStringLiteral("select 1"));
+        } catch (const Db::DbError&) {
+            pending = true;
+        }
+    }
+    conn.clearFailure();
+    return pending;
+}
+
+// A save of a window whose statements are failed in turn until it runs whole. A failure before
+// its commit is other tests' concern; after it, the change is stored, and the window must say
+// so: no "Error", any warning says what was saved "but" what could not be read, and
+// `expectShown` checks what the window shows. Returns how many failures came after the commit.
+struct SaveAfterCommit
+{
+    std::function<void()> reset;            // the change undone, the window ready to save it
+    std::function<void()> save;             // as the user saves it
+    std::function<QString()> stored;        // what the save changes, as stored
+    std::function<void()> expectShown = {}; // after a stored save
+};
+
+inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::RecordingDialogs& dialogs,
+                                           const SaveAfterCommit& window)
+{
+    int afterCommit = 0;
+    for (int failing = 1; failing <= 500; ++failing) {
+        SCOPED_TRACE(failing);
+        dialogs.clear();
+        window.reset();
+        const QString before = window.stored();
+        conn.failStatement(failing);
+        window.save();
+        const bool ranWhole = failureNeverCame(conn, failing);
+        if (window.stored() == before) {
+            if (ranWhole) {
+                ADD_FAILURE() << "the save stored nothing";
+                return afterCommit;
+            }
+            continue;
+        }
+        for (const Dialogs::Message& message : dialogs.messages()) {
+            EXPECT_NE(message.title, QStringLiteral("Error")) << message.text.toStdString();
+            if (message.icon == Dialogs::Icon::Warning) {
+                EXPECT_TRUE(message.text.contains(QLatin1String(" but ")))
+                    << message.text.toStdString();
+            }
+        }
+        if (window.expectShown)
+            window.expectShown();
+        if (ranWhole)
+            return afterCommit;
+        ++afterCommit;
+    }
+    ADD_FAILURE() << "the save never ran whole";
+    return afterCommit;
 }
