@@ -163,8 +163,12 @@ TEST_F(ClassTimeSaveTest, ThePointValueIsTheNumberTypedFirstAndLettersAreRefused
         {.caption = QStringLiteral("Point Value"),
          .open =
              [&] {
-                 if (editor)
+                 // The editor of the last case holds a refused text: it is given up unsaved.
+                 if (editor) {
+                     dialogs().answer(Dialogs::No);
                      child<QPushButton>(editor, "CancelButton")->click();
+                     dialogs().clear();
+                 }
                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                  db().execNative("UPDATE ClassTimes SET points = 1 WHERE k = ?", {m_junior});
                  schedule().chooseWeek(QDate(2024, 11, 11));
