@@ -243,8 +243,10 @@ void Connection::close()
     }
     m_statements.clear();
     // Closed last, the connection would copy the journal into the file and delete it: a look,
-    // or a connection held by the file's check that wrote nothing, leaves it as it found it.
-    if (m_foundJournal && !m_wrote && (m_look || m_held))
+    // or a connection held by the file's check that wrote nothing, leaves it as it found it. (An
+    // empty one, which another connection may have just made, holds nothing to copy.)
+    if (m_foundJournal && !m_wrote && (m_look || m_held) &&
+        QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;

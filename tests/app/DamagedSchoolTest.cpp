@@ -123,6 +123,15 @@ std::vector<Variant> variants()
         {"the attendance's root page", spoiled("Attendance"), "is damaged: the table [Attendance]",
          true},
         {"the payments' root page", spoiled("payments"), "is damaged: the table [payments]", true},
+        {"the ledger's root page of a file kept in WAL mode, as the program keeps it",
+         [](const QString& path) {
+             {
+                 Db::Connection conn;
+                 conn.open(path, false);
+             }
+             spoilRootOf(path, "ledger");
+         },
+         "is damaged: the table [ledger]", true},
         // Cut short.
         {"cut to nothing",
          [](const QString& path) { cutTo(path, [](qint64, qint64) { return 0; }); },
