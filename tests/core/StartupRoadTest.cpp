@@ -739,3 +739,29 @@ TEST_F(FirstStartTest, ClosingBeforeTheFirstWindowEndsTheCheckAndShowsNothing)
     EXPECT_EQ(StartupFailure::exitStatus(), 0);
     EXPECT_EQ(bytesOf(home.watched), before);
 }
+
+// What the start holds back (the switch to the program's journal, the clean-up of unclaimed
+// fingerprint rows, the location kept in the settings) is done once the check has passed.
+TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed)
+{
+    QDir().mkpath(homeFile("school"));
+    const QString database = homeFile("school/data.kvd");
+    copySchemaDatabase(database, "update members set k='HQ.1' where k='NEWINSTALL';"
+                                 "update [System Variables] set value='HQ.1' where "
+                                 "variable='Instructor';"
+                                 "insert into [other id] (k, member, created) values "
+                                 "('O.1', null, 40000);"
+                                 "PRAGMA journal_mode=DELETE");
+    qputenv("TALVORA_HOME", homeFile("school").toUtf8());
+    const auto journal = [&] { return int(bytesOf(database).at(18)); }; // 1 rollback, 2 WAL
+    ASSERT_EQ(journal(), 1);
+    ASSERT_TRUE(startAndLetTheCheckEnd());
+    runToTheFirstWindow();
+
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(journal(), 2);
+    EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from [other id]"), 0);
+    EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                     "DB Location", "<none>"),
+              database);
+}
