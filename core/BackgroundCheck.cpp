@@ -17,7 +17,7 @@ BackgroundCheck::~BackgroundCheck()
     stop();
 }
 
-void BackgroundCheck::start(const QString& path, Job job)
+void BackgroundCheck::start(const QString& path, Job job, Decided decided)
 {
     if (m_running)
         return;
@@ -27,7 +27,10 @@ void BackgroundCheck::start(const QString& path, Job job)
     m_running = true;
     if (!job)
         job = [](Db::Connection& look) { return DatabaseCheck::damage(look); };
-    m_thread = std::thread([this, path, job = std::move(job)] { run(path, job); });
+    m_result.reset();
+    m_thread = std::thread([this, path, job = std::move(job), decided = std::move(decided)] {
+        run(path, job, decided);
+    });
 }
 
 void BackgroundCheck::stop()
@@ -48,9 +51,12 @@ void BackgroundCheck::stop()
     m_thread.join();
 }
 
-void BackgroundCheck::run(const QString& path, const Job& job)
+void BackgroundCheck::run(const QString& path, const Job& job, const Decided& decided)
 {
     const QString damage = check(path, job);
+    // Told here, not through the event loop: a writer may be waiting on the UI thread.
+    if (decided && !m_stopping)
+        decided(damage);
     {
         const std::lock_guard lock(m_mutex);
         m_running = false;
@@ -62,8 +68,10 @@ void BackgroundCheck::run(const QString& path, const Job& job)
     QMetaObject::invokeMethod(
         this,
         [this, damage] {
-            if (!m_stopping)
-                emit finished(damage);
+            if (m_stopping)
+                return;
+            m_result = damage;
+            emit finished(damage);
         },
         Qt::QueuedConnection);
 }

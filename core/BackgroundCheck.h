@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace Db {
@@ -24,12 +25,17 @@ public:
     // What a check does on its connection to the file: the damage it finds, in words for the
     // user, or nothing. The whole file's quick check unless another is given.
     using Job = std::function<QString(Db::Connection& look)>;
+    // Told on the check's own thread, as soon as the check has ended and closed its connection,
+    // what finished will carry; never for a check that was stopped.
+    using Decided = std::function<void(const QString& damage)>;
 
     // Starts checking the file at `path`; nothing when a check runs already.
-    void start(const QString& path, Job job = {});
+    void start(const QString& path, Job job = {}, Decided decided = {});
     // Ends a running check at once, and returns when its thread has ended; it reports nothing.
     void stop();
     bool isRunning() const { return m_running; }
+    // What finished carried, once it has been emitted.
+    const std::optional<QString>& result() const { return m_result; }
 
 signals:
     // Delivered in this object's thread once the check has ended: `damage` is the message that
@@ -38,7 +44,7 @@ signals:
     void finished(const QString& damage);
 
 private:
-    void run(const QString& path, const Job& job);
+    void run(const QString& path, const Job& job, const Decided& decided);
     // What the check finds wrong, in a message for the user; empty when nothing.
     QString check(const QString& path, const Job& job);
 
@@ -48,4 +54,5 @@ private:
     Db::Connection* m_look = nullptr; // the thread's connection while it is open; under m_mutex
     std::atomic_bool m_running = false;
     std::atomic_bool m_stopping = false;
+    std::optional<QString> m_result;
 };

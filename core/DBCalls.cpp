@@ -13,6 +13,7 @@
 #include "core/SchemaUpdates.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
+#include "core/WholeFileCheck.h"
 #include "core/cTax.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
@@ -229,8 +230,10 @@ OpenResult opendb()
             return OpenResult::WrongVersion;
         // Damage where the start reads and writes, and missing parts, are found before the file
         // is switched to the program's journal or given anything, so that a copy of it can still
-        // be restored as it was; the rest of the file is checked once the program is in use.
+        // be restored as it was. The rest of the file is checked on a thread of its own while
+        // the start goes on, and nothing is written to the file until that check has passed.
         DatabaseCheck::requireForStart(path);
+        WholeFileCheck::start(path);
         try {
             gConn().open(path, false);
         } catch (const Db::DbError& e) {
@@ -241,13 +244,17 @@ OpenResult opendb()
         // Checked above: a new database is made with its site code, an existing one keeps its own.
         s.gDB = getsysvar(QStringLiteral("Site Code"), QString());
     } catch (const talvora::Error& e) {
+        WholeFileCheck::end();
         gConn().close();
         StartupFailure::report(QStringLiteral("FATAL DB Error"), e.message());
         return OpenResult::Failed;
     }
-    // Only a location that opened is remembered.
-    Registry::saveregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
-                            path);
+    WholeFileCheck::whenPassed([] { gConn().completeOpen(); });
+    // Only a location that opened, and passed its check, is remembered.
+    WholeFileCheck::whenPassed([regKey = s.gRegKey, path] {
+        Registry::saveregstring(Registry::HKeyLocalMachine, regKey, QStringLiteral("DB Location"),
+                                path);
+    });
     return OpenResult::Opened;
 }
 

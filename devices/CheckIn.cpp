@@ -6,9 +6,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ValueText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace CheckIn {
 namespace {
@@ -168,12 +170,22 @@ int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handl
             setAside(rowid, device, QStringLiteral("its %1 is missing").arg(*missing));
             continue;
         }
+        // Read again, a stamp that is no number would fail every two seconds for ever.
+        const QVariant stamp = rs->value(QStringLiteral("stamp"));
+        const std::optional<double> time = Db::valueNumber(stamp);
+        if (!time) {
+            const QString what = stamp.typeId() == QMetaType::QByteArray
+                                     ? QStringLiteral("(%1 bytes)").arg(stamp.toByteArray().size())
+                                     : QStringLiteral("\"%1\"").arg(shown(Db::valueText(stamp)));
+            setAside(rowid, device, QStringLiteral("its stamp %1 is not a number").arg(what));
+            continue;
+        }
         const Scan scan{device,
                         rs->text(QStringLiteral("target")),
                         rs->text(QStringLiteral("theType")),
                         rs->text(QStringLiteral("s")),
                         rs->text(QStringLiteral("HASH")),
-                        rs->doubleValue(QStringLiteral("stamp"))};
+                        *time};
         try {
             const Result result = handle(scan);
             if (result.outcome == Result::Done)

@@ -238,6 +238,9 @@ void Wiremind::startDownload(const QString& source, const QString& destination, 
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QNetworkReply* reply = m_net->get(request);
+    // The network thread reads no further ahead than this: a page given up has cost no more,
+    // however fast the site sends.
+    reply->setReadBufferSize(ReadAheadBytes);
     // The temporary file goes with the reply when it is not committed.
     QSaveFile* page = file.release();
     page->setParent(reply);
@@ -250,9 +253,13 @@ void Wiremind::startDownload(const QString& source, const QString& destination, 
     };
     auto progress = std::make_shared<Progress>();
     connect(reply, &QNetworkReply::readyRead, reply, [reply, page, maxBytes, progress] {
-        const QByteArray bytes = reply->readAll();
+        // One byte past the limit is enough to know the page is too large.
+        const qint64 room = maxBytes > 0 ? maxBytes - page->pos() + 1 : reply->bytesAvailable();
+        const QByteArray bytes = reply->read(room);
         if (maxBytes > 0 && page->pos() + bytes.size() > maxBytes) {
+            // Given up at once: nothing more is read, and the connection closes with the reply.
             progress->written = false;
+            QObject::disconnect(reply, &QNetworkReply::readyRead, nullptr, nullptr);
             reply->abort();
             return;
         }

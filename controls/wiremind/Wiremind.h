@@ -37,6 +37,8 @@ public:
 
     static constexpr int DownloadTimeoutMs = 30000;
     static constexpr int ReachTimeoutMs = 5000;
+    // How far a started download reads ahead of what the control has taken.
+    static constexpr qint64 ReadAheadBytes = 64 * 1024;
     // The control's fixed size.
     static constexpr int SizeTwips = 500;
 
@@ -65,7 +67,8 @@ public:
     void DownloadURL(const QString& DownloadSource, const QString& DownloadDestination);
     // The same download without waiting: DownloadComplete or DownloadFailed comes later from
     // the event loop, so the user's input is never held up by a slow site. The page is never
-    // kept in the cache, and one larger than maxBytes (when above 0) is abandoned as failed.
+    // kept in the cache, and one larger than maxBytes (when above 0) is abandoned as failed at
+    // once: its connection is closed and nothing more of it is read.
     void startDownload(const QString& source, const QString& destination, qint64 maxBytes);
     // IsDestinationReachable without waiting: DestinationChecked follows from the event loop.
     void startReachabilityCheck(const QString& url);

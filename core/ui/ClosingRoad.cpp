@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/SingleInstance.h"
+#include "core/WholeFileCheck.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/UnsavedWork.h"
@@ -125,9 +126,12 @@ bool closeall(bool saveWindowList)
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
-    if (h.savedefaults)
+    // A file whose check found damage keeps the bytes it had; one still being checked is
+    // written once the check has passed.
+    const bool mayWrite = WholeFileCheck::waitForWrites();
+    if (h.savedefaults && mayWrite)
         h.savedefaults();
-    if (saveWindowList && h.savelayout)
+    if (saveWindowList && h.savelayout && mayWrite)
         h.savelayout(true);
     for (int pass = 0; pass < kMaxUnloadPasses; ++pass) {
         // Guarded before the first unload: a form that closes can take others with it, and the

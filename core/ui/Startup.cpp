@@ -8,6 +8,7 @@
 #include "core/RoutinesFileTypes.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
+#include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
@@ -47,11 +48,22 @@ template <typename Step> void tryStep(const char* name, Step step)
     }
 }
 
-// The session's check of the whole file: it ends with the session.
-struct WholeFileCheck
+// The whole file's check is told to the user once the road is through, as before the check
+// ran beside the start: once a session.
+struct CheckToldOnce
 {
-    std::unique_ptr<BackgroundCheck> check;
+    bool connected = false;
 };
+
+void tellWholeFileCheck(const QString& damage)
+{
+    if (damage.isEmpty())
+        return;
+    StartupFailure::report(QStringLiteral("FATAL DB Error"), damage);
+    // Nothing more is written to a damaged file (its write gate refuses it): everything closes
+    // as File, Exit does, and a window with unsaved edits asks first.
+    Routines::closeallLater(false, false);
+}
 
 void onSplashUnloaded()
 {
@@ -148,26 +160,23 @@ bool startup()
 
 void checkWholeFile()
 {
-    auto& held = Session::current().part<WholeFileCheck>().check;
-    if (held)
+    bool& connected = Session::current().part<CheckToldOnce>().connected;
+    if (connected)
         return;
-    held = std::make_unique<BackgroundCheck>();
-    BackgroundCheck* check = held.get();
+    connected = true;
+    // Started by the opening; a session opened otherwise is checked from now.
+    WholeFileCheck::start(DBCalls::gDBPath());
+    BackgroundCheck* check = WholeFileCheck::check();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, check, &BackgroundCheck::stop);
-    QObject::connect(check, &BackgroundCheck::finished, check, [](const QString& damage) {
-        if (damage.isEmpty())
-            return;
-        StartupFailure::report(QStringLiteral("FATAL DB Error"), damage);
-        // Nothing more is written to a damaged file: everything closes as File, Exit does, and a
-        // window with unsaved edits asks first.
-        Routines::closeallLater(false, false);
-    });
-    check->start(DBCalls::gDBPath());
+    if (const std::optional<QString>& ended = check->result())
+        tellWholeFileCheck(*ended);
+    else
+        QObject::connect(check, &BackgroundCheck::finished, check, &tellWholeFileCheck);
 }
 
 BackgroundCheck* wholeFileCheck()
 {
-    return Session::current().part<WholeFileCheck>().check.get();
+    return WholeFileCheck::check();
 }
 
 bool runSetup(const std::function<void()>& step)
@@ -193,9 +202,13 @@ void afterlogin()
     if (h.loadmandatory)
         h.loadmandatory();
     // Fingerprint rows nobody claimed; a day's grace, so that a row another computer is
-    // claiming at this moment is left alone.
-    conn.execute(QStringLiteral("delete from [other id] where member is null and created < ?"),
-                 {Db::toSerial(Clock::now()) - 1.0});
+    // claiming at this moment is left alone. Once the file is known sound: the first window
+    // does not wait for that.
+    WholeFileCheck::whenPassed([] {
+        DBCalls::gConn().execute(
+            QStringLiteral("delete from [other id] where member is null and created < ?"),
+            {Db::toSerial(Clock::now()) - 1.0});
+    });
     if (h.initLocale)
         h.initLocale();
 

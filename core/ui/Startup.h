@@ -26,9 +26,10 @@ void setMainWindow(QWidget* window);
 // The start-up window while it is open.
 frmLoadup* gSplash();
 
-// Checks the whole database file on a thread of its own while the program is in use: the start
-// checked only what it reads and writes. Damage found is shown as "FATAL DB Error" and the
-// program closes as File, Exit does. The check ends with the session (closedb) or the program.
+// The check of the whole database file, which the opening started on a thread of its own (the
+// start checked only what it reads and writes), is told to the user from the first window on:
+// damage found is shown as "FATAL DB Error" and the program closes as File, Exit does, having
+// written nothing to the file. The check ends with the session (closedb) or the program.
 void checkWholeFile();
 // That check in this session, or nullptr before it started.
 BackgroundCheck* wholeFileCheck();

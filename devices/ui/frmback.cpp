@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
+#include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -213,17 +214,19 @@ void frmback::startTimers()
 void frmback::endapp_Timer()
 {
     EventGuard::run([] { Routines::endifnowindows(); });
-    // The check may have just ended the program: the day's jobs need the database it closed.
-    if (DBCalls::gConn().isOpen())
+    // The check may have just ended the program: the day's jobs need the database it closed,
+    // and they write, which waits for the check of the whole file to pass.
+    if (DBCalls::gConn().isOpen() && WholeFileCheck::passed())
         dayChangeJobs.tick();
 }
 
 void frmback::timerreconnect_Timer()
 {
-    // Between sessions there is nothing to replay and no link to keep.
+    // Between sessions there is nothing to replay and no link to keep; stored scans are written
+    // once the whole file's check has passed.
     if (!DBCalls::gConn().isOpen())
         return;
-    if (!Db::inTransaction()) {
+    if (!Db::inTransaction() && WholeFileCheck::passed()) {
         const QList<Scan> waiting = std::exchange(m_waitingScans, {});
         for (const Scan& scan : waiting)
             EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,
@@ -244,7 +247,7 @@ void frmback::tmrReports_Timer()
     // never meets the next tick; started again whatever happened. While a transaction is open
     // the tick waits for the next.
     m_tmrReports.stop();
-    if (m_reportsJob && !Db::inTransaction())
+    if (m_reportsJob && !Db::inTransaction() && WholeFileCheck::passed())
         EventGuard::runLogged(lcDevices(), QStringLiteral("the scheduled class reports"),
                               m_reportsJob);
     m_tmrReports.setInterval(ReportsMs);

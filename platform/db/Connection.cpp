@@ -10,10 +10,13 @@
 #include "platform/db/SqlNames.h"
 #include "platform/db/SqliteError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/WriteGate.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <sqlite3.h>
+#include <utility>
 
 namespace Db {
 namespace {
@@ -128,12 +131,21 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     }
     m_db = db;
     m_path = path;
+    m_file = QFileInfo(path).canonicalFilePath();
+    m_foundJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    m_look = how == OpenFlags::Look;
+    m_wrote = false;
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 5000);
         // A look changes nothing, not even the journal mode.
-        if (how != OpenFlags::Look)
-            applyPragmas();
+        if (how != OpenFlags::Look) {
+            m_held = WriteGate::holdsUndecided(m_file);
+            applyPragmas(m_held);
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &Connection::onStatement, this);
+            sqlite3_commit_hook(m_db, &Connection::beforeCommit, this);
+            sqlite3_rollback_hook(m_db, &Connection::afterRollback, this);
+        }
         registerJetFunctions(m_db, this);
     } catch (...) {
         sqlite3_close(m_db);
@@ -143,14 +155,64 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     }
 }
 
-void Connection::applyPragmas()
+void Connection::applyPragmas(bool held)
 {
     // A file that is not a database fails here, on its first read.
-    runSimple("PRAGMA journal_mode=WAL");
+    if (held) {
+        runSimple("PRAGMA schema_version");
+        // Spilled, a long transaction would write pages before its commit asked the gate.
+        runSimple("PRAGMA cache_spill=OFF");
+    } else {
+        runSimple("PRAGMA journal_mode=WAL");
+    }
     runSimple("PRAGMA synchronous=FULL");
     runSimple("PRAGMA foreign_keys=OFF");
     // Sorting a long list spilled to a temporary file cost a third of the member list's refill.
     runSimple("PRAGMA temp_store=MEMORY");
+}
+
+void Connection::completeOpen()
+{
+    if (!m_db || !m_held)
+        return;
+    runSimple("PRAGMA journal_mode=WAL");
+    runSimple("PRAGMA cache_spill=ON");
+    m_held = false;
+}
+
+int Connection::onStatement(unsigned, void* connection, void* statement, void*)
+{
+    auto* self = static_cast<Connection*>(connection);
+    // BEGIN IMMEDIATE takes the write lock, which lets the check read on, and writes nothing.
+    if (self->m_beginning) {
+        self->m_changing = false;
+        return 0;
+    }
+    const bool writes = !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(statement));
+    // Outside a transaction each statement is one of its own.
+    self->m_changing = sqlite3_get_autocommit(self->m_db) ? writes : self->m_changing || writes;
+    // Asked here, before the statement takes a lock that would keep the check from reading.
+    if (writes)
+        WriteGate::mayWrite(self->m_file);
+    return 0;
+}
+
+int Connection::beforeCommit(void* connection)
+{
+    auto* self = static_cast<Connection*>(connection);
+    // A transaction that only read (a check that the file can be written, updates that found
+    // nothing to do) commits as it is.
+    if (!std::exchange(self->m_changing, false))
+        return 0;
+    if (WriteGate::mayWrite(self->m_file))
+        return 1; // rolled back; the statement raises the gate's refusal
+    self->m_wrote = true;
+    return 0;
+}
+
+void Connection::afterRollback(void* connection)
+{
+    static_cast<Connection*>(connection)->m_changing = false;
 }
 
 void Connection::requireOpen(const QString& sql) const
@@ -180,9 +242,17 @@ void Connection::close()
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     m_statements.clear();
+    // Closed last, the connection would copy the journal into the file and delete it: a look,
+    // or a connection held by the file's check that wrote nothing, leaves it as it found it. (An
+    // empty one, which another connection may have just made, holds nothing to copy.)
+    if (m_foundJournal && !m_wrote && (m_look || m_held) &&
+        QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_file.clear();
+    m_held = false;
     m_parameters.clear();
 }
 
@@ -425,6 +495,7 @@ int Connection::beginTrans()
     syncTransactionState();
     try {
         if (m_level == 0) {
+            const QScopedValueRollback beginning(m_beginning, true);
             runSimple("BEGIN IMMEDIATE");
             openTransactions() += 1;
         } else {

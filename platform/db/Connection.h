@@ -47,6 +47,11 @@ public:
     // at what a file is before anything changes it. (Read-only opening is avoided on purpose:
     // it would leave the journal files of a WAL database behind.)
     void openToLook(const QString& path);
+    // A file that a write gate held when it was opened (Db::WriteGate) keeps its journal mode,
+    // and a long transaction keeps its changes in memory until it commits; once the gate has
+    // opened, this switches the connection to WAL and lets it spill again. Nothing when the
+    // connection was not held.
+    void completeOpen();
     void close();
     bool isOpen() const;
     QString path() const;
@@ -118,7 +123,13 @@ private:
     };
     void openWith(const QString& pathOrConnectionString, OpenFlags how);
     void requireOpen(const QString& sql = {}) const;
-    void applyPragmas();
+    void applyPragmas(bool held);
+    // SQLite's hooks (the connection uses them itself): a statement that may change the file
+    // is noted as it starts, and a transaction that ran one asks the file's write gate before it
+    // commits.
+    static int onStatement(unsigned type, void* connection, void* statement, void* text);
+    static int beforeCommit(void* connection);
+    static void afterRollback(void* connection);
     void runSimple(const char* sql);
     // Runs one statement to its end; the rows it changed, or 0 when it changed none.
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);
@@ -138,6 +149,13 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_file;              // canonical, for the write gate; empty for no file
+    bool m_look = false;         // openToLook
+    bool m_held = false;         // opened while a write gate held the file, until completeOpen
+    bool m_foundJournal = false; // a WAL journal lay beside the file when it was opened
+    bool m_wrote = false;        // a change of this connection has committed
+    bool m_changing = false;     // the transaction running now ran a statement that may write
+    bool m_beginning = false;    // BEGIN IMMEDIATE runs
     int m_level = 0;
     int m_failCountdown = 0;
     QHash<QString, QVariant> m_parameters;             // keys lower-cased

@@ -1,6 +1,7 @@
 // The error of a failed SQLite call. A file found damaged on the way (SQLITE_CORRUPT,
 // SQLITE_NOTADB) gets a message that names it and tells the user to restore a copy, whatever
-// window met the damage; every other failure keeps SQLite's own text.
+// window met the damage; a commit its write gate refused (Db::WriteGate) gets the gate's reason;
+// every other failure keeps SQLite's own text.
 #pragma once
 
 #include "platform/db/DbError.h"

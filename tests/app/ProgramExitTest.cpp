@@ -6,23 +6,6 @@
 #include "tests/app/ProgramTest.h"
 #include "tests/support/BrokenDatabases.h"
 
-namespace {
-
-// The school after its first-run set-up, with a family of three at its one location.
-const char* const kSchool =
-    "INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.f1', 'Baker');"
-    "INSERT INTO dojangs (db, k, dojang) VALUES ('HQ', 'HQ.d1', 'Main Hall');"
-    "UPDATE members SET k = 'HQ.1', [Given Names] = 'Pat', Surname = 'Baker', Family = 'HQ.f1',"
-    " dojang = 'HQ.d1' WHERE k = 'NEWINSTALL';"
-    "UPDATE [System Variables] SET value = 'HQ.1' WHERE variable = 'Instructor';"
-    "UPDATE [System Variables] SET value = 'Baker Karate' WHERE variable = 'Organisation';"
-    "INSERT INTO [Instructor Display] VALUES ('HQ.1', 'HQ.d1');"
-    "INSERT INTO members (db, k, [Given Names], Surname, Family, dojang, active) VALUES"
-    " ('HQ', 'HQ.2', 'Robin', 'Baker', 'HQ.f1', 'HQ.d1', 1),"
-    " ('HQ', 'HQ.3', 'Sam', 'Baker', 'HQ.f1', 'HQ.d1', 1);";
-
-} // namespace
-
 class ProgramExitTest : public ProgramTest
 {
 protected:
@@ -34,7 +17,7 @@ protected:
         const QString home = homeFile(QStringLiteral("school"));
         QDir().mkpath(home);
         copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
-                           QString::fromLatin1(kSchool));
+                           QString::fromLatin1(kBakerSchool));
         QProcessEnvironment env = environment(root, home);
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
         env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), item);

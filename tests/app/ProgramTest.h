@@ -10,6 +10,19 @@
 #include <QProcess>
 #include <QTest>
 
+// The school after its first-run set-up, with a family of three at its one location.
+inline constexpr const char* kBakerSchool =
+    "INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.f1', 'Baker');"
+    "INSERT INTO dojangs (db, k, dojang) VALUES ('HQ', 'HQ.d1', 'Main Hall');"
+    "UPDATE members SET k = 'HQ.1', [Given Names] = 'Pat', Surname = 'Baker', Family = 'HQ.f1',"
+    " dojang = 'HQ.d1' WHERE k = 'NEWINSTALL';"
+    "UPDATE [System Variables] SET value = 'HQ.1' WHERE variable = 'Instructor';"
+    "UPDATE [System Variables] SET value = 'Baker Karate' WHERE variable = 'Organisation';"
+    "INSERT INTO [Instructor Display] VALUES ('HQ.1', 'HQ.d1');"
+    "INSERT INTO members (db, k, [Given Names], Surname, Family, dojang, active) VALUES"
+    " ('HQ', 'HQ.2', 'Robin', 'Baker', 'HQ.f1', 'HQ.d1', 1),"
+    " ('HQ', 'HQ.3', 'Sam', 'Baker', 'HQ.f1', 'HQ.d1', 1);";
+
 class ProgramTest : public TalvoraTest
 {
 protected:

@@ -1,13 +1,16 @@
 // Opening the school database at start-up: finding it through the settings store, creating a
 // new one, and refusing a database of another version or a file that is not one.
+#include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
 #include "core/Registry.h"
+#include "core/WholeFileCheck.h"
 #include "platform/db/Connection.h"
 #include "tests/support/NoDatabaseTest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 
 using namespace DBCalls;
 
@@ -18,6 +21,16 @@ protected:
     {
         return Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                       "DB Location", "<none>");
+    }
+    // opendb, and the check of the whole file it starts, through to its end: only a file that
+    // passed has its location remembered.
+    static OpenResult openChecked()
+    {
+        const OpenResult result = opendb();
+        if (result == OpenResult::Opened)
+            EXPECT_TRUE(QTest::qWaitFor(
+                [] { return WholeFileCheck::check()->result().has_value(); }, 20000));
+        return result;
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -46,7 +59,7 @@ protected:
 TEST_F(OpenDbTest, AnEmptyHomeGetsANewDatabaseWithItsOwnSiteCode)
 {
     ASSERT_EQ(storedLocation(), "<none>");
-    EXPECT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(openChecked(), OpenResult::Opened);
     const QString path = homeFile("data.kvd");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(gDBPath(), path);
@@ -109,7 +122,7 @@ TEST_F(OpenDbTest, EachHomeFolderKeepsItsOwnSettingsAndDatabase)
         SCOPED_TRACE(home.toStdString());
         qputenv("TALVORA_HOME", home.toUtf8());
         closedb();
-        ASSERT_EQ(opendb(), OpenResult::Opened);
+        ASSERT_EQ(openChecked(), OpenResult::Opened);
         const QString database = home + "/data.kvd";
         EXPECT_EQ(gDBPath(), database);
         EXPECT_TRUE(QFile::exists(database));
@@ -126,7 +139,7 @@ TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)
 {
     Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                             "DB Location", "");
-    ASSERT_EQ(opendb(), OpenResult::Opened);
+    ASSERT_EQ(openChecked(), OpenResult::Opened);
     EXPECT_EQ(gDBPath(), homeFile("data.kvd"));
     EXPECT_EQ(storedLocation(), homeFile("data.kvd"));
     EXPECT_TRUE(QFile::exists(homeFile("data.kvd")));

@@ -656,33 +656,49 @@ PreparedHome schoolWithSpoiledLedger(const QString& root)
                                 "variable='Instructor'");
 }
 
-// Runs the road, its set-up and the splash's fade-out as the event loop would; the check of the
-// whole file that starts then, or nullptr.
-BackgroundCheck* startToTheFirstWindow()
+// The check of the whole file that the opening started, through to its end.
+bool checkEnds()
+{
+    return QTest::qWaitFor(
+        [] {
+            const BackgroundCheck* check = Routines::wholeFileCheck();
+            return check && check->result().has_value();
+        },
+        60000);
+}
+
+// Runs the road up to the splash and lets the check of the whole file end; false when the road
+// ended early.
+bool startAndLetTheCheckEnd()
 {
     if (!Routines::startup())
-        return nullptr;
+        return false;
+    EXPECT_TRUE(checkEnds()) << "the check never ended";
+    return true;
+}
+
+// The set-up and the splash's fade-out, as the event loop would run them.
+void runToTheFirstWindow()
+{
     QPointer<frmLoadup> splash = Routines::gSplash();
-    EXPECT_EQ(Routines::wholeFileCheck(), nullptr);                // not before the first window
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the set-up
     for (int i = 0; i < 12 && splash && splash->isVisible(); ++i)
         splash->tfade_Timer(); // its fade-out
-    return Routines::wholeFileCheck();
 }
 } // namespace
 
 // The start checks only the tables it reads and writes; damage elsewhere is found by the check of
-// the whole file once the first window shows, and ends the program with the message a damaged
-// file gets at start.
+// the whole file that runs beside it. It is told once the first window shows, and ends the
+// program with the message a damaged file gets at start; nothing has been written to the file.
 TEST_F(FirstStartTest, DamageTheStartDoesNotReadIsFoundAfterTheFirstWindowAndEndsTheProgram)
 {
     const PreparedHome home = schoolWithSpoiledLedger(homePath());
     qputenv("TALVORA_HOME", home.home.toUtf8());
-    BackgroundCheck* check = startToTheFirstWindow();
-    ASSERT_NE(check, nullptr);
+    const QByteArray before = bytesOf(home.watched);
+    ASSERT_TRUE(startAndLetTheCheckEnd());
+    // What it found is not told before the first window.
     EXPECT_TRUE(dialogs().messages().isEmpty());
-    QSignalSpy finished(check, &BackgroundCheck::finished);
-    ASSERT_TRUE(finished.wait(60000)) << "the check never reported";
+    runToTheFirstWindow();
 
     ASSERT_EQ(dialogs().messages().size(), 1);
     const Dialogs::Message shown = dialogs().messages()[0];
@@ -697,18 +713,55 @@ TEST_F(FirstStartTest, DamageTheStartDoesNotReadIsFoundAfterTheFirstWindowAndEnd
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_FALSE(DBCalls::gConn().isOpen());
     StartupFailure::reset();
+    // Neither the start (its journal, its clean-up of fingerprints) nor the closing wrote.
+    EXPECT_EQ(bytesOf(home.watched), before);
+    EXPECT_FALSE(QFile::exists(home.watched + "-wal"));
+    EXPECT_FALSE(QFile::exists(home.watched + "-journal"));
+    EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                     "DB Location", "<none>"),
+              "<none>");
 }
 
-TEST_F(FirstStartTest, ClosingWhileTheWholeFileIsCheckedEndsTheCheckAndShowsNothing)
+TEST_F(FirstStartTest, ClosingBeforeTheFirstWindowEndsTheCheckAndShowsNothing)
 {
     const PreparedHome home = schoolWithSpoiledLedger(homePath());
     qputenv("TALVORA_HOME", home.home.toUtf8());
-    QPointer<BackgroundCheck> check = startToTheFirstWindow();
-    ASSERT_FALSE(check.isNull());
-    // What closedb does at the end of the closing road, whether the check still runs or not.
+    const QByteArray before = bytesOf(home.watched);
+    ASSERT_TRUE(Routines::startup());
+    QPointer<BackgroundCheck> check = Routines::wholeFileCheck();
+    ASSERT_FALSE(check.isNull()); // started by the opening
+    // The closing road: the windows go, then closedb, whether the check still runs or not.
+    delete Routines::gSplash();
     Session::reset();
     EXPECT_TRUE(check.isNull());
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_EQ(StartupFailure::exitStatus(), 0);
+    EXPECT_EQ(bytesOf(home.watched), before);
+}
+
+// What the start holds back (the switch to the program's journal, the clean-up of unclaimed
+// fingerprint rows, the location kept in the settings) is done once the check has passed.
+TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed)
+{
+    QDir().mkpath(homeFile("school"));
+    const QString database = homeFile("school/data.kvd");
+    copySchemaDatabase(database, "update members set k='HQ.1' where k='NEWINSTALL';"
+                                 "update [System Variables] set value='HQ.1' where "
+                                 "variable='Instructor';"
+                                 "insert into [other id] (k, member, created) values "
+                                 "('O.1', null, 40000);"
+                                 "PRAGMA journal_mode=DELETE");
+    qputenv("TALVORA_HOME", homeFile("school").toUtf8());
+    const auto journal = [&] { return int(bytesOf(database).at(18)); }; // 1 rollback, 2 WAL
+    ASSERT_EQ(journal(), 1);
+    ASSERT_TRUE(startAndLetTheCheckEnd());
+    runToTheFirstWindow();
+
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(journal(), 2);
+    EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from [other id]"), 0);
+    EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                     "DB Location", "<none>"),
+              database);
 }

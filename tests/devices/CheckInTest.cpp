@@ -264,19 +264,22 @@ TEST_F(CheckInTest, StoredScansAreHandledOldestFirstDeletedOrSetAside)
     const double later = Db::toSerial(QDate(2024, 11, 11), QTime(10, 0));
     storeScan(later, "1", monday, ann);
     storeScan(earlier, "1", monday, ann);
-    storeScan(earlier, "2", "", "HQ.item");  // no effect
-    storeScan(QVariant(), "1", monday, ann); // a missing stamp
-    storeScan(later, "1", QVariant(), ann);  // a missing target
-    storeScan(later, "1", monday, "HQ.999"); // no such member
-    storeScan(later + 2, "1", monday, ann);  // a Wednesday
-    storeScan(0, "1", "", ann);              // at 0: now, through the scan windows
+    storeScan(earlier, "2", "", "HQ.item");   // no effect
+    storeScan(QVariant(), "1", monday, ann);  // a missing stamp
+    storeScan(later, "1", QVariant(), ann);   // a missing target
+    storeScan(later, "1", monday, "HQ.999");  // no such member
+    storeScan(later + 2, "1", monday, ann);   // a Wednesday
+    storeScan(0, "1", "", ann);               // at 0: now, through the scan windows
+    storeScan("yesterday", "1", monday, ann); // a stamp that is no number
+    storeScan(QByteArray("\x01\x02"), "1", monday, ann);
+    storeScan(QString::number(earlier + 0.25), "1", monday, ann); // a number kept as text
 
     const int deleted = CheckIn::replay(
         db(), [&](const Scan& scan) { return CheckIn::handlescan(db(), scan, actions); });
     EXPECT_EQ(recorded,
               QStringList({ann + "@" + friday + " 2024-11-15", ann + "@" + monday + " 2024-11-4",
-                           ann + "@" + monday + " 2024-11-11"}));
-    EXPECT_EQ(deleted, 4);
+                           ann + "@" + monday + " 2024-11-4", ann + "@" + monday + " 2024-11-11"}));
+    EXPECT_EQ(deleted, 5);
     const auto aside = [&] {
         QStringList reasons;
         auto rs = db().openNative("SELECT refused FROM scanned ORDER BY refused");
@@ -285,11 +288,13 @@ TEST_F(CheckInTest, StoredScansAreHandledOldestFirstDeletedOrSetAside)
         return reasons;
     };
     const QStringList reasons = aside();
-    ASSERT_EQ(reasons.size(), 4);
+    ASSERT_EQ(reasons.size(), 6);
     EXPECT_TRUE(reasons[0].startsWith("class time " + monday + " does not meet on 2024-11-13"));
-    EXPECT_EQ(reasons[1], "its stamp is missing");
-    EXPECT_EQ(reasons[2], "its target is missing");
-    EXPECT_EQ(reasons[3], "no member has the key HQ.999");
+    EXPECT_EQ(reasons[1], "its stamp \"yesterday\" is not a number");
+    EXPECT_EQ(reasons[2], "its stamp (2 bytes) is not a number");
+    EXPECT_EQ(reasons[3], "its stamp is missing");
+    EXPECT_EQ(reasons[4], "its target is missing");
+    EXPECT_EQ(reasons[5], "no member has the key HQ.999");
 
     // Set aside: never tried again.
     recorded.clear();

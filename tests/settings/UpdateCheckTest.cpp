@@ -323,6 +323,8 @@ TEST_F(UpdateCheckTest, AHugeOrEndlessPageIsAbandonedAtItsLimitAndNothingIsKept)
     } cases[] = {
         {"8 MB", {200, QByteArray(8 * 1024 * 1024, 'x'), {}}},
         {"a page that never ends", {200, QByteArray(16 * 1024, 'y'), {}, true}},
+        {"a page that never ends, in chunks of a megabyte",
+         {200, QByteArray(1024 * 1024, 'w'), {}, true}},
     };
     net.setCacheDirectory(homeFile(QStringLiteral("netcache")));
     for (const auto& c : cases) {

@@ -8,9 +8,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -181,4 +188,75 @@ TEST_F(WiremindTest, TheControlKeepsItsSize)
     EXPECT_EQ(size.width(), Wiremind::SizeTwips * net.logicalDpiX() / 1440);
     net.resize(400, 90);
     EXPECT_EQ(net.size(), size);
+}
+
+// A hostile site on a thread of its own: a page that never ends, sent in chunks of a megabyte as
+// fast as the other end takes them. Returns the bytes it sent before the other end hung up.
+class EndlessSite
+{
+public:
+    static constexpr qint64 Chunk = 1024 * 1024;
+
+    EndlessSite()
+    {
+        std::promise<quint16> listening;
+        m_port = listening.get_future();
+        m_sent = std::async(std::launch::async, [listening = std::move(listening)]() mutable {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            listening.set_value(server.serverPort());
+            if (!server.waitForNewConnection(10000))
+                return qint64(-1);
+            QTcpSocket* socket = server.nextPendingConnection();
+            while (!socket->readAll().contains("\r\n\r\n") && socket->waitForReadyRead(10000)) {
+            }
+            const QByteArray chunk =
+                QByteArray::number(Chunk, 16) + "\r\n" + QByteArray(Chunk, 'z') + "\r\n";
+            qint64 sent = socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            // Bounded: a client that neither reads nor hangs up ends it after ten seconds.
+            while (socket->state() == QAbstractSocket::ConnectedState) {
+                sent += socket->write(chunk);
+                if (!socket->waitForBytesWritten(10000))
+                    break;
+            }
+            return sent - socket->bytesToWrite();
+        });
+    }
+    QString url() { return QStringLiteral("http://127.0.0.1:%1/endless.html").arg(m_port.get()); }
+    // The bytes sent, once the other end has hung up; nothing when it never did.
+    std::optional<qint64> sentUntilHungUp()
+    {
+        if (m_sent.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return std::nullopt;
+        return m_sent.get();
+    }
+
+private:
+    std::future<quint16> m_port;
+    std::future<qint64> m_sent;
+};
+
+// The download is given up as soon as the page passes its limit and its connection closed at
+// once: the network thread reads no more than a little ahead of the control, so the site gets
+// rid of no more than the limit, the read-ahead and what the two ends' buffers hold.
+TEST_F(WiremindTest, AnEndlessPageInLargeChunksIsGivenUpAtItsLimitAndItsConnectionClosed)
+{
+    constexpr qint64 kLimit = 64 * 1024;
+    EndlessSite site;
+    QSignalSpy failed(&net, &Wiremind::DownloadFailed);
+    QSignalSpy complete(&net, &Wiremind::DownloadComplete);
+    net.startDownload(site.url(), destination(), kLimit);
+    auto* reply = net.findChild<QNetworkReply*>();
+    ASSERT_NE(reply, nullptr);
+    qint64 received = 0;
+    QObject::connect(reply, &QNetworkReply::downloadProgress,
+                     [&](qint64 bytes, qint64) { received = std::max(received, bytes); });
+
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(complete.count(), 0);
+    const std::optional<qint64> sent = site.sentUntilHungUp();
+    ASSERT_TRUE(sent.has_value()) << "the connection stayed open";
+    EXPECT_LE(received, kLimit + Wiremind::ReadAheadBytes);
+    EXPECT_LT(*sent, 16 * EndlessSite::Chunk);
+    EXPECT_FALSE(QFile::exists(destination()));
 }
