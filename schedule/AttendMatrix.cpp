@@ -42,20 +42,31 @@ QVariantList monthBounds(const QDate& month)
 
 std::unique_ptr<Db::Recordset> perMember(const QString& select, const QString& from,
                                          const QString& memberColumn, const QString& dateColumn,
-                                         const QDate& month, const QStringList* keys)
+                                         const QDate& month, MoneyOf of)
 {
     QString sql = select + QStringLiteral(" FROM ") + from + QStringLiteral(" WHERE ") +
                   dateColumn + QStringLiteral(" >= dateserial(?, ?, 1) AND ") + dateColumn +
                   QStringLiteral(" < dateserial(?, ?, 1)");
     QVariantList params = monthBounds(month);
-    if (keys) {
+    if (of.nobody) {
+        sql += QStringLiteral(" AND ") + memberColumn + QStringLiteral(" IS NULL");
+    } else if (of.keys) {
         sql += QStringLiteral(" AND ") + memberColumn + QStringLiteral(" IN (") +
-               placeholders(*keys) + QLatin1Char(')');
-        for (const QString& key : *keys)
+               placeholders(*of.keys) + QLatin1Char(')');
+        for (const QString& key : *of.keys)
             params << key;
     }
     sql += QStringLiteral(" GROUP BY ") + memberColumn;
     return DBCalls::gConn().openRecordset(sql, params);
+}
+
+void bindMonth(Db::Command& command, const QDate& month, const QString& location,
+               const QString& art)
+{
+    command.addParameter(QStringLiteral("themonth"), month.month())
+        .addParameter(QStringLiteral("theyear"), month.year())
+        .addParameter(QStringLiteral("thedojang"), location)
+        .addParameter(QStringLiteral("theart"), art);
 }
 
 } // namespace
@@ -63,6 +74,16 @@ std::unique_ptr<Db::Recordset> perMember(const QString& select, const QString& f
 void registerMonthQueries()
 {
     const QString lessons = QString::fromLatin1(kLessons);
+    // Who the month lists: the same members for the matrix and for its keys alone.
+    const QString listed =
+        QStringLiteral("WHERE (m.[dojang] = jetparam('thedojang') AND (g.[k] IS NOT NULL OR EXISTS "
+                       "(SELECT 1 FROM [student art] sa WHERE sa.[memberk] = m.[k] "
+                       "AND sa.[artk] = jetparam('theart')))) "
+                       "OR m.[k] IN (SELECT [memberk] FROM (") +
+        lessons + QStringLiteral("))");
+    const QString grades =
+        QStringLiteral("LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k] AND g.[artk] = "
+                       "jetparam('theart') ");
     const QString matrix =
         QStringLiteral("SELECT m.[k] AS [k], m.[Membership Number] AS [membership number], "
                        "(SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req], "
@@ -70,20 +91,17 @@ void registerMonthQueries()
                        "m.[Surname] AS [Surname], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk], "
                        "g.[MaxOfResult] AS [beltk], g.[Level] AS [Level], l.[when] AS [when], "
                        "l.[Start Time] AS [Start Time], l.[classtimek] AS [classtimek] "
-                       "FROM [Members] m "
-                       "LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k] AND g.[artk] = "
-                       "jetparam('theart') "
-                       "LEFT JOIN (") +
-        lessons +
-        QStringLiteral(") l ON l.[memberk] = m.[k] "
-                       "WHERE (m.[dojang] = jetparam('thedojang') AND (g.[k] IS NOT NULL OR EXISTS "
-                       "(SELECT 1 FROM [student art] sa WHERE sa.[memberk] = m.[k] "
-                       "AND sa.[artk] = jetparam('theart')))) "
-                       "OR m.[k] IN (SELECT [memberk] FROM (") +
-        lessons + QStringLiteral(")) ORDER BY m.[k], l.[when], l.[Start Time]");
-    Db::NamedQueries::add(attendMatrixQuery, matrix,
-                          {QStringLiteral("themonth"), QStringLiteral("theyear"),
-                           QStringLiteral("thedojang"), QStringLiteral("theart")});
+                       "FROM [Members] m ") +
+        grades + QStringLiteral("LEFT JOIN (") + lessons +
+        QStringLiteral(") l ON l.[memberk] = m.[k] ") + listed +
+        QStringLiteral(" ORDER BY m.[k], l.[when], l.[Start Time]");
+    const QStringList parameters{QStringLiteral("themonth"), QStringLiteral("theyear"),
+                                 QStringLiteral("thedojang"), QStringLiteral("theart")};
+    Db::NamedQueries::add(attendMatrixQuery, matrix, parameters);
+    Db::NamedQueries::add(attendMatrixMembersQuery,
+                          QStringLiteral("SELECT DISTINCT m.[k] AS [k] FROM [Members] m ") +
+                              grades + listed + QStringLiteral(" ORDER BY m.[k]"),
+                          parameters);
 }
 
 std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
@@ -99,14 +117,22 @@ std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& l
                            QStringLiteral(") ORDER BY k, [when], [Start Time]"),
                        values);
     }
-    command.addParameter(QStringLiteral("themonth"), month.month())
-        .addParameter(QStringLiteral("theyear"), month.year())
-        .addParameter(QStringLiteral("thedojang"), location)
-        .addParameter(QStringLiteral("theart"), art);
+    bindMonth(command, month, location, art);
     return command.open();
 }
 
-std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringList* keys)
+QStringList attendMatrixMembers(const QDate& month, const QString& location, const QString& art)
+{
+    Db::Command command = Db::Command::named(DBCalls::gConn(), attendMatrixMembersQuery);
+    bindMonth(command, month, location, art);
+    QStringList keys;
+    const auto rs = command.open();
+    for (; !rs->eof(); rs->moveNext())
+        keys << rs->text(QStringLiteral("k"));
+    return keys;
+}
+
+std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, MoneyOf of)
 {
     return perMember(
         QStringLiteral("SELECT Payments.[Membership Number] AS [Membership Number], "
@@ -114,10 +140,10 @@ std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringLi
                        "Count([payment link].amount) AS OldOrdersPaid"),
         QStringLiteral("[payment link] INNER JOIN Payments ON [payment link].payment = Payments.k"),
         QStringLiteral("Payments.[Membership Number]"), QStringLiteral("Payments.[stamp]"), month,
-        keys);
+        of);
 }
 
-std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList* keys)
+std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, MoneyOf of)
 {
     return perMember(
         QStringLiteral("SELECT [Order].[Membership Number] AS [Membership Number], "
@@ -126,7 +152,7 @@ std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList
         QStringLiteral("[Order Items] INNER JOIN [Order] ON [Order Items].[order]=[Order].[k] "
                        "AND [Order Items].cancelled IS NULL"),
         QStringLiteral("[Order].[Membership Number]"), QStringLiteral("[Order].[Order Date]"),
-        month, keys);
+        month, of);
 }
 
 } // namespace Attendance

@@ -15,8 +15,10 @@ class Recordset;
 namespace Attendance {
 
 inline const QString attendMatrixQuery = QStringLiteral("Attend matrix");
+inline const QString attendMatrixMembersQuery = QStringLiteral("Attend matrix members");
 
-// Registers [Attend matrix] with the parameters themonth, theyear, thedojang and theart.
+// Registers [Attend matrix] and [Attend matrix members] with the parameters themonth, theyear,
+// thedojang and theart.
 void registerMonthQueries();
 
 // The members of the location who hold the art (a grade or a rating row in it), and anyone who
@@ -26,10 +28,18 @@ void registerMonthQueries();
 // adjacent. Only the members listed in `keys` when it is given.
 std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
                                             const QString& art, const QStringList* keys = nullptr);
+// The keys of the members the matrix lists, each once, in key order.
+QStringList attendMatrixMembers(const QDate& month, const QString& location, const QString& art);
+// Whose money of the month is read: everyone's, the members listed, or no member's alone.
+struct MoneyOf
+{
+    const QStringList* keys = nullptr;
+    bool nobody = false;
+};
 // Per member key ([Membership Number], Null for payments of no member): SumOfamount and
 // OldOrdersPaid of the payments made in the month.
-std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, const QStringList* keys = nullptr);
+std::unique_ptr<Db::Recordset> monthPayments(const QDate& month, MoneyOf of = {});
 // Per member key: CountOforder, the live order items of orders dated in the month.
-std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, const QStringList* keys = nullptr);
+std::unique_ptr<Db::Recordset> monthOrders(const QDate& month, MoneyOf of = {});
 
 } // namespace Attendance

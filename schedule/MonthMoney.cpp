@@ -35,13 +35,11 @@ void readMoney(Db::Recordset& rs, MonthMoney& money, const char* what,
     }
 }
 
-} // namespace
-
-MonthMoney monthMoney(const QDate& month, const QStringList* keys)
+MonthMoney readMonthMoney(const QDate& month, MoneyOf of)
 {
     MonthMoney money;
-    auto payments = monthPayments(month, keys);
-    auto orders = monthOrders(month, keys);
+    auto payments = monthPayments(month, of);
+    auto orders = monthOrders(month, of);
     readMoney(*payments, money, "payments", [](const Db::Recordset& rs) {
         MemberMoney row;
         row.paid = rs.currencyValue(QStringLiteral("SumOfamount"));
@@ -54,6 +52,18 @@ MonthMoney monthMoney(const QDate& month, const QStringList* keys)
         return row;
     });
     return money;
+}
+
+} // namespace
+
+MonthMoney monthMoney(const QDate& month, const QStringList* keys)
+{
+    return readMonthMoney(month, MoneyOf{.keys = keys});
+}
+
+MonthMoney monthMoneyOfNobody(const QDate& month)
+{
+    return readMonthMoney(month, MoneyOf{.nobody = true});
 }
 
 QString studentsText(int count, const QString& what)

@@ -30,6 +30,8 @@ struct MonthMoney
 // The payments and orders of the month, only those of the members listed in `keys` when it is
 // given. An error opening either query reaches the caller.
 MonthMoney monthMoney(const QDate& month, const QStringList* keys = nullptr);
+// The payments and orders of the month that belong to no member alone (its `nobody`).
+MonthMoney monthMoneyOfNobody(const QDate& month);
 
 // "1 student this month ", "0 students this lesson ": the count and what it counts.
 QString studentsText(int count, const QString& what);

@@ -5,8 +5,9 @@
 // contract charges fallen due; and the coverage editor opening a five-year contract with
 // weekly payments over four busy members, and painting it again; the member rows of the
 // contracts window for one location, and the window refilling them with 50 members expanded;
-// the whole day's run with a heartbeat timer that shows how long the windows would wait, the
-// member browser open on the busiest location.
+// the whole day's run with a heartbeat timer that shows how long the windows would wait, with the
+// member browser, the month window, the contracts window and the grading events window open.
+#include "bench/support/GradedEvent.h"
 #include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/DueCharges.h"
@@ -17,8 +18,12 @@
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "devices/ui/DayChange.h"
 #include "devices/ui/DayJobs.h"
+#include "grading/GradingQueries.h"
+#include "grading/ui/frmEvent.h"
 #include "members/ui/frmStudents.h"
 #include "platform/base/Clock.h"
 #include "platform/calendar/ui/CoverageCalendar.h"
@@ -28,15 +33,22 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "recurrence/DaysOutOfContract.h"
+#include "schedule/AttendMatrix.h"
 #include "schedule/ui/RatingRuns.h"
+#include "schedule/ui/frmMonth.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -65,6 +77,13 @@ const LargeSchoolKeys& school()
         return written;
     }();
     return keys;
+}
+
+// The grading event of 300 entrants, written once into the school before any benchmark runs.
+QString gradedEvent()
+{
+    static const QString key = GradedEvent::write(school());
+    return key;
 }
 
 // The requirement with the most attended days: the dearest save of one requirement.
@@ -190,19 +209,63 @@ QString busiestLocation()
         .toString();
 }
 
-// The member browser on the busiest location, shown and filled, as the front desk leaves it.
-std::unique_ptr<frmStudents> openBrowser()
+// The class of the location and art with the most attendances.
+QString busiestClass(const QString& location, const QString& art)
+{
+    return DBCalls::gConn()
+        .scalarNative(QStringLiteral("SELECT t.class FROM Attendance a JOIN ClassTimes t ON "
+                                     "t.k = a.class JOIN Classes c ON c.k = t.class WHERE "
+                                     "c.dojang = ? AND c.art = ? GROUP BY t.class ORDER BY "
+                                     "COUNT(*) DESC LIMIT 1"),
+                      {location, art})
+        .toString();
+}
+
+// The main lists the front desk leaves open, shown and filled: the member browser and the
+// contracts window on the busiest location, the month window on its busiest class in the school's
+// last month, and the grading events window on the event of 300 entrants.
+struct OpenLists
+{
+    std::unique_ptr<frmStudents> browser;
+    std::unique_ptr<frmMonth> month;
+    std::unique_ptr<frmContracts> contracts;
+    std::unique_ptr<frmEvent> event;
+};
+
+OpenLists openLists()
 {
     const LargeSchoolKeys& keys = school();
+    const QString art = keys.arts.value(0);
+    const QString location = busiestLocation();
     Routines::setUser(keys.instructors.value(0));
     DataLinks::reloadlists();
-    auto browser = std::make_unique<frmStudents>();
-    browser->resize(900, 700);
-    browser->show();
-    browser->setart(keys.arts.value(0));
-    browser->setdojang(busiestLocation());
+    OpenLists lists;
+    lists.browser = std::make_unique<frmStudents>();
+    lists.browser->resize(900, 700);
+    lists.browser->show();
+    lists.browser->setart(art);
+    lists.browser->setdojang(location);
+    lists.month = std::make_unique<frmMonth>();
+    lists.month->resize(1200, 700);
+    lists.month->show();
+    lists.month->setart(art);
+    lists.month->setdojang(location);
+    lists.month->setmonth(keys.lastDay);
+    lists.month->setclass(busiestClass(location, art));
+    lists.month->timeclick();
+    lists.contracts = std::make_unique<frmContracts>();
+    lists.contracts->resize(900, 700);
+    lists.contracts->show();
+    lists.contracts->setart(art);
+    lists.contracts->setdojang(location);
+    lists.event = std::make_unique<frmEvent>();
+    lists.event->resize(1200, 700);
+    lists.event->show();
+    lists.event->setart(art);
+    lists.event->setyear(GradedEvent::kDay.date().year());
+    lists.event->setevent(gradedEvent());
     QCoreApplication::processEvents();
-    return browser;
+    return lists;
 }
 
 // The heartbeat: the longest the event loop could not run, overall and while the windows were
@@ -239,9 +302,13 @@ public:
         m_reloadLongest = qMax(m_reloadLongest, now - qMax(m_last, m_reloadFrom));
         m_inReload = false;
     }
+    // A slice of the reload of a window of that kind ran: the gap it falls in is the window's.
+    void sliceRan(const QString& kind) { m_slicesSince.insert(kind); }
     qint64 longest() const { return m_longest; }
     qint64 reloadLongest() const { return m_reloadLongest; }
     qint64 reloadNs() const { return m_reloadNs; }
+    // Each window kind's longest gap, in ms, among the gaps its slices fell in.
+    const QMap<QString, double>& windowGaps() const { return m_windowGaps; }
 
 private:
     void beat()
@@ -250,6 +317,11 @@ private:
         m_longest = qMax(m_longest, now - m_last);
         if (m_inReload)
             m_reloadLongest = qMax(m_reloadLongest, now - qMax(m_last, m_reloadFrom));
+        for (const QString& kind : std::as_const(m_slicesSince)) {
+            double& gap = m_windowGaps[kind];
+            gap = qMax(gap, double(now - m_last) / 1e6);
+        }
+        m_slicesSince.clear();
         m_last = now;
     }
 
@@ -261,14 +333,28 @@ private:
     qint64 m_reloadNs = 0;
     qint64 m_reloadLongest = 0;
     bool m_inReload = false;
+    QSet<QString> m_slicesSince; // the kinds whose slices ran since the last beat
+    QMap<QString, double> m_windowGaps;
 };
 
-// The reload of the open windows, its start and end told to the heartbeat.
+// The loaded windows in the order the reload takes them, each held by a guarded pointer.
+QList<QPointer<QWidget>> openWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : WindowFactory::loadedInOrder())
+        windows << window;
+    return windows;
+}
+
+// The reload of the open windows, its start and end told to the heartbeat, and each window's
+// longest slice kept under the window's kind.
 class TimedReload : public DayJob
 {
 public:
-    TimedReload(std::unique_ptr<DayJob> job, Heartbeat& heartbeat)
-        : m_job(std::move(job)), m_heartbeat(heartbeat)
+    TimedReload(std::unique_ptr<DayJob> job, Heartbeat& heartbeat,
+                QMap<QString, double>& longestSliceMs)
+        : m_job(std::move(job)), m_heartbeat(heartbeat), m_windows(openWindows()),
+          m_longest(longestSliceMs)
     {}
     bool done() const override { return m_job->done(); }
     void next() override
@@ -277,37 +363,52 @@ public:
             m_started = true;
             m_heartbeat.reloadStarts();
         }
+        const QPointer<QWidget> window = m_windows.value(m_job->step());
+        QElapsedTimer slice;
+        slice.start();
         m_job->next();
+        const QString kind = WindowFactory::kindOf(window);
+        double& longest = m_longest[kind];
+        longest = qMax(longest, double(slice.nsecsElapsed()) / 1e6);
+        m_heartbeat.sliceRan(kind);
         if (m_job->done())
             m_heartbeat.reloadEnds();
     }
     QString title() const override { return m_job->title(); }
+    int step() const override { return m_job->step(); }
 
 private:
     std::unique_ptr<DayJob> m_job;
     Heartbeat& m_heartbeat;
+    QList<QPointer<QWidget>> m_windows; // as the reload found them, in its order
+    QMap<QString, double>& m_longest;
     bool m_started = false;
 };
 
 // The day's run (every member's ratings in each displayed art, the contract charges fallen due,
-// the windows reloaded, the member browser among them on the busiest location) `months` (first
-// arg) after the school's last day, from ratings cleared beforehand so that every rated member
-// is written again. Second arg 1: the run as the background window makes it, slice by slice
-// through the event loop; 0: the three jobs one after the other in one event, as they ran
-// before. A heartbeat timer of 10 ms notes the longest the event loop could not run
-// (`longest_gap_ms`, the longest of all runs), and the longest while the windows were reloaded
-// (`reload_gap_ms`; `reload_ms`, the reload's own time, the longest of all runs); the time is
-// the run's, from the tick to its end.
+// the windows reloaded: the member browser, the month window, the contracts window and the
+// grading events window open, as openLists() leaves them) `months` (first arg) after the
+// school's last day, from ratings cleared beforehand so that every rated member is written
+// again. Second arg 1: the run as the background window makes it, slice by slice through the
+// event loop; 0: the three jobs one after the other in one event, as they ran before. A heartbeat
+// timer of 10 ms notes the longest the event loop could not run (`longest_gap_ms`, the longest
+// of all runs), and the longest while the windows were reloaded (`reload_gap_ms`; `reload_ms`,
+// the reload's own time, the longest of all runs). Each window's share: `<window>_gap_ms`, the
+// longest gap a slice of its reload fell in (with arg 0 its refill), and `<window>_slice_ms`, its
+// longest slice, for `browser`, `month`, `contracts` and `event`. The time is the run's, from the
+// tick to its end.
 void BM_DayRunHeartbeat(benchmark::State& state)
 {
     const DueChargesAt charges(state, int(state.range(0)));
     if (!charges.ready)
         return;
     const bool sliced = state.range(1) == 1;
-    const std::unique_ptr<frmStudents> browser = openBrowser();
+    const OpenLists lists = openLists();
     double longestMs = 0;
     double reloadGapMs = 0;
     double reloadMs = 0;
+    QMap<QString, double> windowMs;    // each kind's longest slice of the reload
+    QMap<QString, double> windowGapMs; // each kind's longest gap
     for (auto _ : state) {
         state.PauseTiming();
         DBCalls::gConn().execNative(QStringLiteral("UPDATE [student art] SET ratingk = NULL"));
@@ -319,8 +420,8 @@ void BM_DayRunHeartbeat(benchmark::State& state)
         heartbeat.start();
         if (sliced) {
             DayChange::Jobs jobs = DayJobs::standard();
-            jobs.reloadAll = [&heartbeat, reload = jobs.reloadAll] {
-                return std::make_unique<TimedReload>(reload(), heartbeat);
+            jobs.reloadAll = [&heartbeat, &windowMs, reload = jobs.reloadAll] {
+                return std::make_unique<TimedReload>(reload(), heartbeat, windowMs);
             };
             DayChange day(std::move(jobs));
             day.tick();
@@ -328,11 +429,18 @@ void BM_DayRunHeartbeat(benchmark::State& state)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         } else {
             bool ended = false;
-            QTimer::singleShot(0, [&ended, &heartbeat] {
+            QTimer::singleShot(0, [&ended, &heartbeat, &windowMs] {
                 Schedule::updateArtRatings(QStringLiteral("all"), false);
                 Financials::postduecharges();
                 heartbeat.reloadStarts();
-                Routines::reloadall();
+                // Routines::reloadall(), each window's refill timed.
+                for (const QPointer<QWidget>& window : openWindows()) {
+                    QElapsedTimer refill;
+                    refill.start();
+                    Routines::reloadwindow(window);
+                    double& longest = windowMs[WindowFactory::kindOf(window)];
+                    longest = qMax(longest, double(refill.nsecsElapsed()) / 1e6);
+                }
                 heartbeat.reloadEnds();
                 ended = true;
             });
@@ -345,6 +453,10 @@ void BM_DayRunHeartbeat(benchmark::State& state)
         longestMs = qMax(longestMs, double(heartbeat.longest()) / 1e6);
         reloadGapMs = qMax(reloadGapMs, double(heartbeat.reloadLongest()) / 1e6);
         reloadMs = qMax(reloadMs, double(heartbeat.reloadNs()) / 1e6);
+        // In one event a window's refill is its whole gap.
+        for (const auto& [kind, gap] :
+             (sliced ? heartbeat.windowGaps() : windowMs).asKeyValueRange())
+            windowGapMs[kind] = qMax(windowGapMs.value(kind), gap);
         if (DBCalls::settings().gLastRatings != qint32(Db::toSerial(charges.runAt.date())))
             state.SkipWithError("the run did not keep the day of the ratings");
         charges.takeBack(state);
@@ -353,7 +465,17 @@ void BM_DayRunHeartbeat(benchmark::State& state)
     state.counters["longest_gap_ms"] = longestMs;
     state.counters["reload_gap_ms"] = reloadGapMs;
     state.counters["reload_ms"] = reloadMs;
-    state.counters["browser_rows"] = double(browser->grid().topRowCount());
+    for (const auto& [kind, name] : {std::pair{&MemberListKind.name(), "browser"},
+                                     {&MonthKind.name(), "month"},
+                                     {&ContractsKind.name(), "contracts"},
+                                     {&EventKind.name(), "event"}}) {
+        state.counters[std::string(name) + "_gap_ms"] = windowGapMs.value(*kind);
+        state.counters[std::string(name) + "_slice_ms"] = windowMs.value(*kind);
+    }
+    state.counters["browser_rows"] = double(lists.browser->grid().topRowCount());
+    state.counters["month_rows"] = double(lists.month->grid().topRowCount());
+    state.counters["contracts_rows"] = double(lists.contracts->grid().topRowCount());
+    state.counters["event_rows"] = double(lists.event->grid().topRowCount());
     state.counters["due rows"] = double(charges.due);
     state.counters["rated"] = double(
         count(QStringLiteral("SELECT COUNT(*) FROM [student art] WHERE ratingk IS NOT NULL")));
@@ -538,5 +660,10 @@ BENCHMARK(BM_ContractsWindowRefill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv, [] { fiveYearContract(); });
+    return runWindowBenchmarks(argc, argv, [] {
+        Attendance::registerMonthQueries();
+        Grading::registerQueries();
+        fiveYearContract();
+        gradedEvent();
+    });
 }

@@ -8,7 +8,9 @@
 #include "core/ui/WindowKind.h"
 #include "schedule/Ratings.h"
 
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace DayJobs {
@@ -57,7 +59,27 @@ public:
             m_windows << window;
     }
     bool done() const override { return m_next >= m_windows.size(); }
+    bool waiting() const override { return m_turn; }
     void next() override
+    {
+        reloadOne();
+        // The next slice waits a turn of the event loop: made at once, it would run before the
+        // windows' timers and paints that fell due during this one, and two slices would make
+        // one wait.
+        if (done())
+            return;
+        m_turn = true;
+        QTimer::singleShot(0, &m_context, [this] {
+            m_turn = false;
+            wake();
+        });
+    }
+    QString title() const override { return QStringLiteral("Updating Windows"); }
+    int step() const override { return int(m_next); }
+    int steps() const override { return int(m_windows.size()); }
+
+private:
+    void reloadOne()
     {
         const QPointer<QWidget> window = m_windows.value(m_next);
         auto* sliced = qobject_cast<SlicedReload*>(window.data());
@@ -77,14 +99,12 @@ public:
             m_started = false;
         }
     }
-    QString title() const override { return QStringLiteral("Updating Windows"); }
-    int step() const override { return int(m_next); }
-    int steps() const override { return int(m_windows.size()); }
 
-private:
     QList<QPointer<QWidget>> m_windows;
     qsizetype m_next = 0;
     bool m_started = false; // the window at m_next has begun its slices
+    bool m_turn = false;    // the event loop's turn between two slices is still to come
+    QObject m_context;      // the turn's timer goes with the job
 };
 
 } // namespace

@@ -238,4 +238,21 @@ bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db
     return whole;
 }
 
+void monthlist_nonmember(Grid& grid, frmMonth& window, const Attendance::MemberMoney& nobody,
+                         Db::Currency& total, ExpandedList& expanded)
+{
+    int currentRow = -1;
+    expanded.recordListState(grid, currentRow, kKey);
+    for (int i = grid.topRowCount() - 1; i >= 0; --i) {
+        const int row = grid.topRow(i);
+        if (grid.text(row, QStringLiteral("is")) != QLatin1String("NULLPERSON"))
+            continue;
+        total -= Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
+        grid.removeRow(row);
+    }
+    if (nobody.paid > Db::Currency() || nobody.orderItems > 0)
+        nonMemberRow(grid, window, nobody, total);
+    expanded.resetListState(grid, currentRow, kKey);
+}
+
 } // namespace ListCode

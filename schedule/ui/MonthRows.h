@@ -14,6 +14,7 @@ class Grid;
 class frmMonth;
 
 namespace Attendance {
+struct MemberMoney;
 struct MonthMembers;
 struct MonthMoney;
 } // namespace Attendance
@@ -41,5 +42,10 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
 // and studentcount follows. False when the members or their money were read only in part.
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
                        ExpandedList& expanded, bool hideWithoutTicks, int& studentcount);
+
+// The row of the payments and orders of no member written again: gone when there are none; the
+// total trades what it showed for what it shows now.
+void monthlist_nonmember(Grid& grid, frmMonth& window, const Attendance::MemberMoney& nobody,
+                         Db::Currency& total, ExpandedList& expanded);
 
 } // namespace ListCode

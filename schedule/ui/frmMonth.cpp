@@ -22,6 +22,7 @@
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "schedule/AttendMatrix.h"
 #include "schedule/MonthClasses.h"
 #include "schedule/MonthLessons.h"
 #include "schedule/MonthMembers.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
@@ -47,6 +49,8 @@
 namespace {
 
 const QString kMonthRowKey = QStringLiteral("k");
+// Members a slice of the day's reload reads.
+constexpr qsizetype kReloadSlice = 250;
 // Rows no fill writes; the inactive button shows or hides them with the month's count.
 constexpr int kFilterTen = 10;
 
@@ -347,6 +351,7 @@ void frmMonth::reloadstudents()
 {
     if (m_storedArt.isEmpty() || m_storedClass.isEmpty() || selecteddojang().isEmpty())
         return;
+    m_reload.reset();
     tmrUpdateMonth()->stop();
     GridRedrawOff redraw(grid());
     const QDate shown = month();
@@ -373,6 +378,66 @@ void frmMonth::reloadstudents()
     }
     showMonthCounts();
     updatelessoncount();
+}
+
+QString frmMonth::loadedFor() const
+{
+    return QStringList{m_storedMonth, m_storedClass, m_storedArt, selecteddojang()}.join(
+        QLatin1Char('|'));
+}
+
+void frmMonth::startReload()
+{
+    m_reload.reset();
+    if (!m_storedArt.isEmpty() && !m_storedClass.isEmpty() && !selecteddojang().isEmpty())
+        m_reload = Reload{.loadedFor = loadedFor()};
+}
+
+bool frmMonth::reloadSlice()
+{
+    if (!m_reload || m_reload->loadedFor != loadedFor()) {
+        m_reload.reset();
+        return true;
+    }
+    Reload& reload = *m_reload;
+    if (!reload.listed) {
+        // Everyone the month lists now, then those the grid shows who left it: their rows go.
+        reload.keys = Attendance::attendMatrixMembers(month(), selecteddojang(), m_storedArt);
+        QSet<QString> listed;
+        for (const QString& key : std::as_const(reload.keys))
+            listed.insert(key.toCaseFolded());
+        const Grid& g = grid();
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            const int row = g.topRow(i);
+            const QString key = g.text(row, kMonthRowKey);
+            if (g.text(row, QStringLiteral("is")) == u"Student" &&
+                !listed.contains(key.toCaseFolded())) {
+                listed.insert(key.toCaseFolded());
+                reload.keys << key;
+            }
+        }
+        reload.listed = true;
+        return false;
+    }
+    if (!reload.keys.isEmpty()) {
+        const QStringList keys = reload.keys.mid(0, kReloadSlice);
+        reload.keys.remove(0, keys.size());
+        if (!refreshMembers(keys))
+            reload.complete = false;
+        return false;
+    }
+    // Last, the payments and orders of no member, and the counts as a fill leaves them.
+    {
+        GridRedrawOff redraw(grid());
+        const Attendance::MonthMoney money = Attendance::monthMoneyOfNobody(month());
+        ListCode::monthlist_nonmember(grid(), *this, money.nobody, m_total, m_expanded);
+        if (m_gaps != QLatin1String("lessons"))
+            m_gaps = reload.complete && money.complete ? QString() : QStringLiteral("members");
+    }
+    showMonthCounts();
+    updatelessoncount();
+    m_reload.reset();
+    return true;
 }
 
 void frmMonth::showMonthCounts()
@@ -462,14 +527,16 @@ void frmMonth::updategrades(const QStringList& memberKeys)
     refreshMembers(memberKeys);
 }
 
-void frmMonth::refreshMembers(const QStringList& keys)
+bool frmMonth::refreshMembers(const QStringList& keys)
 {
     GridRedrawOff redraw(grid());
-    if (!ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
-                                     inactiveButton()->isChecked(), studentcount))
+    const bool whole = ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
+                                                   inactiveButton()->isChecked(), studentcount);
+    if (!whole)
         m_gaps = QStringLiteral("members");
     markLessonExceptions(month());
     showMonthCounts();
+    return whole;
 }
 
 // --- Report parameters and the printed sheet ----------------------------------------------------

@@ -14,6 +14,7 @@
 #include "schedule/ui/MonthPicker.h"
 
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -26,6 +27,7 @@ class frmMonth : public MainListFrame,
                  public MonthWindow,
                  public LocationComboList,
                  public MonthList,
+                 public SlicedReload,
                  public ArtListener,
                  public ClassRunning,
                  public MemberListener,
@@ -34,9 +36,10 @@ class frmMonth : public MainListFrame,
                  public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
-                     LocationComboList MonthList ArtListener ClassRunning MemberListener
-                         GradeListener ReportParameterSource AttendanceMatrixSource ExpandingList)
+    Q_INTERFACES(
+        RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
+            LocationComboList MonthList SlicedReload ArtListener ClassRunning MemberListener
+                GradeListener ReportParameterSource AttendanceMatrixSource ExpandingList)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -62,6 +65,10 @@ public:
     void timeclick() override;
     // The members of the loaded month with their ticks, money and counts, filled again.
     void reloadstudents() override;
+    // The day's run: the loaded month's rows read again a slice of members at a time, each
+    // member's row rewritten whole in place; a load or reload meanwhile ends it.
+    void startReload() override;
+    bool reloadSlice() override;
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
     // The rows of the members of the broadcast being sent: rewritten, added, or gone when they
@@ -157,8 +164,11 @@ private:
     void loadClassTimes();
     // Panels 1 and 3, with what could not be read said after them.
     void showMonthCounts();
-    // The rows of these members read again, with the month's counts and payments.
-    void refreshMembers(const QStringList& keys);
+    // The rows of these members read again, with the month's counts and payments; false when
+    // some could not be read.
+    bool refreshMembers(const QStringList& keys);
+    // What the month was loaded for: the month, class, art and location.
+    QString loadedFor() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     MonthPicker* m_picker = nullptr;
@@ -175,4 +185,14 @@ private:
     QString m_storedArt;
     QString m_storedMonth;
     QString m_builtMonth; // the month the grid's columns show
+
+    // The day's run's reload in slices, while it goes.
+    struct Reload
+    {
+        QString loadedFor;
+        QStringList keys; // the members still to read, once listed
+        bool listed = false;
+        bool complete = true;
+    };
+    std::optional<Reload> m_reload;
 };

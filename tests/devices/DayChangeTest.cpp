@@ -416,6 +416,9 @@ public:
     SlicedListStandIn(QStringList& journal, int slices) : m_journal(journal), m_slices(slices)
     {
         WindowKinds::mark(this, MemberListKind);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] { ++m_timed; });
     }
     void repopulate() override { m_journal << "refill"; }
     void startReload() override
@@ -428,14 +431,23 @@ public:
         m_journal << QStringLiteral("slice (%1 between)").arg(m_between);
         m_between = 0;
         QTimer::singleShot(0, this, [this] { ++m_between; });
+        timedBefore << m_timed;
+        m_timed = 0;
+        m_timer.start();
         return --m_left <= 0;
     }
+
+    // Per slice, how often the window's timer, started by the slice before and due at once,
+    // fired before it.
+    QList<int> timedBefore;
 
 private:
     QStringList& m_journal;
     int m_slices;
     int m_left = 0;
     int m_between = 0;
+    QTimer m_timer;
+    int m_timed = 0;
 };
 
 class PlainListStandIn : public QWidget,
@@ -469,6 +481,9 @@ TEST_F(DayChangeTest, TheWindowsReloadOneAfterAnotherASlicedListASliceAtATime)
     EXPECT_EQ(journal.removeAll(QStringLiteral("plain refill")), 1);
     EXPECT_EQ(journal, QStringList({"ratings", "start", "slice (0 between)", "slice (1 between)",
                                     "slice (1 between)"}));
+    // The window's timer, due at once, fires before the next slice: the slices leave the
+    // windows' own events (their timers and paints) a turn, so no wait is made of two.
+    EXPECT_EQ(sliced.timedBefore, QList<int>({0, 1, 1}));
 }
 
 // A main window, so that the closing check lets the program go on.

@@ -1,0 +1,130 @@
+// The month window brought up to date by the day's run, a slice of members at a time: what it
+// shows at the end is what a month window opened afresh shows.
+#include "platform/grid/ui/GridView.h"
+#include "tests/schedule/MonthSchool.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+
+class MonthDayReloadTest : public MonthSchool
+{
+protected:
+    void SetUp() override
+    {
+        MonthSchool::SetUp();
+        classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+        monday = weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+        anna = pupil(QStringLiteral("Anna"), QStringLiteral("Lee"));
+        ben = pupil(QStringLiteral("Ben"), QStringLiteral("Okafor"));
+        cy = pupil(QStringLiteral("Cy"), QStringLiteral("Moss"));
+        attend(anna, monday, QDate(2024, 10, 7));
+        payment(anna, QStringLiteral("30"), QDate(2024, 10, 8));
+        payment(QVariant(), QStringLiteral("4"), QDate(2024, 10, 8));
+    }
+
+    // A month window opened on the day and shown, so that its view is filled.
+    frmMonth* shown(const QDate& day)
+    {
+        frmMonth* w = open(day);
+        w->resize(900, 500);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // Every row the view shows, in its order: each cell's text and tick.
+    static QStringList displayed(const frmMonth& w)
+    {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = w.tlstMonth()->model();
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QModelIndex cell = model->index(r, c);
+                cells << cell.data().toString() + QLatin1Char('/') +
+                             cell.data(Qt::CheckStateRole).toString();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    static QStringList panels(const frmMonth& w)
+    {
+        return {w.panel(1)->text(), w.panel(2)->text(), w.panel(3)->text()};
+    }
+
+    // The day's reload to its end; the slices it took.
+    static int reloadInSlices(frmMonth& w)
+    {
+        w.startReload();
+        int slices = 1;
+        while (!w.reloadSlice() && slices < 100)
+            ++slices;
+        return slices;
+    }
+
+    QString monday, anna, ben, cy;
+};
+
+TEST_F(MonthDayReloadTest, TheReloadShowsWhatAFreshMonthShows)
+{
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    // What the day's jobs and the desk changed meanwhile: a tick, money of a member and of
+    // nobody, a new member, one who left the location and one who left the school.
+    attend(ben, monday, QDate(2024, 10, 14));
+    payment(ben, QStringLiteral("12.50"), QDate(2024, 10, 14));
+    payment(QVariant(), QStringLiteral("6"), QDate(2024, 10, 15));
+    const QString dee = pupil(QStringLiteral("Dee"), QStringLiteral("Adams"));
+    attend(dee, monday, QDate(2024, 10, 21));
+    db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {cy});
+    db().execNative("DELETE FROM Members WHERE k = ?", {anna});
+    ASSERT_NE(displayed(*w), displayed(*shown(QDate(2024, 10, 20))));
+
+    EXPECT_GE(reloadInSlices(*w), 3) << "the members listed, read, then the money of nobody";
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
+    EXPECT_EQ(panels(*w), panels(*fresh));
+    EXPECT_EQ(w->studentcount, 2);
+    EXPECT_EQ(w->panel(3)->text(), QStringLiteral("$22.50 Recvd"));
+}
+
+// Each slice leaves every row whole: a member is shown as read before or after, and the counts
+// and money add up to the rows shown.
+TEST_F(MonthDayReloadTest, EachSliceShowsWholeRowsAndTheirCounts)
+{
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    attend(ben, monday, QDate(2024, 10, 14));
+    payment(ben, QStringLiteral("12.50"), QDate(2024, 10, 14));
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    EXPECT_EQ(panels(*w),
+              QStringList({"1 student this month ", "0 students this lesson ", "$34.00 Recvd"}))
+        << "listing the members changes no row";
+    ASSERT_FALSE(w->reloadSlice());
+    EXPECT_EQ(w->studentcount, 2);
+    EXPECT_EQ(w->panel(3)->text(), QStringLiteral("$46.50 Recvd"));
+    EXPECT_TRUE(w->reloadSlice());
+}
+
+// A load meanwhile (another class, month or a refill) ends the reload: nothing older is written
+// over it.
+TEST_F(MonthDayReloadTest, ALoadMeanwhileEndsTheReload)
+{
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    attend(ben, monday, QDate(2024, 10, 14));
+    w->reloadstudents();
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), displayed(*shown(QDate(2024, 10, 20))));
+
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    w->setmonth(QDate(2024, 11, 20));
+    w->timeclick();
+    const QStringList november = displayed(*w);
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), november);
+}
