@@ -232,7 +232,8 @@ struct OpenLists
     std::unique_ptr<frmEvent> event;
 };
 
-OpenLists openLists()
+// The member browser alone, or with the month, contracts and grading events windows beside it.
+OpenLists openLists(bool allWindows)
 {
     const LargeSchoolKeys& keys = school();
     const QString art = keys.arts.value(0);
@@ -245,6 +246,10 @@ OpenLists openLists()
     lists.browser->show();
     lists.browser->setart(art);
     lists.browser->setdojang(location);
+    if (!allWindows) {
+        QCoreApplication::processEvents();
+        return lists;
+    }
     lists.month = std::make_unique<frmMonth>();
     lists.month->resize(1200, 700);
     lists.month->show();
@@ -387,10 +392,11 @@ private:
 
 // The day's run (every member's ratings in each displayed art, the contract charges fallen due,
 // the windows reloaded: the member browser, the month window, the contracts window and the
-// grading events window open, as openLists() leaves them) `months` (first arg) after the
-// school's last day, from ratings cleared beforehand so that every rated member is written
-// again. Second arg 1: the run as the background window makes it, slice by slice through the
-// event loop; 0: the three jobs one after the other in one event, as they ran before. A heartbeat
+// grading events window open, as openLists() leaves them; third arg 0: the browser alone)
+// `months` (first arg) after the school's last day, from ratings cleared beforehand so that every
+// rated member is written again. Second arg 1: the run as the background window makes it, slice
+// by slice through the event loop; 0: the three jobs one after the other in one event, as they
+// ran before. A heartbeat
 // timer of 10 ms notes the longest the event loop could not run (`longest_gap_ms`, the longest
 // of all runs), and the longest while the windows were reloaded (`reload_gap_ms`; `reload_ms`,
 // the reload's own time, the longest of all runs). Each window's share: `<window>_gap_ms`, the
@@ -403,7 +409,7 @@ void BM_DayRunHeartbeat(benchmark::State& state)
     if (!charges.ready)
         return;
     const bool sliced = state.range(1) == 1;
-    const OpenLists lists = openLists();
+    const OpenLists lists = openLists(state.range(2) == 1);
     double longestMs = 0;
     double reloadGapMs = 0;
     double reloadMs = 0;
@@ -469,22 +475,28 @@ void BM_DayRunHeartbeat(benchmark::State& state)
                                      {&MonthKind.name(), "month"},
                                      {&ContractsKind.name(), "contracts"},
                                      {&EventKind.name(), "event"}}) {
+        if (!windowMs.contains(*kind))
+            continue; // not open in this run
         state.counters[std::string(name) + "_gap_ms"] = windowGapMs.value(*kind);
         state.counters[std::string(name) + "_slice_ms"] = windowMs.value(*kind);
     }
     state.counters["browser_rows"] = double(lists.browser->grid().topRowCount());
-    state.counters["month_rows"] = double(lists.month->grid().topRowCount());
-    state.counters["contracts_rows"] = double(lists.contracts->grid().topRowCount());
-    state.counters["event_rows"] = double(lists.event->grid().topRowCount());
+    if (lists.month) {
+        state.counters["month_rows"] = double(lists.month->grid().topRowCount());
+        state.counters["contracts_rows"] = double(lists.contracts->grid().topRowCount());
+        state.counters["event_rows"] = double(lists.event->grid().topRowCount());
+    }
     state.counters["due rows"] = double(charges.due);
     state.counters["rated"] = double(
         count(QStringLiteral("SELECT COUNT(*) FROM [student art] WHERE ratingk IS NOT NULL")));
 }
 BENCHMARK(BM_DayRunHeartbeat)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({12, 0})
-    ->Args({12, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({12, 0, 1})
+    ->Args({12, 1, 0})
+    ->Args({12, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
