@@ -8,6 +8,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridItemModel.h"
@@ -17,7 +18,6 @@
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -138,13 +138,13 @@ protected:
     {
         GridView* list = gradings(w);
         list->editCell(row, 2);
-        auto* edit = list->viewport()->findChild<QDateEdit*>();
+        auto* edit = list->viewport()->findChild<DateBox*>();
         ASSERT_NE(edit, nullptr);
         edit->setDate(day);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit->lineEdit(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the editor commits and closes on the next turn
         settle();
-        ASSERT_EQ(list->viewport()->findChild<QDateEdit*>(), nullptr);
+        ASSERT_EQ(list->viewport()->findChild<DateBox*>(), nullptr);
     }
 };
 
