@@ -85,11 +85,14 @@ std::optional<Found> boxFound(const QWidget& window)
                                       "be: type a later one or pick one from the calendar.")
                            .arg(caption, first)};
         }
+        // The mask's separators alone are no text the user would recognise as typed.
+        const QString what =
+            box->isBlank()
+                ? QStringLiteral("The %1 box is empty. ").arg(caption)
+                : QStringLiteral("The %1 \"%2\" is not a date. ").arg(caption, box->text());
         return Found{.focus = shown,
                      .title = QStringLiteral("Not a date"),
-                     .message =
-                         QStringLiteral("The %1 \"%2\" is not a date. ").arg(caption, box->text()) +
-                         kTypeADay,
+                     .message = what + kTypeADay,
                      .tip = QStringLiteral("The %1 box holds no day of the calendar: type one or "
                                            "pick one from the calendar.")
                                 .arg(caption)};

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -264,6 +265,49 @@ TEST_F(GradesPageTest, EditsInPlaceFollowTheEventAndStoreBlanksAsNull)
     ASSERT_TRUE(ann->dosave());
     EXPECT_EQ(stored(), (QStringList{"HQ.1|HQ.m1|HQ.a1|-|2026-07-01 09:00|HQ.b3|HQ.d2|live",
                                      "HQ.2|HQ.m1|HQ.a1|-|2026-04-30 00:00|HQ.b2|-|live"}));
+}
+
+TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsStored)
+{
+    frmStudent* ann = annGrades();
+    GridView* list = gradings(ann);
+    const QStringList before = stored();
+    // Typed into the November White's date, in the column's own form.
+    const auto typeWhen = [&](const char* day, const char* month) {
+        list->editCell(1, 2);
+        auto* box = list->viewport()->findChild<DateBox*>();
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return QString();
+        const QString typed = QString(box->displayFormat())
+                                  .replace(QStringLiteral("dd"), QLatin1String(day))
+                                  .replace(QStringLiteral("MM"), QLatin1String(month))
+                                  .replace(QStringLiteral("yyyy"), QStringLiteral("2027"));
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString(typed).remove(QRegularExpression("\\D")));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits and closes on the next turn
+        settle();
+        return typed;
+    };
+
+    const QString noDay = typeWhen("31", "02");
+    EXPECT_EQ(list->grid().cellView(1, 2).text, noDay) << "shown as typed";
+    dialogs().clear();
+    EXPECT_FALSE(ann->dosave());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
+    EXPECT_EQ(dialogs().messages().first().text,
+              QStringLiteral("The \"When\" in row 2 holds \"%1\", which is not a date. Type a day "
+                             "of the calendar or pick one from the calendar.")
+                  .arg(noDay));
+    EXPECT_EQ(stored(), before);
+
+    typeWhen("28", "02");
+    dialogs().clear();
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(stored().first(), QStringLiteral("HQ.1|HQ.m1|HQ.a1|-|2027-02-28 00:00|HQ.b1|-|live"));
 }
 
 TEST_F(GradesPageTest, ARightClickOpensTheRowsEventAtItsYearForTheMember)
