@@ -82,7 +82,7 @@ void dlgcontractconfig::build()
     chkeffectiveto->setObjectName(QStringLiteral("chkeffectiveto"));
     vto = new DateBox(this);
     vto->setObjectName(QStringLiteral("vto"));
-    vto->setAccessibleName(QStringLiteral("To"));
+    vto->setAccessibleName(QStringLiteral("Effective to"));
     vto->setDate(today);
     vto->setEnabled(false);
     lblcoverage = new QLabel(QStringLiteral("Members Covered:"), this);

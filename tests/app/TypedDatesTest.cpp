@@ -87,7 +87,7 @@ protected:
     Box requirementBox(const char* name, bool withEnd)
     {
         const QString key = school().adults;
-        return {withEnd ? "To" : "Effective from",
+        return {withEnd ? "Effective to" : "Effective from",
                 [key, name, withEnd](const std::function<void(DateBox&)>& type) {
                     QPointer<dlgcontractconfig> dialog = new dlgcontractconfig;
                     dialog->setcontractrel(key);

@@ -1,6 +1,7 @@
 #include "platform/datepicker/ui/DateBox.h"
 
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -182,6 +183,7 @@ void DateBox::popUp()
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setObjectName(QStringLiteral("calendarPopup"));
+    DayCalendar::pickOnly(calendar);
     if (m_minimum.isValid())
         calendar->setMinimumDate(m_minimum);
     calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::today());

@@ -294,5 +294,8 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 {
     QRect rect = option.rect;
     rect.setHeight(std::max(rect.height(), editor->sizeHint().height()));
+    // A date is typed whole even in a narrow column.
+    if (qobject_cast<DateBox*>(editor))
+        rect.setWidth(std::max(rect.width(), editor->minimumSizeHint().width()));
     editor->setGeometry(rect);
 }
