@@ -18,10 +18,19 @@ QString refusedMark(Grid& grid, int row, int column)
     return QStringLiteral("typedDateRefused.") + grid.columnLevelOfRow(row).column(column).key();
 }
 
+// An edit may end after its row has gone from the list.
+bool cellExists(Grid& grid, int row, int column)
+{
+    return row >= 0 && row < grid.rowCount() && column >= 0 &&
+           column < grid.columnLevelOfRow(row).columnCount();
+}
+
 } // namespace
 
 void markTaken(Grid& grid, int row, int column)
 {
+    if (!cellExists(grid, row, column))
+        return;
     const QString mark = refusedMark(grid, row, column);
     if (grid.hasValue(row, mark)) {
         GridStyle& style = grid.cell(row, column).style();
@@ -36,6 +45,8 @@ void markTaken(Grid& grid, int row, int column)
 
 void markRefused(Grid& grid, int row, int column, const QString& typed)
 {
+    if (!cellExists(grid, row, column))
+        return;
     GridStyle& style = grid.cell(row, column).style();
     style.textColour = QColor(Qt::red);
     style.selectedTextColour = QColor(Qt::red);
@@ -48,7 +59,7 @@ void markRefused(Grid& grid, int row, int column, const QString& typed)
 
 bool refused(Grid& grid, int row, int column)
 {
-    return grid.hasValue(row, refusedMark(grid, row, column)) &&
+    return cellExists(grid, row, column) && grid.hasValue(row, refusedMark(grid, row, column)) &&
            grid.cell(row, column).value().typeId() == QMetaType::QString;
 }
 

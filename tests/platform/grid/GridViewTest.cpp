@@ -564,6 +564,16 @@ TEST_F(GridViewTest, ADateCellKeepsADayThatDoesNotExistAsTypedUntilADayIsTyped)
     EXPECT_EQ(g.cellView(row, Number).text, QStringLiteral("2/28/2027"));
     EXPECT_FALSE(GridTypedDates::refused(g, row, Number));
     EXPECT_FALSE(GridTypedDates::firstRefused(g));
+
+    // An editor open with a day that does not exist when the list is cleared marks nothing.
+    DateBox* open = openBox();
+    ASSERT_NE(open, nullptr);
+    open->lineEdit()->selectAll();
+    QTest::keyClicks(open->lineEdit(), QStringLiteral("02312027"));
+    g.clear();
+    settle();
+    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_FALSE(GridTypedDates::firstRefused(g));
 }
 
 TEST_F(GridViewTest, CollapseAllFoldsEveryRowAtEveryDepth)
