@@ -111,10 +111,13 @@ std::optional<Found> cellFound(const QWidget& window)
         if (caption.isEmpty())
             caption = QStringLiteral("Date");
         const QString where = TypedNumbers::cellPlace(caption, place->row);
+        const QString typed = grid.cell(place->row, place->column).text();
         return Found{.focus = view,
                      .title = QStringLiteral("Not a date"),
-                     .message = QStringLiteral("The %1 holds \"%2\", which is not a date. ")
-                                    .arg(where, grid.cell(place->row, place->column).text()) +
+                     .message = (typed.isEmpty()
+                                     ? QStringLiteral("The %1 is empty. ").arg(where)
+                                     : QStringLiteral("The %1 holds \"%2\", which is not a date. ")
+                                           .arg(where, typed)) +
                                 kTypeADay,
                      .tip = QStringLiteral("The %1 holds no day of the calendar: type one or "
                                            "pick one from the calendar.")

@@ -53,7 +53,8 @@ void markRefused(Grid& grid, int row, int column, const QString& typed)
     style.bold = true;
     // The column's date format would read the text as a day.
     style.format = QString();
-    style.tip = QStringLiteral("\"%1\" is not a date.").arg(typed);
+    style.tip = typed.isEmpty() ? QStringLiteral("No day is typed here.")
+                                : QStringLiteral("\"%1\" is not a date.").arg(typed);
     grid.setValue(row, refusedMark(grid, row, column), true);
 }
 

@@ -273,17 +273,20 @@ TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsS
     GridView* list = gradings(ann);
     const QStringList before = stored();
     // Typed into the November White's date, in the column's own form.
+    // Typed into the November White's date, in the column's own form; no day clears the box.
     const auto typeWhen = [&](const char* day, const char* month) {
         list->editCell(1, 2);
         auto* box = list->viewport()->findChild<DateBox*>();
         EXPECT_NE(box, nullptr);
         if (!box)
             return QString();
-        const QString typed = QString(box->displayFormat())
-                                  .replace(QStringLiteral("dd"), QLatin1String(day))
-                                  .replace(QStringLiteral("MM"), QLatin1String(month))
-                                  .replace(QStringLiteral("yyyy"), QStringLiteral("2027"));
+        const QString typed = day ? QString(box->displayFormat())
+                                        .replace(QStringLiteral("dd"), QLatin1String(day))
+                                        .replace(QStringLiteral("MM"), QLatin1String(month))
+                                        .replace(QStringLiteral("yyyy"), QStringLiteral("2027"))
+                                  : QString();
         box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(box->lineEdit(), QString(typed).remove(QRegularExpression("\\D")));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the editor commits and closes on the next turn
@@ -291,17 +294,25 @@ TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsS
         return typed;
     };
 
-    const QString noDay = typeWhen("31", "02");
-    EXPECT_EQ(list->grid().cellView(1, 2).text, noDay) << "shown as typed";
-    dialogs().clear();
-    EXPECT_FALSE(ann->dosave());
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
-    EXPECT_EQ(dialogs().messages().first().text,
-              QStringLiteral("The \"When\" in row 2 holds \"%1\", which is not a date. Type a day "
-                             "of the calendar or pick one from the calendar.")
-                  .arg(noDay));
-    EXPECT_EQ(stored(), before);
+    const struct
+    {
+        const char* day;
+        QString said; // after "The "When" in row 2 "
+    } refused[] = {{"31", QStringLiteral("holds \"%1\", which is not a date.")},
+                   {nullptr, QStringLiteral("is empty.")}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.day ? c.day : "cleared");
+        const QString typed = typeWhen(c.day, "02");
+        EXPECT_EQ(list->grid().cellView(1, 2).text, typed) << "shown as typed";
+        dialogs().clear();
+        EXPECT_FALSE(ann->dosave());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
+        EXPECT_EQ(dialogs().messages().first().text,
+                  QStringLiteral("The \"When\" in row 2 ") + (c.day ? c.said.arg(typed) : c.said) +
+                      QStringLiteral(" Type a day of the calendar or pick one from the calendar."));
+        EXPECT_EQ(stored(), before);
+    }
 
     typeWhen("28", "02");
     dialogs().clear();

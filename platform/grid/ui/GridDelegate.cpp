@@ -263,8 +263,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             GridTypedDates::markTaken(grid, row, index.column());
             model->setData(index, date->date());
         } else {
-            GridTypedDates::markRefused(grid, row, index.column(), date->text());
-            model->setData(index, date->text());
+            // A cleared box leaves the mask's separators, which are no text the user typed.
+            const QString typed = date->isBlank() ? QString() : date->text();
+            GridTypedDates::markRefused(grid, row, index.column(), typed);
+            model->setData(index, typed);
         }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text());

@@ -537,6 +537,8 @@ TEST_F(GridViewTest, ADateCellKeepsADayThatDoesNotExistAsTypedUntilADayIsTyped)
         DateBox* box = openBox();
         ASSERT_NE(box, nullptr);
         box->lineEdit()->selectAll();
+        if (digits.isEmpty())
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(box->lineEdit(), digits);
         QTest::keyClick(box->lineEdit(), leaving);
         settle();
@@ -550,6 +552,12 @@ TEST_F(GridViewTest, ADateCellKeepsADayThatDoesNotExistAsTypedUntilADayIsTyped)
     EXPECT_TRUE(GridTypedDates::refused(g, row, Number));
     ASSERT_TRUE(GridTypedDates::firstRefused(g));
     EXPECT_EQ(GridTypedDates::firstRefused(g)->row, row);
+
+    // A cleared cell holds no day either, and no separators as if typed.
+    typeDate(QString(), Qt::Key_Return);
+    EXPECT_EQ(g.value(row, QStringLiteral("membernumber")), QVariant(QString()));
+    EXPECT_TRUE(GridTypedDates::refused(g, row, Number));
+    typeDate(QStringLiteral("02312027"), Qt::Key_Return);
 
     // Opened again, the editor shows the text as it was typed, still wrong.
     DateBox* again = openBox();
