@@ -18,11 +18,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,14 +74,16 @@ void dlgcontractconfig::build()
     lblPayer->setAcceptDrops(true);
     lblPayer->installEventFilter(this);
     const QDate today = Clock::today();
-    vfrom = new QDateEdit(today, this);
+    vfrom = new DateBox(this);
     vfrom->setObjectName(QStringLiteral("vfrom"));
-    vfrom->setCalendarPopup(true);
+    vfrom->setAccessibleName(QStringLiteral("Effective from"));
+    vfrom->setDate(today);
     chkeffectiveto = new QCheckBox(QStringLiteral("To:"), this);
     chkeffectiveto->setObjectName(QStringLiteral("chkeffectiveto"));
-    vto = new QDateEdit(today, this);
+    vto = new DateBox(this);
     vto->setObjectName(QStringLiteral("vto"));
-    vto->setCalendarPopup(true);
+    vto->setAccessibleName(QStringLiteral("Effective to"));
+    vto->setDate(today);
     vto->setEnabled(false);
     lblcoverage = new QLabel(QStringLiteral("Members Covered:"), this);
     lblcoverage->setObjectName(QStringLiteral("lblcoverage"));
@@ -131,11 +133,14 @@ void dlgcontractconfig::build()
 
     connect(txtDescription, &QLineEdit::textChanged, this, [this] { change(); });
     connect(cmbContractType, &QComboBox::currentIndexChanged, this, [this] { change(); });
-    connect(vfrom, &QDateEdit::dateChanged, this, [this] {
+    connect(vfrom, &DateBox::dateChanged, this, [this] {
         fromChosen();
         change();
     });
-    connect(vto, &QDateEdit::dateChanged, this, [this] { change(); });
+    connect(vto, &DateBox::dateChanged, this, [this] { change(); });
+    // A text that is no day is an edit too: the dialog asks before it is lost.
+    connect(vfrom, &DateBox::textEdited, this, [this] { change(); });
+    connect(vto, &DateBox::textEdited, this, [this] { change(); });
     connect(chkeffectiveto, &QCheckBox::toggled, this, [this] { chkeffectiveto_Click(); });
     MemberDrops::acceptInto(tlstcontractpeople);
     connect(tlstcontractpeople, &GridView::dropped, this,
@@ -326,7 +331,7 @@ void dlgcontractconfig::refreshCount()
 
 bool dlgcontractconfig::save()
 {
-    if (!complete())
+    if (!complete() || !datesOrSay())
         return false;
     ContractRequirement::Requirement r;
     r.key = m_contractrelk;

@@ -9,11 +9,11 @@
 
 #include <QDialog>
 
+class DateBox;
 class Grid;
 class GridView;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,7 +45,8 @@ public:
     bool complete() const { return whyIncomplete().isEmpty(); }
     // The first of those still missing, naming its box; empty when complete.
     QString whyIncomplete() const;
-    // True when written and committed; a failure is shown and the dialog keeps its edits.
+    // True when written and committed; a date box that holds no day it takes is named first, and
+    // a failure is shown; either way the dialog keeps its edits.
     bool save();
 
 public slots:
@@ -81,9 +82,9 @@ private:
     QLineEdit* txtDescription;
     QComboBox* cmbContractType;
     QLabel* lblPayer;
-    QDateEdit* vfrom;
+    DateBox* vfrom;
     QCheckBox* chkeffectiveto;
-    QDateEdit* vto;
+    DateBox* vto;
     QLabel* lblcoverage;
     GridView* tlstcontractpeople;
     QPushButton* cmdSignIt;

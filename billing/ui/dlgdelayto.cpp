@@ -13,6 +13,7 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -101,6 +102,7 @@ dlgdelayto::dlgdelayto(QWidget* parent) : QDialog(parent)
     pBottom->setObjectName(QStringLiteral("pBottom"));
     lblDate = addLabel(pBottom, "lblDate", QStringLiteral("Move to:"));
     vstart = new QCalendarWidget(pBottom);
+    DayCalendar::pickOnly(vstart);
     vstart->setObjectName(QStringLiteral("vstart"));
     OKButton = new QPushButton(QStringLiteral("OK"), pBottom);
     OKButton->setObjectName(QStringLiteral("OKButton"));

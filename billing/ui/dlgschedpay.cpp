@@ -13,6 +13,7 @@
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -233,6 +234,7 @@ void dlgschedpay::build()
     cmdtest->setObjectName(QStringLiteral("cmdtest"));
     dtestPopup = new QFrame(this, Qt::Popup);
     dtest = new QCalendarWidget(dtestPopup);
+    DayCalendar::pickOnly(dtest);
     dtest->setObjectName(QStringLiteral("dtest"));
     (new QVBoxLayout(dtestPopup))->addWidget(dtest);
     QHBoxLayout* bar = buttonBar(cmdtest, OKButton);

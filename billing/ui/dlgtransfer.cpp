@@ -14,6 +14,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Transaction.h"
@@ -88,6 +89,7 @@ dlgtransfer::dlgtransfer(QWidget* parent)
     completing(m_cmbdest1, false);
     m_txtamt->setToolTip(QStringLiteral("Enter the amount to transfer"));
     m_mdate->setToolTip(QStringLiteral("Select the date of the transfer"));
+    DayCalendar::pickOnly(m_mdate);
     m_txtDescription->setToolTip(QStringLiteral("Type a description here for your reference"));
     m_OKButton->setDefault(true);
 

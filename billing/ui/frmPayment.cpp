@@ -13,6 +13,7 @@
 #include "menus/ui/menusRows.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -55,6 +56,7 @@ frmPayment::frmPayment(QWidget* parent)
     m_tlstBills->setObjectName(QStringLiteral("tlstBills"));
     m_txtpay->setObjectName(QStringLiteral("txtpay"));
     m_txtcredit->setObjectName(QStringLiteral("txtcredit"));
+    DayCalendar::pickOnly(m_vwhen);
     m_vwhen->setSelectedDate(Clock::today());
 
     const auto named = [this](QWidget* control, const char* name) {

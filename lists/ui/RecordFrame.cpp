@@ -1,18 +1,15 @@
 #include "lists/ui/RecordFrame.h"
 
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DateBoxes.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKind.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/cWindowDefaults.h"
-#include "platform/datepicker/ui/DateBox.h"
-#include "platform/datepicker/ui/DatePicker.h"
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QLabel>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QWidget>
 #include <utility>
 
@@ -39,76 +36,19 @@ QString RecordFrame::saveChangesTo(const QString& nameAndEnding)
     return QStringLiteral("Save changes to ") + nameAndEnding;
 }
 
-namespace {
-
-// The date box's name as the user reads it: the caption the window gives it, else its label's
-// text without the mnemonic and colon.
-QString boxName(const QWidget& window, const QWidget& box)
-{
-    if (!box.accessibleName().isEmpty())
-        return box.accessibleName();
-    for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->buddy() != &box)
-            continue;
-        QString text = label->text();
-        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        text = text.trimmed();
-        if (text.endsWith(QLatin1Char(':')))
-            text.chop(1);
-        return text.trimmed();
-    }
-    return QStringLiteral("date");
-}
-
-// A picker that may hold no day answers for its own box; a box alone holds a day or not.
-QWidget* firstNonDay(const QWidget& window)
-{
-    for (DateBox* box : window.findChildren<DateBox*>()) {
-        auto* picker = qobject_cast<DatePicker*>(box->parentWidget());
-        if (picker ? picker->typedNotADate() : !box->holdsADate())
-            return picker ? static_cast<QWidget*>(picker) : box;
-    }
-    return nullptr;
-}
-
-QString typedTextOf(const QWidget& box)
-{
-    if (const auto* picker = qobject_cast<const DatePicker*>(&box))
-        return picker->typedText();
-    return static_cast<const DateBox&>(box).text();
-}
-
-} // namespace
-
 QString RecordFrame::typedNonDay() const
 {
-    const QWidget* box = firstNonDay(*m_window);
-    if (!box)
-        return {};
-    return QStringLiteral("The %1 \"%2\" is not a date. Type a day of the calendar or pick one "
-                          "from the calendar.")
-        .arg(boxName(*m_window, *box), typedTextOf(*box));
+    return DateBoxes::refusal(*m_window);
 }
 
 QString RecordFrame::nonDayTip() const
 {
-    const QWidget* box = firstNonDay(*m_window);
-    if (!box)
-        return {};
-    return QStringLiteral("The %1 box holds no day of the calendar: type one or pick one from "
-                          "the calendar.")
-        .arg(boxName(*m_window, *box));
+    return DateBoxes::refusalTip(*m_window);
 }
 
 bool RecordFrame::datesOrSay() const
 {
-    const QString why = typedNonDay();
-    if (why.isEmpty())
-        return true;
-    Dialogs::inform(QStringLiteral("Not a date"), why, Dialogs::Icon::Critical);
-    if (QWidget* box = firstNonDay(*m_window))
-        box->setFocus(Qt::OtherFocusReason);
-    return false;
+    return DateBoxes::takenOrSay(*m_window);
 }
 
 bool RecordFrame::saveGuarded()

@@ -46,10 +46,11 @@ public:
     // The usual question: its opening words, then the record's name and the ending given.
     static QString saveChangesTo(const QString& nameAndEnding);
 
-    // The first of the window's date boxes whose typed text is no day, named by the caption the
-    // window gives it (its accessible name) or its label: "The Date of Birth "31/02/1985" is
-    // not a date. ..."; empty when every date box holds a day or nothing. The box keeps its last
-    // day, which must never be saved in the typed text's place.
+    // The first of the window's date boxes whose typed text it does not take (no day, or a day
+    // before its first), named by the caption the window gives it (its accessible name) or its
+    // label: "The Date of Birth "31/02/1985" is not a date. ..."; empty when every date box
+    // holds a day or nothing. The box keeps its last day, which must never be saved in the typed
+    // text's place.
     QString typedNonDay() const;
     // The same for a disabled Save's tip, without the typed text (a box tells its window only
     // when its text stops or starts being a day): "The Sent box holds no day of the calendar...".

@@ -181,7 +181,9 @@ void GradesPage::tlstgradings_EditEnded(int row, int column)
     const QString field = level.column(column).headerStyle().tag.value_or(QString());
     const QVariant chosen = grid.value(row, level.column(column).key());
     if (level.column(column).style().edit.kind == GridEditSettings::Date) {
-        const QDate day = GridFormat::toDate(chosen);
+        // A text kept refused is no day, whatever order of its numbers would read as one.
+        const QDate day =
+            chosen.typeId() == QMetaType::QString ? QDate() : GridFormat::toDate(chosen);
         if (day.isValid() && m_set->set(bookmark, field, day))
             m_window.change(frmStudent::Grades);
         return;

@@ -1,23 +1,24 @@
 #include "reports/ui/dlgDateTimeEditor.h"
 
+#include "core/ui/DateBoxes.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
+#include "platform/datepicker/ui/DateBox.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
 dlgDateTimeEditor::dlgDateTimeEditor(QWidget* owner)
-    : QDialog(owner), m_dt(new QDateEdit(this)), m_tm(new QTimeEdit(this)),
+    : QDialog(owner), m_dt(new DateBox(this)), m_tm(new QTimeEdit(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setWindowTitle(QStringLiteral("Date/Time"));
     setModal(true);
     m_dt->setObjectName(QStringLiteral("dt"));
-    m_dt->setCalendarPopup(true);
+    m_dt->setAccessibleName(QStringLiteral("Date"));
     m_dt->setDisplayFormat(DateFormats::shortPatternFor());
     m_tm->setObjectName(QStringLiteral("tm"));
     m_tm->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -49,6 +50,8 @@ void dlgDateTimeEditor::start(const QDateTime& from)
 
 void dlgDateTimeEditor::OKButton_Click()
 {
+    if (!DateBoxes::takenOrSay(*this))
+        return;
     m_cancelled = false;
     const QTime time = m_tm->time();
     m_chosen = QDateTime(m_dt->date(), QTime(time.hour(), time.minute(), time.second()));

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QDateEdit;
+class DateBox;
 class QPushButton;
 class QTimeEdit;
 
@@ -19,18 +19,19 @@ public:
     // `initial` is not valid (no value yet). The chosen moment, or `initial` unchanged on Cancel.
     static QDateTime askDateTime(QWidget* owner, const QDateTime& initial);
 
-    QDateEdit* dt() const { return m_dt; }
+    DateBox* dt() const { return m_dt; }
     QTimeEdit* tm() const { return m_tm; }
     QPushButton* OKButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
 
+    // A date that is no day is named and the dialog stays open with it.
     void OKButton_Click();
     void CancelButton_Click();
 
 private:
     void start(const QDateTime& from);
 
-    QDateEdit* m_dt;
+    DateBox* m_dt;
     QTimeEdit* m_tm;
     QPushButton* m_ok;
     QPushButton* m_cancel;

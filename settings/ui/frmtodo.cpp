@@ -1,6 +1,7 @@
 #include "settings/ui/frmtodo.h"
 
 #include "core/DBCalls.h"
+#include "core/ui/DateBoxes.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
@@ -9,13 +10,13 @@
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,11 +77,11 @@ frmtodo::frmtodo(QWidget* parent) : QWidget(parent, Qt::Window)
     txtNewTask = new QLineEdit(this);
     txtNewTask->setObjectName(QStringLiteral("txtNewTask"));
     txtNewTask->installEventFilter(this);
-    ctDropDateNewTask = new QDateEdit(this);
+    // A task may have no due date: the box is blank, and the zero date is stored.
+    ctDropDateNewTask = new DateBox(this);
     ctDropDateNewTask->setObjectName(QStringLiteral("ctDropDateNewTask"));
-    ctDropDateNewTask->setCalendarPopup(true);
-    ctDropDateNewTask->setMinimumDate(kZeroDate);
-    ctDropDateNewTask->setSpecialValueText(QStringLiteral(" ")); // the zero date shows blank
+    ctDropDateNewTask->setAccessibleName(QStringLiteral("Due Date"));
+    ctDropDateNewTask->setBlankAllowed(true);
     chkNewTask = new QCheckBox(this);
     chkNewTask->setObjectName(QStringLiteral("chkNewTask"));
     txtNotes = new QLineEdit(this);
@@ -223,7 +224,8 @@ void frmtodo::selectRow()
     if (!item)
         return;
     m_key = item->data(0, kTodoKeyRole).toString();
-    ctDropDateNewTask->setDate(item->data(0, kTodoDueRole).toDate());
+    const QDate due = item->data(0, kTodoDueRole).toDate();
+    ctDropDateNewTask->setDate(due == kZeroDate ? QDate() : due);
     txtNotes->setText(item->data(0, kTodoNotesRole).toString());
     txtNewTask->setText(item->text(SubjectColumn));
     chkNewTask->setChecked(item->checkState(SubjectColumn) == Qt::Checked);
@@ -281,7 +283,7 @@ void frmtodo::resetEntry()
     Routines::allowCommand(*cmdSave, QStringLiteral("Click the task box below the list to add "
                                                     "a task."));
     chkNewTask->setChecked(false);
-    ctDropDateNewTask->setDate(kZeroDate);
+    ctDropDateNewTask->setDate(QDate());
     ctDropDateNewTask->setEnabled(false);
     m_key.clear();
 }
@@ -301,9 +303,9 @@ void frmtodo::selectpic(int icon)
 void frmtodo::cmdSave_Click()
 {
     const QString subject = txtNewTask->text();
-    if (subject.trimmed().isEmpty())
+    if (subject.trimmed().isEmpty() || !DateBoxes::takenOrSay(*this))
         return;
-    const QDate due = ctDropDateNewTask->date();
+    const QDate due = ctDropDateNewTask->isBlank() ? kZeroDate : ctDropDateNewTask->date();
     const QString notes = txtNotes->text();
     const QVariant storedNotes = notes.isEmpty() ? QVariant() : QVariant(notes);
     const bool completed = chkNewTask->isChecked();

@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <array>
 
+class DateBox;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,7 +50,7 @@ public:
     QLabel* lblTitle;
     QTreeWidget* ctList1;
     QLineEdit* txtNewTask;
-    QDateEdit* ctDropDateNewTask;
+    DateBox* ctDropDateNewTask;
     QCheckBox* chkNewTask;
     QLineEdit* txtNotes;
     std::array<QLabel*, 4> pictures{};

@@ -4,6 +4,7 @@
 #include "lists/IconTheme.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -54,6 +55,7 @@ PoReceiveTabs::PoReceiveTabs(QWidget* window, QTabWidget* tabs, const DatePicker
     m_receivePane = new QWidget(m_receivePage);
     auto* receiveLayout = new QHBoxLayout(m_receivePane);
     m_calendar = new QCalendarWidget(m_receivePane);
+    DayCalendar::pickOnly(m_calendar);
     m_calendar->setObjectName(QStringLiteral("ddate"));
     m_view = new GridView(m_receivePane);
     m_view->setObjectName(QStringLiteral("tlstRecvd"));

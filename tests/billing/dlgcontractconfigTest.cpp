@@ -12,6 +12,7 @@
 #include "core/ui/WindowFactory.h"
 #include "lists/DragSource.h"
 #include "menus/ui/menusStudent.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -25,7 +26,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -216,7 +216,7 @@ TEST_F(dlgcontractconfigTest, ANewRequirementTakesTheSelectedMembersTheCurrentOn
         << "the covered members are shown whole";
     EXPECT_EQ(dialog->payerKey(), s.ben);
     EXPECT_EQ(control<QLabel>(*dialog, "lblPayer")->text(), "Ben Okafor (BO)");
-    EXPECT_EQ(control<QDateEdit>(*dialog, "vfrom")->date(), QDate(2024, 11, 15));
+    EXPECT_EQ(control<DateBox>(*dialog, "vfrom")->date(), QDate(2024, 11, 15));
     EXPECT_FALSE(control<QCheckBox>(*dialog, "chkeffectiveto")->isChecked());
     EXPECT_EQ(dialog->windowTitle(), "Untitled Contract Requirement");
     EXPECT_EQ(buttons(), "Save and Sign new off OK off") << "no type or description yet";
@@ -244,10 +244,10 @@ TEST_F(dlgcontractconfigTest, OpeningARequirementLoadsItOnceAndBringsItsDialogFo
     EXPECT_EQ(keyOf(*dialog, "cmbContractType"), "HQ.type1");
     EXPECT_EQ(dialog->payerKey(), s.anna);
     EXPECT_EQ(control<QLabel>(*dialog, "lblPayer")->text(), "Anna Lee (AL)");
-    EXPECT_EQ(control<QDateEdit>(*dialog, "vfrom")->date(), QDate(2024, 9, 1));
+    EXPECT_EQ(control<DateBox>(*dialog, "vfrom")->date(), QDate(2024, 9, 1));
     EXPECT_TRUE(control<QCheckBox>(*dialog, "chkeffectiveto")->isChecked());
-    EXPECT_TRUE(control<QDateEdit>(*dialog, "vto")->isEnabled());
-    EXPECT_EQ(control<QDateEdit>(*dialog, "vto")->date(), QDate(2025, 8, 31));
+    EXPECT_TRUE(control<DateBox>(*dialog, "vto")->isEnabled());
+    EXPECT_EQ(control<DateBox>(*dialog, "vto")->date(), QDate(2025, 8, 31));
     EXPECT_EQ(covered(), QStringList({"Anna Lee (AL)", "Ben Okafor (BO)", "Chloe Park (CP)"}))
         << "by name";
     EXPECT_EQ(buttons(), "Sign a new Contract on OK off");
@@ -267,7 +267,7 @@ TEST_F(dlgcontractconfigTest, OpeningARequirementLoadsItOnceAndBringsItsDialogFo
     openKey(s.adults);
     EXPECT_EQ(covered("k"), QStringList({s.anna, s.ben}));
     EXPECT_FALSE(control<QCheckBox>(*dialog, "chkeffectiveto")->isChecked());
-    EXPECT_FALSE(control<QDateEdit>(*dialog, "vto")->isEnabled());
+    EXPECT_FALSE(control<DateBox>(*dialog, "vto")->isEnabled());
     EXPECT_EQ(openDialogs().size(), 2);
 }
 
@@ -337,7 +337,7 @@ TEST_F(dlgcontractconfigTest, SavingANewRequirementInsertsItThenUpdatesTheSameRo
 
     describe(QStringLiteral("Lee and Okafor"));
     control<QCheckBox>(*dialog, "chkeffectiveto")->click();
-    control<QDateEdit>(*dialog, "vto")->setDate(QDate(2025, 6, 30));
+    control<DateBox>(*dialog, "vto")->setDate(QDate(2025, 6, 30));
     click(*dialog, "OKButton");
     EXPECT_EQ(requirementRows(),
               QStringList{"HQ|HQ.type1|Lee and Okafor|" + s.ben + "|45611|45838"})
@@ -394,8 +394,8 @@ TEST_F(dlgcontractconfigTest, TickingToMovesAnEarlierEndAndClearingItStoresNoEnd
         {QDate(2024, 9, 1), QDate(2024, 10, 1), QDate(2024, 10, 1)}, // not earlier: kept
     };
     openKey(family);
-    auto* from = control<QDateEdit>(*dialog, "vfrom");
-    auto* to = control<QDateEdit>(*dialog, "vto");
+    auto* from = control<DateBox>(*dialog, "vfrom");
+    auto* to = control<DateBox>(*dialog, "vto");
     auto* box = control<QCheckBox>(*dialog, "chkeffectiveto");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to.toString(Qt::ISODate).toStdString());
@@ -408,10 +408,9 @@ TEST_F(dlgcontractconfigTest, TickingToMovesAnEarlierEndAndClearingItStoresNoEnd
         EXPECT_EQ(to->date(), c.expected);
         EXPECT_TRUE(dialog->changed());
     }
-    to->setDate(QDate(2024, 8, 1));
-    EXPECT_EQ(to->date(), QDate(2024, 9, 1)) << "no end before the start while ticked";
     from->setDate(QDate(2024, 10, 1));
-    EXPECT_EQ(to->date(), QDate(2024, 10, 1));
+    EXPECT_EQ(to->minimumDate(), QDate(2024, 10, 1)) << "no end before the start while ticked";
+    to->setDate(QDate(2024, 10, 1));
 
     ASSERT_TRUE(dialog->save());
     EXPECT_EQ(rows("SELECT effectivefrom, effectiveto FROM [Contract Config] WHERE "

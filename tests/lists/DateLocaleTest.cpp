@@ -231,7 +231,7 @@ TEST_F(DateLocaleTest, EveryDateShowsInTheProgramsShortAndLongForm)
         QWidget editorParent;
         const std::unique_ptr<QWidget> editor(list.itemDelegate()->createEditor(
             &editorParent, QStyleOptionViewItem(), list.model()->index(0, 1)));
-        auto* box = qobject_cast<QDateEdit*>(editor.get());
+        auto* box = qobject_cast<DateBox*>(editor.get());
         ASSERT_NE(box, nullptr);
         list.itemDelegate()->setEditorData(box, list.model()->index(0, 1));
         EXPECT_EQ(box->text(), c.shortText);

@@ -8,6 +8,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridItemModel.h"
@@ -17,9 +18,9 @@
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -138,13 +139,13 @@ protected:
     {
         GridView* list = gradings(w);
         list->editCell(row, 2);
-        auto* edit = list->viewport()->findChild<QDateEdit*>();
+        auto* edit = list->viewport()->findChild<DateBox*>();
         ASSERT_NE(edit, nullptr);
         edit->setDate(day);
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit->lineEdit(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the editor commits and closes on the next turn
         settle();
-        ASSERT_EQ(list->viewport()->findChild<QDateEdit*>(), nullptr);
+        ASSERT_EQ(list->viewport()->findChild<DateBox*>(), nullptr);
     }
 };
 
@@ -264,6 +265,60 @@ TEST_F(GradesPageTest, EditsInPlaceFollowTheEventAndStoreBlanksAsNull)
     ASSERT_TRUE(ann->dosave());
     EXPECT_EQ(stored(), (QStringList{"HQ.1|HQ.m1|HQ.a1|-|2026-07-01 09:00|HQ.b3|HQ.d2|live",
                                      "HQ.2|HQ.m1|HQ.a1|-|2026-04-30 00:00|HQ.b2|-|live"}));
+}
+
+TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsStored)
+{
+    frmStudent* ann = annGrades();
+    GridView* list = gradings(ann);
+    const QStringList before = stored();
+    // Typed into the November White's date, in the column's own form.
+    // Typed into the November White's date, in the column's own form; no day clears the box.
+    const auto typeWhen = [&](const char* day, const char* month) {
+        list->editCell(1, 2);
+        auto* box = list->viewport()->findChild<DateBox*>();
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return QString();
+        const QString typed = day ? QString(box->displayFormat())
+                                        .replace(QStringLiteral("dd"), QLatin1String(day))
+                                        .replace(QStringLiteral("MM"), QLatin1String(month))
+                                        .replace(QStringLiteral("yyyy"), QStringLiteral("2027"))
+                                  : QString();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), QString(typed).remove(QRegularExpression("\\D")));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits and closes on the next turn
+        settle();
+        return typed;
+    };
+
+    const struct
+    {
+        const char* day;
+        QString said; // after "The "When" in row 2 "
+    } refused[] = {{"31", QStringLiteral("holds \"%1\", which is not a date.")},
+                   {nullptr, QStringLiteral("is empty.")}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.day ? c.day : "cleared");
+        const QString typed = typeWhen(c.day, "02");
+        EXPECT_EQ(list->grid().cellView(1, 2).text, typed) << "shown as typed";
+        dialogs().clear();
+        EXPECT_FALSE(ann->dosave());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
+        EXPECT_EQ(dialogs().messages().first().text,
+                  QStringLiteral("The \"When\" in row 2 ") + (c.day ? c.said.arg(typed) : c.said) +
+                      QStringLiteral(" Type a day of the calendar or pick one from the calendar."));
+        EXPECT_EQ(stored(), before);
+    }
+
+    typeWhen("28", "02");
+    dialogs().clear();
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(stored().first(), QStringLiteral("HQ.1|HQ.m1|HQ.a1|-|2027-02-28 00:00|HQ.b1|-|live"));
 }
 
 TEST_F(GradesPageTest, ARightClickOpensTheRowsEventAtItsYearForTheMember)

@@ -4,6 +4,7 @@
 
 #include "core/ui/ComboItems.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridFormat.h"
@@ -14,7 +15,6 @@
 #include "tests/members/TableRows.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 
@@ -131,7 +131,7 @@ TEST_F(ResultsTabTest, ANewResultIsDatedTodayReadyForItsDateAndSavedUneditedWith
     EXPECT_EQ(g.text(added, "result"), QStringLiteral("Results"));
     EXPECT_EQ(g.text(added, "points"), QString());
     EXPECT_EQ(g.text(added, "k"), QString());
-    EXPECT_NE(view.findChild<QDateEdit*>(), nullptr) << "its date is open for editing";
+    EXPECT_NE(view.findChild<DateBox*>(), nullptr) << "its date is open for editing";
     EXPECT_TRUE(ann->tabinfo().changed(frmStudent::Results));
     EXPECT_TRUE(ann->dirty());
 

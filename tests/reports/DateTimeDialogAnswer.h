@@ -2,10 +2,10 @@
 // not valid; `startedAt`, when given, receives the moment the dialog showed when it opened.
 #pragma once
 
+#include "platform/datepicker/ui/DateBox.h"
 #include "reports/ui/dlgDateTimeEditor.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>

@@ -7,6 +7,7 @@
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "settings/ui/SettingsWindows.h"
 #include "settings/ui/clsTips.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #include "platform/datepicker/ui/DateBox.h"
 
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -78,9 +79,9 @@ void DateBox::setDisplayFormat(const QString& pattern)
 
 void DateBox::setDate(const QDate& date)
 {
-    if (!date.isValid())
+    if (!date.isValid() && !m_blankAllowed)
         return;
-    m_edit->setText(date.toString(m_pattern));
+    m_edit->setText(date.isValid() ? date.toString(m_pattern) : QString());
     showLook();
     if (date == m_date)
         return;
@@ -93,9 +94,47 @@ QString DateBox::text() const
     return m_edit->text();
 }
 
+void DateBox::setText(const QString& text)
+{
+    m_edit->setText(text);
+    showLook();
+    takeText();
+}
+
 bool DateBox::holdsADate() const
 {
     return QDate::fromString(m_edit->text(), m_pattern).isValid();
+}
+
+bool DateBox::isBlank() const
+{
+    // The mask keeps its separators in an empty box.
+    return !m_edit->text().contains(QRegularExpression(QStringLiteral("\\d")));
+}
+
+void DateBox::setBlankAllowed(bool allowed)
+{
+    m_blankAllowed = allowed;
+    showLook();
+}
+
+void DateBox::setMinimumDate(const QDate& first)
+{
+    m_minimum = first;
+    showLook();
+    takeText();
+}
+
+DateBox::Refusal DateBox::refusal() const
+{
+    if (m_blankAllowed && isBlank())
+        return Refusal::Taken;
+    const QDate day = QDate::fromString(m_edit->text(), m_pattern);
+    if (!day.isValid())
+        return Refusal::NotADay;
+    if (m_minimum.isValid() && day < m_minimum)
+        return Refusal::BeforeMinimum;
+    return Refusal::Taken;
 }
 
 void DateBox::changeEvent(QEvent* event)
@@ -108,22 +147,34 @@ void DateBox::changeEvent(QEvent* event)
 void DateBox::typed()
 {
     showLook();
-    const QDate day = QDate::fromString(m_edit->text(), m_pattern);
-    if (day.isValid() && day != m_date) {
+    takeText();
+    emit textEdited();
+}
+
+void DateBox::takeText()
+{
+    if (refusal() != Refusal::Taken)
+        return;
+    const QDate day = isBlank() ? QDate() : QDate::fromString(m_edit->text(), m_pattern);
+    if (day != m_date) {
         m_date = day;
         emit dateChanged(day);
     }
-    emit textEdited();
 }
 
 void DateBox::showLook()
 {
-    // A text that is no day reads in red, with the reason in its tip.
-    const bool bad = isEnabled() && !holdsADate();
+    // A text the box does not take reads in red, with the reason in its tip.
+    const Refusal why = isEnabled() ? refusal() : Refusal::Taken;
     QPalette look = m_edit->palette();
-    look.setColor(QPalette::Text, bad ? QColor(Qt::red) : palette().color(QPalette::Text));
+    look.setColor(QPalette::Text,
+                  why != Refusal::Taken ? QColor(Qt::red) : palette().color(QPalette::Text));
     m_edit->setPalette(look);
-    m_edit->setToolTip(bad ? tr("\"%1\" is not a date.").arg(m_edit->text()) : QString());
+    m_edit->setToolTip(why == Refusal::NotADay ? tr("\"%1\" is not a date.").arg(m_edit->text())
+                       : why == Refusal::BeforeMinimum
+                           ? tr("\"%1\" is before %2, the first day this box takes.")
+                                 .arg(m_edit->text(), m_minimum.toString(m_pattern))
+                           : QString());
 }
 
 void DateBox::popUp()
@@ -132,7 +183,10 @@ void DateBox::popUp()
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setObjectName(QStringLiteral("calendarPopup"));
-    calendar->setSelectedDate(m_date);
+    DayCalendar::pickOnly(calendar);
+    if (m_minimum.isValid())
+        calendar->setMinimumDate(m_minimum);
+    calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::today());
     connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& day) {
         calendar->close();
         setDate(day);

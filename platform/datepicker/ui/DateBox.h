@@ -1,6 +1,7 @@
 // A day typed in numbers in the program's short format, or picked from a calendar. What is typed
-// is never turned into another day: a text that is no day of the calendar ("31/02/1985") stays
-// as typed, shown as wrong, and the box keeps the last day it held until the text is one.
+// is never turned into another day: a text that is no day of the calendar ("31/02/1985"), or a
+// day before the box's first day, stays as typed, shown as wrong, and the box keeps the last day
+// it held until the text is one it takes.
 #pragma once
 
 #include <QDate>
@@ -21,11 +22,35 @@ public:
     void setDisplayFormat(const QString& pattern);
     QString displayFormat() const { return m_pattern; }
 
+    // Invalid only in a box that takes a blank and holds one.
     QDate date() const { return m_date; }
+    // An invalid date blanks a box that takes a blank, and is ignored by any other.
     void setDate(const QDate& date);
     QString text() const;
+    // Puts a text in the box as if typed, a day or not (a refused text kept elsewhere).
+    void setText(const QString& text);
     // Whether the text as it stands is a day.
     bool holdsADate() const;
+
+    // A box that may be left blank: its blank text means no day (date() invalid).
+    void setBlankAllowed(bool allowed);
+    bool blankAllowed() const { return m_blankAllowed; }
+    bool isBlank() const;
+    // The first day the box takes; a day typed or set before it is shown wrong and refused. The
+    // day held is left as it is, so that the user sees what no longer fits.
+    void setMinimumDate(const QDate& first);
+    void clearMinimumDate() { setMinimumDate(QDate()); }
+    QDate minimumDate() const { return m_minimum; }
+
+    // Why the text as it stands is not taken; Taken when it is a day the box takes, or a blank
+    // where one is allowed.
+    enum class Refusal
+    {
+        Taken,
+        NotADay,
+        BeforeMinimum
+    };
+    Refusal refusal() const;
 
     QLineEdit* lineEdit() const { return m_edit; }
 
@@ -40,6 +65,7 @@ protected:
 
 private:
     void typed();
+    void takeText();
     void showLook();
     void popUp();
 
@@ -47,4 +73,6 @@ private:
     QToolButton* m_drop = nullptr;
     QString m_pattern;
     QDate m_date;
+    QDate m_minimum;
+    bool m_blankAllowed = false;
 };

@@ -2,15 +2,16 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridNode.h"
+#include "platform/grid/GridTypedDates.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,9 +198,11 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) con
         return spin;
     }
     case GridEditSettings::Date: {
-        auto* edit = new QDateEdit(parent);
-        edit->setFrame(false);
-        edit->setCalendarPopup(true);
+        // A day that does not exist stays as typed; the cell keeps it refused.
+        auto* edit = new DateBox(parent);
+        edit->lineEdit()->setFrame(false);
+        // The text box has the focus; the edit's keys and its leaving are the box's.
+        edit->lineEdit()->installEventFilter(const_cast<GridDelegate*>(this));
         if (!DateFormats::shortPattern().isEmpty())
             edit->setDisplayFormat(DateFormats::shortPattern());
         return edit;
@@ -224,9 +227,14 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         double number = 0;
         spin->setValue(GridFormat::toNumber(value, &number) ? int(number) : 0);
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        const QDate d = GridFormat::toDate(value);
-        date->setDate(d.isValid() ? d : Clock::today());
+    } else if (auto* date = qobject_cast<DateBox*>(editor)) {
+        const GridItemModel* items = m_view->grid().itemModel();
+        if (GridTypedDates::refused(m_view->grid(), items->rowOf(index), index.column())) {
+            date->setText(value.toString());
+        } else {
+            const QDate d = GridFormat::toDate(value);
+            date->setDate(d.isValid() ? d : Clock::today());
+        }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(GridFormat::plainText(value));
     }
@@ -248,8 +256,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->interpretText();
         model->setData(index, spin->value());
-    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-        model->setData(index, date->date());
+    } else if (auto* date = qobject_cast<DateBox*>(editor)) {
+        Grid& grid = m_view->grid();
+        const int row = grid.itemModel()->rowOf(index);
+        if (date->refusal() == DateBox::Refusal::Taken) {
+            GridTypedDates::markTaken(grid, row, index.column());
+            model->setData(index, date->date());
+        } else {
+            // A cleared box leaves the mask's separators, which are no text the user typed.
+            const QString typed = date->isBlank() ? QString() : date->text();
+            GridTypedDates::markRefused(grid, row, index.column(), typed);
+            model->setData(index, typed);
+        }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         model->setData(index, line->text());
     }
@@ -257,6 +275,17 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event)
 {
+    if (qobject_cast<DateBox*>(editor)) {
+        // A key reaching a date box was passed on by its text box, which has already answered.
+        if (event->type() == QEvent::KeyPress)
+            return false;
+    } else if (auto* box = qobject_cast<DateBox*>(editor->parent());
+               box && editor == box->lineEdit()) {
+        // Once the edit has ended the view takes the focus back from the box it closes.
+        if (!m_view->editing())
+            return false;
+        editor = box;
+    }
     if (event->type() == QEvent::KeyPress)
         emit m_view->editorKeyPressed(static_cast<QKeyEvent*>(event)->key());
     return QStyledItemDelegate::eventFilter(editor, event);
@@ -267,5 +296,8 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 {
     QRect rect = option.rect;
     rect.setHeight(std::max(rect.height(), editor->sizeHint().height()));
+    // A date is typed whole even in a narrow column.
+    if (qobject_cast<DateBox*>(editor))
+        rect.setWidth(std::max(rect.width(), editor->minimumSizeHint().width()));
     editor->setGeometry(rect);
 }

@@ -49,6 +49,8 @@ public:
     ~GridView() override;
 
     Grid& grid() const { return *m_grid; }
+    // A cell's editor is open and its edit not yet ended.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
     static GridView* viewOf(const Grid& grid); // the widget showing a grid, or null
     // The grid of a list handed over as either the grid or its view; null for anything else.
     static Grid* gridOf(QObject* list);

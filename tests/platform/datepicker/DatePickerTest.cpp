@@ -1,13 +1,18 @@
 // The date picker that may hold no date: Null when unticked, when it raises its change signal,
-// for values set by the program and by the user, and a typed text that is no day.
+// for values set by the program and by the user, and a typed text that is no day; the date box
+// it is built on, and the calendars days are picked from.
 #include "platform/datepicker/ui/DatePicker.h"
 
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/DayCalendar.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,4 +110,101 @@ TEST(DatePicker, ATypedTextThatIsNoDayIsKeptAsTypedAndNeverTaken)
     picker.setDate(kDay);
     EXPECT_EQ(text->text(), QStringLiteral("15/11/2024")) << "a day set shows again";
     EXPECT_FALSE(picker.typedNotADate());
+}
+
+// A date box alone: what it takes of a typed text, with a first day and with a blank allowed,
+// and the day it holds meanwhile.
+TEST(DateBox, TakesOnlyADayOfTheCalendarOnOrAfterItsFirstOrABlankWhereAllowed)
+{
+    struct Case
+    {
+        const char* typed; // digits, or "" for a cleared box
+        QDate minimum;
+        bool blankAllowed;
+        DateBox::Refusal refusal;
+        QDate held;
+    };
+    const QDate first(2027, 2, 10);
+    const Case cases[] = {
+        {"31022027", {}, false, DateBox::Refusal::NotADay, kDay},
+        {"28022027", {}, false, DateBox::Refusal::Taken, QDate(2027, 2, 28)},
+        {"09022027", first, false, DateBox::Refusal::BeforeMinimum, kDay},
+        {"10022027", first, false, DateBox::Refusal::Taken, first},
+        {"", {}, false, DateBox::Refusal::NotADay, kDay},
+        {"", {}, true, DateBox::Refusal::Taken, QDate()},
+        {"3102", {}, true, DateBox::Refusal::NotADay, kDay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.blankAllowed ? " blank allowed" : ""));
+        DateBox box;
+        box.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        box.setDate(kDay);
+        box.setMinimumDate(c.minimum);
+        box.setBlankAllowed(c.blankAllowed);
+        QSignalSpy changes(&box, &DateBox::dateChanged);
+        box.lineEdit()->selectAll();
+        if (*c.typed)
+            QTest::keyClicks(box.lineEdit(), QLatin1String(c.typed));
+        else
+            QTest::keyClick(box.lineEdit(), Qt::Key_Delete);
+        EXPECT_EQ(box.refusal(), c.refusal);
+        EXPECT_EQ(box.date(), c.held);
+        EXPECT_EQ(changes.count(), c.held == kDay ? 0 : 1);
+        EXPECT_EQ(box.lineEdit()->palette().color(QPalette::Text) == QColor(Qt::red),
+                  c.refusal != DateBox::Refusal::Taken);
+    }
+}
+
+// An end box whose first day moves with the start: a day it refused is taken once the first day
+// comes down to it, and a day it held turns wrong, not into another day, when the first passes it.
+TEST(DateBox, ADayHeldOrTypedFollowsTheFirstDayWithoutMoving)
+{
+    DateBox box;
+    box.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box.setDate(kDay);
+    box.setMinimumDate(QDate(2024, 12, 1));
+    EXPECT_EQ(box.refusal(), DateBox::Refusal::BeforeMinimum);
+    EXPECT_EQ(box.date(), kDay) << "never moved to the first day";
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("20112024"));
+    EXPECT_EQ(box.date(), kDay);
+    QSignalSpy changes(&box, &DateBox::dateChanged);
+    box.setMinimumDate(QDate(2024, 11, 1));
+    EXPECT_EQ(box.refusal(), DateBox::Refusal::Taken);
+    EXPECT_EQ(box.date(), QDate(2024, 11, 20));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// Digits typed into a calendar staff pick from leave its day as it was: the calendar's own typed
+// entry would land on another day. The date box's drop-down calendar is one of them.
+TEST(DayCalendar, DigitsTypedIntoACalendarLeaveItsDay)
+{
+    const auto typeInto = [](QCalendarWidget& calendar) {
+        auto* days = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        QTest::keyClicks(days, QStringLiteral("31022027"));
+        QTest::keyClick(days, Qt::Key_Return);
+        EXPECT_EQ(calendar.selectedDate(), kDay);
+    };
+    {
+        QCalendarWidget own;
+        own.setSelectedDate(kDay);
+        DayCalendar::pickOnly(&own);
+        own.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+        typeInto(own);
+    }
+
+    DateBox box;
+    box.setDate(kDay);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.findChild<QToolButton*>(QStringLiteral("calendar"))->click();
+    QPointer<QCalendarWidget> popup =
+        box.findChild<QCalendarWidget*>(QStringLiteral("calendarPopup"));
+    ASSERT_NE(popup, nullptr);
+    typeInto(*popup);
+    EXPECT_EQ(box.date(), kDay);
+    if (popup)
+        popup->close();
 }

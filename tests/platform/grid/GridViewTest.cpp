@@ -4,15 +4,16 @@
 #include "platform/grid/ui/GridView.h"
 
 #include "platform/base/Twips.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Currency.h"
 #include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridTypedDates.h"
 #include "platform/grid/ui/GridDelegate.h"
 #include "platform/grid/ui/GridHeader.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDrag>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -496,16 +497,91 @@ TEST_F(GridViewTest, EditsTextWithinItsLengthAndADate)
 
     click(row, Number);
     click(row, Number);
-    auto* dateEdit = view->viewport()->findChild<QDateEdit*>();
+    auto* dateEdit = view->viewport()->findChild<DateBox*>();
     ASSERT_NE(dateEdit, nullptr);
     EXPECT_EQ(dateEdit->date(), QDate(2024, 11, 15)); // opens on the cell's date
     dateEdit->setDate(QDate(2024, 12, 2));
-    QTest::keyClick(dateEdit, Qt::Key_Return);
+    QTest::keyClick(dateEdit->lineEdit(), Qt::Key_Return);
     settle();
     EXPECT_EQ(g.value(row, QStringLiteral("membernumber")).toDate(), QDate(2024, 12, 2));
     EXPECT_EQ(g.cellView(row, Number).text, QStringLiteral("12/2/2024"));
     ASSERT_EQ(edited.count(), 2);
     EXPECT_EQ(edited.at(1).at(1).toInt(), int(Number));
+}
+
+TEST_F(GridViewTest, ADateCellKeepsADayThatDoesNotExistAsTypedUntilADayIsTyped)
+{
+    fill(10);
+    Grid& g = view->grid();
+    g.allLevels().column(Number).style().format = QStringLiteral("*Short Date*");
+    GridEditSettings& date = g.allLevels().column(Number).style().edit;
+    date.kind = GridEditSettings::Date;
+    date.start = GridEditSettings::CurrentCell;
+    const int row = g.topRow(3);
+    g.setValue(row, QStringLiteral("membernumber"), QDate(2027, 2, 5));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+
+    // The editor open now; one closed waits for its deletion.
+    const auto openBox = [&]() -> DateBox* {
+        click(row, Number);
+        click(row, Number);
+        for (DateBox* box : view->viewport()->findChildren<DateBox*>())
+            if (box->isVisible())
+                return box;
+        return nullptr;
+    };
+    // The column's form is month first: the 31st of February.
+    const auto typeDate = [&](const QString& digits, Qt::Key leaving) {
+        DateBox* box = openBox();
+        ASSERT_NE(box, nullptr);
+        box->lineEdit()->selectAll();
+        if (digits.isEmpty())
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), digits);
+        QTest::keyClick(box->lineEdit(), leaving);
+        settle();
+        EXPECT_FALSE(box->isVisible()) << "the edit ended";
+    };
+    typeDate(QStringLiteral("02312027"), Qt::Key_Return);
+    EXPECT_EQ(g.value(row, QStringLiteral("membernumber")), QVariant(QStringLiteral("02/31/2027")))
+        << "never turned into another day";
+    EXPECT_EQ(g.cellView(row, Number).text, QStringLiteral("02/31/2027"));
+    EXPECT_EQ(g.cellView(row, Number).look.textColour, QColor(Qt::red));
+    EXPECT_TRUE(GridTypedDates::refused(g, row, Number));
+    ASSERT_TRUE(GridTypedDates::firstRefused(g));
+    EXPECT_EQ(GridTypedDates::firstRefused(g)->row, row);
+
+    // A cleared cell holds no day either, and no separators as if typed.
+    typeDate(QString(), Qt::Key_Return);
+    EXPECT_EQ(g.value(row, QStringLiteral("membernumber")), QVariant(QString()));
+    EXPECT_TRUE(GridTypedDates::refused(g, row, Number));
+    typeDate(QStringLiteral("02312027"), Qt::Key_Return);
+
+    // Opened again, the editor shows the text as it was typed, still wrong.
+    DateBox* again = openBox();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), QStringLiteral("02/31/2027"));
+    EXPECT_EQ(again->refusal(), DateBox::Refusal::NotADay);
+    QTest::keyClick(again->lineEdit(), Qt::Key_Escape);
+    settle();
+
+    typeDate(QStringLiteral("02282027"), Qt::Key_Return);
+    EXPECT_EQ(g.value(row, QStringLiteral("membernumber")).toDate(), QDate(2027, 2, 28));
+    EXPECT_EQ(g.cellView(row, Number).text, QStringLiteral("2/28/2027"));
+    EXPECT_FALSE(GridTypedDates::refused(g, row, Number));
+    EXPECT_FALSE(GridTypedDates::firstRefused(g));
+
+    // An editor open with a day that does not exist when the list is cleared marks nothing.
+    DateBox* open = openBox();
+    ASSERT_NE(open, nullptr);
+    open->lineEdit()->selectAll();
+    QTest::keyClicks(open->lineEdit(), QStringLiteral("02312027"));
+    g.clear();
+    settle();
+    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_FALSE(GridTypedDates::firstRefused(g));
 }
 
 TEST_F(GridViewTest, CollapseAllFoldsEveryRowAtEveryDepth)

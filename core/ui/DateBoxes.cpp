@@ -1,0 +1,170 @@
+#include "core/ui/DateBoxes.h"
+
+#include "core/Dialogs.h"
+#include "core/TypedNumbers.h"
+#include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/DatePicker.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/GridTypedDates.h"
+#include "platform/grid/ui/GridView.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QWidget>
+#include <optional>
+
+namespace DateBoxes {
+namespace {
+
+// The box's name as the user reads it: the caption the window gives it, else its label's text
+// without the mnemonic and colon.
+QString captionOf(const QWidget& window, const QWidget& box)
+{
+    if (!box.accessibleName().isEmpty())
+        return box.accessibleName();
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->buddy() != &box)
+            continue;
+        QString text = label->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return QStringLiteral("date");
+}
+
+// A picker that may hold no day answers for its own box: unticked, it holds none on purpose.
+DateBox::Refusal refusalOf(const DateBox& box)
+{
+    if (const auto* picker = qobject_cast<const DatePicker*>(box.parentWidget()))
+        return picker->typedNotADate() ? DateBox::Refusal::NotADay : DateBox::Refusal::Taken;
+    return box.isEnabled() ? box.refusal() : DateBox::Refusal::Taken;
+}
+
+// The first place of the window holding a date text it does not take, in the user's words.
+struct Found
+{
+    QWidget* focus = nullptr; // the box, or the list
+    QString title;
+    QString message;
+    QString tip;
+    GridView* list = nullptr;
+    int row = -1;
+};
+
+const QString kTypeADay =
+    QStringLiteral("Type a day of the calendar or pick one from the calendar.");
+
+std::optional<Found> boxFound(const QWidget& window)
+{
+    for (DateBox* box : window.findChildren<DateBox*>()) {
+        const DateBox::Refusal why = refusalOf(*box);
+        if (why == DateBox::Refusal::Taken)
+            continue;
+        // A list's cell editor is weighed by its cell.
+        if (qobject_cast<GridView*>(box->parentWidget() ? box->parentWidget()->parentWidget()
+                                                        : nullptr))
+            continue;
+        QWidget* shown = box;
+        if (auto* picker = qobject_cast<DatePicker*>(box->parentWidget()))
+            shown = picker;
+        const QString caption = captionOf(window, *shown);
+        if (why == DateBox::Refusal::BeforeMinimum) {
+            const QString first = box->minimumDate().toString(box->displayFormat());
+            return Found{
+                .focus = shown,
+                .title = QStringLiteral("Date too early"),
+                .message = QStringLiteral("The %1 \"%2\" is before %3, the first day it can be. "
+                                          "Type a later day or pick one from the calendar.")
+                               .arg(caption, box->text(), first),
+                .tip = QStringLiteral("The %1 box holds a day before %2, the first day it can "
+                                      "be: type a later one or pick one from the calendar.")
+                           .arg(caption, first)};
+        }
+        // The mask's separators alone are no text the user would recognise as typed.
+        const QString what =
+            box->isBlank()
+                ? QStringLiteral("The %1 box is empty. ").arg(caption)
+                : QStringLiteral("The %1 \"%2\" is not a date. ").arg(caption, box->text());
+        return Found{.focus = shown,
+                     .title = QStringLiteral("Not a date"),
+                     .message = what + kTypeADay,
+                     .tip = QStringLiteral("The %1 box holds no day of the calendar: type one or "
+                                           "pick one from the calendar.")
+                                .arg(caption)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Found> cellFound(const QWidget& window)
+{
+    for (GridView* view : window.findChildren<GridView*>()) {
+        Grid& grid = view->grid();
+        const auto place = GridTypedDates::firstRefused(grid);
+        if (!place)
+            continue;
+        QString caption = grid.columnLevelOfRow(place->row).column(place->column).caption();
+        if (caption.isEmpty())
+            caption = QStringLiteral("Date");
+        const QString where = TypedNumbers::cellPlace(caption, place->row);
+        const QString typed = grid.cell(place->row, place->column).text();
+        return Found{.focus = view,
+                     .title = QStringLiteral("Not a date"),
+                     .message = (typed.isEmpty()
+                                     ? QStringLiteral("The %1 is empty. ").arg(where)
+                                     : QStringLiteral("The %1 holds \"%2\", which is not a date. ")
+                                           .arg(where, typed)) +
+                                kTypeADay,
+                     .tip = QStringLiteral("The %1 holds no day of the calendar: type one or "
+                                           "pick one from the calendar.")
+                                .arg(where),
+                     .list = view,
+                     .row = place->row};
+    }
+    return std::nullopt;
+}
+
+std::optional<Found> found(const QWidget& window)
+{
+    if (auto box = boxFound(window))
+        return box;
+    return cellFound(window);
+}
+
+} // namespace
+
+QWidget* firstRefused(const QWidget& window)
+{
+    const auto place = found(window);
+    return place ? place->focus : nullptr;
+}
+
+QString refusal(const QWidget& window)
+{
+    const auto place = found(window);
+    return place ? place->message : QString();
+}
+
+QString refusalTip(const QWidget& window)
+{
+    const auto place = found(window);
+    return place ? place->tip : QString();
+}
+
+bool takenOrSay(const QWidget& window)
+{
+    const auto place = found(window);
+    if (!place)
+        return true;
+    Dialogs::inform(place->title, place->message, Dialogs::Icon::Critical);
+    if (place->list)
+        place->list->grid().setCurrentRow(place->row);
+    place->focus->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+} // namespace DateBoxes
