@@ -1,5 +1,7 @@
 #include "tests/sweep/WindowSweep.h"
 
+#include "platform/timetable/ui/WeekTimetable.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace sweeptest {
 
@@ -146,6 +150,85 @@ bool alive(const QPointer<QWidget>& window)
     return window && window->isVisible();
 }
 
+// The program's own widgets that answer a click anywhere on them, not only on a row.
+bool clickedAnywhere(const QWidget* control)
+{
+    static const char* const kinds[] = {"WeekTimetable", "CoverageCalendar", "DateCalendar",
+                                        "Spanbar", "ImageBoxView"};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [control](const char* kind) { return control->inherits(kind); });
+}
+
+// Where a click of the sweep lands, in the coordinates of the widget that takes it.
+struct Spot
+{
+    QWidget* target = nullptr;
+    QPoint at;
+    QString name;
+};
+
+// A list's first row, its empty space under the rows and its first column's header.
+std::optional<Spot> listSpot(QAbstractItemView* view, int where)
+{
+    const QModelIndex first = view->model() ? view->model()->index(0, 0) : QModelIndex();
+    if (where == 0) {
+        if (!first.isValid())
+            return std::nullopt;
+        return Spot{view->viewport(), view->visualRect(first).center(), QStringLiteral("a row")};
+    }
+    if (where == 1) {
+        const QPoint at(view->viewport()->width() / 2, view->viewport()->height() - 3);
+        if (view->indexAt(at).isValid())
+            return std::nullopt;
+        return Spot{view->viewport(), at, QStringLiteral("empty space")};
+    }
+    auto* tree = qobject_cast<QTreeView*>(view);
+    QHeaderView* header = tree ? tree->header() : nullptr;
+    if (!header || header->isHidden() || header->count() == 0)
+        return std::nullopt;
+    const int section = header->logicalIndexAt(2);
+    return Spot{header->viewport(),
+                QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                       header->height() / 2),
+                QStringLiteral("the header")};
+}
+
+// A timetable's first item, found as the user finds it: by looking for it.
+std::optional<QPoint> timetableItem(const WeekTimetable& timetable)
+{
+    const QWidget* viewport = timetable.viewport();
+    for (int y = 2; y < viewport->height(); y += 6) {
+        for (int x = 2; x < viewport->width(); x += 6) {
+            if (timetable.hitTest(viewport->mapTo(&timetable, QPoint(x, y))) > 0)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// On a widget clicked anywhere: an item of a timetable, its middle and two corners.
+std::optional<Spot> widgetSpot(QWidget* control, int where)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    QWidget* target = area ? area->viewport() : control;
+    const QRect inside = target->rect().adjusted(3, 3, -4, -4);
+    switch (where) {
+    case 0: {
+        const auto* timetable = qobject_cast<WeekTimetable*>(control);
+        const std::optional<QPoint> item = timetable ? timetableItem(*timetable) : std::nullopt;
+        if (!item)
+            return std::nullopt;
+        return Spot{target, *item, QStringLiteral("an item")};
+    }
+    case 1:
+        return Spot{target, inside.center(), QStringLiteral("the middle")};
+    case 2:
+        return Spot{target, inside.topLeft(), QStringLiteral("the top left corner")};
+    default:
+        return Spot{target, inside.bottomRight(), QStringLiteral("the bottom right corner")};
+    }
+}
+
 } // namespace
 
 WindowSweeper::WindowSweeper(DecliningDialogs& dialogs, std::function<qint64()> changes,
@@ -211,9 +294,13 @@ QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
                 pages.append({bar, bar->currentIndex()});
         }
         for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (!seen.contains(control) && takesFocus(control, window)) {
+            if (seen.contains(control))
+                continue;
+            const bool focus = takesFocus(control, window);
+            if (focus || (clickedAnywhere(control) && control->isEnabled() &&
+                          control->isVisibleTo(window))) {
                 seen.insert(control);
-                found.append({control, pages});
+                found.append({control, pages, focus});
             }
         }
     };
@@ -278,7 +365,8 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
     // The lists' rows first, before keys on other controls have changed what they show.
     QList<Control> lists;
     for (const Control& control : found) {
-        if (qobject_cast<QAbstractItemView*>(control.widget.data()))
+        if (qobject_cast<QAbstractItemView*>(control.widget.data()) ||
+            clickedAnywhere(control.widget))
             lists << control;
     }
     clickLists(window, lists, place);
@@ -288,7 +376,7 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
     for (; place.control < found.size(); ++place.control, place.key = 0) {
         const Control& at = found.at(place.control);
         const QPointer<QWidget> control = at.widget;
-        if (!control)
+        if (!control || !at.takesFocus)
             continue;
         showPages(at);
         if (!control->isVisible() || !control->isEnabled())
@@ -321,42 +409,25 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
     static const char* const clickNames[] = {"left click", "right click", "double click", "drag"};
     for (; place.list < lists.size(); ++place.list, place.click = 0) {
         showPages(lists.at(place.list));
-        const QPointer<QAbstractItemView> view =
-            qobject_cast<QAbstractItemView*>(lists.at(place.list).widget.data());
-        // The first row, the empty space under the rows and the first column's header.
-        for (; place.click < 3 * Clicks; ++place.click) {
-            if (!view || !view->isVisible())
+        const QPointer<QWidget> clicked = lists.at(place.list).widget;
+        auto* view = qobject_cast<QAbstractItemView*>(clicked.data());
+        // A list: its first row, the empty space under the rows and the first column's header;
+        // another widget: a timetable's item, the middle and two corners.
+        const int spots = view ? 3 : 4;
+        for (; place.click < spots * Clicks; ++place.click) {
+            if (!clicked || !clicked->isVisible())
                 break;
             const int where = place.click / Clicks;
             const Click click = Click(place.click % Clicks);
-            QWidget* target = view->viewport();
-            QPoint at;
-            QString placeName;
-            const QModelIndex first = view->model() ? view->model()->index(0, 0) : QModelIndex();
-            if (where == 0) {
-                if (!first.isValid())
-                    continue;
-                at = view->visualRect(first).center();
-                placeName = QStringLiteral("a row");
-            } else if (where == 1) {
-                at = QPoint(view->viewport()->width() / 2, view->viewport()->height() - 3);
-                if (view->indexAt(at).isValid())
-                    continue;
-                placeName = QStringLiteral("empty space");
-            } else {
-                auto* tree = qobject_cast<QTreeView*>(view);
-                QHeaderView* header = tree ? tree->header() : nullptr;
-                if (!header || header->isHidden() || header->count() == 0)
-                    continue;
-                target = header->viewport();
-                const int section = header->logicalIndexAt(2);
-                at = QPoint(header->sectionViewportPosition(section) +
-                                header->sectionSize(section) / 2,
-                            header->height() / 2);
-                placeName = QStringLiteral("the header");
-            }
-            m_dialogs.doing = QStringLiteral("%1, %2 on %3")
-                                  .arg(nameOf(view), QLatin1String(clickNames[click]), placeName);
+            const std::optional<Spot> spot =
+                view ? listSpot(view, where) : widgetSpot(clicked, where);
+            if (!spot)
+                continue;
+            QWidget* target = spot->target;
+            const QPoint at = spot->at;
+            m_dialogs.doing =
+                QStringLiteral("%1, %2 on %3")
+                    .arg(nameOf(clicked), QLatin1String(clickNames[click]), spot->name);
             switch (click) {
             case Left:
                 QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
@@ -384,7 +455,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                                  Qt::NoModifier);
                 QApplication::sendEvent(target, &move);
                 escape.stop();
-                if (view && view->isVisible())
+                if (clicked && clicked->isVisible())
                     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, away);
                 break;
             }

@@ -1,6 +1,7 @@
 // Gives a window every key and click a user gives it: focus on each control that takes it, then
 // the keys of the key table; clicks, double clicks and a drag that goes nowhere on each list's
-// rows, empty space and column headers. What each key or click wrote to the school's file and
+// rows, empty space and column headers, and on the items, middle and corners of the timetables,
+// calendars, span bars and picture boxes. What each key or click wrote to the school's file and
 // which error boxes it brought up are kept, named after the window, control and key.
 #pragma once
 
@@ -100,6 +101,7 @@ private:
     {
         QPointer<QWidget> widget;
         QList<std::pair<QPointer<QTabBar>, int>> pages; // the tabs chosen when it showed
+        bool takesFocus = true;                         // else it is only clicked
     };
     QList<Control> controls(QWidget* window);
     static void showPages(const Control& control);
