@@ -318,6 +318,9 @@ QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
         if (bar)
             bar->setCurrentIndex(current);
     }
+    // A window with nothing to focus (a picture and a text) takes the keys itself.
+    if (std::none_of(found.cbegin(), found.cend(), [](const Control& c) { return c.takesFocus; }))
+        found.append({window, {}, true});
     return found;
 }
 

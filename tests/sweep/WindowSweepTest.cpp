@@ -5,17 +5,24 @@
 // program's own cancelled once it has been swept.
 #include "tests/sweep/WindowSweep.h"
 
+#include "billing/cContract.h"
 #include "billing/ui/dlgContract.h"
+#include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "core/ui/help.h"
 #include "lists/ui/MainListFrame.h"
+#include "members/ui/CustomFieldsTab.h"
 #include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusPrint.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
@@ -52,6 +59,7 @@ protected:
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
+        help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
     }
 
     // The contract school with its locations, karate's class, a supplier with an order, a
@@ -74,11 +82,22 @@ protected:
         const QString item = orderItem(
             Item(s.anna, "45.00").ofType(QStringLiteral("HQ.gi"), QStringLiteral("Karate gi")));
         allocate(pay(s.anna, "45.00", QDate(2024, 11, 4)), item, "45.00");
+        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere.
+        db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', "
+                        "'HQ.byart', 'Members by Art', 'members-by-art.rpt', 0)");
+        db().execNative(
+            "INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', 'HQ.t1', "
+            "'HQ.byart', 'Member List', 'SELECT k as [Member], [given names] as [Member Given "
+            "Name], surname as [Member Surname], null as [Member Picture], ''HQ.karate'' as "
+            "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
+            "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
+            "Time], result as [Result Belt Description] from gradings')");
         DataLinks::reloadlists();
     }
 
     void TearDown() override
     {
+        help::closehelp();
         closeOpenWindows();
         m_windows.reset();
         Log::uninstall();
@@ -149,6 +168,12 @@ private:
 std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
 {
     const auto menu = [](const char* key) { return [key] { choose(browser(), key); }; };
+    const auto help = [](const char* key) {
+        return [key] {
+            PopupMenu bar;
+            menus::doHelpMenu(bar, QLatin1String(key), nullptr);
+        };
+    };
     const auto fromSchedule = [](const char* key) {
         return [key] {
             choose(browser(), "sched");
@@ -195,10 +220,17 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"new location", &DojangKind, [] { Routines::opendojang(QString(), nullptr); }},
         {"new report definition", &ReportKind, [] { Routines::openreport(QString(), false, {}); }},
         {"package", &FeeKind, [] { Routines::openfee(QString(), nullptr, QString()); }},
-        {"tip of the day", &TipKind,
+        {"tip of the day", &TipKind, help("hlptip")},
+        {"about", &LoadupKind, help("hlpabout")},
+        {"help", &HelpKind, help("hlpcontents")},
+        // As the custom field list's New Field command opens it in the member window.
+        {"new custom field", &AddCustomFieldKind,
          [] {
-             PopupMenu bar;
-             menus::doHelpMenu(bar, QStringLiteral("hlptip"), nullptr);
+             Routines::openstudent(QString(), QString());
+             QWidget* member = WindowFactory::loadedOfKind(StudentKind).last();
+             Grid& fields = member->findChild<CustomFieldsTab*>()->list()->grid();
+             ModalDialog::run(AddCustomFieldKind, member,
+                              [&](CustomFieldDialog& dialog) { dialog.setList(&fields); });
          }},
     };
     if (!school)
@@ -227,6 +259,22 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                  false, {});
          }},
         {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
+        // As the contract type editor opens it for a new option of a stored type.
+        {"new payment option", &SchedulePaymentKind,
+         [] {
+             cContract type;
+             type.setContractk(QStringLiteral("HQ.type1"));
+             dlgschedpay editor;
+             editor.newitem(type.contractk(), type);
+             editor.exec();
+         }},
+        // A sample report run from the member browser's Print menu.
+        {"report preview", &ReportPreviewKind,
+         [] {
+             MainListFrame& list = browser();
+             menus::fillPrintMenu(list.menubar(), &list);
+             choose(list, "report.HQ.byart");
+         }},
     };
     rows.insert(rows.end(), onRecords.begin(), onRecords.end());
     return rows;
