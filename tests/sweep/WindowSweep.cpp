@@ -150,13 +150,20 @@ bool alive(const QPointer<QWidget>& window)
     return window && window->isVisible();
 }
 
-// The program's own widgets that answer a click anywhere on them, not only on a row.
+// The program's own widgets that answer a click anywhere on them, not only on a row, and the
+// page view of the report preview.
 bool clickedAnywhere(const QWidget* control)
 {
     static const char* const kinds[] = {"WeekTimetable", "CoverageCalendar", "DateCalendar",
-                                        "Spanbar", "ImageBoxView"};
+                                        "Spanbar",       "ImageBoxView",     "QGraphicsView"};
     return std::any_of(std::begin(kinds), std::end(kinds),
                        [control](const char* kind) { return control->inherits(kind); });
+}
+
+// A button only the mouse reaches, as a toolbar's are.
+bool clickedButton(const QWidget* control)
+{
+    return qobject_cast<const QAbstractButton*>(control) && control->focusPolicy() == Qt::NoFocus;
 }
 
 // Where a click of the sweep lands, in the coordinates of the widget that takes it.
@@ -297,8 +304,8 @@ QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
             if (seen.contains(control))
                 continue;
             const bool focus = takesFocus(control, window);
-            if (focus || (clickedAnywhere(control) && control->isEnabled() &&
-                          control->isVisibleTo(window))) {
+            if (focus || ((clickedAnywhere(control) || clickedButton(control)) &&
+                          control->isEnabled() && control->isVisibleTo(window))) {
                 seen.insert(control);
                 found.append({control, pages, focus});
             }
@@ -369,7 +376,7 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
     QList<Control> lists;
     for (const Control& control : found) {
         if (qobject_cast<QAbstractItemView*>(control.widget.data()) ||
-            clickedAnywhere(control.widget))
+            clickedAnywhere(control.widget) || clickedButton(control.widget))
             lists << control;
     }
     clickLists(window, lists, place);
@@ -414,14 +421,18 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
         showPages(lists.at(place.list));
         const QPointer<QWidget> clicked = lists.at(place.list).widget;
         auto* view = qobject_cast<QAbstractItemView*>(clicked.data());
+        const bool button = clickedButton(clicked);
         // A list: its first row, the empty space under the rows and the first column's header;
-        // another widget: a timetable's item, the middle and two corners.
+        // a button: its middle, clicked; another widget: a timetable's item, the middle and two
+        // corners.
         const int spots = view ? 3 : 4;
         for (; place.click < spots * Clicks; ++place.click) {
-            if (!clicked || !clicked->isVisible())
+            if (!clicked || !clicked->isVisible() || !clicked->isEnabled())
                 break;
             const int where = place.click / Clicks;
             const Click click = Click(place.click % Clicks);
+            if (button && (where != 1 || click != Left))
+                continue;
             const std::optional<Spot> spot =
                 view ? listSpot(view, where) : widgetSpot(clicked, where);
             if (!spot)
@@ -466,7 +477,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                 break;
             }
             QCoreApplication::processEvents();
-            noteWrites(false);
+            noteWrites(button); // a command the user chose, as a button's Space is
             ++clicks;
             if (!alive(window))
                 return;
