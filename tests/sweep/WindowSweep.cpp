@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 
@@ -79,9 +80,10 @@ Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     if (message.title == QLatin1String("Error"))
         errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
-    const auto declines = cancelFirst
-                              ? std::initializer_list{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
-                              : std::initializer_list{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
+    // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.
+    using Declines = std::array<Dialogs::Button, 3>;
+    const Declines declines = cancelFirst ? Declines{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
+                                          : Declines{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
     for (const Dialogs::Button b : declines) {
         if (message.buttons & b)
             return b;
