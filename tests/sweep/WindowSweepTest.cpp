@@ -268,6 +268,16 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
              editor.newitem(type.contractk(), type);
              editor.exec();
          }},
+        // As the transaction window opens it when Anna is sold an item that comes in sizes.
+        {"size picker", &SizePickerKind,
+         [s] {
+             Routines::openpayment(s.anna, nullptr, -1, nullptr, QString());
+             QWidget* sale = WindowFactory::loadedOfKind(PaymentKind).last();
+             WindowFactory::NewWindow picker(SizePickerKind);
+             picker->setup(sale, QStringLiteral("HQ.gi"), QVariant(), s.anna,
+                           QStringLiteral("Anna Lee"), QStringLiteral("Karate gi"));
+             picker.show();
+         }},
         // A sample report run from the member browser's Print menu.
         {"report preview", &ReportPreviewKind,
          [] {
