@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
@@ -223,6 +224,15 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"tip of the day", &TipKind, help("hlptip")},
         {"about", &LoadupKind, help("hlpabout")},
         {"help", &HelpKind, help("hlpcontents")},
+        // The member window's New family button.
+        {"new family", &FamilyKind,
+         [] {
+             Routines::openstudent(QString(), QString());
+             WindowFactory::loadedOfKind(StudentKind)
+                 .last()
+                 ->findChild<QPushButton*>(QStringLiteral("cmdeditfamilyname"))
+                 ->click();
+         }},
         // As the custom field list's New Field command opens it in the member window.
         {"new custom field", &AddCustomFieldKind,
          [] {
