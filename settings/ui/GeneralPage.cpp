@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -127,16 +127,17 @@ bool GeneralPage::check(CheckStep step)
     // The school's name heads the splash window and every report: the first-run wizard will not
     // go on without one, and a save must not take it away.
     if (txtOrgName->text().trimmed().isEmpty()) {
+        for (QWidget* page = this; page; page = page->parentWidget()) {
+            QWidget* stack = page->parentWidget();
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
+                tabs->setCurrentWidget(page);
+        }
+        txtOrgName->setFocus();
         Dialogs::inform(kOrganisation,
                         QStringLiteral("\"Organisation\" on the General tab is empty. Type the "
                                        "school's name there: it is shown when the program starts "
                                        "and printed on reports."),
                         Dialogs::Icon::Warning);
-        for (QWidget* page = this; page && page->parentWidget(); page = page->parentWidget()) {
-            if (auto* pages = qobject_cast<QStackedWidget*>(page->parentWidget()))
-                pages->setCurrentWidget(page);
-        }
-        txtOrgName->setFocus();
         return false;
     }
     return true;

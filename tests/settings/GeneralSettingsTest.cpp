@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -90,7 +91,8 @@ TEST_F(GeneralSettingsTest, AnOrganisationOfBlanksIsNamedAndNothingIsSaved)
             QStringLiteral("\"Organisation\" on the General tab is empty.")));
         EXPECT_EQ(storedSettings(), before);
         EXPECT_TRUE(dialog->isChanged());
-        EXPECT_TRUE(dialog->general()->txtOrgName->isVisible()); // its tab brought forward
+        EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), int(frmOptions::General));
+        EXPECT_TRUE(dialog->general()->txtOrgName->isVisible());
 
         // OK of a dialog whose only edit is the name closes it, and stores nothing either.
         dialog = open();
