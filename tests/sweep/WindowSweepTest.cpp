@@ -22,8 +22,10 @@
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusPrint.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "schedule/ui/frmMonth.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/UrlCatcher.h"
@@ -63,14 +65,18 @@ protected:
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
     }
 
-    // The contract school with its locations, karate's class, a supplier with an order, a
-    // stock item bought and paid for, and a grading event.
+    // The contract school with its locations, karate's class in a room, a supplier with an
+    // order, a stock item bought and paid for, a grading event and a sample report.
     void smallSchool()
     {
         const School& s = school();
         locationsAndArt();
         db().execNative("INSERT INTO Classes (db, k, dojang, art, description, color) VALUES "
                         "('HQ', 'HQ.class1', 'HQ.loc', 'HQ.karate', 'Adult karate', 0)");
+        // Its class times in a room of the main dojo, so that the month shows their lessons.
+        db().execNative("INSERT INTO Rooms (db, k, dojang, room, color) VALUES "
+                        "('HQ', 'HQ.mat', 'HQ.loc', 'Mat', 255)");
+        db().execNative("UPDATE ClassTimes SET roomk = 'HQ.mat'");
         db().execNative("INSERT INTO [External Suppliers] (db, k, name, active) VALUES "
                         "('HQ', 'HQ.sup', 'Budo Supplies', 1)");
         db().execNative("INSERT INTO [item types] (db, k, name, isstock, [default sell]) VALUES "
@@ -150,6 +156,18 @@ protected:
             throw std::runtime_error(std::string("no enabled menu item ") + key);
     }
 
+    // The month attendance window, opened as Windows > Attendance opens it, on karate's class
+    // as the user picks it.
+    static frmMonth& karateMonth()
+    {
+        choose(browser(), "attend");
+        QWidget* window = WindowFactory::loadedOfKind(MonthKind).last();
+        auto* month = WindowFactory::offerOf(MonthKind, window);
+        month->setart(QStringLiteral("HQ.karate"));
+        month->setclass(QStringLiteral("HQ.class1"));
+        return dynamic_cast<frmMonth&>(*window);
+    }
+
     struct Row
     {
         const char* what;
@@ -192,15 +210,7 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"reports", &ReportsKind, menu("reports")},
         {"accounts", &AccountKind, menu("account")},
         {"planner", &ScheduleKind, menu("sched")},
-        {"month", &MonthKind,
-         [] {
-             choose(browser(), "attend");
-             // Karate's class, as the user picks it.
-             auto* month =
-                 WindowFactory::offerOf(MonthKind, WindowFactory::loadedOfKind(MonthKind).last());
-             month->setart(QStringLiteral("HQ.karate"));
-             month->setclass(QStringLiteral("HQ.class1"));
-         }},
+        {"month", &MonthKind, [] { karateMonth(); }},
         {"events", &EventKind, menu("event")},
         {"to-do list", &TodoKind, menu("todo")},
         {"options", &OptionsKind, menu("options")},
@@ -247,6 +257,25 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         return rows;
     const School& s = *school;
     const std::vector<Row> onRecords = {
+        // As the month's class menu opens it on the first lesson shown; before the location's
+        // sweep, whose keys may take the location off the user's list.
+        {"cancel class", &CancelClassKind,
+         [] {
+             frmMonth& month = karateMonth();
+             QCoreApplication::processEvents(); // its lessons are filled in once it shows
+             int column = 0;
+             while (column < month.cancellations.count() &&
+                    month.cancellations.classk(column).isEmpty())
+                 ++column;
+             if (column == month.cancellations.count())
+                 throw std::runtime_error("the month shows no lesson");
+             const QString title = month.grid().headerView(column).text;
+             month.selectclass(column, title);
+             ModalDialog::run(CancelClassKind, &month, [&](CancelClassDialog& dialog) {
+                 dialog.setup(&month, title, column, month.cancellations.classk(column),
+                              month.lessonDate(column, month.month()));
+             });
+         }},
         {"member", &StudentKind, [s] { Routines::openstudent(s.anna, QString()); }},
         {"transaction", &PaymentKind,
          [s] { Routines::openpayment(s.anna, nullptr, -1, nullptr, QString()); }},
