@@ -19,6 +19,7 @@
 #include "core/ui/help.h"
 #include "lists/ui/MainListFrame.h"
 #include "members/ui/CustomFieldsTab.h"
+#include "members/ui/frmStudent.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusPrint.h"
 #include "platform/db/Connection.h"
@@ -234,6 +235,13 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"tip of the day", &TipKind, help("hlptip")},
         {"about", &LoadupKind, help("hlpabout")},
         {"help", &HelpKind, help("hlpcontents")},
+        // The member window's Picture > Edit.
+        {"photo editor", &CropKind,
+         [] {
+             Routines::openstudent(QString(), QString());
+             dynamic_cast<frmStudent&>(*WindowFactory::loadedOfKind(StudentKind).last())
+                 .photocommand(frmStudent::PhotoCommand::Edit);
+         }},
         // The member window's New family button.
         {"new family", &FamilyKind,
          [] {
