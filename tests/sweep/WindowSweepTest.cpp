@@ -270,7 +270,6 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"cancel class", &CancelClassKind,
          [] {
              frmMonth& month = karateMonth();
-             QCoreApplication::processEvents(); // its lessons are filled in once it shows
              int column = 0;
              while (column < month.cancellations.count() &&
                     month.cancellations.classk(column).isEmpty())
