@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -448,9 +449,24 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
             case Left:
                 QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
                 break;
-            case Right:
-                QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+            case Right: {
+                // Again while its menu has an item left to choose.
+                for (int again = 0; again < 64; ++again) {
+                    chosen.clear();
+                    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+                    QCoreApplication::processEvents();
+                    if (chosen.isEmpty())
+                        break;
+                    m_dialogs.doing = QStringLiteral("%1, %2 on %3, %4")
+                                          .arg(nameOf(clicked), QLatin1String(clickNames[click]),
+                                               spot->name, chosen);
+                    noteWrites(true);
+                    if (!alive(window) || !clicked || !clicked->isVisible())
+                        break;
+                }
+                chosen.clear();
                 break;
+            }
             case Double:
                 QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
                 break;
@@ -506,6 +522,7 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     shown = nullptr;
     sweptModal = false;
     m_sweptDialogs.clear();
+    m_menuChoices.clear();
 }
 
 namespace {
@@ -556,9 +573,37 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         });
         return false;
     }
+    if (auto* menu = qobject_cast<QMenu*>(window.data());
+        menu && m_sweeper.depth() == 1 && !qobject_cast<QMenu*>(menu->parentWidget()) &&
+        !qobject_cast<QMenuBar*>(menu->parentWidget()) && chooseNext(menu))
+        return false;
     if (popup || modal)
         QTimer::singleShot(0, window, [window] { closeWindow(window); });
     return false;
+}
+
+bool ModalCloser::chooseNext(QMenu* menu)
+{
+    QStringList texts;
+    QList<QAction*> items;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible() && !action->menu())
+            items << action;
+    }
+    int& chosen = m_menuChoices[texts.join(QLatin1Char('|'))];
+    if (chosen >= items.size())
+        return false;
+    const QPointer<QAction> item = items.at(chosen++);
+    m_sweeper.chosen = QStringLiteral("\"%1\"").arg(item->text().remove(QLatin1Char('&')));
+    const QPointer<QMenu> shownMenu = menu;
+    QTimer::singleShot(0, menu, [shownMenu, item] {
+        if (!shownMenu || !item)
+            return;
+        shownMenu->setActiveAction(item);
+        QTest::keyClick(shownMenu, Qt::Key_Return);
+    });
+    return true;
 }
 
 } // namespace sweeptest

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -95,6 +96,9 @@ public:
     QStringList unasked;
     int presses = 0; // keys given
     int clicks = 0;  // clicks and drags given
+    // The command a context menu's item ran, set by whoever chose it ("" while none): what it
+    // writes is the user's choice.
+    QString chosen;
 
 private:
     struct Control
@@ -120,7 +124,8 @@ private:
 // Keeps the sweep from hanging in a nested event loop: closes each pop-up (menus, list drops)
 // and rejects each modal window the program shows. A modal window of the kind a table row
 // sweeps is swept first in its own loop, and so is each dialog the row's window opens, the
-// first time it opens.
+// first time it opens. A context menu of the row's window has its next item chosen, each item
+// once, as the user picks it with the keys.
 class ModalCloser : public QObject
 {
 public:
@@ -136,10 +141,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Chooses the menu's next item not chosen yet; false when every one was.
+    bool chooseNext(QMenu* menu);
+
     WindowSweeper& m_sweeper;
     QString m_target;
     SweepPlace* m_place = nullptr;
-    QSet<QString> m_sweptDialogs; // the dialogs the row's window opened, swept once each
+    QSet<QString> m_sweptDialogs;     // the dialogs the row's window opened, swept once each
+    QMap<QString, int> m_menuChoices; // each context menu, by its items: how many were chosen
 };
 
 } // namespace sweeptest
