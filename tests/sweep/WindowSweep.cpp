@@ -523,6 +523,7 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     sweptModal = false;
     m_sweptDialogs.clear();
     m_menuChoices.clear();
+    m_doneSubmenus.clear();
 }
 
 namespace {
@@ -574,9 +575,20 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (auto* menu = qobject_cast<QMenu*>(window.data());
-        menu && m_sweeper.depth() == 1 && !qobject_cast<QMenu*>(menu->parentWidget()) &&
-        !qobject_cast<QMenuBar*>(menu->parentWidget()) && chooseNext(menu))
-        return false;
+        menu && m_sweeper.depth() == 1 && !qobject_cast<QMenuBar*>(menu->parentWidget())) {
+        if (chooseNext(menu))
+            return false;
+        if (qobject_cast<QMenu*>(menu->parentWidget())) {
+            // A submenu whose every item was chosen: the menu closes, and the next showing
+            // goes on to the next submenu.
+            m_doneSubmenus.insert(m_openedSubmenu);
+            QWidget* top = menu;
+            while (qobject_cast<QMenu*>(top->parentWidget()))
+                top = top->parentWidget();
+            QTimer::singleShot(0, top, [top = QPointer<QWidget>(top)] { closeWindow(top); });
+            return false;
+        }
+    }
     if (popup || modal)
         QTimer::singleShot(0, window, [window] { closeWindow(window); });
     return false;
@@ -586,24 +598,43 @@ bool ModalCloser::chooseNext(QMenu* menu)
 {
     QStringList texts;
     QList<QAction*> items;
+    QList<QAction*> submenus;
     for (QAction* action : menu->actions()) {
         texts << action->text();
-        if (!action->isSeparator() && action->isEnabled() && action->isVisible() && !action->menu())
-            items << action;
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible())
+            (action->menu() ? submenus : items) << action;
     }
-    int& chosen = m_menuChoices[texts.join(QLatin1Char('|'))];
-    if (chosen >= items.size())
-        return false;
-    const QPointer<QAction> item = items.at(chosen++);
-    m_sweeper.chosen = QStringLiteral("\"%1\"").arg(item->text().remove(QLatin1Char('&')));
-    const QPointer<QMenu> shownMenu = menu;
-    QTimer::singleShot(0, menu, [shownMenu, item] {
-        if (!shownMenu || !item)
-            return;
-        shownMenu->setActiveAction(item);
-        QTest::keyClick(shownMenu, Qt::Key_Return);
-    });
-    return true;
+    const QString key = texts.join(QLatin1Char('|'));
+    const QPointer<QMenu> shown = menu;
+    const auto press = [shown](const QPointer<QAction>& action, Qt::Key key) {
+        QTimer::singleShot(0, shown, [shown, action, key] {
+            if (!shown || !action)
+                return;
+            shown->setActiveAction(action);
+            QTest::keyClick(shown, key);
+        });
+    };
+    const auto name = [](const QAction* action) {
+        return QStringLiteral("\"%1\"").arg(action->text().remove(QLatin1Char('&')));
+    };
+    int& chosen = m_menuChoices[key];
+    if (chosen < items.size()) {
+        QAction* item = items.at(chosen++);
+        m_sweeper.chosen = name(item);
+        press(item, Qt::Key_Return);
+        return true;
+    }
+    // Then each submenu, opened with the keys, until every item in it was chosen.
+    for (QAction* submenu : submenus) {
+        const QString path = key + QLatin1Char('/') + submenu->text();
+        if (m_doneSubmenus.contains(path))
+            continue;
+        m_openedSubmenu = path;
+        m_sweeper.chosen = name(submenu);
+        press(submenu, Qt::Key_Right);
+        return true;
+    }
+    return false;
 }
 
 } // namespace sweeptest

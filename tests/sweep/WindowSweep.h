@@ -125,7 +125,7 @@ private:
 // and rejects each modal window the program shows. A modal window of the kind a table row
 // sweeps is swept first in its own loop, and so is each dialog the row's window opens, the
 // first time it opens. A context menu of the row's window has its next item chosen, each item
-// once, as the user picks it with the keys.
+// once and those of its submenus too, as the user picks them with the keys.
 class ModalCloser : public QObject
 {
 public:
@@ -141,7 +141,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Chooses the menu's next item not chosen yet; false when every one was.
+    // Chooses the menu's next item not chosen yet, else opens its next submenu with an item
+    // left; false when there is none.
     bool chooseNext(QMenu* menu);
 
     WindowSweeper& m_sweeper;
@@ -149,6 +150,8 @@ private:
     SweepPlace* m_place = nullptr;
     QSet<QString> m_sweptDialogs;     // the dialogs the row's window opened, swept once each
     QMap<QString, int> m_menuChoices; // each context menu, by its items: how many were chosen
+    QSet<QString> m_doneSubmenus;     // the submenus whose every item was chosen
+    QString m_openedSubmenu;          // the submenu opened last
 };
 
 } // namespace sweeptest
