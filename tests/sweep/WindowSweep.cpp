@@ -385,6 +385,9 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
     clickLists(window, lists, place);
     if (!alive(window))
         return;
+    chooseFromMenuBar(window, place);
+    if (!alive(window))
+        return;
     const QList<SweepKey>& keys = sweepKeys();
     for (; place.control < found.size(); ++place.control, place.key = 0) {
         const Control& at = found.at(place.control);
@@ -457,6 +460,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                     QCoreApplication::processEvents();
                     if (chosen.isEmpty())
                         break;
+                    ++place.chosen;
                     m_dialogs.doing = QStringLiteral("%1, %2 on %3, %4")
                                           .arg(nameOf(clicked), QLatin1String(clickNames[click]),
                                                spot->name, chosen);
@@ -500,6 +504,46 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
             if (!alive(window))
                 return;
         }
+    }
+}
+
+void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
+{
+    const QPointer<QWidget> window = widget;
+    // The Windows and Help menus open the same windows from every window, each a row of its own;
+    // Settings stays, as the windows it opens are owned by the window it is chosen from.
+    static const QStringList shared = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
+    QList<std::pair<QPointer<QMenuBar>, QPointer<QAction>>> menus;
+    for (QMenuBar* bar : widget->findChildren<QMenuBar*>()) {
+        if (!bar->isVisibleTo(widget))
+            continue;
+        for (QAction* action : bar->actions()) {
+            if (action->menu() && action->isEnabled() && action->isVisible() &&
+                !shared.contains(action->text()))
+                menus.append({bar, action});
+        }
+    }
+    for (; place.menu < menus.size(); ++place.menu) {
+        const auto& [bar, action] = menus.at(place.menu);
+        for (int again = 0; again < 64 && bar && action && bar->isVisible(); ++again) {
+            chosen.clear();
+            openingMenuBar = true;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->actionGeometry(action).center());
+            QCoreApplication::processEvents();
+            openingMenuBar = false;
+            if (chosen.isEmpty())
+                break;
+            ++place.chosen;
+            m_dialogs.doing =
+                QStringLiteral("menu %1, %2")
+                    .arg(action ? action->text().remove(QLatin1Char('&')) : QString(), chosen);
+            noteWrites(true);
+            ++clicks;
+            if (!alive(window))
+                return;
+        }
+        chosen.clear();
     }
 }
 
@@ -575,7 +619,8 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (auto* menu = qobject_cast<QMenu*>(window.data());
-        menu && m_sweeper.depth() == 1 && !qobject_cast<QMenuBar*>(menu->parentWidget())) {
+        menu && m_sweeper.depth() == 1 &&
+        (m_sweeper.openingMenuBar || !qobject_cast<QMenuBar*>(menu->parentWidget()))) {
         if (chooseNext(menu))
             return false;
         if (qobject_cast<QMenu*>(menu->parentWidget())) {
@@ -601,7 +646,9 @@ bool ModalCloser::chooseNext(QMenu* menu)
     QList<QAction*> submenus;
     for (QAction* action : menu->actions()) {
         texts << action->text();
-        if (!action->isSeparator() && action->isEnabled() && action->isVisible())
+        // Exit ends the program, as the closing road's own tests show.
+        const bool exit = action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Exit"));
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible() && !exit)
             (action->menu() ? submenus : items) << action;
     }
     const QString key = texts.join(QLatin1Char('|'));

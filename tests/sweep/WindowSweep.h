@@ -1,8 +1,9 @@
-// Gives a window every key and click a user gives it: focus on each control that takes it, then
-// the keys of the key table; clicks, double clicks and a drag that goes nowhere on each list's
-// rows, empty space and column headers, and on the items, middle and corners of the timetables,
-// calendars, span bars and picture boxes. What each key or click wrote to the school's file and
-// which error boxes it brought up are kept, named after the window, control and key.
+// Gives a window every key and click a user gives it: every item of its own menus, focus on
+// each control that takes it, then the keys of the key table; clicks, double clicks and a drag that
+// goes nowhere on each list's rows, empty space and column headers, and on the items, middle and
+// corners of the timetables, calendars, span bars and picture boxes. What each key or click wrote
+// to the school's file and which error boxes it brought up are kept, named after the window,
+// control and key.
 #pragma once
 
 #include "core/Dialogs.h"
@@ -69,6 +70,8 @@ struct SweepPlace
     int key = 0;
     int list = 0;
     int click = 0;
+    int menu = 0;   // of the window's menu bar
+    int chosen = 0; // menu items chosen so far
     bool done = false;
 };
 
@@ -99,6 +102,7 @@ public:
     // The command a context menu's item ran, set by whoever chose it ("" while none): what it
     // writes is the user's choice.
     QString chosen;
+    bool openingMenuBar = false; // a click on the menu bar opens a menu to choose from
 
 private:
     struct Control
@@ -111,6 +115,8 @@ private:
     static void showPages(const Control& control);
     void press(QWidget* control, const SweepKey& key);
     void clickLists(QWidget* window, const QList<Control>& lists, SweepPlace& place);
+    // Chooses every item of the window's own menus in its menu bar.
+    void chooseFromMenuBar(QWidget* window, SweepPlace& place);
     void noteWrites(bool confirming);
 
     DecliningDialogs& m_dialogs;

@@ -354,7 +354,8 @@ void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirs
         // A key that closes the window (Escape, a command's OK) opens it again for the next.
         for (SweepPlace last{-1}; !place.done;) {
             if (place.control == last.control && place.key == last.key && place.list == last.list &&
-                place.click == last.click) {
+                place.click == last.click && place.menu == last.menu &&
+                place.chosen == last.chosen) {
                 ADD_FAILURE() << "the window closes before the sweep gets any further";
                 break;
             }
