@@ -65,13 +65,24 @@ template <class Interface, class Base> Base* single(const WindowKind<Interface, 
     return open.isEmpty() ? WindowFactory::create(kind) : static_cast<Base*>(open.first());
 }
 
-// Shows the one window of a kind owned by the calling window.
+// True when `window` is `other` or owns it, at any depth.
+bool ownsOrIs(const QWidget* window, const QWidget* other)
+{
+    for (const QWidget* w = other; w; w = w->parentWidget()) {
+        if (w == window)
+            return true;
+    }
+    return false;
+}
+
+// Shows the one window of a kind owned by the calling window. Called from that window itself or
+// from one it owns, it keeps its owner: a window owned by itself would never be made.
 void showOwned(const WindowKind<QWidget>& kind, QWidget* owner)
 {
     QWidget* window = single(kind);
     if (!window)
         return;
-    if (owner && window->parentWidget() != owner)
+    if (owner && window->parentWidget() != owner && !ownsOrIs(window, owner))
         window->setParent(owner, window->windowFlags() | Qt::Window);
     bringForward(window);
 }

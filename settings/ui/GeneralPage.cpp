@@ -1,6 +1,7 @@
 #include "settings/ui/GeneralPage.h"
 
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -118,8 +120,27 @@ qint16 GeneralPage::photoDays() const
 
 bool GeneralPage::check(CheckStep step)
 {
-    return step != CheckStep::Entries ||
-           TypedBoxes::readableOrSay({{txtphoto, kPhotoCaption, photoRule()}});
+    if (step != CheckStep::Entries)
+        return true;
+    if (!TypedBoxes::readableOrSay({{txtphoto, kPhotoCaption, photoRule()}}))
+        return false;
+    // The school's name heads the splash window and every report: the first-run wizard will not
+    // go on without one, and a save must not take it away.
+    if (txtOrgName->text().trimmed().isEmpty()) {
+        for (QWidget* page = this; page; page = page->parentWidget()) {
+            QWidget* stack = page->parentWidget();
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr))
+                tabs->setCurrentWidget(page);
+        }
+        txtOrgName->setFocus();
+        Dialogs::inform(kOrganisation,
+                        QStringLiteral("\"Organisation\" on the General tab is empty. Type the "
+                                       "school's name there: it is shown when the program starts "
+                                       "and printed on reports."),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
+    return true;
 }
 
 void GeneralPage::save()

@@ -356,6 +356,16 @@ TEST_F(MenuBarTest, SettingsWindowsAreOwnedByTheCaller)
     ASSERT_EQ(fees.size(), 1);
     EXPECT_EQ(fees.first()->parentWidget(), list);
     EXPECT_TRUE(fees.first()->isVisible());
+    // Chosen in the fees window itself, or in a window it owns, it keeps its owner: owned by
+    // itself, the window could never be made.
+    auto* owned = new QWidget(fees.first(), Qt::Window);
+    for (QWidget* from : {fees.first(), owned}) {
+        PopupMenu bar;
+        menus::doSettingsMenu(bar, QStringLiteral("manfees"), from, QString());
+        EXPECT_EQ(windowsOf(FeesKind), fees);
+        EXPECT_EQ(fees.first()->parentWidget(), list);
+        EXPECT_TRUE(fees.first()->isVisible());
+    }
     list->choose(QStringLiteral("reports"));
     ASSERT_EQ(windowsOf(ReportsKind).size(), 1);
     EXPECT_EQ(windowsOf(ReportsKind).first()->parentWidget(), nullptr);

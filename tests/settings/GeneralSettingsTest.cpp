@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -71,6 +72,35 @@ TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSa
     click(apply(*dialog));
     EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("O'Hara's Karate"));
     EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("HQ.1"));
+}
+
+TEST_F(GeneralSettingsTest, AnOrganisationOfBlanksIsNamedAndNothingIsSaved)
+{
+    for (const QString& typed : {QString(), QStringLiteral(" "), QStringLiteral(" \t  ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto dialog = open();
+        const QString before = storedSettings();
+        dialog->selectTab(frmOptions::Taxes);
+        dialog->general()->txtOrgName->setText(typed);
+        dialog->general()->txtphoto->setText(QStringLiteral("30"));
+        dialogs().clear();
+        click(apply(*dialog));
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Organisation"));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QStringLiteral("\"Organisation\" on the General tab is empty.")));
+        EXPECT_EQ(storedSettings(), before);
+        EXPECT_TRUE(dialog->isChanged());
+        EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), int(frmOptions::General));
+        EXPECT_TRUE(dialog->general()->txtOrgName->isVisible());
+
+        // OK of a dialog whose only edit is the name closes it, and stores nothing either.
+        dialog = open();
+        dialog->general()->txtOrgName->setText(typed);
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+        EXPECT_EQ(storedSettings(), before);
+        EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("Crane School"));
+    }
 }
 
 TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)

@@ -16,6 +16,9 @@ void OptionsFixture::SetUp()
                        "VALUES ('HQ', 'HQ.3', 'Cleo', 'Park', 'M003'), "
                        "('HQ', 'HQ.1', 'Ann', 'Lee', 'M001'), "
                        "('HQ', 'HQ.2', 'Ben', 'Ortiz', 'M002')"));
+    // Named, as the first-run wizard leaves every school.
+    db().execNative(QStringLiteral("UPDATE [System Variables] SET [Value] = 'Crane School' WHERE "
+                                   "[Variable] = 'Organisation'"));
     DBCalls::loadsettings();
 }
 

@@ -1,5 +1,7 @@
 #include "tests/sweep/WindowSweep.h"
 
+#include "platform/timetable/ui/WeekTimetable.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -16,6 +19,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
 
 namespace sweeptest {
 
@@ -75,9 +81,10 @@ Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     if (message.title == QLatin1String("Error"))
         errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
-    const auto declines = cancelFirst
-                              ? std::initializer_list{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
-                              : std::initializer_list{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
+    // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.
+    using Declines = std::array<Dialogs::Button, 3>;
+    const Declines declines = cancelFirst ? Declines{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
+                                          : Declines{Dialogs::No, Dialogs::Cancel, Dialogs::Abort};
     for (const Dialogs::Button b : declines) {
         if (message.buttons & b)
             return b;
@@ -146,6 +153,92 @@ bool alive(const QPointer<QWidget>& window)
     return window && window->isVisible();
 }
 
+// The program's own widgets that answer a click anywhere on them, not only on a row, and the
+// page view of the report preview.
+bool clickedAnywhere(const QWidget* control)
+{
+    static const char* const kinds[] = {"WeekTimetable", "CoverageCalendar", "DateCalendar",
+                                        "Spanbar",       "ImageBoxView",     "QGraphicsView"};
+    return std::any_of(std::begin(kinds), std::end(kinds),
+                       [control](const char* kind) { return control->inherits(kind); });
+}
+
+// A button only the mouse reaches, as a toolbar's are.
+bool clickedButton(const QWidget* control)
+{
+    return qobject_cast<const QAbstractButton*>(control) && control->focusPolicy() == Qt::NoFocus;
+}
+
+// Where a click of the sweep lands, in the coordinates of the widget that takes it.
+struct Spot
+{
+    QWidget* target = nullptr;
+    QPoint at;
+    QString name;
+};
+
+// A list's first row, its empty space under the rows and its first column's header.
+std::optional<Spot> listSpot(QAbstractItemView* view, int where)
+{
+    const QModelIndex first = view->model() ? view->model()->index(0, 0) : QModelIndex();
+    if (where == 0) {
+        if (!first.isValid())
+            return std::nullopt;
+        return Spot{view->viewport(), view->visualRect(first).center(), QStringLiteral("a row")};
+    }
+    if (where == 1) {
+        const QPoint at(view->viewport()->width() / 2, view->viewport()->height() - 3);
+        if (view->indexAt(at).isValid())
+            return std::nullopt;
+        return Spot{view->viewport(), at, QStringLiteral("empty space")};
+    }
+    auto* tree = qobject_cast<QTreeView*>(view);
+    QHeaderView* header = tree ? tree->header() : nullptr;
+    if (!header || header->isHidden() || header->count() == 0)
+        return std::nullopt;
+    const int section = header->logicalIndexAt(2);
+    return Spot{header->viewport(),
+                QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                       header->height() / 2),
+                QStringLiteral("the header")};
+}
+
+// A timetable's first item, found as the user finds it: by looking for it.
+std::optional<QPoint> timetableItem(const WeekTimetable& timetable)
+{
+    const QWidget* viewport = timetable.viewport();
+    for (int y = 2; y < viewport->height(); y += 6) {
+        for (int x = 2; x < viewport->width(); x += 6) {
+            if (timetable.hitTest(viewport->mapTo(&timetable, QPoint(x, y))) > 0)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// On a widget clicked anywhere: an item of a timetable, its middle and two corners.
+std::optional<Spot> widgetSpot(QWidget* control, int where)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    QWidget* target = area ? area->viewport() : control;
+    const QRect inside = target->rect().adjusted(3, 3, -4, -4);
+    switch (where) {
+    case 0: {
+        const auto* timetable = qobject_cast<WeekTimetable*>(control);
+        const std::optional<QPoint> item = timetable ? timetableItem(*timetable) : std::nullopt;
+        if (!item)
+            return std::nullopt;
+        return Spot{target, *item, QStringLiteral("an item")};
+    }
+    case 1:
+        return Spot{target, inside.center(), QStringLiteral("the middle")};
+    case 2:
+        return Spot{target, inside.topLeft(), QStringLiteral("the top left corner")};
+    default:
+        return Spot{target, inside.bottomRight(), QStringLiteral("the bottom right corner")};
+    }
+}
+
 } // namespace
 
 WindowSweeper::WindowSweeper(DecliningDialogs& dialogs, std::function<qint64()> changes,
@@ -211,9 +304,13 @@ QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
                 pages.append({bar, bar->currentIndex()});
         }
         for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (!seen.contains(control) && takesFocus(control, window)) {
+            if (seen.contains(control))
+                continue;
+            const bool focus = takesFocus(control, window);
+            if (focus || ((clickedAnywhere(control) || clickedButton(control)) &&
+                          control->isEnabled() && control->isVisibleTo(window))) {
                 seen.insert(control);
-                found.append({control, pages});
+                found.append({control, pages, focus});
             }
         }
     };
@@ -231,6 +328,9 @@ QList<WindowSweeper::Control> WindowSweeper::controls(QWidget* window)
         if (bar)
             bar->setCurrentIndex(current);
     }
+    // A window with nothing to focus (a picture and a text) takes the keys itself.
+    if (std::none_of(found.cbegin(), found.cend(), [](const Control& c) { return c.takesFocus; }))
+        found.append({window, {}, true});
     return found;
 }
 
@@ -278,17 +378,21 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
     // The lists' rows first, before keys on other controls have changed what they show.
     QList<Control> lists;
     for (const Control& control : found) {
-        if (qobject_cast<QAbstractItemView*>(control.widget.data()))
+        if (qobject_cast<QAbstractItemView*>(control.widget.data()) ||
+            clickedAnywhere(control.widget) || clickedButton(control.widget))
             lists << control;
     }
     clickLists(window, lists, place);
+    if (!alive(window))
+        return;
+    chooseFromMenuBar(window, place);
     if (!alive(window))
         return;
     const QList<SweepKey>& keys = sweepKeys();
     for (; place.control < found.size(); ++place.control, place.key = 0) {
         const Control& at = found.at(place.control);
         const QPointer<QWidget> control = at.widget;
-        if (!control)
+        if (!control || !at.takesFocus)
             continue;
         showPages(at);
         if (!control->isVisible() || !control->isEnabled())
@@ -321,49 +425,52 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
     static const char* const clickNames[] = {"left click", "right click", "double click", "drag"};
     for (; place.list < lists.size(); ++place.list, place.click = 0) {
         showPages(lists.at(place.list));
-        const QPointer<QAbstractItemView> view =
-            qobject_cast<QAbstractItemView*>(lists.at(place.list).widget.data());
-        // The first row, the empty space under the rows and the first column's header.
-        for (; place.click < 3 * Clicks; ++place.click) {
-            if (!view || !view->isVisible())
+        const QPointer<QWidget> clicked = lists.at(place.list).widget;
+        auto* view = qobject_cast<QAbstractItemView*>(clicked.data());
+        const bool button = clickedButton(clicked);
+        // A list: its first row, the empty space under the rows and the first column's header;
+        // a button: its middle, clicked; another widget: a timetable's item, the middle and two
+        // corners.
+        const int spots = view ? 3 : 4;
+        for (; place.click < spots * Clicks; ++place.click) {
+            if (!clicked || !clicked->isVisible() || !clicked->isEnabled())
                 break;
             const int where = place.click / Clicks;
             const Click click = Click(place.click % Clicks);
-            QWidget* target = view->viewport();
-            QPoint at;
-            QString placeName;
-            const QModelIndex first = view->model() ? view->model()->index(0, 0) : QModelIndex();
-            if (where == 0) {
-                if (!first.isValid())
-                    continue;
-                at = view->visualRect(first).center();
-                placeName = QStringLiteral("a row");
-            } else if (where == 1) {
-                at = QPoint(view->viewport()->width() / 2, view->viewport()->height() - 3);
-                if (view->indexAt(at).isValid())
-                    continue;
-                placeName = QStringLiteral("empty space");
-            } else {
-                auto* tree = qobject_cast<QTreeView*>(view);
-                QHeaderView* header = tree ? tree->header() : nullptr;
-                if (!header || header->isHidden() || header->count() == 0)
-                    continue;
-                target = header->viewport();
-                const int section = header->logicalIndexAt(2);
-                at = QPoint(header->sectionViewportPosition(section) +
-                                header->sectionSize(section) / 2,
-                            header->height() / 2);
-                placeName = QStringLiteral("the header");
-            }
-            m_dialogs.doing = QStringLiteral("%1, %2 on %3")
-                                  .arg(nameOf(view), QLatin1String(clickNames[click]), placeName);
+            if (button && (where != 1 || click != Left))
+                continue;
+            const std::optional<Spot> spot =
+                view ? listSpot(view, where) : widgetSpot(clicked, where);
+            if (!spot)
+                continue;
+            QWidget* target = spot->target;
+            const QPoint at = spot->at;
+            m_dialogs.doing =
+                QStringLiteral("%1, %2 on %3")
+                    .arg(nameOf(clicked), QLatin1String(clickNames[click]), spot->name);
             switch (click) {
             case Left:
                 QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
                 break;
-            case Right:
-                QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+            case Right: {
+                // Again while its menu has an item left to choose.
+                for (int again = 0; again < 64; ++again) {
+                    chosen.clear();
+                    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
+                    QCoreApplication::processEvents();
+                    if (chosen.isEmpty())
+                        break;
+                    ++place.chosen;
+                    m_dialogs.doing = QStringLiteral("%1, %2 on %3, %4")
+                                          .arg(nameOf(clicked), QLatin1String(clickNames[click]),
+                                               spot->name, chosen);
+                    noteWrites(true);
+                    if (!alive(window) || !clicked || !clicked->isVisible())
+                        break;
+                }
+                chosen.clear();
                 break;
+            }
             case Double:
                 QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
                 break;
@@ -384,7 +491,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                                  Qt::NoModifier);
                 QApplication::sendEvent(target, &move);
                 escape.stop();
-                if (view && view->isVisible())
+                if (clicked && clicked->isVisible())
                     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, away);
                 break;
             }
@@ -392,11 +499,51 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                 break;
             }
             QCoreApplication::processEvents();
-            noteWrites(false);
+            noteWrites(button); // a command the user chose, as a button's Space is
             ++clicks;
             if (!alive(window))
                 return;
         }
+    }
+}
+
+void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
+{
+    const QPointer<QWidget> window = widget;
+    // The Windows and Help menus open the same windows from every window, each a row of its own;
+    // Settings stays, as the windows it opens are owned by the window it is chosen from.
+    static const QStringList shared = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
+    QList<std::pair<QPointer<QMenuBar>, QPointer<QAction>>> menus;
+    for (QMenuBar* bar : widget->findChildren<QMenuBar*>()) {
+        if (!bar->isVisibleTo(widget))
+            continue;
+        for (QAction* action : bar->actions()) {
+            if (action->menu() && action->isEnabled() && action->isVisible() &&
+                !shared.contains(action->text()))
+                menus.append({bar, action});
+        }
+    }
+    for (; place.menu < menus.size(); ++place.menu) {
+        const auto& [bar, action] = menus.at(place.menu);
+        for (int again = 0; again < 64 && bar && action && bar->isVisible(); ++again) {
+            chosen.clear();
+            openingMenuBar = true;
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->actionGeometry(action).center());
+            QCoreApplication::processEvents();
+            openingMenuBar = false;
+            if (chosen.isEmpty())
+                break;
+            ++place.chosen;
+            m_dialogs.doing =
+                QStringLiteral("menu %1, %2")
+                    .arg(action ? action->text().remove(QLatin1Char('&')) : QString(), chosen);
+            noteWrites(true);
+            ++clicks;
+            if (!alive(window))
+                return;
+        }
+        chosen.clear();
     }
 }
 
@@ -419,6 +566,8 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     shown = nullptr;
     sweptModal = false;
     m_sweptDialogs.clear();
+    m_menuChoices.clear();
+    m_doneSubmenus.clear();
 }
 
 namespace {
@@ -469,8 +618,69 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         });
         return false;
     }
+    if (auto* menu = qobject_cast<QMenu*>(window.data());
+        menu && m_sweeper.depth() == 1 &&
+        (m_sweeper.openingMenuBar || !qobject_cast<QMenuBar*>(menu->parentWidget()))) {
+        if (chooseNext(menu))
+            return false;
+        if (qobject_cast<QMenu*>(menu->parentWidget())) {
+            // A submenu whose every item was chosen: the menu closes, and the next showing
+            // goes on to the next submenu.
+            m_doneSubmenus.insert(m_openedSubmenu);
+            QWidget* top = menu;
+            while (qobject_cast<QMenu*>(top->parentWidget()))
+                top = top->parentWidget();
+            QTimer::singleShot(0, top, [top = QPointer<QWidget>(top)] { closeWindow(top); });
+            return false;
+        }
+    }
     if (popup || modal)
         QTimer::singleShot(0, window, [window] { closeWindow(window); });
+    return false;
+}
+
+bool ModalCloser::chooseNext(QMenu* menu)
+{
+    QStringList texts;
+    QList<QAction*> items;
+    QList<QAction*> submenus;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        // Exit ends the program, as the closing road's own tests show.
+        const bool exit = action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Exit"));
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible() && !exit)
+            (action->menu() ? submenus : items) << action;
+    }
+    const QString key = texts.join(QLatin1Char('|'));
+    const QPointer<QMenu> shown = menu;
+    const auto press = [shown](const QPointer<QAction>& action, Qt::Key key) {
+        QTimer::singleShot(0, shown, [shown, action, key] {
+            if (!shown || !action)
+                return;
+            shown->setActiveAction(action);
+            QTest::keyClick(shown, key);
+        });
+    };
+    const auto name = [](const QAction* action) {
+        return QStringLiteral("\"%1\"").arg(action->text().remove(QLatin1Char('&')));
+    };
+    int& chosen = m_menuChoices[key];
+    if (chosen < items.size()) {
+        QAction* item = items.at(chosen++);
+        m_sweeper.chosen = name(item);
+        press(item, Qt::Key_Return);
+        return true;
+    }
+    // Then each submenu, opened with the keys, until every item in it was chosen.
+    for (QAction* submenu : submenus) {
+        const QString path = key + QLatin1Char('/') + submenu->text();
+        if (m_doneSubmenus.contains(path))
+            continue;
+        m_openedSubmenu = path;
+        m_sweeper.chosen = name(submenu);
+        press(submenu, Qt::Key_Right);
+        return true;
+    }
     return false;
 }
 

@@ -1,13 +1,16 @@
-// Gives a window every key and click a user gives it: focus on each control that takes it, then
-// the keys of the key table; clicks, double clicks and a drag that goes nowhere on each list's
-// rows, empty space and column headers. What each key or click wrote to the school's file and
-// which error boxes it brought up are kept, named after the window, control and key.
+// Gives a window every key and click a user gives it: every item of its own menus, focus on
+// each control that takes it, then the keys of the key table; clicks, double clicks and a drag that
+// goes nowhere on each list's rows, empty space and column headers, and on the items, middle and
+// corners of the timetables, calendars, span bars and picture boxes. What each key or click wrote
+// to the school's file and which error boxes it brought up are kept, named after the window,
+// control and key.
 #pragma once
 
 #include "core/Dialogs.h"
 
 #include <QList>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -67,6 +70,8 @@ struct SweepPlace
     int key = 0;
     int list = 0;
     int click = 0;
+    int menu = 0;   // of the window's menu bar
+    int chosen = 0; // menu items chosen so far
     bool done = false;
 };
 
@@ -94,17 +99,24 @@ public:
     QStringList unasked;
     int presses = 0; // keys given
     int clicks = 0;  // clicks and drags given
+    // The command a context menu's item ran, set by whoever chose it ("" while none): what it
+    // writes is the user's choice.
+    QString chosen;
+    bool openingMenuBar = false; // a click on the menu bar opens a menu to choose from
 
 private:
     struct Control
     {
         QPointer<QWidget> widget;
         QList<std::pair<QPointer<QTabBar>, int>> pages; // the tabs chosen when it showed
+        bool takesFocus = true;                         // else it is only clicked
     };
     QList<Control> controls(QWidget* window);
     static void showPages(const Control& control);
     void press(QWidget* control, const SweepKey& key);
     void clickLists(QWidget* window, const QList<Control>& lists, SweepPlace& place);
+    // Chooses every item of the window's own menus in its menu bar.
+    void chooseFromMenuBar(QWidget* window, SweepPlace& place);
     void noteWrites(bool confirming);
 
     DecliningDialogs& m_dialogs;
@@ -118,7 +130,8 @@ private:
 // Keeps the sweep from hanging in a nested event loop: closes each pop-up (menus, list drops)
 // and rejects each modal window the program shows. A modal window of the kind a table row
 // sweeps is swept first in its own loop, and so is each dialog the row's window opens, the
-// first time it opens.
+// first time it opens. A context menu of the row's window has its next item chosen, each item
+// once and those of its submenus too, as the user picks them with the keys.
 class ModalCloser : public QObject
 {
 public:
@@ -134,10 +147,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Chooses the menu's next item not chosen yet, else opens its next submenu with an item
+    // left; false when there is none.
+    bool chooseNext(QMenu* menu);
+
     WindowSweeper& m_sweeper;
     QString m_target;
     SweepPlace* m_place = nullptr;
-    QSet<QString> m_sweptDialogs; // the dialogs the row's window opened, swept once each
+    QSet<QString> m_sweptDialogs;     // the dialogs the row's window opened, swept once each
+    QMap<QString, int> m_menuChoices; // each context menu, by its items: how many were chosen
+    QSet<QString> m_doneSubmenus;     // the submenus whose every item was chosen
+    QString m_openedSubmenu;          // the submenu opened last
 };
 
 } // namespace sweeptest

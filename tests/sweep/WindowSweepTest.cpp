@@ -5,18 +5,28 @@
 // program's own cancelled once it has been swept.
 #include "tests/sweep/WindowSweep.h"
 
+#include "billing/cContract.h"
 #include "billing/ui/dlgContract.h"
+#include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "core/ui/help.h"
 #include "lists/ui/MainListFrame.h"
+#include "members/ui/CustomFieldsTab.h"
+#include "members/ui/frmStudent.h"
 #include "menus/ui/menusDispatch.h"
+#include "menus/ui/menusPrint.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "schedule/ui/frmMonth.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/UrlCatcher.h"
@@ -24,6 +34,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMap>
+#include <QPushButton>
 #include <functional>
 #include <optional>
 
@@ -52,16 +63,21 @@ protected:
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
+        help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
     }
 
-    // The contract school with its locations, karate's class, a supplier with an order, a
-    // stock item bought and paid for, and a grading event.
+    // The contract school with its locations, karate's class in a room, a supplier with an
+    // order, a stock item bought and paid for, a grading event and a sample report.
     void smallSchool()
     {
         const School& s = school();
         locationsAndArt();
         db().execNative("INSERT INTO Classes (db, k, dojang, art, description, color) VALUES "
                         "('HQ', 'HQ.class1', 'HQ.loc', 'HQ.karate', 'Adult karate', 0)");
+        // Its class times in a room of the main dojo, so that the month shows their lessons.
+        db().execNative("INSERT INTO Rooms (db, k, dojang, room, color) VALUES "
+                        "('HQ', 'HQ.mat', 'HQ.loc', 'Mat', 255)");
+        db().execNative("UPDATE ClassTimes SET roomk = 'HQ.mat'");
         db().execNative("INSERT INTO [External Suppliers] (db, k, name, active) VALUES "
                         "('HQ', 'HQ.sup', 'Budo Supplies', 1)");
         db().execNative("INSERT INTO [item types] (db, k, name, isstock, [default sell]) VALUES "
@@ -74,11 +90,22 @@ protected:
         const QString item = orderItem(
             Item(s.anna, "45.00").ofType(QStringLiteral("HQ.gi"), QStringLiteral("Karate gi")));
         allocate(pay(s.anna, "45.00", QDate(2024, 11, 4)), item, "45.00");
+        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere.
+        db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', "
+                        "'HQ.byart', 'Members by Art', 'members-by-art.rpt', 0)");
+        db().execNative(
+            "INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', 'HQ.t1', "
+            "'HQ.byart', 'Member List', 'SELECT k as [Member], [given names] as [Member Given "
+            "Name], surname as [Member Surname], null as [Member Picture], ''HQ.karate'' as "
+            "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
+            "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
+            "Time], result as [Result Belt Description] from gradings')");
         DataLinks::reloadlists();
     }
 
     void TearDown() override
     {
+        help::closehelp();
         closeOpenWindows();
         m_windows.reset();
         Log::uninstall();
@@ -130,6 +157,18 @@ protected:
             throw std::runtime_error(std::string("no enabled menu item ") + key);
     }
 
+    // The month attendance window, opened as Windows > Attendance opens it, on karate's class
+    // as the user picks it.
+    static frmMonth& karateMonth()
+    {
+        choose(browser(), "attend");
+        QWidget* window = WindowFactory::loadedOfKind(MonthKind).last();
+        auto* month = WindowFactory::offerOf(MonthKind, window);
+        month->setart(QStringLiteral("HQ.karate"));
+        month->setclass(QStringLiteral("HQ.class1"));
+        return dynamic_cast<frmMonth&>(*window);
+    }
+
     struct Row
     {
         const char* what;
@@ -149,6 +188,12 @@ private:
 std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
 {
     const auto menu = [](const char* key) { return [key] { choose(browser(), key); }; };
+    const auto help = [](const char* key) {
+        return [key] {
+            PopupMenu bar;
+            menus::doHelpMenu(bar, QLatin1String(key), nullptr);
+        };
+    };
     const auto fromSchedule = [](const char* key) {
         return [key] {
             choose(browser(), "sched");
@@ -166,15 +211,7 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"reports", &ReportsKind, menu("reports")},
         {"accounts", &AccountKind, menu("account")},
         {"planner", &ScheduleKind, menu("sched")},
-        {"month", &MonthKind,
-         [] {
-             choose(browser(), "attend");
-             // Karate's class, as the user picks it.
-             auto* month =
-                 WindowFactory::offerOf(MonthKind, WindowFactory::loadedOfKind(MonthKind).last());
-             month->setart(QStringLiteral("HQ.karate"));
-             month->setclass(QStringLiteral("HQ.class1"));
-         }},
+        {"month", &MonthKind, [] { karateMonth(); }},
         {"events", &EventKind, menu("event")},
         {"to-do list", &TodoKind, menu("todo")},
         {"options", &OptionsKind, menu("options")},
@@ -195,16 +232,57 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"new location", &DojangKind, [] { Routines::opendojang(QString(), nullptr); }},
         {"new report definition", &ReportKind, [] { Routines::openreport(QString(), false, {}); }},
         {"package", &FeeKind, [] { Routines::openfee(QString(), nullptr, QString()); }},
-        {"tip of the day", &TipKind,
+        {"tip of the day", &TipKind, help("hlptip")},
+        {"about", &LoadupKind, help("hlpabout")},
+        {"help", &HelpKind, help("hlpcontents")},
+        // The member window's Picture > Edit.
+        {"photo editor", &CropKind,
          [] {
-             PopupMenu bar;
-             menus::doHelpMenu(bar, QStringLiteral("hlptip"), nullptr);
+             Routines::openstudent(QString(), QString());
+             dynamic_cast<frmStudent&>(*WindowFactory::loadedOfKind(StudentKind).last())
+                 .photocommand(frmStudent::PhotoCommand::Edit);
+         }},
+        // The member window's New family button.
+        {"new family", &FamilyKind,
+         [] {
+             Routines::openstudent(QString(), QString());
+             WindowFactory::loadedOfKind(StudentKind)
+                 .last()
+                 ->findChild<QPushButton*>(QStringLiteral("cmdeditfamilyname"))
+                 ->click();
+         }},
+        // As the custom field list's New Field command opens it in the member window.
+        {"new custom field", &AddCustomFieldKind,
+         [] {
+             Routines::openstudent(QString(), QString());
+             QWidget* member = WindowFactory::loadedOfKind(StudentKind).last();
+             Grid& fields = member->findChild<CustomFieldsTab*>()->list()->grid();
+             ModalDialog::run(AddCustomFieldKind, member,
+                              [&](CustomFieldDialog& dialog) { dialog.setList(&fields); });
          }},
     };
     if (!school)
         return rows;
     const School& s = *school;
     const std::vector<Row> onRecords = {
+        // As the month's class menu opens it on the first lesson shown; before the location's
+        // sweep, whose keys may take the location off the user's list.
+        {"cancel class", &CancelClassKind,
+         [] {
+             frmMonth& month = karateMonth();
+             int column = 0;
+             while (column < month.cancellations.count() &&
+                    month.cancellations.classk(column).isEmpty())
+                 ++column;
+             if (column == month.cancellations.count())
+                 throw std::runtime_error("the month shows no lesson");
+             const QString title = month.grid().headerView(column).text;
+             month.selectclass(column, title);
+             ModalDialog::run(CancelClassKind, &month, [&](CancelClassDialog& dialog) {
+                 dialog.setup(&month, title, column, month.cancellations.classk(column),
+                              month.lessonDate(column, month.month()));
+             });
+         }},
         {"member", &StudentKind, [s] { Routines::openstudent(s.anna, QString()); }},
         {"transaction", &PaymentKind,
          [s] { Routines::openpayment(s.anna, nullptr, -1, nullptr, QString()); }},
@@ -227,6 +305,32 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                  false, {});
          }},
         {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
+        // As the contract type editor opens it for a new option of a stored type.
+        {"new payment option", &SchedulePaymentKind,
+         [] {
+             cContract type;
+             type.setContractk(QStringLiteral("HQ.type1"));
+             dlgschedpay editor;
+             editor.newitem(type.contractk(), type);
+             editor.exec();
+         }},
+        // As the transaction window opens it when Anna is sold an item that comes in sizes.
+        {"size picker", &SizePickerKind,
+         [s] {
+             Routines::openpayment(s.anna, nullptr, -1, nullptr, QString());
+             QWidget* sale = WindowFactory::loadedOfKind(PaymentKind).last();
+             WindowFactory::NewWindow picker(SizePickerKind);
+             picker->setup(sale, QStringLiteral("HQ.gi"), QVariant(), s.anna,
+                           QStringLiteral("Anna Lee"), QStringLiteral("Karate gi"));
+             picker.show();
+         }},
+        // A sample report run from the member browser's Print menu.
+        {"report preview", &ReportPreviewKind,
+         [] {
+             MainListFrame& list = browser();
+             menus::fillPrintMenu(list.menubar(), &list);
+             choose(list, "report.HQ.byart");
+         }},
     };
     rows.insert(rows.end(), onRecords.begin(), onRecords.end());
     return rows;
@@ -250,7 +354,8 @@ void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirs
         // A key that closes the window (Escape, a command's OK) opens it again for the next.
         for (SweepPlace last{-1}; !place.done;) {
             if (place.control == last.control && place.key == last.key && place.list == last.list &&
-                place.click == last.click) {
+                place.click == last.click && place.menu == last.menu &&
+                place.chosen == last.chosen) {
                 ADD_FAILURE() << "the window closes before the sweep gets any further";
                 break;
             }
