@@ -670,7 +670,8 @@ ArtChanges dlgStyles::collect()
     art.artkey = m_artkey;
     art.name = txtname->text();
     // The days the text begins with, rounded; read once the box has been found readable.
-    art.ratingdays = TypedNumbers::read(txtrating->text(), kRatingDaysRule).value.toInt();
+    const auto days = TypedNumbers::read(txtrating->text(), kRatingDaysRule);
+    art.ratingdays = days.value.toInt();
     art.iconfile = m_iconfile;
     art.logo = m_logo.exportBytes(ImageBox::StoredFormat);
     const Grid& belts = grades();
