@@ -234,6 +234,8 @@ void dlgschedpay::build()
     dlockday->setDisplayFormat(DateFormats::shortPatternFor());
     dlockday->setAccessibleName(QStringLiteral("Date Locked to"));
     dlockday->setEnabled(false);
+    // One takes the other's place: the rule's row does not move when the pattern changes.
+    dlock->setMinimumWidth(dlockday->sizeHint().width());
     pattern->addWidget(chklock, 4, 2, 1, 2);
     pattern->addWidget(dlock, 4, 4);
     pattern->addWidget(dlockday, 4, 4);
