@@ -7,12 +7,14 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
+#include "core/ui/DateBoxes.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -111,6 +113,7 @@ dlgschedpay::dlgschedpay(QWidget* parent) : SavingDialog(parent)
     weekdayChosen(1);
     setLockDate(Clock::today());
     dlock->setDisplayFormat(QStringLiteral("MMM yyyy"));
+    showLockBox();
     ComboItems::selectKey(cmbdom, QStringLiteral("1"));
 }
 
@@ -226,8 +229,16 @@ void dlgschedpay::build()
     dlock->setObjectName(QStringLiteral("dlock"));
     dlock->setCalendarPopup(true);
     dlock->setEnabled(false);
+    dlockday = new DateBox(frame);
+    dlockday->setObjectName(QStringLiteral("dlockday"));
+    dlockday->setDisplayFormat(DateFormats::shortPatternFor());
+    dlockday->setAccessibleName(QStringLiteral("Date Locked to"));
+    dlockday->setEnabled(false);
+    // One takes the other's place: the rule's row does not move when the pattern changes.
+    dlock->setMinimumWidth(dlockday->sizeHint().width());
     pattern->addWidget(chklock, 4, 2, 1, 2);
     pattern->addWidget(dlock, 4, 4);
+    pattern->addWidget(dlockday, 4, 4);
     frameLayout->addLayout(pattern, 1, 1);
 
     cmdtest = new QPushButton(QStringLiteral("Test"), this);
@@ -296,8 +307,14 @@ void dlgschedpay::build()
             EventGuard::guarded(this, &dlgschedpay::recordAsChosen));
     connect(chklock, &QCheckBox::toggled, this,
             EventGuard::guarded(this, &dlgschedpay::lockTicked));
-    connect(dlock, &QDateEdit::dateChanged, this,
-            EventGuard::guarded(this, &dlgschedpay::lockDateChangedByUser));
+    connect(dlock, &QDateEdit::dateChanged, this, [this](const QDate& lock) {
+        EventGuard::run([&] { lockDateChangedByUser(dlock, lock); });
+    });
+    connect(dlockday, &DateBox::dateChanged, this, [this](const QDate& lock) {
+        EventGuard::run([&] { lockDateChangedByUser(dlockday, lock); });
+    });
+    // A text that is no day is an edit too: the dialog asks before it is lost.
+    connect(dlockday, &DateBox::textEdited, this, EventGuard::guarded(this, &dlgschedpay::change));
     connect(cmdtest, &QPushButton::clicked, this,
             EventGuard::guarded(this, &dlgschedpay::cmdtest_Click));
     connect(dtest, &QCalendarWidget::clicked, this,
@@ -378,6 +395,7 @@ void dlgschedpay::showpayday()
     ComboItems::selectKey(cmbfreq, QString::number(rule.weekofmonth));
     ComboItems::selectKey(cmbdom, QString::number(rule.paydayofmonth));
     txtmonthcount->setText(QString::number(rule.everymonths));
+    showLockBox();
     (void)m_option.setDB_paydaystr(rule.DB_paydaystr()); // the rule as loaded, whole
 }
 
@@ -574,15 +592,18 @@ void dlgschedpay::weekdayChosen(int index)
 void dlgschedpay::patternChosen(int paymode)
 {
     m_option.paymode = paymode;
-    showLockFormat();
+    showLockBox();
     change();
 }
 
-void dlgschedpay::showLockFormat()
+void dlgschedpay::showLockBox()
 {
-    dlock->setDisplayFormat(m_option.paymode == cBillOption::kEveryWeeks
-                                ? DateFormats::shortPatternFor()
-                                : QStringLiteral("MMM yyyy"));
+    const bool weekly = m_option.paymode == cBillOption::kEveryWeeks;
+    // A day the day box refused is not kept out of sight: both show the day held.
+    if (!weekly)
+        showLockDate(m_option.dateLock);
+    dlockday->setVisible(weekly);
+    dlock->setVisible(!weekly);
 }
 
 void dlgschedpay::freqChosen()
@@ -608,24 +629,33 @@ void dlgschedpay::recordAsChosen()
 void dlgschedpay::lockTicked(bool ticked)
 {
     dlock->setEnabled(ticked);
+    dlockday->setEnabled(ticked);
     m_option.locked = ticked;
     change();
 }
 
 void dlgschedpay::setLockDate(const QDate& date)
 {
-    m_settingLock = true;
-    const auto done = qScopeGuard([this] { m_settingLock = false; });
-    dlock->setDate(date);
+    showLockDate(date);
     // The date saved is always the date shown.
     m_option.dateLock = dlock->date();
 }
 
-void dlgschedpay::lockDateChangedByUser()
+void dlgschedpay::showLockDate(const QDate& date, const QWidget* typing)
+{
+    const bool outer = std::exchange(m_settingLock, true);
+    const auto done = qScopeGuard([&] { m_settingLock = outer; });
+    if (typing != dlock)
+        dlock->setDate(date);
+    if (typing != dlockday)
+        dlockday->setDate(date);
+}
+
+void dlgschedpay::lockDateChangedByUser(const QWidget* box, const QDate& lock)
 {
     if (m_settingLock)
         return;
-    const QDate lock = dlock->date();
+    showLockDate(lock, box);
     if (m_option.payweekday != weekdayOf(lock))
         choose(optdow, weekdayOf(lock));
     ComboItems::selectKey(cmbdom, QString::number(lock.day()));
@@ -686,7 +716,7 @@ void dlgschedpay::cmdOK_Click()
 {
     // Recomputes and marks the dialog changed, so a choice of fee alone is saved too.
     recalcFrom(nullptr);
-    if (!amountsReadable(true) || !OKButton->isEnabled())
+    if (!amountsReadable(true) || !DateBoxes::takenOrSay(*this) || !OKButton->isEnabled())
         return;
     save();
     accept();
@@ -700,7 +730,7 @@ bool dlgschedpay::asksOnClose() const
 
 bool dlgschedpay::readyToSave()
 {
-    return amountsReadable(true);
+    return amountsReadable(true) && DateBoxes::takenOrSay(*this);
 }
 
 void dlgschedpay::save()

@@ -11,6 +11,7 @@
 
 #include <QDate>
 
+class DateBox;
 class cContract;
 class QButtonGroup;
 class QCalendarWidget;
@@ -63,7 +64,10 @@ private:
     QString whyNotOk() const;
     void recalcFrom(QLineEdit* box);
     void setLockDate(const QDate& date);
-    void showLockFormat();
+    // Both lock boxes show the day, but for the one that is being typed into.
+    void showLockDate(const QDate& date, const QWidget* typing = nullptr);
+    // The day box for a weekly rule, the month picker for a monthly one.
+    void showLockBox();
 
     void amountChanged(QLineEdit* box, Db::Currency& field);
     // True when every money box shown holds an amount; with `say`, the first that does not is
@@ -80,7 +84,7 @@ private:
     void dayChosen();
     void recordAsChosen();
     void lockTicked(bool ticked);
-    void lockDateChangedByUser();
+    void lockDateChangedByUser(const QWidget* box, const QDate& lock);
 
     QLineEdit* lineEdit(Text which) const;
     QLabel* label(Text which) const;
@@ -112,7 +116,8 @@ private:
     QComboBox* cmbdom;
     QLineEdit* txtmonthcount;
     QCheckBox* chklock;
-    QDateEdit* dlock;
+    QDateEdit* dlock;  // a monthly rule's lock: month and year, the day kept unseen
+    DateBox* dlockday; // a weekly rule's lock: a typed day, refused when there is no such day
     QPushButton* cmdtest;
     QFrame* dtestPopup;
     QCalendarWidget* dtest;

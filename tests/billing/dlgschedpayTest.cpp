@@ -3,6 +3,7 @@
 #include "billing/ui/dlgschedpay.h"
 
 #include "billing/cContract.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/OptionTerms.h"
@@ -12,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 class dlgschedpayTest : public SchemaTest
@@ -50,6 +52,7 @@ protected:
     bool okEnabled() const { return control<QPushButton>(*dialog, "OKButton")->isEnabled(); }
     QString okTip() const { return control<QPushButton>(*dialog, "OKButton")->toolTip(); }
     QDateEdit* lock() const { return control<QDateEdit>(*dialog, "dlock"); }
+    DateBox* lockDay() const { return control<DateBox>(*dialog, "dlockday"); }
     QVariant stored(const QString& column)
     {
         return db().scalarNative(
@@ -137,6 +140,82 @@ TEST_F(dlgschedpayTest, ALockDateChosenAlignsTheWeekdayDayAndWeekOfTheMonth)
         EXPECT_EQ(dialog->billoption().payweekday, c.lock.dayOfWeek() % 7);
         EXPECT_EQ(dialog->billoption().dateLock, c.lock);
         EXPECT_TRUE(dialog->billoption().locked);
+    }
+}
+
+TEST_F(dlgschedpayTest, AWeeklyLockDayThatDoesNotExistIsNamedAtOkAndNothingStored)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typedDay; // "yyyy MM dd", typed in the box's own order; null: none typed
+        bool monthlyAfter;    // the monthly rule chosen afterwards
+        QDate picked;         // then picked in the month picker, when valid
+        const char* refusal;  // the message's start; null when saved
+        QDate stored;
+    };
+    const Case cases[] = {
+        {"31 February refused", "2027 02 31", false, {}, "The Date Locked to \"", {}},
+        {"a real day stored", "2027 02 28", false, {}, nullptr, {2027, 2, 28}},
+        // The held day is shown by the month picker and stored; the refused text is not kept.
+        {"refused, then monthly", "2027 02 31", true, {}, nullptr, {2024, 3, 5}},
+        {"monthly picker keeps its day", nullptr, true, {2027, 2, 28}, nullptr, {2027, 2, 28}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("delete from [contract type bill options]");
+        dialogs().clear();
+        newOption();
+        enterTerms("120", "0", "12");
+        click(*dialog, "optweek");
+        click(*dialog, "chklock");
+        EXPECT_TRUE(lockDay()->isVisible());
+        EXPECT_FALSE(lock()->isVisible());
+        lockDay()->setDate(QDate(2024, 3, 5)); // a Tuesday
+        const QDate held = lockDay()->date();
+        QString typed;
+        if (c.typedDay) {
+            const QStringList ymd = QString::fromLatin1(c.typedDay).split(u' ');
+            typed = lockDay()
+                        ->displayFormat()
+                        .replace(QStringLiteral("dd"), ymd[2])
+                        .replace(QStringLiteral("MM"), ymd[1])
+                        .replace(QStringLiteral("yyyy"), ymd[0]);
+            lockDay()->lineEdit()->selectAll();
+            QTest::keyClicks(lockDay()->lineEdit(),
+                             QString(typed).remove(QRegularExpression(QStringLiteral("\\D"))));
+            EXPECT_EQ(lockDay()->text(), typed) << "shown as typed";
+        }
+        if (c.monthlyAfter) {
+            click(*dialog, "optmonth");
+            EXPECT_FALSE(lockDay()->isVisible());
+            EXPECT_EQ(lock()->displayFormat(), "MMM yyyy");
+            if (c.picked.isValid())
+                lock()->setDate(c.picked);
+            EXPECT_EQ(keyOf(*dialog, "cmbdom"), QString::number(lock()->date().day()));
+        }
+        dialog->cmdOK_Click();
+        if (c.refusal) {
+            EXPECT_EQ(lockDay()->date(), held) << "never turned into another day";
+            EXPECT_TRUE(dialog->isVisible());
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, "Not a date");
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+                QLatin1String(c.refusal) + typed + QStringLiteral("\" is not a date.")))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(storedCount(), 0);
+            continue;
+        }
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_EQ(storedCount(), 1);
+        cBillOption reloaded;
+        reloaded.setBilloptionk(stored("billoptionk").toString());
+        EXPECT_TRUE(reloaded.locked);
+        EXPECT_EQ(reloaded.dateLock, c.stored);
+        EXPECT_EQ(reloaded.payweekday, c.stored.dayOfWeek() % 7);
+        EXPECT_EQ(reloaded.paymode,
+                  c.monthlyAfter ? cBillOption::kDayOfMonth : cBillOption::kEveryWeeks);
     }
 }
 
