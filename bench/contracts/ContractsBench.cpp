@@ -352,7 +352,8 @@ QList<QPointer<QWidget>> openWindows()
 }
 
 // The reload of the open windows, its start and end told to the heartbeat, and each window's
-// longest slice kept under the window's kind.
+// longest slice kept under the window's kind. It waits when the reload waits and wakes the run
+// when the reload wakes it, so that the turns between slices are the reload's own.
 class TimedReload : public DayJob
 {
 public:
@@ -360,8 +361,11 @@ public:
                 QMap<QString, double>& longestSliceMs)
         : m_job(std::move(job)), m_heartbeat(heartbeat), m_windows(openWindows()),
           m_longest(longestSliceMs)
-    {}
+    {
+        m_job->setWake([this] { wake(); });
+    }
     bool done() const override { return m_job->done(); }
+    bool waiting() const override { return m_job->waiting(); }
     void next() override
     {
         if (!m_started) {
@@ -380,7 +384,9 @@ public:
             m_heartbeat.reloadEnds();
     }
     QString title() const override { return m_job->title(); }
+    QString message() const override { return m_job->message(); }
     int step() const override { return m_job->step(); }
+    int steps() const override { return m_job->steps(); }
 
 private:
     std::unique_ptr<DayJob> m_job;

@@ -49,6 +49,8 @@ const QString kContractRowKind = QStringLiteral("is");
 
 } // namespace
 
+frmContracts::~frmContracts() = default;
+
 frmContracts::frmContracts(QWidget* parent)
     : MainListFrame(ContractsKind, lcContracts(),
                     {.listName = QStringLiteral("tlstContracts"),
@@ -160,29 +162,58 @@ void frmContracts::updateart(const QString&, const QString&)
 
 void frmContracts::repopulate()
 {
+    const auto view = readList();
+    showList(*view);
+}
+
+std::unique_ptr<Db::Recordset> frmContracts::readList() const
+{
+    const QString location = selecteddojang();
+    const QString art = selectedart();
+    return location.isEmpty()
+               ? DBCalls::gConn().openRecordset(
+                     QStringLiteral("select * from [Contracts View] where artk=? or artk is null"),
+                     {art})
+               : DBCalls::gConn().openRecordset(
+                     QStringLiteral("select * from [Contracts View] where Dojang=? and "
+                                    "(artk=? or artk is null)"),
+                     {location, art});
+}
+
+void frmContracts::showList(Db::Recordset& view)
+{
+    // Whatever the list shows now, a reload under way would only write older rows over it.
+    m_reloading = false;
+    m_reloadRead.reset();
     cRedrawSort freeze;
     freeze.storedisable(grid());
     int currentRow = -1;
     m_expanded.recordListState(grid(), currentRow, kContractRowKey);
     contracts_init(grid(), *defaults());
-
-    const QString location = selecteddojang();
-    const QString art = selectedart();
-    const auto view =
-        location.isEmpty()
-            ? DBCalls::gConn().openRecordset(
-                  QStringLiteral("select * from [Contracts View] where artk=? or artk is null"),
-                  {art})
-            : DBCalls::gConn().openRecordset(
-                  QStringLiteral("select * from [Contracts View] where Dojang=? and "
-                                 "(artk=? or artk is null)"),
-                  {location, art});
-    contracts_repopulate(grid(), *view, m_membercount, art);
-
+    contracts_repopulate(grid(), view, m_membercount, selectedart());
     m_expanded.resetListState(grid(), currentRow, kContractRowKey);
     freeze.enable();
     m_filled = true;
     showstatus();
+}
+
+void frmContracts::startReload()
+{
+    m_reloading = true;
+    m_reloadRead.reset();
+}
+
+bool frmContracts::reloadSlice()
+{
+    if (!m_reloading)
+        return true;
+    if (!m_reloadRead) {
+        m_reloadRead = readList();
+        return false;
+    }
+    const std::unique_ptr<Db::Recordset> view = std::move(m_reloadRead);
+    showList(*view);
+    return true;
 }
 
 void frmContracts::updateMembers()

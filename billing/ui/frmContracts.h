@@ -2,6 +2,7 @@
 // under each member, loaded on its first expansion, the member's requirements with the
 // contracts signed for them. Several may be open at once, each with its own art, location and
 // layout copy; every reload, art change and member-change broadcast rebuilds the whole list.
+// The day's reload does it in two slices: the list read, then shown.
 #pragma once
 
 #include "core/ui/ListWindows.h"
@@ -12,6 +13,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QString>
+#include <memory>
 
 class Grid;
 class GridLevel;
@@ -29,6 +31,7 @@ class frmContracts : public MainListFrame,
                      public ContractsWindow,
                      public LocationComboList,
                      public RepopulatingList,
+                     public SlicedReload,
                      public MemberListener,
                      public GradeListener,
                      public ArtListener,
@@ -37,9 +40,9 @@ class frmContracts : public MainListFrame,
                      public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(
-        LocationFilter PresetList MainList LocationComboList RepopulatingList MemberListener
-            GradeListener ArtListener ArtDetailListener ExpandingList ReportParameterSource)
+    Q_INTERFACES(LocationFilter PresetList MainList LocationComboList RepopulatingList SlicedReload
+                     MemberListener GradeListener ArtListener ArtDetailListener ExpandingList
+                         ReportParameterSource)
 
 public:
     // The member level's columns; column 0 holds the member's name.
@@ -69,6 +72,7 @@ public:
     static constexpr int kInactiveFlag = 1;
 
     explicit frmContracts(QWidget* parent = nullptr);
+    ~frmContracts() override;
 
     // Caption: the location followed by "-Contracts".
     void retitle();
@@ -80,6 +84,10 @@ public:
     // The whole list again for the chosen location and art, re-expanding the members that
     // were expanded and keeping the current row.
     void repopulate() override;
+    // The first slice reads the list, the second shows it as repopulate() does; the rows of
+    // before stay shown between the two. A choice of art or location meanwhile refills.
+    void startReload() override;
+    bool reloadSlice() override;
     void updateMembers() override;
     // Belts changed: the list is read again, as for changed members.
     void updategrades(const QStringList&) override { repopulate(); }
@@ -140,6 +148,9 @@ private:
     void cmbArt_Click();
     void combo_Click();
     void showstatus();
+    // The member rows of the chosen location and art, as the list shows them.
+    std::unique_ptr<Db::Recordset> readList() const;
+    void showList(Db::Recordset& view);
 
     ExpandedList m_expanded;
     PopupMenu m_pop;
@@ -148,4 +159,7 @@ private:
     bool m_loading = true;
     bool m_filled = false; // filled at least once
     qint32 m_membercount = 0;
+    // The day's reload under way (a refill meanwhile ends it), and the list its first slice read.
+    bool m_reloading = false;
+    std::unique_ptr<Db::Recordset> m_reloadRead;
 };

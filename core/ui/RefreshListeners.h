@@ -65,8 +65,9 @@ public:
 };
 
 // A main list that the day's run brings up to date a slice at a time, the windows going on
-// between slices, in place of its refill in one go. Rows are rewritten in place, so the list
-// shows each member as read before or after, never a half-filled list.
+// between slices, in place of its refill in one go. Each slice leaves the list whole, each member
+// shown as read before or after, never a half-filled list: its rows rewritten in place, or the
+// list read in one slice and shown in the next.
 class SlicedReload
 {
 public:

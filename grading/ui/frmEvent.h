@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Db {
 class Recordset;
@@ -31,6 +32,7 @@ class QSplitter;
 class frmEvent : public MainListFrame,
                  public EventWindow,
                  public EventList,
+                 public SlicedReload,
                  public EventListener,
                  public MemberListener,
                  public ArtListener,
@@ -38,14 +40,21 @@ class frmEvent : public MainListFrame,
                  public ReportParameterSource
 {
     Q_OBJECT
-    Q_INTERFACES(LocationFilter PresetList DeferredList ReusableWindow MainList EventList
-                     EventListener MemberListener ArtListener ExpandingList ReportParameterSource)
+    Q_INTERFACES(
+        LocationFilter PresetList DeferredList ReusableWindow MainList EventList SlicedReload
+            EventListener MemberListener ArtListener ExpandingList ReportParameterSource)
 
 public:
     explicit frmEvent(QWidget* parent = nullptr);
+    ~frmEvent() override;
 
     // --- What the openers, menus and broadcasts ask. ------------------------------------------
     void reloadevent() override;
+    // The day's reload in two slices: the event read, then shown as reloadevent() shows it; the
+    // rows of before stay shown between. A refill meanwhile ends it; members' rows read again
+    // meanwhile have the event read again.
+    void startReload() override;
+    bool reloadSlice() override;
     void reload_for(const QString& eventKey) override;
     void setdojang(const QString& locationKey) override;
     void setart(const QString& artKey) override;
@@ -132,6 +141,15 @@ private:
     void venuesChanged();
     void setYearText(const QString& year);
     void openEditor(bool newEvent);
+    // What reloadevent() shows: the chosen event's requirements and entrant records.
+    struct EventRead
+    {
+        QString artKey;
+        std::unique_ptr<Db::Recordset> requirements;
+        std::unique_ptr<Db::Recordset> details;
+    };
+    EventRead readEvent() const;
+    void showEventRead(EventRead& read);
     // The entrant records of the event, of the given members only when there are any.
     std::unique_ptr<Db::Recordset> entrantRecords(const QString& eventKey, const QString& artKey,
                                                   const QStringList& memberKeys) const;
@@ -153,6 +171,9 @@ private:
 
     QString m_currentevent;
     ExpandedList m_expanded;
+    // The day's reload under way, and the event its first slice read.
+    bool m_reloading = false;
+    std::optional<EventRead> m_reloadRead;
     bool m_loading = false;
     // Set by a requirement column's resize, so the header click that ends it sorts nothing.
     bool m_requirementResized = false;

@@ -54,19 +54,53 @@ Qt::CheckState checkOf(const QVariant& value)
 
 } // namespace
 
+frmEvent::~frmEvent() = default;
+
 void frmEvent::reloadevent()
 {
     if (!isVisible())
         return;
-    Db::Connection& conn = DBCalls::gConn();
+    EventRead read = readEvent();
+    showEventRead(read);
+}
+
+frmEvent::EventRead frmEvent::readEvent() const
+{
     const QString key = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
-    const QString art = ComboItems::currentKey(m_cmbArt);
-    auto requirements = Db::Command::named(conn, Grading::requirementsQuery)
+    EventRead read{.artKey = ComboItems::currentKey(m_cmbArt)};
+    read.requirements = Db::Command::named(DBCalls::gConn(), Grading::requirementsQuery)
                             .addParameter(QStringLiteral("thegrading"), key)
                             .open();
-    auto details = entrantRecords(key, art, {});
-    event_repopulate(*requirements, *details, art, venuefilter());
+    read.details = entrantRecords(key, read.artKey, {});
+    return read;
+}
+
+void frmEvent::showEventRead(EventRead& read)
+{
+    event_repopulate(*read.requirements, *read.details, read.artKey, venuefilter());
     showentrantcount();
+}
+
+void frmEvent::startReload()
+{
+    m_reloading = true;
+    m_reloadRead.reset();
+}
+
+bool frmEvent::reloadSlice()
+{
+    if (!m_reloading || !isVisible()) {
+        m_reloading = false;
+        m_reloadRead.reset();
+        return true;
+    }
+    if (!m_reloadRead) {
+        m_reloadRead = readEvent();
+        return false;
+    }
+    EventRead read = std::move(*m_reloadRead);
+    showEventRead(read);
+    return true;
 }
 
 std::unique_ptr<Db::Recordset> frmEvent::entrantRecords(const QString& eventKey,
@@ -106,6 +140,9 @@ void frmEvent::showentrantcount()
 void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& details,
                                 const QString& artKey, const QString& filter)
 {
+    // Whatever the grid shows now, a reload under way would only write older rows over it.
+    m_reloading = false;
+    m_reloadRead.reset();
     Grid& members = grid();
     int currentRow = -1;
     m_expanded.recordListState(members, currentRow, QStringLiteral("k"));
@@ -232,6 +269,8 @@ void frmEvent::updateMembers()
     }
     if (keys.isEmpty())
         return;
+    // What a reload under way read is older than these rows: it reads the event again.
+    m_reloadRead.reset();
     // Only the changed members' rows are read again; they open as they were.
     Grid& members = grid();
     const QSet<QString> changed(keys.begin(), keys.end());

@@ -1,6 +1,7 @@
 // The contracts window: member rows from the contracts view, requirement and contract rows on
 // expansion, the report parameters, the Active tick, drops from other lists, double-clicks,
-// the status bar and caption, and the window as the Windows menu opens it.
+// the status bar and caption, the day's reload in slices, and the window as the Windows menu
+// opens it.
 #include "billing/ui/BillingWindows.h"
 #include "billing/ui/frmContracts.h"
 #include "core/DBCalls.h"
@@ -30,6 +31,7 @@
 #include "tests/billing/PaymentStandIn.h"
 #include "tests/lists/GridPoints.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/ShownRows.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -115,6 +117,23 @@ protected:
         const QVariant to = g.value(row, QStringLiteral("coverto"));
         return to.typeId() == QMetaType::QString ? to.toString()
                                                  : to.toDate().toString(Qt::ISODate);
+    }
+
+    // A window on the location and art, shown, so that its view is filled.
+    frmContracts* shown()
+    {
+        frmContracts* w = window();
+        w->resize(900, 500);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // Every row the view shows, in its order, each cell's text and tick; then the status bar.
+    static QStringList displayed(const frmContracts& w)
+    {
+        return shownRows(*w.tlstContracts()->model())
+               << w.sbPanel(1)->text() << w.sbPanel(2)->text();
     }
 
     static void expand(frmContracts& w, int row)
@@ -219,6 +238,42 @@ TEST_F(ContractsWindowTest, ListsTheLocationAndArtAndCountsActiveMembers)
     EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("4 Active Students"));
     EXPECT_EQ(memberRow(w->grid(), QStringLiteral("Anna")), -1);
     EXPECT_GE(memberRow(w->grid(), QStringLiteral("Dev")), 0);
+}
+
+// The day's reload reads the list in one slice and shows it in the next: the rows of before stay
+// shown between, and then the window shows what one opened afresh shows.
+TEST_F(ContractsWindowTest, TheDaysReloadReadsThenShowsWhatAFreshWindowShows)
+{
+    const School& s = school();
+    frmContracts* w = shown();
+    // What the day's jobs and the desk changed meanwhile: a new member, one no longer active.
+    member(QStringLiteral("Eve"), QStringLiteral("Moss"));
+    db().execNative("UPDATE Members SET active = 0 WHERE k = ?", {s.ben});
+    const QStringList before = displayed(*w);
+    ASSERT_NE(before, displayed(*shown()));
+
+    w->startReload();
+    EXPECT_FALSE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), before) << "reading the list changes no row";
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), displayed(*shown()));
+    EXPECT_EQ(w->sbPanel(1)->text(), QStringLiteral("3 Active Students"));
+}
+
+// A refill between the slices (a member-change broadcast, another location) ends the reload:
+// the list it read is older and is not shown over the refill.
+TEST_F(ContractsWindowTest, ARefillBetweenTheDaysSlicesEndsTheReload)
+{
+    school();
+    frmContracts* w = shown();
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    member(QStringLiteral("Eve"), QStringLiteral("Moss"));
+    w->repopulate();
+    const QStringList refilled = displayed(*w);
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), refilled);
+    EXPECT_GE(memberRow(w->grid(), QStringLiteral("Eve")), 0);
 }
 
 TEST_F(ContractsWindowTest, ExpansionLoadsRequirementsOverTheirContractsOncePerRefill)

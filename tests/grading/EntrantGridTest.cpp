@@ -1,11 +1,12 @@
 // The events window's member grid: one row per entrant with the grade held, the result, the
-// venue and a tick column per check-box requirement, flagged members in red, and the venue
-// filter on every row.
+// venue and a tick column per check-box requirement, flagged members in red, the venue filter
+// on every row, and the day's reload in slices.
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DragSource.h"
+#include "members/ui/StudentUpdater.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/grading/GradingSchool.h"
+#include "tests/support/ShownRows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,8 +72,65 @@ protected:
         return -1;
     }
 
+    // Every row the view shows, in its order, each cell's text and tick; then the status bar.
+    static QStringList displayed(const frmEvent& w)
+    {
+        return shownRows(*w.listView()->model()) << w.panel(1)->text();
+    }
+
+    // Changed behind the window: Ann's result and a tick, Bob's surname.
+    void changeEntrants()
+    {
+        db().execNative("UPDATE gradings SET result = 'HQ.yellow' WHERE k = 'HQ.e1'");
+        db().execNative("UPDATE [grading submissions] SET [value] = '0' WHERE student = 'HQ.ann' "
+                        "AND item = 'HQ.kata'");
+        db().execNative("UPDATE Members SET Surname = 'Nguyen' WHERE k = 'HQ.bob'");
+    }
+
     QString m_event;
 };
+
+// The day's reload reads the event in one slice and shows it in the next: the rows of before
+// stay shown between, and then the window shows what one opened afresh shows.
+TEST_F(EntrantGridTest, TheDaysReloadReadsThenShowsWhatAFreshWindowShows)
+{
+    frmEvent* w = window();
+    changeEntrants();
+    const QStringList before = displayed(*w);
+    ASSERT_NE(before, displayed(*window()));
+
+    w->startReload();
+    EXPECT_FALSE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), before) << "reading the event changes no row";
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), displayed(*window()));
+}
+
+// Between the slices, a refill ends the reload; members' rows read again by the member broadcast
+// have it read the event again: nothing read before them is shown over them.
+TEST_F(EntrantGridTest, WhatTheGridReadsBetweenTheDaysSlicesIsNotWrittenOver)
+{
+    frmEvent* w = window();
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    changeEntrants();
+    w->reloadevent();
+    const QStringList refilled = displayed(*w);
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), refilled);
+
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice());
+    db().execNative("UPDATE gradings SET result = 'HQ.green' WHERE k = 'HQ.e1'");
+    cStudentUpdater& updater = Members::studentUpdater();
+    updater.add(QStringLiteral("HQ.ann"), true, true, QString());
+    updater.doUpdates();
+    EXPECT_FALSE(w->reloadSlice()) << "the event read again";
+    EXPECT_TRUE(w->reloadSlice());
+    EXPECT_EQ(displayed(*w), displayed(*window()));
+    EXPECT_EQ(w->listView()->grid().text(rowOf(w->listView()->grid(), "HQ.ann"), "result"),
+              "HQ.green");
+}
 
 TEST_F(EntrantGridTest, EachEntrantShowsTheGradeHeldTheResultAndTheTicks)
 {

@@ -2,8 +2,8 @@
 // shows at the end is what a month window opened afresh shows.
 #include "platform/grid/ui/GridView.h"
 #include "tests/schedule/MonthSchool.h"
+#include "tests/support/ShownRows.h"
 
-#include <QAbstractItemModel>
 #include <QLabel>
 
 class MonthDayReloadTest : public MonthSchool
@@ -33,22 +33,7 @@ protected:
     }
 
     // Every row the view shows, in its order: each cell's text and tick.
-    static QStringList displayed(const frmMonth& w)
-    {
-        QCoreApplication::processEvents();
-        const QAbstractItemModel* model = w.tlstMonth()->model();
-        QStringList rows;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                const QModelIndex cell = model->index(r, c);
-                cells << cell.data().toString() + QLatin1Char('/') +
-                             cell.data(Qt::CheckStateRole).toString();
-            }
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    static QStringList displayed(const frmMonth& w) { return shownRows(*w.tlstMonth()->model()); }
 
     static QStringList panels(const frmMonth& w)
     {
