@@ -302,6 +302,8 @@ void dlgContract::newcontract(const QString& requirementKey)
     tabs->setCurrentWidget(tlstcontractpeople);
     refillConflicts();
     markCoveredDates();
+    // What the requirement brings is no change of the user's.
+    m_typed = false;
 }
 
 void dlgContract::loadbilloptions(const QString& requirementKey)
@@ -376,6 +378,7 @@ void dlgContract::endChanged()
 void dlgContract::markchanged()
 {
     m_changed = true;
+    m_typed = true;
     enableOK();
 }
 
@@ -580,13 +583,35 @@ void dlgContract::OKButton_Click()
 
 void dlgContract::CancelButton_Click()
 {
-    m_changed = false;
-    closeWithoutAsking();
+    close();
 }
 
 void dlgContract::reject()
 {
-    CancelButton_Click();
+    close();
+}
+
+RecordFrame::CloseQuestion dlgContract::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = saveChangesTo(m_requirementDescription.isEmpty()
+                                      ? QStringLiteral("this contract?")
+                                      : QLatin1Char('\'') + m_requirementDescription +
+                                            QStringLiteral("'?")),
+            .icon = Dialogs::Icon::Question};
+}
+
+bool dlgContract::saveRecord()
+{
+    if (const QString whyNot = whyNotOK(); !whyNot.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Sign Contract"),
+                        QStringLiteral("The contract was not signed: %1 The dialog stays open "
+                                       "with what you chose.")
+                            .arg(whyNot),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
+    return savecontract();
 }
 
 bool dlgContract::savecontract()
@@ -635,7 +660,7 @@ bool dlgContract::savecontract()
                       Dialogs::Icon::Critical, Dialogs::Ok});
         return false;
     }
-    m_changed = false;
+    m_changed = m_typed = false;
     // A run in progress raises these charges when it ends.
     if (!Financials::postduecharges())
         Financials::setChargesOwed();

@@ -26,6 +26,7 @@ class QTabWidget;
 class dlgContract : public QDialog, public RecordFrame
 {
     Q_OBJECT
+    Q_INTERFACES(UnsavedWork)
 public:
     explicit dlgContract(QWidget* parent = nullptr);
     ~dlgContract() override;
@@ -55,10 +56,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    // Closing is Cancel: a contract is signed by OK alone.
-    bool unsavedChanges() const override { return false; }
-    CloseQuestion closeQuestion() const override { return {}; }
-    bool saveRecord() override { return savecontract(); }
+    // Cancel, Escape or the close box after the user changed something asks first; a contract
+    // is signed by OK or the question's Yes alone.
+    bool unsavedChanges() const override { return m_typed; }
+    CloseQuestion closeQuestion() const override;
+    // Signs as OK does; what keeps OK grey is named first and keeps the dialog.
+    bool saveRecord() override;
+    void dropChanges() override { m_changed = m_typed = false; }
 
 private:
     void build();
@@ -87,6 +91,8 @@ private:
     QStringList m_members;
     QList<ContractSigning::Charge> m_charges;
     bool m_changed = false;
+    // The user has changed something since the requirement was loaded.
+    bool m_typed = false;
     std::unique_ptr<cBillOption> m_option;
     std::unique_ptr<cContract> m_type;
 

@@ -134,16 +134,20 @@ void frmOptions::Form_Load()
     selectTab(General);
 }
 
+QString frmOptions::notReady() const
+{
+    for (const OptionsPage* page : m_pages) {
+        if (QString whyNot = page->notReady(); !whyNot.isEmpty())
+            return whyNot;
+    }
+    return {};
+}
+
 void frmOptions::setchanged()
 {
     m_changed = true;
     m_applied = false;
-    QString whyNot;
-    for (const OptionsPage* page : m_pages) {
-        whyNot = page->notReady();
-        if (!whyNot.isEmpty())
-            break;
-    }
+    const QString whyNot = notReady();
     Routines::allowCommand(*cmdApply, whyNot);
     Routines::allowCommand(*cmdOK, whyNot);
 }
@@ -244,20 +248,44 @@ void frmOptions::refreshProgram()
     step("reconnecting the scan servers", [] { cTessory::shared().connect2Tessory(); });
 }
 
+RecordFrame::CloseQuestion frmOptions::closeQuestion() const
+{
+    return {.title = QStringLiteral("Save Changes?"),
+            .text = saveChangesTo(QStringLiteral("the options?")),
+            .icon = Dialogs::Icon::Question};
+}
+
 bool frmOptions::saveRecord()
 {
+    if (const QString whyNot = m_changed ? notReady() : QString(); !whyNot.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Options"),
+                        QStringLiteral("The settings were not saved: %1 The dialog stays open "
+                                       "with your changes.")
+                            .arg(whyNot),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
     saveall();
-    return !m_changed;
+    if (m_changed)
+        return false;
+    rebuildItemTree();
+    return true;
+}
+
+void frmOptions::rebuildItemTree()
+{
+    WindowFactory::broadcastPastErrors<ItemTreeListener>(
+        lcUi(), "rebuilding the item library after the options",
+        [](ItemTreeListener& library) { library.updatehierarchy(); });
 }
 
 void frmOptions::cmdOK_Click()
 {
-    if (!m_applied && !saveRecord())
+    if (m_applied)
+        rebuildItemTree();
+    else if (!saveRecord())
         return;
     closeWithoutAsking(true);
-    WindowFactory::broadcastPastErrors<ItemTreeListener>(
-        lcUi(), "rebuilding the item library after the options",
-        [](ItemTreeListener& library) { library.updatehierarchy(); });
 }
 
 void frmOptions::cmdApply_Click()
@@ -271,5 +299,5 @@ void frmOptions::cmdApply_Click()
 
 void frmOptions::cmdCancel_Click()
 {
-    reject();
+    close();
 }

@@ -1,6 +1,7 @@
 // The options dialog: the organisation's settings on five tabs, loaded afresh at each opening
 // and written only by its save, all tabs in one transaction. Apply saves and stays; OK saves and
-// closes once nothing is left unsaved; Cancel and the close box write nothing.
+// closes once nothing is left unsaved; Cancel, Escape and the close box write nothing, asking
+// first when a change is not yet applied.
 #pragma once
 
 #include "core/ui/RefreshListeners.h"
@@ -19,7 +20,7 @@ class QTabWidget;
 class frmOptions : public QDialog, public ArtDetailListener, public RecordFrame
 {
     Q_OBJECT
-    Q_INTERFACES(ArtDetailListener)
+    Q_INTERFACES(ArtDetailListener UnsavedWork)
 public:
     // The tabs in their order.
     enum Tab
@@ -68,17 +69,23 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    // Closing is Cancel: the settings are written only by OK and Apply.
-    bool unsavedChanges() const override { return false; }
-    CloseQuestion closeQuestion() const override { return {}; }
+    // Escape closes as the close box does, through the question.
+    void reject() override { close(); }
+    // The settings are written only by OK, Apply and the question's Yes.
+    bool unsavedChanges() const override { return m_changed; }
+    CloseQuestion closeQuestion() const override;
+    // The save as OK runs it, the item library told; a page not ready is named first.
     bool saveRecord() override;
 
 private:
     void Form_Load();
+    // What keeps Apply grey ("Choose the Account of the tax ..."); empty when every page is ready.
+    QString notReady() const;
     bool checks();
     // The transaction and what follows the commit; false when it rolled back.
     bool write();
     void refreshProgram();
+    void rebuildItemTree();
 
     QTabWidget* tabs;
     QPushButton* cmdOK;

@@ -14,6 +14,7 @@
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/ShownWhole.h"
 #include "tests/billing/SigningSchool.h"
+#include "tests/support/CloseQuestionCases.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/StandInWindows.h"
 
@@ -444,4 +445,65 @@ TEST_F(dlgContractTest, BillToTakesAMemberOnlyFromTheMemberWindows)
     click(*dialog, "OKButton");
     EXPECT_EQ(rows("SELECT billtok FROM [Contract] WHERE k = ?", {dialog->newContractKey()}),
               QStringList{school().ben});
+}
+
+// Cancel, Escape or the close box after the user changed something asks first: Yes signs as OK
+// does, No closes writing nothing, Cancel keeps the dialog as it was. Without a change nothing
+// is asked.
+TEST_F(dlgContractTest, ClosingAfterAChangeAsksToSign)
+{
+    using namespace CloseQuestionCases;
+    const auto closeBy = [this](How how) {
+        CloseQuestionCases::closeBy(*dialog, *control<QPushButton>(*dialog, "CancelButton"), how);
+    };
+    option({"300", "100", true, 2, "100"});
+    for (const Case& c : everyWayAndAnswer()) {
+        SCOPED_TRACE(testing::Message() << c.how << ", answer " << int(c.answer));
+        db().execNative("DELETE FROM [Contract]");
+        dialogs().clear();
+        open(family);
+        auto* days = control<QLineEdit>(*dialog, "Text8");
+        days->setFocus();
+        days->insert(QStringLiteral("30"));
+        dialogs().answer(c.answer);
+        closeBy(c.how);
+        EXPECT_TRUE(dialogs().wasAsked("Save changes to 'Lee's family plan'?"));
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(rows("SELECT warnbeforeend FROM [Contract]"),
+                  c.saves ? QStringList{"30"} : QStringList());
+        if (c.closes)
+            EXPECT_EQ(dialog->result(), c.saves ? QDialog::Accepted : QDialog::Rejected);
+        else
+            EXPECT_EQ(days->text(), "30");
+    }
+
+    db().execNative("DELETE FROM [Contract]");
+    for (How how : kHows) {
+        SCOPED_TRACE(testing::Message() << "unchanged, " << how);
+        dialogs().clear();
+        open(family);
+        closeBy(how);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+        EXPECT_EQ(count("[Contract]"), 0);
+    }
+}
+
+// Yes on a contract OK would refuse names what is wrong and keeps the dialog.
+TEST_F(dlgContractTest, YesToTheQuestionOnAPeriodEndingBeforeItStartsSaysSo)
+{
+    option({"300", "100", true, 2, "100"});
+    const QStringList before = written();
+    open(family);
+    control<DateBox>(*dialog, "vto")->setDate(QDate(2024, 11, 14));
+    dialogs().answer(Dialogs::Yes);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialogs().wasAsked("The Contract Period must start before it ends."));
+    EXPECT_EQ(written(), before);
+
+    dialogs().answer(Dialogs::No);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(written(), before);
 }

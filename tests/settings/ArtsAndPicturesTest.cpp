@@ -359,6 +359,7 @@ TEST_F(PictureLibraryTest, CancelDropsAnAddedPicture)
     dialogs().answerFile(QString());
     page(*dialog)->piccommand(GraphicsPage::AddPicture);
     EXPECT_EQ(list(*dialog).rowCount(), 2) << "a cancelled file dialog adds nothing";
+    dialogs().answer(Dialogs::No);
     click(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
     EXPECT_EQ(stored(), before);
 }

@@ -13,6 +13,7 @@
 #include "settings/ui/MemberNumbersPage.h"
 #include "settings/ui/SettingsWindows.h"
 #include "tests/settings/OptionsFixture.h"
+#include "tests/support/CloseQuestionCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,9 +220,81 @@ TEST_F(OptionsSaveTest, CancelWritesNothing)
     auto dialog = open();
     dialog->general()->chkCalls->click();
     dialog->numbers()->txtnum->setText(QStringLiteral("12"));
+    dialogs().answer(Dialogs::No);
     click(button(*dialog, "cmdCancel"));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(storedSettings(), before);
+}
+
+// Cancel, Escape or the close box with a change not yet applied asks first: Yes saves as OK
+// does, No closes writing nothing, Cancel keeps the dialog and the change. Nothing changed, or
+// all of it applied, closes without a question.
+TEST_F(OptionsSaveTest, ClosingWithAChangeNotAppliedAsksToSave)
+{
+    using namespace CloseQuestionCases;
+    const auto closeBy = [this](frmOptions& dialog, How how) {
+        CloseQuestionCases::closeBy(dialog, *button(dialog, "cmdCancel"), how);
+    };
+    for (const Case& c : everyWayAndAnswer()) {
+        SCOPED_TRACE(testing::Message() << c.how << ", answer " << int(c.answer));
+        ItemLibraryStandIn library;
+        dialogs().clear();
+        db().execNative("UPDATE [System Variables] SET [Value] = '60' WHERE "
+                        "[Variable] = 'Photo Expires'");
+        DBCalls::loadsettings();
+        auto dialog = open();
+        dialog->general()->txtphoto->setText(QStringLiteral("75"));
+        dialogs().answer(c.answer);
+        closeBy(*dialog, c.how);
+        EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Save changes to the options?")));
+        EXPECT_EQ(dialog->isVisible(), !c.closes);
+        EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")),
+                  c.saves ? QStringLiteral("75") : QStringLiteral("60"));
+        EXPECT_EQ(library.rebuilds, c.saves ? 1 : 0);
+        if (c.closes) {
+            EXPECT_EQ(dialog->result(), c.saves ? QDialog::Accepted : QDialog::Rejected);
+        } else {
+            EXPECT_EQ(dialog->general()->txtphoto->text(), QStringLiteral("75"));
+            EXPECT_TRUE(dialog->isChanged());
+        }
+    }
+
+    for (How how : kHows) {
+        SCOPED_TRACE(testing::Message() << "unchanged, " << how);
+        dialogs().clear();
+        auto dialog = open();
+        closeBy(*dialog, how);
+        EXPECT_FALSE(dialog->isVisible());
+
+        SCOPED_TRACE("after Apply");
+        dialog = open();
+        dialog->general()->txtphoto->setText(QStringLiteral("80"));
+        click(button(*dialog, "cmdApply"));
+        closeBy(*dialog, how);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")), QStringLiteral("80"));
+        EXPECT_TRUE(dialogs().messages().isEmpty());
+    }
+}
+
+// Yes while a page is not ready names what it still wants and keeps the dialog.
+TEST_F(OptionsSaveTest, YesToTheQuestionOnAPageNotReadySaysWhatItWants)
+{
+    const QString before = storedSettings();
+    auto* page = new StandInPage;
+    page->complete = false;
+    auto dialog = open({.taxes = page});
+    dialog->general()->chkCalls->click();
+    dialogs().answer(Dialogs::Yes);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialogs().wasAsked(QStringLiteral("Fill the stand-in row.")));
+    EXPECT_EQ(storedSettings(), before);
+
+    dialogs().answer(Dialogs::No);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(storedSettings(), before);
 }
 

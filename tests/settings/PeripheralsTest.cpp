@@ -312,6 +312,7 @@ TEST_F(PeripheralsTest, DeletionsWaitForTheSaveAndLeaveTheScanServerLinks)
         EXPECT_TRUE(page(*dialog)->pop().isEnabled(PeripheralsPage::DeletePeripheral));
         page(*dialog)->pop_Click(PeripheralsPage::DeletePeripheral);
         EXPECT_EQ(g.rowCount(), 1);
+        dialogs().answer(Dialogs::No);
         click(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel")));
     }
     EXPECT_EQ(storedDevices(), before);

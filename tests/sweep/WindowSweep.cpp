@@ -576,10 +576,15 @@ void closeWindow(const QPointer<QWidget>& window)
 {
     if (!window || !window->isVisible())
         return;
-    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+    if (auto* dialog = qobject_cast<QDialog*>(window.data())) {
         dialog->reject();
-    else
+        // A dialog that asks to save first, answered Cancel, is given up all the same: its
+        // loop must end.
+        if (window && window->isVisible())
+            dialog->done(QDialog::Rejected);
+    } else {
         window->close();
+    }
 }
 
 } // namespace
