@@ -74,9 +74,10 @@ void frmSuppliers::repopPO()
             e.message());
     }
     Stock::po_reopen(g, m_expanded, current, QStringLiteral("k"));
-    // A new school's first list has no orders to widen to: the first orders listed widen it.
-    if (m_fitForOrders && g.rowCount() > 0) {
-        m_fitForOrders = false;
+    // A new school's first list has only captions to widen to: the first orders listed widen
+    // it again.
+    if (m_fitForOrders) {
+        m_fitForOrders = g.rowCount() == 0;
         const QSize before = size();
         ListCode::fitwindow(*this, *m_po);
         if (size() != before)

@@ -168,19 +168,24 @@ protected:
                 orders << o;
         return orders;
     }
-    // The order's Sent date ends inside the list's width and is drawn whole.
+    static constexpr int kSent = 7;
+    // The order list's last column, Sent, ends inside the list's width.
+    static bool sentInView(const GridView* list)
+    {
+        const QHeaderView* header = list->header();
+        return header->sectionViewportPosition(kSent) + header->sectionSize(kSent) <=
+               header->viewport()->width();
+    }
+    // The order's Sent date is in view and drawn whole.
     static void sentWhole(const GridView* list, const QString& orderKey)
     {
         const Grid& g = list->grid();
         const int row = topRowOf(g, orderKey);
         ASSERT_GE(row, 0) << qPrintable(orderKey);
-        constexpr int kSent = 7;
         const Grid::CellView cell = g.cellView(row, kSent);
         ASSERT_FALSE(cell.text.isEmpty());
         const QHeaderView* header = list->header();
-        EXPECT_LE(header->sectionViewportPosition(kSent) + header->sectionSize(kSent),
-                  header->viewport()->width())
-            << "Sent of " << qPrintable(orderKey) << " ends past the list's edge";
+        EXPECT_TRUE(sentInView(list)) << "Sent of " << qPrintable(orderKey) << " past the edge";
         EXPECT_LE(QFontMetrics(cell.look.fontOver(list->font())).horizontalAdvance(cell.text) + 6,
                   header->sectionSize(kSent))
             << qPrintable(cell.text) << " cut";
@@ -278,8 +283,8 @@ TEST_F(SuppliersWindowTest, ThePurchaseOrdersTabListsEveryOrderButAdjustmentsWit
 }
 
 // A new school: the tab is first shown with no orders, and the first sent order comes with a
-// refill after its save. The window opened at no size of its own still widens to the columns
-// then, so the Sent date is whole and in view without scrolling sideways.
+// refill after its save. The window opened at no size of its own widens to the captions, then
+// to the orders, so the Sent date is whole and in view without scrolling sideways.
 TEST_F(SuppliersWindowTest, TheFirstOrdersOfANewSchoolShowTheirSentDateWholeInTheWindow)
 {
     db().execNative("delete from [payment link]");
@@ -287,9 +292,13 @@ TEST_F(SuppliersWindowTest, TheFirstOrdersOfANewSchoolShowTheirSentDateWholeInTh
     db().execNative("delete from [purch order]");
     frmSuppliers* window = openList();
     ASSERT_NE(window, nullptr);
+    // As narrow as the Suppliers tab leaves it with the screen's fonts.
+    window->resize(420, window->height());
     window->tabs()->setCurrentIndex(1);
     GridView* list = window->tlstPO();
     ASSERT_EQ(list->grid().rowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sentInView(list)) << "the empty list's captions are in view";
 
     order(QStringLiteral("HQ.n"), QStringLiteral("P1"), QStringLiteral("HQ.a"), 46000, false);
     line(QStringLiteral("HQ.n"), QStringLiteral("HQ.belt"), 250, 48.5);
