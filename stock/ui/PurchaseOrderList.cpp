@@ -87,7 +87,7 @@ void polist_init(Grid& list)
     level.setSorting(GridLevel::SortingOn);
 }
 
-void polist_fill(Grid& list, Db::Recordset& orders)
+void polist_fill(Grid& list, Db::Recordset& orders, ListCode::FitRoom room)
 {
     list.setRedraw(false);
     GridLevel& all = list.allLevels();
@@ -161,7 +161,7 @@ void polist_fill(Grid& list, Db::Recordset& orders)
     list.setRedraw(true);
     // Numbers, totals and sent dates whole.
     if (GridView* view = GridView::viewOf(list))
-        ListCode::fitshowncolumns(*view);
+        ListCode::fitshowncolumns(*view, nullptr, room);
 }
 
 void poitems_expand(Grid& list, int row)

@@ -4,6 +4,8 @@
 // the two look and sort alike.
 #pragma once
 
+#include "lists/ui/ColumnFit.h"
+
 class Grid;
 namespace Db {
 class Recordset;
@@ -17,8 +19,9 @@ void polist_init(Grid& list);
 
 // One "PURCHORDER" row per record of [Supplier - PO summary], from the first record; the
 // recordset stays with the caller. A failure keeps the rows made so far and says so in the
-// list's window.
-void polist_fill(Grid& list, Db::Recordset& orders);
+// list's window. The columns are then fitted to the orders, into the room given.
+void polist_fill(Grid& list, Db::Recordset& orders,
+                 ListCode::FitRoom room = ListCode::FitRoom::WindowGrows);
 
 // The items ordered on an order row (lines with nothing ordered left out), read on its first
 // expansion only.

@@ -82,7 +82,8 @@ private:
     cDrag* m_poDrag = nullptr;
     QAction* m_inactive = nullptr;
     bool m_pofilled = false;
-    // Opened without a size of its own: the first list of orders widens it to its columns.
+    // Opened without a size of its own: each list of orders up to the first with rows widens it
+    // to its columns.
     bool m_fitForOrders = false;
     ExpandedList m_expanded;
     PopupMenu m_supplierMenu;

@@ -25,7 +25,6 @@
 #include "stock/ui/frmSuppliers.h"
 
 #include <QMimeData>
-#include <utility>
 
 void frmSuppliers::wireOrders()
 {
@@ -62,7 +61,11 @@ void frmSuppliers::repopPO()
         const auto orders = DBCalls::gConn().openRecordset(
             QStringLiteral("select * from [Supplier - PO summary] where [Ordered From]<>?"),
             {QStringLiteral("Adjustment")});
-        Stock::polist_fill(g, *orders);
+        // Until the window has widened to its orders, the columns may pass its edge; after
+        // that they keep within it, so a longer value never pushes Sent out of sight.
+        Stock::polist_fill(g, *orders,
+                           m_fitForOrders ? ListCode::FitRoom::WindowGrows
+                                          : ListCode::FitRoom::WithinList);
     } catch (const talvora::Error& e) {
         // The orders listed so far stay.
         ListNotice::incomplete(
@@ -71,7 +74,10 @@ void frmSuppliers::repopPO()
             e.message());
     }
     Stock::po_reopen(g, m_expanded, current, QStringLiteral("k"));
-    if (std::exchange(m_fitForOrders, false)) {
+    // A new school's first list has only captions to widen to: the first orders listed widen
+    // it again.
+    if (m_fitForOrders) {
+        m_fitForOrders = g.rowCount() == 0;
         const QSize before = size();
         ListCode::fitwindow(*this, *m_po);
         if (size() != before)

@@ -27,7 +27,10 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
@@ -165,6 +168,28 @@ protected:
                 orders << o;
         return orders;
     }
+    static constexpr int kSent = 7;
+    // The order list's last column, Sent, ends inside the list's width.
+    static bool sentInView(const GridView* list)
+    {
+        const QHeaderView* header = list->header();
+        return header->sectionViewportPosition(kSent) + header->sectionSize(kSent) <=
+               header->viewport()->width();
+    }
+    // The order's Sent date is in view and drawn whole.
+    static void sentWhole(const GridView* list, const QString& orderKey)
+    {
+        const Grid& g = list->grid();
+        const int row = topRowOf(g, orderKey);
+        ASSERT_GE(row, 0) << qPrintable(orderKey);
+        const Grid::CellView cell = g.cellView(row, kSent);
+        ASSERT_FALSE(cell.text.isEmpty());
+        const QHeaderView* header = list->header();
+        EXPECT_TRUE(sentInView(list)) << "Sent of " << qPrintable(orderKey) << " past the edge";
+        EXPECT_LE(QFontMetrics(cell.look.fontOver(list->font())).horizontalAdvance(cell.text) + 6,
+                  header->sectionSize(kSent))
+            << qPrintable(cell.text) << " cut";
+    }
     // The items on the order's list with their quantities, its shipping row aside.
     static QStringList itemsOn(frmPurchaseOrder* order)
     {
@@ -255,6 +280,42 @@ TEST_F(SuppliersWindowTest, ThePurchaseOrdersTabListsEveryOrderButAdjustmentsWit
     EXPECT_TRUE(g.isExpanded(again));
     EXPECT_EQ(g.childCount(again), 2);
     EXPECT_EQ(suppliersShown(window).first(), QStringLiteral("Acme|1|1|$26.00"));
+}
+
+// A new school: the tab is first shown with no orders, and the first sent order comes with a
+// refill after its save. The window opened at no size of its own widens to the captions, then
+// to the orders, so the Sent date is whole and in view without scrolling sideways.
+TEST_F(SuppliersWindowTest, TheFirstOrdersOfANewSchoolShowTheirSentDateWholeInTheWindow)
+{
+    db().execNative("delete from [payment link]");
+    db().execNative("delete from [PO - Items]");
+    db().execNative("delete from [purch order]");
+    frmSuppliers* window = openList();
+    ASSERT_NE(window, nullptr);
+    // As narrow as the Suppliers tab leaves it with the screen's fonts.
+    window->resize(420, window->height());
+    window->tabs()->setCurrentIndex(1);
+    GridView* list = window->tlstPO();
+    ASSERT_EQ(list->grid().rowCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sentInView(list)) << "the empty list's captions are in view";
+
+    order(QStringLiteral("HQ.n"), QStringLiteral("P1"), QStringLiteral("HQ.a"), 46000, false);
+    line(QStringLiteral("HQ.n"), QStringLiteral("HQ.belt"), 250, 48.5);
+    WindowFactory::broadcast<SupplierOrdersListener>(
+        [](SupplierOrdersListener& l) { l.refreshorders(QStringLiteral("HQ.a")); });
+    QCoreApplication::processEvents();
+
+    sentWhole(list, QStringLiteral("HQ.n"));
+
+    // A later refill with a longer total keeps the window's size, and Sent still in view.
+    order(QStringLiteral("HQ.m"), QStringLiteral("P2"), QStringLiteral("HQ.a"), 46001, false);
+    line(QStringLiteral("HQ.m"), QStringLiteral("HQ.pad"), 9000, 48.5);
+    const QSize widened = window->size();
+    window->refreshorders(QStringLiteral("HQ.a"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), widened);
+    sentWhole(list, QStringLiteral("HQ.m"));
 }
 
 TEST_F(SuppliersWindowTest, AnOrderThatCannotBeReadLeavesTheListIncompleteAndTheStatusSaysSo)
