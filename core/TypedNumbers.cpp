@@ -37,11 +37,15 @@ qsizetype leadingNumberLength(const QString& text)
     return match.hasMatch() ? match.capturedLength() : 0;
 }
 
-bool isNumber(const QString& text)
+// How much of a typed text its leading number takes, as leadingNumberLength but without an
+// exponent, and only when the number stands alone or a space sets it off from the words after
+// it ("2.5 points"); 0 otherwise ("1e3", "2.5x").
+qsizetype typedNumberLength(const QString& text)
 {
-    bool ok = false;
-    QLocale().toDouble(text, &ok);
-    return ok;
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?=\\s|$)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.capturedLength() : 0;
 }
 
 // Takes `part` off the start (or the end) of the text when it is there.
@@ -210,14 +214,6 @@ TypedCount readCount(const QString& text, const QLocale& locale, const CountRang
     const TypedCount refused{TypedCount::Status::NotACount, 0, false};
     if (t.isEmpty())
         return range.required ? refused : TypedCount{TypedCount::Status::Blank, 0, false};
-    if (range.rounded) {
-        if (range.numberNeeded && !(range.leading ? leadingNumberLength(t) > 0 : isNumber(t)))
-            return refused;
-        const std::optional<qint32> number = range.leading ? leadingWhole(t) : whole(t);
-        if (!number || *number < range.least || *number > range.most)
-            return {TypedCount::Status::OutOfRange, 0, false};
-        return {TypedCount::Status::Count, *number, false};
-    }
     bool trimmedWords = false;
     if (range.leading && !numberDigits(t, locale, true, false)) {
         // "3 shirts": the first word is the count.
@@ -287,8 +283,8 @@ TypedNumber read(const QString& text, const NumberRule& rule, const QLocale& loc
     }
     case NumberRule::Kind::Decimal: {
         const QString t = text.trimmed();
-        const qsizetype length = leadingNumberLength(t);
-        const double value = leadingNumber(t);
+        const qsizetype length = typedNumberLength(t);
+        const double value = length > 0 ? t.left(length).toDouble() : 0.0;
         number.readable =
             length > 0 && std::isfinite(value) && value >= 0 && value <= rule.mostDecimal;
         if (number.readable) {
@@ -332,18 +328,11 @@ QString refusalAt(const QString& place, const QString& text, const NumberRule& r
                                   "number from %3 to %4.")
                 .arg(place, typed, locale.toString(rule.count.least),
                      locale.toString(rule.count.most));
-        if (rule.count.numberNeeded)
-            return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a whole "
-                                  "number from %3 to %4.")
-                .arg(place, typed, locale.toString(rule.count.least),
-                     locale.toString(rule.count.most));
-        return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a number "
-                              "such as 3%3.")
-            .arg(place, typed,
-                 rule.count.leading ? QStringLiteral(", or begin with one: \"3 shirts\"")
-                                    : QString());
+        return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a whole "
+                              "number from %3 to %4.")
+            .arg(place, typed, locale.toString(rule.count.least), locale.toString(rule.count.most));
     case NumberRule::Kind::Decimal:
-        if (leadingNumberLength(typed) > 0)
+        if (typedNumberLength(typed) > 0)
             return QStringLiteral("%1 holds %2, which is outside what it takes. Type a number "
                                   "from 0 to %3.")
                 .arg(place, typed, QString::number(rule.mostDecimal));
@@ -369,13 +358,6 @@ QString cellPlace(const QString& columnCaption, const QString& rowName)
     return QStringLiteral("\"%1\" of \"%2\"").arg(columnCaption, rowName);
 }
 
-std::optional<qint32> whole(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    return ok ? roundedWhole(value) : 0;
-}
-
 std::optional<qint32> leadingWhole(const QString& text)
 {
     return roundedWhole(leadingNumber(text));
@@ -391,14 +373,6 @@ double leadingNumber(const QString& text)
 qint32 countOf(const QString& text, const NumberRule& rule)
 {
     return read(text, rule).value.toInt();
-}
-
-QString wholeRefusal(const QString& caption, const QString& text)
-{
-    return QStringLiteral("\"%1\" holds %2, which is more than can be kept. Type a number "
-                          "between %3 and %4.")
-        .arg(caption, text.trimmed(), QLocale().toString(std::numeric_limits<qint32>::min()),
-             QLocale().toString(std::numeric_limits<qint32>::max()));
 }
 
 QString plainText(Db::Currency amount, const QLocale& locale)

@@ -74,19 +74,15 @@ TypedPercent readPercent(const QString& text, const QLocale& locale = QLocale(),
 // The rate as a box shows it: "7.25 %" in the locale's way, every digit typed kept.
 QString percentText(qint64 scaled, const QLocale& locale = QLocale());
 
-// The whole numbers a place takes, and whether it reads the number a text begins with
-// ("3 shirts" is 3). A rounded place reads any number and rounds it, halves to even, as whole
-// and leadingWhole do: a text that is no number is 0 there, and only a number too large for
-// the range is refused, unless the place needs a number.
+// The whole numbers a place takes, and whether it reads the number a text begins with ("3
+// shirts" is 3, the words set off by a space). A count has no fraction and no exponent: "7.5",
+// "1e3" and "3shirts" are refused wherever they are typed.
 struct CountRange
 {
     qint32 least = 0;
     qint32 most = std::numeric_limits<qint32>::max();
     bool leading = false;
-    bool rounded = false;
-    // A rounded place refuses a text that is (or, leading, begins with) no number.
-    bool numberNeeded = false;
-    // A blank text is refused too.
+    // A blank text is refused too: the place has no "none".
     bool required = false;
 };
 
@@ -134,30 +130,15 @@ struct NumberRule
     static NumberRule money() { return {}; }
     static NumberRule percent(int most = 100) { return {Kind::Percent, most, {}}; }
     static NumberRule counted(CountRange range = {}) { return {Kind::Count, 100, range}; }
-    // Days, months and terms read as the number a text is or begins with, rounded; a text that
-    // is (or begins with) no number is refused, a blank one is 0.
-    static NumberRule rounded(bool leading)
-    {
-        return counted({.least = std::numeric_limits<qint32>::min(),
-                        .leading = leading,
-                        .rounded = true,
-                        .numberNeeded = true});
-    }
-    // Days and other counts read as the number a text begins with, rounded ("12 days" is 12),
-    // from least to most; a text that begins with no number is refused, a blank one too when
-    // `required`.
+    // Days and other counts read as the number a text begins with ("12 days" is 12), from least
+    // to most; a blank text is refused too when `required`.
     static NumberRule leadingCount(qint32 least, qint32 most, bool required)
     {
-        return counted({.least = least,
-                        .most = most,
-                        .leading = true,
-                        .rounded = true,
-                        .numberNeeded = true,
-                        .required = required});
+        return counted({.least = least, .most = most, .leading = true, .required = required});
     }
     // A number with a point, as points are typed: the number a text is or begins with
     // ("2.5 points" is 2.5), from 0 to `most`; a text that begins with none, blank too, is
-    // refused.
+    // refused, and so is an exponent ("1e3").
     static NumberRule decimal(double most)
     {
         NumberRule rule{Kind::Decimal};
@@ -190,19 +171,15 @@ QString cellPlace(const QString& columnCaption, int row);
 // A cell of a list whose rows have names: "Price" of "Adult Monthly".
 QString cellPlace(const QString& columnCaption, const QString& rowName);
 
-// The whole text as a number rounded to a whole one, halves to even ("2.5" 2); 0 when it is no
-// number; no value when the number is beyond a 32-bit whole number, never cut down to fit.
-std::optional<qint32> whole(const QString& text);
-// The number the text begins with ("12 days" 12, "2.5" 2, "3.5" 4), rounded as whole does; 0
-// when it begins with none; no value when the number does not fit.
+// The number a stored text begins with ("12 days" 12, "2.5" 2, "3.5" 4), rounded to a whole
+// one, halves to even; 0 when it begins with none; no value when the number does not fit. For
+// texts the program reads back; a typed count is read by its rule.
 std::optional<qint32> leadingWhole(const QString& text);
-// The number the text begins with, unrounded ("12.5 days" 12.5, "-3x" -3, "1e2" 100), written
-// with a point whatever the locale; 0 when it begins with none.
+// The number a stored text begins with, unrounded ("12.5 days" 12.5, "-3x" -3, "1e2" 100),
+// written with a point whatever the locale; 0 when it begins with none.
 double leadingNumber(const QString& text);
 // The whole number a text of counts reads by the rule; 0 when it gives none.
 qint32 countOf(const QString& text, const NumberRule& rule);
-// What to tell the user of a whole-number box whose number does not fit.
-QString wholeRefusal(const QString& caption, const QString& text);
 // An amount as a box shows it before anyone types: no symbol or separators, the locale's
 // decimal point ("1200.5"), so that readAmount reads it back.
 QString plainText(Db::Currency amount, const QLocale& locale = QLocale());

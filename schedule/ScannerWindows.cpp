@@ -116,7 +116,7 @@ QString timeText(int minutes)
 
 int minutesOf(const QString& text)
 {
-    return TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true)).value.toInt();
+    return TypedNumbers::countOf(text, kMinutesRule);
 }
 
 std::optional<Clash> findClash(Db::Connection& conn, const QString& deviceKey,

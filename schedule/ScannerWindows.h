@@ -4,9 +4,12 @@
 // class time's windows.
 #pragma once
 
+#include "core/TypedNumbers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace Db {
@@ -82,8 +85,11 @@ struct Row
 // unticked one keeps its minutes with `use` off; no row is made for an unticked device.
 void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows);
 
-// The whole minutes a typed cell stands for: the number it begins with, halves to even; 0 when it
-// begins with none or the number is beyond a whole number.
+// The minutes a typed cell holds: the whole number it begins with ("15 min" is 15), none below
+// 0; a blank cell is 0.
+inline const TypedNumbers::NumberRule kMinutesRule =
+    TypedNumbers::NumberRule::leadingCount(0, std::numeric_limits<qint32>::max(), false);
+// The minutes of a cell its rule reads; 0 for any other text.
 int minutesOf(const QString& text);
 
 } // namespace ScannerWindows

@@ -193,6 +193,7 @@ void dlgContract::build()
     connect(vto, &DateBox::dateChanged, this,
             [this] { EventGuard::run([this] { endChanged(); }); });
     connect(Text8, &QLineEdit::textEdited, this, &dlgContract::warnDaysEdited);
+    TypedBoxes::keepNumber(Text8, WarnDays::kRule);
     connect(chkWarn, &QCheckBox::toggled, this, &dlgContract::warnTicked);
     connect(chkShowAll, &QCheckBox::toggled, this,
             [this](bool all) { tlstUncoveredDates->grid().setFilterHidden(kCoveredFlag, !all); });
@@ -524,7 +525,6 @@ void dlgContract::refillSchedule()
 void dlgContract::warnDaysEdited(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
-    TypedBoxes::showReadable(Text8, TypedNumbers::read(text, WarnDays::kRule).readable);
     markchanged();
 }
 

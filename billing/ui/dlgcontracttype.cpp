@@ -39,6 +39,9 @@ using EditorControls::addBox;
 
 namespace {
 
+// The years, months and days of the term: whole numbers, none below 0; a blank one is 0.
+const TypedNumbers::NumberRule kTermRule = TypedNumbers::NumberRule::counted();
+
 QComboBox* addCombo(QWidget* parent, const char* name)
 {
     auto* combo = new QComboBox(parent);
@@ -180,18 +183,18 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
     const auto termBox = [this](QLineEdit* box, qint32 cContract::*field) {
         connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
             // A text refused leaves the term as it was; the box shows it. A blank one is 0.
-            const TypedNumbers::TypedNumber typed =
-                TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(false));
-            TypedBoxes::showReadable(box, typed.readable);
+            const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, kTermRule);
             if (typed.readable)
                 (*m_type).*field = typed.value.toInt();
             change();
         });
+        TypedBoxes::keepNumber(box, kTermRule);
     };
     termBox(txtyears, &cContract::years);
     termBox(txtmonths, &cContract::months);
     termBox(txtdays, &cContract::days);
     connect(Text8, &QLineEdit::textChanged, this, &dlgcontracttype::warnDaysChanged);
+    TypedBoxes::keepNumber(Text8, WarnDays::kRule);
     connect(chkWarn, &QCheckBox::toggled, this, &dlgcontracttype::warnTicked);
     connect(chkrollover, &QCheckBox::toggled, this, [this](bool ticked) {
         m_type->rollover = ticked;
@@ -295,7 +298,6 @@ void dlgcontracttype::warnDaysChanged(const QString& text)
 {
     chkWarn->setChecked(!text.trimmed().isEmpty());
     const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, WarnDays::kRule);
-    TypedBoxes::showReadable(Text8, typed.readable);
     if (typed.readable)
         m_type->warnbeforeend = typed.value.toInt();
     change();
@@ -401,11 +403,10 @@ void dlgcontracttype::cmdOK_Click()
 
 bool dlgcontracttype::readyToSave()
 {
-    return TypedBoxes::readableOrSay(
-        {{txtyears, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(false)},
-         {txtmonths, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(false)},
-         {txtdays, QStringLiteral("Days"), TypedNumbers::NumberRule::rounded(false)},
-         {Text8, WarnDays::kCaption, WarnDays::kRule}});
+    return TypedBoxes::readableOrSay({{txtyears, QStringLiteral("Years"), kTermRule},
+                                      {txtmonths, QStringLiteral("Months"), kTermRule},
+                                      {txtdays, QStringLiteral("Days"), kTermRule},
+                                      {Text8, WarnDays::kCaption, WarnDays::kRule}});
 }
 
 void dlgcontracttype::save()

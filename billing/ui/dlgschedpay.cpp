@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <limits>
 
 using Db::Currency;
 using EditorControls::addBox;
@@ -44,6 +45,13 @@ using EditorControls::addLabel;
 using EditorControls::currencyText;
 
 namespace {
+
+// The offsets of the first payment and the weeks or months between payments: whole numbers read
+// from the start of the text ("2 weeks" is 2), none below 0; a blank one is 0.
+const TypedNumbers::NumberRule kOffsetRule =
+    TypedNumbers::NumberRule::leadingCount(0, std::numeric_limits<qint32>::max(), false);
+// The number of instalments: none, or a blank, where the down payment pays it all.
+const TypedNumbers::NumberRule kInstalmentsRule = TypedNumbers::NumberRule::counted();
 
 const QString kDownPaymentOver =
     QStringLiteral("The Down Payment is more than the Total Contract Cost.");
@@ -268,13 +276,12 @@ void dlgschedpay::build()
     const auto wholeBox = [this](QLineEdit* box, qint32& field) {
         connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
             // A text refused leaves the field as it was; the box shows it. A blank one is 0.
-            const TypedNumbers::TypedNumber typed =
-                TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true));
-            TypedBoxes::showReadable(box, typed.readable);
+            const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, kOffsetRule);
             if (typed.readable)
                 field = typed.value.toInt();
             change();
         });
+        TypedBoxes::keepNumber(box, kOffsetRule);
     };
     wholeBox(txtbeginyr, m_option.startyears);
     wholeBox(txtbeginmon, m_option.startmonths);
@@ -514,13 +521,12 @@ QString dlgschedpay::unreadableAmount(bool say) const
         {txtfee, QStringLiteral("Total Contract Cost")},
         {txtdownpayment, QStringLiteral("Down Payment")},
         {txtinstallmentvalue, QStringLiteral("Installment Value")},
-        {txtnuminstallments, QStringLiteral("# of Installments"),
-         TypedNumbers::NumberRule::rounded(false)},
-        {txtbeginyr, QStringLiteral("Years"), TypedNumbers::NumberRule::rounded(true)},
-        {txtbeginmon, QStringLiteral("Months"), TypedNumbers::NumberRule::rounded(true)},
-        {txtbeginday, QStringLiteral("Days after"), TypedNumbers::NumberRule::rounded(true)},
-        {txtweekcount, QStringLiteral("week(s)"), TypedNumbers::NumberRule::rounded(true)},
-        {txtmonthcount, QStringLiteral("month(s)"), TypedNumbers::NumberRule::rounded(true)}};
+        {txtnuminstallments, QStringLiteral("# of Installments"), kInstalmentsRule},
+        {txtbeginyr, QStringLiteral("Years"), kOffsetRule},
+        {txtbeginmon, QStringLiteral("Months"), kOffsetRule},
+        {txtbeginday, QStringLiteral("Days after"), kOffsetRule},
+        {txtweekcount, QStringLiteral("week(s)"), kOffsetRule},
+        {txtmonthcount, QStringLiteral("month(s)"), kOffsetRule}};
     // Also gives the first refused box its look.
     if (TypedBoxes::readableOrSay(boxes, say))
         return {};
@@ -554,9 +560,11 @@ void dlgschedpay::installmentValueChanged()
 
 void dlgschedpay::numInstallmentsChanged()
 {
-    const std::optional<qint32> typed = TypedNumbers::whole(txtnuminstallments->text());
-    TypedBoxes::showReadable(txtnuminstallments, typed.has_value());
-    m_option.installments = typed.value_or(m_option.installments);
+    const TypedNumbers::TypedNumber typed =
+        TypedNumbers::read(txtnuminstallments->text(), kInstalmentsRule);
+    TypedBoxes::showReadable(txtnuminstallments, typed.readable);
+    if (typed.readable)
+        m_option.installments = typed.value.toInt();
     QLineEdit* const outer = std::exchange(m_typing, txtnuminstallments);
     const auto restore = qScopeGuard([&] { m_typing = outer; });
     recalcFrom(txtnuminstallments);

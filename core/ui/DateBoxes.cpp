@@ -40,8 +40,12 @@ QString captionOf(const QWidget& window, const QWidget& box)
 // A picker that may hold no day answers for its own box: unticked, it holds none on purpose.
 DateBox::Refusal refusalOf(const DateBox& box)
 {
-    if (const auto* picker = qobject_cast<const DatePicker*>(box.parentWidget()))
-        return picker->typedNotADate() ? DateBox::Refusal::NotADay : DateBox::Refusal::Taken;
+    if (const auto* picker = qobject_cast<const DatePicker*>(box.parentWidget())) {
+        if (!picker->typedNotADate())
+            return DateBox::Refusal::Taken;
+        return box.refusal() == DateBox::Refusal::YearNotKept ? DateBox::Refusal::YearNotKept
+                                                              : DateBox::Refusal::NotADay;
+    }
     return box.isEnabled() ? box.refusal() : DateBox::Refusal::Taken;
 }
 
@@ -84,6 +88,18 @@ std::optional<Found> boxFound(const QWidget& window)
                 .tip = QStringLiteral("The %1 box holds a day before %2, the first day it can "
                                       "be: type a later one or pick one from the calendar.")
                            .arg(caption, first)};
+        }
+        if (why == DateBox::Refusal::YearNotKept) {
+            return Found{
+                .focus = shown,
+                .title = QStringLiteral("Year not kept"),
+                .message = QStringLiteral("The %1 \"%2\" has a year before 100, which no date "
+                                          "can be kept with. Type the year with all its digits "
+                                          "or pick the day from the calendar.")
+                               .arg(caption, box->text()),
+                .tip = QStringLiteral("The %1 box holds a year before 100: type the year in "
+                                      "full or pick the day from the calendar.")
+                           .arg(caption)};
         }
         // The mask's separators alone are no text the user would recognise as typed.
         const QString what =
@@ -160,7 +176,7 @@ bool takenOrSay(const QWidget& window)
     const auto place = found(window);
     if (!place)
         return true;
-    Dialogs::inform(place->title, place->message, Dialogs::Icon::Critical);
+    Dialogs::inform(place->title, place->message, Dialogs::Icon::Warning);
     if (place->list)
         place->list->grid().setCurrentRow(place->row);
     place->focus->setFocus(Qt::OtherFocusReason);

@@ -81,12 +81,12 @@ qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule)
     return TypedNumbers::countOf(box->text(), rule);
 }
 
-void keepLeadingNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule)
+void keepNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
     watch(box, rule);
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, rule] {
         const TypedNumbers::TypedNumber number = TypedNumbers::read(box->text(), rule);
-        if (number.readable && !number.blank)
+        if (number.readable && !number.blank && number.shown != box->text())
             box->setText(number.shown);
     });
 }

@@ -40,9 +40,9 @@ std::optional<TypedNumbers::TypedNumber> take(QLineEdit* box, const QString& cap
 // The whole number a box of counts reads by its rule; 0 when its text gives none. For what a
 // window shows from the text as it is typed; a save reads the box through take or readableOrSay.
 qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule);
-// A box kept as the number its text begins with: when the box is left a text its rule reads
-// becomes that number ("2.5 points" becomes "2.5"); a text the rule refuses stays as typed, in
+// A box of counts or points that shows what it stores: when the box is left, a text its rule
+// reads becomes that number ("12 days" becomes "12"); a text the rule refuses stays as typed, in
 // the bad-amount look, for the user to put right.
-void keepLeadingNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule);
+void keepNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule);
 
 } // namespace TypedBoxes

@@ -85,9 +85,10 @@ QString iconPath(const Db::Recordset& art)
 
 const QString kPoints = QStringLiteral("points");
 
-// The days of attendance a rating counts: up to ten years back; a blank box counts none.
+// The days of attendance a rating counts: up to ten years back. A blank box has no "none" to be
+// stored as (it would count today alone), so it is refused.
 const TypedNumbers::NumberRule kRatingDaysRule =
-    TypedNumbers::NumberRule::leadingCount(0, 3650, false);
+    TypedNumbers::NumberRule::leadingCount(0, 3650, true);
 const QString kRatingDaysCaption = QStringLiteral("Calculate based on last ... days");
 
 } // namespace
@@ -195,7 +196,7 @@ void dlgStyles::buildControls()
         if (!m_loading)
             change();
     });
-    TypedBoxes::watch(txtrating, kRatingDaysRule);
+    TypedBoxes::keepNumber(txtrating, kRatingDaysRule);
     connect(cmdchangeicon, &QPushButton::clicked, this, guard(&dlgStyles::cmdchangeicon_Click));
     connect(Command1, &QPushButton::clicked, this, guard(&dlgStyles::Command1_Click));
     connect(cmdAdd, &QToolButton::clicked, this, guard(&dlgStyles::cmdAdd_Click));
@@ -669,7 +670,7 @@ ArtChanges dlgStyles::collect()
     ArtChanges art;
     art.artkey = m_artkey;
     art.name = txtname->text();
-    // The days the text begins with, rounded; read once the box has been found readable.
+    // The days the text begins with; read once the box has been found readable.
     const auto days = TypedNumbers::read(txtrating->text(), kRatingDaysRule);
     art.ratingdays = days.value.toInt();
     art.iconfile = m_iconfile;

@@ -4,6 +4,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/TypedBoxes.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,12 +38,10 @@ void markDays(DateCalendar* calendar, int from, int to, const QColor& colour)
         calendar->markDay(day, colour);
 }
 
-// A typed count: the number the text begins with, to the nearest whole number, halves to even; 0
-// when it begins with none.
-int typedCount(const QString& text)
-{
-    return TypedNumbers::read(text, TypedNumbers::NumberRule::rounded(true)).value.toInt();
-}
+// The weeks or months between lessons: the number the text begins with ("2 weeks" is 2), one
+// at least, as a step of none would never reach the next lesson.
+const TypedNumbers::NumberRule kRepeatRule =
+    TypedNumbers::NumberRule::leadingCount(1, std::numeric_limits<qint32>::max(), true);
 
 template <class T> T* named(T* widget, const char* name)
 {
@@ -97,6 +97,8 @@ QWidget* ClassDatesTab::buildRepeat()
     lblofmonth = named(new QLabel(QStringLiteral("Wed of each month"), frmRepeat), "lblofmonth");
     optmonth = named(new QRadioButton(QStringLiteral("15th of every"), frmRepeat), "optmonth");
     txtmonths = named(new QLineEdit(QStringLiteral("1"), frmRepeat), "txtmonths");
+    TypedBoxes::keepNumber(txtweekcount, kRepeatRule);
+    TypedBoxes::keepNumber(txtmonths, kRepeatRule);
 
     auto* repeat = new QGridLayout(frmRepeat);
     repeat->addWidget(optweek, 0, 0);
@@ -174,19 +176,12 @@ bool ClassDatesTab::repeat(int& recurtype, int& recurfreq)
     }
     const bool weekly = optweek->isChecked();
     QLineEdit* box = weekly ? txtweekcount : txtmonths;
-    const int count = typedCount(box->text());
-    if (count < 1) {
-        Dialogs::inform(QStringLiteral("Repeat"),
-                        weekly ? QStringLiteral("The class must repeat every 1 or more weeks: "
-                                                "type the number of weeks.")
-                               : QStringLiteral("The class must repeat every 1 or more months: "
-                                                "type the number of months."),
-                        Dialogs::Icon::Critical);
-        box->setFocus();
+    const auto count = TypedBoxes::take(
+        box, weekly ? QStringLiteral("week(s)") : QStringLiteral("month(s)"), kRepeatRule);
+    if (!count)
         return false;
-    }
     recurtype = weekly ? 0 : 1;
-    recurfreq = count;
+    recurfreq = count->value.toInt();
     return true;
 }
 

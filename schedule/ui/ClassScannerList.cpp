@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/TypedCells.h"
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
@@ -12,6 +13,7 @@
 #include "platform/grid/GridLevel.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,10 @@ const QString kScannerBefore = QStringLiteral("before");
 const QString kScannerDuration = QStringLiteral("duration");
 constexpr int kBeforeColumn = 3;
 constexpr int kDurationColumn = 4;
+const TypedCells::Column kBeforeCells{kScannerBefore, QStringLiteral("From (Minutes Before)"),
+                                      ScannerWindows::kMinutesRule, kScannerName};
+const TypedCells::Column kDurationCells{kScannerDuration, QStringLiteral("Duration (Minutes)"),
+                                        ScannerWindows::kMinutesRule, kScannerName};
 
 const ListCode::ColumnDef kScannerColumns[] = {
     {"Device", "name", 2000, "", 0, GridEditSettings::Text, GridEditSettings::Never},
@@ -124,6 +130,15 @@ bool ClassScannerList::check(const ScannerWindows::ClassTime& classTime, int sta
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (!ticked(row))
             continue;
+        for (const auto& [column, cells] :
+             {std::pair{kBeforeColumn, kBeforeCells}, std::pair{kDurationColumn, kDurationCells}}) {
+            if (TypedCells::refused(rows, row, cells)) {
+                showList();
+                TypedCells::sayRefused(rows, row, cells);
+                openCell(row, column);
+                return false;
+            }
+        }
         const int from = startMinute - ScannerWindows::minutesOf(rows.text(row, kScannerBefore));
         const int length = ScannerWindows::minutesOf(rows.text(row, kScannerDuration));
         if (length < 1) {

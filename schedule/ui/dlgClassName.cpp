@@ -169,7 +169,7 @@ void dlgClassName::wire()
         EventGuard::run(lcSchedule(), [this] { changeinterval(m_cstart, m_cdur); });
     });
     connect(txtpointvalue, &QLineEdit::textEdited, this, guarded(&dlgClassName::markChanged));
-    TypedBoxes::keepLeadingNumber(txtpointvalue, ClassTimeForm::kPointValueRule);
+    TypedBoxes::keepNumber(txtpointvalue, ClassTimeForm::kPointValueRule);
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));
     connect(starttime, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {

@@ -33,15 +33,11 @@ QString boolText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// The days the box holds: the number its text begins with, rounded half to even ("30 days" is
-// 30; a text with no number is refused), within what the setting keeps.
+// The days the box holds: the number its text begins with ("30 days" is 30), within what the
+// setting keeps; a blank box is 0, photos that never expire.
 TypedNumbers::NumberRule photoRule()
 {
-    return TypedNumbers::NumberRule::counted({.least = std::numeric_limits<qint16>::min(),
-                                              .most = std::numeric_limits<qint16>::max(),
-                                              .leading = true,
-                                              .rounded = true,
-                                              .numberNeeded = true});
+    return TypedNumbers::NumberRule::leadingCount(0, std::numeric_limits<qint16>::max(), false);
 }
 } // namespace
 

@@ -28,8 +28,8 @@ struct Seed
     QString dateFormat = QStringLiteral("yyyy");
 };
 
-// The start is the number the box's text begins with, rounded; the number after it must still
-// be kept, as the sequence moves on from it.
+// The start is the number the box's text begins with; the number after it must still be
+// kept, as the sequence moves on from it.
 const TypedNumbers::NumberRule kStartRule =
     TypedNumbers::NumberRule::leadingCount(1, std::numeric_limits<qint32>::max() - 1, true);
 
@@ -93,7 +93,7 @@ MemberNumbersPage::MemberNumbersPage(QWidget* parent) : OptionsPage(parent)
     connect(txtpattern, &QLineEdit::textChanged, this, &MemberNumbersPage::txtpattern_Change);
     for (QLineEdit* box : {txtnum, txtnumformat, txtdateformat})
         connect(box, &QLineEdit::textChanged, this, &MemberNumbersPage::field_Change);
-    TypedBoxes::watch(txtnum, kStartRule);
+    TypedBoxes::keepNumber(txtnum, kStartRule);
 }
 
 void MemberNumbersPage::loadmembernumbers()

@@ -60,9 +60,11 @@ QVariant figure(const Db::Recordset& lines, const char* field)
 const TypedCells::Column kPoCostCells{QStringLiteral("cost"), QStringLiteral("Cost")};
 // The Shipping row's charge is typed into its Total.
 const TypedCells::Column kPoShippingCells{QStringLiteral("total"), QStringLiteral("Shipping")};
-// A line orders one at least: a line is taken off with Delete. A delivery may bring none of it.
-const TypedCells::Column kPoQtyCells{QStringLiteral("qty"), QStringLiteral("Qty"),
-                                     TypedNumbers::NumberRule::counted({.least = 1})};
+// A line orders one at least, a blank one too: a line is taken off with Delete. A delivery may
+// bring none of it.
+const TypedCells::Column kPoQtyCells{
+    QStringLiteral("qty"), QStringLiteral("Qty"),
+    TypedNumbers::NumberRule::counted({.least = 1, .required = true})};
 const TypedCells::Column kPoRcvdCells{QStringLiteral("count"), QStringLiteral("Rcvd"),
                                       TypedNumbers::NumberRule::counted({.least = 0})};
 

@@ -137,6 +137,8 @@ private:
     void btnOK_Click();
     void btnCancel_Click();
     Db::Currency money(const QLineEdit* box, const QString& caption) const;
+    // A price box blank or in its own form; else it is named to the user as a warning.
+    bool priceOrSay(QLineEdit* box, const QString& caption);
     void showIcon();
 
     QString m_itemk;

@@ -2,6 +2,7 @@
 #include "billing/cLedgerBlock.h"
 #include "billing/ui/FixedMoneyFormat.h"
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/RoutinesUtil.h"
 #include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
@@ -28,10 +29,11 @@
 
 namespace {
 
-// A reorder box: Null when both are blank, else its whole number (a blank one is 0).
+// A reorder box: Null when both are blank, else its whole number (a blank one is 0); its
+// validator lets nothing else be typed.
 QVariant itemSaveReorder(const QLineEdit* box)
 {
-    return TypedNumbers::leadingWhole(box->text()).value_or(0);
+    return TypedNumbers::count(box->text(), {.least = 0, .most = 9'999'999}).value_or(0);
 }
 
 } // namespace
@@ -45,6 +47,16 @@ Db::Currency frmItemEdit::money(const QLineEdit* box, const QString& caption) co
     throw talvora::Error(FixedMoneyFormat::refusal(caption, box->text()));
 }
 
+bool frmItemEdit::priceOrSay(QLineEdit* box, const QString& caption)
+{
+    if (Routines::trimBlanks(box->text()).isEmpty() || FixedMoneyFormat::parse(box->text()))
+        return true;
+    Dialogs::inform(caption, FixedMoneyFormat::refusal(caption, box->text()),
+                    Dialogs::Icon::Warning);
+    box->setFocus();
+    return false;
+}
+
 void frmItemEdit::settax(Db::RowEditor& row) const
 {
     row.setValue(QStringLiteral("incTax"), chkIncTax->isChecked());
@@ -56,6 +68,9 @@ bool frmItemEdit::dosave()
 {
     if (!TypedCells::readableOrSay(tlstsizes->grid(), {sizeBuyCells(), sizeSellCells(),
                                                        sizeReorderCells(), sizeNumberCells()}))
+        return false;
+    if (!chksize->isChecked() && (!priceOrSay(txtbuy, QStringLiteral("Default Buy Price")) ||
+                                  !priceOrSay(txtsell, QStringLiteral("Default Sell Price"))))
         return false;
     Billing::cLedgerBlock block;
     const QString keyBefore = m_itemk;

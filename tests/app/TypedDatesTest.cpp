@@ -1,7 +1,8 @@
 // The date boxes of the program's dialogs, typed into as staff type: a day that does not exist
-// ("31/02/2027" in the box's own form) stays as typed, is named when the user presses OK or Save,
-// and nothing is stored; a real day is stored; and each box's own edge (a blank where it means
-// no day, an end before the start) is taken or refused as the box says.
+// ("31/02/2027" in the box's own form), or one of a year no stored date has ("05/03/0024"), stays
+// as typed, is named when the user presses OK or Save, and nothing is stored; a real day is stored;
+// and each box's own edge (a blank where it means no day, an end before the start) is taken or
+// refused as the box says.
 #include "billing/ui/dlgcontractconfig.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/datepicker/ui/DateBox.h"
@@ -51,6 +52,7 @@ struct Typed
 const Typed kNoSuchDay{"2027-02-31"};
 const Typed kRealDay{"2027-02-28"};
 const Typed kBlank{};
+const Typed kYearOfTwoDigits{"0024-03-05"};
 
 QString isoOfSerial(const QString& serial)
 {
@@ -148,7 +150,7 @@ protected:
     QueryPanel::QueryNode m_condition;
 };
 
-TEST_F(TypedDatesTest, ADayThatDoesNotExistIsNamedAndNothingStoredARealDayIsStored)
+TEST_F(TypedDatesTest, ADayThatDoesNotExistOrCannotBeKeptIsNamedAndNothingStoredARealDayIsStored)
 {
     struct Case
     {
@@ -161,9 +163,12 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistIsNamedAndNothingStoredARealDayIsStor
         {requirementBox("vto", true), kNoSuchDay, "Not a date", ""},
         // The end may not come before the start, 2024-09-01.
         {requirementBox("vto", true), Typed{"2024-08-31"}, "Date too early", ""},
+        // A year no stored date can have is named, never stored as another year.
+        {requirementBox("vto", true), kYearOfTwoDigits, "Year not kept", ""},
         {requirementBox("vto", true), kRealDay, nullptr, "2027-02-28"},
         {requirementBox("vfrom", false), kNoSuchDay, "Not a date", "2024-09-01"},
         {requirementBox("vfrom", false), kBlank, "Not a date", "2024-09-01"},
+        {requirementBox("vfrom", false), kYearOfTwoDigits, "Year not kept", "2024-09-01"},
         {requirementBox("vfrom", false), kRealDay, nullptr, "2027-02-28"},
         {todoBox(), kNoSuchDay, "Not a date", ""},
         // A task with no due date stores the zero date.
@@ -171,7 +176,9 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistIsNamedAndNothingStoredARealDayIsStor
         {todoBox(), kRealDay, nullptr, "2027-02-28"},
         {queryValueBox(), kNoSuchDay, "Not a date", ""},
         {queryValueBox(), kBlank, "Not a date", ""},
+        {queryValueBox(), kYearOfTwoDigits, "Year not kept", ""},
         {queryValueBox(), kRealDay, nullptr, "2027-02-28"},
+        {todoBox(), kYearOfTwoDigits, "Year not kept", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box.caption) + " typed " +
@@ -193,6 +200,7 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistIsNamedAndNothingStoredARealDayIsStor
             EXPECT_EQ(held, heldBefore) << "never turned into another day";
             ASSERT_EQ(dialogs().messages().size(), 1);
             EXPECT_EQ(dialogs().messages().first().title, QLatin1String(c.refusedAs));
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
             const QString text = dialogs().messages().first().text;
             const QString named =
                 c.typed.day

@@ -182,11 +182,24 @@ TEST_F(dlgcontracttypeTest, TheWarningDaysAndTheTermAreTheNumberTypedAndLettersA
                    {{"abc", nullptr},
                     {"", ""}, // no warning
                     {"-1", nullptr},
-                    {"12 days", "12"},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"12 days", "12", "12"},
                     {"3651", nullptr}},
                    dialogs());
-    expectCountBox(box("txtyears", "Years", "duration", "1.0.0"),
-                   {{"abc", nullptr}, {"", "0.0.0"}, {"2.5", "2.0.0"}, {"3", "3.0.0"}}, dialogs());
+    // The term: a blank is none of it.
+    expectCountBox(box("txtyears", "Years", "duration", "1.2.3"),
+                   {{"abc", nullptr},
+                    {"", "0.2.3"},
+                    {"-1", nullptr},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"3", "3.2.3"}},
+                   dialogs());
+    expectCountBox(box("txtmonths", "Months", "duration", "1.2.3"),
+                   {{"", "1.0.3"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
+    expectCountBox(box("txtdays", "Days", "duration", "1.2.3"),
+                   {{"", "1.2.0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
 }
 
 TEST_F(dlgcontracttypeTest, ADayOrMonthChosenSelectsTheDayOfMonthRule)

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "tests/billing/EditorDialogs.h"
 #include "tests/billing/OptionTerms.h"
+#include "tests/support/CountBoxCases.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QCalendarWidget>
@@ -246,33 +247,69 @@ TEST_F(dlgschedpayTest, AWeekdayChosenMovesTheLockDateWithinItsWeek)
     EXPECT_EQ(control<QLabel>(*dialog, "lblofmonth")->text(), "Sun of every");
 }
 
-TEST_F(dlgschedpayTest, BoxesReadTheNumbersTheirTextsBeginWith)
+TEST_F(dlgschedpayTest, EachCountBoxStoresTheWholeNumberItShowsAndNamesWhatItRefuses)
 {
-    struct Case
-    {
-        const char* box;
-        const char* text;
-        qint32 cBillOption::*field;
-        qint32 expected;
+    // A new option with 5 instalments; what the box is saved to, from the one stored option.
+    const auto box = [&](const char* name, const char* caption, const char* column,
+                         std::function<QString(const QString&)> part) {
+        return CountBox{.caption = QLatin1String(caption),
+                        .open =
+                            [=, this] {
+                                dialog.reset();
+                                db().execNative("delete from [contract type bill options]");
+                                newOption();
+                                enterTerms("1000", "100", "5");
+                                return control<QLineEdit>(*dialog, name);
+                            },
+                        .ok =
+                            [this] {
+                                if (okEnabled())
+                                    click(*dialog, "OKButton");
+                            },
+                        .stored =
+                            [=, this] {
+                                return storedCount() == 0
+                                           ? QString()
+                                           : part(stored(QLatin1String(column)).toString());
+                            },
+                        .told = [this] { return okEnabled() ? QString() : okTip(); }};
     };
-    const Case cases[] = {
-        {"txtbeginyr", "12abc", &cBillOption::startyears, 12},
-        {"txtbeginmon", "2.5", &cBillOption::startmonths, 2},
-        {"txtbeginday", "3.5", &cBillOption::startdays, 4},
-        {"txtbeginday", "abc", &cBillOption::startdays, 0},
-        {"txtweekcount", "3 weeks", &cBillOption::everyweeks, 3},
-        {"txtmonthcount", "6", &cBillOption::everymonths, 6},
-        {"txtnuminstallments", "abc", &cBillOption::installments, 0},
-        {"txtnuminstallments", "12abc", &cBillOption::installments, 0},
-        {"txtnuminstallments", "4.5", &cBillOption::installments, 4},
+    const auto field = [](QChar separator, int index) {
+        return [=](const QString& text) { return text.split(separator).value(index); };
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + c.text);
-        newOption();
-        enterTerms("1000", "100", "5");
-        type(*dialog, c.box, QString::fromLatin1(c.text));
-        EXPECT_EQ(dialog->billoption().*c.field, c.expected);
-    }
+    const auto whole = [](const QString& text) { return text; };
+    expectCountBox(box("txtbeginyr", "Years", "paymentstartfrom", field(u'.', 1)),
+                   {{"", "0"},
+                    {"-1", nullptr},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"12abc", nullptr},
+                    {"2 years", "2", "2"}},
+                   dialogs());
+    expectCountBox(box("txtbeginmon", "Months", "paymentstartfrom", field(u'.', 2)),
+                   {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
+    expectCountBox(box("txtbeginday", "Days after", "paymentstartfrom", field(u'.', 3)),
+                   {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
+    expectCountBox(
+        box("txtweekcount", "week(s)", "paymentday", field(u'|', 3)),
+        {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"3 weeks", "3", "3"}},
+        dialogs());
+    expectCountBox(box("txtmonthcount", "month(s)", "paymentday", field(u'|', 5)),
+                   {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"6", "6"}},
+                   dialogs());
+    expectCountBox(box("txtnuminstallments", "# of Installments", "installments", whole),
+                   {{"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"4", "4"}}, dialogs());
+    // None left to pay is told as such, not as a number refused.
+    newOption();
+    enterTerms("1000", "100", "");
+    EXPECT_FALSE(okEnabled());
+    EXPECT_EQ(okTip(), "Enter the # of Installments.");
+}
+
+TEST_F(dlgschedpayTest, AnAmountBoxReadsMoneyAsItIsWritten)
+{
+    newOption();
+    enterTerms("1000", "100", "5");
     // Amounts are read as money is written; other text counts as 0, stays as typed, and is
     // shown bold.
     const std::pair<const char*, const char*> amounts[] = {

@@ -18,30 +18,43 @@ TEST_F(TypedBoxesTest, ACountBoxGivesTheWholeNumberItsRuleReadsAndNoughtForNone)
     {
         const char* text;
         qint32 count;
-    } cases[] = {{"12", 12}, {"12 members", 12}, {"2.6", 3}, {"", 0}, {"abc", 0}};
+    } cases[] = {{"12", 12}, {"12 members", 12}, {"2.6", 0}, {"", 0}, {"abc", 0}};
     QLineEdit box;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         box.setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(TypedBoxes::count(&box, TypedNumbers::NumberRule::rounded(true)), c.count);
+        EXPECT_EQ(TypedBoxes::count(&box, TypedNumbers::NumberRule::leadingCount(0, 99, false)),
+                  c.count);
     }
 }
 
-TEST_F(TypedBoxesTest, ABoxKeptAsItsLeadingNumberShowsThatNumberWhenLeftAndKeepsWhatItRefuses)
+TEST_F(TypedBoxesTest, ABoxShowsTheNumberItStoresWhenLeftAndKeepsWhatItRefuses)
 {
+    const auto points = TypedNumbers::NumberRule::decimal(1000);
+    const auto days = TypedNumbers::NumberRule::leadingCount(0, 3650, true);
     const struct
     {
+        const TypedNumbers::NumberRule& rule;
         const char* typed;
         const char* kept;
         bool refused;
-    } cases[] = {{"2.5 points", "2.5", false}, {"3", "3", false},
-                 {"none", "none", true},       {"", "", true},
-                 {"-1", "-1", true},           {"1001", "1001", true},
-                 {"1e3", "1000", false}};
-    QLineEdit box;
-    TypedBoxes::keepLeadingNumber(&box, TypedNumbers::NumberRule::decimal(1000));
+    } cases[] = {{points, "2.5 points", "2.5", false},
+                 {points, "3", "3", false},
+                 {points, "none", "none", true},
+                 {points, "", "", true},
+                 {points, "-1", "-1", true},
+                 {points, "1001", "1001", true},
+                 {points, "1e3", "1e3", true},
+                 {points, "2.5x", "2.5x", true},
+                 {days, "12 days", "12", false},
+                 {days, "012", "12", false},
+                 {days, "7.5", "7.5", true},
+                 {days, "1e3", "1e3", true},
+                 {days, "", "", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
+        QLineEdit box;
+        TypedBoxes::keepNumber(&box, c.rule);
         box.setText(QString::fromLatin1(c.typed));
         emit box.editingFinished();
         EXPECT_EQ(box.text(), QString::fromLatin1(c.kept));

@@ -139,34 +139,26 @@ TEST(TypedNumbersTest, ARefusalNamesTheBoxAndWhatWasTyped)
               "smaller amount.");
 }
 
-TEST(TypedNumbersTest, WholeNumbersThatDoNotFitAreRefusedNotCutDown)
+TEST(TypedNumbersTest, AStoredLeadingNumberThatDoesNotFitIsRefusedNotCutDown)
 {
     const DefaultLocale using_(kUs);
-    struct Case
-    {
-        const char* typed;
-        std::optional<qint32> whole;
-        std::optional<qint32> leading;
-    };
     constexpr qint32 most = std::numeric_limits<qint32>::max();
     constexpr qint32 least = std::numeric_limits<qint32>::min();
-    const Case cases[] = {
-        {"12", 12, 12},
-        {"2.5", 2, 2},
-        {"3.5", 4, 4},
-        {"12 days", 0, 12},
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"2147483647", most, most},
-        {"-2147483648", least, least},
-        {"2147483648", std::nullopt, std::nullopt},
-        {"-2147483649", std::nullopt, std::nullopt},
-        {"99999999999 days", 0, std::nullopt},
+    const std::pair<const char*, std::optional<qint32>> cases[] = {
+        {"12", 12},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"12 days", 12},
+        {"abc", 0},
+        {"", 0},
+        {"2147483647", most},
+        {"-2147483648", least},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999 days", std::nullopt},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TypedNumbers::whole(QString::fromLatin1(c.typed)), c.whole) << c.typed;
-        EXPECT_EQ(TypedNumbers::leadingWhole(QString::fromLatin1(c.typed)), c.leading) << c.typed;
-    }
+    for (const auto& [text, leading] : cases)
+        EXPECT_EQ(TypedNumbers::leadingWhole(QString::fromLatin1(text)), leading) << text;
 }
 
 TEST(TypedNumbersTest, TheLeadingNumberIsReadWithAPointAndNotRounded)
@@ -267,7 +259,7 @@ TEST(TypedNumbersTest, EachTextReadsOneWayForEachKindInEachLocale)
 
 TEST(TypedNumbersTest, ACountMayBeTheNumberATextBeginsWithWhereThePlaceSaysSo)
 {
-    const NumberRule picker = NumberRule::counted({.least = 1, .most = 999, .leading = true});
+    const NumberRule picker = NumberRule::leadingCount(1, 999, true);
     struct Case
     {
         const char* typed;
@@ -275,9 +267,22 @@ TEST(TypedNumbersTest, ACountMayBeTheNumberATextBeginsWithWhereThePlaceSaysSo)
         bool trimmed;
     };
     const Case cases[] = {
-        {"3 shirts", 3, true},  {"3", 3, false},           {" 12  pairs of socks", 12, true},
-        {"shirts", {}, false},  {"3.5 shirts", {}, false}, {"3shirts", {}, false},
-        {"0 shirts", {}, true}, {"1000 shirts", {}, true}, {"1,000", {}, false},
+        {"3 shirts", 3, true},
+        {"3", 3, false},
+        {" 12  pairs of socks", 12, true},
+        {"shirts", {}, false},
+        {"3.5 shirts", {}, false},
+        {"3shirts", {}, false},
+        {"0 shirts", {}, true},
+        {"1000 shirts", {}, true},
+        {"1,000", {}, false},
+        // One reading of a count wherever it is typed: no fraction, no exponent, no sign where
+        // the place starts above it.
+        {"7.5", {}, false},
+        {"1e3", {}, false},
+        {"1e3 shirts", {}, false},
+        {"-1", {}, false},
+        {"", {}, false},
     };
     for (const Case& c : cases) {
         const TypedNumbers::TypedNumber read =
@@ -347,6 +352,11 @@ TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
          "\"Days\" holds \"lots\", which is not a number. Type a number such as 1 or 2.5."},
         {"-1", points,
          "\"Days\" holds -1, which is outside what it takes. Type a number from 0 to 1000."},
+        {"1e3", points,
+         "\"Days\" holds \"1e3\", which is not a number. Type a number such as 1 or 2.5."},
+        {"7.5", count,
+         "\"Days\" holds \"7.5\", which is not a whole number. Type a whole number from 1 to "
+         "3,650."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -416,9 +416,11 @@ TEST_F(ArtSaveTest, TheRatingDaysAreTheNumberTypedFirstAndLettersAreRefusedAtOk)
          .stored =
              [&] { return db().scalarNative("select ratingdays from art where k = 'HQ.tkd'"); }},
         {{"abc", nullptr},
-         {"", "0"},
+         {"", nullptr}, // a blank has no "none": it would count today alone
          {"-1", nullptr},
-         {"12 days", "12"},
+         {"7.5", nullptr},
+         {"1e3", nullptr},
+         {"12 days", "12", "12"},
          {"3650", "3650"},
          {"3651", nullptr}},
         dialogs());

@@ -112,7 +112,7 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
          false,
          misconfigured,
          "You cannot have a scanner set to run for less than 1 minute."},
-        {"a Duration under half a minute",
+        {"a Duration that is no whole number",
          {0, 1, jan1},
          "15",
          "0.4",
@@ -122,7 +122,20 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
          true,
          false,
          false,
-         misconfigured},
+         "Duration (Minutes)",
+         "\"Duration (Minutes)\" of \"Front Door\" holds \"0.4\", which is not a whole number. "
+         "Type a whole number from 0 to 2,147,483,647."},
+        {"a From before the start that is negative",
+         {0, 1, jan1},
+         "-5",
+         "45",
+         {},
+         15,
+         45,
+         true,
+         false,
+         false,
+         "From (Minutes Before)"},
         {"the same window every week",
          {0, 1, jan1},
          "15",
@@ -239,7 +252,10 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
         }
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().title, c.title);
-        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Critical);
+        // A number refused is a warning; a window that cannot be is an error.
+        EXPECT_EQ(dialogs().messages().first().icon, c.title == misconfigured || c.title == clash
+                                                         ? Dialogs::Icon::Critical
+                                                         : Dialogs::Icon::Warning);
         if (!c.text.isEmpty())
             EXPECT_EQ(dialogs().messages().first().text, c.text);
     }

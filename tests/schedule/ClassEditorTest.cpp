@@ -107,7 +107,7 @@ TEST_F(ClassEditorTest, TheWeekdayAndTheFirstDateFollowEachOther)
     EXPECT_TRUE(editor.changed());
 }
 
-TEST_F(ClassEditorTest, TheRepeatRuleIsReadAsStoredAndACountBelowOneRefused)
+TEST_F(ClassEditorTest, TheRepeatRuleIsReadAsStoredAndACountThatIsNotOneOrMoreRefused)
 {
     dlgClassName editor;
     editor.show();
@@ -120,8 +120,8 @@ TEST_F(ClassEditorTest, TheRepeatRuleIsReadAsStoredAndACountBelowOneRefused)
     };
     const Case cases[] = {
         {"2 weeks", "txtweekcount", "2", 0, 2},
-        {"2.5 months", "txtmonths", "2.5", 1, 2},
-        {"3.5 months", "txtmonths", "3.5", 1, 4},
+        {"2 months", "txtmonths", "2 months", 1, 2},
+        {"12 months", "txtmonths", "12", 1, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,17 +141,24 @@ TEST_F(ClassEditorTest, TheRepeatRuleIsReadAsStoredAndACountBelowOneRefused)
     ASSERT_TRUE(editor.getschedule(type, value));
     EXPECT_EQ(std::pair(type, value), std::pair(1, -5));
 
-    for (const char* box : {"txtweekcount", "txtmonths"}) {
-        SCOPED_TRACE(box);
-        QLineEdit* count = child<QLineEdit>(&editor, box);
-        count->clear();
-        QTest::keyClicks(count, "0");
-        dialogs().clear();
-        EXPECT_FALSE(editor.getschedule(type, value));
-        ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Critical);
-        EXPECT_TRUE(count->hasFocus() || QApplication::focusWidget() == nullptr ||
-                    !editor.isActiveWindow());
+    for (const auto& [box, caption] :
+         {std::pair{"txtweekcount", "week(s)"}, std::pair{"txtmonths", "month(s)"}}) {
+        child<QRadioButton>(&editor, box == std::string("txtweekcount") ? "optweek" : "optmonth")
+            ->click();
+        for (const char* typed : {"0", "", "-1", "7.5", "1e3"}) {
+            SCOPED_TRACE(std::string(box) + " " + typed);
+            QLineEdit* count = child<QLineEdit>(&editor, box);
+            count->clear();
+            QTest::keyClicks(count, QLatin1String(typed));
+            EXPECT_TRUE(count->font().bold()) << "the bad-amount look as typed";
+            dialogs().clear();
+            EXPECT_FALSE(editor.getschedule(type, value));
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+                QStringLiteral("\"%1\" ").arg(QLatin1String(caption))));
+            EXPECT_EQ(count->text(), QLatin1String(typed));
+        }
     }
 }
 

@@ -184,8 +184,10 @@ TEST_F(ClassTimeSaveTest, ThePointValueIsTheNumberTypedFirstAndLettersAreRefused
         {{"abc", nullptr},
          {"", nullptr},
          {"-1", nullptr},
-         {"12 points", "12"},
+         {"1e3", nullptr},
+         {"12 points", "12", "12"},
          {"2.5", "2.5"},
+         {"7.5", "7.5"},
          {"1001", nullptr}},
         dialogs());
 }

@@ -158,6 +158,9 @@ TEST_F(ArtsListTest, ACopySavedInTheEditorIsListedBesideItsOriginal)
         [](dlgStyles& editor) {
             auto* name = editor.findChild<QLineEdit*>(QStringLiteral("txtname"));
             name->setText(QStringLiteral("BJJ Kids"));
+            // The original counts no days for its ratings, which a save must be told.
+            editor.findChild<QLineEdit*>(QStringLiteral("txtrating"))
+                ->setText(QStringLiteral("90"));
             editor.cmdOK_Click();
         },
         &opened);

@@ -103,7 +103,7 @@ TEST_F(GeneralSettingsTest, AnOrganisationOfBlanksIsNamedAndNothingIsSaved)
     }
 }
 
-TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)
+TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheLeadingWholeNumber)
 {
     struct Case
     {
@@ -112,8 +112,10 @@ TEST_F(GeneralSettingsTest, PhotoExpiresTakesTheRoundedLeadingNumber)
         const char* reopen; // the box at the next opening
     };
     const Case cases[] = {
-        {"2.5", 2, "2"}, {"3.5", 4, "4"},           {"30 days", 30, "30"}, {"0", 0, ""},
-        {"-5", -5, ""},  {"32767", 32767, "32767"}, {"", 0, ""},
+        {"30 days", 30, "30"},
+        {"0", 0, ""},
+        {"32767", 32767, "32767"},
+        {"", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -137,7 +139,8 @@ TEST_F(GeneralSettingsTest, APhotoAgeThatIsNoNumberOrCannotBeKeptIsNamedAndNothi
 {
     DBCalls::settings().gPhotoExpires = 1095;
     for (const QString& typed : {QStringLiteral("99999"), QStringLiteral("-40000"),
-                                 QString(400, u'9'), QStringLiteral("none")}) {
+                                 QString(400, u'9'), QStringLiteral("none"), QStringLiteral("-5"),
+                                 QStringLiteral("2.5"), QStringLiteral("1e3")}) {
         SCOPED_TRACE(typed.left(20).toStdString());
         auto dialog = open();
         const QString before = storedSettings();
@@ -168,8 +171,8 @@ TEST_F(GeneralSettingsTest, LeavingThePhotoBoxShowsTheNumberItIsReadAs)
 {
     // What the box shows once left is what the save keeps; a text it cannot keep stays typed.
     const std::pair<const char*, const char*> cases[] = {
-        {"30 days", "30"}, {"12.5", "12"}, {"13.5", "14"},    {"", "0"},
-        {"abc", "abc"},    {" 7x", "7"},   {"99999", "99999"}};
+        {"30 days", "30"}, {"12.5", "12.5"}, {"1e3", "1e3"}, {"-1", "-1"},      {"", "0"},
+        {"abc", "abc"},    {" 7 x", "7"},    {"7x", "7x"},   {"99999", "99999"}};
     auto dialog = open();
     QLineEdit* box = dialog->general()->txtphoto;
     for (const auto& [typed, shown] : cases) {

@@ -42,7 +42,7 @@ TEST_F(MemberNumbersTest, TheExampleAndFramesFollowThePattern)
         {"%date-%num", "7", "2026-0007", true, true},
         {"%NUM-%date", "7", "%NUM-2026", false, true},
         {"M%num", "abc", "(no number to start at)", true, false},
-        {"M%num", "2.5", "M0002", true, false},
+        {"M%num", "2.5", "(no number to start at)", true, false},
         {"M%num", "12 new", "M0012", true, false},
         {"plain", "7", "plain", false, false},
     };
@@ -77,7 +77,9 @@ TEST_F(MemberNumbersTest, StartAtTakesAWholeNumberFromOneAndRefusesLettersAtAppl
                     {"", nullptr},
                     {"-1", nullptr},
                     {"0", nullptr},
-                    {"12 days", "12"},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"12 days", "12", "12"},
                     {"2147483647", nullptr}},
                    dialogs());
 }

@@ -179,6 +179,7 @@ TEST_F(ItemEditTest, MoneyIsReadAsItsBoxShowsItAndAnythingElseIsRefused)
     } cases[] = {
         {"$1,234.50", 1234.5}, {"1,234.50", 1234.5}, {"($5.00)", -5.0}, {"12", 12.0}, {"", 0.0},
         {"12.505", 12.5},      {"abc", {}},          {"12,50", {}},     {"+5", {}},   {"1e3", {}},
+        {"twenty", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -200,6 +201,9 @@ TEST_F(ItemEditTest, MoneyIsReadAsItsBoxShowsItAndAnythingElseIsRefused)
         EXPECT_EQ(count(QStringLiteral("select count(*) from [item types]")), 0);
         EXPECT_TRUE(box(editor, "txtbuy")->font().bold()) << "shown as refused";
         ASSERT_EQ(dialogs().messages().size(), 1);
+        // A warning named by the box, as every refusal is; no error from the save.
+        EXPECT_EQ(dialogs().messages().first().title, "Default Buy Price");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
         EXPECT_TRUE(dialogs().messages().first().text.contains(
             QStringLiteral("\"Default Buy Price\" holds \"%1\", which is not an amount")
                 .arg(QLatin1String(c.typed))))

@@ -564,9 +564,12 @@ TEST_F(PurchaseOrderWindowTest, ATypedQuantityIsAWholeNumberInItsRangeOrNamedWit
         const char* typed;
         int stored; // -1: refused, the cell shows what was typed
     };
+    // A blank Qty is refused: a line of none would be kept but never shown.
     const QtyCase qtyCases[] = {{"3", 3},    {"1,000", 1000}, {"-5", -1},  {"0", -1},
-                                {"1e3", -1}, {"abc", -1},     {"2.5", -1}, {"99999999999", -1}};
-    const QtyCase rcvdCases[] = {{"3", 3}, {"0", 0}, {"-1", -1}, {"1e3", -1}, {"abc", -1}};
+                                {"1e3", -1}, {"abc", -1},     {"2.5", -1}, {"99999999999", -1},
+                                {"", -1},    {"7.5", -1},     {"-1", -1}};
+    const QtyCase rcvdCases[] = {{"3", 3},    {"0", 0},    {"-1", -1},
+                                 {"1e3", -1}, {"abc", -1}, {"7.5", -1}};
     // A line of 2 Belts at $4.00 and $5.00 shipping: an unsent order's Qty, a sent one's Rcvd.
     for (const bool sent : {false, true}) {
         for (const auto& c :
@@ -605,9 +608,10 @@ TEST_F(PurchaseOrderWindowTest, ATypedQuantityIsAWholeNumberInItsRangeOrNamedWit
                 EXPECT_EQ(shownInCell(view, row, key), QLatin1String(c.typed));
                 ASSERT_EQ(dialogs.messages().size(), 1);
                 EXPECT_TRUE(dialogs.messages().first().text.startsWith(
-                    QStringLiteral("\"%1\" in row %2 holds")
+                    QStringLiteral("\"%1\" in row %2 %3")
                         .arg(QLatin1String(sent ? "Rcvd" : "Qty"))
-                        .arg(row + 1)))
+                        .arg(row + 1)
+                        .arg(*c.typed ? QStringLiteral("holds") : QStringLiteral("is empty"))))
                     << dialogs.messages().first().text.toStdString();
                 EXPECT_EQ(ordered, 2) << "nothing saved";
                 EXPECT_EQ(received, 0) << "nothing saved";

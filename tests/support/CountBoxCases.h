@@ -1,11 +1,14 @@
-// A box of counts tried with the texts staff get wrong: letters, nothing, a negative, a number
-// with a word after it and a number above the box's range, each typed as the user types it and
-// the window's OK (or Apply) pressed. A refused text shows in the bad-amount look as it is
-// typed, is named in one message and stores nothing; an accepted one stores what it reads.
+// A box of counts tried with the texts staff get wrong: letters, nothing, a negative, a fraction,
+// an exponent, a number with a word after it and a number above the box's range, each typed as
+// the user types it, the box left and the window's OK (or Apply) pressed. A refused text shows
+// in the bad-amount look as it is typed, stays as typed when the box is left, is named in one
+// message and stores nothing; an accepted one shows, once the box is left, the number it stores.
 #pragma once
 
 #include "core/RecordingDialogs.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVariant>
@@ -16,7 +19,8 @@
 struct CountBoxCase
 {
     const char* typed;
-    const char* stored; // as the database gives it back ("" for Null); nullptr: refused
+    const char* stored;          // as the database gives it back ("" for Null); nullptr: refused
+    const char* shown = nullptr; // what the box shows once left, when not what was typed
 };
 
 struct CountBox
@@ -25,6 +29,8 @@ struct CountBox
     std::function<QLineEdit*()> open; // the window opened afresh on the stored record: its box
     std::function<void()> ok;         // OK or Apply
     std::function<QVariant()> stored; // what the box is saved to, as stored
+    // Where the window tells a refusal when not in a message: a disabled OK's tip.
+    std::function<QString()> told = {};
 };
 
 inline void expectCountBox(const CountBox& box, std::initializer_list<CountBoxCase> cases,
@@ -40,16 +46,26 @@ inline void expectCountBox(const CountBox& box, std::initializer_list<CountBoxCa
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit->font().bold(), c.stored == nullptr) << "the bad-amount look as typed";
+        QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit, &left);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown ? c.shown : c.typed))
+            << "what the box shows once left";
         box.ok();
         if (c.stored) {
             EXPECT_TRUE(dialogs.messages().isEmpty());
             EXPECT_EQ(box.stored().toString(), QString::fromUtf8(c.stored));
             continue;
         }
-        ASSERT_EQ(dialogs.messages().size(), 1);
-        EXPECT_TRUE(
-            dialogs.messages().first().text.startsWith(QStringLiteral("\"%1\" ").arg(box.caption)))
-            << dialogs.messages().first().text.toStdString();
+        QString told;
+        if (box.told) {
+            told = box.told();
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
+            told = dialogs.messages().first().text;
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("\"%1\" ").arg(box.caption)))
+            << told.toStdString();
         EXPECT_EQ(box.stored().toString(), before) << "nothing saved";
     }
 }

@@ -103,7 +103,8 @@ void DateBox::setText(const QString& text)
 
 bool DateBox::holdsADate() const
 {
-    return QDate::fromString(m_edit->text(), m_pattern).isValid();
+    const QDate day = QDate::fromString(m_edit->text(), m_pattern);
+    return day.isValid() && day >= firstKept() && day <= lastKept();
 }
 
 bool DateBox::isBlank() const
@@ -132,6 +133,8 @@ DateBox::Refusal DateBox::refusal() const
     const QDate day = QDate::fromString(m_edit->text(), m_pattern);
     if (!day.isValid())
         return Refusal::NotADay;
+    if (day < firstKept() || day > lastKept())
+        return Refusal::YearNotKept;
     if (m_minimum.isValid() && day < m_minimum)
         return Refusal::BeforeMinimum;
     return Refusal::Taken;
@@ -174,6 +177,10 @@ void DateBox::showLook()
                        : why == Refusal::BeforeMinimum
                            ? tr("\"%1\" is before %2, the first day this box takes.")
                                  .arg(m_edit->text(), m_minimum.toString(m_pattern))
+                       : why == Refusal::YearNotKept
+                           ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
+                                "100 to 9999.")
+                                 .arg(m_edit->text())
                            : QString());
 }
 

@@ -29,7 +29,7 @@ public:
     QString text() const;
     // Puts a text in the box as if typed, a day or not (a refused text kept elsewhere).
     void setText(const QString& text);
-    // Whether the text as it stands is a day.
+    // Whether the text as it stands is a day that can be kept.
     bool holdsADate() const;
 
     // A box that may be left blank: its blank text means no day (date() invalid).
@@ -43,13 +43,18 @@ public:
     QDate minimumDate() const { return m_minimum; }
 
     // Why the text as it stands is not taken; Taken when it is a day the box takes, or a blank
-    // where one is allowed.
+    // where one is allowed. A day before the year 100 is a day of the calendar that no stored
+    // date can be ("05/03/0024" is not 2024).
     enum class Refusal
     {
         Taken,
         NotADay,
-        BeforeMinimum
+        BeforeMinimum,
+        YearNotKept
     };
+    // The first and last days a stored date can be.
+    static QDate firstKept() { return QDate(100, 1, 1); }
+    static QDate lastKept() { return QDate(9999, 12, 31); }
     Refusal refusal() const;
 
     QLineEdit* lineEdit() const { return m_edit; }

@@ -133,6 +133,10 @@ TEST(DateBox, TakesOnlyADayOfTheCalendarOnOrAfterItsFirstOrABlankWhereAllowed)
         {"", {}, false, DateBox::Refusal::NotADay, kDay},
         {"", {}, true, DateBox::Refusal::Taken, QDate()},
         {"3102", {}, true, DateBox::Refusal::NotADay, kDay},
+        // A day of the calendar no stored date can be, never taken as 2024.
+        {"05030024", {}, false, DateBox::Refusal::YearNotKept, kDay},
+        {"31120099", {}, true, DateBox::Refusal::YearNotKept, kDay},
+        {"01010100", {}, false, DateBox::Refusal::Taken, QDate(100, 1, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.blankAllowed ? " blank allowed" : ""));
