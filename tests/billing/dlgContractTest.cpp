@@ -15,6 +15,7 @@
 #include "tests/billing/ShownWhole.h"
 #include "tests/billing/SigningSchool.h"
 #include "tests/support/CloseQuestionCases.h"
+#include "tests/support/CountBoxCases.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/StandInWindows.h"
 
@@ -406,6 +407,31 @@ TEST_F(dlgContractTest, MembersCannotBeRemovedHereAndTheWarningFollowsItsBox)
     click(*dialog, "OKButton");
     EXPECT_EQ(rows("SELECT warnbeforeend FROM [Contract] WHERE k = ?", {dialog->newContractKey()}),
               QStringList{"30"});
+}
+
+TEST_F(dlgContractTest, TheWarningDaysAreTheWholeNumberTypedFirstAndAnythingElseIsNamed)
+{
+    option({"300", "100", true, 2, "100"});
+    expectCountBox(
+        {.caption = QStringLiteral("days before this agreement ends"),
+         .open =
+             [this] {
+                 dialog.reset();
+                 db().execNative("DELETE FROM [Contract]");
+                 return control<QLineEdit>(open(family), "Text8");
+             },
+         .ok = [this] { click(*dialog, "OKButton"); },
+         .stored =
+             [this] {
+                 return rows("SELECT ifnull(warnbeforeend, 'none') FROM [Contract]").join(u',');
+             }},
+        {{"", "none"},
+         {"-1", nullptr},
+         {"7.5", nullptr},
+         {"1e3", nullptr},
+         {"12 days", "12", "12"},
+         {"3651", nullptr}},
+        dialogs());
 }
 
 TEST_F(dlgContractTest, BillToTakesAMemberOnlyFromTheMemberWindows)
