@@ -25,8 +25,8 @@ public:
 
     // Every member, "Given Surname (number)", ordered by given names, surname and key.
     void loadpeople();
-    // The days "Photo Expires" takes from the box: its leading number rounded half to even; the
-    // stored value while the box holds a number the setting cannot keep (the save refuses it).
+    // The days "Photo Expires" takes from the box: the whole number it begins with; the stored
+    // value while the box holds a text the setting cannot keep (the save refuses it).
     qint16 photoDays() const;
 
     QLineEdit* txtOrgName;
