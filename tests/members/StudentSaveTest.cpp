@@ -213,6 +213,22 @@ TEST_F(StudentSaveTest, ADateOfBirthThatIsNoDayIsRefusedNamingItsBoxAndNothingIs
     EXPECT_EQ(count(QStringLiteral("members")), members);
     EXPECT_EQ(typed->text(), QStringLiteral("31/02/1985"));
 
+    // A day of the calendar whose year no stored date has is named as such, never kept as 2024.
+    typed->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("05030024"));
+    EXPECT_FALSE(child<QPushButton>(nina, "Command1")->isEnabled());
+    dialogs().clear();
+    child<QPushButton>(nina, "cmdwrong")->click();
+    settle();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().at(0).title, QStringLiteral("Year not kept"));
+    EXPECT_EQ(dialogs().messages().at(0).icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+        QStringLiteral("The Date of Birth \"05/03/0024\" has a year before 100")))
+        << dialogs().messages().at(0).text.toStdString();
+    EXPECT_EQ(count(QStringLiteral("members")), members);
+
     typed->selectAll();
     QTest::keyClicks(typed, QStringLiteral("28021985"));
     EXPECT_TRUE(child<QPushButton>(nina, "Command1")->isEnabled());
