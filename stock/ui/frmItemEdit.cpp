@@ -238,6 +238,7 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
 {
     m_itemk = itemKey;
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kItemTypesTable, itemKey);
+    m_row->setRecordName(QStringLiteral("item"));
     if (!itemKey.isEmpty()) {
         if (!m_row->found())
             throw talvora::Error(QStringLiteral("The stock item %1 is no longer in the "

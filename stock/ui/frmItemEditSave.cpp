@@ -15,6 +15,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <exception>
 
 namespace {
 
@@ -100,6 +102,7 @@ bool frmItemEdit::dosave()
     } catch (...) {
         // Nothing was stored: the window forgets the keys the save handed out, so that the
         // next save inserts again.
+        const std::exception_ptr failure = std::current_exception();
         m_itemk = keyBefore;
         m_family = familyBefore;
         m_row->restore(rowBefore);
@@ -114,7 +117,12 @@ bool frmItemEdit::dosave()
             }
         }
         scancodes->restoreGroups(codesBefore);
-        throw;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Db::RecordGoneError&) {
+            showGone();
+            throw;
+        }
     }
     m_changed = false;
     setbuttons();
@@ -129,6 +137,18 @@ bool frmItemEdit::dosave()
         lcStock(), "rebuilding the item library",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
     return true;
+}
+
+void frmItemEdit::showGone()
+{
+    m_gone = true;
+    if (m_row->found()) {
+        loadItem(m_itemk);
+        repopulate();
+    }
+    m_changed = false;
+    setbuttons();
+    retitle();
 }
 
 void frmItemEdit::updateitem(Billing::cLedgerBlock& block)
@@ -208,6 +228,7 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         const Db::Currency buy = sizeMoney(row, sizeBuyCells().key);
         const Db::Currency sell = sizeMoney(row, sizeSellCells().key);
         Db::RowEditor item(conn, QStringLiteral("item types"), key);
+        item.setRecordName(QStringLiteral("item"));
         if (key.isEmpty()) {
             item.addNew();
             item.setValue(QStringLiteral("db"), DBCalls::gDB());

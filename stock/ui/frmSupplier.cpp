@@ -18,6 +18,7 @@
 #include "lists/ui/cDrag.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/ui/GridView.h"
@@ -224,6 +225,7 @@ void frmSupplier::set_supplier(const QString& supplierKey)
     m_k = supplierKey;
     refillloccombos();
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kSuppliersTable, supplierKey);
+    m_row->setRecordName(QStringLiteral("supplier"));
     if (supplierKey.isEmpty()) {
         startNewRow();
         m_tabs->removeTab(m_tabs->indexOf(porders));
@@ -283,6 +285,13 @@ void frmSupplier::change()
 void frmSupplier::retitle()
 {
     setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
+    if (m_gone) {
+        const QString why = QStringLiteral("This supplier was deleted elsewhere, so there is "
+                                           "nothing to save to or revert to.");
+        Routines::allowCommand(*cmdOK, why);
+        Routines::allowCommand(*cmdCancel, why);
+        return;
+    }
     Routines::allowCommand(*cmdOK, !m_changed ? QStringLiteral("Nothing has been changed.")
                                    : Routines::trimBlanks(txtname->text()).isEmpty()
                                        ? QStringLiteral("Type the supplier's Name.")
@@ -330,6 +339,10 @@ bool frmSupplier::dosave()
             Stock::setsupplieractive(key, chkactive->isChecked());
         tx.commit();
         m_k = key;
+    } catch (const Db::RecordGoneError&) {
+        m_row->restore(before);
+        showGone();
+        throw;
     } catch (...) {
         m_row->restore(before);
         throw;
@@ -338,6 +351,15 @@ bool frmSupplier::dosave()
     m_changed = false;
     retitle();
     return true;
+}
+
+void frmSupplier::showGone()
+{
+    if (m_row->found())
+        loadFields();
+    m_gone = true;
+    m_changed = false;
+    retitle();
 }
 
 void frmSupplier::cmdOK_Click()
