@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -32,6 +33,10 @@ const QList<SweepKey>& sweepKeys()
             {Qt::Key_Control, Qt::ControlModifier, "Ctrl"},
             {Qt::Key_Shift, Qt::ShiftModifier, "Shift"},
             {Qt::Key_Alt, Qt::AltModifier, "Alt"},
+            {Qt::Key_A, Qt::NoModifier, "a"},
+            {Qt::Key_Z, Qt::ShiftModifier, "Z"},
+            {Qt::Key_7, Qt::NoModifier, "7"},
+            {Qt::Key_0, Qt::NoModifier, "0"},
         };
         for (const auto& [key, name] : {std::pair{Qt::Key_A, "Ctrl+A"},
                                         {Qt::Key_C, "Ctrl+C"},
@@ -77,10 +82,18 @@ DecliningDialogs::~DecliningDialogs()
     Dialogs::install(m_previous);
 }
 
+void DecliningDialogs::note(const Dialogs::Message& message)
+{
+    const bool alarms = message.icon == Dialogs::Icon::Critical ||
+                        message.icon == Dialogs::Icon::Warning ||
+                        message.title == QLatin1String("Error");
+    if (alarms && !(expected && expected(message)))
+        errors << QStringLiteral("%1: %2: \"%3\"").arg(doing, message.title, message.text);
+}
+
 Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
-    if (message.title == QLatin1String("Error"))
-        errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
+    note(message);
     // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.
     using Declines = std::array<Dialogs::Button, 3>;
     const Declines declines = cancelFirst ? Declines{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
@@ -407,8 +420,47 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
                 return;
         }
     }
+    pressAgain(window, found, place);
     if (alive(window))
         place.done = true;
+}
+
+void WindowSweeper::pressAgain(QWidget* widget, const QList<Control>& found, SweepPlace& place)
+{
+    const QPointer<QWidget> window = widget;
+    QSet<QWidget*> pressed;
+    for (const Control& control : found) {
+        if (control.widget && control.widget->isEnabled())
+            pressed.insert(control.widget);
+    }
+    const QList<QAbstractButton*> all = window->findChildren<QAbstractButton*>();
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : all) {
+        if (!pressed.contains(button))
+            buttons << button;
+    }
+    while (place.again < buttons.size()) {
+        const QPointer<QAbstractButton> button = buttons.at(place.again++);
+        if (!button || !button->isVisible())
+            continue;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            const std::optional<Spot> row = view->isVisible() ? listSpot(view, 0) : std::nullopt;
+            if (row && !view->selectionModel()->isRowSelected(0, view->rootIndex()))
+                QTest::mouseClick(row->target, Qt::LeftButton, Qt::NoModifier, row->at);
+        }
+        QCoreApplication::processEvents();
+        if (!alive(window))
+            return;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        m_dialogs.doing = QStringLiteral("%1, click with a row selected").arg(nameOf(button));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        QCoreApplication::processEvents();
+        noteWrites(true);
+        ++clicks;
+        if (!alive(window))
+            return;
+    }
 }
 
 void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, SweepPlace& place)
@@ -510,9 +562,8 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
 void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
 {
     const QPointer<QWidget> window = widget;
-    // The Windows and Help menus open the same windows from every window, each a row of its own;
     // Settings stays, as the windows it opens are owned by the window it is chosen from.
-    static const QStringList shared = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
+    const QStringList& shared = sharedMenus;
     QList<std::pair<QPointer<QMenuBar>, QPointer<QAction>>> menus;
     for (QMenuBar* bar : widget->findChildren<QMenuBar*>()) {
         if (!bar->isVisibleTo(widget))
@@ -565,7 +616,6 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     m_place = place;
     shown = nullptr;
     sweptModal = false;
-    m_sweptDialogs.clear();
     m_menuChoices.clear();
     m_doneSubmenus.clear();
 }
@@ -612,10 +662,24 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         });
         return false;
     }
-    if (!popup && modal && m_sweeper.depth() == 1 && !name.isEmpty() &&
-        !m_sweptDialogs.contains(name)) {
-        // A dialog the row's window opens is swept once, the first time it opens.
-        m_sweptDialogs.insert(name);
+    if (auto* box = qobject_cast<QMessageBox*>(window.data())) {
+        const QMessageBox::Icon icon = box->icon();
+        m_sweeper.dialogs().note({box->windowTitle(), box->text(),
+                                  icon == QMessageBox::Critical  ? Dialogs::Icon::Critical
+                                  : icon == QMessageBox::Warning ? Dialogs::Icon::Warning
+                                                                 : Dialogs::Icon::Information});
+    }
+    // A dialog without a name of its own is known by its class and title.
+    const QString dialog =
+        !name.isEmpty()
+            ? name
+            : QStringLiteral("%1 \"%2\"")
+                  .arg(QLatin1String(window->metaObject()->className()), window->windowTitle());
+    if (!popup && modal && (m_sweeper.depth() == 1 || m_sweeper.depth() == 2) && name != m_target &&
+        !m_sweptDialogs.contains(dialog)) {
+        // A dialog the row's window opens, and one that dialog opens, is swept once, the first
+        // time it opens.
+        m_sweptDialogs.insert(dialog);
         QTimer::singleShot(0, window, [this, window] {
             SweepPlace place;
             m_sweeper.sweep(window, place);
