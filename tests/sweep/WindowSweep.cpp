@@ -428,15 +428,16 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
 void WindowSweeper::pressAgain(QWidget* widget, const QList<Control>& found, SweepPlace& place)
 {
     const QPointer<QWidget> window = widget;
-    QSet<QWidget*> pressed;
+    // Each button clicked with the mouse, as the keys do not reach a command that only a click
+    // starts; those the list clicks already clicked are left out.
+    QSet<QWidget*> clicked;
     for (const Control& control : found) {
-        if (control.widget && control.widget->isEnabled())
-            pressed.insert(control.widget);
+        if (clickedButton(control.widget))
+            clicked.insert(control.widget);
     }
-    const QList<QAbstractButton*> all = window->findChildren<QAbstractButton*>();
     QList<QPointer<QAbstractButton>> buttons;
-    for (QAbstractButton* button : all) {
-        if (!pressed.contains(button))
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!clicked.contains(button))
             buttons << button;
     }
     while (place.again < buttons.size()) {

@@ -130,8 +130,8 @@ private:
     void clickLists(QWidget* window, const QList<Control>& lists, SweepPlace& place);
     // Chooses every item of the window's own menus in its menu bar.
     void chooseFromMenuBar(QWidget* window, SweepPlace& place);
-    // With each list's first row selected, presses each button that was not enabled when the
-    // window was first listed (a command that needs a row).
+    // With each list's first row selected, clicks each button again, those disabled when the
+    // window was first listed included (a command that needs a row).
     void pressAgain(QWidget* window, const QList<Control>& found, SweepPlace& place);
     void noteWrites(bool confirming);
 

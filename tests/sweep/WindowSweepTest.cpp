@@ -83,6 +83,7 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
      "Delete on the lines of an order already sent"},
     {"Cannot Remove Member", "you need to remove this person from the contract requirement",
      "Delete on the member a contract is signed for"},
+    {"Unable to delete event", "No event selected.", "Cancel the event with no event listed"},
 };
 
 bool expectedBox(const Dialogs::Message& message)
@@ -516,7 +517,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     WindowSweeper sweeper(
         declining, [&file] { return file.commits(); }, [&file] { return file.contents(); });
     ModalCloser closer(sweeper);
-    for (const Row& row : windows)
+    for (const Row& row : WindowSweepTest::windows(&school()))
         closer.sweptElsewhere(row.kind->name());
     PlantedKey planted(plant);
     QStringList findings;
