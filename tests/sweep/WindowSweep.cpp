@@ -33,10 +33,6 @@ const QList<SweepKey>& sweepKeys()
             {Qt::Key_Control, Qt::ControlModifier, "Ctrl"},
             {Qt::Key_Shift, Qt::ShiftModifier, "Shift"},
             {Qt::Key_Alt, Qt::AltModifier, "Alt"},
-            {Qt::Key_A, Qt::NoModifier, "a"},
-            {Qt::Key_Z, Qt::ShiftModifier, "Z"},
-            {Qt::Key_7, Qt::NoModifier, "7"},
-            {Qt::Key_0, Qt::NoModifier, "0"},
         };
         for (const auto& [key, name] : {std::pair{Qt::Key_A, "Ctrl+A"},
                                         {Qt::Key_C, "Ctrl+C"},
@@ -64,6 +60,12 @@ const QList<SweepKey>& sweepKeys()
             {Qt::Key_PageDown, Qt::NoModifier, "Page Down"},
             {Qt::Key_Home, Qt::NoModifier, "Home"},
             {Qt::Key_End, Qt::NoModifier, "End"},
+            // Typed just before the focus leaves, so that what leaving does with a new text
+            // runs (a new account's name, a date that is none).
+            {Qt::Key_A, Qt::NoModifier, "a"},
+            {Qt::Key_Z, Qt::ShiftModifier, "Z"},
+            {Qt::Key_7, Qt::NoModifier, "7"},
+            {Qt::Key_0, Qt::NoModifier, "0"},
             {Qt::Key_Tab, Qt::NoModifier, "Tab"},
             {Qt::Key_Return, Qt::NoModifier, "Return"},
             {Qt::Key_Escape, Qt::NoModifier, "Escape"},
@@ -689,7 +691,7 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (auto* menu = qobject_cast<QMenu*>(window.data());
-        menu && m_sweeper.depth() == 1 &&
+        menu && (m_sweeper.depth() == 1 || m_sweeper.depth() == 2) &&
         (m_sweeper.openingMenuBar || !qobject_cast<QMenuBar*>(menu->parentWidget()))) {
         if (chooseNext(menu))
             return false;

@@ -29,8 +29,9 @@ struct SweepKey
     const char* name;
 };
 
-// Ctrl, Shift and Alt alone; letters and digits typed; the Ctrl shortcuts; the editing, moving
-// and function keys; the keys that may close a window (Return, Escape) last.
+// Ctrl, Shift and Alt alone; the Ctrl shortcuts; the function, editing and moving keys; letters
+// and digits typed; the keys that may close a window or leave the control (Tab, Return, Escape)
+// last.
 const QList<SweepKey>& sweepKeys();
 
 // Answers every question as a user who declines would (Cancel, else No, else the only button;

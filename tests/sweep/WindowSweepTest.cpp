@@ -60,8 +60,8 @@ using sweeptest::WindowSweeper;
 // column moved or a header clicked, as the user expects of every list.
 const QStringList kLayoutTables = {QStringLiteral("windowdefaults")};
 
-// Boxes with a critical or warning icon that rightly come where the sweep goes: their title, the
-// start of their text, and why they are right.
+// Boxes with a critical or warning icon that rightly come where the sweep goes: their title (any
+// when empty), a part of their text, and why they are right.
 struct ExpectedBox
 {
     const char* title;
@@ -76,7 +76,11 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
     {"Mandatory field", "A ", "a member's required field left empty, asked what is wrong"},
     {"No Cashdrawer", "There is no cashdraw currently configured",
      "the drawer opened where none is set up"},
-    {"Not a date", "The Effective ", "a contract requirement's date box left empty"},
+    {"Not a date", " box is empty. Type a day of the calendar",
+     "OK with a required date box left empty"},
+    {"", "which is not a whole number.", "letters typed into a box of whole numbers"},
+    {"Report Template", "is not a report layout or mail-merge document of the reports folder",
+     "a report's file name typed that names no layout"},
     {"Save Changes?", "The current changes are not saved",
      "a purchase order printed while it has unsaved changes"},
     {"Order Locked", "You cannot modify an order that has already been sent.",
@@ -89,8 +93,8 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
 bool expectedBox(const Dialogs::Message& message)
 {
     return std::any_of(kExpectedBoxes.cbegin(), kExpectedBoxes.cend(), [&](const ExpectedBox& box) {
-        return message.title == QLatin1String(box.title) &&
-               message.text.startsWith(QLatin1String(box.text));
+        return (!*box.title || message.title == QLatin1String(box.title)) &&
+               message.text.contains(QLatin1String(box.text));
     });
 }
 
@@ -275,6 +279,9 @@ protected:
             "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
             "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
             "Time], result as [Result Belt Description] from gradings')");
+        // A saved view of the planner on the main dojo, for Views > Manage.
+        db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', "
+                        "'HQ.view', 1, 'HQ.1', 'Main dojo', 'dHQ.loc')");
         DataLinks::reloadlists();
     }
 
