@@ -387,7 +387,12 @@ void WindowSweeper::press(QWidget* widget, const SweepKey& key)
 void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
 {
     ++m_depth;
-    const auto out = qScopeGuard([this] { --m_depth; });
+    // A dialog swept inside a menu command's loop chooses from menus of its own: the command
+    // chosen outside is still the one that ran when it ends.
+    const auto out = qScopeGuard([this, outer = chosen] {
+        --m_depth;
+        chosen = outer;
+    });
     const QPointer<QWidget> window = widget;
     const QList<Control> found = controls(window);
     // The lists' rows first, before keys on other controls have changed what they show.
@@ -578,20 +583,29 @@ void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
         }
     }
     for (; place.menu < menus.size(); ++place.menu) {
-        const auto& [bar, action] = menus.at(place.menu);
-        for (int again = 0; again < 64 && bar && action && bar->isVisible(); ++again) {
+        const QPointer<QMenuBar> bar = menus.at(place.menu).first;
+        const QString title =
+            menus.at(place.menu).second ? menus.at(place.menu).second->text() : QString();
+        // Found by its title each time: a command may build the menu bar anew (saved views).
+        const auto action = [&bar, &title]() -> QAction* {
+            for (QAction* a : bar ? bar->actions() : QList<QAction*>()) {
+                if (a->menu() && a->text() == title && a->isEnabled() && a->isVisible())
+                    return a;
+            }
+            return nullptr;
+        };
+        for (int again = 0; again < 64 && bar && action() && bar->isVisible(); ++again) {
             chosen.clear();
             openingMenuBar = true;
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                              bar->actionGeometry(action).center());
+                              bar->actionGeometry(action()).center());
             QCoreApplication::processEvents();
             openingMenuBar = false;
             if (chosen.isEmpty())
                 break;
             ++place.chosen;
             m_dialogs.doing =
-                QStringLiteral("menu %1, %2")
-                    .arg(action ? action->text().remove(QLatin1Char('&')) : QString(), chosen);
+                QStringLiteral("menu %1, %2").arg(QString(title).remove(QLatin1Char('&')), chosen);
             noteWrites(true);
             ++clicks;
             if (!alive(window))

@@ -279,6 +279,9 @@ protected:
             "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
             "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
             "Time], result as [Result Belt Description] from gradings')");
+        // A saved view of the planner on the main dojo, for its Views menu.
+        db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', "
+                        "'HQ.view', 1, 'HQ.1', 'Main dojo', 'dHQ.loc')");
         DataLinks::reloadlists();
     }
 
