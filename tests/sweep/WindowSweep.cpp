@@ -96,6 +96,13 @@ void DecliningDialogs::note(const Dialogs::Message& message)
 Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     note(message);
+    if (message.buttons & Dialogs::Yes) {
+        asked << message.title;
+        if (saidYes.isEmpty() && !yesTo.isEmpty() && message.title == yesTo) {
+            saidYes = QStringLiteral("%1: %2: \"%3\"").arg(doing, message.title, message.text);
+            return Dialogs::Yes;
+        }
+    }
     // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.
     using Declines = std::array<Dialogs::Button, 3>;
     const Declines declines = cancelFirst ? Declines{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
@@ -294,7 +301,7 @@ void WindowSweeper::noteWrites(bool confirming)
     }
     m_stored = stored;
     if (!changed.isEmpty())
-        (confirming ? confirmed : unasked)
+        (confirming || halted() ? confirmed : unasked)
             << QStringLiteral("%1: %2").arg(m_dialogs.doing, changed.join(QLatin1String(", ")));
 }
 
@@ -403,10 +410,10 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
             lists << control;
     }
     clickLists(window, lists, place);
-    if (!alive(window))
+    if (!alive(window) || halted())
         return;
     chooseFromMenuBar(window, place);
-    if (!alive(window))
+    if (!alive(window) || halted())
         return;
     const QList<SweepKey>& keys = sweepKeys();
     for (; place.control < found.size(); ++place.control, place.key = 0) {
@@ -423,7 +430,7 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
                 break;
             control->setFocus(Qt::TabFocusReason);
             press(control, key);
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
     }
@@ -457,7 +464,7 @@ void WindowSweeper::pressAgain(QWidget* widget, const QList<Control>& found, Swe
                 QTest::mouseClick(row->target, Qt::LeftButton, Qt::NoModifier, row->at);
         }
         QCoreApplication::processEvents();
-        if (!alive(window))
+        if (!alive(window) || halted())
             return;
         if (!button || !button->isVisible() || !button->isEnabled())
             continue;
@@ -466,7 +473,7 @@ void WindowSweeper::pressAgain(QWidget* widget, const QList<Control>& found, Swe
         QCoreApplication::processEvents();
         noteWrites(true);
         ++clicks;
-        if (!alive(window))
+        if (!alive(window) || halted())
             return;
     }
 }
@@ -561,7 +568,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
             QCoreApplication::processEvents();
             noteWrites(button); // a command the user chose, as a button's Space is
             ++clicks;
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
     }
@@ -608,7 +615,7 @@ void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
                 QStringLiteral("menu %1, %2").arg(QString(title).remove(QLatin1Char('&')), chosen);
             noteWrites(true);
             ++clicks;
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
         chosen.clear();

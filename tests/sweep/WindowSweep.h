@@ -35,7 +35,8 @@ struct SweepKey
 const QList<SweepKey>& sweepKeys();
 
 // Answers every question as a user who declines would (Cancel, else No, else the only button;
-// or No before Cancel, which gives up a window's changes where Cancel goes on editing), cancels
+// or No before Cancel, which gives up a window's changes where Cancel goes on editing), but the
+// one question chosen to be answered Yes, cancels
 // every input box, file, print and colour dialog, and keeps the boxes that alarm: a critical or
 // warning icon, or the title "Error", whatever else they say, unless `expected` takes them.
 class DecliningDialogs final : public Dialogs::Provider
@@ -47,6 +48,10 @@ public:
     QStringList errors; // "what the sweep was doing: the title: the text" of each alarming box
     QString doing;      // what the sweep is doing: "control, key" or "list, click on place"
     bool cancelFirst = true;
+    // The title of the question answered Yes instead, the first time it is asked; "": none.
+    QString yesTo;
+    QStringList asked; // the title of each question offering Yes, in turn
+    QString saidYes;   // "what the sweep was doing: the title: the text" of the one answered Yes
     // A box that alarms rightly where the sweep goes (a required field left empty, ...).
     std::function<bool(const Dialogs::Message&)> expected;
 
@@ -102,6 +107,8 @@ public:
     void noteUnasked(const QString& what);
     // How many sweeps run, one inside another's key.
     int depth() const { return m_depth; }
+    // A question was answered Yes: the sweep stops there, for the file to be checked.
+    bool halted() const { return !m_dialogs.saidYes.isEmpty(); }
 
     // "control, key: tables" of each key or click that changed tables: those the user confirmed
     // (a button's click, a dialog's Return, the save command) and the others.

@@ -3,8 +3,10 @@
 // (tests/sweep/WindowSweep.h): none may crash, show a critical or warning box nobody expects,
 // fail in an event handler or change the school's file, by any connection, where nobody
 // confirmed a change. Every question is declined, every dialog of the program's own cancelled
-// once it has been swept. Every kind of window the program registers has a row here, and faults
-// planted behind a key of the member list show that the sweep catches each kind of fault.
+// once it has been swept; on the small school each question is then answered Yes once, on the
+// school as it was before the window's sweep, and the file must stay sound. Every kind of window
+// the program registers has a row here, and faults planted behind a key of the member list show
+// that the sweep catches each kind of fault.
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/cContract.h"
@@ -43,10 +45,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -112,6 +116,7 @@ enum class Plant
     UserVersion,
     CreateTable,
     CreateTableAs,
+    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry
 };
 
 // The key the plant hides behind, one the sweep gives every control.
@@ -170,6 +175,12 @@ protected:
             break;
         case Plant::CreateTable:
             program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
+            break;
+        case Plant::UnbalancedOnYes:
+            if (Dialogs::confirm(QStringLiteral("Planted question"),
+                                 QStringLiteral("Post one side of an entry?")))
+                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
+                                                  "'HQ.planted', 5)"));
             break;
         case Plant::CreateTableAs:
             program.execNative(
@@ -345,8 +356,20 @@ protected:
     // expects, a failure in an event handler, a change of the file nobody confirmed, a sweep
     // that could not go on. `cancelFirst`: a question with Cancel and No is answered Cancel,
     // else No.
+    // `yesTo`: the title of a question answered Yes, the first time it comes, after which the
+    // window's sweep stops and the file must be sound; `asked` gets the titles of the questions
+    // that offered Yes.
     QStringList sweepEach(const std::vector<Row>& windows, bool cancelFirst,
-                          Plant plant = Plant::None);
+                          Plant plant = Plant::None, const QString& yesTo = {},
+                          QStringList* asked = nullptr);
+    // Sweeps each window declining, then, on the school as it was before, again for each
+    // question it asked that no window asked before, answering that one Yes; then goes on from
+    // the school as the declining sweep left it.
+    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
+    // What is wrong with the school's file: damage, a ledger that does not sum to 0.
+    QStringList unsound();
+    void copySchool(const QString& to);
+    void restoreSchool(const QString& from);
     // The kinds the program registers that no row sweeps.
     QStringList kindsWithoutRow();
 
@@ -513,10 +536,11 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
 }
 
 QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirst,
-                                       Plant plant)
+                                       Plant plant, const QString& yesTo, QStringList* asked)
 {
     DecliningDialogs declining;
     declining.cancelFirst = cancelFirst;
+    declining.yesTo = yesTo;
     declining.expected = expectedBox;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
@@ -542,7 +566,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
             sweeper.sharedMenus << QStringLiteral("&Help");
         SweepPlace place;
         // A key that closes the window (Escape, a command's OK) opens it again for the next.
-        for (SweepPlace last{-1}; !place.done;) {
+        for (SweepPlace last{-1}; !place.done && !sweeper.halted();) {
             if (place.control == last.control && place.key == last.key && place.list == last.list &&
                 place.click == last.click && place.menu == last.menu &&
                 place.chosen == last.chosen && place.again == last.again) {
@@ -573,9 +597,9 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
             }
             sweeper.sweep(window, place);
         }
-        if (!place.done)
+        if (!place.done && !sweeper.halted())
             found(QStringLiteral("the sweep never got to the end"));
-        if (sweeper.presses == 0)
+        if (sweeper.presses == 0 && !sweeper.halted())
             found(QStringLiteral("no control took the focus"));
         closeOpenWindows();
         sweeper.noteUnasked(QStringLiteral("the windows' end"));
@@ -587,6 +611,79 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
             found(QStringLiteral("the log: ") + QString::fromUtf8(log));
         for (const QString& write : sweeper.unasked)
             found(QStringLiteral("written unasked: ") + write);
+        if (!yesTo.isEmpty()) {
+            if (declining.saidYes.isEmpty())
+                found(QStringLiteral("\"%1\" was not asked again").arg(yesTo));
+            else
+                for (const QString& fault : unsound())
+                    found(QStringLiteral("Yes to %1: %2").arg(declining.saidYes, fault));
+        }
+    }
+    if (asked)
+        *asked = declining.asked;
+    return findings;
+}
+
+QStringList WindowSweepTest::unsound()
+{
+    QStringList faults;
+    const QString check = db().scalarNative(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (check != QLatin1String("ok"))
+        faults << QStringLiteral("the file is damaged: ") + check;
+    const QString sum =
+        db().scalarNative(QStringLiteral("SELECT printf('%.2f', coalesce(sum(amt), 0)) FROM ledger "
+                                         "WHERE deleted IS NULL"))
+            .toString();
+    if (sum != QLatin1String("0.00") && sum != QLatin1String("-0.00"))
+        faults << QStringLiteral("the ledger sums to ") + sum;
+    return faults;
+}
+
+void WindowSweepTest::copySchool(const QString& to)
+{
+    QFile::remove(to);
+    db().execNative(QStringLiteral("VACUUM INTO ?"), {to});
+}
+
+void WindowSweepTest::restoreSchool(const QString& from)
+{
+    sqlite3* source = nullptr;
+    const int opened =
+        sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* backup =
+        opened == SQLITE_OK ? sqlite3_backup_init(db().handle(), "main", source, "main") : nullptr;
+    const int copied = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    if (backup)
+        sqlite3_backup_finish(backup);
+    sqlite3_close(source);
+    if (copied != SQLITE_DONE)
+        throw std::runtime_error("the school could not be put back from " + from.toStdString());
+    DataLinks::reloadlists();
+}
+
+QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant)
+{
+    QStringList findings;
+    QSet<QString> answered;
+    const QString before = HomeFolder::filePath(QStringLiteral("before the window.db"));
+    const QString after = HomeFolder::filePath(QStringLiteral("after the window.db"));
+    for (const Row& row : windows) {
+        copySchool(before);
+        QStringList asked;
+        findings << sweepEach({row}, true, plant, {}, &asked);
+        bool restored = false;
+        for (const QString& question : asked) {
+            if (answered.contains(question))
+                continue;
+            answered.insert(question);
+            if (!restored)
+                copySchool(after);
+            restored = true;
+            restoreSchool(before);
+            findings << sweepEach({row}, true, plant, question);
+        }
+        if (restored)
+            restoreSchool(after);
     }
     return findings;
 }
@@ -608,13 +705,13 @@ QStringList WindowSweepTest::kindsWithoutRow()
 }
 
 // The small school in two halves, so that the test's shards share the work: the windows every
-// school has, then the record windows on its stored records.
+// school has, then the record windows on its stored records. Each question answered Yes once.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
 {
     smallSchool();
     std::vector<Row> rows = windows(&school());
     rows.resize(windows(nullptr).size());
-    EXPECT_EQ(sweepEach(rows, true).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
 }
 
 TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
@@ -622,7 +719,7 @@ TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnE
     smallSchool();
     std::vector<Row> rows = windows(&school());
     rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
-    EXPECT_EQ(sweepEach(rows, true).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
 }
 
 // A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
@@ -661,6 +758,8 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
         {Plant::UserVersion, "F11: the file's header"},
         {Plant::CreateTable, "F11: the schema"},
         {Plant::CreateTableAs, "F11: the schema"},
+        {Plant::UnbalancedOnYes,
+         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00"},
     };
     smallSchool();
     const std::vector<Row> all = windows(&school());
@@ -669,13 +768,14 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
     const QVariant version = db().scalarNative(QStringLiteral("PRAGMA user_version"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        const QString findings = sweepEach(browserOnly, true, c.plant).join(QLatin1Char('\n'));
+        const QString findings =
+            sweepAnsweringYesOnce(browserOnly, c.plant).join(QLatin1Char('\n'));
         EXPECT_TRUE(findings.contains(QLatin1String(c.says))) << findings.toStdString();
         db().execNative(QStringLiteral("DROP TABLE IF EXISTS planted"));
         db().execNative(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt()));
     }
     // Unplanted, the same sweep passes.
-    EXPECT_EQ(sweepEach(browserOnly, true).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(sweepAnsweringYesOnce(browserOnly).join(QLatin1Char('\n')), QString());
 }
 
 // A crash behind the key ends the sweep's process: run in a child, it must die of it.
