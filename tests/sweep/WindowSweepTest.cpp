@@ -747,10 +747,11 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
     {
         Plant plant;
         const char* says;
+        const char* alsoSays = "";
+        bool answersYes = false; // the sweep that answers each question Yes once
     };
     const Case cases[] = {
-        {Plant::GuardedError, "the log: "},
-        {Plant::GuardedError, "F11: Error: \"a planted failure"},
+        {Plant::GuardedError, "the log: ", "F11: Error: \"a planted failure"},
         {Plant::CriticalBox, "F11: Members: \"A planted critical box.\""},
         {Plant::WarningBox, "F11: Members: \"A planted warning.\""},
         {Plant::TableWrite, "F11: Members"},
@@ -759,7 +760,8 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
         {Plant::CreateTable, "F11: the schema"},
         {Plant::CreateTableAs, "F11: the schema"},
         {Plant::UnbalancedOnYes,
-         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00"},
+         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00", "",
+         true},
     };
     smallSchool();
     const std::vector<Row> all = windows(&school());
@@ -768,9 +770,11 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
     const QVariant version = db().scalarNative(QStringLiteral("PRAGMA user_version"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        const QString findings =
-            sweepAnsweringYesOnce(browserOnly, c.plant).join(QLatin1Char('\n'));
+        const QString findings = (c.answersYes ? sweepAnsweringYesOnce(browserOnly, c.plant)
+                                               : sweepEach(browserOnly, true, c.plant))
+                                     .join(QLatin1Char('\n'));
         EXPECT_TRUE(findings.contains(QLatin1String(c.says))) << findings.toStdString();
+        EXPECT_TRUE(findings.contains(QLatin1String(c.alsoSays))) << findings.toStdString();
         db().execNative(QStringLiteral("DROP TABLE IF EXISTS planted"));
         db().execNative(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt()));
     }
