@@ -96,11 +96,15 @@ void DecliningDialogs::note(const Dialogs::Message& message)
 Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     note(message);
-    if (message.buttons & Dialogs::Yes) {
+    // A question: Yes offered, or OK beside Cancel or No.
+    const bool yes = message.buttons & Dialogs::Yes;
+    if (yes ||
+        ((message.buttons & Dialogs::Ok) && (message.buttons & (Dialogs::Cancel | Dialogs::No)))) {
         asked << message.title;
         if (saidYes.isEmpty() && !yesTo.isEmpty() && message.title == yesTo) {
             saidYes = QStringLiteral("%1: %2: \"%3\"").arg(doing, message.title, message.text);
-            return Dialogs::Yes;
+            yesDoing = doing;
+            return yes ? Dialogs::Yes : Dialogs::Ok;
         }
     }
     // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.

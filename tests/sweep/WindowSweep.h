@@ -48,10 +48,12 @@ public:
     QStringList errors; // "what the sweep was doing: the title: the text" of each alarming box
     QString doing;      // what the sweep is doing: "control, key" or "list, click on place"
     bool cancelFirst = true;
-    // The title of the question answered Yes instead, the first time it is asked; "": none.
+    // The title of the question answered Yes (or OK where it offers no Yes) instead, the first
+    // time it is asked; "": none.
     QString yesTo;
-    QStringList asked; // the title of each question offering Yes, in turn
+    QStringList asked; // the title of each question (Yes, or OK with Cancel or No), in turn
     QString saidYes;   // "what the sweep was doing: the title: the text" of the one answered Yes
+    QString yesDoing;  // what the sweep was doing then
     // A box that alarms rightly where the sweep goes (a required field left empty, ...).
     std::function<bool(const Dialogs::Message&)> expected;
 

@@ -102,6 +102,20 @@ bool expectedBox(const Dialogs::Message& message)
     });
 }
 
+// What a Yes (or OK) to each question may change in the school's file: the tables its text
+// speaks of, by the question's title; a change elsewhere fails.
+struct YesChange
+{
+    const char* title;
+    const char* tables; // separated by '|'
+};
+const std::vector<YesChange> kYesChanges = {
+    {"Confirm Deletion", "Fee Groups"},         // a package
+    {"Event Cancellation", "grading calendar"}, // the grading event
+    {"Confirm new family", "family"},
+    {"Save Changes?", "views"}, // the planner's saved views, renamed
+};
+
 // What the key planted on the member list does in the sweep's own test: a fault of each kind
 // the sweep claims to catch.
 enum class Plant
@@ -116,7 +130,7 @@ enum class Plant
     UserVersion,
     CreateTable,
     CreateTableAs,
-    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry
+    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry, unsaid
 };
 
 // The key the plant hides behind, one the sweep gives every control.
@@ -366,6 +380,10 @@ protected:
     // question it asked that no window asked before, answering that one Yes; then goes on from
     // the school as the declining sweep left it.
     QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
+    // The tables a Yes to `question` changed that it did not speak of: those of the entries of
+    // `confirmed` noted while the sweep was `doing` what brought the question.
+    static QStringList beyondTheQuestion(const QString& question, const QStringList& confirmed,
+                                         const QString& doing);
     // What is wrong with the school's file: damage, a ledger that does not sum to 0.
     QStringList unsound();
     void copySchool(const QString& to);
@@ -615,13 +633,32 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
             if (declining.saidYes.isEmpty())
                 found(QStringLiteral("\"%1\" was not asked again").arg(yesTo));
             else
-                for (const QString& fault : unsound())
+                for (const QString& fault :
+                     unsound() + beyondTheQuestion(yesTo, sweeper.confirmed, declining.yesDoing))
                     found(QStringLiteral("Yes to %1: %2").arg(declining.saidYes, fault));
         }
     }
     if (asked)
         *asked = declining.asked;
     return findings;
+}
+
+QStringList WindowSweepTest::beyondTheQuestion(const QString& question,
+                                               const QStringList& confirmed, const QString& doing)
+{
+    const auto allowed = std::find_if(kYesChanges.cbegin(), kYesChanges.cend(),
+                                      [&](const YesChange& c) { return question == c.title; });
+    QStringList beyond;
+    for (const QString& entry : confirmed) {
+        if (!entry.startsWith(doing + QLatin1String(": ")))
+            continue;
+        for (const QString& table : entry.mid(doing.size() + 2).split(QLatin1String(", "))) {
+            if (allowed == kYesChanges.cend() ||
+                !QString::fromLatin1(allowed->tables).split(QLatin1Char('|')).contains(table))
+                beyond << QStringLiteral("changed %1, which the question did not say").arg(table);
+        }
+    }
+    return beyond;
 }
 
 QStringList WindowSweepTest::unsound()
@@ -760,7 +797,9 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
         {Plant::CreateTable, "F11: the schema"},
         {Plant::CreateTableAs, "F11: the schema"},
         {Plant::UnbalancedOnYes,
-         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00", "",
+         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00",
+         "F11: Planted question: \"Post one side of an entry?\": changed ledger, which the "
+         "question did not say",
          true},
     };
     smallSchool();
