@@ -35,10 +35,10 @@ struct SweepKey
 const QList<SweepKey>& sweepKeys();
 
 // Answers every question as a user who declines would (Cancel, else No, else the only button;
-// or No before Cancel, which gives up a window's changes where Cancel goes on editing), but the
-// one question chosen to be answered Yes, cancels
-// every input box, file, print and colour dialog, and keeps the boxes that alarm: a critical or
-// warning icon, or the title "Error", whatever else they say, unless `expected` takes them.
+// or No before Cancel, which gives up a window's changes where Cancel goes on editing), but for
+// the one question chosen to be answered Yes or OK; cancels every input box, file, print and
+// colour dialog, and keeps the boxes that alarm: a critical or warning icon, or the title
+// "Error", whatever else they say, unless `expected` takes them.
 class DecliningDialogs final : public Dialogs::Provider
 {
 public:
@@ -87,7 +87,7 @@ struct SweepPlace
     int click = 0;
     int menu = 0;   // of the window's menu bar
     int chosen = 0; // menu items chosen so far
-    int again = 0;  // of the buttons pressed again with a row selected
+    int again = 0;  // of the buttons clicked again with a row selected
     bool done = false;
 };
 
@@ -109,7 +109,8 @@ public:
     void noteUnasked(const QString& what);
     // How many sweeps run, one inside another's key.
     int depth() const { return m_depth; }
-    // A question was answered Yes: the sweep stops there, for the file to be checked.
+    // The chosen question was answered Yes or OK: the sweep stops there, for the file to be
+    // checked.
     bool halted() const { return !m_dialogs.saidYes.isEmpty(); }
 
     // "control, key: tables" of each key or click that changed tables: those the user confirmed
@@ -157,8 +158,8 @@ private:
 // and rejects each modal window the program shows. A modal window of the kind a table row
 // sweeps is swept first in its own loop, and so is each dialog the row's window opens, named or
 // not, and each dialog that dialog opens, the first time it opens. A context menu of the row's
-// window has its next item chosen, each item once and those of its submenus too, as the user picks
-// them with the keys.
+// window or of such a dialog has its next item chosen, each item once and those of its submenus
+// too, as the user picks them with the keys.
 class ModalCloser : public QObject
 {
 public:

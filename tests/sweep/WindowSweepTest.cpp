@@ -46,11 +46,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -113,7 +116,7 @@ const std::vector<YesChange> kYesChanges = {
     {"Confirm Deletion", "Fee Groups"},         // a package
     {"Event Cancellation", "grading calendar"}, // the grading event
     {"Confirm new family", "family"},
-    {"Save Changes?", "views"}, // the planner's saved views, renamed
+    {"Save Changes?", "views"}, // the planner's saved views, as Rename/Delete Views asks
 };
 
 // What the key planted on the member list does in the sweep's own test: a fault of each kind
@@ -190,15 +193,15 @@ protected:
         case Plant::CreateTable:
             program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
             break;
+        case Plant::CreateTableAs:
+            program.execNative(
+                QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
+            break;
         case Plant::UnbalancedOnYes:
             if (Dialogs::confirm(QStringLiteral("Planted question"),
                                  QStringLiteral("Post one side of an entry?")))
                 program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
                                                   "'HQ.planted', 5)"));
-            break;
-        case Plant::CreateTableAs:
-            program.execNative(
-                QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
             break;
         }
         return true;
