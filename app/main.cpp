@@ -1,5 +1,5 @@
 // Talvora: the front-desk program of a martial-arts school.
-#include "billing/ui/BillingWindows.h"
+#include "app/ProgramParts.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
@@ -7,27 +7,11 @@
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
-#include "core/ui/StartupHooks.h"
-#include "core/ui/help.h"
-#include "devices/ui/DevicesWindows.h"
-#include "grading/GradingQueries.h"
-#include "grading/ui/GradingWindows.h"
 #include "lists/IconTheme.h"
-#include "lists/mLocale.h"
-#include "lists/ui/SavedWindows.h"
-#include "members/ui/MembersWindows.h"
 #include "platform/base/KeptHeap.h"
 #include "platform/mail/Keyring.h"
 #include "platform/report/BarcodeFunctions.h"
-#include "recurrence/DaysOutOfContract.h"
 #include "reports/QueryModelInstall.h"
-#include "reports/ui/ReportsWindows.h"
-#include "schedule/AttendMatrix.h"
-#include "schedule/ClassFees.h"
-#include "schedule/ui/ScheduleWindows.h"
-#include "settings/ui/SettingsWindows.h"
-#include "stock/StockQueries.h"
-#include "stock/ui/StockWindows.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -39,22 +23,6 @@ QString commandLine()
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     return args.join(QLatin1Char(' '));
-}
-
-// Each subsystem's windows take their place in the start-up road and the openers.
-void registerWindows()
-{
-    StartupHooks::hooks().initLocale = [] { mLocale::initLocale(); };
-    ListCode::installLayoutHooks();
-    help::installHooks();
-    Members::registerWindows();
-    Billing::registerWindows();
-    Devices::registerWindows();
-    Schedule::registerWindows();
-    Grading::registerWindows();
-    Stock::registerWindows();
-    Settings::registerWindows();
-    Reports::registerWindows();
 }
 
 // How long a second copy waits for the running one to take its command line: five seconds, or
@@ -70,16 +38,6 @@ QString secondsText(int ms)
 {
     return ms == 1000 ? QStringLiteral("1 second")
                       : QStringLiteral("%1 seconds").arg(QString::number(ms / 1000.0));
-}
-
-// Saved parameter queries that the subsystems open by name.
-void registerQueries()
-{
-    Attendance::registerContractQueries();
-    Attendance::registerFeeQueries();
-    Attendance::registerMonthQueries();
-    Grading::registerQueries();
-    Stock::registerQueries();
 }
 } // namespace
 
@@ -121,8 +79,7 @@ int main(int argc, char* argv[])
     Dialogs::install(&dialogs);
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);
-    registerWindows();
-    registerQueries();
+    Program::registerParts();
     Report::installBarcodes(Report::Extensions::shared(),
                             Report::barvoltFile(QCoreApplication::applicationDirPath()));
 

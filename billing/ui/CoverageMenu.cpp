@@ -6,6 +6,7 @@
 #include "billing/ui/dlgfeemodify.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/QtDialogs.h"
 #include "lists/mLocale.h"
 #include "menus/ui/menusItems.h"
 #include "platform/base/Twips.h"
@@ -16,8 +17,8 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QKeyEvent>
-#include <QPrintDialog>
 #include <QPrinter>
+#include <optional>
 
 using CoverageCommands::periodOf;
 
@@ -26,9 +27,12 @@ CoverageMenu::CoverageMenu(dlgfeemodify& editor, CoverageCalendar* calendar, Gri
       m_menu(new PopupMenu(this))
 {
     setObjectName(QStringLiteral("CoverageMenu"));
-    m_choosePrinter = [this](QPrinter& printer) {
-        QPrintDialog dialog(&printer, &m_editor);
-        return dialog.exec() == QDialog::Accepted;
+    m_choosePrinter = [](QPrinter& printer) {
+        const std::optional<Dialogs::PrinterChoice> choice =
+            Dialogs::provider().print(QStringLiteral("Print"), Dialogs::choiceOf(printer));
+        if (choice)
+            Dialogs::setUpPrinter(printer, *choice);
+        return choice.has_value();
     };
     connect(ctc, &CoverageCalendar::mouseDown, this,
             EventGuard::guarded(this, &CoverageMenu::calendarMouseDown));

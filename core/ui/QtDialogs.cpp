@@ -57,7 +57,9 @@ Button fromQt(int b)
     }
 }
 
-PrinterChoice chosen(const QPrinter& printer)
+} // namespace
+
+PrinterChoice choiceOf(const QPrinter& printer)
 {
     PrinterChoice c;
     if (printer.outputFormat() == QPrinter::PdfFormat)
@@ -70,7 +72,6 @@ PrinterChoice chosen(const QPrinter& printer)
     c.duplex = int(printer.duplex());
     return c;
 }
-} // namespace
 
 void setUpPrinter(QPrinter& printer, const PrinterChoice& c)
 {
@@ -192,7 +193,7 @@ std::optional<PrinterChoice> QtDialogs::print(const QString& title, const Printe
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chosen(printer);
+    return choiceOf(printer);
 }
 
 std::optional<PrinterChoice> QtDialogs::printerSetup(const PrinterChoice& current)
@@ -204,7 +205,7 @@ std::optional<PrinterChoice> QtDialogs::printerSetup(const PrinterChoice& curren
     QPageSetupDialog dialog(&printer, parentWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return chosen(printer);
+    return choiceOf(printer);
 }
 
 std::optional<qint32> QtDialogs::colour(qint32 current)

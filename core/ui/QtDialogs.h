@@ -11,6 +11,8 @@ namespace Dialogs {
 // Puts a choice on a printer: the named printer (the default one when none is named) or the
 // PDF file, the paper, its source and duplex.
 void setUpPrinter(QPrinter& printer, const PrinterChoice& choice);
+// What a printer is set to, as a print dialog starts from it.
+PrinterChoice choiceOf(const QPrinter& printer);
 
 class QtDialogs final : public Provider
 {

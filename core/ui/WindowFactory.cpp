@@ -68,6 +68,11 @@ bool has(const WindowKindBase& kind)
     return factories().contains(&kind);
 }
 
+QList<const WindowKindBase*> registeredKinds()
+{
+    return factories().keys();
+}
+
 void reset()
 {
     factories().clear();

@@ -44,6 +44,8 @@ void registerKind(const WindowKind<Interface, Base>& kind, Make make)
 }
 void unregisterKind(const WindowKindBase& kind);
 bool has(const WindowKindBase& kind);
+// Every kind with a factory, in no particular order.
+QList<const WindowKindBase*> registeredKinds();
 // Tests: forgets every factory.
 void reset();
 

@@ -5,6 +5,7 @@
 #include "core/ReportParams.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/QtDialogs.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
@@ -21,9 +22,9 @@
 #include "schedule/ClassTimeStore.h"
 #include "schedule/ui/frmSched.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -337,9 +338,11 @@ void frmSched::printSchedule()
         return;
     }
     QPrinter paper(QPrinter::HighResolution);
-    QPrintDialog dialog(&paper, this);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<Dialogs::PrinterChoice> choice =
+        Dialogs::provider().print(QStringLiteral("Print"), Dialogs::choiceOf(paper));
+    if (!choice)
         return;
+    Dialogs::setUpPrinter(paper, *choice);
     if (!m_ctMD->print(paper))
         Dialogs::inform(QStringLiteral("Print Failed"),
                         QStringLiteral("The schedule could not be printed because the printer "

@@ -130,8 +130,14 @@ Db::Currency ContractSchoolTest::money(const char* amount)
 
 QStringList ContractSchoolTest::rows(const QString& sql, const QVariantList& params)
 {
+    return rowsOn(db(), sql, params);
+}
+
+QStringList ContractSchoolTest::rowsOn(Db::Connection& connection, const QString& sql,
+                                       const QVariantList& params)
+{
     QStringList out;
-    auto rs = db().openNative(sql, params);
+    auto rs = connection.openNative(sql, params);
     for (; !rs->eof(); rs->moveNext()) {
         QStringList fields;
         for (int i = 0; i < rs->fieldCount(); ++i)

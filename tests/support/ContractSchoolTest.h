@@ -28,6 +28,11 @@
 
 class ContractSchoolTest : public SchemaTest
 {
+public:
+    // rows() on another connection.
+    static QStringList rowsOn(Db::Connection& connection, const QString& sql,
+                              const QVariantList& params = {});
+
 protected:
     struct School
     {

@@ -1,26 +1,13 @@
-// The program's windows and saved queries registered as at start-up, for tests that open windows
-// as the program does (menus, openers, WindowFactory); what was registered before comes back
-// when it goes. Only for test programs that link every window library.
+// The program's windows, hooks and saved queries registered as main() registers them, for tests
+// that open windows as the program does (menus, openers, WindowFactory); what was registered
+// before comes back when it goes. Only for test programs that link talvora_program.
 #pragma once
 
-#include "billing/ui/BillingWindows.h"
+#include "app/ProgramParts.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
-#include "devices/ui/DevicesWindows.h"
-#include "grading/GradingQueries.h"
-#include "grading/ui/GradingWindows.h"
-#include "lists/ui/SavedWindows.h"
-#include "members/ui/MembersWindows.h"
 #include "menus/ui/menusServices.h"
-#include "recurrence/DaysOutOfContract.h"
-#include "reports/ui/ReportsWindows.h"
-#include "schedule/AttendMatrix.h"
-#include "schedule/ClassFees.h"
-#include "schedule/ui/ScheduleWindows.h"
-#include "settings/ui/SettingsWindows.h"
-#include "stock/StockQueries.h"
-#include "stock/ui/StockWindows.h"
 
 class ProgramWindows
 {
@@ -28,20 +15,7 @@ public:
     ProgramWindows() : m_hooks(StartupHooks::hooks()), m_services(menus::services())
     {
         WindowFactory::reset();
-        ListCode::installLayoutHooks();
-        Members::registerWindows();
-        Billing::registerWindows();
-        Devices::registerWindows();
-        Schedule::registerWindows();
-        Grading::registerWindows();
-        Stock::registerWindows();
-        Settings::registerWindows();
-        Reports::registerWindows();
-        Attendance::registerContractQueries();
-        Attendance::registerFeeQueries();
-        Attendance::registerMonthQueries();
-        Grading::registerQueries();
-        Stock::registerQueries();
+        Program::registerParts();
         ScreenFit::installForApplication();
     }
     ~ProgramWindows()

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -59,6 +60,12 @@ const QList<SweepKey>& sweepKeys()
             {Qt::Key_PageDown, Qt::NoModifier, "Page Down"},
             {Qt::Key_Home, Qt::NoModifier, "Home"},
             {Qt::Key_End, Qt::NoModifier, "End"},
+            // Typed just before the focus leaves, so that what leaving does with a new text
+            // runs (a new account's name, a date that is none).
+            {Qt::Key_A, Qt::NoModifier, "a"},
+            {Qt::Key_Z, Qt::ShiftModifier, "Z"},
+            {Qt::Key_7, Qt::NoModifier, "7"},
+            {Qt::Key_0, Qt::NoModifier, "0"},
             {Qt::Key_Tab, Qt::NoModifier, "Tab"},
             {Qt::Key_Return, Qt::NoModifier, "Return"},
             {Qt::Key_Escape, Qt::NoModifier, "Escape"},
@@ -77,10 +84,29 @@ DecliningDialogs::~DecliningDialogs()
     Dialogs::install(m_previous);
 }
 
+void DecliningDialogs::note(const Dialogs::Message& message)
+{
+    const bool alarms = message.icon == Dialogs::Icon::Critical ||
+                        message.icon == Dialogs::Icon::Warning ||
+                        message.title == QLatin1String("Error");
+    if (alarms && !(expected && expected(message)))
+        errors << QStringLiteral("%1: %2: \"%3\"").arg(doing, message.title, message.text);
+}
+
 Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
-    if (message.title == QLatin1String("Error"))
-        errors << QStringLiteral("%1: \"%2\"").arg(doing, message.text);
+    note(message);
+    // A question: Yes offered, or OK beside Cancel or No.
+    const bool yes = message.buttons & Dialogs::Yes;
+    if (yes ||
+        ((message.buttons & Dialogs::Ok) && (message.buttons & (Dialogs::Cancel | Dialogs::No)))) {
+        asked << message.title;
+        if (saidYes.isEmpty() && !yesTo.isEmpty() && message.title == yesTo) {
+            saidYes = QStringLiteral("%1: %2: \"%3\"").arg(doing, message.title, message.text);
+            yesDoing = doing;
+            return yes ? Dialogs::Yes : Dialogs::Ok;
+        }
+    }
     // Arrays, not initializer lists: a list chosen by ?: would outlive the array behind it.
     using Declines = std::array<Dialogs::Button, 3>;
     const Declines declines = cancelFirst ? Declines{Dialogs::Cancel, Dialogs::No, Dialogs::Abort}
@@ -279,7 +305,7 @@ void WindowSweeper::noteWrites(bool confirming)
     }
     m_stored = stored;
     if (!changed.isEmpty())
-        (confirming ? confirmed : unasked)
+        (confirming || halted() ? confirmed : unasked)
             << QStringLiteral("%1: %2").arg(m_dialogs.doing, changed.join(QLatin1String(", ")));
 }
 
@@ -372,7 +398,12 @@ void WindowSweeper::press(QWidget* widget, const SweepKey& key)
 void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
 {
     ++m_depth;
-    const auto out = qScopeGuard([this] { --m_depth; });
+    // A dialog swept inside a menu command's loop chooses from menus of its own: the command
+    // chosen outside is still the one that ran when it ends.
+    const auto out = qScopeGuard([this, outer = chosen] {
+        --m_depth;
+        chosen = outer;
+    });
     const QPointer<QWidget> window = widget;
     const QList<Control> found = controls(window);
     // The lists' rows first, before keys on other controls have changed what they show.
@@ -383,10 +414,10 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
             lists << control;
     }
     clickLists(window, lists, place);
-    if (!alive(window))
+    if (!alive(window) || halted())
         return;
     chooseFromMenuBar(window, place);
-    if (!alive(window))
+    if (!alive(window) || halted())
         return;
     const QList<SweepKey>& keys = sweepKeys();
     for (; place.control < found.size(); ++place.control, place.key = 0) {
@@ -403,12 +434,52 @@ void WindowSweeper::sweep(QWidget* widget, SweepPlace& place)
                 break;
             control->setFocus(Qt::TabFocusReason);
             press(control, key);
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
     }
+    pressAgain(window, found, place);
     if (alive(window))
         place.done = true;
+}
+
+void WindowSweeper::pressAgain(QWidget* widget, const QList<Control>& found, SweepPlace& place)
+{
+    const QPointer<QWidget> window = widget;
+    // Each button clicked with the mouse, as the keys do not reach a command that only a click
+    // starts; those the list clicks already clicked are left out.
+    QSet<QWidget*> clicked;
+    for (const Control& control : found) {
+        if (clickedButton(control.widget))
+            clicked.insert(control.widget);
+    }
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!clicked.contains(button))
+            buttons << button;
+    }
+    while (place.again < buttons.size()) {
+        const QPointer<QAbstractButton> button = buttons.at(place.again++);
+        if (!button || !button->isVisible())
+            continue;
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            const std::optional<Spot> row = view->isVisible() ? listSpot(view, 0) : std::nullopt;
+            if (row && !view->selectionModel()->isRowSelected(0, view->rootIndex()))
+                QTest::mouseClick(row->target, Qt::LeftButton, Qt::NoModifier, row->at);
+        }
+        QCoreApplication::processEvents();
+        if (!alive(window) || halted())
+            return;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        m_dialogs.doing = QStringLiteral("%1, click with a row selected").arg(nameOf(button));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        QCoreApplication::processEvents();
+        noteWrites(true);
+        ++clicks;
+        if (!alive(window) || halted())
+            return;
+    }
 }
 
 void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, SweepPlace& place)
@@ -501,7 +572,7 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
             QCoreApplication::processEvents();
             noteWrites(button); // a command the user chose, as a button's Space is
             ++clicks;
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
     }
@@ -510,9 +581,8 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
 void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
 {
     const QPointer<QWidget> window = widget;
-    // The Windows and Help menus open the same windows from every window, each a row of its own;
     // Settings stays, as the windows it opens are owned by the window it is chosen from.
-    static const QStringList shared = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
+    const QStringList& shared = sharedMenus;
     QList<std::pair<QPointer<QMenuBar>, QPointer<QAction>>> menus;
     for (QMenuBar* bar : widget->findChildren<QMenuBar*>()) {
         if (!bar->isVisibleTo(widget))
@@ -524,23 +594,32 @@ void WindowSweeper::chooseFromMenuBar(QWidget* widget, SweepPlace& place)
         }
     }
     for (; place.menu < menus.size(); ++place.menu) {
-        const auto& [bar, action] = menus.at(place.menu);
-        for (int again = 0; again < 64 && bar && action && bar->isVisible(); ++again) {
+        const QPointer<QMenuBar> bar = menus.at(place.menu).first;
+        const QString title =
+            menus.at(place.menu).second ? menus.at(place.menu).second->text() : QString();
+        // Found by its title each time: a command may build the menu bar anew (saved views).
+        const auto action = [&bar, &title]() -> QAction* {
+            for (QAction* a : bar ? bar->actions() : QList<QAction*>()) {
+                if (a->menu() && a->text() == title && a->isEnabled() && a->isVisible())
+                    return a;
+            }
+            return nullptr;
+        };
+        for (int again = 0; again < 64 && bar && action() && bar->isVisible(); ++again) {
             chosen.clear();
             openingMenuBar = true;
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                              bar->actionGeometry(action).center());
+                              bar->actionGeometry(action()).center());
             QCoreApplication::processEvents();
             openingMenuBar = false;
             if (chosen.isEmpty())
                 break;
             ++place.chosen;
             m_dialogs.doing =
-                QStringLiteral("menu %1, %2")
-                    .arg(action ? action->text().remove(QLatin1Char('&')) : QString(), chosen);
+                QStringLiteral("menu %1, %2").arg(QString(title).remove(QLatin1Char('&')), chosen);
             noteWrites(true);
             ++clicks;
-            if (!alive(window))
+            if (!alive(window) || halted())
                 return;
         }
         chosen.clear();
@@ -565,7 +644,6 @@ void ModalCloser::target(const QString& name, SweepPlace* place)
     m_place = place;
     shown = nullptr;
     sweptModal = false;
-    m_sweptDialogs.clear();
     m_menuChoices.clear();
     m_doneSubmenus.clear();
 }
@@ -612,10 +690,24 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         });
         return false;
     }
-    if (!popup && modal && m_sweeper.depth() == 1 && !name.isEmpty() &&
-        !m_sweptDialogs.contains(name)) {
-        // A dialog the row's window opens is swept once, the first time it opens.
-        m_sweptDialogs.insert(name);
+    if (auto* box = qobject_cast<QMessageBox*>(window.data())) {
+        const QMessageBox::Icon icon = box->icon();
+        m_sweeper.dialogs().note({box->windowTitle(), box->text(),
+                                  icon == QMessageBox::Critical  ? Dialogs::Icon::Critical
+                                  : icon == QMessageBox::Warning ? Dialogs::Icon::Warning
+                                                                 : Dialogs::Icon::Information});
+    }
+    // A dialog without a name of its own is known by its class and title.
+    const QString dialog =
+        !name.isEmpty()
+            ? name
+            : QStringLiteral("%1 \"%2\"")
+                  .arg(QLatin1String(window->metaObject()->className()), window->windowTitle());
+    if (!popup && modal && (m_sweeper.depth() == 1 || m_sweeper.depth() == 2) && name != m_target &&
+        !m_sweptDialogs.contains(dialog)) {
+        // A dialog the row's window opens, and one that dialog opens, is swept once, the first
+        // time it opens.
+        m_sweptDialogs.insert(dialog);
         QTimer::singleShot(0, window, [this, window] {
             SweepPlace place;
             m_sweeper.sweep(window, place);
@@ -624,7 +716,7 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (auto* menu = qobject_cast<QMenu*>(window.data());
-        menu && m_sweeper.depth() == 1 &&
+        menu && (m_sweeper.depth() == 1 || m_sweeper.depth() == 2) &&
         (m_sweeper.openingMenuBar || !qobject_cast<QMenuBar*>(menu->parentWidget()))) {
         if (chooseNext(menu))
             return false;

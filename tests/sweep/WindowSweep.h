@@ -29,22 +29,37 @@ struct SweepKey
     const char* name;
 };
 
-// Ctrl, Shift and Alt alone; the Ctrl shortcuts; the editing, moving and function keys; the keys
-// that may close a window (Return, Escape) last.
+// Ctrl, Shift and Alt alone; the Ctrl shortcuts; the function, editing and moving keys; letters
+// and digits typed; the keys that may close a window or leave the control (Tab, Return, Escape)
+// last.
 const QList<SweepKey>& sweepKeys();
 
 // Answers every question as a user who declines would (Cancel, else No, else the only button;
-// or No before Cancel, which gives up a window's changes where Cancel goes on editing), cancels
-// every input box, file, print and colour dialog, and keeps the error boxes.
+// or No before Cancel, which gives up a window's changes where Cancel goes on editing), but for
+// the one question chosen to be answered Yes or OK; cancels every input box, file, print and
+// colour dialog, and keeps the boxes that alarm: a critical or warning icon, or the title
+// "Error", whatever else they say, unless `expected` takes them.
 class DecliningDialogs final : public Dialogs::Provider
 {
 public:
     DecliningDialogs();
     ~DecliningDialogs() override;
 
-    QStringList errors; // "what the sweep was doing: the text" of each error box
+    QStringList errors; // "what the sweep was doing: the title: the text" of each alarming box
     QString doing;      // what the sweep is doing: "control, key" or "list, click on place"
     bool cancelFirst = true;
+    // The title of the question answered Yes (or OK where it offers no Yes) instead, the first
+    // time it is asked; "": none.
+    QString yesTo;
+    QStringList asked; // the title of each question (Yes, or OK with Cancel or No), in turn
+    QString saidYes;   // "what the sweep was doing: the title: the text" of the one answered Yes
+    QString yesDoing;  // what the sweep was doing then
+    // A box that alarms rightly where the sweep goes (a required field left empty, ...).
+    std::function<bool(const Dialogs::Message&)> expected;
+
+    // Keeps the box when it alarms and is not expected; a message box shown past the dialog
+    // layer comes here too.
+    void note(const Dialogs::Message& message);
 
     Dialogs::Button message(const Dialogs::Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
@@ -72,6 +87,7 @@ struct SweepPlace
     int click = 0;
     int menu = 0;   // of the window's menu bar
     int chosen = 0; // menu items chosen so far
+    int again = 0;  // of the buttons clicked again with a row selected
     bool done = false;
 };
 
@@ -79,8 +95,9 @@ class WindowSweeper
 {
 public:
     using Tables = QMap<QString, QStringList>;
-    // `changes` reads how many rows the program's connection has written so far; `tables` the
-    // rows of the tables a user's keys may change.
+    // `changes` reads a count that moves whenever anything was committed to the school's file,
+    // by any connection; `tables` what the file holds that a user's keys may change (rows,
+    // schema, header).
     WindowSweeper(DecliningDialogs& dialogs, std::function<qint64()> changes,
                   std::function<Tables()> tables);
 
@@ -92,6 +109,9 @@ public:
     void noteUnasked(const QString& what);
     // How many sweeps run, one inside another's key.
     int depth() const { return m_depth; }
+    // The chosen question was answered Yes or OK: the sweep stops there, for the file to be
+    // checked.
+    bool halted() const { return !m_dialogs.saidYes.isEmpty(); }
 
     // "control, key: tables" of each key or click that changed tables: those the user confirmed
     // (a button's click, a dialog's Return, the save command) and the others.
@@ -103,6 +123,10 @@ public:
     // writes is the user's choice.
     QString chosen;
     bool openingMenuBar = false; // a click on the menu bar opens a menu to choose from
+    // The menus of the menu bar left out: those that open the same windows from every window,
+    // each swept in a row of its own.
+    QStringList sharedMenus = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
+    DecliningDialogs& dialogs() { return m_dialogs; }
 
 private:
     struct Control
@@ -117,6 +141,9 @@ private:
     void clickLists(QWidget* window, const QList<Control>& lists, SweepPlace& place);
     // Chooses every item of the window's own menus in its menu bar.
     void chooseFromMenuBar(QWidget* window, SweepPlace& place);
+    // With each list's first row selected, clicks each button again, those disabled when the
+    // window was first listed included (a command that needs a row).
+    void pressAgain(QWidget* window, const QList<Control>& found, SweepPlace& place);
     void noteWrites(bool confirming);
 
     DecliningDialogs& m_dialogs;
@@ -129,9 +156,10 @@ private:
 
 // Keeps the sweep from hanging in a nested event loop: closes each pop-up (menus, list drops)
 // and rejects each modal window the program shows. A modal window of the kind a table row
-// sweeps is swept first in its own loop, and so is each dialog the row's window opens, the
-// first time it opens. A context menu of the row's window has its next item chosen, each item
-// once and those of its submenus too, as the user picks them with the keys.
+// sweeps is swept first in its own loop, and so is each dialog the row's window opens, named or
+// not, and each dialog that dialog opens, the first time it opens. A context menu of the row's
+// window or of such a dialog has its next item chosen, each item once and those of its submenus
+// too, as the user picks them with the keys.
 class ModalCloser : public QObject
 {
 public:
@@ -140,6 +168,9 @@ public:
 
     // The kind's name (its windows' object name) the row sweeps, and where its sweep is.
     void target(const QString& name, SweepPlace* place);
+    // A dialog swept elsewhere (a row of its own) is closed unswept; each other dialog is swept
+    // the first time it opens in any row.
+    void sweptElsewhere(const QString& name) { m_sweptDialogs.insert(name); }
     QPointer<QWidget> shown; // the last window of the target kind shown
     bool sweptModal = false; // a modal window of the kind was swept in its own loop
 
@@ -154,7 +185,7 @@ private:
     WindowSweeper& m_sweeper;
     QString m_target;
     SweepPlace* m_place = nullptr;
-    QSet<QString> m_sweptDialogs;     // the dialogs the row's window opened, swept once each
+    QSet<QString> m_sweptDialogs;     // the dialogs swept, by name or class and title
     QMap<QString, int> m_menuChoices; // each context menu, by its items: how many were chosen
     QSet<QString> m_doneSubmenus;     // the submenus whose every item was chosen
     QString m_openedSubmenu;          // the submenu opened last

@@ -1,8 +1,12 @@
 // Every window a user can open, opened as the program opens it on a small school with rows in
 // it and on a school as it starts, is given every key and click a user gives
-// (tests/sweep/WindowSweep.h): none may crash, show an error box from an event handler or write
-// to the school's file what nobody confirmed. Every question is declined, every dialog of the
-// program's own cancelled once it has been swept.
+// (tests/sweep/WindowSweep.h): none may crash, show a critical or warning box nobody expects,
+// fail in an event handler or change the school's file, by any connection, where nobody
+// confirmed a change. Every question is declined, every dialog of the program's own cancelled
+// once it has been swept; on the small school each question is then answered Yes once, on the
+// school as it was before the window's sweep, and the file must stay sound. Every kind of window
+// the program registers has a row here, and faults planted behind a key of the member list show
+// that the sweep catches each kind of fault.
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/cContract.h"
@@ -10,8 +14,10 @@
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
@@ -27,16 +33,27 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "schedule/ui/frmMonth.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/UrlCatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <set>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -49,6 +66,191 @@ using sweeptest::WindowSweeper;
 // (size, column widths and sort of each window kind) is kept whenever a window is sized, a
 // column moved or a header clicked, as the user expects of every list.
 const QStringList kLayoutTables = {QStringLiteral("windowdefaults")};
+
+// Boxes with a critical or warning icon that rightly come where the sweep goes: their title (any
+// when empty), a part of their text, and why they are right.
+struct ExpectedBox
+{
+    const char* title;
+    const char* text;
+    const char* why;
+};
+const std::vector<ExpectedBox> kExpectedBoxes = {
+    {"Organisation", "\"Organisation\" on the General tab is empty.",
+     "the options' OK with the school's name left empty"},
+    {"Class not found", "You have not selected a valid day and time for this class",
+     "a member number typed in the month before a lesson is chosen"},
+    {"Mandatory field", "A ", "a member's required field left empty, asked what is wrong"},
+    {"No Cashdrawer", "There is no cashdraw currently configured",
+     "the drawer opened where none is set up"},
+    {"Not a date", " box is empty. Type a day of the calendar",
+     "OK with a required date box left empty"},
+    {"", "which is not a whole number.", "letters typed into a box of whole numbers"},
+    {"Report Template", "is not a report layout or mail-merge document of the reports folder",
+     "a report's file name typed that names no layout"},
+    {"Save Changes?", "The current changes are not saved",
+     "a purchase order printed while it has unsaved changes"},
+    {"Order Locked", "You cannot modify an order that has already been sent.",
+     "Delete on the lines of an order already sent"},
+    {"Cannot Remove Member", "you need to remove this person from the contract requirement",
+     "Delete on the member a contract is signed for"},
+    {"Unable to delete event", "No event selected.", "Cancel the event with no event listed"},
+};
+
+bool expectedBox(const Dialogs::Message& message)
+{
+    return std::any_of(kExpectedBoxes.cbegin(), kExpectedBoxes.cend(), [&](const ExpectedBox& box) {
+        return (!*box.title || message.title == QLatin1String(box.title)) &&
+               message.text.contains(QLatin1String(box.text));
+    });
+}
+
+// What a Yes (or OK) to each question may change in the school's file: the tables its text
+// speaks of, by the question's title; a change elsewhere fails.
+struct YesChange
+{
+    const char* title;
+    const char* tables; // separated by '|'
+};
+const std::vector<YesChange> kYesChanges = {
+    {"Confirm Deletion", "Fee Groups"},         // a package
+    {"Event Cancellation", "grading calendar"}, // the grading event
+    {"Confirm new family", "family"},
+    {"Save Changes?", "views"}, // the planner's saved views, as Rename/Delete Views asks
+};
+
+// What the key planted on the member list does in the sweep's own test: a fault of each kind
+// the sweep claims to catch.
+enum class Plant
+{
+    None,
+    Crash,
+    GuardedError,
+    CriticalBox,
+    WarningBox,
+    TableWrite,
+    SecondConnectionWrite,
+    UserVersion,
+    CreateTable,
+    CreateTableAs,
+    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry, unsaid
+};
+
+// The key the plant hides behind, one the sweep gives every control.
+constexpr Qt::Key kPlantKey = Qt::Key_F11;
+const char* const kCrashChild = "TALVORA_SWEEP_CRASH_CHILD";
+
+// Does the plant's fault the first time the plant key is pressed in a member list; the program
+// itself holds no plant.
+class PlantedKey : public QObject
+{
+public:
+    explicit PlantedKey(Plant plant) : m_plant(plant)
+    {
+        if (m_plant != Plant::None)
+            qApp->installEventFilter(this);
+    }
+    ~PlantedKey() override { qApp->removeEventFilter(this); }
+    PlantedKey(const PlantedKey&) = delete;
+    PlantedKey& operator=(const PlantedKey&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done || event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QKeyEvent*>(event)->key() != kPlantKey ||
+            WindowKinds::of(static_cast<QWidget*>(watched)->window()) != &MemberListKind)
+            return false;
+        m_done = true;
+        Db::Connection& program = DBCalls::gConn();
+        switch (m_plant) {
+        case Plant::None:
+            break;
+        case Plant::Crash:
+            std::raise(SIGSEGV);
+            break;
+        case Plant::GuardedError:
+            EventGuard::run([] { throw std::runtime_error("a planted failure"); });
+            break;
+        case Plant::CriticalBox:
+            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted critical box."),
+                            Dialogs::Icon::Critical);
+            break;
+        case Plant::WarningBox:
+            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted warning."),
+                            Dialogs::Icon::Warning);
+            break;
+        case Plant::TableWrite:
+            program.execNative(QStringLiteral("UPDATE members SET surname = 'Planted'"));
+            break;
+        case Plant::SecondConnectionWrite:
+            Db::openAux(program)->execNative(
+                QStringLiteral("UPDATE members SET surname = 'Written apart'"));
+            break;
+        case Plant::UserVersion:
+            program.execNative(QStringLiteral("PRAGMA user_version = 4242"));
+            break;
+        case Plant::CreateTable:
+            program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
+            break;
+        case Plant::CreateTableAs:
+            program.execNative(
+                QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
+            break;
+        case Plant::UnbalancedOnYes:
+            if (Dialogs::confirm(QStringLiteral("Planted question"),
+                                 QStringLiteral("Post one side of an entry?")))
+                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
+                                                  "'HQ.planted', 5)"));
+            break;
+        }
+        return true;
+    }
+
+private:
+    Plant m_plant;
+    bool m_done = false;
+};
+
+// The school's file as a connection of its own sees it: a count that moves with every commit
+// of any other connection (its rows, schema or header), and what it holds.
+class FileWatch
+{
+public:
+    explicit FileWatch(const Db::Connection& program) : m_look(Db::openAux(program)) {}
+
+    qint64 commits()
+    {
+        return m_look->scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
+    }
+
+    // Each table's rows, as text, in their stored order; the schema and the file's header as
+    // tables of their own.
+    QMap<QString, QStringList> contents()
+    {
+        QMap<QString, QStringList> all;
+        for (const QString& name : ContractSchoolTest::rowsOn(
+                 *m_look, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                         "'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
+                                         "name"))) {
+            if (!kLayoutTables.contains(name, Qt::CaseInsensitive))
+                all.insert(name, ContractSchoolTest::rowsOn(
+                                     *m_look, QStringLiteral("SELECT * FROM [%1]").arg(name)));
+        }
+        all.insert(QStringLiteral("the schema"),
+                   ContractSchoolTest::rowsOn(
+                       *m_look, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
+                                               "sqlite_master ORDER BY type, name")));
+        all.insert(
+            QStringLiteral("the file's header"),
+            ContractSchoolTest::rowsOn(*m_look, QStringLiteral("SELECT * FROM pragma_user_version, "
+                                                               "pragma_application_id")));
+        return all;
+    }
+
+private:
+    std::unique_ptr<Db::Connection> m_look;
+};
 
 } // namespace
 
@@ -64,6 +266,11 @@ protected:
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
+        // A tutorial for Help > Show Me.
+        QDir().mkpath(HomeFolder::filePath(QStringLiteral("Show Me")));
+        QFile tutorial(HomeFolder::filePath(QStringLiteral("Show Me/First lesson.txt")));
+        if (!tutorial.open(QIODevice::WriteOnly) || tutorial.write("Bow in.\n") < 0)
+            throw std::runtime_error("the tutorial could not be written");
     }
 
     // The contract school with its locations, karate's class in a room, a supplier with an
@@ -100,6 +307,9 @@ protected:
             "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
             "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
             "Time], result as [Result Belt Description] from gradings')");
+        // A saved view of the planner on the main dojo, for its Views menu.
+        db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', "
+                        "'HQ.view', 1, 'HQ.1', 'Main dojo', 'dHQ.loc')");
         DataLinks::reloadlists();
     }
 
@@ -110,24 +320,6 @@ protected:
         m_windows.reset();
         Log::uninstall();
         MoneySchoolTest::TearDown();
-    }
-
-    // Each table's rows, as text, in their stored order.
-    QMap<QString, QStringList> tables()
-    {
-        QMap<QString, QStringList> all;
-        for (const QString& name :
-             rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                 "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
-            if (!kLayoutTables.contains(name, Qt::CaseInsensitive))
-                all.insert(name, rows(QStringLiteral("SELECT * FROM [%1]").arg(name)));
-        }
-        return all;
-    }
-
-    qint64 changes()
-    {
-        return db().scalarNative(QStringLiteral("SELECT total_changes()")).toLongLong();
     }
 
     static QByteArray logText()
@@ -177,9 +369,30 @@ protected:
     };
     // Every window a user can open; the record windows on stored records only with a school.
     static std::vector<Row> windows(const School* school);
-    // Sweeps each window in turn; each must neither crash, nor show an error, nor write unasked.
-    // `cancelFirst`: a question with Cancel and No is answered Cancel, else No.
-    void sweepEach(const std::vector<Row>& windows, bool cancelFirst);
+    // Sweeps each window in turn; what went wrong in each, by its row: an alarming box nobody
+    // expects, a failure in an event handler, a change of the file nobody confirmed, a sweep
+    // that could not go on. `cancelFirst`: a question with Cancel and No is answered Cancel,
+    // else No.
+    // `yesTo`: the title of a question answered Yes, the first time it comes, after which the
+    // window's sweep stops and the file must be sound; `asked` gets the titles of the questions
+    // that offered Yes.
+    QStringList sweepEach(const std::vector<Row>& windows, bool cancelFirst,
+                          Plant plant = Plant::None, const QString& yesTo = {},
+                          QStringList* asked = nullptr);
+    // Sweeps each window declining, then, on the school as it was before, again for each
+    // question it asked that no window asked before, answering that one Yes; then goes on from
+    // the school as the declining sweep left it.
+    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
+    // The tables a Yes to `question` changed that it did not speak of: those of the entries of
+    // `confirmed` noted while the sweep was `doing` what brought the question.
+    static QStringList beyondTheQuestion(const QString& question, const QStringList& confirmed,
+                                         const QString& doing);
+    // What is wrong with the school's file: damage, a ledger that does not sum to 0.
+    QStringList unsound();
+    void copySchool(const QString& to);
+    void restoreSchool(const QString& from);
+    // The kinds the program registers that no row sweeps.
+    QStringList kindsWithoutRow();
 
 private:
     std::optional<ProgramWindows> m_windows;
@@ -305,6 +518,13 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                  false, {});
          }},
         {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
+        // As the options' list of arts opens it on karate.
+        {"art editor", &StylesKind,
+         [] {
+             WindowFactory::NewWindow editor(StylesKind);
+             editor->setstyle(QStringLiteral("HQ.karate"), false);
+             editor.show();
+         }},
         // As the contract type editor opens it for a new option of a stored type.
         {"new payment option", &SchedulePaymentKind,
          [] {
@@ -336,27 +556,42 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
     return rows;
 }
 
-void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirst)
+QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirst,
+                                       Plant plant, const QString& yesTo, QStringList* asked)
 {
     DecliningDialogs declining;
     declining.cancelFirst = cancelFirst;
+    declining.yesTo = yesTo;
+    declining.expected = expectedBox;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
+    FileWatch file(db());
     WindowSweeper sweeper(
-        declining, [this] { return changes(); }, [this] { return tables(); });
+        declining, [&file] { return file.commits(); }, [&file] { return file.contents(); });
     ModalCloser closer(sweeper);
+    for (const Row& row : WindowSweepTest::windows(&school()))
+        closer.sweptElsewhere(row.kind->name());
+    PlantedKey planted(plant);
+    QStringList findings;
     for (const Row& row : windows) {
-        SCOPED_TRACE(row.what);
+        const auto found = [&](const QString& what) {
+            findings << QStringLiteral("%1: %2").arg(QLatin1String(row.what), what);
+        };
         const qsizetype logBefore = logText().size();
         declining.errors.clear();
         sweeper.restart();
+        // Help's every item from the first window's menu bar; the other windows' Help menus
+        // open the same.
+        sweeper.sharedMenus = {QStringLiteral("&Windows")};
+        if (row.kind != &MemberListKind)
+            sweeper.sharedMenus << QStringLiteral("&Help");
         SweepPlace place;
         // A key that closes the window (Escape, a command's OK) opens it again for the next.
-        for (SweepPlace last{-1}; !place.done;) {
+        for (SweepPlace last{-1}; !place.done && !sweeper.halted();) {
             if (place.control == last.control && place.key == last.key && place.list == last.list &&
                 place.click == last.click && place.menu == last.menu &&
-                place.chosen == last.chosen) {
-                ADD_FAILURE() << "the window closes before the sweep gets any further";
+                place.chosen == last.chosen && place.again == last.again) {
+                found(QStringLiteral("the window closes before the sweep gets any further"));
                 break;
             }
             last = place;
@@ -366,7 +601,7 @@ void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirs
             try {
                 row.open();
             } catch (const std::exception& e) {
-                ADD_FAILURE() << "opening failed: " << e.what();
+                found(QStringLiteral("opening failed: %1").arg(QString::fromUtf8(e.what())));
                 break;
             }
             QCoreApplication::processEvents();
@@ -378,32 +613,234 @@ void WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool cancelFirs
                 window = open.isEmpty() ? nullptr : open.last();
             }
             if (!window || !window->isVisible()) {
-                ADD_FAILURE() << "no window opened";
+                found(QStringLiteral("no window opened"));
                 break;
             }
             sweeper.sweep(window, place);
         }
-        EXPECT_TRUE(place.done) << "the sweep never got to the end";
-        EXPECT_GT(sweeper.presses, 0) << "no control took the focus";
+        if (!place.done && !sweeper.halted())
+            found(QStringLiteral("the sweep never got to the end"));
+        if (sweeper.presses == 0 && !sweeper.halted())
+            found(QStringLiteral("no control took the focus"));
         closeOpenWindows();
         sweeper.noteUnasked(QStringLiteral("the windows' end"));
 
-        EXPECT_EQ(declining.errors, QStringList());
+        for (const QString& error : declining.errors)
+            found(QStringLiteral("a box: ") + error);
         const QByteArray log = logText().mid(logBefore);
-        EXPECT_FALSE(log.contains("error in an event handler")) << log.toStdString();
-        EXPECT_EQ(sweeper.unasked, QStringList());
+        if (log.contains("error in an event handler"))
+            found(QStringLiteral("the log: ") + QString::fromUtf8(log));
+        for (const QString& write : sweeper.unasked)
+            found(QStringLiteral("written unasked: ") + write);
+        if (!yesTo.isEmpty()) {
+            if (declining.saidYes.isEmpty())
+                found(QStringLiteral("\"%1\" was not asked again").arg(yesTo));
+            else
+                for (const QString& fault :
+                     unsound() + beyondTheQuestion(yesTo, sweeper.confirmed, declining.yesDoing))
+                    found(QStringLiteral("Yes to %1: %2").arg(declining.saidYes, fault));
+        }
     }
+    if (asked)
+        *asked = declining.asked;
+    return findings;
 }
 
+QStringList WindowSweepTest::beyondTheQuestion(const QString& question,
+                                               const QStringList& confirmed, const QString& doing)
+{
+    const auto allowed = std::find_if(kYesChanges.cbegin(), kYesChanges.cend(),
+                                      [&](const YesChange& c) { return question == c.title; });
+    QStringList beyond;
+    for (const QString& entry : confirmed) {
+        if (!entry.startsWith(doing + QLatin1String(": ")))
+            continue;
+        for (const QString& table : entry.mid(doing.size() + 2).split(QLatin1String(", "))) {
+            if (allowed == kYesChanges.cend() ||
+                !QString::fromLatin1(allowed->tables).split(QLatin1Char('|')).contains(table))
+                beyond << QStringLiteral("changed %1, which the question did not say").arg(table);
+        }
+    }
+    return beyond;
+}
+
+QStringList WindowSweepTest::unsound()
+{
+    QStringList faults;
+    const QString check = db().scalarNative(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (check != QLatin1String("ok"))
+        faults << QStringLiteral("the file is damaged: ") + check;
+    const QString sum =
+        db().scalarNative(QStringLiteral("SELECT printf('%.2f', coalesce(sum(amt), 0)) FROM ledger "
+                                         "WHERE deleted IS NULL"))
+            .toString();
+    if (sum != QLatin1String("0.00") && sum != QLatin1String("-0.00"))
+        faults << QStringLiteral("the ledger sums to ") + sum;
+    return faults;
+}
+
+void WindowSweepTest::copySchool(const QString& to)
+{
+    QFile::remove(to);
+    db().execNative(QStringLiteral("VACUUM INTO ?"), {to});
+}
+
+void WindowSweepTest::restoreSchool(const QString& from)
+{
+    sqlite3* source = nullptr;
+    const int opened =
+        sqlite3_open_v2(from.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_backup* backup =
+        opened == SQLITE_OK ? sqlite3_backup_init(db().handle(), "main", source, "main") : nullptr;
+    const int copied = backup ? sqlite3_backup_step(backup, -1) : SQLITE_ERROR;
+    if (backup)
+        sqlite3_backup_finish(backup);
+    sqlite3_close(source);
+    if (copied != SQLITE_DONE)
+        throw std::runtime_error("the school could not be put back from " + from.toStdString());
+    DataLinks::reloadlists();
+}
+
+QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant)
+{
+    QStringList findings;
+    QSet<QString> answered;
+    const QString before = HomeFolder::filePath(QStringLiteral("before the window.db"));
+    const QString after = HomeFolder::filePath(QStringLiteral("after the window.db"));
+    for (const Row& row : windows) {
+        copySchool(before);
+        QStringList asked;
+        findings << sweepEach({row}, true, plant, {}, &asked);
+        bool restored = false;
+        for (const QString& question : asked) {
+            if (answered.contains(question))
+                continue;
+            answered.insert(question);
+            if (!restored)
+                copySchool(after);
+            restored = true;
+            restoreSchool(before);
+            findings << sweepEach({row}, true, plant, question);
+        }
+        if (restored)
+            restoreSchool(after);
+    }
+    return findings;
+}
+
+QStringList WindowSweepTest::kindsWithoutRow()
+{
+    std::set<const WindowKindBase*> swept;
+    for (const School* school : {&this->school(), static_cast<const School*>(nullptr)}) {
+        for (const Row& row : windows(school))
+            swept.insert(row.kind);
+    }
+    QStringList missing;
+    for (const WindowKindBase* kind : WindowFactory::registeredKinds()) {
+        if (!swept.count(kind))
+            missing << kind->name();
+    }
+    missing.sort();
+    return missing;
+}
+
+// The small school in two halves, so that the test's shards share the work: the windows every
+// school has, then the record windows on its stored records. Each question answered Yes once.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
 {
     smallSchool();
-    sweepEach(windows(&school()), true);
+    std::vector<Row> rows = windows(&school());
+    rows.resize(windows(nullptr).size());
+    EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
+}
+
+TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
+{
+    smallSchool();
+    std::vector<Row> rows = windows(&school());
+    rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
+    EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
 }
 
 // A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
 // are given up where the small school's are kept on.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
 {
-    sweepEach(windows(nullptr), false);
+    EXPECT_EQ(sweepEach(windows(nullptr), false).join(QLatin1Char('\n')), QString());
+}
+
+// The windows swept are those main() registers: a kind added without a row fails.
+inline const WindowKind<QWidget> PlantedKind{"plantedWindow"};
+
+TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
+{
+    EXPECT_EQ(kindsWithoutRow(), QStringList());
+    WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
+    EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
+}
+
+// The sweep's own test: a fault of each kind it claims to catch, planted behind a key of the
+// member list, fails it, and says what.
+TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
+{
+    struct Case
+    {
+        Plant plant;
+        const char* says;
+        const char* alsoSays = "";
+        bool answersYes = false; // the sweep that answers each question Yes once
+    };
+    const Case cases[] = {
+        {Plant::GuardedError, "the log: ", "F11: Error: \"a planted failure"},
+        {Plant::CriticalBox, "F11: Members: \"A planted critical box.\""},
+        {Plant::WarningBox, "F11: Members: \"A planted warning.\""},
+        {Plant::TableWrite, "F11: Members"},
+        {Plant::SecondConnectionWrite, "F11: Members"},
+        {Plant::UserVersion, "F11: the file's header"},
+        {Plant::CreateTable, "F11: the schema"},
+        {Plant::CreateTableAs, "F11: the schema"},
+        {Plant::UnbalancedOnYes,
+         "F11: Planted question: \"Post one side of an entry?\": the ledger sums to 5.00",
+         "F11: Planted question: \"Post one side of an entry?\": changed ledger, which the "
+         "question did not say",
+         true},
+    };
+    smallSchool();
+    const std::vector<Row> all = windows(&school());
+    const std::vector<Row> browserOnly(all.begin(), all.begin() + 1);
+    ASSERT_EQ(browserOnly.front().kind, &MemberListKind);
+    const QVariant version = db().scalarNative(QStringLiteral("PRAGMA user_version"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const QString findings = (c.answersYes ? sweepAnsweringYesOnce(browserOnly, c.plant)
+                                               : sweepEach(browserOnly, true, c.plant))
+                                     .join(QLatin1Char('\n'));
+        EXPECT_TRUE(findings.contains(QLatin1String(c.says))) << findings.toStdString();
+        EXPECT_TRUE(findings.contains(QLatin1String(c.alsoSays))) << findings.toStdString();
+        db().execNative(QStringLiteral("DROP TABLE IF EXISTS planted"));
+        db().execNative(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt()));
+    }
+    // Unplanted, the same sweep passes.
+    EXPECT_EQ(sweepAnsweringYesOnce(browserOnly).join(QLatin1Char('\n')), QString());
+}
+
+// A crash behind the key ends the sweep's process: run in a child, it must die of it.
+TEST_F(WindowSweepTest, ACrashPlantedBehindAKeyOfTheMemberListEndsTheSweep)
+{
+    if (qEnvironmentVariableIsSet(kCrashChild)) {
+        smallSchool();
+        const std::vector<Row> all = windows(&school());
+        sweepEach({all.front()}, true, Plant::Crash);
+        return; // not reached when the sweep pressed the key
+    }
+    QProcessEnvironment env = ChildTest::environment();
+    env.insert(kCrashChild, QStringLiteral("1"));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    ChildTest::start(
+        child, QStringLiteral("WindowSweepTest.ACrashPlantedBehindAKeyOfTheMemberListEndsTheSweep"),
+        env);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();
 }
