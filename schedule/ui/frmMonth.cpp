@@ -602,13 +602,13 @@ void frmMonth::listCellEdited(int row, int column)
         m_marks.tick(row, column);
     else
         m_marks.untick(row, column);
-    // The row shows at once what the tick charged or took back; the other windows hear of it
-    // with the broadcast. The tick is stored whatever the reading again does.
+    // The row shows at once what the tick charged or took back, and so do the other windows
+    // that show the member. The tick is stored whatever the reading again does.
     EventGuard::runLogged(lcUi(), QStringLiteral("showing the ticked member again"),
                           [&] { refreshMembers({member}); });
     showMonthCounts();
     updatelessoncount(column);
-    Members::studentUpdater().add(member, false, false, selectedart());
+    Members::studentUpdater().add(member, false, true, selectedart());
 }
 
 void frmMonth::removeselected()

@@ -280,6 +280,46 @@ TEST_F(MonthMarksTest, NewOrdersFollowATickAndAnUntickAtOnce)
     EXPECT_EQ(w->panel(1)->text(), QStringLiteral("0 students this month "));
 }
 
+// A check-in by typed number and a tick both show their charge in the open member browser at
+// once: its Balance column and its total owing, read as the view shows them.
+TEST_F(MonthMarksTest, ACheckInShowsItsChargeInTheOpenBrowserAtOnce)
+{
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual' WHERE k = ?", {monday});
+    auto* browser = new frmStudents;
+    m_windows << browser;
+    browser->setart(kKarate);
+    browser->setdojang(kMain);
+    browser->show();
+    const auto balanceOf = [&](const QString& firstName) {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = browser->tlstMonth()->model();
+        const GridLevel& level = browser->grid().topLevel();
+        const int name = level.columnIndex(QStringLiteral("firstname"));
+        const int balance = level.columnIndex(QStringLiteral("balance"));
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, name).data().toString() == firstName)
+                return model->index(r, balance).data().toString();
+        }
+        return QStringLiteral("no row");
+    };
+    ASSERT_EQ(balanceOf(QStringLiteral("Ben")), QString());
+    ASSERT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$0.00 owing"));
+
+    ListCode::selectMonthCol(w->grid(), early7);
+    scan(QStringLiteral("BO"));
+    ASSERT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    EXPECT_EQ(balanceOf(QStringLiteral("Ben")), QStringLiteral("($15.00)"));
+    EXPECT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$15.00 owing"));
+
+    click(rowOf(*w, QStringLiteral("Anna")), early7);
+    EXPECT_EQ(balanceOf(QStringLiteral("Anna")), QStringLiteral("($15.00)"));
+    EXPECT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$30.00 owing"));
+    EXPECT_FALSE(Members::studentUpdater().tmrAttendance().isActive());
+}
+
 TEST_F(MonthMarksTest, AFailedTickRevertsTheCellAndTheCounts)
 {
     ListCode::selectMonthCol(w->grid(), early7);
