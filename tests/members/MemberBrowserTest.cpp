@@ -111,7 +111,8 @@ public:
     {
         opened << memberKey + QLatin1Char('/') + artKey;
     }
-    void copystudentdetails(const QString&) override {}
+    static inline QStringList copied;
+    void copystudentdetails(const QString& memberKey) override { copied << memberKey; }
 };
 
 } // namespace
@@ -1173,6 +1174,57 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     popup = frmstudentpopup::loaded();
     ASSERT_NE(popup, nullptr);
     QTest::keyRelease(popup, Qt::Key_Control);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+// The photo shown by Ctrl over a row leaves the keyboard with the list: the rest of a shortcut
+// reaches the browser's menu and the photo goes.
+TEST_F(MemberPhotoPopupTest, ShortcutsWorkWhileThePhotoShows)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    WindowFactory::registerKind(StudentKind, [] { return new MemberWindowOpened; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
+    MemberWindowOpened::copied.clear();
+    PaymentWindowStandIn::setups.clear();
+    frmStudents* w = shownBrowser();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->grid().setRowSelected(rowOf(*w, QStringLiteral("Anna")), true);
+    w->tlstMonth()->setFocus();
+    pointAt(*w, QStringLiteral("Anna"));
+
+    const struct
+    {
+        Qt::Key key;
+        const char* opens;
+    } cases[] = {{Qt::Key_F, "a new member in Anna's family"}, {Qt::Key_T, "a transaction"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+        QCoreApplication::processEvents(); // the time between the keys
+        ASSERT_EQ(QApplication::focusWidget(), w->tlstMonth());
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+        for (QWidget* opened : WindowFactory::loadedOfKind(StudentKind))
+            m_windows << opened;
+        for (QWidget* opened : WindowFactory::loadedOfKind(PaymentKind))
+            m_windows << opened;
+        // Back to the browser once the window opened has come to the front.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->tlstMonth()->setFocus();
+    }
+    EXPECT_EQ(MemberWindowOpened::copied, QStringList{anna});
+    EXPECT_EQ(PaymentWindowStandIn::setups.size(), 1);
+
+    // Ctrl let go anywhere closes the photo.
+    QTest::keyPress(w->tlstMonth(), Qt::Key_Control);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    QTest::keyRelease(w->cmbArt(), Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
 
