@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -1266,6 +1268,36 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     QCoreApplication::sendEvent(list, &leave);
     QCursor::setPos(pointer);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+// A belt name its column is too narrow for, as a stored layout may keep it, shows whole in the
+// cell's tip.
+TEST_F(MemberBrowserTest, ABeltNameCutShortShowsWholeInItsTip)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.orange', 'HQ.karate', 1, 'Orange Stripe', 33023)");
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.orange"), 1);
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    GridLevel& level = w->grid().headerLevel();
+    const int belt = level.columnIndex(QStringLiteral("Grd"));
+    level.column(belt).setWidth(600);
+    w->grid().flushView();
+    GridView& view = *w->tlstMonth();
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    ASSERT_EQ(w->grid().cellView(row, belt).text, QStringLiteral("Orange Stripe"));
+    ASSERT_LT(view.header()->sectionSize(belt),
+              view.fontMetrics().horizontalAdvance(QStringLiteral("Orange Stripe")));
+
+    const QPoint at = GridPoints::viewportPoint(view, row, belt);
+    QHelpEvent tip(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Orange Stripe"));
+    QToolTip::hideText();
 }
 
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)
