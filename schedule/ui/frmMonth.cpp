@@ -8,6 +8,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
@@ -378,6 +379,9 @@ void frmMonth::reloadstudents()
     }
     showMonthCounts();
     updatelessoncount();
+    // A member's number, belt and names show whole where the list has room; what no one has
+    // sized was fitted to its caption before the rows came.
+    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4}, 0, ListCode::FitRoom::WithinList);
 }
 
 QString frmMonth::loadedFor() const
