@@ -8,6 +8,9 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "members/ui/frmStudent.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "tests/app/ProgramMenus.h"
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/ProgramWindows.h"
@@ -242,4 +245,34 @@ TEST_F(EscapeCancelsTest, EscapeIsCancelInEveryRecordWindow)
         dialogs().clear();
         closeOpenWindows();
     }
+}
+
+// Escape in an open cell editor is the editor's: it gives up the edit and leaves the window
+// open; the next Escape is the window's.
+TEST_F(EscapeCancelsTest, AnOpenCellEditorTakesEscapeForItself)
+{
+    QPointer<QWidget> window = opened(
+        StudentKind, [this] { Routines::openstudent(school().anna, QStringLiteral("HQ.karate")); });
+    ASSERT_TRUE(window);
+    auto* grades = window->findChild<GridView*>(QStringLiteral("tlstgradings"));
+    ASSERT_NE(grades, nullptr);
+    auto* member = qobject_cast<frmStudent*>(window.data());
+    ASSERT_NE(member, nullptr);
+    member->selecttab(frmStudent::Grades);
+    // The page fills once it is shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grades->grid().rowCount() > 0; }, 2000));
+    grades->editCell(0, 2);
+    QCoreApplication::processEvents();
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && grades->viewport()->isAncestorOf(editor)) << "no cell editor open";
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialogs().asked().size(), 0);
+
+    escape(*window);
+    EXPECT_TRUE(!window || !window->isVisible()) << "the second Escape left the window open";
+    EXPECT_EQ(dialogs().asked().size(), 0);
 }
