@@ -104,8 +104,14 @@ QString wedgekey(int keyCode, QString& buffer)
         if (!buffer.isEmpty())
             buffer.chop(1);
         return {};
+    case 27:
+        buffer.clear();
+        return {};
     default:
-        buffer.append(QChar(char16_t(keyCode)));
+        // A member number or a scanned code holds printable characters only: a stray Tab or
+        // control key would make the next code unknown.
+        if (keyCode > 0 && keyCode <= 0xFFFF && QChar(char16_t(keyCode)).isPrint())
+            buffer.append(QChar(char16_t(keyCode)));
         return {};
     }
 }

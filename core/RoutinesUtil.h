@@ -31,8 +31,9 @@ QString trimBlanks(const QString& text);
 // Apostrophes become grave accents and carriage returns go; the argument is changed too.
 QString noapostrophes(QString& text);
 
-// Keyboard-wedge scanners type their code and then Enter: collects keys in the buffer and
-// answers the finished code at Enter, empty otherwise.
+// Keyboard-wedge scanners type their code and then Enter: collects printable characters in the
+// buffer and answers the finished code at Enter, empty otherwise. Backspace takes the last one
+// back, Escape empties the buffer and any other key is passed over.
 QString wedgekey(int keyCode, QString& buffer);
 
 // Cuts the next CR-terminated line off received data. A part line is kept in carry until its

@@ -398,8 +398,15 @@ void frmEvent::settitle()
 {
     const Grid& events = m_tlstevents->grid();
     const int current = events.currentRow();
-    setWindowTitle(m_cmbyear->currentText() + QLatin1Char(':') +
-                   (current >= 0 ? events.rowText(current) : QString()));
+    const QString year = m_cmbyear->currentText();
+    const QString event = current >= 0 ? events.rowText(current) : QString();
+    // Without a year or an event the separator alone would be the title.
+    if (year.isEmpty() && event.isEmpty())
+        setWindowTitle(QStringLiteral("Events"));
+    else if (event.isEmpty())
+        setWindowTitle(year);
+    else
+        setWindowTitle(year + QLatin1Char(':') + event);
 }
 
 void frmEvent::reloadyears()

@@ -9,13 +9,47 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QWidget>
 #include <utility>
 
+namespace {
+
+// Escape that no control of the window took (an open cell editor, a list's drag) is the
+// window's Cancel: it closes through the close question. A dialog has its own Cancel for it.
+class EscapeCancels : public QObject
+{
+public:
+    explicit EscapeCancels(QWidget& window) : QObject(&window), m_window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_window || event->type() != QEvent::KeyPress || !m_window.isWindow() ||
+            qobject_cast<QDialog*>(&m_window))
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        m_window.close();
+        return true;
+    }
+
+private:
+    QWidget& m_window;
+};
+
+} // namespace
+
 RecordFrame::RecordFrame(QWidget* window, const QLoggingCategory& log)
     : m_window(window), m_log(log)
-{}
+{
+    new EscapeCancels(*window);
+}
 
 RecordFrame::~RecordFrame()
 {

@@ -1,9 +1,9 @@
 // The frame every record window is built on (member, transaction, purchase order, item,
 // supplier, class time, holiday, grading event, art, report definition, options, location, fee
-// and contract editors): the close with its save question and the unsaved check, the save
-// guard, and the size limit and saved layout of the window's kind. A window derives from its
-// widget (QWidget or QDialog) first and from the frame after it, hands its close event to
-// closeRecord() and gives its save and its words through the hooks.
+// and contract editors): the close with its save question and the unsaved check, Escape as the
+// window's Cancel, the save guard, and the size limit and saved layout of the window's kind. A
+// window derives from its widget (QWidget or QDialog) first and from the frame after it, hands its
+// close event to closeRecord() and gives its save and its words through the hooks.
 #pragma once
 
 #include "core/Dialogs.h"

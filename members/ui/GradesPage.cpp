@@ -4,6 +4,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeDropDowns.h"
@@ -147,24 +148,28 @@ void GradesPage::fillgradingrows()
     if (!m_set)
         return;
     Grid& grid = tlstgradings->grid();
-    GridRedrawOff still(grid);
-    GridLevel& level = grid.topLevel();
-    level.setSorting(GridLevel::SortingOff);
-    grid.clear();
-    for (const GradingSet::Row& record : m_set->rows(art())) {
-        const int row = grid.addRow(QString());
-        grid.setValue(row, QStringLiteral("grading"), record.grading);
-        grid.setValue(row, QStringLiteral("k"), record.k);
-        grid.setValue(row, QStringLiteral("id"), record.id);
-        grid.setValue(row, kBookmark, record.bookmark);
-        grid.setValue(row, QStringLiteral("result"), record.result);
-        if (record.when.isValid())
-            grid.setValue(row, QStringLiteral("when"), record.when);
-        grid.setValue(row, QStringLiteral("venue"), record.venue);
+    {
+        GridRedrawOff still(grid);
+        GridLevel& level = grid.topLevel();
+        level.setSorting(GridLevel::SortingOff);
+        grid.clear();
+        for (const GradingSet::Row& record : m_set->rows(art())) {
+            const int row = grid.addRow(QString());
+            grid.setValue(row, QStringLiteral("grading"), record.grading);
+            grid.setValue(row, QStringLiteral("k"), record.k);
+            grid.setValue(row, QStringLiteral("id"), record.id);
+            grid.setValue(row, kBookmark, record.bookmark);
+            grid.setValue(row, QStringLiteral("result"), record.result);
+            if (record.when.isValid())
+                grid.setValue(row, QStringLiteral("when"), record.when);
+            grid.setValue(row, QStringLiteral("venue"), record.venue);
+        }
+        level.setSortKey(0, QStringLiteral("when"));
+        level.setSortOrder(0, GridLevel::Descending);
+        level.setSorting(GridLevel::SortingOn);
     }
-    level.setSortKey(0, QStringLiteral("when"));
-    level.setSortOrder(0, GridLevel::Descending);
-    level.setSorting(GridLevel::SortingOn);
+    // An event's name and date, a level's name: whole where the list has room for them.
+    ListCode::fitshowncolumns(*tlstgradings, nullptr, ListCode::FitRoom::WithinList);
 }
 
 // --- Editing ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -42,11 +43,14 @@ PhotoCache& photoCache()
 } // namespace
 
 frmstudentpopup::frmstudentpopup()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_dbpic(new QLabel(this)),
-      m_lblnone(new QLabel(QStringLiteral("No Photo"), this))
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_dbpic(new QLabel(this)), m_lblnone(new QLabel(QStringLiteral("No Photo"), this))
 {
     WindowKinds::mark(this, StudentPopupKind);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The keyboard stays with the list under the pointer, so its shortcuts work.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setBackgroundRole(QPalette::Window);
     setMouseTracking(true);
     m_lblnone->setObjectName(QStringLiteral("lblnone"));
@@ -82,6 +86,7 @@ void frmstudentpopup::unload()
 {
     if (frmstudentpopup* popup = current()) {
         current() = nullptr;
+        qApp->removeEventFilter(popup);
         popup->hide();
         popup->deleteLater();
     }
@@ -120,9 +125,8 @@ void frmstudentpopup::showRow(Grid* grid)
     placeAt(QCursor::pos());
     m_justshown = true;
     QWidget::show();
-    // The release of Ctrl must come here.
-    activateWindow();
-    setFocus();
+    // Keys go to the window that has the focus: the photo hears them first wherever they go.
+    qApp->installEventFilter(this);
 }
 
 void frmstudentpopup::loadPhoto(const QString& memberKey)
@@ -201,6 +205,15 @@ void frmstudentpopup::mouseMoveEvent(QMouseEvent*)
 
 bool frmstudentpopup::eventFilter(QObject* watched, QEvent* event)
 {
+    // Letting go of Ctrl closes the photo, and so does any other key: Ctrl was the start of a
+    // shortcut, which goes on to its window.
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress ||
+        event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (event->type() == QEvent::KeyRelease ? key == Qt::Key_Control : key != Qt::Key_Control)
+            unload();
+        return false;
+    }
     if (watched == m_dbpic && event->type() == QEvent::MouseMove) {
         if (m_justshown)
             m_justshown = false;

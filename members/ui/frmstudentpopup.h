@@ -1,8 +1,9 @@
 // The member photo beside the pointer while Ctrl alone is held over a member list: the photo of
 // the row under the pointer, or "No Photo". One window at most; closing it unloads it, so the
-// next showing starts afresh. It closes on the release of Ctrl and on a pointer move over it,
-// except the first move over the picture after each showing (the one its own appearance under
-// the pointer makes).
+// next showing starts afresh. It never takes the keyboard from the list: it closes on the
+// release of Ctrl, on any other key (the rest of a shortcut, which reaches its window) and on a
+// pointer move over it, except the first move over the picture after each showing (the one its
+// own appearance under the pointer makes).
 #pragma once
 
 #include <QByteArray>

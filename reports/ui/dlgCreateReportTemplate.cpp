@@ -6,10 +6,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +53,13 @@ dlgCreateReportTemplate::dlgCreateReportTemplate(QWidget* owner, std::function<b
     connect(m_crystal, &QPushButton::clicked, this, &dlgCreateReportTemplate::cmdCrystal_Click);
     connect(m_word, &QPushButton::clicked, this, &dlgCreateReportTemplate::cmdWord_Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The title bar shows the whole title (in the bold a title bar uses) beside its icon and
+    // buttons, which take about a bar's height each.
+    QFont bold = font();
+    bold.setBold(true);
+    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                             QFontMetrics(bold).height() + 6);
+    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + 5 * bar);
 }
 
 void dlgCreateReportTemplate::cmdWord_Click()

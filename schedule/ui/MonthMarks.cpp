@@ -64,6 +64,8 @@ bool MonthMarks::keyPress(const QKeyEvent& key)
         } else if (add(member, column, true)) {
             Attendance::refreshMonthWindows(nullptr);
             m_window.updatelessoncount();
+            // The charges the check-in raised show in every open list of the member at once.
+            Members::studentUpdater().add(member, false, true, QString());
         }
     }
     m_window.panel(4)->setText(m_keybuffer);

@@ -8,6 +8,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
@@ -378,6 +379,9 @@ void frmMonth::reloadstudents()
     }
     showMonthCounts();
     updatelessoncount();
+    // A member's number, belt and names show whole where the list has room; what no one has
+    // sized was fitted to its caption before the rows came.
+    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4}, 0, ListCode::FitRoom::WithinList);
 }
 
 QString frmMonth::loadedFor() const
@@ -602,13 +606,13 @@ void frmMonth::listCellEdited(int row, int column)
         m_marks.tick(row, column);
     else
         m_marks.untick(row, column);
-    // The row shows at once what the tick charged or took back; the other windows hear of it
-    // with the broadcast. The tick is stored whatever the reading again does.
+    // The row shows at once what the tick charged or took back, and so do the other windows
+    // that show the member. The tick is stored whatever the reading again does.
     EventGuard::runLogged(lcUi(), QStringLiteral("showing the ticked member again"),
                           [&] { refreshMembers({member}); });
     showMonthCounts();
     updatelessoncount(column);
-    Members::studentUpdater().add(member, false, false, selectedart());
+    Members::studentUpdater().add(member, false, true, selectedart());
 }
 
 void frmMonth::removeselected()

@@ -17,6 +17,7 @@
 #include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "tests/app/ProgramMenus.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/ContractSchoolTest.h"
 #include "tests/support/ProgramWindows.h"
@@ -142,6 +143,10 @@ void showTab(const WindowKindBase& kind, const char* caption)
                 tabs->setCurrentIndex(t);
 }
 
+using ProgramMenus::browser;
+using ProgramMenus::choose;
+using ProgramMenus::listOf;
+
 } // namespace
 
 class WindowsOnScreenChild : public ContractSchoolTest
@@ -185,43 +190,9 @@ protected:
         ContractSchoolTest::TearDown();
     }
 
-    // The member browser, opened as Windows > Student Browser opens it.
-    MainListFrame& browser()
-    {
-        if (m_browser)
-            return *m_browser;
-        PopupMenu bar;
-        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(),
-                            QStringLiteral("HQ.loc"));
-        const QList<QWidget*> open = WindowFactory::loadedOfKind(MemberListKind);
-        m_browser = open.isEmpty() ? nullptr : dynamic_cast<MainListFrame*>(open.first());
-        if (!m_browser)
-            throw std::runtime_error("no member browser");
-        return *m_browser;
-    }
-
-    // Chooses the item of a window's menu bar as the user does.
-    static void choose(MainListFrame& window, const char* key)
-    {
-        PopupMenu& bar = window.menubar();
-        const int index = bar.indexOfKey(QLatin1String(key));
-        if (index == 0 || !bar.choose(index))
-            throw std::runtime_error(std::string("no enabled menu item ") + key);
-    }
-
-    static MainListFrame& listOf(const WindowKindBase& kind)
-    {
-        const QList<QWidget*> open = WindowFactory::loadedOfKind(kind);
-        auto* frame = open.isEmpty() ? nullptr : dynamic_cast<MainListFrame*>(open.last());
-        if (!frame)
-            throw std::runtime_error("no window of kind " + kind.name().toStdString());
-        return *frame;
-    }
-
 private:
     bool m_registered = false;
     std::optional<ProgramWindows> m_windows;
-    MainListFrame* m_browser = nullptr;
 };
 
 TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
@@ -232,16 +203,16 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         const WindowKindBase* kind;
         std::function<void()> open;
     };
-    const auto menu = [this](const char* key) { return [this, key] { choose(browser(), key); }; };
-    const auto fromSchedule = [this](const char* key) {
-        return [this, key] {
+    const auto menu = [](const char* key) { return [key] { choose(browser(), key); }; };
+    const auto fromSchedule = [](const char* key) {
+        return [key] {
             choose(browser(), "sched");
             choose(listOf(ScheduleKind), key);
         };
     };
     const QString member = school().ben;
     const std::vector<Opening> openings = {
-        {"member browser", &MemberListKind, [this] { browser(); }},
+        {"member browser", &MemberListKind, [] { browser(); }},
         {"contracts", &ContractsKind, menu("contracts")},
         {"items", &StockLibraryKind, menu("stock")},
         {"packages", &FeesKind, menu("manfees")},
@@ -260,7 +231,7 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
              showTab(StudentKind, "Transactions");
          }},
         {"purchase orders", &SuppliersKind,
-         [this] {
+         [] {
              choose(browser(), "suppliers");
              showTab(SuppliersKind, "Purchase Orders");
          }},

@@ -154,6 +154,19 @@ TEST(TextRoutines, WedgeKeyCollectsUntilEnter)
     EXPECT_EQ(wedgekey('1', buffer), QString());
     EXPECT_EQ(wedgekey(13, buffer), QStringLiteral("O`N1"));
     EXPECT_TRUE(buffer.isEmpty());
+
+    // Only what a code can hold: Tab, other control codes and no key at all add nothing.
+    for (const int key : {9, 1, 31, 127, 0, -1, 0x10000})
+        EXPECT_EQ(wedgekey(key, buffer), QString()) << key;
+    EXPECT_TRUE(buffer.isEmpty());
+    // Escape gives the code up.
+    for (const char key : std::string("12"))
+        wedgekey(key, buffer);
+    EXPECT_EQ(wedgekey(27, buffer), QString());
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(wedgekey(27, buffer), QString());
+    wedgekey(0xE9, buffer); // é
+    EXPECT_EQ(wedgekey(13, buffer), QStringLiteral("\u00e9"));
 }
 
 TEST(TextRoutines, TakeLineFramesByCarriageReturnAcrossBlocks)

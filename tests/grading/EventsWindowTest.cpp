@@ -87,6 +87,9 @@ TEST_F(EventsWindowTest, AnEmptyCalendarLeavesBothListsEmpty)
     frmEvent* w = window();
     EXPECT_EQ(w->cmbyear()->count(), 0);
     EXPECT_TRUE(listed(w).isEmpty());
+    // As an art or venue change sets it: not the separator alone.
+    w->settitle();
+    EXPECT_EQ(w->windowTitle(), "Events");
     button(w, "cmdnext")->setEnabled(true);
     button(w, "cmdnext")->click();
     EXPECT_FALSE(button(w, "cmdnext")->isEnabled());

@@ -18,6 +18,8 @@
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -168,6 +170,32 @@ TEST_F(GradesPageTest, ListsTheArtNewestFirstAndTheLiveEventsOfTheYear)
     ComboItems::selectKey(arts(ann), QStringLiteral("HQ.a2"));
     EXPECT_EQ(listed(ann), QStringList());
     EXPECT_FALSE(ann->dirty());
+}
+
+// The list has room for an event's name and a level: they show whole, not cut short.
+TEST_F(GradesPageTest, AnEventsNameAndALevelShowWhole)
+{
+    frmStudent* ann = annGrades();
+    ann->show();
+    doubleClickEvent(ann, 1);
+    GridView* list = gradings(ann);
+    Grid& g = list->grid();
+    g.flushView();
+    ASSERT_EQ(g.rowCount(), 3);
+    QStringList cut;
+    for (int row = 0; row < g.rowCount(); ++row) {
+        for (int column = 1; column <= 4; ++column) {
+            const QString text = g.cellView(row, column).text;
+            if (QFontMetrics(list->font()).horizontalAdvance(text) >
+                list->header()->sectionSize(column) - 6)
+                cut << text;
+        }
+    }
+    EXPECT_EQ(cut, QStringList());
+    bool named = false;
+    for (int row = 0; row < g.rowCount(); ++row)
+        named = named || g.cellView(row, 1).text.contains(QStringLiteral("Winter grading"));
+    EXPECT_TRUE(named) << "the event recorded shows its name";
 }
 
 TEST_F(GradesPageTest, RecordingInTwoArtsKeepsBothAndTheSaveWritesThemKeyedApart)

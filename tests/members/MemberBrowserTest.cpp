@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -111,7 +113,8 @@ public:
     {
         opened << memberKey + QLatin1Char('/') + artKey;
     }
-    void copystudentdetails(const QString&) override {}
+    static inline QStringList copied;
+    void copystudentdetails(const QString& memberKey) override { copied << memberKey; }
 };
 
 } // namespace
@@ -1176,6 +1179,57 @@ TEST_F(MemberPhotoPopupTest, FlipsAtTheScreenEdgesAndClosesOnMovesAndCtrlRelease
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
 
+// The photo shown by Ctrl over a row leaves the keyboard with the list: the rest of a shortcut
+// reaches the browser's menu and the photo goes.
+TEST_F(MemberPhotoPopupTest, ShortcutsWorkWhileThePhotoShows)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    WindowFactory::registerKind(StudentKind, [] { return new MemberWindowOpened; });
+    WindowFactory::registerKind(PaymentKind, [] { return new PaymentWindowStandIn; });
+    MemberWindowOpened::copied.clear();
+    PaymentWindowStandIn::setups.clear();
+    frmStudents* w = shownBrowser();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->grid().setRowSelected(rowOf(*w, QStringLiteral("Anna")), true);
+    w->tlstMonth()->setFocus();
+    pointAt(*w, QStringLiteral("Anna"));
+
+    const struct
+    {
+        Qt::Key key;
+        const char* opens;
+    } cases[] = {{Qt::Key_F, "a new member in Anna's family"}, {Qt::Key_T, "a transaction"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
+        ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+        QCoreApplication::processEvents(); // the time between the keys
+        ASSERT_EQ(QApplication::focusWidget(), w->tlstMonth());
+        EXPECT_EQ(QApplication::activeWindow(), w);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+        for (QWidget* opened : WindowFactory::loadedOfKind(StudentKind))
+            m_windows << opened;
+        for (QWidget* opened : WindowFactory::loadedOfKind(PaymentKind))
+            m_windows << opened;
+        // Back to the browser once the window opened has come to the front.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->tlstMonth()->setFocus();
+    }
+    EXPECT_EQ(MemberWindowOpened::copied, QStringList{anna});
+    EXPECT_EQ(PaymentWindowStandIn::setups.size(), 1);
+
+    // Ctrl let go anywhere closes the photo.
+    QTest::keyPress(w->tlstMonth(), Qt::Key_Control);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    QTest::keyRelease(w->cmbArt(), Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
 TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
 {
     member(QStringLiteral("Anna"), QStringLiteral("Smith"));
@@ -1214,6 +1268,36 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     QCoreApplication::sendEvent(list, &leave);
     QCursor::setPos(pointer);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+}
+
+// A belt name its column is too narrow for, as a stored layout may keep it, shows whole in the
+// cell's tip.
+TEST_F(MemberBrowserTest, ABeltNameCutShortShowsWholeInItsTip)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.orange', 'HQ.karate', 1, 'Orange Stripe', 33023)");
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.orange"), 1);
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    GridLevel& level = w->grid().headerLevel();
+    const int belt = level.columnIndex(QStringLiteral("Grd"));
+    level.column(belt).setWidth(600);
+    w->grid().flushView();
+    GridView& view = *w->tlstMonth();
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    ASSERT_EQ(w->grid().cellView(row, belt).text, QStringLiteral("Orange Stripe"));
+    ASSERT_LT(view.header()->sectionSize(belt),
+              view.fontMetrics().horizontalAdvance(QStringLiteral("Orange Stripe")));
+
+    const QPoint at = GridPoints::viewportPoint(view, row, belt);
+    QHelpEvent tip(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view.viewport(), &tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Orange Stripe"));
+    QToolTip::hideText();
 }
 
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)

@@ -3,6 +3,8 @@
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "core/Sha256.h"
+#include "members/ui/StudentUpdater.h"
+#include "members/ui/frmStudents.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridCell.h"
@@ -74,26 +76,46 @@ protected:
 
 TEST_F(MonthMarksTest, TypedKeysGoToTheBufferWhateverHasTheFocus)
 {
+    // The buffer holds what a member number or a scan can: Tab and a function key add nothing,
+    // Escape empties it.
     const struct
     {
         Qt::Key key;
         const char* buffer;
     } cases[] = {
-        {Qt::Key_A, "a"},
-        {Qt::Key_Tab, "a\t"},
-        {Qt::Key_Escape, "a\t\x1b"},
-        {Qt::Key_Backspace, "a\t"},
+        {Qt::Key_A, "a"},         {Qt::Key_Tab, "a"},   {Qt::Key_F5, "a"},    {Qt::Key_B, "ab"},
+        {Qt::Key_Backspace, "a"}, {Qt::Key_Escape, ""}, {Qt::Key_Escape, ""}, {Qt::Key_C, "c"},
     };
     w->tlstMonth()->setFocus();
     for (const auto& c : cases) {
         QTest::keyClick(w->tlstMonth(), c.key);
         EXPECT_EQ(w->keybuffer(), QLatin1String(c.buffer)) << int(c.key);
+        EXPECT_EQ(w->panel(4)->text(), QLatin1String(c.buffer)) << int(c.key);
         EXPECT_TRUE(w->isVisible());
     }
-    EXPECT_EQ(w->panel(4)->text(), QStringLiteral("a\t"));
     // The combos do not see typed keys either.
     QTest::keyClick(w->cmbclasses(), Qt::Key_X);
-    EXPECT_EQ(w->keybuffer(), QStringLiteral("a\tx"));
+    EXPECT_EQ(w->keybuffer(), QStringLiteral("cx"));
+}
+
+TEST_F(MonthMarksTest, KeysThatTypeNoCodeBeforeANumberLeaveItWhole)
+{
+    ListCode::selectMonthCol(w->grid(), early7);
+    // A click on the lesson's header leaves the focus on the grid; then stray keys, then a number.
+    w->tlstMonth()->setFocus();
+    for (const Qt::Key stray : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_F7, Qt::Key_Escape})
+        QTest::keyClick(w->tlstMonth(), stray);
+    scan(QStringLiteral("BO"));
+    EXPECT_EQ(dialogs().messages().size(), 0);
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    EXPECT_EQ(w->keybuffer(), QString());
+
+    // A code half typed and given up with Escape leaves nothing in front of the next one.
+    QTest::keyClicks(w->tlstMonth(), QStringLiteral("zz"));
+    QTest::keyClick(w->tlstMonth(), Qt::Key_Escape);
+    scan(QStringLiteral("AL"));
+    EXPECT_EQ(dialogs().messages().size(), 0);
+    EXPECT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({anna, ben}));
 }
 
 TEST_F(MonthMarksTest, ACodeWithoutAChosenLessonSaysSoAndEmptiesTheBuffer)
@@ -256,6 +278,46 @@ TEST_F(MonthMarksTest, NewOrdersFollowATickAndAnUntickAtOnce)
     EXPECT_EQ(shown(), QString());
     EXPECT_EQ(mark(*w, a, early7), 0);
     EXPECT_EQ(w->panel(1)->text(), QStringLiteral("0 students this month "));
+}
+
+// A check-in by typed number and a tick both show their charge in the open member browser at
+// once: its Balance column and its total owing, read as the view shows them.
+TEST_F(MonthMarksTest, ACheckInShowsItsChargeInTheOpenBrowserAtOnce)
+{
+    ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    db().execNative("INSERT INTO [item types] (db, k, name, frequency, [default sell], isstock) "
+                    "VALUES ('HQ', 'HQ.casual', 'Casual Lesson', 5, 15, 0)");
+    db().execNative("UPDATE ClassTimes SET extrafee = 'HQ.casual' WHERE k = ?", {monday});
+    auto* browser = new frmStudents;
+    m_windows << browser;
+    browser->setart(kKarate);
+    browser->setdojang(kMain);
+    browser->show();
+    const auto balanceOf = [&](const QString& firstName) {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = browser->tlstMonth()->model();
+        const GridLevel& level = browser->grid().topLevel();
+        const int name = level.columnIndex(QStringLiteral("firstname"));
+        const int balance = level.columnIndex(QStringLiteral("balance"));
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, name).data().toString() == firstName)
+                return model->index(r, balance).data().toString();
+        }
+        return QStringLiteral("no row");
+    };
+    ASSERT_EQ(balanceOf(QStringLiteral("Ben")), QString());
+    ASSERT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$0.00 owing"));
+
+    ListCode::selectMonthCol(w->grid(), early7);
+    scan(QStringLiteral("BO"));
+    ASSERT_EQ(attended(monday, QDate(2024, 10, 7)), QStringList({ben}));
+    EXPECT_EQ(balanceOf(QStringLiteral("Ben")), QStringLiteral("($15.00)"));
+    EXPECT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$15.00 owing"));
+
+    click(rowOf(*w, QStringLiteral("Anna")), early7);
+    EXPECT_EQ(balanceOf(QStringLiteral("Anna")), QStringLiteral("($15.00)"));
+    EXPECT_EQ(browser->sbPanel(2)->text(), QStringLiteral("$30.00 owing"));
+    EXPECT_FALSE(Members::studentUpdater().tmrAttendance().isActive());
 }
 
 TEST_F(MonthMarksTest, AFailedTickRevertsTheCellAndTheCounts)

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 
@@ -132,6 +133,31 @@ TEST_F(MonthWindowTest, TheMemberColumnsShowTheirCaptionsWhole)
         SCOPED_TRACE(w->grid().headerView(c).text.toStdString());
         EXPECT_FALSE(header->shownText(c).endsWith(QChar(0x2026)))
             << header->shownText(c).toStdString();
+    }
+}
+
+// The list has room for a belt's name and the names of members: they show whole once the rows
+// are in, not cut to the widths their captions needed.
+TEST_F(MonthWindowTest, TheMemberColumnsShowTheirValuesWhole)
+{
+    classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+    weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+    const QString anna = pupil(QStringLiteral("Anna"), QStringLiteral("Leigh-Fotheringham"));
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.orange', ?, 1, 'Orange Stripe', 33023)",
+                    {kKarate});
+    grade(anna, kKarate, QStringLiteral("HQ.orange"), 1);
+    frmMonth* w = open(QDate(2024, 10, 20));
+    w->show();
+    QCoreApplication::processEvents();
+    const GridView& view = *w->tlstMonth();
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(w->grid().cellView(row, 2).text, QStringLiteral("Orange Stripe"));
+    for (int c = 1; c <= 4; ++c) {
+        const QString text = w->grid().cellView(row, c).text;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GE(view.header()->sectionSize(c), view.fontMetrics().horizontalAdvance(text) + 6);
     }
 }
 
