@@ -302,6 +302,26 @@ TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTime
     EXPECT_EQ(trace.steps.count("timers"), 1);
 }
 
+// Exit while the splash still fades out over the first window: the closing road closes it at
+// once, and its end starts nothing on the session that is closing.
+TEST_F(StartupRoadTest, TheClosingRoadClosesAFadingSplashAtOnceAndItsEndStartsNothing)
+{
+    auto* splash = new frmLoadup;
+    QPointer<frmLoadup> guard(splash);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &frmLoadup::unloaded, [this] { trace.steps << "unloaded"; });
+    splash->show();
+    splash->beginSetup();
+    splash->unload();
+    ASSERT_TRUE(splash->isVisible()); // it fades out
+
+    EXPECT_TRUE(Routines::closeall(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(trace.steps.contains("unloaded"));
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+}
+
 TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)
 {
     {
