@@ -17,7 +17,7 @@ struct Drive
 {
     QString item;
     int afterMs = -1;    // after the browser first shows its members; -1: once the splash has gone
-    int holdCheckMs = 0; // the whole file's check waits that long first
+    int holdCheckMs = 0; // the whole file's check held at most that long
     QString loggingRules = {}; // the program's own
     bool freedMemorySpoiled = false;
 };
@@ -125,8 +125,10 @@ TEST_F(ProgramExitTest, ExitWhileTheSplashFadesOrTheCheckRunsEndsAndTheNextStart
         int afterMs;
         int holdCheckMs;
     };
-    const std::vector<Case> cases = {{200, 0},    {500, 0},    {1000, 0},    {2000, 0},
-                                     {200, 4000}, {500, 4000}, {1000, 4000}, {2000, 4000}};
+    // A held check goes on a second after Exit was chosen.
+    constexpr int kHeld = 30000;
+    const std::vector<Case> cases = {{200, 0},     {500, 0},     {1000, 0},     {2000, 0},
+                                     {200, kHeld}, {500, kHeld}, {1000, kHeld}, {2000, kHeld}};
     std::vector<std::unique_ptr<QProcess>> copies;
     QStringList homes;
     for (const Case& c : cases) {

@@ -14,8 +14,9 @@
 // that the program handles them from its own event loop as it handles the user's.
 //
 // With TALVORA_HOLD_CHECK_MS, the check of the whole school file (its quick check, run on a
-// thread of its own) waits that long before it starts, as on a school whose file takes seconds
-// to check, or until it is interrupted or, in the "member" mode, until the typing is done.
+// thread of its own) waits before it starts, as on a school whose file takes seconds to check:
+// until a second after the menu item was chosen, or in the "member" mode until the typing is
+// done; until it is interrupted; at most that many milliseconds.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,8 @@ void say(const char* step)
 
 // --- The held check -------------------------------------------------------------------------
 
-std::atomic_bool g_released = false;
+using Clock = std::chrono::steady_clock;
+std::atomic<Clock::rep> g_releasedAt = Clock::time_point::max().time_since_epoch().count();
 std::atomic_bool g_held = false; // the check's first step only: it steps once a row
 std::atomic<void*> g_interrupted = nullptr;
 
@@ -80,11 +82,16 @@ bool isWholeFileCheck(void* statement)
 void holdTheCheck(void* connection)
 {
     say("holding the check of the whole file");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs());
-    while (std::chrono::steady_clock::now() < until && !g_released &&
-           g_interrupted.load() != connection)
+    const auto until = Clock::now() + std::chrono::milliseconds(holdMs());
+    const auto released = [] { return Clock::now().time_since_epoch().count() >= g_releasedAt; };
+    while (Clock::now() < until && !released() && g_interrupted.load() != connection)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     say("the check of the whole file goes on");
+}
+
+void releaseTheCheck(std::chrono::milliseconds after)
+{
+    g_releasedAt = (Clock::now() + after).time_since_epoch().count();
 }
 
 // --- Using the windows -----------------------------------------------------------------------
@@ -269,6 +276,7 @@ private:
                     return;
                 say("choosing the item");
                 postClick(menu, menu->actionGeometry(item).center());
+                releaseTheCheck(std::chrono::seconds(1));
                 m_state = State::Done;
             }
             return;
@@ -282,7 +290,7 @@ private:
                 // Once the keys are handled: the window holds typed changes.
                 QTimer::singleShot(0, this, [] {
                     say("typed into the member window");
-                    g_released = true;
+                    releaseTheCheck(std::chrono::milliseconds(0));
                 });
                 m_state = State::Done;
             }
