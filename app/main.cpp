@@ -1,8 +1,10 @@
 // Talvora: the front-desk program of a martial-arts school.
 #include "app/ProgramParts.h"
+#include "core/DBCalls.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
@@ -85,9 +87,10 @@ int main(int argc, char* argv[])
 
     int code = 0;
     if (Routines::startup())
-        code = QApplication::exec();
-    else
-        mMain::releaseInstance();
+        code = Routines::exec();
+    // Every road ends the session here, before anything static goes that its parts use.
+    DBCalls::closedb();
+    mMain::releaseInstance();
     Mail::installKeyring(nullptr);
     Dialogs::install(nullptr);
     // A fatal error of the start-up road ends the program as failed, whichever way it ended.

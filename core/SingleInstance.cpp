@@ -114,6 +114,12 @@ bool CopyDataListener::isListening() const
     return m_server && m_server->isListening();
 }
 
+void CopyDataListener::stopListening()
+{
+    if (m_server)
+        m_server->close();
+}
+
 void CopyDataListener::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {

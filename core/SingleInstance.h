@@ -36,6 +36,8 @@ public:
     // Listens on `name` with user-only permissions; false when that fails.
     bool hookcopydata(const QString& name = listenerName());
     bool isListening() const;
+    // Takes no more hand-overs (the program is ending); its socket goes.
+    void stopListening();
 
 signals:
     void commandLineReceived(const QString& commandLine);

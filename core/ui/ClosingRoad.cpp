@@ -2,7 +2,9 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/Session.h"
 #include "core/SingleInstance.h"
+#include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
@@ -19,6 +21,18 @@ namespace {
 const char* const kUnloaded = "talvoraUnloaded";
 // Passes over the open forms before closeall gives up on forms that refuse to close.
 constexpr int kMaxUnloadPasses = 20;
+
+// Any record window, whether or not it declares the interface to Qt.
+UnsavedWork* unsavedWorkOf(QWidget* form)
+{
+    return dynamic_cast<UnsavedWork*>(form);
+}
+
+// The session's file was found to take no more writes.
+struct UnwritableFile
+{
+    bool known = false;
+};
 } // namespace
 
 bool isUnloaded(const QWidget* form)
@@ -51,7 +65,7 @@ bool formsMayClose()
     for (QWidget* form : loadedForms())
         forms << form;
     for (const QPointer<QWidget>& form : forms) {
-        auto* unsaved = qobject_cast<UnsavedWork*>(form.data());
+        auto* unsaved = form ? unsavedWorkOf(form) : nullptr;
         if (unsaved && !unsaved->mayclose())
             return false;
     }
@@ -105,7 +119,31 @@ void endifnowindows()
 
 namespace {
 bool g_closing = false;
+bool g_inExec = false; // the program's loop runs (exec)
+
+// What the fatal message adds about the windows whose changes go unsaved; empty when none.
+QString changesThatCannotBeStored()
+{
+    QStringList titles;
+    for (QWidget* form : loadedForms()) {
+        const UnsavedWork* unsaved = unsavedWorkOf(form);
+        if (!unsaved || !unsaved->unsavedChanges())
+            continue;
+        // Without the title's mark of a changed record.
+        QString title = form->windowTitle();
+        if (title.endsWith(QLatin1Char('*')))
+            title.chop(1);
+        titles << QStringLiteral("\"%1\"").arg(title.trimmed());
+    }
+    if (titles.isEmpty())
+        return {};
+    return QStringLiteral("\n\nThe changes not yet saved in %1 cannot be stored in this file: %2 "
+                          "closed without saving them.")
+        .arg(titles.join(QStringLiteral(", ")), titles.size() == 1
+                                                    ? QStringLiteral("that window is")
+                                                    : QStringLiteral("those windows are"));
 }
+} // namespace
 
 bool closing()
 {
@@ -120,15 +158,15 @@ bool closeall(bool saveWindowList)
         return false;
     const QScopedValueRollback<bool> once(g_closing, true);
     // Every question first: a Cancel must find the window list, the layouts and the database
-    // as they were.
-    if (!formsMayClose())
+    // as they were. A file found unwritable while they were asked asks nothing more.
+    if (!formsMayClose() && !(fileTakesNoWrites() && formsMayClose()))
         return false;
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
     // A file whose check found damage keeps the bytes it had; one still being checked is
     // written once the check has passed.
-    const bool mayWrite = WholeFileCheck::waitForWrites();
+    const bool mayWrite = !fileTakesNoWrites() && WholeFileCheck::waitForWrites();
     if (h.savedefaults && mayWrite)
         h.savedefaults();
     if (saveWindowList && h.savelayout && mayWrite)
@@ -148,7 +186,13 @@ bool closeall(bool saveWindowList)
         }
     }
     DBCalls::closedb();
-    QCoreApplication::quit();
+    // Nothing is left to hand a second start over to: it runs on its own.
+    mMain::releaseInstance();
+    if (mMain::CopyDataListener* listener = mMain::instanceListener())
+        listener->stopListening();
+    // Whatever window may still be up (one that refused to close), the program ends.
+    if (g_inExec)
+        QCoreApplication::exit(StartupFailure::exitStatus());
     return true;
 }
 
@@ -163,6 +207,24 @@ void closeallLater(bool saveWindowList, bool askFirst)
             });
         },
         Qt::QueuedConnection);
+}
+
+int exec()
+{
+    const QScopedValueRollback<bool> running(g_inExec, true);
+    return QApplication::exec();
+}
+
+void endOnUnwritableFile(const QString& title, const QString& message)
+{
+    Session::current().part<UnwritableFile>().known = true;
+    StartupFailure::report(title, message + changesThatCannotBeStored());
+    closeallLater(false, false);
+}
+
+bool fileTakesNoWrites()
+{
+    return Session::current().part<UnwritableFile>().known;
 }
 
 } // namespace Routines

@@ -26,8 +26,9 @@ int countmainwindows();
 // Unload mode 0: the user closed the window from its close box or control menu.
 void confirmexit(int& cancel, int unloadMode);
 void endifnowindows();
-// Closes everything when every form may close (formsMayClose); otherwise nothing is saved,
-// closed or ended and false is returned.
+// Closes everything when every form may close (formsMayClose), ends the session, lets the
+// single-instance lock go and ends the program's loop (exec) with the exit status; otherwise
+// nothing is saved, closed or ended and false is returned.
 bool closeall(bool saveWindowList);
 // True while closeall closes the windows (it lets events through meanwhile).
 bool closing();
@@ -35,6 +36,17 @@ bool closing();
 // it deletes the window whose menu is still handling the click. With the question, "Confirm
 // Exit" is asked first and a No keeps everything.
 void closeallLater(bool saveWindowList, bool askFirst);
+
+// The program's event loop: runs until the closing road ends it, then gives the exit status.
+int exec();
+
+// The school's file is known to take no more writes (found damaged, or gone): `message` is
+// shown as fatal under `title`, saying too which windows hold changes that cannot be stored in
+// it, and everything closes as File, Exit does, without a question and without saving; the
+// program ends as failed.
+void endOnUnwritableFile(const QString& title, const QString& message);
+// True in this session from then on.
+bool fileTakesNoWrites();
 
 } // namespace Routines
 

@@ -4,12 +4,17 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+
+// The messages a platform without windows answers with their default, for whoever runs the
+// program so (the tests of the program itself): off by default.
+Q_LOGGING_CATEGORY(lcDialogsUnseen, "talvora.dialogs.unseen", QtWarningMsg)
 
 namespace Dialogs {
 namespace {
@@ -103,8 +108,10 @@ Button QtDialogs::message(const Message& m)
 {
     // On a platform that shows nothing a box would wait forever for an answer nobody can give,
     // keeping the program alive unseen: the default answer is taken at once.
-    if (!showsWindows())
+    if (!showsWindows()) {
+        qCInfo(lcDialogsUnseen) << "unanswered message:" << m.title << m.text;
         return defaultAnswer(m);
+    }
     QMessageBox box(parentWindow());
     box.setWindowTitle(m.title);
     box.setText(m.text);

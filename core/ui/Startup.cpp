@@ -59,14 +59,16 @@ void tellWholeFileCheck(const QString& damage)
 {
     if (damage.isEmpty())
         return;
-    StartupFailure::report(QStringLiteral("FATAL DB Error"), damage);
     // Nothing more is written to a damaged file (its write gate refuses it): everything closes
-    // as File, Exit does, and a window with unsaved edits asks first.
-    Routines::closeallLater(false, false);
+    // as File, Exit does, and nothing asks to save what cannot be saved.
+    Routines::endOnUnwritableFile(QStringLiteral("FATAL DB Error"), damage);
 }
 
 void onSplashUnloaded()
 {
+    // A splash that goes with the program starts nothing.
+    if (Routines::closing() || !DBCalls::gConn().isOpen())
+        return;
     checkWholeFile();
     // The closing check starts even when no main window could be opened, so that a program
     // left with no window ends instead of running on unseen.
@@ -160,6 +162,8 @@ bool startup()
 
 void checkWholeFile()
 {
+    if (!DBCalls::gConn().isOpen())
+        return;
     bool& connected = Session::current().part<CheckToldOnce>().connected;
     if (connected)
         return;

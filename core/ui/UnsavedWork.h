@@ -9,8 +9,11 @@ class UnsavedWork
 public:
     virtual ~UnsavedWork() = default;
     // Asks the user about unsaved edits and saves or drops them as answered; false when the
-    // user cancelled or the save failed, and the window keeps its edits.
+    // user cancelled or the save failed, and the window keeps its edits. Once the school's file
+    // takes no more writes (Routines::fileTakesNoWrites), the edits go without a question.
     virtual bool mayclose() = 0;
+    // Whether the window holds edits not yet saved.
+    virtual bool unsavedChanges() const = 0;
 };
 
 Q_DECLARE_INTERFACE(UnsavedWork, "org.talvora.UnsavedWork")

@@ -294,6 +294,15 @@ void frmLoadup::unload()
 
 void frmLoadup::closeEvent(QCloseEvent* event)
 {
+    if (Routines::closing()) {
+        // The program ends: the window goes at once, whether it fades or not, and its end
+        // starts nothing (the check and the timers belong to a session that is closing).
+        m_tfade.stop();
+        m_closingForGood = true;
+        event->accept();
+        QDialog::closeEvent(event);
+        return;
+    }
     if (!m_closingForGood && !m_setupStarted && !m_about) {
         // Closing the start-up window before the set-up began would leave a program with no
         // window and no way to end: it ends the program, as Cancel does.

@@ -98,6 +98,11 @@ bool RecordFrame::mayclose()
 {
     if (!unsavedChanges())
         return true;
+    // The closing road has said that these changes cannot be stored: a save would only fail.
+    if (Routines::fileTakesNoWrites()) {
+        dropChanges();
+        return true;
+    }
     const CloseQuestion question = closeQuestion();
     const Dialogs::Button answer =
         Dialogs::ask({question.title, question.text, question.icon,

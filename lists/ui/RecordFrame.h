@@ -79,8 +79,7 @@ protected:
     // loaded windows and is deleted.
     void closeRecord(QCloseEvent* event);
 
-    // The hooks a window gives.
-    virtual bool unsavedChanges() const = 0;
+    // The hooks a window gives, with unsavedChanges() of UnsavedWork.
     virtual CloseQuestion closeQuestion() const = 0;
     // Writes the record; raises, or returns false once the user has been told why, when it
     // could not, and leaves the window as it was.

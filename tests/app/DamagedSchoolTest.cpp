@@ -296,3 +296,49 @@ TEST_F(DamagedSchoolTest, EachDamagedCopyIsRefusedAsItIsOrOpensWhenSQLiteReadsIt
         }
     }
 }
+
+// Damage the start does not read, found while a member window holds typed changes (the check
+// held until they are typed): one message says what is damaged and that those changes cannot be
+// stored in this file, nothing asks to save them, and the program ends as failed, the file as
+// it was.
+TEST_F(DamagedSchoolTest, DamageFoundWhileAMemberWindowHoldsTypedChangesEndsAfterOneMessage)
+{
+    const QString root = homeFile(QStringLiteral("typed"));
+    const QString home = root + QStringLiteral("/home");
+    QDir().mkpath(home);
+    const QString database = home + QStringLiteral("/data.kvd");
+    makeSchool(database);
+    spoilRootOf(database, "scanned");
+    const QByteArray before = bytesOf(database);
+    QProcessEnvironment env = environment(root, home);
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
+    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("member"));
+    env.insert(QStringLiteral("TALVORA_HOLD_CHECK_MS"), QStringLiteral("30000"));
+    // The messages nobody sees on this platform are logged with the default answer they take.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+               QStringLiteral("talvora.dialogs.unseen.info=true"));
+
+    QProcess copy;
+    start(copy, env);
+    const bool ended = copy.waitForFinished(60000);
+    stop(copy);
+    const QString errors = QString::fromLocal8Bit(copy.readAllStandardError());
+    EXPECT_TRUE(ended) << errors.toStdString();
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(copy.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QLatin1String("menu driver: typed into the member window")))
+        << errors.toStdString();
+    const QStringList shown =
+        errors.split(QLatin1Char('\n')).filter(QLatin1String("unanswered message:"));
+    ASSERT_EQ(shown.size(), 1) << errors.toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("\"FATAL DB Error\""))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("is damaged: the table [scanned]")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QLatin1String("cannot be stored in this file")))
+        << shown[0].toStdString();
+    // The window named as its title names it, the log quoting the quotes.
+    EXPECT_TRUE(shown[0].contains(QLatin1String("in \\\"PatJo Baker\\\" cannot")))
+        << shown[0].toStdString();
+    EXPECT_EQ(bytesOf(database), before);
+    EXPECT_FALSE(QFile::exists(database + QStringLiteral("-journal")));
+}

@@ -1,57 +1,106 @@
 // The program started on a school with members and ended from the member browser's File menu,
 // the item chosen with the mouse as a user chooses it, or by closing the browser, its last main
-// window: it ends by itself, with success. (On
-// this platform the exit question takes its default answer, Yes.) Asked through its logging
-// rules, the start says when the browser is shown.
+// window: it ends by itself, with success, also while its splash still fades and while the check
+// of the whole file still runs, and the next start shows it again. A new school's first-run
+// wizard left with Escape ends it with success too. (On this platform the exit question takes
+// its default answer, Yes.) Asked through its logging rules, the start says when the browser is
+// shown.
 #include "tests/app/ProgramTest.h"
 #include "tests/support/BrokenDatabases.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+// What the driver loaded into the program does, and when.
+struct Drive
+{
+    QString item;
+    int afterMs = -1;    // after the browser first shows its members; -1: once the splash has gone
+    int holdCheckMs = 0; // the whole file's check held at most that long
+    QString loggingRules = {}; // the program's own
+    bool freedMemorySpoiled = false;
+};
+
+const char* const kShown = "the first main window is shown";
+} // namespace
 
 class ProgramExitTest : public ProgramTest
 {
 protected:
-    // Runs the program on the school with the driver doing `item`; what it wrote to standard
-    // error, once it has ended by itself with success.
-    QString runUntilItEnds(const QString& item, const QString& loggingRules = {})
+    QString makeSchool(const QString& name)
     {
-        const QString root = homePath();
-        const QString home = homeFile(QStringLiteral("school"));
+        const QString home = homeFile(name);
         QDir().mkpath(home);
         copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
                            QString::fromLatin1(kBakerSchool));
-        QProcessEnvironment env = environment(root, home);
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
-        env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), item);
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+        return home;
+    }
 
-        QProcess copy;
+    // Starts the program on `home` (its settings and runtime folders beside it) with the driver.
+    void startDriven(QProcess& copy, const QString& home, const Drive& drive)
+    {
+        QProcessEnvironment env = environment(home + QStringLiteral(".root"), home);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
+        env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), drive.item);
+        // The questions nobody sees on this platform, with the default answer they take.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   drive.loggingRules + QStringLiteral(";talvora.dialogs.unseen.info=true"));
+        if (drive.afterMs >= 0)
+            env.insert(QStringLiteral("TALVORA_DRIVE_AFTER_MS"), QString::number(drive.afterMs));
+        if (drive.holdCheckMs > 0)
+            env.insert(QStringLiteral("TALVORA_HOLD_CHECK_MS"), QString::number(drive.holdCheckMs));
+        if (drive.freedMemorySpoiled) {
+            // Freed memory is filled and never kept for reuse: a use after free shows at once.
+            env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+            env.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       QStringLiteral("glibc.malloc.tcache_count=0"));
+        }
         start(copy, env);
+    }
+
+    // Until the copy has ended by itself: what it wrote to standard error, having checked that
+    // it ended with success and touched no closed database.
+    static QString endedWithSuccess(QProcess& copy)
+    {
         const bool ended = copy.waitForFinished(60000);
         stop(copy);
         const QString errors = QString::fromLocal8Bit(copy.readAllStandardError());
         EXPECT_TRUE(ended) << errors.toStdString();
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
         EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
-        // The day's jobs ran while the school was open, never after its database closed.
+        // The day's jobs and the check ran while the school was open, never after it closed.
         EXPECT_FALSE(errors.contains(QStringLiteral("not open"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("could not be checked")))
+            << errors.toStdString();
         return errors;
+    }
+
+    QString runUntilItEnds(const Drive& drive)
+    {
+        QProcess copy;
+        startDriven(copy, makeSchool(QStringLiteral("school")), drive);
+        return endedWithSuccess(copy);
     }
 };
 
 TEST_F(ProgramExitTest, FileExitFromTheBrowserEndsWithSuccess)
 {
-    const QString errors = runUntilItEnds(QStringLiteral("E&xit"));
+    const QString errors = runUntilItEnds({.item = QStringLiteral("E&xit")});
     EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: choosing the item")))
         << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("unanswered message: \"Confirm Exit\"")))
+        << errors.toStdString();
     // Unasked, the start does not say when its first window is shown.
-    EXPECT_FALSE(errors.contains(QStringLiteral("first main window"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QLatin1String(kShown))) << errors.toStdString();
 }
 
 TEST_F(ProgramExitTest, AskedTheStartSaysOnceWhenTheBrowserIsShown)
 {
     const QString errors =
-        runUntilItEnds(QStringLiteral("E&xit"), QStringLiteral("talvora.startup.shown.info=true"));
-    const QStringList said =
-        errors.split(QLatin1Char('\n')).filter(QStringLiteral("the first main window is shown"));
+        runUntilItEnds({.item = QStringLiteral("E&xit"),
+                        .loggingRules = QStringLiteral("talvora.startup.shown.info=true")});
+    const QStringList said = errors.split(QLatin1Char('\n')).filter(QLatin1String(kShown));
     ASSERT_EQ(said.size(), 1) << errors.toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("frmStudents"))) << said[0].toStdString();
     // Said once the browser is up, before anyone could use it.
@@ -61,7 +110,81 @@ TEST_F(ProgramExitTest, AskedTheStartSaysOnceWhenTheBrowserIsShown)
 
 TEST_F(ProgramExitTest, ClosingTheLastMainWindowEndsWithSuccess)
 {
-    const QString errors = runUntilItEnds(QStringLiteral("close"));
+    const QString errors = runUntilItEnds({.item = QStringLiteral("close")});
     EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: closing the browser window")))
         << errors.toStdString();
+}
+
+// Exit confirmed while the splash still fades out over the browser, or while the check of the
+// whole file still runs (held as on a school whose file takes seconds to check): the program
+// ends, and the next start finds no copy in its way and shows the program.
+TEST_F(ProgramExitTest, ExitWhileTheSplashFadesOrTheCheckRunsEndsAndTheNextStartShowsTheProgram)
+{
+    struct Case
+    {
+        int afterMs;
+        int holdCheckMs;
+    };
+    // A held check goes on a second after Exit was chosen.
+    constexpr int kHeld = 30000;
+    const std::vector<Case> cases = {{200, 0},     {500, 0},     {1000, 0},     {2000, 0},
+                                     {200, kHeld}, {500, kHeld}, {1000, kHeld}, {2000, kHeld}};
+    std::vector<std::unique_ptr<QProcess>> copies;
+    QStringList homes;
+    for (const Case& c : cases) {
+        homes << makeSchool(QStringLiteral("school-%1-%2").arg(c.afterMs).arg(c.holdCheckMs));
+        copies.push_back(std::make_unique<QProcess>());
+        startDriven(
+            *copies.back(), homes.back(),
+            {.item = QStringLiteral("E&xit"), .afterMs = c.afterMs, .holdCheckMs = c.holdCheckMs});
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(homes[int(i)].toStdString());
+        const QString errors = endedWithSuccess(*copies[i]);
+        EXPECT_TRUE(errors.contains(QStringLiteral("unanswered message: \"Confirm Exit\"")))
+            << errors.toStdString();
+        // Exit was chosen while the splash still faded, or while the check was held.
+        if (cases[i].afterMs <= 500) {
+            EXPECT_TRUE(errors.contains(QStringLiteral("the splash still shows")))
+                << errors.toStdString();
+        }
+        if (cases[i].holdCheckMs > 0) {
+            const qsizetype chosen = errors.indexOf(QStringLiteral("choosing the item"));
+            EXPECT_GE(chosen, 0) << errors.toStdString();
+            EXPECT_LT(chosen, errors.indexOf(QStringLiteral("the check of the whole file goes on")))
+                << errors.toStdString();
+        }
+    }
+    std::vector<std::unique_ptr<QProcess>> next;
+    for (const QString& home : homes) {
+        next.push_back(std::make_unique<QProcess>());
+        startDriven(*next.back(), home,
+                    {.item = QStringLiteral("E&xit"),
+                     .loggingRules = QStringLiteral("talvora.startup.shown.info=true")});
+    }
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        SCOPED_TRACE(homes[int(i)].toStdString());
+        const QString errors = endedWithSuccess(*next[i]);
+        EXPECT_TRUE(errors.contains(QLatin1String(kShown))) << errors.toStdString();
+    }
+}
+
+// Escape in a new school's first-run wizard, then Yes to leaving the program: it ends with
+// success each time, with freed memory spoiled so that anything used after it went shows.
+TEST_F(ProgramExitTest, LeavingTheWizardWithEscapeEndsWithSuccessEveryTime)
+{
+    constexpr int kRuns = 6;
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < kRuns; ++i) {
+        const QString home = homeFile(QStringLiteral("new-%1").arg(i));
+        QDir().mkpath(home);
+        copies.push_back(std::make_unique<QProcess>());
+        startDriven(*copies.back(), home,
+                    {.item = QStringLiteral("wizard"), .freedMemorySpoiled = true});
+    }
+    for (auto& copy : copies) {
+        const QString errors = endedWithSuccess(*copy);
+        EXPECT_TRUE(errors.contains(QStringLiteral("unanswered message: \"Exit Talvora?\"")))
+            << errors.toStdString();
+    }
 }

@@ -61,6 +61,7 @@ public:
         ++asked;
         return agrees;
     }
+    bool unsavedChanges() const override { return true; }
 };
 class frmSupplier : public QWidget
 {

@@ -111,6 +111,17 @@ protected:
         about.showAbout();
         return guard.isActive();
     }
+    // The splash past its set-up, told to go; its end is noted as "unloaded".
+    frmLoadup* unloadedAfterTheSetUp()
+    {
+        auto* splash = new frmLoadup;
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(splash, &frmLoadup::unloaded, [this] { trace.steps << "unloaded"; });
+        splash->show();
+        splash->beginSetup();
+        splash->unload();
+        return splash;
+    }
     Trace trace;
 };
 
@@ -287,19 +298,28 @@ TEST_F(StartupRoadTest, ClosingTheLoginWindowEndsTheProgramAsCancelDoes)
 
 TEST_F(StartupRoadTest, UnloadingAfterTheSetUpFadesOutAndStartsTheBackgroundTimers)
 {
-    auto* splash = new frmLoadup;
+    frmLoadup* splash = unloadedAfterTheSetUp();
     QPointer<frmLoadup> guard(splash);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(splash, &frmLoadup::unloaded, [this] { trace.steps << "timers"; });
-    splash->show();
-    splash->beginSetup();
-    splash->unload();
     EXPECT_TRUE(splash->isVisible()); // it fades out first
     EXPECT_EQ(splash->fadeStep(), -25);
     for (int i = 0; i < 11 && guard && guard->isVisible(); ++i)
         splash->tfade_Timer();
     ASSERT_TRUE(guard.isNull() || !guard->isVisible());
-    EXPECT_EQ(trace.steps.count("timers"), 1);
+    EXPECT_EQ(trace.steps.count("unloaded"), 1);
+}
+
+// Exit while the splash still fades out over the first window: the closing road closes it at
+// once, and its end starts nothing on the session that is closing.
+TEST_F(StartupRoadTest, TheClosingRoadClosesAFadingSplashAtOnceAndItsEndStartsNothing)
+{
+    QPointer<frmLoadup> guard(unloadedAfterTheSetUp());
+    ASSERT_TRUE(guard->isVisible()); // it fades out
+
+    EXPECT_TRUE(Routines::closeall(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(trace.steps.contains("unloaded"));
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
 }
 
 TEST_F(StartupRoadTest, TheAboutBoxClosesOnAClickButTheSplashDoesNot)

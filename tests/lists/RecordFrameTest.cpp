@@ -4,6 +4,7 @@
 #include "lists/ui/RecordFrame.h"
 
 #include "core/RecordingDialogs.h"
+#include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Error.h"
@@ -251,3 +252,44 @@ TEST_F(RecordFrameTest, ADialogEndsAcceptedOnlyWhenItsRecordWasSaved)
 } // namespace
 
 #include "RecordFrameTest.moc"
+
+// Once the school's file is known to take no more writes, the closing road asks nothing that
+// cannot succeed: the one fatal message names the windows whose changes cannot be stored (a
+// dialog that does not declare the interface to Qt included), and they close unsaved.
+TEST_F(RecordFrameTest, OnceTheFileTakesNoWritesTheWindowsCloseUnsavedAfterOneMessage)
+{
+    SmallRecord supplier{.stored = QStringLiteral("Acme")};
+    SmallRecord art{.stored = QStringLiteral("Judo")};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(supplier);
+    QPointer<dlgSmallArt> dialog = new dlgSmallArt(art);
+    window->txtname->setText(QStringLiteral("Acme Sports"));
+    window->setWindowTitle(QStringLiteral("Acme Sports *"));
+    dialog->txtname->setText(QStringLiteral("Judo Club"));
+    dialog->setWindowTitle(QStringLiteral("Judo Club"));
+    window->show();
+    dialog->show();
+    dialogs().answer(Dialogs::Yes); // what a question would get: a save that must not happen
+
+    Routines::endOnUnwritableFile(QStringLiteral("FATAL DB Error"),
+                                  QStringLiteral("The database is damaged."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const Dialogs::Message shown = dialogs().messages().at(0);
+    EXPECT_EQ(shown.title, QStringLiteral("FATAL DB Error"));
+    EXPECT_EQ(shown.icon, Dialogs::Icon::Critical);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("The database is damaged.\n\n")));
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("\"Acme Sports\""))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("\"Judo Club\""))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.endsWith(QStringLiteral(
+        "cannot be stored in this file: those windows are closed without saving them.")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(supplier.stored, QStringLiteral("Acme"));
+    EXPECT_EQ(art.stored, QStringLiteral("Judo"));
+    EXPECT_GE(supplier.dropped, 1); // asked by the road, then by its own close
+    EXPECT_EQ(StartupFailure::exitStatus(), 1);
+    StartupFailure::reset();
+}

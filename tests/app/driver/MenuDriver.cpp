@@ -1,23 +1,45 @@
-// Loaded into the program by a test (LD_PRELOAD) to use it as a user would: once a member
-// browser shows its members, it opens the browser's File menu and chooses the item named by
-// TALVORA_DRIVE_ITEM with the mouse (or, for "close", closes the browser's window as its title
-// bar's close button does), and answers Yes to the question that follows. The tip of
-// the day comes on a timer and may come in between: it is closed with its OK, as a user closes
-// it, and the menu opened again. Each step is written to standard error. The clicks are posted, so
+// Loaded into the program by a test (LD_PRELOAD) to use it as a user would. What it does is
+// named by TALVORA_DRIVE_ITEM:
+// - an item of the member browser's File menu: once the browser shows its members, it opens the
+//   File menu and chooses the item with the mouse;
+// - "close": it closes the browser's window as its title bar's close button does;
+// - "wizard": it leaves the first-run wizard with Escape;
+// - "member": it opens the first member of the browser with a double-click and types into the
+//   member's given names.
+// With TALVORA_DRIVE_AFTER_MS it acts that many milliseconds after the browser first shows its
+// members, whether the splash still fades or not; without, once the splash has gone.
+// Every message box is answered: Yes where it offers Yes, else its OK. The tip of the day comes
+// on a timer and may come in between: it is closed with its OK, as a user closes it, and the
+// menu opened again. Each step is written to standard error. The clicks and keys are posted, so
 // that the program handles them from its own event loop as it handles the user's.
+//
+// With TALVORA_HOLD_CHECK_MS, the check of the whole school file (its quick check, run on a
+// thread of its own) waits before it starts, as on a school whose file takes seconds to check:
+// until a second after the menu item was chosen, or in the "member" mode until the typing is
+// done; until it is interrupted; at most that many milliseconds.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -27,16 +49,69 @@ void say(const char* step)
     std::fflush(stderr);
 }
 
-void postClick(QWidget* target, const QPoint& at)
+// --- The held check -------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+std::atomic<Clock::rep> g_releasedAt = Clock::time_point::max().time_since_epoch().count();
+std::atomic_bool g_held = false; // the check's first step only: it steps once a row
+std::atomic<void*> g_interrupted = nullptr;
+
+int holdMs()
+{
+    static const int ms = [] {
+        const char* text = std::getenv("TALVORA_HOLD_CHECK_MS");
+        return text ? std::atoi(text) : 0;
+    }();
+    return ms;
+}
+
+template <typename Function> Function realFunction(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool isWholeFileCheck(void* statement)
+{
+    static const auto sqlOf = realFunction<const char* (*)(void*)>("sqlite3_sql");
+    const char* sql = sqlOf ? sqlOf(statement) : nullptr;
+    const bool offUiThread =
+        QCoreApplication::instance() && QThread::currentThread() != qApp->thread();
+    return sql && offUiThread && std::strcmp(sql, "PRAGMA quick_check") == 0;
+}
+
+void holdTheCheck(void* connection)
+{
+    say("holding the check of the whole file");
+    const auto until = Clock::now() + std::chrono::milliseconds(holdMs());
+    const auto released = [] { return Clock::now().time_since_epoch().count() >= g_releasedAt; };
+    while (Clock::now() < until && !released() && g_interrupted.load() != connection)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    say("the check of the whole file goes on");
+}
+
+void releaseTheCheck(std::chrono::milliseconds after)
+{
+    g_releasedAt = (Clock::now() + after).time_since_epoch().count();
+}
+
+// --- Using the windows -----------------------------------------------------------------------
+
+void postClick(QWidget* target, const QPoint& at, QEvent::Type type = QEvent::MouseButtonPress)
 {
     const QPointF local(at);
     const QPointF global(target->mapToGlobal(at));
-    QCoreApplication::postEvent(target,
-                                new QMouseEvent(QEvent::MouseButtonPress, local, global,
-                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(type, local, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(target,
                                 new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+void postKey(QWidget* target, int key, const QString& text = {})
+{
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
 QAction* actionTitled(const QList<QAction*>& actions, const QString& text)
@@ -48,21 +123,40 @@ QAction* actionTitled(const QList<QAction*>& actions, const QString& text)
     return nullptr;
 }
 
-// A member browser on screen with its rows, and nothing else in front of it.
-QWidget* filledBrowser()
+QWidget* shown(const char* className)
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qstrcmp(w->metaObject()->className(), "frmLoadup") == 0 && w->isVisible())
-            return nullptr; // the splash window is still up
-    }
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qstrcmp(w->metaObject()->className(), "frmStudents") != 0 || !w->isVisible())
-            continue;
-        const auto* list = w->findChild<QAbstractItemView*>(QStringLiteral("tlstMonth"));
-        if (list && list->model() && list->model()->rowCount() > 0)
+        if (qstrcmp(w->metaObject()->className(), className) == 0 && w->isVisible())
             return w;
     }
     return nullptr;
+}
+
+QAbstractItemView* membersOf(QWidget* browser)
+{
+    auto* list = browser->findChild<QAbstractItemView*>(QStringLiteral("tlstMonth"));
+    return list && list->model() && list->model()->rowCount() > 0 ? list : nullptr;
+}
+
+// Where the first row shows a text: a member's name.
+QRect firstShownCell(const QAbstractItemView& list)
+{
+    for (int column = 0; column < list.model()->columnCount(); ++column) {
+        const QModelIndex cell = list.model()->index(0, column);
+        const QRect rect = list.visualRect(cell);
+        if (rect.width() > 0 && !cell.data().toString().isEmpty())
+            return rect;
+    }
+    return {};
+}
+
+// A member browser on screen with its rows; with `splashGone`, nothing else in front of it.
+QWidget* filledBrowser(bool splashGone)
+{
+    if (splashGone && shown("frmLoadup"))
+        return nullptr;
+    QWidget* browser = shown("frmStudents");
+    return browser && membersOf(browser) ? browser : nullptr;
 }
 
 class MenuDriver : public QObject
@@ -71,7 +165,7 @@ public:
     MenuDriver() : QObject(qApp)
     {
         connect(&m_tick, &QTimer::timeout, this, &MenuDriver::step);
-        m_tick.start(200);
+        m_tick.start(50);
     }
 
 private:
@@ -91,33 +185,89 @@ private:
         return false;
     }
 
+    // Every message box, answered once.
+    bool answerBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_answered)
+            return box != nullptr;
+        m_answered = box;
+        std::fprintf(stderr, "menu driver: asked \"%s\": \"%s\"\n", qPrintable(box->windowTitle()),
+                     qPrintable(QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            say("answering Yes");
+            yes->click();
+        } else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            say("answering OK");
+            ok->click();
+        }
+        return true;
+    }
+
+    // The browser to act on, once it is time.
+    QWidget* browserDue()
+    {
+        if (m_afterMs < 0)
+            return QApplication::activeModalWidget() ? nullptr : filledBrowser(true);
+        QWidget* browser = filledBrowser(false);
+        if (!browser)
+            return nullptr;
+        if (!m_sinceBrowser.isValid()) {
+            say("the browser shows its members");
+            m_sinceBrowser.start();
+        }
+        return m_sinceBrowser.elapsed() >= m_afterMs ? browser : nullptr;
+    }
+
+    void act(QWidget* browser)
+    {
+        if (shown("frmLoadup"))
+            say("the splash still shows");
+        if (m_item == QLatin1String("close")) {
+            say("closing the browser window");
+            QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
+            m_state = State::Done;
+            return;
+        }
+        if (m_item == QLatin1String("member")) {
+            QAbstractItemView* list = membersOf(browser);
+            say("opening the first member");
+            postClick(list->viewport(), firstShownCell(*list).center(),
+                      QEvent::MouseButtonDblClick);
+            m_state = State::TypeInMember;
+            return;
+        }
+        auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
+        QAction* file = bar ? actionTitled(bar->actions(), QStringLiteral("&File")) : nullptr;
+        if (!file)
+            return;
+        say("the browser shows its members; opening File");
+        postClick(bar, bar->actionGeometry(file).center());
+        m_state = State::ChooseItem;
+    }
+
     void step()
     {
-        if (m_state != State::Done && closeTip()) {
-            if (m_state == State::ChooseItem)
+        if (closeTip()) {
+            if (m_state == State::ChooseItem || m_state == State::TypeInMember)
                 m_state = State::WaitForBrowser;
             return;
         }
+        if (answerBox())
+            return;
         switch (m_state) {
         case State::WaitForBrowser:
-            if (QApplication::activeModalWidget())
-                return;
-            if (QWidget* browser = filledBrowser()) {
-                if (m_item == QLatin1String("close")) {
-                    say("closing the browser window");
-                    QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
-                    m_state = State::AnswerQuestion;
-                    return;
+            if (m_item == QLatin1String("wizard")) {
+                QWidget* wizard = QApplication::activeModalWidget();
+                if (wizard && qstrcmp(wizard->metaObject()->className(), "dlgWizard1") == 0) {
+                    say("leaving the wizard with Escape");
+                    postKey(wizard->focusWidget() ? wizard->focusWidget() : wizard, Qt::Key_Escape);
+                    m_state = State::Done;
                 }
-                auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
-                QAction* file =
-                    bar ? actionTitled(bar->actions(), QStringLiteral("&File")) : nullptr;
-                if (!file)
-                    return;
-                say("the browser shows its members; opening File");
-                postClick(bar, bar->actionGeometry(file).center());
-                m_state = State::ChooseItem;
+                return;
             }
+            if (QWidget* browser = browserDue())
+                act(browser);
             return;
         case State::ChooseItem:
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -126,16 +276,22 @@ private:
                     return;
                 say("choosing the item");
                 postClick(menu, menu->actionGeometry(item).center());
-                m_state = State::AnswerQuestion;
+                releaseTheCheck(std::chrono::seconds(1));
+                m_state = State::Done;
             }
             return;
-        case State::AnswerQuestion:
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                std::fprintf(stderr, "menu driver: asked \"%s\"\n", qPrintable(box->text()));
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
-                    say("answering Yes");
-                    yes->click();
-                }
+        case State::TypeInMember:
+            if (QWidget* member = shown("frmStudent")) {
+                auto* given = member->findChild<QLineEdit*>(QStringLiteral("txtgiven"));
+                if (!given || !given->isEnabled())
+                    return;
+                for (const QChar c : QStringLiteral("Jo"))
+                    postKey(given, c.unicode(), QString(c));
+                // Once the keys are handled: the window holds typed changes.
+                QTimer::singleShot(0, this, [] {
+                    say("typed into the member window");
+                    releaseTheCheck(std::chrono::milliseconds(0));
+                });
                 m_state = State::Done;
             }
             return;
@@ -148,11 +304,16 @@ private:
     {
         WaitForBrowser,
         ChooseItem,
-        AnswerQuestion,
+        TypeInMember,
         Done
     };
     State m_state = State::WaitForBrowser;
     const QString m_item = qEnvironmentVariable("TALVORA_DRIVE_ITEM");
+    const int m_afterMs = qEnvironmentVariableIsSet("TALVORA_DRIVE_AFTER_MS")
+                              ? qEnvironmentVariableIntValue("TALVORA_DRIVE_AFTER_MS")
+                              : -1;
+    QElapsedTimer m_sinceBrowser;
+    QPointer<QMessageBox> m_answered;
     QTimer m_tick;
 };
 
@@ -165,3 +326,20 @@ void startDriver()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(startDriver)
+
+// The program's calls into SQLite come here first.
+extern "C" int sqlite3_step(void* statement)
+{
+    static const auto step = realFunction<int (*)(void*)>("sqlite3_step");
+    static const auto connectionOf = realFunction<void* (*)(void*)>("sqlite3_db_handle");
+    if (holdMs() > 0 && isWholeFileCheck(statement) && !g_held.exchange(true))
+        holdTheCheck(connectionOf(statement));
+    return step(statement);
+}
+
+extern "C" void sqlite3_interrupt(void* connection)
+{
+    static const auto interrupt = realFunction<void (*)(void*)>("sqlite3_interrupt");
+    g_interrupted = connection;
+    interrupt(connection);
+}
