@@ -8,6 +8,7 @@
 #include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/WriteWaitNotice.h"
 #include "core/ui/help.h"
 #include "devices/ui/DevicesWindows.h"
 #include "grading/GradingQueries.h"
@@ -119,6 +120,7 @@ int main(int argc, char* argv[])
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    const WriteWaitNotice waitNotice;
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);
     registerWindows();

@@ -89,7 +89,7 @@ bool passed()
 bool waitForWrites()
 {
     const Hold& held = hold();
-    return !held.gate || !Db::WriteGate::mayWrite(held.gate->file());
+    return !held.gate || !Db::WriteGate::awaitDecision(held.gate->file());
 }
 
 void whenPassed(std::function<void()> write)

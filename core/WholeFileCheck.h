@@ -22,7 +22,8 @@ BackgroundCheck* check();
 
 // True when the file may be written now: the check passed, or nothing holds it.
 bool passed();
-// Waits until the check has decided; true when the file may then be written.
+// Waits until the check has decided (the windows painting meanwhile, see
+// Db::WriteGate::setWaiter); true when the file may then be written.
 bool waitForWrites();
 // Runs `write` once the check has passed (at once when it has, or when nothing holds the file),
 // on the UI thread; dropped when the file is found damaged or the session ends first.

@@ -1,14 +1,16 @@
 // Loaded into the program by a test (LD_PRELOAD) to use it as a user would: once a member
-// browser shows its members, it opens the browser's File menu and chooses the item named by
-// TALVORA_DRIVE_ITEM with the mouse (or, for "close", closes the browser's window as its title
-// bar's close button does), and answers Yes to the question that follows. The tip of
-// the day comes on a timer and may come in between: it is closed with its OK, as a user closes
-// it, and the menu opened again. Each step is written to standard error. The clicks are posted, so
-// that the program handles them from its own event loop as it handles the user's.
+// browser shows its members (and, when TALVORA_DRIVE_WAIT names a file, once the test has made
+// that file), it opens the browser's File menu and chooses the items named by TALVORA_DRIVE_ITEM
+// ("|" between them) one after the other with the mouse (or, for "close", closes the browser's
+// window as its title bar's close button does), and answers Yes to the question that follows. The
+// tip of the day comes on a timer and may come in between: it is closed with its OK, as a user
+// closes it, and the menu opened again. Each step is written to standard error. The clicks are
+// posted, so that the program handles them from its own event loop as it handles the user's.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -100,10 +103,18 @@ private:
         }
         switch (m_state) {
         case State::WaitForBrowser:
-            if (QApplication::activeModalWidget())
+            if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
                 return;
+            if (!m_waitFor.isEmpty()) {
+                if (!QFile::exists(m_waitFor)) {
+                    if (!std::exchange(m_saidWaiting, true))
+                        say("waiting for the test");
+                    return;
+                }
+                m_waitFor.clear();
+            }
             if (QWidget* browser = filledBrowser()) {
-                if (m_item == QLatin1String("close")) {
+                if (item() == QLatin1String("close")) {
                     say("closing the browser window");
                     QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
                     m_state = State::AnswerQuestion;
@@ -121,12 +132,13 @@ private:
             return;
         case State::ChooseItem:
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QAction* item = actionTitled(menu->actions(), m_item);
-                if (!item || menu->actionGeometry(item).isEmpty())
+                QAction* chosen = actionTitled(menu->actions(), item());
+                if (!chosen || menu->actionGeometry(chosen).isEmpty())
                     return;
                 say("choosing the item");
-                postClick(menu, menu->actionGeometry(item).center());
-                m_state = State::AnswerQuestion;
+                postClick(menu, menu->actionGeometry(chosen).center());
+                ++m_next;
+                m_state = m_next < m_items.size() ? State::WaitForBrowser : State::AnswerQuestion;
             }
             return;
         case State::AnswerQuestion:
@@ -151,8 +163,13 @@ private:
         AnswerQuestion,
         Done
     };
+    QString item() const { return m_items.value(m_next); }
+
     State m_state = State::WaitForBrowser;
-    const QString m_item = qEnvironmentVariable("TALVORA_DRIVE_ITEM");
+    const QStringList m_items = qEnvironmentVariable("TALVORA_DRIVE_ITEM").split(QLatin1Char('|'));
+    qsizetype m_next = 0;
+    QString m_waitFor = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    bool m_saidWaiting = false;
     QTimer m_tick;
 };
 
