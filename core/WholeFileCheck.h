@@ -9,12 +9,15 @@
 #include <functional>
 
 class BackgroundCheck;
+namespace Db {
+class Connection;
+}
 
 namespace WholeFileCheck {
 
-// Holds the session's file at `path` and starts checking it; nothing when a check was started
-// in this session already.
-void start(const QString& path);
+// Holds the session's file at `path` and starts checking it (the whole file's quick check unless
+// another job is given); nothing when a check was started in this session already.
+void start(const QString& path, std::function<QString(Db::Connection&)> job = {});
 // Stops the check and lets the file go, for an opening that failed after start.
 void end();
 // The session's check, or nullptr before it started and after the session ended.
