@@ -9,6 +9,7 @@
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
+#include "core/ui/WriteWaitNotice.h"
 #include "lists/IconTheme.h"
 #include "platform/base/KeptHeap.h"
 #include "platform/mail/Keyring.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
+    const WriteWaitNotice waitNotice;
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);
     Program::registerParts();

@@ -7,8 +7,27 @@
 #include "platform/db/Interrupt.h"
 #include "platform/db/SqliteError.h"
 
+#include <QDir>
 #include <QMetaObject>
 #include <chrono>
+
+namespace {
+// A file that could not be checked is not known sound: it is written no more, as a damaged one.
+QString uncheckedText(const QString& path, bool busy)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    if (busy)
+        return QStringLiteral("Talvora could not check the database '%1': another program kept "
+                              "it busy too long, so nothing is written to it now. Close Talvora "
+                              "and the other programs that use the file, then start Talvora "
+                              "again.")
+            .arg(file);
+    return QStringLiteral("Talvora could not read the whole of the database '%1' to check it, so "
+                          "nothing is written to it now. Close Talvora, check the disk that "
+                          "holds the file, then start Talvora again.")
+        .arg(file);
+}
+} // namespace
 
 BackgroundCheck::BackgroundCheck(QObject* parent) : QObject(parent) {}
 
@@ -104,15 +123,14 @@ QString BackgroundCheck::check(const QString& path, const Job& job)
             return {};
         if (Db::isDamaged(e))
             return e.message(); // names the file and says what to do
-        // A file that cannot be read now was read whole by the start: nothing to tell the user.
         qCWarning(lcStartup).noquote()
             << "the database" << path << "could not be checked:" << e.message();
-        return {};
+        return uncheckedText(path, e.isBusy());
     } catch (const std::exception& e) {
         // Nothing may leave the thread.
         forget();
         qCWarning(lcStartup).noquote()
             << "the check of the database" << path << "failed:" << e.what();
-        return {};
+        return uncheckedText(path, false);
     }
 }

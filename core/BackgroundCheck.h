@@ -39,8 +39,8 @@ public:
 
 signals:
     // Delivered in this object's thread once the check has ended: `damage` is the message that
-    // names the file and what is damaged in it, empty when the file is whole or could not be
-    // checked.
+    // names the file and what is damaged in it, or says that it could not be checked (kept
+    // busy, unreadable); empty when the file is whole.
     void finished(const QString& damage);
 
 private:

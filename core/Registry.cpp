@@ -2,9 +2,6 @@
 
 #include "core/ProgramAssociation.h"
 #include "core/SettingsStore.h"
-#include "platform/base/LogCategories.h"
-
-#include <QLoggingCategory>
 
 namespace Registry {
 
@@ -28,13 +25,12 @@ void saveregstring(quint32 root, const QString& keyPath, const QString& valueNam
 {
     if (!SettingsStore::isRoot(root))
         return;
-    const auto settings = SettingsStore::open();
-    settings->beginGroup(SettingsStore::groupOf(root, keyPath));
-    settings->setValue(SettingsStore::keyOfValue(valueName), SettingsStore::encode({1, text}));
-    settings->endGroup();
-    settings->sync();
-    if (settings->status() != QSettings::NoError)
-        qCWarning(lcRegistry) << "could not write" << keyPath << valueName;
+    // A failure is logged and told by the store.
+    SettingsStore::write([&](QSettings& settings) {
+        settings.beginGroup(SettingsStore::groupOf(root, keyPath));
+        settings.setValue(SettingsStore::keyOfValue(valueName), SettingsStore::encode({1, text}));
+        settings.endGroup();
+    });
 }
 
 } // namespace Registry

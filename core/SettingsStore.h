@@ -7,13 +7,24 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace SettingsStore {
 
-// A fresh handle on the store (QSettings objects share one cache inside the process).
+// A fresh handle on the store (QSettings objects share one cache inside the process), for
+// reading: changes go through write().
 std::unique_ptr<QSettings> open();
+// The settings file.
+QString filePath();
+
+// Makes the changes `change` makes to the stored settings, and writes the settings whole: a new
+// file is written beside the old one, read back and only then put in its place, so that a
+// full disk or a failing write leaves the old file as it was. (QSettings replaces the file even
+// when its own write failed.) False when nothing was stored; the first such failure of the
+// session is told to the user, every one is logged.
+bool write(const std::function<void(QSettings&)>& change);
 
 // Whether a root handle names a root key (0x80000000 to 0x80000006).
 bool isRoot(quint32 root);

@@ -42,7 +42,7 @@ void runWaiting(Hold& held)
 
 } // namespace
 
-void start(const QString& path)
+void start(const QString& path, std::function<QString(Db::Connection&)> job)
 {
     Hold& held = hold();
     if (held.check)
@@ -58,7 +58,7 @@ void start(const QString& path)
             held.waiting.clear();
     });
     Db::WriteGate* gate = held.gate.get();
-    check->start(path, {}, [gate](const QString& damage) {
+    check->start(path, std::move(job), [gate](const QString& damage) {
         if (damage.isEmpty())
             gate->open();
         else
@@ -89,7 +89,7 @@ bool passed()
 bool waitForWrites()
 {
     const Hold& held = hold();
-    return !held.gate || !Db::WriteGate::mayWrite(held.gate->file());
+    return !held.gate || !Db::WriteGate::awaitDecision(held.gate->file());
 }
 
 void whenPassed(std::function<void()> write)

@@ -9,12 +9,15 @@
 #include <functional>
 
 class BackgroundCheck;
+namespace Db {
+class Connection;
+}
 
 namespace WholeFileCheck {
 
-// Holds the session's file at `path` and starts checking it; nothing when a check was started
-// in this session already.
-void start(const QString& path);
+// Holds the session's file at `path` and starts checking it (the whole file's quick check unless
+// another job is given); nothing when a check was started in this session already.
+void start(const QString& path, std::function<QString(Db::Connection&)> job = {});
 // Stops the check and lets the file go, for an opening that failed after start.
 void end();
 // The session's check, or nullptr before it started and after the session ended.
@@ -22,7 +25,8 @@ BackgroundCheck* check();
 
 // True when the file may be written now: the check passed, or nothing holds it.
 bool passed();
-// Waits until the check has decided; true when the file may then be written.
+// Waits until the check has decided (the windows painting meanwhile, see
+// Db::WriteGate::setWaiter); true when the file may then be written.
 bool waitForWrites();
 // Runs `write` once the check has passed (at once when it has, or when nothing holds the file),
 // on the UI thread; dropped when the file is found damaged or the session ends first.

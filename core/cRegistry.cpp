@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <functional>
 
 namespace {
 
@@ -59,10 +60,9 @@ bool holdsReference(const QString& text)
     return first >= 0 && text.indexOf(QLatin1Char('%'), first + 2) >= 0;
 }
 
-bool committed(QSettings& settings)
+bool committed(const std::function<void(QSettings&)>& change)
 {
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return SettingsStore::write(change);
 }
 
 } // namespace
@@ -103,8 +103,9 @@ bool cRegistry::CreateKey()
     const auto settings = SettingsStore::open();
     if (isRootGroup(group) || hasKey(*settings, group))
         return true;
-    settings->setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
-    if (!committed(*settings))
+    if (!committed([&](QSettings& changed) {
+            changed.setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
+        }))
         raise(ErrKeyOperation, failure);
     return true;
 }
@@ -125,8 +126,7 @@ bool cRegistry::DeleteKey()
     // A key that still has subkeys is not deleted.
     if (hasSubkeys)
         raise(ErrKeyOperation, failure);
-    settings->remove(group);
-    if (!committed(*settings))
+    if (!committed([&](QSettings& changed) { changed.remove(group); }))
         raise(ErrKeyOperation, failure);
     return true;
 }
@@ -145,11 +145,12 @@ bool cRegistry::DeleteValue()
     const QString key = valuePath();
     if (!settings->contains(key))
         raise(ErrKeyOperation, failure);
-    settings->remove(key);
-    // The key itself stays when its last value goes.
-    if (!isRootGroup(group) && !hasKey(*settings, group))
-        settings->setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
-    if (!committed(*settings))
+    if (!committed([&](QSettings& changed) {
+            changed.remove(key);
+            // The key itself stays when its last value goes.
+            if (!isRootGroup(group) && !hasKey(changed, group))
+                changed.setValue(group + QLatin1Char('/') + SettingsStore::keyMarker(), true);
+        }))
         raise(ErrKeyOperation, failure);
     return true;
 }
@@ -217,9 +218,9 @@ void cRegistry::setValue(const QVariant& vValue)
     }
 
     if (toWrite) {
-        const auto settings = SettingsStore::open();
-        settings->setValue(valuePath(), SettingsStore::encode(*toWrite));
-        failed = !committed(*settings);
+        failed = !committed([&](QSettings& changed) {
+            changed.setValue(valuePath(), SettingsStore::encode(*toWrite));
+        });
     }
     if (failed)
         raise(ErrValueWrite, failure);

@@ -40,20 +40,21 @@ Settings load()
 
 void save(const Settings& settings)
 {
-    const auto store = SettingsStore::open();
-    store->beginGroup(kMailGroup);
-    store->setValue(QStringLiteral("Server"), settings.server.host);
-    store->setValue(QStringLiteral("Port"), settings.server.port);
-    store->setValue(QStringLiteral("Security"), securityName(settings.server.security));
-    store->setValue(QStringLiteral("User"), settings.server.user);
-    store->setValue(QStringLiteral("Sender"), settings.server.sender);
-    store->setValue(QStringLiteral("Confirmed"), settings.confirmed);
+    SettingsStore::write([&](QSettings& store) {
+        store.beginGroup(kMailGroup);
+        store.setValue(QStringLiteral("Server"), settings.server.host);
+        store.setValue(QStringLiteral("Port"), settings.server.port);
+        store.setValue(QStringLiteral("Security"), securityName(settings.server.security));
+        store.setValue(QStringLiteral("User"), settings.server.user);
+        store.setValue(QStringLiteral("Sender"), settings.server.sender);
+        store.setValue(QStringLiteral("Confirmed"), settings.confirmed);
+    });
 }
 
 void unconfirm()
 {
-    const auto store = SettingsStore::open();
-    store->setValue(kMailGroup + QStringLiteral("/Confirmed"), false);
+    SettingsStore::write(
+        [](QSettings& store) { store.setValue(kMailGroup + QStringLiteral("/Confirmed"), false); });
 }
 
 bool complete(const Settings& settings)

@@ -117,7 +117,9 @@ frmback::~frmback()
 
 void frmback::handlescan(const Scan& scan)
 {
-    if (scan.isLive() && Db::inTransaction()) {
+    // Recorded once the file may be written: after the transaction running now, or once the
+    // whole file's check has passed, so that the desk does not wait for it.
+    if ((scan.isLive() && Db::inTransaction()) || !WholeFileCheck::passed()) {
         m_waitingScans << scan;
         return;
     }

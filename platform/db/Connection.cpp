@@ -12,11 +12,13 @@
 #include "platform/db/Statement.h"
 #include "platform/db/WriteGate.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 #include <sqlite3.h>
 #include <utility>
+#include <vector>
 
 namespace Db {
 namespace {
@@ -127,11 +129,18 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw DbError(msg, rc);
+        const QString words = diskText(rc, path);
+        if (words.isEmpty())
+            throw DbError(msg, rc);
+        qCWarning(lcDb).noquote() << "could not open the database" << path << "(" << rc
+                                  << "):" << msg;
+        throw DbError(words, rc);
     }
     m_db = db;
     m_path = path;
     m_file = QFileInfo(path).canonicalFilePath();
+    m_id = fileIdOf(path);
+    m_moved = false;
     m_foundJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
     m_look = how == OpenFlags::Look;
     m_wrote = false;
@@ -190,10 +199,18 @@ int Connection::onStatement(unsigned, void* connection, void* statement, void*)
     }
     const bool writes = !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(statement));
     // Outside a transaction each statement is one of its own.
+    const bool first = sqlite3_get_autocommit(self->m_db) || !self->m_changing;
     self->m_changing = sqlite3_get_autocommit(self->m_db) ? writes : self->m_changing || writes;
+    if (!writes)
+        return 0;
+    // Stopped before it writes a page (the commit would refuse it anyway, but a long statement
+    // may spill pages into the journal first).
+    if (first && self->fileMoved()) {
+        sqlite3_interrupt(self->m_db);
+        return 0;
+    }
     // Asked here, before the statement takes a lock that would keep the check from reading.
-    if (writes)
-        WriteGate::mayWrite(self->m_file);
+    WriteGate::mayWrite(self->m_file);
     return 0;
 }
 
@@ -204,6 +221,8 @@ int Connection::beforeCommit(void* connection)
     // nothing to do) commits as it is.
     if (!std::exchange(self->m_changing, false))
         return 0;
+    if (self->fileMoved())
+        return 1;
     if (WriteGate::mayWrite(self->m_file))
         return 1; // rolled back; the statement raises the gate's refusal
     self->m_wrote = true;
@@ -232,6 +251,27 @@ void Connection::runSimple(const char* sql)
     }
 }
 
+bool Connection::fileMoved() const
+{
+    if (m_moved)
+        return true;
+    if (!m_db || m_look || !hasMoved(m_db, m_path, m_id))
+        return false;
+    m_moved = true;
+    noteMoved(m_db);
+    qCWarning(lcDb).noquote() << "the database" << m_path
+                              << "was replaced or deleted while it was open: nothing more is "
+                                 "written to it";
+    WriteGate::refuseFrom(m_file, movedText());
+    return true;
+}
+
+void Connection::refuseMoved() const
+{
+    if (fileMoved())
+        throw DbError(movedText(), SQLITE_READONLY_DBMOVED);
+}
+
 void Connection::close()
 {
     if (!m_db)
@@ -248,7 +288,24 @@ void Connection::close()
     if (m_foundJournal && !m_wrote && (m_look || m_held) &&
         QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Beside a file moved away, the journals at the path are this program's own only while it
+    // holds them open; a journal another program made for the file now there is left alone.
+    std::vector<std::pair<QString, FileId>> ours;
+    if (fileMoved()) {
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        for (const char* ending : {"-wal", "-shm"}) {
+            const QString journal = m_path + QLatin1String(ending);
+            const std::optional<FileId> id = fileIdOf(journal);
+            if (id && heldOpenHere(journal))
+                ours.emplace_back(journal, *id);
+        }
+    }
+    forgetMoved(m_db);
     sqlite3_close_v2(m_db);
+    for (const auto& [journal, id] : ours) {
+        if (fileIdOf(journal) == id && !QFile::remove(journal))
+            qCWarning(lcDb).noquote() << "could not remove" << journal;
+    }
     m_db = nullptr;
     m_path.clear();
     m_file.clear();
@@ -289,13 +346,17 @@ void Connection::checkFailureHook(const QString& sql)
 {
     if (m_failCountdown <= 0)
         return;
-    if (--m_failCountdown == 0)
+    if (--m_failCountdown != 0)
+        return;
+    if (m_failCode == 0)
         throw DbError(QStringLiteral("Injected failure"), SQLITE_IOERR, sql);
+    throw sqliteError(m_db, m_failCode, QString::fromUtf8(sqlite3_errstr(m_failCode)), sql);
 }
 
-void Connection::failStatement(int n)
+void Connection::failStatement(int n, int sqliteCode)
 {
     m_failCountdown = n;
+    m_failCode = sqliteCode;
 }
 
 void Connection::clearFailure()
@@ -361,6 +422,10 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
     try {
         CachedStatement stmt(*this, sqliteText);
         stmt->bindAll(params);
+        // A write to a file still being checked waits here, before SQLite takes any lock, so
+        // that the windows' thread can go on painting meanwhile.
+        if (WriteGate::holdsUndecided(m_file) && !sqlite3_stmt_readonly(stmt->handle()))
+            WriteGate::awaitDecision(m_file);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
         while (stmt->step()) {
         }
@@ -495,6 +560,7 @@ int Connection::beginTrans()
     syncTransactionState();
     try {
         if (m_level == 0) {
+            refuseMoved();
             const QScopedValueRollback beginning(m_beginning, true);
             runSimple("BEGIN IMMEDIATE");
             openTransactions() += 1;
@@ -605,6 +671,9 @@ void Connection::detachQuietly(const QString& alias)
 
 std::unique_ptr<Connection> openAux(const Connection& main)
 {
+    // The file now at the path is not the one the program opened: it is not touched.
+    if (main.fileMoved())
+        throw DbError(movedText(), SQLITE_READONLY_DBMOVED);
     auto aux = std::make_unique<Connection>();
     aux->open(main.path(), false);
     return aux;

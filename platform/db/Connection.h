@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/LruCache.h"
+#include "platform/db/MovedFile.h"
 
 #include <QHash>
 #include <QString>
@@ -52,8 +53,14 @@ public:
     // opened, this switches the connection to WAL and lets it spill again. Nothing when the
     // connection was not held.
     void completeOpen();
+    // Rolls back an open transaction, then closes. A file moved away (Db::hasMoved) is closed
+    // without copying its journal into it, and the journal this program kept beside its path is
+    // removed, so that the file now there reads as it was put there.
     void close();
     bool isOpen() const;
+    // Whether the path opened no longer names the file this connection holds; once it has
+    // moved, every write of the connection is refused with Db::movedText().
+    bool fileMoved() const;
     QString path() const;
     // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='),
     // which open() accepts again.
@@ -97,7 +104,9 @@ public:
     void detach(const QString& alias);
 
     // --- Test hook: the n-th statement run from now on (1 = the next) fails with DbError. --
-    void failStatement(int n);
+    // With an SQLite result code, it fails as SQLite fails with that code (its own text, told
+    // as any failure of that code is told); without, with "Injected failure".
+    void failStatement(int n, int sqliteCode = 0);
     void clearFailure();
 
     // For the database layer only.
@@ -130,6 +139,8 @@ private:
     static int onStatement(unsigned type, void* connection, void* statement, void* text);
     static int beforeCommit(void* connection);
     static void afterRollback(void* connection);
+    // Raises the refusal when the file has moved away.
+    void refuseMoved() const;
     void runSimple(const char* sql);
     // Runs one statement to its end; the rows it changed, or 0 when it changed none.
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);
@@ -156,8 +167,11 @@ private:
     bool m_wrote = false;        // a change of this connection has committed
     bool m_changing = false;     // the transaction running now ran a statement that may write
     bool m_beginning = false;    // BEGIN IMMEDIATE runs
+    std::optional<FileId> m_id;  // of the file when it was opened
+    mutable bool m_moved = false;
     int m_level = 0;
     int m_failCountdown = 0;
+    int m_failCode = 0;
     QHash<QString, QVariant> m_parameters;             // keys lower-cased
     LruCache<std::unique_ptr<Statement>> m_statements; // sized in the constructor
 };

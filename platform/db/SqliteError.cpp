@@ -1,5 +1,7 @@
 #include "platform/db/SqliteError.h"
 
+#include "platform/base/LogCategories.h"
+#include "platform/db/MovedFile.h"
 #include "platform/db/WriteGate.h"
 
 #include <QDir>
@@ -15,6 +17,36 @@ QString damagedText(const QString& path, const QString& what)
         .arg(QDir::toNativeSeparators(path), what);
 }
 
+QString diskText(int code, const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the database '%1' is full: nothing was saved. "
+                              "Free some space on that disk, then try again.")
+            .arg(file);
+    case SQLITE_READONLY:
+        return QStringLiteral("The database '%1' can only be read (the file or its folder is "
+                              "read-only): nothing was saved. Check the permissions of the file "
+                              "and its folder, then try again.")
+            .arg(file);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Talvora may not open or write the database '%1': nothing was "
+                              "saved. Check the permissions of the file and its folder, then try "
+                              "again.")
+            .arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("The disk that holds the database '%1' could not be read or "
+                              "written: nothing was saved. Check that the disk is there and has "
+                              "free space, then try again.")
+            .arg(file);
+    default:
+        return {};
+    }
+}
+
 bool isDamaged(const DbError& error)
 {
     const int primary = error.code() & 0xff;
@@ -23,6 +55,11 @@ bool isDamaged(const DbError& error)
 
 DbError sqliteError(sqlite3* db, int code, const QString& message, const QString& sql)
 {
+    // A connection whose file moved stops its writes by an interrupt or at the commit.
+    if (code == SQLITE_READONLY_DBMOVED ||
+        (db && isNotedMoved(db) &&
+         ((code & 0xff) == SQLITE_INTERRUPT || code == SQLITE_CONSTRAINT_COMMITHOOK)))
+        return DbError(movedText(), SQLITE_READONLY_DBMOVED, sql);
     if (code == SQLITE_CONSTRAINT_COMMITHOOK && db) {
         // Only the write gate turns a commit back.
         const char* file = sqlite3_db_filename(db, "main");
@@ -34,10 +71,21 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
                        code, sql);
     }
     const DbError plain(message, code, sql);
-    if (!isDamaged(plain) || !db)
+    if (!db)
         return plain;
-    const char* file = sqlite3_db_filename(db, "main");
-    return DbError(damagedText(file ? QString::fromUtf8(file) : QString(), message), code, sql);
+    const char* name = sqlite3_db_filename(db, "main");
+    const QString file = name ? QString::fromUtf8(name) : QString();
+    if (isDamaged(plain))
+        return DbError(damagedText(file, message), code, sql);
+    // Which file could not be opened mid-session is not known: SQLite's text stands.
+    if ((code & 0xff) == SQLITE_CANTOPEN)
+        return plain;
+    const QString words = diskText(code, file);
+    if (words.isEmpty())
+        return plain;
+    qCWarning(lcDb).noquote() << "the database" << file << "failed (" << code << "):" << message
+                              << sql;
+    return DbError(words, code, sql);
 }
 
 } // namespace Db

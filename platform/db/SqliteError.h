@@ -1,7 +1,9 @@
 // The error of a failed SQLite call. A file found damaged on the way (SQLITE_CORRUPT,
 // SQLITE_NOTADB) gets a message that names it and tells the user to restore a copy, whatever
 // window met the damage; a commit its write gate refused (Db::WriteGate) gets the gate's reason;
-// every other failure keeps SQLite's own text.
+// a write on a file moved away (Db::hasMoved) says so; a full disk, a read-only file, missing
+// rights and I/O errors are told in the user's words (diskText); every other failure keeps
+// SQLite's own text.
 #pragma once
 
 #include "platform/db/DbError.h"
@@ -14,6 +16,10 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
 
 // "The database '<path>' is damaged: <what>. ..." with what to do.
 QString damagedText(const QString& path, const QString& what);
+// A failure of the disk or of the rights on it (full, read-only, not allowed, I/O) in the user's
+// words, naming the file and what to do; empty for any other code. SQLite's own text is for the
+// log.
+QString diskText(int code, const QString& path);
 // The file turned out damaged while it was read or written.
 bool isDamaged(const DbError& error);
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace Db {
 
@@ -31,6 +33,8 @@ struct Gates
     std::condition_variable decided;
     QHash<QString, std::shared_ptr<WriteGate::Entry>> byFile;
     std::atomic_int count = 0;
+    WriteGate::Waiter waiter;
+    std::thread::id waiterThread;
 };
 
 Gates& gates()
@@ -127,6 +131,54 @@ std::optional<QString> WriteGate::mayWrite(const QString& file)
     if (entry->state == Entry::State::Open)
         return std::nullopt;
     return entry->why;
+}
+
+void WriteGate::setWaiter(Waiter wait)
+{
+    Gates& g = gates();
+    const std::lock_guard lock(g.mutex);
+    g.waiter = std::move(wait);
+    g.waiterThread = std::this_thread::get_id();
+}
+
+std::optional<QString> WriteGate::awaitDecision(const QString& file)
+{
+    Gates& g = gates();
+    if (g.count == 0)
+        return std::nullopt;
+    Waiter waiter;
+    std::shared_ptr<Entry> entry;
+    {
+        const std::lock_guard lock(g.mutex);
+        entry = entryOf(file);
+        if (!entry)
+            return std::nullopt;
+        if (entry->state == Entry::State::Undecided && g.waiter &&
+            g.waiterThread == std::this_thread::get_id())
+            waiter = g.waiter;
+    }
+    if (waiter)
+        waiter([&g, entry] {
+            const std::lock_guard lock(g.mutex);
+            return entry->state != Entry::State::Undecided;
+        });
+    return mayWrite(file);
+}
+
+void WriteGate::refuseFrom(const QString& file, const QString& why)
+{
+    Gates& g = gates();
+    if (g.count == 0)
+        return;
+    {
+        const std::lock_guard lock(g.mutex);
+        const auto entry = entryOf(file);
+        if (!entry)
+            return;
+        entry->state = Entry::State::Shut;
+        entry->why = why;
+    }
+    g.decided.notify_all();
 }
 
 std::optional<QString> WriteGate::refusal(const QString& file)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,18 @@ public:
     // Before a commit: waits while the file's gate is undecided; nothing when the write may go
     // on, else why not.
     static std::optional<QString> mayWrite(const QString& file);
+
+    // How the windows' thread waits for a gate to decide: it runs until `decided` says so,
+    // keeping the windows painting and saying why they wait. Installed by the windows for the
+    // thread that installs it (none: every thread waits blocked).
+    using Waiter = std::function<void(const std::function<bool()>& decided)>;
+    static void setWaiter(Waiter wait);
+    // Before a write starts, outside any SQLite call: mayWrite(), with the installed waiter on
+    // its thread.
+    static std::optional<QString> awaitDecision(const QString& file);
+    // The file turned out to be gone from its path (Db::hasMoved): its gate, decided or not,
+    // refuses every later write with `why`. Nothing when no gate holds the file.
+    static void refuseFrom(const QString& file, const QString& why);
     // Why writes to the file are refused, when a gate has shut it.
     static std::optional<QString> refusal(const QString& file);
 

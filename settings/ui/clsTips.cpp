@@ -86,7 +86,8 @@ void clsTips::launch(QWidget* owner)
 
 void clsTips::setShowAtStartup(bool show)
 {
-    SettingsStore::open()->setValue(kShowTipsSetting,
-                                    show ? QStringLiteral("1") : QStringLiteral("0"));
+    SettingsStore::write([show](QSettings& settings) {
+        settings.setValue(kShowTipsSetting, show ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     ShowAtStartup = show ? 1 : 0;
 }

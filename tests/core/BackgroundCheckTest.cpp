@@ -3,6 +3,7 @@
 #include "core/BackgroundCheck.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "tests/support/BrokenDatabases.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -82,4 +83,37 @@ TEST_F(BackgroundCheckTest, StopEndsACheckThatWouldRunForeverAndNothingIsReporte
     EXPECT_FALSE(check.isRunning());
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(finished.isEmpty());
+}
+
+// A check kept from its end (the file held busy past the wait, or unreadable) is no pass: it
+// reports, in the user's words, that the file is written no more, naming it.
+TEST_F(BackgroundCheckTest, ACheckThatCannotFinishReportsThatTheFileIsWrittenNoMore)
+{
+    struct Case
+    {
+        const char* name;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"kept busy", 5, "another program kept it busy too long"},
+        {"unreadable", 10, "could not read the whole of the database"},
+    };
+    const QString root = homeFile(QStringLiteral("unchecked"));
+    QDir().mkpath(root);
+    const QString file = soundFile(root);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundCheck check;
+        QSignalSpy finished(&check, &BackgroundCheck::finished);
+        check.start(file, [&c](Db::Connection&) -> QString {
+            throw Db::DbError(QStringLiteral("SQLite's own words"), c.code);
+        });
+        ASSERT_TRUE(finished.wait(20000));
+        const QString report = finished.first().first().toString();
+        EXPECT_TRUE(report.contains(QLatin1String(c.says))) << report.toStdString();
+        EXPECT_TRUE(report.contains("nothing is written to it")) << report.toStdString();
+        EXPECT_TRUE(report.contains(QDir::toNativeSeparators(file))) << report.toStdString();
+        EXPECT_FALSE(report.contains("SQLite's own words")) << report.toStdString();
+    }
 }

@@ -4,7 +4,9 @@
 
 #include "core/RoutinesFileTypes.h"
 #include "core/RunTimeError.h"
+#include "core/SettingsStore.h"
 #include "core/cRegistry.h"
+#include "tests/support/DiskFull.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QCoreApplication>
@@ -376,4 +378,41 @@ TEST_F(RegistryTest, RegisterfiletypesWritesTheDesktopFilesOnlyWhenMissing)
     EXPECT_EQ(desktop.readAll(), "[Desktop Entry]\nName=Mine\n");
     qputenv("XDG_DATA_HOME", previous);
     qputenv("PATH", path);
+}
+
+// A disk too full for the new settings file (no file may grow past 512 bytes): the old file
+// keeps its bytes, whichever call wrote, and the user is told once; with space again the write
+// goes through.
+TEST_F(RegistryTest, AWriteThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
+{
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/school/data.kvd");
+    // Settings longer than the disk has room for; a small lock file beside them still fits.
+    Registry::saveregstring(HKeyLocalMachine, kKey, "Notes", QString(2000, QLatin1Char('n')));
+    const QString file = homeFile("Talvora.conf");
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    ASSERT_TRUE(bytes.contains("/school/data.kvd"));
+    {
+        const DiskFull full(512);
+        Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/elsewhere/data.kvd");
+        cRegistry reg = at(HKeyLocalMachine, kKey, "Mail");
+        reg.setValueType(cRegistry::String);
+        EXPECT_EQ(raisedBy([&] { reg.setValue("x"); }).number(), cRegistry::ErrValueWrite);
+        EXPECT_FALSE(SettingsStore::write([](QSettings& s) { s.setValue("Mail/Server", "x"); }));
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files).filter("Talvora.conf").size(), 1);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages()[0].text.contains(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(Registry::getregstring(HKeyLocalMachine, kKey, "DB Location", {}),
+              "/school/data.kvd");
+
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/elsewhere/data.kvd");
+    EXPECT_EQ(Registry::getregstring(HKeyLocalMachine, kKey, "DB Location", {}),
+              "/elsewhere/data.kvd");
+    EXPECT_EQ(dialogs().messages().size(), 1);
 }

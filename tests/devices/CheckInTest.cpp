@@ -2,7 +2,9 @@
 // that take scans first, timed scans on their own day, and the stored scans replayed.
 #include "devices/CheckIn.h"
 
+#include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
+#include "core/WholeFileCheck.h"
 #include "devices/cTessory.h"
 #include "devices/commports.h"
 #include "devices/ui/frmback.h"
@@ -20,6 +22,7 @@
 
 #include <QEventLoop>
 #include <QTest>
+#include <future>
 
 namespace {
 
@@ -528,6 +531,31 @@ TEST_F(CheckInWindowTest, WhileATransactionIsOpenScansWaitForTheNextTick)
     EXPECT_EQ(attendances(ann), 0);
     back->timerreconnect_Timer();
     EXPECT_EQ(attendances(ann), 1);
+}
+
+// A scan while the start's check of the whole file still runs is kept, not waited for: it is
+// recorded once when the check passes, and never when the check finds the file damaged.
+TEST_F(CheckInWindowTest, ScansDuringTheWholeFileCheckAreRecordedOnceWhenItPasses)
+{
+    window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    for (const QString& verdict : {QString(), QStringLiteral("The file is damaged.")}) {
+        SCOPED_TRACE(verdict.toStdString());
+        std::promise<QString> decided;
+        std::shared_future<QString> told = decided.get_future().share();
+        WholeFileCheck::start(databasePath(), [told](Db::Connection&) { return told.get(); });
+        back->handlescan({"HQ.door", "", "1", ann, "card", 0});
+        back->timerreconnect_Timer();
+        EXPECT_EQ(attendances(ann), 0);
+        decided.set_value(verdict);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return WholeFileCheck::check()->result().has_value(); }, 10000));
+        back->timerreconnect_Timer();
+        back->timerreconnect_Timer();
+        EXPECT_EQ(attendances(ann), verdict.isEmpty() ? 1 : 0);
+        WholeFileCheck::end();
+        db().execNative(QStringLiteral("DELETE FROM Attendance"));
+    }
 }
 
 } // namespace

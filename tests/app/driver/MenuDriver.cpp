@@ -1,7 +1,8 @@
 // Loaded into the program by a test (LD_PRELOAD) to use it as a user would. What it does is
 // named by TALVORA_DRIVE_ITEM:
-// - an item of the member browser's File menu: once the browser shows its members, it opens the
-//   File menu and chooses the item with the mouse;
+// - items of the member browser's File menu, "|" between them: once the browser shows its
+//   members (and, when TALVORA_DRIVE_WAIT names a file, once the test has made that file), it
+//   opens the File menu and chooses each item in turn with the mouse;
 // - "close": it closes the browser's window as its title bar's close button does;
 // - "wizard": it leaves the first-run wizard with Escape;
 // - "member": it opens the first member of the browser with a double-click and types into the
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -208,7 +211,9 @@ private:
     QWidget* browserDue()
     {
         if (m_afterMs < 0)
-            return QApplication::activeModalWidget() ? nullptr : filledBrowser(true);
+            return QApplication::activeModalWidget() || QApplication::activePopupWidget()
+                       ? nullptr
+                       : filledBrowser(true);
         QWidget* browser = filledBrowser(false);
         if (!browser)
             return nullptr;
@@ -223,13 +228,13 @@ private:
     {
         if (shown("frmLoadup"))
             say("the splash still shows");
-        if (m_item == QLatin1String("close")) {
+        if (item() == QLatin1String("close")) {
             say("closing the browser window");
             QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
             m_state = State::Done;
             return;
         }
-        if (m_item == QLatin1String("member")) {
+        if (item() == QLatin1String("member")) {
             QAbstractItemView* list = membersOf(browser);
             say("opening the first member");
             postClick(list->viewport(), firstShownCell(*list).center(),
@@ -257,7 +262,7 @@ private:
             return;
         switch (m_state) {
         case State::WaitForBrowser:
-            if (m_item == QLatin1String("wizard")) {
+            if (item() == QLatin1String("wizard")) {
                 QWidget* wizard = QApplication::activeModalWidget();
                 if (wizard && qstrcmp(wizard->metaObject()->className(), "dlgWizard1") == 0) {
                     say("leaving the wizard with Escape");
@@ -266,18 +271,27 @@ private:
                 }
                 return;
             }
+            if (!m_waitFor.isEmpty()) {
+                if (!QFile::exists(m_waitFor)) {
+                    if (!std::exchange(m_saidWaiting, true))
+                        say("waiting for the test");
+                    return;
+                }
+                m_waitFor.clear();
+            }
             if (QWidget* browser = browserDue())
                 act(browser);
             return;
         case State::ChooseItem:
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QAction* item = actionTitled(menu->actions(), m_item);
-                if (!item || menu->actionGeometry(item).isEmpty())
+                QAction* chosen = actionTitled(menu->actions(), item());
+                if (!chosen || menu->actionGeometry(chosen).isEmpty())
                     return;
                 say("choosing the item");
-                postClick(menu, menu->actionGeometry(item).center());
+                postClick(menu, menu->actionGeometry(chosen).center());
                 releaseTheCheck(std::chrono::seconds(1));
-                m_state = State::Done;
+                ++m_next;
+                m_state = m_next < m_items.size() ? State::WaitForBrowser : State::Done;
             }
             return;
         case State::TypeInMember:
@@ -307,8 +321,13 @@ private:
         TypeInMember,
         Done
     };
+    QString item() const { return m_items.value(m_next); }
+
     State m_state = State::WaitForBrowser;
-    const QString m_item = qEnvironmentVariable("TALVORA_DRIVE_ITEM");
+    const QStringList m_items = qEnvironmentVariable("TALVORA_DRIVE_ITEM").split(QLatin1Char('|'));
+    qsizetype m_next = 0;
+    QString m_waitFor = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    bool m_saidWaiting = false;
     const int m_afterMs = qEnvironmentVariableIsSet("TALVORA_DRIVE_AFTER_MS")
                               ? qEnvironmentVariableIntValue("TALVORA_DRIVE_AFTER_MS")
                               : -1;

@@ -1,0 +1,61 @@
+// A save made while the start's check of the whole file still runs, on the large school at
+// 10,000 and 50,000 members: the save waits for the check under the notice while the windows'
+// event loop goes on. The figure that matters is the longest the event loop stood still
+// (freeze_ms), besides how long the save took from the click to stored (the timed figure).
+#include "bench/opening/OpeningSchools.h"
+#include "core/BackgroundCheck.h"
+#include "core/ui/WriteWaitNotice.h"
+#include "platform/db/Connection.h"
+#include "platform/db/WriteGate.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_SaveDuringWholeFileCheck(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("school.kvd"));
+    QFile::copy(OpeningSchools::school(members), file);
+    const WriteWaitNotice notice;
+    qint64 longestFreeze = 0;
+    for (auto _ : state) {
+        Db::WriteGate gate(file);
+        BackgroundCheck check;
+        Db::Connection conn;
+        conn.open(file, false);
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        QTimer turns;
+        QObject::connect(&turns, &QTimer::timeout,
+                         [&] { longestFreeze = std::max(longestFreeze, sinceTurn.restart()); });
+        turns.start(1);
+        check.start(file, {}, [&gate](const QString& damage) {
+            if (damage.isEmpty())
+                gate.open();
+            else
+                gate.shut(damage);
+        });
+        sinceTurn.restart();
+        conn.execNative(QStringLiteral("update members set notes = 'saved' where id = "
+                                       "(select min(id) from members)"));
+        longestFreeze = std::max(longestFreeze, sinceTurn.elapsed());
+        turns.stop();
+        if (!gate.isOpen())
+            state.SkipWithError("the check did not pass");
+    }
+    state.counters["freeze_ms"] = double(longestFreeze);
+}
+BENCHMARK(BM_SaveDuringWholeFileCheck)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

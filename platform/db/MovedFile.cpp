@@ -1,0 +1,108 @@
+#include "platform/db/MovedFile.h"
+
+#include <QFile>
+#include <QSet>
+#include <cstdlib>
+#include <dirent.h>
+#include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace Db {
+namespace {
+
+struct MovedHandles
+{
+    std::mutex mutex;
+    QSet<const sqlite3*> handles;
+};
+
+MovedHandles& movedHandles()
+{
+    static MovedHandles m;
+    return m;
+}
+
+FileId idOf(const struct stat& st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+} // namespace
+
+std::optional<FileId> fileIdOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return idOf(st);
+}
+
+bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& opened)
+{
+    // A database in memory has no file to lose.
+    if (!opened)
+        return false;
+    int moved = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return true;
+    // SQLite compares the inode alone; a folder made again may sit on another device.
+    const std::optional<FileId> now = fileIdOf(path);
+    return !now || *now != *opened;
+}
+
+QString movedText()
+{
+    return QStringLiteral("The school's file was replaced (or deleted) while Talvora was open: "
+                          "this change was not saved. Close Talvora and start it again.");
+}
+
+void noteMoved(sqlite3* db)
+{
+    MovedHandles& m = movedHandles();
+    const std::lock_guard lock(m.mutex);
+    m.handles.insert(db);
+}
+
+void forgetMoved(sqlite3* db)
+{
+    MovedHandles& m = movedHandles();
+    const std::lock_guard lock(m.mutex);
+    m.handles.remove(db);
+}
+
+bool isNotedMoved(sqlite3* db)
+{
+    MovedHandles& m = movedHandles();
+    const std::lock_guard lock(m.mutex);
+    return m.handles.contains(db);
+}
+
+bool heldOpenHere(const QString& path)
+{
+    const std::optional<FileId> wanted = fileIdOf(path);
+    if (!wanted)
+        return false;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st
+        {
+        };
+        if (end != entry->d_name && *end == '\0' && ::fstat(int(fd), &st) == 0 &&
+            idOf(st) == *wanted) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return held;
+}
+
+} // namespace Db

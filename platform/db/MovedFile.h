@@ -1,0 +1,38 @@
+// Whether the path a connection opened still names the file it holds: staff restore last night's
+// copy over the school's file, or remove its folder, while the program runs. Writes to a file
+// moved away would be lost with it, and its journal left beside the file now at the path would
+// spoil that file; so a connection whose file has moved writes nothing more.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+struct sqlite3;
+
+namespace Db {
+
+// What the device and inode numbers say of the file at a path.
+struct FileId
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> fileIdOf(const QString& path);
+
+// Whether the file `db` opened as `path` (known as `opened` then; nothing for a database in
+// memory) is no longer the one at the path.
+bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& opened);
+
+// What a write refused for that reason says.
+QString movedText();
+
+// A connection whose file moved: its failing statements raise movedText().
+void noteMoved(sqlite3* db);
+void forgetMoved(sqlite3* db);
+bool isNotedMoved(sqlite3* db);
+
+// Whether this process holds the file at `path` open: the journal of a connection of its own.
+bool heldOpenHere(const QString& path);
+
+} // namespace Db
