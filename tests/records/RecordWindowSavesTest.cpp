@@ -9,7 +9,13 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "settings/ui/TaxesPage.h"
 #include "settings/ui/frmDojang.h"
+#include "settings/ui/frmOptions.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
@@ -21,8 +27,18 @@ namespace {
 
 class RecordWindowSavesTest;
 
-// One record window: the record it edits, the field typed into here and another one, and how the
-// window is opened, typed into, saved and read.
+// How a case reaches its window: opens it on the record, types into the field, saves, and reads
+// what the field shows.
+struct WindowDriver
+{
+    QWidget* (*open)(RecordWindowSavesTest& test, const QString& key);
+    void (*type)(QWidget* window, const QString& text);
+    void (*save)(QWidget* window);
+    QString (*shown)(QWidget* window);
+};
+
+// One record window: the record it edits, the field typed into here and another one, and its
+// driver. Values given elsewhere are SQL literals; stored values are as the file gives them.
 struct WindowCase
 {
     const char* record;
@@ -37,10 +53,23 @@ struct WindowCase
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
     const char* name;           // the record's name in the message
-    QWidget* (*open)(RecordWindowSavesTest& test, const QString& key);
-    const char* box;    // the box of the field
-    const char* button; // the button that saves
+    WindowDriver driver;
 };
+
+template <class Control> Control* child(QWidget* window, const char* name)
+{
+    auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
+
+void typeIntoBox(QWidget* window, const char* box, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, box);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
 
 class RecordWindowSavesTest : public SchemaTest
 {
@@ -56,36 +85,44 @@ protected:
             "INSERT INTO [item categories] (name) VALUES ('Lessons');"
             "INSERT INTO [item types] (db, k, name, [default sell], frequency, parent, incTax, "
             "isstock) VALUES ('HQ', 'HQ.monthly', 'Monthly dues', 15, 1, (SELECT id FROM [item "
-            "categories] WHERE name = 'Lessons'), 1, 0);"));
+            "categories] WHERE name = 'Lessons'), 1, 0);"
+            "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
+            "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
+            "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
+            "Collected', 7, 1), ('HQ', 'HQ.levy', 'Levy Payable', 7, 1);"
+            "INSERT INTO taxrate (db, k, name, rate, taxgroupk, taxlocationk, accountk) VALUES "
+            "('HQ', 'HQ.gst10', 'GST', 0.1, 'HQ.goods', 'HQ.vic', 'HQ.gst');"
+            "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
+            "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
+        DBCalls::loadsettings();
+        DBCalls::settings().gLocation = QStringLiteral("HQ.vic");
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
     }
     void TearDown() override
     {
+        m_owned.reset();
         closeOpenWindows();
         WindowFactory::reset();
         SchemaTest::TearDown();
     }
 
 public:
-    static QWidget* openLocation(RecordWindowSavesTest&, const QString& key)
+    // A window the program opens as its own dialog, kept by the test.
+    template <class Window> Window* own(Window* window)
     {
-        Routines::opendojang(key, nullptr);
-        const QList<QWidget*> open = WindowFactory::loadedOfKind(DojangKind);
-        return open.isEmpty() ? nullptr : open.last();
-    }
-    static QWidget* openFee(RecordWindowSavesTest& test, const QString& key)
-    {
-        auto* fee = new dlgfee;
-        fee->setAttribute(Qt::WA_DeleteOnClose);
-        fee->set_fee(key, nullptr, {});
-        fee->show();
-        test.m_owned = fee;
-        return fee;
+        m_owned.reset(window);
+        window->show();
+        return window;
     }
 
 protected:
+    void endCase()
+    {
+        m_owned.reset();
+        closeOpenWindows();
+    }
     QString stored(const WindowCase& c, const char* column)
     {
         return db()
@@ -103,23 +140,6 @@ protected:
                 .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value)),
             {QString::fromLatin1(c.key)});
     }
-    static void typeInto(QWidget* window, const WindowCase& c, const QString& text)
-    {
-        auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(c.box));
-        ASSERT_NE(box, nullptr) << c.box;
-        box->selectAll();
-        QTest::keyClicks(box, text);
-    }
-    static void save(QWidget* window, const WindowCase& c)
-    {
-        auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
-        ASSERT_NE(button, nullptr) << c.button;
-        button->click();
-    }
-    static QString shown(QWidget* window, const WindowCase& c)
-    {
-        return window->findChild<QLineEdit*>(QString::fromLatin1(c.box))->text();
-    }
     QString ledgerSum()
     {
         return db()
@@ -128,38 +148,103 @@ protected:
             .toString();
     }
 
-    QPointer<QWidget> m_owned;
+    std::unique_ptr<QWidget> m_owned;
+};
+
+const WindowDriver kLocationEditor{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opendojang(key, nullptr);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(DojangKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtphone", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtphone")->text(); },
+};
+
+const WindowDriver kFeeEditor{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* fee = new dlgfee;
+        fee->set_fee(key, nullptr, {});
+        return test.own(fee);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txttotal", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txttotal")->text(); },
+};
+
+// The Taxes page of the options: the rate's name cell, committed as its editor commits it.
+Grid& taxGrid(QWidget* window)
+{
+    return static_cast<TaxesPage*>(static_cast<frmOptions*>(window)->page(frmOptions::Taxes))
+        ->tlstTaxes->grid();
+}
+int gstRow(QWidget* window)
+{
+    Grid& grid = taxGrid(window);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.text(row, QStringLiteral("k")) == QLatin1String("HQ.gst10"))
+            return row;
+    }
+    ADD_FAILURE() << "no row of the rate";
+    return 0;
+}
+
+const WindowDriver kTaxRates{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* options = test.own(new frmOptions({}, nullptr));
+        options->selectTab(frmOptions::Taxes);
+        return options;
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& grid = taxGrid(window);
+        grid.flushView();
+        grid.itemModel()->setData(
+            grid.itemModel()->indexOfRow(gstRow(window),
+                                         grid.topLevel().columnIndex(QStringLiteral("name"))),
+            text, Qt::EditRole);
+    },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdApply")->click(); },
+    [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
 };
 
 const WindowCase kCases[] = {
     {"location", "dojangs", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
-     "555 0111", "'555 0122'", "555 0122", "North Hall", &RecordWindowSavesTest::openLocation,
-     "txtphone", "cmdOK"},
+     "555 0111", "'555 0122'", "555 0122", "North Hall", kLocationEditor},
     {"fee", "[item types]", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
-     "17.00", "17", "16", "$16.00", "Monthly dues", &RecordWindowSavesTest::openFee, "txttotal",
-     "OKButton"},
+     "17.00", "17", "16", "$16.00", "Monthly dues", kFeeEditor},
+    {"tax rate", "taxrate", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
+     "'Sales Tax'", "Sales Tax", "GST", kTaxRates},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
 {
     for (const WindowCase& c : kCases) {
         SCOPED_TRACE(c.record);
-        QPointer<QWidget> window = c.open(*this, QString::fromLatin1(c.key));
+        QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
-        typeInto(window, c, QString::fromLatin1(c.typed));
-        const QString otherStored = [&] {
-            elsewhere(c, c.other, c.otherValue);
-            return stored(c, c.other);
-        }();
+        c.driver.type(window, QString::fromLatin1(c.typed));
+        elsewhere(c, c.other, c.otherValue);
+        const QString otherStored = stored(c, c.other);
         dialogs().clear();
-        save(window, c);
+        c.driver.save(window);
 
         EXPECT_TRUE(dialogs().messages().isEmpty())
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
         EXPECT_EQ(stored(c, c.other), otherStored) << "the change made elsewhere stays";
+        if (window && window->isVisible()) {
+            // A window that stays open shows what is stored: a second save keeps it.
+            EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
+            c.driver.type(window, QString::fromLatin1(c.meanwhileShown));
+            c.driver.save(window);
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+            EXPECT_EQ(stored(c, c.other), otherStored) << "the second save";
+        }
         EXPECT_EQ(ledgerSum(), "0.00");
-        closeOpenWindows();
+        endCase();
     }
 }
 
@@ -167,28 +252,30 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
 {
     for (const WindowCase& c : kCases) {
         SCOPED_TRACE(c.record);
-        QPointer<QWidget> window = c.open(*this, QString::fromLatin1(c.key));
+        QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
         const QString otherBefore = stored(c, c.other);
-        typeInto(window, c, QString::fromLatin1(c.typed));
+        c.driver.type(window, QString::fromLatin1(c.typed));
         elsewhere(c, c.column, c.meanwhile);
         const QString meanwhile = stored(c, c.column);
         dialogs().clear();
-        save(window, c);
+        c.driver.save(window);
 
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
         EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
         const QString said = dialogs().messages().first().text;
-        EXPECT_TRUE(said.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.name))))
+        EXPECT_TRUE(said.contains(
+            QStringLiteral("The %1 \"%2\"").arg(QLatin1String(c.record), QLatin1String(c.name))))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("its %1 ").arg(QLatin1String(c.label))))
             << said.toStdString();
         EXPECT_EQ(stored(c, c.column), meanwhile) << "nothing is written";
         EXPECT_EQ(stored(c, c.other), otherBefore);
         ASSERT_TRUE(window && window->isVisible());
-        EXPECT_EQ(shown(window, c), QString::fromLatin1(c.meanwhileShown));
-        closeOpenWindows();
+        EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+        EXPECT_EQ(ledgerSum(), "0.00");
+        endCase();
     }
 }
 
