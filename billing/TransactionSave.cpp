@@ -436,9 +436,15 @@ void Saver::allocateMoney()
 
 void Saver::storeTaxes(const BillLine& line)
 {
-    Db::updateRecord(DBCalls::gConn(),
-                     QStringLiteral("update [order items] set taxdetail=? where k=?"),
-                     {line.taxes->taxString(), line.k}, kTransactionItem);
+    // A line this save cancelled still books the taxes of what it gives back.
+    if (line.mark != BillLine::Mark::None)
+        Db::updateStampedRecord(DBCalls::gConn(),
+                                QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                                {line.taxes->taxString(), line.k}, kTransactionItem);
+    else
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                         {line.taxes->taxString(), line.k}, kTransactionItem);
 }
 
 } // namespace

@@ -107,14 +107,15 @@ Saved save(const ArtChanges& art)
         const QVariant package = textOrNull(grade.package);
         const qint64 colour = grade.colour.value_or(kNoColour);
         if (!grade.k.isEmpty() && grade.deleted) {
-            Db::updateRecord(conn, QStringLiteral("update belts set [level]=? where k=?"),
-                             {grade.level, grade.k}, QStringLiteral("grade"));
+            Db::updateStampedRecord(conn, QStringLiteral("update belts set [level]=? where k=?"),
+                                    {grade.level, grade.k}, QStringLiteral("grade"));
             // A grade deleted again keeps the moment it was first deleted.
             conn.execute(
                 QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
                 {grade.k});
         } else if (!grade.k.isEmpty()) {
-            Db::updateRecord(
+            // The ladder shows deleted grades too: one kept is brought back.
+            Db::reviveRecord(
                 conn,
                 QStringLiteral("update belts set [level]=?, description=?, points=?, "
                                "[time]=?, age=?, deleted=null, colour=?, package=? "

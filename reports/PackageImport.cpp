@@ -314,7 +314,7 @@ void writeFolders(const QList<std::pair<PackageFolder, FolderStep>>& folders, QS
                                .arg(folder.name);
                 parent.clear();
             }
-            Db::updateRecord(conn,
+            Db::reviveRecord(conn,
                              QStringLiteral("update reportfolders set deleted=null, parent=? where "
                                             "k=?"),
                              {parentValue(parent), folder.k}, QStringLiteral("report folder"));
@@ -332,7 +332,7 @@ void writeReport(const PackageReport& report, ReportStep step,
                                     "imported) values (?,?,?,?,?,now(),true)"),
                      {site, report.k, report.name, report.file, parentValue(report.parent)});
     else if (step == ReportStep::Restore)
-        Db::updateRecord(conn,
+        Db::reviveRecord(conn,
                          QStringLiteral("update reports set db=?, name=?, file=?, parent=?, "
                                         "deleted=null, updated=now(), imported=true where k=?"),
                          {site, report.name, report.file, parentValue(report.parent), report.k},

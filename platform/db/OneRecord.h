@@ -1,6 +1,7 @@
 // Writing one record by its key: an UPDATE or DELETE whose WHERE names the record must change
-// exactly one row. None means the record was deleted or changed elsewhere since the window read
-// it; several mean the key is not one record. Either is refused, and nothing is written.
+// exactly one live row. None means the record was deleted, cancelled or changed elsewhere since
+// the window read it; several mean the key is not one record. Either is refused, and nothing is
+// written.
 #pragma once
 
 #include "platform/db/DbError.h"
@@ -12,8 +13,8 @@ namespace Db {
 
 class Connection;
 
-// A one-record update or delete that found no row: the record is gone or changed elsewhere.
-// Callers that can show what is stored now catch it apart from other failures.
+// A one-record update or delete that found no live row: the record is gone or changed
+// elsewhere. Callers that can show what is stored now catch it apart from other failures.
 class RecordGoneError : public DbError
 {
 public:
@@ -21,14 +22,32 @@ public:
 };
 
 // Runs the Jet UPDATE or DELETE in its own savepoint (inside the caller's transaction when one
-// is open); raises DbError, rolled back, unless it changed exactly one row. `what` names the
-// record in the user's words ("location", "tax rate") for the message; without it the message
-// speaks of "this record". Every UPDATE or DELETE of one record by its key goes through here:
-// tests/scripts/one_record_check.py lists those that do not.
+// is open); raises DbError, rolled back, unless it changed exactly one row, and RecordGoneError
+// when that row is not there or not live (see liveCondition): a record stamped deleted or
+// cancelled is gone, and so is a stamp or a cancel of it done again. `what` names the record in
+// the user's words ("location", "tax rate") for the message; without it the message speaks of
+// "this record". Every UPDATE or DELETE of one record by its key goes through here or through
+// one of the two below: tests/scripts/one_record_check.py lists those that do not.
 void updateRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
                   const QString& what = {});
 
-// The message of a one-record update or delete that found no row.
+// As updateRecord, for a statement that brings a deleted record back on purpose (an undelete,
+// a grade or report added again under its old key): the row may be stamped or live.
+void reviveRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
+                  const QString& what = {});
+
+// As updateRecord, for the bookkeeping a save does on a record it has itself just stamped
+// deleted or cancelled (the taxes of an item it cancelled): the row may be stamped or live.
+void updateStampedRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
+                         const QString& what = {});
+
+// The condition a row of the table meets while the record is there, in Jet ("[deleted] is null
+// and [cancelled] is null"), empty when the table keeps no such stamp. Read from the file's
+// schema: a `deleted` stamp everywhere, a `cancelled` one where it means the record was called
+// off (for a class time it is the last lesson, and the class time stays).
+QString liveCondition(Connection& conn, const QString& table);
+
+// The message of a one-record update or delete that found no live row.
 QString recordGoneMessage(const QString& what = {});
 
 } // namespace Db

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Lists the UPDATE and DELETE texts of the program that name one record by its key
-(WHERE k = ?, [k]=?, id = ?, linkk = ?) and are not run through Db::updateRecord, which refuses a
-write that changes no row or several. Each one must be on the short list of deliberate exceptions
+(WHERE k = ?, [k]=?, id = ?, linkk = ?) and are not run through Db::updateRecord (or its named
+variants reviveRecord and updateStampedRecord), which refuse a write that changes no live row or
+several. Each one must be on the short list of deliberate exceptions
 (one_record_exceptions.txt beside this script); the check fails on any other, and on an exception
 that no longer matches anything.
 
@@ -14,7 +15,7 @@ import re
 import sys
 import tempfile
 
-CHECKED_CALL = "updateRecord"
+CHECKED_CALLS = {"updateRecord", "reviveRecord", "updateStampedRecord"}
 SKIPPED_DIRS = {"tests", "bench", "docs", "cmake", "scripts", ".git"}
 SOURCE_ENDINGS = (".cpp", ".h")
 
@@ -122,7 +123,7 @@ def findings(root):
                 statement = normalised(contents)
                 if not STATEMENT.match(statement) or not ONE_KEY.search(statement):
                     continue
-                if CHECKED_CALL in calls:
+                if CHECKED_CALLS & set(calls):
                     continue
                 line = text.count("\n", 0, start) + 1
                 found.append((os.path.relpath(path, root), line, statement))
@@ -155,7 +156,7 @@ def check(root, exceptions):
         if matched:
             used.update(matched)
             continue
-        complaints.append(f"{path}:{line}: a one-record write outside Db::{CHECKED_CALL}: "
+        complaints.append(f"{path}:{line}: a one-record write outside Db::updateRecord: "
                           f"{statement}")
     for i, (file, pattern, _) in enumerate(exceptions):
         if i not in used:
@@ -235,10 +236,10 @@ def main(argv):
         print(complaint)
     if complaints:
         print(f"\n{len(complaints)} one-record write(s) to mend: run each through "
-              f"Db::{CHECKED_CALL}, or, when it may change no row on purpose, list it with its "
+              f"Db::updateRecord, or, when it may change no row on purpose, list it with its "
               f"reason in one_record_exceptions.txt.")
         return 1
-    print(f"every one-record write goes through Db::{CHECKED_CALL} or is a listed exception "
+    print(f"every one-record write goes through Db::updateRecord or is a listed exception "
           f"({len(exceptions)})")
     return 0
 
