@@ -9,6 +9,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
@@ -53,6 +54,8 @@ struct WindowCase
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
     const char* name;           // the record's name in the message
+    const char* gone;           // how the program's own Delete leaves the record, as SQL; none
+                                // when it deletes outright
     WindowDriver driver;
 };
 
@@ -133,12 +136,29 @@ protected:
     }
     void elsewhere(const WindowCase& c, const char* column, const char* value)
     {
+        elsewhere(c, QStringLiteral("update %1 set %2 = %3 where k = ?")
+                         .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value)));
+    }
+    // A statement of the record's key run through a second connection, as another copy of the
+    // program would.
+    void elsewhere(const WindowCase& c, const QString& sql)
+    {
         Db::Connection second;
         second.open(db().connectionString());
-        second.execNative(
-            QStringLiteral("update %1 set %2 = %3 where k = ?")
-                .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value)),
+        second.execNative(sql, {QString::fromLatin1(c.key)});
+    }
+    // The record's row as text, "" when there is none.
+    QString rowOf(const WindowCase& c)
+    {
+        const auto row = db().openNative(
+            QStringLiteral("select * from %1 where k = ?").arg(QLatin1String(c.table)),
             {QString::fromLatin1(c.key)});
+        QStringList cells;
+        for (; !row->eof(); row->moveNext()) {
+            for (int i = 0; i < row->fieldCount(); ++i)
+                cells << row->value(i).toString();
+        }
+        return cells.join(u'|');
     }
     QString ledgerSum()
     {
@@ -210,11 +230,12 @@ const WindowDriver kTaxRates{
 
 const WindowCase kCases[] = {
     {"location", "dojangs", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
-     "555 0111", "'555 0122'", "555 0122", "North Hall", kLocationEditor},
+     "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
     {"fee", "[item types]", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
-     "17.00", "17", "16", "$16.00", "Monthly dues", kFeeEditor},
+     "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where k = ?",
+     kFeeEditor},
     {"tax rate", "taxrate", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
-     "'Sales Tax'", "Sales Tax", "GST", kTaxRates},
+     "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where k = ?", kTaxRates},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
@@ -276,6 +297,42 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
         EXPECT_EQ(ledgerSum(), "0.00");
         endCase();
+    }
+}
+
+TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt)
+{
+    for (const WindowCase& c : kCases) {
+        for (const char* gone : {c.gone, "delete from %1 where k = ?"}) {
+            if (!gone)
+                continue;
+            SCOPED_TRACE(std::string(c.record) + ": " + gone);
+            db().execNative(QStringLiteral("create temp table kept as select * from %1 where k = ?")
+                                .arg(QLatin1String(c.table)),
+                            {QString::fromLatin1(c.key)});
+            QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+            ASSERT_TRUE(window);
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table)));
+            const QString before = rowOf(c);
+            dialogs().clear();
+            c.driver.save(window);
+
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            const QString said = dialogs().messages().first().text;
+            EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            EXPECT_EQ(rowOf(c), before) << "nothing is written";
+            EXPECT_EQ(ledgerSum(), "0.00");
+            endCase();
+            // The record back as it was, for the next case.
+            db().execNative(
+                QStringLiteral("delete from %1 where k = ?").arg(QLatin1String(c.table)),
+                {QString::fromLatin1(c.key)});
+            db().execNative(
+                QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
+            db().execNative(QStringLiteral("drop table kept"));
+        }
     }
 }
 
