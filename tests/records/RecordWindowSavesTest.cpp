@@ -17,12 +17,15 @@
 #include "settings/ui/TaxesPage.h"
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmOptions.h"
+#include "settings/ui/frmtodo.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -95,6 +98,8 @@ protected:
             "Collected', 7, 1), ('HQ', 'HQ.levy', 'Levy Payable', 7, 1);"
             "INSERT INTO taxrate (db, k, name, rate, taxgroupk, taxlocationk, accountk) VALUES "
             "('HQ', 'HQ.gst10', 'GST', 0.1, 'HQ.goods', 'HQ.vic', 'HQ.gst');"
+            "INSERT INTO todo (db, k, subject, due, icon) VALUES ('HQ', 'HQ.t1', 'Call parents', "
+            "46000, 2);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -228,12 +233,43 @@ const WindowDriver kTaxRates{
     [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
 };
 
+// The to-do list: the task's row chosen, as a click chooses it, and its subject in the list.
+QTreeWidgetItem* taskRow(QWidget* window)
+{
+    QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
+    for (int n = 0; n < list->topLevelItemCount(); ++n) {
+        if (list->topLevelItem(n)->data(0, Qt::UserRole).toString() == QLatin1String("HQ.t1"))
+            return list->topLevelItem(n);
+    }
+    ADD_FAILURE() << "no row of the task";
+    return nullptr;
+}
+
+const WindowDriver kTodoList{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* todo = new frmtodo;
+        todo->setAttribute(Qt::WA_DeleteOnClose, false);
+        return test.own(todo);
+    },
+    [](QWidget* window, const QString& text) {
+        QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
+        list->setCurrentItem(nullptr);
+        list->setCurrentItem(taskRow(window));
+        typeIntoBox(window, "txtNewTask", text);
+    },
+    [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
+    [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
     {"fee", "[item types]", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
      "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where k = ?",
      kFeeEditor},
+    {"task", "todo", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'", "Call the parents",
+     "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
+     "update %1 set deleted = 46000 where k = ?", kTodoList},
     {"tax rate", "taxrate", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where k = ?", kTaxRates},
 };
