@@ -18,6 +18,7 @@
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmOptions.h"
 #include "settings/ui/frmtodo.h"
+#include "stock/ui/StockWindows.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,8 @@ protected:
             "('HQ', 'HQ.gst10', 'GST', 0.1, 'HQ.goods', 'HQ.vic', 'HQ.gst');"
             "INSERT INTO todo (db, k, subject, due, icon) VALUES ('HQ', 'HQ.t1', 'Call parents', "
             "46000, 2);"
+            "INSERT INTO [External Suppliers] (db, k, name, phone, active) VALUES ('HQ', 'HQ.s1', "
+            "'Budo Supply', '555 0200', 1);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -107,6 +110,7 @@ protected:
         DBCalls::settings().gLocation = QStringLiteral("HQ.vic");
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+        Stock::registerWindows();
     }
     void TearDown() override
     {
@@ -261,6 +265,17 @@ const WindowDriver kTodoList{
     [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
 };
 
+const WindowDriver kSupplierWindow{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opensupplier(key);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(SupplierKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txthomephone", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txthomephone")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -270,6 +285,8 @@ const WindowCase kCases[] = {
     {"task", "todo", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'", "Call the parents",
      "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where k = ?", kTodoList},
+    {"supplier", "[External Suppliers]", "HQ.s1", "phone", "Phone", "fax", "'555 0299'", "555 0211",
+     "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
     {"tax rate", "taxrate", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where k = ?", kTaxRates},
 };
