@@ -1,7 +1,11 @@
 // The record windows against changes made elsewhere while they were open: a change to another
 // field is kept beside the one saved here, a change to the same field refuses the save naming
 // the record and the field, writes nothing and shows what is stored.
+#include "billing/ui/DiscountsTab.h"
+#include "billing/ui/FeeLists.h"
+#include "billing/ui/FeePackagesTab.h"
 #include "billing/ui/dlgfee.h"
+#include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -48,16 +53,17 @@ struct WindowCase
 {
     const char* record;
     const char* table;
+    const char* keyColumn;
     const char* key;
     const char* column; // the field typed into here, as the file names it
     const char* label;  // the same field as the window names it
-    const char* other;  // another field, changed elsewhere
+    const char* other;  // another field, changed elsewhere; none where the window edits one field
     const char* otherValue;
     const char* typed;          // what is typed here
     const char* typedAs;        // what that is stored as
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
-    const char* name;           // the record's name in the message
+    const char* name;           // the record's name in the message, or how it starts
     const char* gone;           // how the program's own Delete leaves the record, as SQL; none
                                 // when it deletes outright
     WindowDriver driver;
@@ -103,6 +109,12 @@ protected:
             "46000, 2);"
             "INSERT INTO [External Suppliers] (db, k, name, phone, active) VALUES ('HQ', 'HQ.s1', "
             "'Budo Supply', '555 0200', 1);"
+            "INSERT INTO [fee groups] (DB, k, description) VALUES ('HQ', 'HQ.fg1', 'Kids');"
+            "INSERT INTO [fee group link] (db, linkk, groupk, itemk, price) VALUES ('HQ', "
+            "'HQ.fl1', 'HQ.fg1', 'HQ.monthly', 15);"
+            "INSERT INTO [fee discounts] (DB, k, description) VALUES ('HQ', 'HQ.d1', 'Family');"
+            "INSERT INTO [discount rows] (DB, k, feediscount, [member number], subtract) VALUES "
+            "('HQ', 'HQ.dr1', 'HQ.d1', 1, 0);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -138,15 +150,18 @@ protected:
     QString stored(const WindowCase& c, const char* column)
     {
         return db()
-            .scalarNative(QStringLiteral("select %1 from %2 where k = ?")
-                              .arg(QLatin1String(column), QLatin1String(c.table)),
-                          {QString::fromLatin1(c.key)})
+            .scalarNative(
+                QStringLiteral("select %1 from %2 where %3 = ?")
+                    .arg(QLatin1String(column), QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                {QString::fromLatin1(c.key)})
             .toString();
     }
+    QString otherField(const WindowCase& c) { return c.other ? stored(c, c.other) : QString(); }
     void elsewhere(const WindowCase& c, const char* column, const char* value)
     {
-        elsewhere(c, QStringLiteral("update %1 set %2 = %3 where k = ?")
-                         .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value)));
+        elsewhere(c, QStringLiteral("update %1 set %2 = %3 where %4 = ?")
+                         .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value),
+                              QLatin1String(c.keyColumn)));
     }
     // A statement of the record's key run through a second connection, as another copy of the
     // program would.
@@ -159,9 +174,10 @@ protected:
     // The record's row as text, "" when there is none.
     QString rowOf(const WindowCase& c)
     {
-        const auto row = db().openNative(
-            QStringLiteral("select * from %1 where k = ?").arg(QLatin1String(c.table)),
-            {QString::fromLatin1(c.key)});
+        const auto row =
+            db().openNative(QStringLiteral("select * from %1 where %2 = ?")
+                                .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                            {QString::fromLatin1(c.key)});
         QStringList cells;
         for (; !row->eof(); row->moveNext()) {
             for (int i = 0; i < row->fieldCount(); ++i)
@@ -256,9 +272,12 @@ const WindowDriver kTodoList{
         return test.own(todo);
     },
     [](QWidget* window, const QString& text) {
-        QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
-        list->setCurrentItem(nullptr);
-        list->setCurrentItem(taskRow(window));
+        // The task chosen again once its entry was saved (opening the list chooses it).
+        if (static_cast<frmtodo*>(window)->editedKey().isEmpty()) {
+            QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
+            list->setCurrentItem(nullptr);
+            list->setCurrentItem(taskRow(window));
+        }
         typeIntoBox(window, "txtNewTask", text);
     },
     [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
@@ -276,19 +295,113 @@ const WindowDriver kSupplierWindow{
     [](QWidget* window) { return child<QLineEdit>(window, "txthomephone")->text(); },
 };
 
+// The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
+struct FeesListCell
+{
+    GridView* (*list)(frmFees& window);
+    const char* keyColumn;
+    const char* key;
+    int column;
+};
+
+int feesRow(GridView& list, const FeesListCell& cell)
+{
+    Grid& grid = list.grid();
+    grid.flushView();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.text(row, QLatin1String(cell.keyColumn)) == QLatin1String(cell.key))
+            return row;
+    }
+    ADD_FAILURE() << "no row " << cell.key;
+    return 0;
+}
+
+void typeInFeesCell(QWidget* window, const FeesListCell& cell, const QString& text)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    // The list's own tab shown, as a click on it shows it.
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(&list))
+            tabs->setCurrentIndex(i);
+    }
+    list.editCell(feesRow(list, cell), cell.column);
+    auto* editor = qobject_cast<QLineEdit*>(FeeLists::openEditor(list));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QString feesCell(QWidget* window, const FeesListCell& cell)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    const int row = feesRow(list, cell);
+    return cell.column == 0 ? list.grid().rowText(row)
+                            : list.grid().cellView(row, cell.column).text;
+}
+
+QWidget* openFees(RecordWindowSavesTest& test, const QString&)
+{
+    auto* fees = test.own(new frmFees);
+    QCoreApplication::processEvents();
+    return fees;
+}
+
+GridView* packageList(frmFees& window)
+{
+    return window.packages()->list();
+}
+GridView* discountList(frmFees& window)
+{
+    return window.discounts()->list();
+}
+
+const FeesListCell kPackageName{packageList, "k", "HQ.fg1", 0};
+const FeesListCell kPackagePrice{packageList, "linkk", "HQ.fl1", 2};
+const FeesListCell kScheduleName{discountList, "k", "HQ.d1", 1};
+const FeesListCell kPlaceRebate{discountList, "k", "HQ.dr1", 2};
+
+const WindowDriver kFeePackageName{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackageName, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); }};
+const WindowDriver kFeePackagePrice{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackagePrice, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); }};
+const WindowDriver kDiscountScheduleName{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kScheduleName, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); }};
+const WindowDriver kDiscountPlaceRebate{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); }};
+
 const WindowCase kCases[] = {
-    {"location", "dojangs", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
+    {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
-    {"fee", "[item types]", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
-     "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where k = ?",
+    {"fee", "[item types]", "k", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
+     "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where %2 = ?",
      kFeeEditor},
-    {"task", "todo", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'", "Call the parents",
-     "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
-     "update %1 set deleted = 46000 where k = ?", kTodoList},
-    {"supplier", "[External Suppliers]", "HQ.s1", "phone", "Phone", "fax", "'555 0299'", "555 0211",
-     "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
-    {"tax rate", "taxrate", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
-     "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where k = ?", kTaxRates},
+    {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
+     "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
+     "update %1 set deleted = 46000 where %2 = ?", kTodoList},
+    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
+     "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
+    {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
+     "Juniors", "'Kids plan'", "Kids plan", "Kids", "update %1 set deleted = 46000 where %2 = ?",
+     kFeePackageName},
+    {"fee of the package", "[fee group link]", "linkk", "HQ.fl1", "price", "Price", nullptr,
+     nullptr, "$17.00", "17", "16", "$16.00", "Monthly dues",
+     "update %1 set deleted = 46000 where %2 = ?", kFeePackagePrice},
+    {"discount schedule", "[fee discounts]", "k", "HQ.d1", "description", "Name", "feek",
+     "'HQ.monthly'", "Siblings", "Siblings", "'Family plan'", "Family plan", "Family",
+     "update %1 set deleted = 46000 where %2 = ?", kDiscountScheduleName},
+    {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
+     "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
+     "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
+     "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
@@ -297,16 +410,18 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
         SCOPED_TRACE(c.record);
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
+        // Changed elsewhere after the window was filled (lists store each edit at once).
+        if (c.other)
+            elsewhere(c, c.other, c.otherValue);
+        const QString otherStored = otherField(c);
         c.driver.type(window, QString::fromLatin1(c.typed));
-        elsewhere(c, c.other, c.otherValue);
-        const QString otherStored = stored(c, c.other);
         dialogs().clear();
         c.driver.save(window);
 
         EXPECT_TRUE(dialogs().messages().isEmpty())
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
-        EXPECT_EQ(stored(c, c.other), otherStored) << "the change made elsewhere stays";
+        EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
         if (window && window->isVisible()) {
             // A window that stays open shows what is stored: a second save keeps it.
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
@@ -315,7 +430,7 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
             EXPECT_TRUE(dialogs().messages().isEmpty())
                 << dialogs().messages().value(0).text.toStdString();
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
-            EXPECT_EQ(stored(c, c.other), otherStored) << "the second save";
+            EXPECT_EQ(otherField(c), otherStored) << "the second save";
         }
         EXPECT_EQ(ledgerSum(), "0.00");
         endCase();
@@ -328,11 +443,11 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         SCOPED_TRACE(c.record);
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
-        const QString otherBefore = stored(c, c.other);
-        c.driver.type(window, QString::fromLatin1(c.typed));
+        const QString otherBefore = otherField(c);
         elsewhere(c, c.column, c.meanwhile);
         const QString meanwhile = stored(c, c.column);
         dialogs().clear();
+        c.driver.type(window, QString::fromLatin1(c.typed));
         c.driver.save(window);
 
         ASSERT_EQ(dialogs().messages().size(), 1);
@@ -340,12 +455,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
         const QString said = dialogs().messages().first().text;
         EXPECT_TRUE(said.contains(
-            QStringLiteral("The %1 \"%2\"").arg(QLatin1String(c.record), QLatin1String(c.name))))
+            QStringLiteral("The %1 \"%2").arg(QLatin1String(c.record), QLatin1String(c.name))))
             << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("its %1 ").arg(QLatin1String(c.label))))
             << said.toStdString();
         EXPECT_EQ(stored(c, c.column), meanwhile) << "nothing is written";
-        EXPECT_EQ(stored(c, c.other), otherBefore);
+        EXPECT_EQ(otherField(c), otherBefore);
         ASSERT_TRUE(window && window->isVisible());
         EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
         EXPECT_EQ(ledgerSum(), "0.00");
@@ -356,19 +471,21 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
 TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt)
 {
     for (const WindowCase& c : kCases) {
-        for (const char* gone : {c.gone, "delete from %1 where k = ?"}) {
+        for (const char* gone : {c.gone, "delete from %1 where %2 = ?"}) {
             if (!gone)
                 continue;
             SCOPED_TRACE(std::string(c.record) + ": " + gone);
-            db().execNative(QStringLiteral("create temp table kept as select * from %1 where k = ?")
-                                .arg(QLatin1String(c.table)),
-                            {QString::fromLatin1(c.key)});
+            db().execNative(
+                QStringLiteral("create temp table kept as select * from %1 where %2 = ?")
+                    .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                {QString::fromLatin1(c.key)});
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
-            c.driver.type(window, QString::fromLatin1(c.typed));
-            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table)));
+            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
+                                                       QLatin1String(c.keyColumn)));
             const QString before = rowOf(c);
             dialogs().clear();
+            c.driver.type(window, QString::fromLatin1(c.typed));
             c.driver.save(window);
 
             ASSERT_EQ(dialogs().messages().size(), 1);
@@ -379,9 +496,9 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();
             // The record back as it was, for the next case.
-            db().execNative(
-                QStringLiteral("delete from %1 where k = ?").arg(QLatin1String(c.table)),
-                {QString::fromLatin1(c.key)});
+            db().execNative(QStringLiteral("delete from %1 where %2 = ?")
+                                .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                            {QString::fromLatin1(c.key)});
             db().execNative(
                 QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
             db().execNative(QStringLiteral("drop table kept"));
