@@ -53,13 +53,14 @@ void save(const Db::LoadedRecord& loaded, const Task& task)
     const QVariant completed = loaded.value(QStringLiteral("completed"));
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction tx(conn);
-    loaded.save(conn, {{QStringLiteral("subject"), task.subject},
-                       {QStringLiteral("due"), due},
-                       {QStringLiteral("notes"), task.notes},
-                       {QStringLiteral("icon"), task.icon},
-                       {QStringLiteral("completed"), !task.completed      ? QVariant()
-                                                     : completed.isNull() ? QVariant(Clock::now())
-                                                                          : completed}});
+    loaded.save(
+        conn, {{QStringLiteral("subject"), task.subject},
+               {QStringLiteral("due"), due},
+               {QStringLiteral("notes"), task.notes.isEmpty() ? QVariant() : QVariant(task.notes)},
+               {QStringLiteral("icon"), task.icon},
+               {QStringLiteral("completed"), !task.completed      ? QVariant()
+                                             : completed.isNull() ? QVariant(Clock::now())
+                                                                  : completed}});
     tx.commit();
 }
 

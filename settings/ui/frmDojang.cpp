@@ -647,7 +647,8 @@ bool frmDojang::savedojang()
     }
     // The fields as stored now, changes made elsewhere to other fields among them.
     m_loading = true;
-    loadDetails();
+    EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved location again"),
+                          [this] { loadDetails(); });
     m_loading = false;
     if (saved.displayChanged)
         Routines::refilldojangsall();

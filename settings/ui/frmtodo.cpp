@@ -9,6 +9,7 @@
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
@@ -337,8 +338,11 @@ void frmtodo::cmdSave_Click()
                 selectRow();
             throw;
         }
+        // Saved is saved: a failure to read the task again is only logged.
         if (item)
-            showRow(item, storedTask(m_key, TodoRecord::load(m_key)));
+            EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved task again"), [&] {
+                showRow(item, storedTask(m_key, TodoRecord::load(m_key)));
+            });
     } else {
         Db::Transaction tx(conn);
         const QString key = DBCalls::insertkeyed(

@@ -320,8 +320,17 @@ bool frmSupplier::dosave()
         showStored();
         throw;
     }
-    showStored();
+    shownAfterSave();
     return true;
+}
+
+// Saved is saved: a failure to read the supplier again is only logged.
+void frmSupplier::shownAfterSave()
+{
+    EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved supplier again"),
+                          [this] { showStored(); });
+    m_changed = false;
+    retitle();
 }
 
 // A new supplier: its row is added with every field.
@@ -354,7 +363,7 @@ bool frmSupplier::addsupplier()
         m_row->restore(before);
         throw;
     }
-    showStored();
+    shownAfterSave();
     return true;
 }
 

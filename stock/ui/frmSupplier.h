@@ -62,6 +62,7 @@ public:
     bool dosave();
     bool addsupplier();
     void showStored();
+    void shownAfterSave();
     void refillloccombos();
     // "Vendor" is answered with this supplier; other parameters are not narrowed.
     QString makesqlparam(const QString& kind, const QString& name) const override;

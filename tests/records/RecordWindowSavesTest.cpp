@@ -1,6 +1,7 @@
 // The record windows against changes made elsewhere while they were open: a change to another
 // field is kept beside the one saved here, a change to the same field refuses the save naming
 // the record and the field, writes nothing and shows what is stored.
+#include "billing/Financials.h"
 #include "billing/ui/DiscountsTab.h"
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
@@ -13,6 +14,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+#include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
@@ -22,6 +24,7 @@
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmOptions.h"
 #include "settings/ui/frmtodo.h"
+#include "stock/StockQueries.h"
 #include "stock/ui/StockWindows.h"
 #include "tests/support/SchemaTest.h"
 
@@ -99,6 +102,9 @@ protected:
             "INSERT INTO [item types] (db, k, name, [default sell], frequency, parent, incTax, "
             "isstock) VALUES ('HQ', 'HQ.monthly', 'Monthly dues', 15, 1, (SELECT id FROM [item "
             "categories] WHERE name = 'Lessons'), 1, 0);"
+            "INSERT INTO [item types] (db, k, name, [default buy], [default sell], frequency, "
+            "parent, incTax, isstock) VALUES ('HQ', 'HQ.belt', 'Belt', 8, 15, 2, (SELECT id FROM "
+            "[item categories] WHERE name = 'Lessons'), 0, 1);"
             "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
             "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
             "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
@@ -123,12 +129,15 @@ protected:
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
         Stock::registerWindows();
+        Stock::registerQueries();
+        ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
     }
     void TearDown() override
     {
         m_owned.reset();
         closeOpenWindows();
         WindowFactory::reset();
+        Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
         SchemaTest::TearDown();
     }
 
@@ -377,6 +386,18 @@ const WindowDriver kDiscountPlaceRebate{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
     [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); }};
 
+const WindowDriver kItemEditor{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::openstockitem(key, {});
+        QCoreApplication::processEvents();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StockItemKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtsell", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "btnOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -386,6 +407,9 @@ const WindowCase kCases[] = {
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
+    {"stock item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price",
+     "reorderlevel", "4", "$18.00", "18", "16", "$16.00", "Belt",
+     "update %1 set deleted = 46000 where %2 = ?", kItemEditor},
     {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
      "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
     {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
