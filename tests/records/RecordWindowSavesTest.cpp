@@ -26,10 +26,12 @@
 #include "settings/ui/frmtodo.h"
 #include "stock/StockQueries.h"
 #include "stock/ui/StockWindows.h"
+#include "stock/ui/frmPurchaseOrder.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,6 +107,11 @@ protected:
             "INSERT INTO [item types] (db, k, name, [default buy], [default sell], frequency, "
             "parent, incTax, isstock) VALUES ('HQ', 'HQ.belt', 'Belt', 8, 15, 2, (SELECT id FROM "
             "[item categories] WHERE name = 'Lessons'), 0, 1);"
+            "INSERT INTO [purch order] (db, k, PO, [ordered from], closed, locationk, delivery, "
+            "shipping) VALUES ('HQ', 'HQ.po1', 'P1', 'HQ.s1', 0, (SELECT k FROM [stock "
+            "locations] LIMIT 1), '12 Dojo Lane', 5);"
+            "INSERT INTO [PO - Items] (db, k, [order], [item type], description, [count], buy) "
+            "VALUES ('HQ', 'HQ.pl1', 'HQ.po1', 'HQ.belt', 'Belt', 2, 8);"
             "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
             "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
             "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
@@ -398,6 +405,22 @@ const WindowDriver kItemEditor{
     [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
 };
 
+QPlainTextEdit* ownNotes(QWidget* window)
+{
+    return child<QPlainTextEdit>(window, "txtmynotes");
+}
+
+const WindowDriver kPurchaseOrder{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* order = new frmPurchaseOrder;
+        order->set_PO(key, {});
+        return test.own(order);
+    },
+    [](QWidget* window, const QString& text) { ownNotes(window)->setPlainText(text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdSave")->click(); },
+    [](QWidget* window) { return ownNotes(window)->toPlainText(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -410,6 +433,9 @@ const WindowCase kCases[] = {
     {"stock item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price",
      "reorderlevel", "4", "$18.00", "18", "16", "$16.00", "Belt",
      "update %1 set deleted = 46000 where %2 = ?", kItemEditor},
+    {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
+     "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
+     "P1", nullptr, kPurchaseOrder},
     {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
      "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
     {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
