@@ -13,6 +13,8 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "grading/GradingQueries.h"
+#include "grading/ui/GradingWindows.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
@@ -112,6 +114,8 @@ protected:
             "locations] LIMIT 1), '12 Dojo Lane', 5);"
             "INSERT INTO [PO - Items] (db, k, [order], [item type], description, [count], buy) "
             "VALUES ('HQ', 'HQ.pl1', 'HQ.po1', 'HQ.belt', 'Belt', 2, 8);"
+            "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and time], "
+            "duration) VALUES ('HQ', 'HQ.ge1', 'Spring grading', 'Main hall', 45619.5, 90);"
             "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
             "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
             "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
@@ -137,6 +141,8 @@ protected:
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
         Stock::registerWindows();
         Stock::registerQueries();
+        Grading::registerWindows();
+        Grading::registerQueries();
         ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
     }
     void TearDown() override
@@ -145,6 +151,8 @@ protected:
         closeOpenWindows();
         WindowFactory::reset();
         Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
+        Db::NamedQueries::remove(Grading::detailsQuery);
+        Db::NamedQueries::remove(Grading::requirementsQuery);
         SchemaTest::TearDown();
     }
 
@@ -421,6 +429,18 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
 };
 
+const WindowDriver kGradingEvent{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Routines::openeventdialog(key, nullptr);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(EventDialogKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txttitle", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txttitle")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -436,6 +456,9 @@ const WindowCase kCases[] = {
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
+    {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
+     "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
+     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent},
     {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
      "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
     {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
