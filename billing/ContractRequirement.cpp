@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
@@ -21,10 +22,12 @@ QVariant dateOrNull(const QDate& day)
 QString writeRequirement(Db::Connection& conn, const Requirement& r)
 {
     if (!r.key.isEmpty()) {
-        conn.execute(QStringLiteral("update [Contract Config] set contracttypek=?, description=?, "
-                                    "billtok=?, effectivefrom=?, effectiveto=? where "
-                                    "contractconfigk=?"),
-                     {r.typeKey, r.description, r.payer.key, r.from, dateOrNull(r.to), r.key});
+        Db::updateRecord(conn,
+                         QStringLiteral("update [Contract Config] set contracttypek=?, "
+                                        "description=?, billtok=?, effectivefrom=?, effectiveto=? "
+                                        "where contractconfigk=?"),
+                         {r.typeKey, r.description, r.payer.key, r.from, dateOrNull(r.to), r.key},
+                         QStringLiteral("contract requirement"));
         return r.key;
     }
     const QString key = DBCalls::insertkeyed(

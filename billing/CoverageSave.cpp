@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetFormat.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
@@ -34,8 +35,9 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
         const CoveragePeriod& period = schedule.periods.at(i);
         if (period.deleted) {
             if (!period.coveragek.isEmpty())
-                conn.execute(QStringLiteral("delete from [contract coverage] where coveragek=?"),
-                             {period.coveragek});
+                Db::updateRecord(
+                    conn, QStringLiteral("delete from [contract coverage] where coveragek=?"),
+                    {period.coveragek}, QStringLiteral("period of coverage"));
         } else if (period.coveragek.isEmpty()) {
             const QString key = DBCalls::insertkeyed(
                 QStringLiteral("insert into [contract coverage] (db, contractk, startdate, "
@@ -46,9 +48,11 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
                 throw Db::DbError(QStringLiteral("A new period of coverage was not stored."));
             newKeys.emplace_back(i, key);
         } else {
-            conn.execute(QStringLiteral("update [contract coverage] set startdate=?,enddate=? "
-                                        "where coveragek=?"),
-                         {period.startdate, period.enddate, period.coveragek});
+            Db::updateRecord(conn,
+                             QStringLiteral("update [contract coverage] set startdate=?,enddate=? "
+                                            "where coveragek=?"),
+                             {period.startdate, period.enddate, period.coveragek},
+                             QStringLiteral("period of coverage"));
         }
     }
     return newKeys;

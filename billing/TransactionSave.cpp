@@ -28,6 +28,14 @@ namespace {
 const QString kCriticalError = QStringLiteral("Critical Error");
 const QString kReturnUpdateError = QStringLiteral("Return Update Error");
 const QString kTransactionItem = QStringLiteral("item of the transaction");
+const QString kItemChanged =
+    QStringLiteral("An item of this transaction was deleted or changed elsewhere since it was "
+                   "shown here. Nothing was saved; the lines have been read again: check them "
+                   "and save once more.");
+const QString kChangedMeanwhile =
+    QStringLiteral("The bills or the credit of this transaction were changed by another save "
+                   "since they were shown. Nothing was saved; check the amounts read again and "
+                   "save once more.");
 
 // A failure with the message the user is told once everything is rolled back.
 class SaveFailure : public talvora::Error
@@ -224,6 +232,8 @@ void Saver::saveitems()
         }
         if (wasSaved && line.reprice) {
             const Currency before = storedPrice(line.k);
+            if (line.shownPrice && *line.shownPrice != before)
+                throw SaveFailure(QStringLiteral("Transaction Changed"), kItemChanged, true);
             if (line.taxes) {
                 line.taxes->setTotals(line.taxes->applytaxes(true, line.price));
                 Db::updateRecord(conn,
@@ -237,6 +247,8 @@ void Saver::saveitems()
             }
             m_block.repriceItem(before, line.price, line.taxes.get(), m_when);
             line.reprice = false;
+            if (line.shownPrice)
+                line.shownPrice = line.price;
         }
     }
 }
@@ -331,22 +343,27 @@ void Saver::savepayments()
 // these bills or spent the payer's credit since the window last read them.
 void Saver::checkUnchanged()
 {
-    std::vector<std::pair<Currency, Currency>> before;
+    struct Shown
+    {
+        Currency paid, pay;
+        std::optional<Currency> price;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> before;
     for (const BillLine& line : m_lines)
-        before.emplace_back(line.paid, line.pay);
+        before.push_back({line.paid, line.pay, line.shownPrice});
     const std::size_t count = m_lines.size();
     const Currency credit = reverify(m_lines, m_money.forMember, m_money.payerk);
     bool same =
         m_lines.size() == count && credit.roundCents() == m_money.creditavailable.roundCents();
-    for (std::size_t i = 0; same && i < count; ++i)
-        same = before[i] == std::make_pair(m_lines[i].paid, m_lines[i].pay);
+    for (std::size_t i = 0; same && i < count; ++i) {
+        const BillLine& line = m_lines[i];
+        // A line the window never read from the file has no stored price to compare.
+        same = before[i] ==
+               Shown{line.paid, line.pay, before[i].price ? line.shownPrice : std::nullopt};
+    }
     if (!same) {
-        throw SaveFailure(QStringLiteral("Transaction Changed"),
-                          QStringLiteral("The bills or the credit of this transaction were "
-                                         "changed by another save since they were shown. Nothing "
-                                         "was saved; check the amounts read again and save once "
-                                         "more."),
-                          true);
+        throw SaveFailure(QStringLiteral("Transaction Changed"), kChangedMeanwhile, true);
     }
 }
 
@@ -453,8 +470,8 @@ BillLine::BillLine(const BillLine& other)
     : row(other.row), k(other.k), type(other.type), price(other.price),
       taxes(other.taxes ? other.taxes->clone() : nullptr), memberk(other.memberk),
       supplyTick(other.supplyTick), supplied(other.supplied), mark(other.mark),
-      reprice(other.reprice), pay(other.pay), paid(other.paid), owing(other.owing),
-      physical(other.physical)
+      reprice(other.reprice), shownPrice(other.shownPrice), pay(other.pay), paid(other.paid),
+      owing(other.owing), physical(other.physical)
 {}
 
 BillLine& BillLine::operator=(const BillLine& other)
@@ -486,18 +503,25 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
             continue;
         }
         const auto row = conn.openNative(
-            QStringLiteral("SELECT i.[buy] AS [buy], i.[taxdetail] AS [taxdetail], (SELECT "
+            QStringLiteral("SELECT i.[buy] AS [buy], i.[taxdetail] AS [taxdetail], "
+                           "i.[cancelled] AS [cancelled], (SELECT "
                            "TOTAL(l.[amount]) FROM [payment link] "
                            "l INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment] "
                            "WHERE l.[order] = i.[k] AND l.[refunded] IS NULL) AS [paid] "
                            "FROM [order items] i WHERE i.[k] = ?"),
             {line->k});
-        if (row->eof()) {
+        // A line marked here keeps its cancelled item: the save says it went already.
+        if (row->eof() ||
+            (line->mark == BillLine::Mark::None && !row->isNull(QStringLiteral("cancelled")))) {
             line = lines.erase(line);
             continue;
         }
+        const Currency buy = row->currencyValue(QStringLiteral("buy"));
+        line->shownPrice = buy;
+        if (!line->reprice)
+            line->price = buy;
         line->paid = row->currencyValue(QStringLiteral("paid"));
-        line->owing = std::max(row->currencyValue(QStringLiteral("buy")) - line->paid, Currency());
+        line->owing = std::max(buy - line->paid, Currency());
         // A line taken back gives back exactly what is paid on it now, never more.
         line->pay =
             line->mark != BillLine::Mark::None ? -line->paid : std::min(line->pay, line->owing);
@@ -546,9 +570,7 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
         // Nothing is booked for a row that was not written: the update raised before its
         // ledger lines, and the whole save is rolled back.
         title = QStringLiteral("Transaction Changed");
-        failure = QStringLiteral("An item of this transaction was deleted or changed elsewhere "
-                                 "since it was shown here. Nothing was saved; the lines have "
-                                 "been read again: check them and save once more.");
+        failure = kItemChanged;
         result.changedMeanwhile = true;
     } catch (const talvora::Error& e) {
         title = kCriticalError;

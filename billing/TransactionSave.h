@@ -42,7 +42,10 @@ struct BillLine
         Return
     } mark = Mark::None;
     bool reprice = false; // the price of a saved item was changed
-    Db::Currency pay;     // what this transaction gives the line; a cancelled line's refund < 0
+    // A saved item's price as stored when the window last read it: another save that
+    // repriced it since is caught by it.
+    std::optional<Db::Currency> shownPrice;
+    Db::Currency pay; // what this transaction gives the line; a cancelled line's refund < 0
     Db::Currency paid;
     Db::Currency owing;
     bool physical = false;
@@ -95,8 +98,9 @@ bool checksupplied(const std::vector<BillLine>& lines);
 
 // Reads again what each saved line has been paid: paid and owing (never below 0), the Pay kept
 // within owing (a line marked for cancellation or return gives back what is paid now), and the
-// paid parts of its taxes; a line whose item is gone is dropped. Returns the credit at hand of
-// the payer (0 when the transaction is for no member).
+// paid parts of its taxes, the stored price (the price too, unless repriced here); a line whose
+// item is gone, or was cancelled elsewhere while not marked here, is dropped. Returns the credit
+// at hand of the payer (0 when the transaction is for no member).
 Db::Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk);
 
 // The checks, in order, each telling the user when it fails; "Change Required" is asked last.

@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "recurrence/Scheduling.h"
 
@@ -106,13 +107,15 @@ void cBillOption::save()
     const QVariant downValue = QVariant::fromValue(downpayment);
     const QVariant perValue = QVariant::fromValue(perinstallment);
     if (!m_billoptionk.isEmpty()) {
-        DBCalls::gConn().execute(
+        Db::updateRecord(
+            DBCalls::gConn(),
             QStringLiteral("update [contract type bill options] set price=?, updated=now(), "
                            "downpayment=?, itemk=?, bynuminstallments=?, installments=?, "
                            "paymentstartfrom=?, perinstallment=?, paymentday=?, dateLock=? "
                            "where billoptionk=?"),
             {priceValue, downValue, itemk, bynuminstallments, installments, DB_startsOn(), perValue,
-             DB_paydaystr(), lock, m_billoptionk});
+             DB_paydaystr(), lock, m_billoptionk},
+            QStringLiteral("payment option"));
         return;
     }
     m_billoptionk = DBCalls::insertkeyed(

@@ -6,6 +6,7 @@
 #include "billing/StoredNumbers.h"
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 
 #include <cstdlib>
@@ -58,10 +59,12 @@ void cContract::save()
 {
     const QVariant warning = warn ? QVariant(warnbeforeend) : QVariant();
     if (!m_contractk.isEmpty()) {
-        DBCalls::gConn().execute(
+        Db::updateRecord(
+            DBCalls::gConn(),
             QStringLiteral("update [contract type] set updated=now(), duration=?, startfrom=?, "
                            "description=?, warnbeforeend=?, rollover=? where contracttypek=?"),
-            {durationText(), DB_startfrom(), description, warning, rollover, m_contractk});
+            {durationText(), DB_startfrom(), description, warning, rollover, m_contractk},
+            QStringLiteral("contract type"));
         return;
     }
     m_contractk = DBCalls::insertkeyed(

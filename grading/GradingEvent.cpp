@@ -43,6 +43,7 @@ GradingEvent::GradingEvent(Db::Connection& conn, const QString& eventKey)
     : m_conn(conn),
       m_event(std::make_unique<Db::RowEditor>(conn, QStringLiteral("grading calendar"), eventKey))
 {
+    m_event->setRecordName(QStringLiteral("grading event"));
     if (eventKey.isEmpty())
         m_event->addNew();
     else

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "members/fieldhandler.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -153,8 +154,8 @@ void renamefield(const QString& key, const QString& name)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction tx(conn);
-    conn.execNative(QStringLiteral("update [meta-field] set name = ? where metak = ?"),
-                    {name, key});
+    Db::updateRecord(conn, QStringLiteral("update [meta-field] set name = ? where metak = ?"),
+                     {name, key}, QStringLiteral("custom field"));
     conn.execNative(QStringLiteral("update datareq set field = ? where fieldk = ?"), {name, key});
     conn.execNative(QStringLiteral("update datamand set field = ? where fieldk = ?"), {name, key});
     tx.commit();

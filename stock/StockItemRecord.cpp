@@ -11,7 +11,7 @@ const Db::RecordFields& itemFields()
     static const Db::RecordFields fields{
         QStringLiteral("[item types]"),
         QStringLiteral("k"),
-        QStringLiteral("stock item"),
+        QStringLiteral("item"),
         QStringLiteral("name"),
         {{QStringLiteral("name"), QStringLiteral("Name")},
          {QStringLiteral("parent"), QStringLiteral("Category")},

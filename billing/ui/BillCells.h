@@ -42,6 +42,8 @@ inline const QString kPhysical = QStringLiteral("physical");
 inline const QString kSupplied = QStringLiteral("supplied");
 inline const QString kLocked = QStringLiteral("locked");
 inline const QString kReprice = QStringLiteral("reprice");
+// Currency: a saved item's price as stored when the window last read it.
+inline const QString kShownPrice = QStringLiteral("shownprice");
 
 // Columns of the bill list.
 inline constexpr int kGradeColumn = 2;

@@ -8,6 +8,7 @@
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -103,14 +104,22 @@ void ContractTypesTab::delete_contracttype()
     // Contracts already signed keep their own copy of the terms and are not touched.
     const QString key = grid.text(row, kTypeKey);
     Db::Connection& conn = DBCalls::gConn();
-    Db::Transaction tx(conn);
-    conn.execute(QStringLiteral("update [contract type] set deleted = now() "
-                                "where contracttypek = ? and deleted is null"),
-                 {key});
-    conn.execute(QStringLiteral("update [contract type bill options] set deleted = now() "
-                                "where contracttypek = ? and deleted is null"),
-                 {key});
-    tx.commit();
+    try {
+        Db::Transaction tx(conn);
+        Db::updateRecord(conn,
+                         QStringLiteral("update [contract type] set deleted = now() "
+                                        "where contracttypek = ?"),
+                         {key}, QStringLiteral("contract type"));
+        conn.execute(QStringLiteral("update [contract type bill options] set deleted = now() "
+                                    "where contracttypek = ? and deleted is null"),
+                     {key});
+        tx.commit();
+    } catch (const Db::RecordGoneError&) {
+        // Gone already: the list shows what is stored.
+        fill_contracttypes();
+        emit rowsChanged();
+        throw;
+    }
     grid.removeRow(row);
     emit rowsChanged();
 }

@@ -136,6 +136,8 @@ void frmPayment::add_order(const BillLine& line)
             line.firstName + QLatin1Char(' ') + line.lastName + QLatin1Char(' ') + line.orderKey);
         set(kExTax, QVariant::fromValue(line.exTax));
         set(kPrice, QVariant::fromValue(line.price));
+        if (!line.orderKey.isEmpty())
+            set(kShownPrice, QVariant::fromValue(line.price));
         set(kTaxes, line.taxes ? QVariant::fromValue(line.taxes) : QVariant());
         set(kOwing, QVariant::fromValue(line.owing));
         set(kPaid, QVariant::fromValue(line.price - line.owing));

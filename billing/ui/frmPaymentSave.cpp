@@ -56,6 +56,8 @@ std::vector<SaveLine> frmPayment::saveLines() const
         line.paid = BillCells::money(grid, row, kPaid);
         line.owing = BillCells::money(grid, row, kOwing);
         line.reprice = grid.value(row, kReprice).toBool();
+        if (grid.hasValue(row, kShownPrice))
+            line.shownPrice = BillCells::money(grid, row, kShownPrice);
         line.physical = grid.value(row, kPhysical).toBool();
         // Each line saves with a copy of its taxes: the row keeps its own until the commit.
         const QVariant taxes = grid.value(row, kTaxes);
@@ -160,6 +162,7 @@ void frmPayment::putSavedLines(const std::vector<SaveLine>& lines)
         grid.setValue(row, kPaid, moneyValue(line.paid));
         grid.setValue(row, kOwing, moneyValue(line.owing));
         grid.setValue(row, kReprice, false);
+        grid.setValue(row, kShownPrice, moneyValue(line.price));
         GridCell supplied = grid.cell(row, kSuppliedColumn);
         if (line.supplied.isValid() && supplied.style().edit.kind == GridEditSettings::CheckBox) {
             supplied.style().edit.kind.reset();
@@ -188,6 +191,9 @@ void frmPayment::reverify()
         grid.setValue(line.row, kPaid, moneyValue(line.paid));
         grid.setValue(line.row, kOwing, moneyValue(line.owing));
         grid.setValue(line.row, kPay, moneyValue(line.pay));
+        grid.setValue(line.row, kPrice, moneyValue(line.price));
+        if (line.shownPrice)
+            grid.setValue(line.row, kShownPrice, moneyValue(*line.shownPrice));
         if (line.taxes)
             grid.setValue(line.row, kTaxes, QVariant::fromValue(SharedTax(line.taxes->clone())));
     }

@@ -17,7 +17,9 @@
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/ChangedFields.h"
+#include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/pickers/ui/DurationEdit.h"
 
@@ -207,15 +209,41 @@ void dlgevent::set_event(const QString& eventKey, QWidget* owner, const QDateTim
     k = eventKey;
     m_owner = owner;
 
-    const QDateTime when = m_event->start();
-    mdate->setDate(when.isValid() ? when.date() : Clock::today());
-    dtime->setTime(when.isValid() ? when.time() : QTime(12, 0));
-    dur->setTotalSeconds(m_event->durationMinutes() * 60);
+    showWhen();
     m_changed = false;
     load_reqlist();
     enablebuttons();
     if (!eventKey.isEmpty())
         setcaption();
+}
+
+void dlgevent::showWhen()
+{
+    const QDateTime when = m_event->start();
+    mdate->setDate(when.isValid() ? when.date() : Clock::today());
+    dtime->setTime(when.isValid() ? when.time() : QTime(12, 0));
+    dur->setTotalSeconds(m_event->durationMinutes() * 60);
+}
+
+void dlgevent::showStored()
+{
+    Db::Connection& conn = DBCalls::gConn();
+    m_event = std::make_unique<Grading::GradingEvent>(conn, k);
+    m_gone = conn.scalarNative(QStringLiteral("select count(*) from [grading calendar] where k = ? "
+                                              "and ") +
+                                   Db::liveCondition(conn, QStringLiteral("grading calendar")),
+                               {k})
+                 .toInt() != 1;
+    if (m_event->found()) {
+        const Loading loading(m_loading);
+        txttitle->setText(m_event->title());
+        cmbloc->setEditText(m_event->venue());
+        showWhen();
+        load_reqlist();
+    }
+    m_changed = false;
+    enablebuttons();
+    setcaption();
 }
 
 void dlgevent::change()
@@ -227,8 +255,11 @@ void dlgevent::change()
 
 void dlgevent::enablebuttons()
 {
-    Routines::allowCommand(*OKButton, !m_changed ? QStringLiteral("Nothing has been changed.")
-                                                 : missingField());
+    Routines::allowCommand(*OKButton, m_gone ? QStringLiteral("This grading event was deleted or "
+                                                              "cancelled elsewhere, so there is "
+                                                              "nothing to save it to.")
+                                      : !m_changed ? QStringLiteral("Nothing has been changed.")
+                                                   : missingField());
 }
 
 QString dlgevent::missingField() const
@@ -292,6 +323,12 @@ bool dlgevent::saveRecord()
         m_saving = false;
         Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
         set_event(k, m_owner, {}, 0);
+        return false;
+    } catch (const Db::RecordGoneError& e) {
+        m_saving = false;
+        qCWarning(lcGrading).noquote() << "Grading event not saved:" << e.message();
+        Dialogs::inform(QStringLiteral("Grading Event"), e.message(), Dialogs::Icon::Warning);
+        showStored();
         return false;
     } catch (const talvora::Error& e) {
         m_saving = false;

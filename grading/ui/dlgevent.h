@@ -48,7 +48,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
     // Nothing reaches the database but through OK or the close question's Yes.
-    bool unsavedChanges() const override { return m_changed && m_event; }
+    bool unsavedChanges() const override { return m_changed && m_event && !m_gone; }
     CloseQuestion closeQuestion() const override;
     // The event and its checklist in one go, then the windows that show it told; a failure or
     // a field OK still wants is said here and keeps the editor.
@@ -66,6 +66,10 @@ private:
 
     // The checklist: rows, their order and the value cell of each kind.
     void load_reqlist();
+    void showWhen();
+    // After a save found the event or one of its requirements gone: what is stored shows,
+    // and an event gone itself saves nothing more.
+    void showStored();
     int add_reqrow(const QString& name, const QString& kind, int width);
     void set_valuecell(int row, const QString& kind);
     void enablereqbuttons();
@@ -83,6 +87,7 @@ private:
     bool m_changed = false;
     bool m_loading = false;
     bool m_saving = false;
+    bool m_gone = false; // the event was deleted or cancelled elsewhere
 
     QLineEdit* txttitle;
     QComboBox* cmbloc;

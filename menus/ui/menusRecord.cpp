@@ -11,6 +11,7 @@
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusItems.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridStyle.h"
@@ -77,8 +78,9 @@ void deleteFields(Grid& grid)
             db.execute(QStringLiteral("update [meta-data] set deleted=now() where metak=? and "
                                       "deleted is null"),
                        {field});
-            db.execute(QStringLiteral("update [meta-field] set deleted=now() where metak=?"),
-                       {field});
+            Db::updateRecord(db,
+                             QStringLiteral("update [meta-field] set deleted=now() where metak=?"),
+                             {field}, QStringLiteral("custom field"));
             // No member may go on owing a field that is gone.
             if (fieldHandler().deletefield)
                 fieldHandler().deletefield(field);

@@ -1,5 +1,6 @@
 #include "platform/db/RowEditor.h"
 
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -99,10 +100,29 @@ void RowEditor::restore(const Snapshot& before)
     open();
     if (before.adding)
         addNew();
+    else if (!found())
+        return;
     for (int i = 0; i < int(before.values.size()); ++i) {
         if (m_row->value(i) != before.values.at(i))
             m_row->setValue(i, before.values.at(i));
     }
+}
+
+// Read inside the save's transaction, so no other save can come between.
+void RowEditor::checkStillThere() const
+{
+    QString live = liveCondition(m_conn, m_table);
+    if (!live.isEmpty())
+        live = QStringLiteral(" and ") + live;
+    const qint64 there =
+        m_conn
+            .openRecordset(QStringLiteral("select count(*) from [%1] where [%2]=?%3")
+                               .arg(m_table, m_keyColumn, live),
+                           {m_key})
+            ->value(0)
+            .toLongLong();
+    if (there != 1)
+        throw RecordGoneError(recordGoneMessage(m_what));
 }
 
 QString RowEditor::save()
@@ -111,6 +131,8 @@ QString RowEditor::save()
     const Snapshot before = snapshot();
     try {
         Transaction tx(m_conn);
+        if (!adding)
+            checkStillThere();
         m_row->update();
         if (adding) {
             const qint64 id = m_row->value(QStringLiteral("id")).toLongLong();

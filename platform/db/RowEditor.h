@@ -44,8 +44,11 @@ public:
 
     // Writes the pending changes in one transaction; a new row gets its key from its "db"
     // column and its id. Returns the row's key. On failure nothing is written, the changes stay
-    // pending and the error is raised.
+    // pending and the error is raised: RecordGoneError, naming the record as setRecordName
+    // gave it, when the stored row was deleted, stamped deleted or cancelled since it was read.
     QString save();
+    // The record in the user's words ("supplier"), for the message of a save to a gone row.
+    void setRecordName(const QString& what) { m_what = what; }
     QString key() const { return m_key; }
 
     // The editor as it stands: its key, whether it holds a new row, and every value with the
@@ -60,16 +63,18 @@ public:
     };
     Snapshot snapshot() const;
     // Reads the row of the snapshot's key again (or starts a new row) and sets every value
-    // that differs from it as pending.
+    // that differs from it as pending; a row gone from the file is left not found.
     void restore(const Snapshot& before);
 
 private:
     void open();
+    void checkStillThere() const;
 
     Connection& m_conn;
     QString m_table;
     QString m_keyColumn;
     QString m_key;
+    QString m_what;
     std::unique_ptr<Recordset> m_row;
     bool m_new = false;
 };

@@ -239,6 +239,7 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
 {
     m_itemk = itemKey;
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kItemTypesTable, itemKey);
+    m_row->setRecordName(QStringLiteral("item"));
     m_loaded = itemKey.isEmpty() ? Db::LoadedRecord() : StockItemRecord::load(itemKey);
     if (!itemKey.isEmpty()) {
         if (!m_row->found())

@@ -104,7 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    bool unsavedChanges() const override { return m_changed; }
+    bool unsavedChanges() const override { return m_changed && !m_gone; }
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return dosave(); }
     void recordClosed() override;
@@ -119,6 +119,8 @@ private:
     // Marks the record changed; scanEnabled, when given, is the barcode control's new state.
     void change(std::optional<bool> scanEnabled = std::nullopt);
     void setbuttons(std::optional<bool> scanEnabled = std::nullopt);
+    // After a save found the item deleted elsewhere: what is stored shows, nothing saves.
+    void showGone();
     void chksize_Click();
     void cmbsizegroups_Click();
     void sizelist_init();
@@ -144,6 +146,7 @@ private:
     QString m_itemk;
     QString m_family;
     bool m_changed = false;
+    bool m_gone = false; // a save found the item deleted elsewhere
     bool m_loading = false;
     int m_uid = 0; // the last barcode group given to a size row
     std::unique_ptr<Db::RowEditor> m_row;

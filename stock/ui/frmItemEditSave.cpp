@@ -15,6 +15,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <exception>
 
 namespace {
 
@@ -92,6 +94,7 @@ bool frmItemEdit::dosave()
     } catch (...) {
         // Nothing was stored: the window forgets the keys the save handed out, so that the
         // next save inserts again.
+        const std::exception_ptr failure = std::current_exception();
         m_itemk = keyBefore;
         m_family = familyBefore;
         // An item without sizes is written apart from the row editor, which then holds nothing
@@ -109,7 +112,12 @@ bool frmItemEdit::dosave()
             }
         }
         scancodes->restoreGroups(codesBefore);
-        throw;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Db::RecordGoneError&) {
+            showGone();
+            throw;
+        }
     }
     // Saved is saved: a failure to read it again is only logged.
     if (!chksize->isChecked())
@@ -128,6 +136,18 @@ bool frmItemEdit::dosave()
         lcStock(), "rebuilding the item library",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
     return true;
+}
+
+void frmItemEdit::showGone()
+{
+    m_gone = true;
+    if (m_row->found()) {
+        loadItem(m_itemk);
+        repopulate();
+    }
+    m_changed = false;
+    setbuttons();
+    retitle();
 }
 
 void frmItemEdit::updateitem(Billing::cLedgerBlock& block)
@@ -227,6 +247,7 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
         const Db::Currency buy = sizeMoney(row, sizeBuyCells().key);
         const Db::Currency sell = sizeMoney(row, sizeSellCells().key);
         Db::RowEditor item(conn, QStringLiteral("item types"), key);
+        item.setRecordName(QStringLiteral("item"));
         if (key.isEmpty()) {
             item.addNew();
             item.setValue(QStringLiteral("db"), DBCalls::gDB());

@@ -421,6 +421,9 @@ void frmItemEdit::setbuttons(std::optional<bool> scanEnabled)
 
 QString frmItemEdit::whyNotSave() const
 {
+    if (m_gone)
+        return QStringLiteral("This item was deleted elsewhere, so there is nothing to save it "
+                              "to.");
     if (Routines::trimBlanks(txtname->text()).isEmpty())
         return QStringLiteral("Enter the Name.");
     if (Routines::trimBlanks(cmbcategory->currentText()).isEmpty())

@@ -18,6 +18,7 @@
 #include "lists/ui/cDrag.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/ui/GridView.h"
@@ -225,6 +226,7 @@ void frmSupplier::set_supplier(const QString& supplierKey)
     m_k = supplierKey;
     refillloccombos();
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kSuppliersTable, supplierKey);
+    m_row->setRecordName(QStringLiteral("supplier"));
     if (supplierKey.isEmpty()) {
         startNewRow();
         m_tabs->removeTab(m_tabs->indexOf(porders));
@@ -284,6 +286,13 @@ void frmSupplier::change()
 void frmSupplier::retitle()
 {
     setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
+    if (m_gone) {
+        const QString why = QStringLiteral("This supplier was deleted elsewhere, so there is "
+                                           "nothing to save to or revert to.");
+        Routines::allowCommand(*cmdOK, why);
+        Routines::allowCommand(*cmdCancel, why);
+        return;
+    }
     Routines::allowCommand(*cmdOK, !m_changed ? QStringLiteral("Nothing has been changed.")
                                    : Routines::trimBlanks(txtname->text()).isEmpty()
                                        ? QStringLiteral("Type the supplier's Name.")
@@ -318,6 +327,9 @@ bool frmSupplier::dosave()
         tx.commit();
     } catch (const Db::RecordChangedError&) {
         showStored();
+        throw;
+    } catch (const Db::RecordGoneError&) {
+        showGone();
         throw;
     }
     shownAfterSave();
@@ -374,6 +386,15 @@ void frmSupplier::showStored()
     m_loaded = SupplierRecord::load(m_k);
     if (m_row->found())
         loadFields();
+    m_changed = false;
+    retitle();
+}
+
+void frmSupplier::showGone()
+{
+    if (m_row->found())
+        loadFields();
+    m_gone = true;
     m_changed = false;
     retitle();
 }

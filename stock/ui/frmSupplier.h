@@ -98,7 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    bool unsavedChanges() const override { return m_changed; }
+    bool unsavedChanges() const override { return m_changed && !m_gone; }
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return dosave(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +111,8 @@ private:
     void loadFields();
     void change();
     void retitle();
+    // After a save found the supplier deleted elsewhere: what is stored shows, nothing saves.
+    void showGone();
     void addresschanged();
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -125,6 +127,7 @@ private:
 
     QString m_k;
     bool m_changed = false;
+    bool m_gone = false; // deleted elsewhere under the window
     bool m_loading = false;
     bool m_itemsReady = false;
     bool m_ordersReady = false;

@@ -309,4 +309,74 @@ TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAnd
     }
 }
 
+// An 11.00 item shown in two transaction windows of one member, with 5.50 to pay on it in the
+// first; the second cancels, pays or reprices it and saves. The first, told of the save, shows
+// the item as stored now, and its save links no money to a cancelled item.
+TEST_F(PaymentSaveWindowTest, AnItemCancelledPaidOrRepricedInAnotherWindowIsShownAsStored)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(frmPayment&, const QString&)> change;
+        QStringList shown;  // the first window's rows once told
+        const char* linked; // paid on the item in the end
+    } cases[] = {
+        {"cancelled", [this](frmPayment& in, const QString& k) { cancelSaved(in, k); }, {}, "0"},
+        {"paid",
+         [this](frmPayment& in, const QString& k) {
+             const int row = addSaved(in, k);
+             in.bills().setValue(row, kPay, QVariant::fromValue(money("11")));
+             in.txtpay()->setText(QStringLiteral("11"));
+             in.recalc();
+         },
+         {"saved 11.00 11.00 0.00"},
+         "11"},
+        {"repriced",
+         [this](frmPayment& in, const QString& k) {
+             addSaved(in, k);
+             auto* list = in.findChild<GridView*>(QStringLiteral("tlstBills"));
+             ASSERT_NE(list, nullptr);
+             typeIntoCell(*list, 0, kPrice, QStringLiteral("15"));
+         },
+         {"saved 15.00 0.00 5.50"},
+         "5.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.bills().clear();
+        window.txtpay()->clear();
+        const QString k = sell("HQ.plain", "11", "0", "0").k;
+        const qint64 ledger = lastLedgerId();
+        const int row = addSaved(window, k);
+        window.bills().setValue(row, kPay, QVariant::fromValue(money("5.50")));
+        window.txtpay()->setText(QStringLiteral("5.50"));
+        window.recalc();
+        {
+            frmPayment other;
+            other.show();
+            other.setup_by_studentk(m_payer);
+            c.change(other, k);
+            dialogs().answer(Dialogs::Ok);
+            ASSERT_TRUE(other.savetransaction());
+        }
+        EXPECT_EQ(rows(), c.shown);
+        dialogs().answer(Dialogs::Ok);
+        ASSERT_TRUE(window.savetransaction());
+        EXPECT_EQ(count(QStringLiteral("[payment link] l, [order items] i where i.k = l.[order] "
+                                       "and i.cancelled is not null and l.refunded is null")),
+                  0)
+            << "no money stays with a cancelled item";
+        EXPECT_EQ(postedSince(ledger), Currency()) << "the ledger sums to 0";
+        EXPECT_EQ(postedSince(0), Currency());
+        // What the item no longer takes is given back as change, not kept unasked.
+        EXPECT_EQ(Billing::creditof(m_payer), Currency());
+        EXPECT_EQ(Currency::fromVariant(
+                      db().scalarNative(QStringLiteral("select total(amount) from [payment link] "
+                                                       "where [order] = ? and refunded is null"),
+                                        {k}))
+                      .value_or(Currency()),
+                  money(c.linked));
+    }
+}
+
 #include "PaymentSaveWindowTest.moc"

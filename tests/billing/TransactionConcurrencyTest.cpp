@@ -1,12 +1,15 @@
 // Saves that meet money another save or another payer has touched: a line cancelled twice, a
-// refund of money someone else paid, and a payment on a line whose tax paid parts another
-// window moved. None may pay out, book or credit the same money twice.
+// refund of money someone else paid, a payment on a line whose tax paid parts another window
+// moved, and a payment on an item another window cancelled, paid or repriced. None may pay
+// out, book or credit the same money twice, nor link money to a cancelled item.
 #include "billing/PaymentTotals.h"
 #include "billing/TransactionSave.h"
 #include "billing/cTax.h"
 #include "core/RecordingDialogs.h"
 #include "platform/db/Connection.h"
 #include "tests/billing/TransactionFixture.h"
+
+#include <functional>
 
 using Billing::BillLine;
 using Db::Currency;
@@ -139,4 +142,74 @@ TEST_F(TransactionConcurrencyTest, APaymentAfterAnotherWindowsPaymentBooksTheWho
     ASSERT_TRUE(save(moneyFor(back, "0"), back).saved);
     EXPECT_EQ((QList<Currency>{balance(sys(1)), balance(sys(10))}), before);
     EXPECT_EQ(Billing::creditof(m_payer), Currency());
+}
+
+// An 11.00 item shown in two transaction windows of one member; the second cancels, pays or
+// reprices it, then the first pays 5.50 toward it: refused as changed, nothing stored, and once
+// the lines are read again the first window saves what is still to be paid.
+TEST_F(TransactionConcurrencyTest, AnItemCancelledPaidOrRepricedElsewhereIsNotPaidHere)
+{
+    const struct
+    {
+        const char* name;
+        const char* type;
+        std::function<std::vector<BillLine>(const BillLine&)> second;
+        const char* received;   // by the second window
+        std::size_t linesAfter; // in the first once read again
+        const char* priceAfter;
+        const char* payAfter;
+    } cases[] = {
+        {"cancelled", "HQ.plain", [this](const BillLine& line) { return cancelling(line.k); }, "0",
+         0, "", ""},
+        {"cancelled, taxed", "HQ.fee", [this](const BillLine& line) { return cancelling(line.k); },
+         "0", 0, "", ""},
+        {"paid", "HQ.plain",
+         [this](const BillLine& line) { return std::vector<BillLine>{savedLine(line.k, "11")}; },
+         "11", 1, "11", "0"},
+        {"repriced", "HQ.plain",
+         [this](const BillLine& line) {
+             std::vector<BillLine> lines{savedLine(line.k)};
+             lines.front().price = money("15");
+             lines.front().reprice = true;
+             return lines;
+         },
+         "0", 1, "15", "5.50"},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_payer = QStringLiteral("HQ.till%1").arg(++number);
+        const BillLine sold = sell(c.type, "11", "0", "0");
+        std::vector<BillLine> first{savedLine(sold.k, "5.50")};
+        const auto firstMoney = moneyFor(first, "5.50");
+        std::vector<BillLine> second = c.second(sold);
+        ASSERT_TRUE(save(moneyFor(second, c.received), second).saved);
+        const QStringList before = everything();
+        const Currency credit = Billing::creditof(m_payer);
+        dialogs().clear();
+
+        const Billing::SaveResult result = save(firstMoney, first);
+
+        EXPECT_FALSE(result.saved);
+        EXPECT_TRUE(result.changedMeanwhile);
+        EXPECT_TRUE(dialogs().wasAsked("Transaction Changed"));
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(Billing::creditof(m_payer), credit);
+        EXPECT_EQ(count(QStringLiteral("[payment link] l, [order items] i where i.k = l.[order] "
+                                       "and i.cancelled is not null and l.refunded is null")),
+                  0)
+            << "no money stays with a cancelled item";
+        EXPECT_EQ(postedSince(0), Currency()) << "the ledger sums to 0";
+
+        // Read again, as the window is told to: what is left to pay is paid once.
+        Billing::reverify(first, true, m_payer);
+        ASSERT_EQ(first.size(), c.linesAfter);
+        if (first.empty())
+            continue;
+        EXPECT_EQ(first.front().pay, money(c.payAfter));
+        EXPECT_EQ(first.front().price, money(c.priceAfter));
+        ASSERT_TRUE(save(moneyFor(first, c.payAfter), first).saved);
+        EXPECT_EQ(Billing::creditof(m_payer), credit);
+        EXPECT_EQ(postedSince(0), Currency());
+    }
 }

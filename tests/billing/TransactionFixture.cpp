@@ -64,6 +64,7 @@ BillLine TransactionFixture::savedLine(const QString& k, const char* pay)
     line.k = k;
     line.type = row->text(QStringLiteral("item type"));
     line.price = row->currencyValue(QStringLiteral("buy"));
+    line.shownPrice = line.price;
     line.memberk = m_payer;
     if (row->isNull(QStringLiteral("supply date")))
         line.supplyTick = false;

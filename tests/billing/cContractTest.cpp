@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "tests/billing/BillingPrinters.h"
 #include "tests/support/SchemaTest.h"
 
@@ -282,7 +283,7 @@ TEST_F(cContractStoreTest, NullColumnsAndAMissingRowLeaveTheFields)
     EXPECT_EQ(missing.contractk(), "HQ.404");
     EXPECT_EQ(missing.description, "Unsaved");
     EXPECT_TRUE(missing.warn);
-    missing.save(); // updates no row, inserts none
+    EXPECT_THROW(missing.save(), Db::RecordGoneError) << "a type gone is not written again";
     EXPECT_EQ(db().scalarNative("select count(*) from [Contract Type]").toInt(), 1);
 }
 

@@ -196,20 +196,39 @@ TEST_F(dlgfeeTest, AnExistingFeeKeepsItsFrequencyAndIsUpdated)
 
 TEST_F(dlgfeeTest, AFeeDeletedElsewhereIsNamedAtOKAndTheEditorKeepsTheEdit)
 {
-    open(QStringLiteral("HQ.monthly"), QString());
-    type(*dialog, "txttotal", "70");
-    db().execute(QStringLiteral("delete from [item types] where k = 'HQ.monthly'"));
-    click(*dialog, "OKButton");
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* stored; // the fee's total and stamp once refused
+    } cases[] = {
+        {"deleted by the item library",
+         "update [item types] set deleted = 46000 where k = 'HQ.monthly'", "65.0|46000.0"},
+        {"deleted outright", "delete from [item types] where k = 'HQ.monthly'", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        open(QStringLiteral("HQ.monthly"), QString());
+        type(*dialog, "txttotal", "70");
+        db().execute(QString::fromLatin1(c.elsewhere));
+        click(*dialog, "OKButton");
 
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-        QLatin1String("This fee was deleted or changed elsewhere")))
-        << dialogs().messages().first().text.toStdString();
-    EXPECT_EQ(db().scalarNative("select count(*) from [item types]").toInt(), 0);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle(), "* Monthly dues");
-    EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->text(), "70");
-    EXPECT_EQ(library->rebuilds, 0);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QLatin1String("This fee was deleted or changed elsewhere")))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(db().scalarNative("select group_concat([default sell] || '|' || deleted) from "
+                                    "[item types]")
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), "* Monthly dues");
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->text(), "70");
+        EXPECT_EQ(library->rebuilds, 0);
+        dialog.reset();
+        db().execute(QStringLiteral("update [item types] set deleted = null"));
+    }
 }
 
 TEST_F(dlgfeeTest, TheCloseBoxAsksAboutChangesAndEachAnswerDoesWhatItSays)

@@ -8,6 +8,7 @@
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
@@ -131,6 +132,23 @@ TEST_F(frmFeesContractTypesTest, ADeletedTypeTakesItsLiveOptionsButNoSignedContr
         << "an option deleted before keeps its stamp";
     EXPECT_EQ(count("select count(*) from [contract] where deleted is null"), 1);
     EXPECT_FALSE(window->contractTypes()->deleteButton()->isEnabled());
+
+    // Deleted from another computer since the list was read: refused by name, nothing of its
+    // options stamped here, and the list shows what is stored.
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("UPDATE [contract type] SET deleted = 46000 WHERE "
+                                        "contracttypek = 'HQ.casual'"));
+    }
+    typeList().setRowSelected(0, true);
+    window->enablebuttons();
+    clickButton("cmdDelContractType");
+    EXPECT_EQ(dialogs().messages().back().text,
+              Db::recordGoneMessage(QStringLiteral("contract type")));
+    EXPECT_EQ(count("select count(*) from [contract type bill options] where deleted is null"), 1);
+    EXPECT_EQ(count("select count(*) from [contract type] where deleted = 46000"), 1);
+    EXPECT_EQ(typeRows(), QStringList());
 }
 
 TEST_F(frmFeesContractTypesTest, RegisteringTheWindowsEnablesTheirCommands)

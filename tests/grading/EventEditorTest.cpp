@@ -9,6 +9,8 @@
 #include "grading/ui/dlgevent.h"
 #include "lists/DragSource.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -521,6 +523,48 @@ TEST_F(EventEditorTest, AFailedSaveStoresNothingAndKeepsTheEditorOpen)
     EXPECT_EQ(rows("SELECT count(*) FROM [grading requirements] r JOIN [grading calendar] c ON "
                    "r.grading = c.k WHERE c.Description = 'Winter grading'"),
               QStringList({"1"}));
+}
+
+// Cancelled or deleted outright from another computer while the editor was open: OK stores
+// nothing, names the event, shows what is stored and is offered no more.
+TEST_F(EventEditorTest, AnEventCancelledOrDeletedElsewhereIsToldByNameAndSavesNoMore)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* title; // shown once refused
+    } cases[] = {
+        {"cancelled", "UPDATE [grading calendar] SET cancelled = 46000 WHERE k = ?",
+         "Spring grading"},
+        {"deleted outright", "DELETE FROM [grading calendar] WHERE k = ?", "Autumn grading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = eventWith({"Kata"});
+        dlgevent* w = open(key);
+        child<QLineEdit>(w, "txttitle")->setText("Autumn grading");
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere), {key});
+        }
+        const QStringList before = everything();
+        dialogs().clear();
+        click(w, "OKButton");
+        EXPECT_EQ(everything(), before);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().front().text,
+                  Db::recordGoneMessage(QStringLiteral("grading event")));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(child<QLineEdit>(w, "txttitle")->text(), QString::fromLatin1(c.title));
+        EXPECT_FALSE(button(w, "OKButton")->isEnabled());
+        child<QLineEdit>(w, "txttitle")->setText("Winter grading");
+        EXPECT_FALSE(button(w, "OKButton")->isEnabled()) << "typing on offers no save";
+        w->close();
+        EXPECT_EQ(dialogs().messages().size(), 1) << "closing asks nothing of a gone event";
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(EventEditorTest, ADayThatDoesNotExistIsRefusedAtOkAndNeverTurnedIntoAnother)

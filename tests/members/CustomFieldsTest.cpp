@@ -6,6 +6,7 @@
 #include "members/customfieldmarks.h"
 #include "members/fieldhandler.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "tests/members/OwedRows.h"
@@ -198,6 +199,32 @@ TEST_F(CustomFieldsTest, ALearningListOffersEachStoredValueOnce)
     EXPECT_EQ(offered, QStringList({"Adidas", "Kwon"}));
     EXPECT_EQ(grid.text(row, kValueKey), "Kwon");
     EXPECT_TRUE(grid.cellView(row, kValueColumn).look.typing);
+}
+
+// Deleted from another computer since the list was read: the rename writes nothing anywhere.
+TEST_F(CustomFieldsTest, ARenameOfAFieldDeletedElsewhereIsRefused)
+{
+    db().execNative(QStringLiteral("INSERT INTO datamand (field, fieldk) VALUES ('Nickname', "
+                                   "'HQ.t')"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(
+            QStringLiteral("UPDATE [meta-field] SET deleted = 45000 WHERE metak = 'HQ.t'"));
+    }
+    const auto names = [this] {
+        return db()
+            .scalarNative(QStringLiteral("SELECT (SELECT name FROM [meta-field] WHERE metak = "
+                                         "'HQ.t') || '|' || (SELECT field FROM datamand)"))
+            .toString();
+    };
+    try {
+        renamefield(QStringLiteral("HQ.t"), QStringLiteral("Nick"));
+        ADD_FAILURE() << "a deleted field was renamed";
+    } catch (const Db::RecordGoneError& e) {
+        EXPECT_EQ(e.message(), Db::recordGoneMessage(QStringLiteral("custom field")));
+    }
+    EXPECT_EQ(names(), QStringLiteral("Nickname|Nickname"));
 }
 
 TEST_F(CustomFieldsTest, ANameWithAnApostropheSurvivesEveryCommand)

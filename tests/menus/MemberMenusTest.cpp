@@ -13,6 +13,7 @@
 #include "menus/ui/menusRows.h"
 #include "menus/ui/menusStudent.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -455,6 +456,17 @@ TEST_F(MemberMenusTest, DeleteFieldAsksFirstAndStampsTheFieldForEveryMember)
     EXPECT_EQ(liveRows(), "1/1");
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.text(0, QStringLiteral("k")), "HQ.m2");
+
+    // Deleted from another computer meanwhile: refused, and its values are not stamped here.
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("UPDATE [meta-field] SET deleted = 45000 WHERE metak = "
+                                        "'HQ.m2'"));
+    }
+    grid.setRowSelected(0, true);
+    EXPECT_THROW(menus::doFieldMenu(deleteField, pop, grid), Db::RecordGoneError);
+    EXPECT_EQ(liveRows(), "1/0");
 }
 
 TEST_F(MemberMenusTest, TheLessonMenuKeepsARunningAndACancelledForm)

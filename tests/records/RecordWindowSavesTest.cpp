@@ -450,7 +450,7 @@ const WindowCase kCases[] = {
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
-    {"stock item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price",
+    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price",
      "reorderlevel", "4", "$18.00", "18", "16", "$16.00", "Belt",
      "update %1 set deleted = 46000 where %2 = ?", kItemEditor},
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",

@@ -391,6 +391,10 @@ TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
     } cases[] = {
         {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'", "This tax rate was deleted"},
         {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted"},
+        {"a rate deleted in another window, renamed",
+         "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'", "This tax rate was deleted"},
+        {"a group deleted in another window, removed",
+         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'", "This tax group was deleted"},
     };
     DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
     for (const auto& c : cases) {

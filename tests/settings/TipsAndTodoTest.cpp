@@ -268,6 +268,26 @@ TEST_F(TodoListTest, DeleteRemovesTheChosenTaskAtOnceAndNothingWithoutOne)
     EXPECT_TRUE(dialogs().asked().isEmpty()) << "no question";
 }
 
+TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAtSave)
+{
+    addTask("HQ.1", "First", QDate(2026, 12, 18));
+    auto todo = open();
+    todo->ctList1->setCurrentItem(todo->ctList1->topLevelItem(0));
+    type(todo->txtNewTask, QStringLiteral("Renamed"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("UPDATE todo SET deleted = 46000 WHERE k = 'HQ.1'"));
+    }
+    dialogs().clear();
+    todo->cmdSave->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("This task was deleted or changed elsewhere")))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(stored("HQ.1", "subject"), "First");
+}
+
 TEST_F(TodoListTest, TheStartupStepOpensTheListAndF9Reaches)
 {
     Settings::registerWindows();

@@ -4,6 +4,7 @@
 // and one whose accounts cannot be read again after it; reopening open items and families.
 #include "billing/ui/frmAccount.h"
 #include "core/ui/RoutinesBroadcasts.h"
+#include "platform/db/OneRecord.h"
 #include "tests/stock/ItemEditSchool.h"
 #include "tests/support/FailingStatements.h"
 
@@ -130,6 +131,59 @@ TEST_F(ItemEditTest, AChangedBuyPriceRevaluesStockOnHandAndOnSentOrdersOnly)
         EXPECT_EQ(ledgerRows(), c.ledger);
         EXPECT_DOUBLE_EQ(stored(QStringLiteral("HQ.gi"), QStringLiteral("default buy")).toDouble(),
                          c.stored);
+    }
+}
+
+// Deleted from the item library of another computer (a stamp) or outright since the editor
+// read it: nothing is written or booked, the message names the item, what is stored shows and
+// OK stays off.
+TEST_F(ItemEditTest, AnItemDeletedElsewhereIsToldByNameAndNothingIsWrittenOrBooked)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* stored; // name|buy|stamped, empty when gone outright
+    } cases[] = {
+        {"stamped deleted", "update [item types] set deleted = 46000 where k = 'HQ.gi'",
+         "Gi|10.0|1"},
+        {"deleted outright", "delete from [item types] where k = 'HQ.gi'", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("delete from [item types] where k = 'HQ.gi'"));
+        db().execNative(QStringLiteral("delete from ledger"));
+        item({.k = QStringLiteral("HQ.gi"),
+              .name = QStringLiteral("Gi"),
+              .parent = m_folder,
+              .buy = 10.0});
+        receive(QStringLiteral("HQ.gi"), 4);
+        frmItemEdit* editor = openItem(QStringLiteral("HQ.gi"));
+        ASSERT_NE(editor, nullptr);
+        const QString shownBuy = box(editor, "txtbuy")->text();
+        retype(box(editor, "txtbuy"), QStringLiteral("18"));
+        retype(box(editor, "txtname"), QStringLiteral("Gi (heavy)"));
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        QPushButton* ok = child<QPushButton>(editor, "btnOK");
+        ok->click();
+        ASSERT_FALSE(dialogs().messages().isEmpty());
+        EXPECT_EQ(dialogs().messages().back().text, Db::recordGoneMessage(QStringLiteral("item")));
+        EXPECT_EQ(ledgerRows(), QStringList()) << "no revaluation of a deleted item";
+        EXPECT_EQ(db().scalarNative(QStringLiteral("select name || '|' || [default buy] || '|' || "
+                                                   "(deleted is not null) from [item types] "
+                                                   "where k = 'HQ.gi'"))
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(WindowFactory::loadedOfKind(StockItemKind).size(), 1) << "the editor stays";
+        EXPECT_FALSE(ok->isEnabled());
+        if (*c.stored)
+            EXPECT_EQ(box(editor, "txtbuy")->text(), shownBuy) << "what is stored shows";
+        editor->close();
+        QCoreApplication::processEvents();
     }
 }
 

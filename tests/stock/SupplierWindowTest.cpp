@@ -8,6 +8,7 @@
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "stock/ui/frmSupplier.h"
 #include "tests/stock/SupplierSchool.h"
 
@@ -280,6 +281,35 @@ TEST_F(SupplierWindowTest, ActiveClearedInTheListStaysClearedWhenTheEditorSavesA
     EXPECT_TRUE(child<QPushButton>(editor, "cmdOK")->isEnabled());
     child<QPushButton>(editor, "cmdOK")->click();
     EXPECT_EQ(stored(QStringLiteral("HQ.s1"), "active").toInt(), 1);
+}
+
+TEST_F(SupplierWindowTest, ASupplierDeletedElsewhereIsToldByNameAndNothingSavesAfterwards)
+{
+    supplier(QStringLiteral("HQ.s1"), QStringLiteral("Acme"));
+    frmSupplier* editor = openSupplier(QStringLiteral("HQ.s1"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(box(editor, "txtname"), QStringLiteral(" Sports"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("delete from [External Suppliers] where k = 'HQ.s1'"));
+    }
+    QPushButton* save = child<QPushButton>(editor, "cmdOK");
+    save->click();
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    EXPECT_EQ(dialogs().messages().back().text, Db::recordGoneMessage(QStringLiteral("supplier")));
+    EXPECT_EQ(db().scalarNative(
+                      QStringLiteral("select count(*) from [External Suppliers] where k = 'HQ.s1'"))
+                  .toInt(),
+              0);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(editor, "cmdCancel")->isEnabled());
+    EXPECT_FALSE(editor->changed()) << "closing has nothing to ask";
+    QTest::keyClicks(box(editor, "txtname"), QStringLiteral("!"));
+    EXPECT_FALSE(save->isEnabled()) << "typing on does not offer the save again";
+    const qsizetype told = dialogs().messages().size();
+    editor->close();
+    EXPECT_EQ(dialogs().messages().size(), told) << "closing asks nothing of a gone supplier";
 }
 
 TEST_F(SupplierWindowTest, AReportRunFromTheEditorIsNarrowedToTheSupplier)

@@ -3,6 +3,7 @@
 // restore after a caller's transaction took a save back.
 #include "platform/db/RowEditor.h"
 
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "tests/platform/db/RecordsetFixture.h"
 
@@ -13,7 +14,7 @@ protected:
     {
         RecordsetFixture::SetUp();
         script("CREATE TABLE people (db TEXT, id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT,"
-               " name TEXT, born REAL, active INTEGER DEFAULT 1);"
+               " name TEXT, born REAL, active INTEGER DEFAULT 1, deleted REAL);"
                "INSERT INTO people (db, k, name, born) VALUES ('HQ', 'HQ.1', 'Ann', 45000);");
     }
     QStringList names()
@@ -141,5 +142,42 @@ TEST_F(RowEditorTest, ASaveTakenBackByTheCallersTransactionIsForgottenOnRestore)
         EXPECT_EQ(names(), c.key.isEmpty() ? QStringList({"Ann", "Di"}) : QStringList({"Di"}));
         script("DELETE FROM people WHERE name='Di' AND k<>'HQ.1'; "
                "UPDATE people SET name='Ann' WHERE k='HQ.1'");
+    }
+}
+
+TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* stored; // the row's name and stamp once refused
+    } cases[] = {
+        {"deleted outright", "DELETE FROM people WHERE k = 'HQ.1'", ""},
+        {"stamped deleted", "UPDATE people SET deleted = 46000 WHERE k = 'HQ.1'", "Ann|46000.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        script("DELETE FROM people; INSERT INTO people (db, k, name) VALUES ('HQ', 'HQ.1', "
+               "'Ann');");
+        Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
+        row.setRecordName(QStringLiteral("supplier"));
+        row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        try {
+            row.save();
+            ADD_FAILURE() << "a gone row was saved";
+        } catch (const Db::RecordGoneError& e) {
+            EXPECT_EQ(e.message(), Db::recordGoneMessage(QStringLiteral("supplier")));
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name || '|' || coalesce(deleted, "
+                                        "'')) FROM people"))
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(db().transactionLevel(), 0);
     }
 }
