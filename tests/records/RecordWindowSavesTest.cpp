@@ -5,6 +5,7 @@
 #include "billing/ui/DiscountsTab.h"
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
+#include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
@@ -116,6 +117,12 @@ protected:
             "VALUES ('HQ', 'HQ.pl1', 'HQ.po1', 'HQ.belt', 'Belt', 2, 8);"
             "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and time], "
             "duration) VALUES ('HQ', 'HQ.ge1', 'Spring grading', 'Main hall', 45619.5, 90);"
+            "INSERT INTO [Contract Type] (db, contracttypek, description) VALUES ('HQ', "
+            "'HQ.ct1', 'Annual');"
+            "INSERT INTO [Contract Config] (db, contractconfigk, contracttypek, Description, "
+            "billtok, effectivefrom) VALUES ('HQ', 'HQ.cc1', 'HQ.ct1', 'Adults', 'HQ.1', 46000);"
+            "INSERT INTO [Contract Config Members] (contractconfigk, memberk) VALUES ('HQ.cc1', "
+            "'HQ.1');"
             "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
             "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
             "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
@@ -142,6 +149,7 @@ protected:
         Stock::registerWindows();
         Stock::registerQueries();
         Grading::registerWindows();
+        WindowFactory::registerKind(ContractConfigKind, [] { return new dlgcontractconfig; });
         Grading::registerQueries();
         ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
     }
@@ -441,6 +449,16 @@ const WindowDriver kGradingEvent{
     [](QWidget* window) { return child<QLineEdit>(window, "txttitle")->text(); },
 };
 
+const WindowDriver kContractRequirement{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opencontractconfig(key, nullptr);
+        return WindowFactory::findByReuseKey(ContractConfigKind, key);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtDescription", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtDescription")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -450,9 +468,9 @@ const WindowCase kCases[] = {
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
-    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price",
-     "reorderlevel", "4", "$18.00", "18", "16", "$16.00", "Belt",
-     "update %1 set deleted = 46000 where %2 = ?", kItemEditor},
+    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "reorderlevel",
+     "4", "$18.00", "18", "16", "$16.00", "Belt", "update %1 set deleted = 46000 where %2 = ?",
+     kItemEditor},
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
@@ -473,6 +491,9 @@ const WindowCase kCases[] = {
     {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
      "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
      "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
+     "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
+     "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
