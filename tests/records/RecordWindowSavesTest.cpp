@@ -6,6 +6,7 @@
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
 #include "billing/ui/dlgcontractconfig.h"
+#include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgfee.h"
 #include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
@@ -117,8 +118,8 @@ protected:
             "VALUES ('HQ', 'HQ.pl1', 'HQ.po1', 'HQ.belt', 'Belt', 2, 8);"
             "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and time], "
             "duration) VALUES ('HQ', 'HQ.ge1', 'Spring grading', 'Main hall', 45619.5, 90);"
-            "INSERT INTO [Contract Type] (db, contracttypek, description) VALUES ('HQ', "
-            "'HQ.ct1', 'Annual');"
+            "INSERT INTO [Contract Type] (db, contracttypek, description, duration, startfrom) "
+            "VALUES ('HQ', 'HQ.ct1', 'Annual', '1.0.0', '0|-1|0|0');"
             "INSERT INTO [Contract Config] (db, contractconfigk, contracttypek, Description, "
             "billtok, effectivefrom) VALUES ('HQ', 'HQ.cc1', 'HQ.ct1', 'Adults', 'HQ.1', 46000);"
             "INSERT INTO [Contract Config Members] (contractconfigk, memberk) VALUES ('HQ.cc1', "
@@ -459,6 +460,17 @@ const WindowDriver kContractRequirement{
     [](QWidget* window) { return child<QLineEdit>(window, "txtDescription")->text(); },
 };
 
+const WindowDriver kContractType{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* type = new dlgcontracttype;
+        type->setagreement(key);
+        return test.own(type);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -491,6 +503,9 @@ const WindowCase kCases[] = {
     {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
      "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
      "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    {"contract type", "[Contract Type]", "contracttypek", "HQ.ct1", "description", "Description",
+     "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
+     "update %1 set deleted = 46000 where %2 = ?", kContractType},
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
