@@ -740,8 +740,9 @@ void dlgschedpay::save()
         m_option.save();
     } catch (const Db::RecordChangedError&) {
         // Another try would fail the same way: the option as stored now.
+        const QString key = m_option.billoptionk(); // the option is reset by the reload
         if (m_contract)
-            setbilloption(m_option.billoptionk(), *m_contract);
+            setbilloption(key, *m_contract);
         throw;
     }
     setChanged(false);

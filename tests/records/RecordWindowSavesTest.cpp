@@ -2,12 +2,14 @@
 // field is kept beside the one saved here, a change to the same field refuses the save naming
 // the record and the field, writes nothing and shows what is stored.
 #include "billing/Financials.h"
+#include "billing/cContract.h"
 #include "billing/ui/DiscountsTab.h"
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgfee.h"
+#include "billing/ui/dlgschedpay.h"
 #include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
@@ -72,7 +74,7 @@ struct WindowCase
     const char* typedAs;        // what that is stored as
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
-    const char* name;           // the record's name in the message, or how it starts
+    const char* name;           // the record's name in the message, or how it starts; "" none
     const char* gone;           // how the program's own Delete leaves the record, as SQL; none
                                 // when it deletes outright
     WindowDriver driver;
@@ -124,6 +126,10 @@ protected:
             "billtok, effectivefrom) VALUES ('HQ', 'HQ.cc1', 'HQ.ct1', 'Adults', 'HQ.1', 46000);"
             "INSERT INTO [Contract Config Members] (contractconfigk, memberk) VALUES ('HQ.cc1', "
             "'HQ.1');"
+            "INSERT INTO [contract type bill options] (db, billoptionk, contracttypek, itemk, "
+            "price, downpayment, bynuminstallments, installments, perinstallment, "
+            "paymentstartfrom) VALUES ('HQ', 'HQ.bo1', 'HQ.ct1', 'HQ.monthly', 120, 0, 1, 12, "
+            "10, '1.0.0.0');"
             "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
             "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
             "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
@@ -227,6 +233,10 @@ protected:
     }
 
     std::unique_ptr<QWidget> m_owned;
+
+public:
+    // The contract type a payment option editor is opened under.
+    cContract contractType;
 };
 
 const WindowDriver kLocationEditor{
@@ -471,6 +481,18 @@ const WindowDriver kContractType{
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
 };
 
+const WindowDriver kPaymentOption{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        test.contractType.setContractk(QStringLiteral("HQ.ct1"));
+        auto* option = new dlgschedpay;
+        option->setbilloption(key, test.contractType);
+        return test.own(option);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -506,6 +528,8 @@ const WindowCase kCases[] = {
     {"contract type", "[Contract Type]", "contracttypek", "HQ.ct1", "description", "Description",
      "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
      "update %1 set deleted = 46000 where %2 = ?", kContractType},
+    {"payment option", "[contract type bill options]", "billoptionk", "HQ.bo1", "price", "Price",
+     "itemk", "'HQ.belt'", "132", "132", "144", "144", "", nullptr, kPaymentOption},
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
@@ -563,9 +587,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
         EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
         const QString said = dialogs().messages().first().text;
-        EXPECT_TRUE(said.contains(
-            QStringLiteral("The %1 \"%2").arg(QLatin1String(c.record), QLatin1String(c.name))))
-            << said.toStdString();
+        // A record without a name of its own is "this" one.
+        const QString named =
+            *c.name
+                ? QStringLiteral("The %1 \"%2").arg(QLatin1String(c.record), QLatin1String(c.name))
+                : QStringLiteral("This %1 ").arg(QLatin1String(c.record));
+        EXPECT_TRUE(said.contains(named)) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("its %1 ").arg(QLatin1String(c.label))))
             << said.toStdString();
         EXPECT_EQ(stored(c, c.column), meanwhile) << "nothing is written";
