@@ -160,19 +160,21 @@ int updateChanged(Connection& conn, const EditedRecord& record,
             conditionParams << field.loaded;
         }
     }
-    const QString sql = QStringLiteral("update %1 set %2 where %3=? and %4")
-                            .arg(record.table, sets.join(QStringLiteral(", ")), record.keyColumn,
-                                 conditions.join(QStringLiteral(" and ")));
     params << record.key << conditionParams;
     try {
-        updateRecord(conn, sql, params, record.what);
-    } catch (const RecordGoneError&) {
+        updateRecord(conn,
+                     QStringLiteral("update %1 set %2 where %3=? and %4")
+                         .arg(record.table, sets.join(QStringLiteral(", ")), record.keyColumn,
+                              conditions.join(QStringLiteral(" and "))),
+                     params, record.what);
+    } catch (const RecordGoneError& gone) {
         // Gone, or one of the fields changed meanwhile: a live record tells which.
         requireLive(conn, record);
         const FieldEdit* field = changedMeanwhile(conn, record, changed);
         if (!field)
             throw;
-        throw RecordChangedError(recordChangedMessage(record, field->label), field->label, sql);
+        throw RecordChangedError(recordChangedMessage(record, field->label), field->label,
+                                 gone.sql());
     }
     transaction.commit();
     return int(changed.size());
