@@ -19,15 +19,31 @@ QVariant dateOrNull(const QDate& day)
     return day.isValid() ? QVariant(day) : QVariant();
 }
 
+Db::LoadedRecord readRequirement(const QString& key)
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("[Contract Config]"),
+        QStringLiteral("contractconfigk"),
+        QStringLiteral("contract requirement"),
+        QStringLiteral("description"),
+        {{QStringLiteral("contracttypek"), QStringLiteral("Contract Type")},
+         {QStringLiteral("description"), QStringLiteral("Description")},
+         {QStringLiteral("billtok"), QStringLiteral("Payer")},
+         {QStringLiteral("effectivefrom"), QStringLiteral("Effective From")},
+         {QStringLiteral("effectiveto"), QStringLiteral("Effective To")}}};
+    return Db::LoadedRecord::read(DBCalls::gConn(), fields, key);
+}
+
 QString writeRequirement(Db::Connection& conn, const Requirement& r)
 {
     if (!r.key.isEmpty()) {
-        Db::updateRecord(conn,
-                         QStringLiteral("update [Contract Config] set contracttypek=?, "
-                                        "description=?, billtok=?, effectivefrom=?, effectiveto=? "
-                                        "where contractconfigk=?"),
-                         {r.typeKey, r.description, r.payer.key, r.from, dateOrNull(r.to), r.key},
-                         QStringLiteral("contract requirement"));
+        // A caller that loaded nothing compares with the requirement as stored now.
+        (r.loaded.isStored() ? r.loaded : readRequirement(r.key))
+            .save(conn, {{QStringLiteral("contracttypek"), r.typeKey},
+                         {QStringLiteral("description"), r.description},
+                         {QStringLiteral("billtok"), r.payer.key},
+                         {QStringLiteral("effectivefrom"), r.from},
+                         {QStringLiteral("effectiveto"), dateOrNull(r.to)}});
         return r.key;
     }
     const QString key = DBCalls::insertkeyed(
@@ -61,6 +77,7 @@ std::optional<Requirement> load(const QString& key)
         return std::nullopt;
     Requirement r;
     r.key = key;
+    r.loaded = readRequirement(key);
     r.typeKey = rows->textOr(QStringLiteral("contracttypek"), {});
     r.description = rows->textOr(QStringLiteral("description"), {});
     r.payer = {rows->textOr(QStringLiteral("billtok"), {}),

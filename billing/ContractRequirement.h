@@ -3,6 +3,8 @@
 // saves it and brings its days out of contract in line.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -28,6 +30,9 @@ struct Requirement
     QDate from;
     QDate to; // none: open-ended
     QList<Person> members;
+    // The requirement's own fields as load read them: a save writes only what differs from
+    // them, each on condition that it is still so.
+    Db::LoadedRecord loaded;
 };
 
 // The live requirement with its live covered members by name; none when the requirement is

@@ -11,6 +11,7 @@
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "recurrence/Scheduling.h"
 
 #include <QScopeGuard>
@@ -45,9 +46,33 @@ QString intervalText(int interval)
 
 cBillOption::cBillOption() : dateLock(Clock::today()) {}
 
+namespace {
+
+const Db::RecordFields& billOptionFields()
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("[contract type bill options]"),
+        QStringLiteral("billoptionk"),
+        QStringLiteral("payment option"),
+        {},
+        {{QStringLiteral("price"), QStringLiteral("Price")},
+         {QStringLiteral("downpayment"), QStringLiteral("Down Payment")},
+         {QStringLiteral("itemk"), QStringLiteral("Fee")},
+         {QStringLiteral("bynuminstallments"), QStringLiteral("By number of payments")},
+         {QStringLiteral("installments"), QStringLiteral("Payments")},
+         {QStringLiteral("paymentstartfrom"), QStringLiteral("Payments start")},
+         {QStringLiteral("perinstallment"), QStringLiteral("Per Payment")},
+         {QStringLiteral("paymentday"), QStringLiteral("Payment day")},
+         {QStringLiteral("dateLock"), QStringLiteral("Lock date")}}};
+    return fields;
+}
+
+} // namespace
+
 void cBillOption::setBilloptionk(const QString& key)
 {
     m_billoptionk = key;
+    m_loaded = Db::LoadedRecord::read(DBCalls::gConn(), billOptionFields(), key);
     const auto row = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [contract type bill options] where billoptionk=?"), {key});
     if (row->eof())
@@ -107,15 +132,32 @@ void cBillOption::save()
     const QVariant downValue = QVariant::fromValue(downpayment);
     const QVariant perValue = QVariant::fromValue(perinstallment);
     if (!m_billoptionk.isEmpty()) {
-        Db::updateRecord(
-            DBCalls::gConn(),
-            QStringLiteral("update [contract type bill options] set price=?, updated=now(), "
-                           "downpayment=?, itemk=?, bynuminstallments=?, installments=?, "
-                           "paymentstartfrom=?, perinstallment=?, paymentday=?, dateLock=? "
-                           "where billoptionk=?"),
-            {priceValue, downValue, itemk, bynuminstallments, installments, DB_startsOn(), perValue,
-             DB_paydaystr(), lock, m_billoptionk},
-            QStringLiteral("payment option"));
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction tx(conn);
+        // Only what was changed, each field on condition that it is as loaded.
+        const Db::LoadedRecord loaded =
+            m_loaded.isStored() ? m_loaded
+                                : Db::LoadedRecord::read(conn, billOptionFields(), m_billoptionk);
+        const int written =
+            loaded.save(conn, {{QStringLiteral("price"), priceValue},
+                               {QStringLiteral("downpayment"), downValue},
+                               {QStringLiteral("itemk"), itemk},
+                               {QStringLiteral("bynuminstallments"), bynuminstallments},
+                               {QStringLiteral("installments"), installments},
+                               {QStringLiteral("paymentstartfrom"), DB_startsOn()},
+                               {QStringLiteral("perinstallment"), perValue},
+                               {QStringLiteral("paymentday"), DB_paydaystr()},
+                               {QStringLiteral("dateLock"), lock}});
+        if (written > 0)
+            Db::updateRecord(conn,
+                             QStringLiteral("update [contract type bill options] set "
+                                            "updated=now() where billoptionk=?"),
+                             {m_billoptionk}, QStringLiteral("payment option"));
+        // As stored now, for the next save; read before the commit, so that a saved option is
+        // never reported as failed.
+        Db::LoadedRecord stored = Db::LoadedRecord::read(conn, billOptionFields(), m_billoptionk);
+        tx.commit();
+        m_loaded = std::move(stored);
         return;
     }
     m_billoptionk = DBCalls::insertkeyed(

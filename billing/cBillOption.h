@@ -3,6 +3,7 @@
 // [contract type bill options], with the pay dates of a contract and the texts that name it.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Currency.h"
 
 #include <QDate>
@@ -94,6 +95,8 @@ private:
     QDate weekdayInMonth(int monthIndex) const;
 
     QString m_billoptionk;
+    // The stored option's fields as read: the conditions of its save.
+    Db::LoadedRecord m_loaded;
     bool m_recalculating = false;
     QList<QDate> m_schedule;
 };

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <cstdlib>
 
@@ -15,9 +16,29 @@ using namespace BillingDates;
 
 cContract::cContract() : startdate(zeroDate()), enddate(zeroDate()), m_billDate(zeroDate()) {}
 
+namespace {
+
+const Db::RecordFields& contractTypeFields()
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("[contract type]"),
+        QStringLiteral("contracttypek"),
+        QStringLiteral("contract type"),
+        QStringLiteral("description"),
+        {{QStringLiteral("description"), QStringLiteral("Description")},
+         {QStringLiteral("duration"), QStringLiteral("Term")},
+         {QStringLiteral("startfrom"), QStringLiteral("Start")},
+         {QStringLiteral("warnbeforeend"), QStringLiteral("Warn before the end")},
+         {QStringLiteral("rollover"), QStringLiteral("Roll over")}}};
+    return fields;
+}
+
+} // namespace
+
 void cContract::setContractk(const QString& key)
 {
     m_contractk = key;
+    m_loaded = Db::LoadedRecord::read(DBCalls::gConn(), contractTypeFields(), key);
     const auto row = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from [Contract Type] where contracttypek=?"), {key});
     if (row->eof())
@@ -59,12 +80,27 @@ void cContract::save()
 {
     const QVariant warning = warn ? QVariant(warnbeforeend) : QVariant();
     if (!m_contractk.isEmpty()) {
-        Db::updateRecord(
-            DBCalls::gConn(),
-            QStringLiteral("update [contract type] set updated=now(), duration=?, startfrom=?, "
-                           "description=?, warnbeforeend=?, rollover=? where contracttypek=?"),
-            {durationText(), DB_startfrom(), description, warning, rollover, m_contractk},
-            QStringLiteral("contract type"));
+        Db::Connection& conn = DBCalls::gConn();
+        Db::Transaction tx(conn);
+        // Only what was changed, each field on condition that it is as loaded.
+        const Db::LoadedRecord loaded =
+            m_loaded.isStored() ? m_loaded
+                                : Db::LoadedRecord::read(conn, contractTypeFields(), m_contractk);
+        const int written = loaded.save(conn, {{QStringLiteral("description"), description},
+                                               {QStringLiteral("duration"), durationText()},
+                                               {QStringLiteral("startfrom"), DB_startfrom()},
+                                               {QStringLiteral("warnbeforeend"), warning},
+                                               {QStringLiteral("rollover"), rollover}});
+        if (written > 0)
+            Db::updateRecord(conn,
+                             QStringLiteral("update [contract type] set updated=now() where "
+                                            "contracttypek=?"),
+                             {m_contractk}, QStringLiteral("contract type"));
+        // As stored now, for the next save; read before the commit, so that a saved type is
+        // never reported as failed.
+        Db::LoadedRecord stored = Db::LoadedRecord::read(conn, contractTypeFields(), m_contractk);
+        tx.commit();
+        m_loaded = std::move(stored);
         return;
     }
     m_contractk = DBCalls::insertkeyed(

@@ -2,6 +2,8 @@
 // [Contract Type], and the start and end dates of a contract of this type signed on a day.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
+
 #include <QDate>
 #include <QString>
 
@@ -66,5 +68,7 @@ private:
     QDate alignedToDayOfMonth(const QDate& day) const;
 
     QString m_contractk;
+    // The stored type's fields as read: the conditions of its save.
+    Db::LoadedRecord m_loaded;
     QDate m_billDate;
 };

@@ -17,6 +17,20 @@ const QString kVenue = QStringLiteral("Venue");
 const QString kStart = QStringLiteral("date and time");
 const QString kDuration = QStringLiteral("duration");
 
+const Db::RecordFields& eventFields()
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("[grading calendar]"),
+        QStringLiteral("k"),
+        QStringLiteral("grading event"),
+        kTitle,
+        {{kTitle, QStringLiteral("Title")},
+         {kVenue, QStringLiteral("Venue")},
+         {QStringLiteral("[date and time]"), QStringLiteral("Start")},
+         {kDuration, QStringLiteral("Duration")}}};
+    return fields;
+}
+
 // Values read from rows that hold Null read as empty text or 0.
 QString textOf(const QVariant& value)
 {
@@ -32,6 +46,8 @@ GradingEvent::GradingEvent(Db::Connection& conn, const QString& eventKey)
     m_event->setRecordName(QStringLiteral("grading event"));
     if (eventKey.isEmpty())
         m_event->addNew();
+    else
+        m_loaded = Db::LoadedRecord::read(conn, eventFields(), eventKey);
     m_requirements =
         conn.openRecordset(QStringLiteral("select * from [grading requirements] where grading=? "
                                           "and deleted is null order by [order]"),
@@ -121,13 +137,22 @@ QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& 
     const auto removalsBefore = m_requirements->batchState();
     try {
         Db::Transaction tx(m_conn);
-        m_event->setValue(kStart, fields.start);
-        m_event->setValue(kDuration, fields.durationSeconds / 60);
-        m_event->setValue(kTitle, fields.title);
-        m_event->setValue(kVenue, fields.venue);
-        if (m_event->isNew())
+        QString eventKey;
+        if (m_event->isNew()) {
+            m_event->setValue(kStart, fields.start);
+            m_event->setValue(kDuration, fields.durationSeconds / 60);
+            m_event->setValue(kTitle, fields.title);
+            m_event->setValue(kVenue, fields.venue);
             m_event->setValue(QStringLiteral("db"), DBCalls::gDB());
-        const QString eventKey = m_event->save();
+            eventKey = m_event->save();
+        } else {
+            // Only what was changed in the editor, each field on condition that it is as read.
+            m_loaded.save(m_conn, {{kTitle, fields.title},
+                                   {kVenue, fields.venue},
+                                   {QStringLiteral("[date and time]"), fields.start},
+                                   {kDuration, fields.durationSeconds / 60}});
+            eventKey = m_event->key();
+        }
 
         m_requirements->updateBatch();
         for (const Requirement& row : checklist) {
@@ -157,8 +182,10 @@ QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& 
         tx.commit();
         return eventKey;
     } catch (...) {
-        // The rows as they were before OK, so that a second OK tries the same save again.
-        m_event->restore(eventBefore);
+        // The rows as they were before OK, so that a second OK tries the same save again. A
+        // stored event's row editor was not written to, and may no longer have its row.
+        if (eventBefore.adding)
+            m_event->restore(eventBefore);
         m_requirements->restoreBatch(*removalsBefore);
         throw;
     }

@@ -3,6 +3,8 @@
 // transaction. A failed save leaves the database and the held rows as they were.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -78,6 +80,8 @@ public:
 private:
     Db::Connection& m_conn;
     std::unique_ptr<Db::RowEditor> m_event;
+    // A stored event's fields as read: the conditions of its save.
+    Db::LoadedRecord m_loaded;
     std::unique_ptr<Db::Recordset> m_requirements;
 };
 

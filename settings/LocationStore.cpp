@@ -19,6 +19,27 @@ QVariant storedText(const QString& text)
     return trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
 }
 
+const Db::RecordFields& locationFields()
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("dojangs"),
+        QStringLiteral("k"),
+        QStringLiteral("location"),
+        QStringLiteral("Dojang"),
+        {{QStringLiteral("Dojang"), QStringLiteral("Name")},
+         {QStringLiteral("Venue"), QStringLiteral("Venue")},
+         {QStringLiteral("[Street Address]"), QStringLiteral("Street Address")},
+         {QStringLiteral("suburb"), QStringLiteral("Suburb")},
+         {QStringLiteral("[state]"), QStringLiteral("State")},
+         {QStringLiteral("country"), QStringLiteral("Country")},
+         {QStringLiteral("postcode"), QStringLiteral("Postcode")},
+         {QStringLiteral("phone"), QStringLiteral("Phone")},
+         {QStringLiteral("fax"), QStringLiteral("Fax")},
+         {QStringLiteral("instructor"), QStringLiteral("Instructor")},
+         {QStringLiteral("active"), QStringLiteral("Active")}}};
+    return fields;
+}
+
 QVariantList detailValues(const Details& d)
 {
     return {storedText(d.name),
@@ -34,16 +55,16 @@ QVariantList detailValues(const Details& d)
             d.active};
 }
 
-QString saveLocation(Db::Connection& conn, const QString& key, const Details& details)
+QString saveLocation(Db::Connection& conn, const QString& key, const Db::LoadedRecord& loaded,
+                     const Details& details)
 {
     QVariantList values = detailValues(details);
     if (!key.isEmpty()) {
-        values << key;
-        Db::updateRecord(conn,
-                         QStringLiteral("update dojangs set Dojang=?, Venue=?, [Street Address]=?, "
-                                        "suburb=?, [state]=?, country=?, postcode=?, phone=?, "
-                                        "fax=?, instructor=?, active=? where k=?"),
-                         values, QStringLiteral("location"));
+        QVariantMap byColumn;
+        const auto& fields = locationFields().fields;
+        for (size_t i = 0; i < fields.size(); ++i)
+            byColumn.insert(fields[i].first, values[qsizetype(i)]);
+        loaded.save(conn, byColumn);
         return key;
     }
     values.prepend(DBCalls::gDB());
@@ -103,14 +124,37 @@ bool saveDisplay(Db::Connection& conn, const QString& locationKey, bool display,
 
 } // namespace
 
-Saved save(const QString& locationKey, const Details& details, const std::vector<Room>& rooms,
-           const std::vector<Class>& classes, bool display, const QString& userKey)
+Db::LoadedRecord load(const QString& locationKey)
+{
+    return Db::LoadedRecord::read(DBCalls::gConn(), locationFields(), locationKey);
+}
+
+Details details(const Db::LoadedRecord& location)
+{
+    const auto text = [&](const char* column) { return location.text(QLatin1String(column)); };
+    return {text("Dojang"),
+            text("Venue"),
+            text("[Street Address]"),
+            text("suburb"),
+            text("[state]"),
+            text("country"),
+            text("postcode"),
+            text("phone"),
+            text("fax"),
+            text("instructor"),
+            location.isStored() ? location.value(QStringLiteral("active")).toLongLong() != 0
+                                : true};
+}
+
+Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Details& details,
+           const std::vector<Room>& rooms, const std::vector<Class>& classes, bool display,
+           const QString& userKey)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     Routines::savepostcode(conn, details.suburb, details.state, details.country, details.postcode);
     Saved saved;
-    saved.locationKey = saveLocation(conn, locationKey, details);
+    saved.locationKey = saveLocation(conn, locationKey, loaded, details);
     for (const Room& room : rooms)
         saved.roomKeys.push_back(saveRoom(conn, saved.locationKey, room));
     for (const Class& c : classes)

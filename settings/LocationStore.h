@@ -2,6 +2,8 @@
 // The editor hands over what it shows; the save writes it in one transaction.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
+
 #include <QString>
 #include <vector>
 
@@ -49,12 +51,20 @@ struct Saved
     bool displayChanged = false;
 };
 
-// Stores the location (a new one when the key is empty), its rooms and classes, the postcode
+// The stored location as its editor loads it: the values of its fields, the conditions of its save.
+Db::LoadedRecord load(const QString& locationKey);
+// The loaded location's fields as the editor shows them.
+Details details(const Db::LoadedRecord& location);
+
+// Stores the location (a new one when the key is empty, else the fields of `details` that differ
+// from `loaded`, the location as the editor loaded it), its rooms and classes, the postcode
 // and, for `display`, the user's display row of the location (none of any member otherwise).
 // Texts are trimmed and an empty text is stored as Null. One transaction: on a failure nothing
-// is written and the error reaches the caller.
-Saved save(const QString& locationKey, const Details& details, const std::vector<Room>& rooms,
-           const std::vector<Class>& classes, bool display, const QString& userKey);
+// is written and the error reaches the caller: Db::RecordChangedError for a field the editor
+// would write that was changed meanwhile.
+Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Details& details,
+           const std::vector<Room>& rooms, const std::vector<Class>& classes, bool display,
+           const QString& userKey);
 
 // Whether any member shows the location in the lists.
 bool displayed(const QString& locationKey);

@@ -42,6 +42,7 @@ PoStored readorder(const QString& orderKey)
     order.comment = header->value(QStringLiteral("comment"));
     if (!header->isNull(QStringLiteral("shipping")))
         order.shipping = header->currencyValue(QStringLiteral("shipping"));
+    order.header = readheader(orderKey);
     order.lines = readorderlines(orderKey);
     order.deliveries = conn.openRecordset(
         QStringLiteral("select * from [po - recvd] where k=? and [Supply Date] is not null "
@@ -51,6 +52,25 @@ PoStored readorder(const QString& orderKey)
         QStringLiteral("select * from [PO - payments] where [order]=? order by stamp, payment"),
         {orderKey});
     return order;
+}
+
+Db::LoadedRecord readheader(const QString& orderKey)
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("[purch order]"),
+        QStringLiteral("k"),
+        QStringLiteral("purchase order"),
+        QStringLiteral("PO"),
+        {{QStringLiteral("[ordered from]"), QStringLiteral("Supplier")},
+         {QStringLiteral("closed"), QStringLiteral("Closed")},
+         {QStringLiteral("comment"), QStringLiteral("Notes for the supplier")},
+         {QStringLiteral("notes"), QStringLiteral("Own notes")},
+         {QStringLiteral("[order date]"), QStringLiteral("Sent date")},
+         {QStringLiteral("locationk"), QStringLiteral("Location")},
+         {QStringLiteral("delivery"), QStringLiteral("Delivery address")},
+         {QStringLiteral("shipping"), QStringLiteral("Shipping")},
+         {QStringLiteral("PO"), QStringLiteral("PO number")}}};
+    return Db::LoadedRecord::read(DBCalls::gConn(), fields, orderKey);
 }
 
 QList<PoItem> readpoitems(const QStringList& itemKeys)

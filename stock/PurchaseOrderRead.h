@@ -2,6 +2,7 @@
 // is shown, so that a read that fails leaves a window as it was.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Currency.h"
 
 #include <QDate>
@@ -33,6 +34,8 @@ struct PoStored
     QVariant notes;
     QVariant comment;
     Db::Currency shipping;
+    // The header's fields as read: the conditions of the order's next save.
+    Db::LoadedRecord header;
 
     std::unique_ptr<Db::Recordset> lines;      // [PO - Report], by line order
     std::unique_ptr<Db::Recordset> deliveries; // the received rows, by day
@@ -43,6 +46,8 @@ struct PoStored
 
 // Raises when a read fails, and when no order has the key (it was deleted elsewhere).
 PoStored readorder(const QString& orderKey);
+// The header of the order as a save writes it, read now.
+Db::LoadedRecord readheader(const QString& orderKey);
 // The lines alone, as readorder gives them.
 std::unique_ptr<Db::Recordset> readorderlines(const QString& orderKey);
 

@@ -8,6 +8,7 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
+#include "stock/PurchaseOrderRead.h"
 #include "stock/Stock.h"
 
 #include <algorithm>
@@ -59,13 +60,23 @@ void saveHeader(PoSave& order, Db::Connection& conn)
         h.key = RowKeys::keyInserted(conn, QStringLiteral("purch order"), conn.lastIdentity(),
                                      DBCalls::gDB(), QStringLiteral("c."));
     } else {
-        QStringList sets;
-        for (const QString& column : std::as_const(columns))
-            sets << column + QStringLiteral("=?");
-        Db::updateRecord(conn,
-                         QStringLiteral("update [purch order] set %1 where k=?")
-                             .arg(sets.join(QLatin1Char(','))),
-                         values << h.key, QStringLiteral("purchase order"));
+        // Only what was changed here is written, each on condition that it is as read.
+        QVariantMap changed;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (columns[i] != QLatin1String("[membership number]"))
+                changed.insert(columns[i], values[i]);
+        }
+        if (h.number.trimmed().isEmpty())
+            h.number = ponumber(h.key);
+        changed.insert(QStringLiteral("PO"), h.number);
+        // A caller that read no header compares with the header as stored now.
+        (h.loaded.isStored() ? h.loaded : readheader(h.key)).save(conn, changed);
+        if (!h.wasSent)
+            Db::updateRecord(conn,
+                             QStringLiteral("update [purch order] set [membership number]=? "
+                                            "where k=?"),
+                             {h.user, h.key}, QStringLiteral("purchase order"));
+        return;
     }
     if (h.number.trimmed().isEmpty())
         h.number = ponumber(h.key);

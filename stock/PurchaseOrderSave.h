@@ -4,6 +4,7 @@
 // back after the commit.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Currency.h"
 
 #include <QDate>
@@ -27,6 +28,8 @@ struct PoHeader
     QString number; // the PO number as typed
     bool close = false;
     QString user; // who saves
+    // A stored order's header as the window read it: its save writes what differs from it.
+    Db::LoadedRecord loaded;
 };
 
 // An item line of the order grid.

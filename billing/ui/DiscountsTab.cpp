@@ -10,6 +10,7 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -51,6 +52,13 @@ constexpr MoneyColumn kMoney[] = {
     {"Family Maximum Payment", "max", 1500, "family maximum"},
 };
 constexpr int kFirstMoneyColumn = 2;
+
+// A place's amount and a schedule's name as stored when shown: the conditions of their edits.
+QString storedKey(const MoneyColumn& money)
+{
+    return QStringLiteral("stored ") + QString::fromLatin1(money.key);
+}
+const QString kStoredDescription = QStringLiteral("stored description");
 
 Db::Connection& conn()
 {
@@ -154,6 +162,7 @@ int DiscountsTab::addScheduleRow(const QString& key, const QString& description,
     const int row = grid.addRow(description);
     grid.setValue(row, kDiscountKey, key);
     grid.setValue(row, kDiscountDescription, description);
+    grid.setValue(row, kStoredDescription, description);
     grid.setValue(row, kApplies, feeKey);
     init_discountlist(row);
     return row;
@@ -165,6 +174,10 @@ int DiscountsTab::addPlaceRow(int scheduleRow, const QString& key, int place)
     const int row = grid.addChildRow(scheduleRow, QString::number(place));
     grid.setValue(row, kDiscountKey, key);
     grid.setValue(row, kStudent, place);
+    // As a new place is stored: no rebate, no limits.
+    for (const MoneyColumn& money : kMoney)
+        grid.setValue(row, storedKey(money),
+                      qstrcmp(money.stored, "subtract") == 0 ? QVariant(0) : QVariant());
     return row;
 }
 
@@ -191,9 +204,11 @@ void DiscountsTab::fill_discounts()
         }
         const int place = addPlaceRow(schedule, rows->text(QStringLiteral("discount rows.k")),
                                       int(rows->longValue(QStringLiteral("member number"))));
-        for (const MoneyColumn& money : kMoney)
+        for (const MoneyColumn& money : kMoney) {
             grid.setValue(place, QString::fromLatin1(money.key),
                           FeeLists::moneyCellOf(*rows, QString::fromLatin1(money.stored)));
+            grid.setValue(place, storedKey(money), rows->value(QString::fromLatin1(money.stored)));
+        }
     }
     enablebuttons();
 }
@@ -555,6 +570,7 @@ void DiscountsTab::storeDescription(int row)
         const QVariant stored = conn().scalarNative(
             QStringLiteral("select description from [fee discounts] where k = ?"), {key});
         grid.setValue(row, kDiscountDescription, stored);
+        grid.setValue(row, kStoredDescription, stored);
         grid.setRowText(row, stored.toString());
     };
     const QString description = grid.text(row, kDiscountDescription).trimmed();
@@ -564,15 +580,19 @@ void DiscountsTab::storeDescription(int row)
         showStored();
         return;
     }
+    const QVariant loaded = grid.value(row, kStoredDescription);
     try {
-        Db::updateRecord(conn(),
-                         QStringLiteral("update [fee discounts] set [description] = ? where k = ?"),
-                         {description, key}, QStringLiteral("discount schedule"));
+        Db::updateChanged(
+            conn(),
+            {QStringLiteral("[fee discounts]"), QStringLiteral("k"), key,
+             QStringLiteral("discount schedule"), loaded.toString()},
+            {{QStringLiteral("[description]"), QStringLiteral("Name"), loaded, description}});
     } catch (...) {
         showStored();
         throw;
     }
     grid.setValue(row, kDiscountDescription, description);
+    grid.setValue(row, kStoredDescription, description);
     grid.setRowText(row, description);
 }
 
@@ -604,10 +624,20 @@ void DiscountsTab::storeMoney(int row, int column)
         const std::optional<Db::Currency> amount = FeeLists::typedMoney(
             grid.text(row, cell),
             TypedNumbers::cellPlace(QString::fromLatin1(money.caption), grid.rowText(row)));
-        Db::updateRecord(
-            conn(), QStringLiteral("update [discount rows] set [%1] = ? where k = ?").arg(stored),
-            {FeeLists::moneyCell(amount), key}, QStringLiteral("discount place"));
+        Db::updateChanged(
+            conn(),
+            {QStringLiteral("[discount rows]"), QStringLiteral("k"), key,
+             QStringLiteral("discount place"),
+             QStringLiteral("%1 of %2").arg(grid.rowText(row), grid.rowText(grid.parentRow(row)))},
+            {{QStringLiteral("[%1]").arg(stored), QString::fromLatin1(money.caption),
+              grid.value(row, storedKey(money)), FeeLists::moneyCell(amount)}});
         grid.setValue(row, cell, FeeLists::moneyCell(amount));
+        grid.setValue(row, storedKey(money), FeeLists::moneyCell(amount));
+    } catch (const Db::RecordChangedError& error) {
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                        Dialogs::Icon::Warning);
+        fill_discounts();
+        enablebuttons();
     } catch (const talvora::Error& error) {
         Dialogs::inform(QStringLiteral("Amount Not Saved"),
                         QStringLiteral("The amount could not be saved, so the stored amount is "
@@ -619,11 +649,10 @@ void DiscountsTab::storeMoney(int row, int column)
             enablebuttons();
             return;
         }
-        grid.setValue(
-            row, cell,
-            FeeLists::moneyCell(Db::Currency::fromVariant(conn().scalarNative(
-                QStringLiteral("select [%1] from [discount rows] where k = ?").arg(stored),
-                {key}))));
+        const QVariant storedNow = conn().scalarNative(
+            QStringLiteral("select [%1] from [discount rows] where k = ?").arg(stored), {key});
+        grid.setValue(row, cell, FeeLists::moneyCell(Db::Currency::fromVariant(storedNow)));
+        grid.setValue(row, storedKey(money), storedNow);
     }
 }
 

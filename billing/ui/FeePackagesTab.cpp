@@ -10,6 +10,7 @@
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/cDrag.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -28,6 +29,9 @@ const QString kPackageDescription = QStringLiteral("description");
 const QString kName = QStringLiteral("Name");
 const QString kPrice = QStringLiteral("price");
 const QString kLink = QStringLiteral("linkk");
+// The package's name and the fee's price as stored when shown: the conditions of their edits.
+const QString kStoredDescription = QStringLiteral("storedDescription");
+const QString kStoredPrice = QStringLiteral("storedPrice");
 
 Db::Connection& conn()
 {
@@ -110,6 +114,7 @@ void FeePackagesTab::fill_fees()
             const QString description = rows->textOr(kPackageDescription, {});
             package = grid.addRow(description);
             grid.setValue(package, kPackageKey, key);
+            grid.setValue(package, kStoredDescription, rows->value(kPackageDescription));
             init_feelist(package);
             previous = key;
         }
@@ -121,6 +126,7 @@ void FeePackagesTab::fill_fees()
         grid.setValue(fee, kName, name);
         grid.setValue(fee, kPrice, FeeLists::moneyCellOf(*rows, kPrice));
         grid.setValue(fee, kLink, rows->text(kLink));
+        grid.setValue(fee, kStoredPrice, rows->value(kPrice));
     }
     sortFees();
     state.resetListState(grid, current, kPackageKey);
@@ -144,6 +150,7 @@ void FeePackagesTab::cmdAddPack_Click()
         }
         row = grid.addRow(QStringLiteral("New Package"));
         grid.setValue(row, kPackageKey, key);
+        grid.setValue(row, kStoredDescription, QStringLiteral("New Package"));
         init_feelist(row);
     }
     grid.setCurrentRow(row);
@@ -180,10 +187,10 @@ void FeePackagesTab::renamed(int row)
     Grid& grid = tlstFeeStruct->grid();
     const QString key = grid.text(row, kPackageKey);
     const auto showStored = [&] {
-        grid.setValue(
-            row, kPackageDescription,
-            conn().scalarNative(QStringLiteral("select description from [fee groups] where k = ?"),
-                                {key}));
+        const QVariant stored = conn().scalarNative(
+            QStringLiteral("select description from [fee groups] where k = ?"), {key});
+        grid.setValue(row, kPackageDescription, stored);
+        grid.setValue(row, kStoredDescription, stored);
     };
     const QString name = grid.text(row, kPackageDescription).trimmed();
     if (name.isEmpty()) {
@@ -192,15 +199,19 @@ void FeePackagesTab::renamed(int row)
         showStored();
         return;
     }
+    const QVariant loaded = grid.value(row, kStoredDescription);
     try {
-        Db::updateRecord(conn(),
-                         QStringLiteral("update [fee groups] set [description] = ? where k = ?"),
-                         {name, key}, QStringLiteral("fee package"));
+        Db::updateChanged(
+            conn(),
+            {QStringLiteral("[fee groups]"), QStringLiteral("k"), key,
+             QStringLiteral("fee package"), loaded.toString()},
+            {{QStringLiteral("[description]"), QStringLiteral("Name"), loaded, name}});
     } catch (...) {
         showStored();
         throw;
     }
     grid.setValue(row, kPackageDescription, name);
+    grid.setValue(row, kStoredDescription, name);
     FeeLists::sendRefillfees();
 }
 
@@ -214,10 +225,18 @@ void FeePackagesTab::repriced(int row)
                 grid.text(row, kPrice),
                 TypedNumbers::cellPlace(QStringLiteral("Price"), grid.text(row, kName)))
                 .value_or(Db::Currency());
-        Db::updateRecord(conn(),
-                         QStringLiteral("update [fee group link] set [price] = ? where linkk = ?"),
-                         {QVariant::fromValue(price), link}, QStringLiteral("fee of the package"));
+        Db::updateChanged(conn(),
+                          {QStringLiteral("[fee group link]"), QStringLiteral("linkk"), link,
+                           QStringLiteral("fee of the package"), grid.text(row, kName)},
+                          {{QStringLiteral("[price]"), QStringLiteral("Price"),
+                            grid.value(row, kStoredPrice), QVariant::fromValue(price)}});
         grid.setValue(row, kPrice, QVariant::fromValue(price));
+        grid.setValue(row, kStoredPrice, QVariant::fromValue(price));
+    } catch (const Db::RecordChangedError& error) {
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                        Dialogs::Icon::Warning);
+        fill_fees();
+        emit rowsChanged();
     } catch (const talvora::Error& error) {
         // The list shows only what the database holds.
         Dialogs::inform(QStringLiteral("Price Not Saved"),
@@ -230,10 +249,10 @@ void FeePackagesTab::repriced(int row)
             emit rowsChanged();
             return;
         }
-        grid.setValue(
-            row, kPrice,
-            FeeLists::moneyCell(Db::Currency::fromVariant(conn().scalarNative(
-                QStringLiteral("select price from [fee group link] where linkk = ?"), {link}))));
+        const QVariant stored = conn().scalarNative(
+            QStringLiteral("select price from [fee group link] where linkk = ?"), {link});
+        grid.setValue(row, kPrice, FeeLists::moneyCell(Db::Currency::fromVariant(stored)));
+        grid.setValue(row, kStoredPrice, stored);
     }
 }
 
@@ -275,6 +294,7 @@ void FeePackagesTab::dropped(double x, double y)
         grid.setValue(added, kName, fee.name);
         grid.setValue(added, kPrice, QVariant::fromValue(fee.price));
         grid.setValue(added, kLink, link);
+        grid.setValue(added, kStoredPrice, QVariant::fromValue(fee.price));
     }
     if (skipped)
         Dialogs::inform(QStringLiteral("Not a fee"),

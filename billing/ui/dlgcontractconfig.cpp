@@ -19,6 +19,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
@@ -167,8 +168,10 @@ void dlgcontractconfig::setstartdate(const QDate& day)
 void dlgcontractconfig::setcontractrel(const QString& requirementKey)
 {
     m_contractrelk = requirementKey;
+    m_loaded = {};
     if (const auto loaded = ContractRequirement::load(requirementKey)) {
         const ContractRequirement::Requirement& r = *loaded;
+        m_loaded = r.loaded;
         txtDescription->setText(r.description);
         m_payerKey = r.payer.key;
         lblPayer->setText(menus::memberDisplayName(r.payer.number, r.payer.given, r.payer.surname));
@@ -335,6 +338,7 @@ bool dlgcontractconfig::save()
         return false;
     ContractRequirement::Requirement r;
     r.key = m_contractrelk;
+    r.loaded = m_loaded;
     r.typeKey = ComboItems::currentKey(cmbContractType);
     r.description = txtDescription->text().trimmed();
     r.payer.key = m_payerKey;
@@ -346,6 +350,11 @@ bool dlgcontractconfig::save()
         r.members.append({people.text(row, QStringLiteral("k")), {}, {}, {}});
     try {
         m_contractrelk = ContractRequirement::save(r);
+    } catch (const Db::RecordChangedError& e) {
+        // Another try would fail the same way: the requirement as stored now.
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
+        setcontractrel(m_contractrelk);
+        return false;
     } catch (const talvora::Error& e) {
         // Rolled back by now: the requirement is as it was before this save.
         qCWarning(lcBilling).noquote() << "contract requirement not saved:" << e.message();
@@ -357,6 +366,9 @@ bool dlgcontractconfig::save()
         return false;
     }
     m_changed = false;
+    // Saved is saved: a failure to read the requirement again is only logged.
+    EventGuard::runLogged(lcBilling(), QStringLiteral("reading the saved requirement again"),
+                          [this] { setcontractrel(m_contractrelk); });
     enablebuttons();
     Financials::reloadall();
     return true;

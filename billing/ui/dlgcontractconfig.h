@@ -6,6 +6,7 @@
 
 #include "core/ui/RecordWindows.h"
 #include "lists/ui/RecordFrame.h"
+#include "platform/db/ChangedFields.h"
 
 #include <QDialog>
 
@@ -76,6 +77,8 @@ private:
     void refreshCount();
 
     QString m_contractrelk;
+    // The requirement as stored when shown: the conditions of its save.
+    Db::LoadedRecord m_loaded;
     QString m_payerKey;
     bool m_changed = false;
 

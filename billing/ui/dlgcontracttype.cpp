@@ -15,6 +15,7 @@
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -411,6 +412,12 @@ bool dlgcontracttype::readyToSave()
 
 void dlgcontracttype::save()
 {
-    m_type->save();
+    try {
+        m_type->save();
+    } catch (const Db::RecordChangedError&) {
+        // Another try would fail the same way: the contract type as stored now.
+        setagreement(m_type->contractk());
+        throw;
+    }
     setChanged(false);
 }

@@ -1,10 +1,10 @@
 #include "billing/ui/dlgfee.h"
 
+#include "billing/FeeRecord.h"
 #include "billing/ui/FixedMoneyFormat.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
-#include "core/RowKeys.h"
 #include "core/RunTimeError.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -13,10 +13,6 @@
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
-#include "platform/db/Connection.h"
-#include "platform/db/OneRecord.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,22 +114,21 @@ void dlgfee::set_fee(const QString& feeKey, QWidget*, const QString& categoryKey
         cmbtype->setEnabled(true);
         ComboItems::selectKey(cmbcategory, categoryKey);
     } else {
-        const auto fee = DBCalls::gConn().openRecordset(
-            QStringLiteral("select * from [item types] where k = ?"), {feeKey});
-        if (fee->eof())
+        m_loaded = FeeRecord::load(feeKey);
+        if (!m_loaded.isStored())
             throw RunTimeError(3021, QStringLiteral("The fee '%1' is no longer in the database; "
                                                     "refresh the item library and try again.")
                                          .arg(feeKey));
-        txtname->setText(fee->textOr(QStringLiteral("name"), {}));
-        const auto price = fee->isNull(QStringLiteral("default sell"))
-                               ? std::optional<Db::Currency>()
-                               : fee->currencyValue(QStringLiteral("default sell"));
-        txttotal->setText(price ? FixedMoneyFormat::text(*price) : QString());
-        ComboItems::selectKey(cmbtype, fee->textOr(QStringLiteral("frequency"), {}));
+        const FeeRecord::Fee fee = FeeRecord::fee(m_loaded);
+        txtname->setText(fee.name);
+        txttotal->setText(m_loaded.value(QStringLiteral("[default sell]")).isNull()
+                              ? QString()
+                              : FixedMoneyFormat::text(fee.total));
+        ComboItems::selectKey(cmbtype, fee.frequency);
         cmbtype->setEnabled(false); // the charging code relies on a fee's frequency
-        ComboItems::selectKey(cmbcategory, fee->textOr(QStringLiteral("parent"), {}));
-        chkIncTax->setChecked(fee->boolValue(QStringLiteral("incTax")));
-        ComboItems::selectKey(cmbtaxgroup, fee->textOr(QStringLiteral("taxgroup"), {}));
+        ComboItems::selectKey(cmbcategory, fee.categoryKey);
+        chkIncTax->setChecked(fee.includesTax);
+        ComboItems::selectKey(cmbtaxgroup, fee.taxGroupKey);
     }
     setChanged(false);
     check_ok();
@@ -189,29 +184,21 @@ void dlgfee::save()
         !total)
         throw talvora::Error(QStringLiteral("The fee was not saved: it needs a description, a "
                                             "category and a total such as $12.50."));
-    const QString taxgroup = ComboItems::currentKey(cmbtaxgroup);
-    const QVariantList values{txtname->text(), QVariant::fromValue(*total),
-                              ComboItems::currentKey(cmbcategory).toLongLong(),
-                              chkIncTax->isChecked(),
-                              taxgroup.isEmpty() ? QVariant() : QVariant(taxgroup)};
-    Db::Connection& conn = DBCalls::gConn();
-    Db::Transaction tx(conn);
+    const FeeRecord::Fee fee{txtname->text(),
+                             *total,
+                             ComboItems::currentKey(cmbcategory),
+                             chkIncTax->isChecked(),
+                             ComboItems::currentKey(cmbtaxgroup),
+                             ComboItems::currentKey(cmbtype)};
     if (m_key.isEmpty()) {
-        conn.execute(QStringLiteral("insert into [item types] (name, [default sell], parent, "
-                                    "incTax, taxgroup, frequency, db, isstock) "
-                                    "values (?, ?, ?, ?, ?, ?, ?, False)"),
-                     values +
-                         QVariantList{ComboItems::currentKey(cmbtype).toInt(), DBCalls::gDB()});
-        const QString key = RowKeys::keyInserted(conn, QStringLiteral("item types"),
-                                                 conn.lastIdentity(), DBCalls::gDB());
-        tx.commit();
-        m_key = key;
+        m_key = FeeRecord::add(fee);
     } else {
-        Db::updateRecord(conn,
-                         QStringLiteral("update [item types] set name = ?, [default sell] = ?, "
-                                        "parent = ?, incTax = ?, taxgroup = ? where k = ?"),
-                         values + QVariantList{m_key}, QStringLiteral("fee"));
-        tx.commit();
+        try {
+            FeeRecord::save(m_loaded, fee);
+        } catch (const Db::RecordChangedError&) {
+            set_fee(m_key, nullptr, {});
+            throw;
+        }
     }
     setChanged(false);
     WindowFactory::broadcast<ItemTreeListener>(

@@ -6,6 +6,7 @@
 #include "billing/ui/SavingDialog.h"
 #include "core/ui/RecordWindows.h"
 #include "core/ui/RefreshListeners.h"
+#include "platform/db/ChangedFields.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,8 @@ private:
     void check_ok();
 
     QString m_key;
+    // The fee as stored when the editor was filled: its save writes what differs from it.
+    Db::LoadedRecord m_loaded;
     bool m_loading = false;
 
     QLineEdit* txtname;

@@ -16,6 +16,7 @@
 #include "platform/base/DateFormats.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DayCalendar.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -743,6 +744,14 @@ bool dlgschedpay::readyToSave()
 
 void dlgschedpay::save()
 {
-    m_option.save();
+    try {
+        m_option.save();
+    } catch (const Db::RecordChangedError&) {
+        // Another try would fail the same way: the option as stored now.
+        const QString key = m_option.billoptionk(); // the option is reset by the reload
+        if (m_contract)
+            setbilloption(key, *m_contract);
+        throw;
+    }
     setChanged(false);
 }

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 
 namespace EventGuard {
@@ -19,12 +20,17 @@ void rollBackOpenWork()
     }
 }
 
-// The error's text for the user; empty when `work` ran through.
-QString failureOf(const std::function<void()>& work)
+// The error's text for the user; empty when `work` ran through. `refused` tells a save refused
+// because its record was changed elsewhere first: no fault of the program.
+QString failureOf(const std::function<void()>& work, bool* refused = nullptr)
 {
     try {
         work();
         return {};
+    } catch (const Db::RecordChangedError& e) {
+        if (refused)
+            *refused = true;
+        return e.message();
     } catch (const talvora::Error& e) {
         return e.message().isEmpty() ? QStringLiteral("Unexpected error") : e.message();
     } catch (const std::exception& e) {
@@ -44,10 +50,16 @@ bool run(const std::function<void()>& work)
 
 bool run(const QLoggingCategory& category, const std::function<void()>& work)
 {
-    const QString failure = failureOf(work);
+    bool refused = false;
+    const QString failure = failureOf(work, &refused);
     if (failure.isNull())
         return true;
     rollBackOpenWork();
+    if (refused) {
+        qCInfo(category).noquote() << "save refused:" << failure;
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), failure, Dialogs::Icon::Warning);
+        return false;
+    }
     qCWarning(category).noquote() << "error in an event handler:" << failure;
     Dialogs::inform(QStringLiteral("Error"), failure, Dialogs::Icon::Critical);
     return false;

@@ -16,6 +16,7 @@
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -317,6 +318,12 @@ bool dlgevent::saveRecord()
     m_saving = true;
     try {
         k = m_event->save(fields(), checklist());
+    } catch (const Db::RecordChangedError& e) {
+        // Another OK would fail the same way: the event as stored now.
+        m_saving = false;
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
+        set_event(k, m_owner, {}, 0);
+        return false;
     } catch (const Db::RecordGoneError& e) {
         m_saving = false;
         qCWarning(lcGrading).noquote() << "Grading event not saved:" << e.message();

@@ -17,6 +17,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
+#include "settings/TaxRateRecord.h"
 #include "settings/ui/SelectedRows.h"
 
 #include <QComboBox>
@@ -190,6 +191,7 @@ void TaxesPage::filltaxes()
     Grid& grid = tlstTaxes->grid();
     grid.setRedraw(false);
     grid.clear();
+    m_loadedRates.clear();
     const auto rows = DBCalls::gConn().openRecordset(
         QStringLiteral("SELECT * From taxrate where deleted is null ORDER BY name"));
     for (; !rows->eof(); rows->moveNext()) {
@@ -198,6 +200,7 @@ void TaxesPage::filltaxes()
         grid.setValue(row, kLocation, rows->textOr(QStringLiteral("taxlocationk"), {}));
         grid.setValue(row, kGroup, rows->textOr(QStringLiteral("taxgroupk"), {}));
         grid.setValue(row, kTaxKey, rows->textOr(kTaxKey, {}));
+        m_loadedRates.insert(rows->text(kTaxKey), TaxRateRecord::load(rows->text(kTaxKey)));
         grid.setValue(row, kRate, rows->doubleValue(kRate));
         if (!rows->isNull(QStringLiteral("accountk")))
             grid.setValue(row, kAccount, rows->text(QStringLiteral("accountk")));
@@ -483,9 +486,13 @@ void TaxesPage::savetaxes()
         const QString account = grid.text(row, kAccount);
         const QString key = grid.text(row, kTaxKey);
         if (!key.isEmpty()) {
-            Db::updateRecord(
-                conn, QStringLiteral("update taxrate set name=?, rate=?, accountk=? where k=?"),
-                {grid.text(row, kTaxName), rate, account, key}, QStringLiteral("tax rate"));
+            try {
+                TaxRateRecord::save(conn, m_loadedRates.value(key),
+                                    {grid.text(row, kTaxName), rate, account});
+            } catch (const Db::RecordChangedError&) {
+                m_showStored = true;
+                throw;
+            }
             continue;
         }
         const QString location = storedKey(grid.text(row, kLocation));
@@ -527,10 +534,15 @@ void TaxesPage::saved()
     m_savedKeys.clear();
     m_savedRates.clear();
     DBCalls::settings().gLocation = ComboItems::currentKey(cmbtaxlocation);
+    // The rates as stored, changes made elsewhere to fields not changed here among them.
+    filltaxes();
 }
 
 void TaxesPage::rolledBack()
 {
     m_savedKeys.clear();
     m_savedRates.clear();
+    if (m_showStored)
+        filltaxes();
+    m_showStored = false;
 }

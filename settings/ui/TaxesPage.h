@@ -4,6 +4,7 @@
 // ("new." and a number) until the save stores them; removals wait for the save too.
 #pragma once
 
+#include "platform/db/ChangedFields.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "settings/ui/OptionsPage.h"
 
@@ -83,4 +84,8 @@ private:
     // What the save in progress gave provisional keys and new rates, applied after the commit.
     QHash<QString, QString> m_savedKeys; // "new.N" -> stored key
     QHash<int, QString> m_savedRates;    // row id -> stored key
+    // The stored rates as the page loaded them: a save writes what differs from them.
+    QHash<QString, Db::LoadedRecord> m_loadedRates;
+    // A rate changed elsewhere refused the save: the page shows the rates as stored.
+    bool m_showStored = false;
 };

@@ -279,28 +279,26 @@ void frmDojang::loadDetails()
         combo->setEditText(QString());
     }
     cmbInstructor->setCurrentIndex(-1);
+    m_loaded = {};
     if (m_key.isEmpty()) {
         chkactive->setChecked(true);
         chkdisplay->setChecked(true);
         return;
     }
-    const auto row = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from dojangs where k = ?"), {m_key});
-    if (!row->eof()) {
-        const auto text = [&](const char* field) {
-            return row->textOr(QLatin1String(field), QString());
-        };
-        txtname->setText(text("Dojang"));
-        txtLocation->setText(text("Venue"));
-        txtstreet->setText(text("Street Address"));
-        ComboItems::setText(cmbsuburb, text("suburb"));
-        ComboItems::setText(cmbstates, text("state"));
-        ComboItems::setText(cmbcountry, text("country"));
-        txtpostcode->setText(text("postcode"));
-        txtphone->setText(text("phone"));
-        txtfax->setText(text("fax"));
-        chkactive->setChecked(row->boolValue(QStringLiteral("active")));
-        ComboItems::selectKey(cmbInstructor, text("instructor"));
+    m_loaded = LocationStore::load(m_key);
+    if (m_loaded.isStored()) {
+        const LocationStore::Details d = LocationStore::details(m_loaded);
+        txtname->setText(d.name);
+        txtLocation->setText(d.venue);
+        txtstreet->setText(d.street);
+        ComboItems::setText(cmbsuburb, d.suburb);
+        ComboItems::setText(cmbstates, d.state);
+        ComboItems::setText(cmbcountry, d.country);
+        txtpostcode->setText(d.postcode);
+        txtphone->setText(d.phone);
+        txtfax->setText(d.fax);
+        chkactive->setChecked(d.active);
+        ComboItems::selectKey(cmbInstructor, d.instructorKey);
     }
     chkdisplay->setChecked(LocationStore::displayed(m_key));
 }
@@ -617,8 +615,11 @@ bool frmDojang::savedojang()
 
     LocationStore::Saved saved;
     try {
-        saved = LocationStore::save(m_key, details, roomRows, classRows, chkdisplay->isChecked(),
-                                    Routines::gUser());
+        saved = LocationStore::save(m_key, m_loaded, details, roomRows, classRows,
+                                    chkdisplay->isChecked(), Routines::gUser());
+    } catch (const Db::RecordChangedError&) {
+        showStored();
+        throw;
     } catch (const Db::RecordGoneError&) {
         // A room or class gone from under the window fails every try the same way: the
         // location is shown as it is stored now. A location gone itself has nothing to show.
@@ -644,6 +645,11 @@ bool frmDojang::savedojang()
         if (classGrid.rowId(row) == m_askedRow && classGrid.value(row, kAsked).toBool())
             askedKey = saved.classKeys[size_t(row)];
     }
+    // The fields as stored now, changes made elsewhere to other fields among them.
+    m_loading = true;
+    EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved location again"),
+                          [this] { loadDetails(); });
+    m_loading = false;
     if (saved.displayChanged)
         Routines::refilldojangsall();
     if (m_combo)

@@ -8,6 +8,7 @@
 #include "core/ui/RecordWindows.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/RecordFrame.h"
+#include "platform/db/ChangedFields.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -122,6 +123,8 @@ private:
     void updateCaller(const QString& askedKey);
 
     QString m_key;
+    // The location as stored when the window was filled: its save writes what differs from it.
+    Db::LoadedRecord m_loaded;
     bool m_loading = false;
     bool m_changed = false;
     QPointer<QWidget> m_caller;

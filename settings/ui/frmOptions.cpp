@@ -16,6 +16,7 @@
 #include "lists/IconTheme.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Transaction.h"
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/GraphicsPage.h"
@@ -204,6 +205,17 @@ bool frmOptions::write()
             m_pages[order]->save();
         }
         tx.commit();
+    } catch (const Db::RecordChangedError& e) {
+        // Trying again would fail again: the page shows what is stored now.
+        DBCalls::settings() = before;
+        for (OptionsPage* page : m_pages)
+            page->rolledBack();
+        setchanged();
+        qCInfo(lcUi).noquote() << "options not saved:" << e.message();
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"),
+                        e.message() + QStringLiteral("\n\nNothing has been changed."),
+                        Dialogs::Icon::Warning);
+        return false;
     } catch (const talvora::Error& e) {
         DBCalls::settings() = before;
         for (OptionsPage* page : m_pages)

@@ -9,12 +9,14 @@
 #include "lists/mLocale.h"
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "settings/TodoRecord.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -218,12 +220,23 @@ void frmtodo::rowTicked(QTreeWidgetItem* item)
     selectRow();
 }
 
+frmtodo::Task frmtodo::storedTask(const QString& key, const Db::LoadedRecord& loaded)
+{
+    const TodoRecord::Task stored = TodoRecord::task(loaded);
+    return {key,          stored.subject, stored.due.isValid() ? stored.due : kZeroDate,
+            stored.notes, stored.icon,    stored.completed};
+}
+
 void frmtodo::selectRow()
 {
     QTreeWidgetItem* item = ctList1->currentItem();
     if (!item)
         return;
     m_key = item->data(0, kTodoKeyRole).toString();
+    // The boxes show the task as stored now, and its save writes what differs from that.
+    m_loaded = TodoRecord::load(m_key);
+    if (m_loaded.isStored())
+        showRow(item, storedTask(m_key, m_loaded));
     const QDate due = item->data(0, kTodoDueRole).toDate();
     ctDropDateNewTask->setDate(due == kZeroDate ? QDate() : due);
     txtNotes->setText(item->data(0, kTodoNotesRole).toString());
@@ -312,23 +325,24 @@ void frmtodo::cmdSave_Click()
     Db::Connection& conn = DBCalls::gConn();
     const Task task{m_key, subject, due, notes, m_icon, completed};
     if (!m_key.isEmpty()) {
-        Db::Transaction tx(conn);
-        Db::updateRecord(conn,
-                         QStringLiteral("update todo set due=dateserial(?,?,?), subject=?, "
-                                        "icon=?, notes=? where k=?"),
-                         {due.year(), due.month(), due.day(), subject, m_icon, storedNotes, m_key},
-                         kTaskWords);
-        // The box says what the task is now: unticked clears a completion stored before.
-        Db::updateRecord(conn,
-                         completed ? QStringLiteral("update todo set completed=now() where k=?")
-                                   : QStringLiteral("update todo set completed=null where k=?"),
-                         {m_key}, kTaskWords);
-        tx.commit();
-        for (int n = 0; n < ctList1->topLevelItemCount(); ++n) {
-            QTreeWidgetItem* item = ctList1->topLevelItem(n);
-            if (item->data(0, kTodoKeyRole).toString() == m_key)
-                showRow(item, task);
+        QTreeWidgetItem* item = nullptr;
+        for (int n = 0; n < ctList1->topLevelItemCount() && !item; ++n) {
+            if (ctList1->topLevelItem(n)->data(0, kTodoKeyRole).toString() == m_key)
+                item = ctList1->topLevelItem(n);
         }
+        try {
+            TodoRecord::save(m_loaded,
+                             {subject, due == kZeroDate ? QDate() : due, notes, m_icon, completed});
+        } catch (const Db::RecordChangedError&) {
+            if (item)
+                selectRow();
+            throw;
+        }
+        // Saved is saved: a failure to read the task again is only logged.
+        if (item)
+            EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved task again"), [&] {
+                showRow(item, storedTask(m_key, TodoRecord::load(m_key)));
+            });
     } else {
         Db::Transaction tx(conn);
         const QString key = DBCalls::insertkeyed(

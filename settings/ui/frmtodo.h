@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lists/ui/cLimitWindowSize.h"
+#include "platform/db/ChangedFields.h"
 
 #include <QDate>
 #include <QString>
@@ -71,6 +72,7 @@ private:
         int icon = 1;
         bool completed = false;
     };
+    static Task storedTask(const QString& key, const Db::LoadedRecord& loaded);
     void addRow(const Task& task);
     void showRow(QTreeWidgetItem* item, const Task& task);
     void showOverdue(QTreeWidgetItem* item);
@@ -83,6 +85,8 @@ private:
     static bool isOverdue(const QDate& due, bool completed);
 
     QString m_key;
+    // The task as stored when it was chosen: its save writes what differs from it.
+    Db::LoadedRecord m_loaded;
     int m_icon = 1;
     bool m_filling = false;
     cLimitWindowSize m_limit;

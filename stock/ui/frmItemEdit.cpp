@@ -19,6 +19,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
 #include "stock/ItemSizes.h"
+#include "stock/StockItemRecord.h"
 #include "stock/StockLog.h"
 
 #include <QCheckBox>
@@ -239,6 +240,7 @@ bool frmItemEdit::set_icon(const QString& itemKey, const QString& categoryKey)
     m_itemk = itemKey;
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kItemTypesTable, itemKey);
     m_row->setRecordName(QStringLiteral("item"));
+    m_loaded = itemKey.isEmpty() ? Db::LoadedRecord() : StockItemRecord::load(itemKey);
     if (!itemKey.isEmpty()) {
         if (!m_row->found())
             throw talvora::Error(QStringLiteral("The stock item %1 is no longer in the "
@@ -288,6 +290,7 @@ void frmItemEdit::loadItem(const QString& itemKey)
         EventGuard::runLogged(lcStock(), QStringLiteral("reading the icon of ") + itemKey,
                               [&] { m_icon.importBytes(picture, ImageBox::StoredFormat); });
     showIcon();
+    m_loadedIcon = m_icon.exportBytes(ImageBox::StoredFormat);
     chkIncTax->setChecked(shared.boolValue(QStringLiteral("incTax")));
     if (!ComboItems::selectKey(cmbtaxgroup, itemEditText(shared, "taxgroup")))
         cmbtaxgroup->setCurrentIndex(0);

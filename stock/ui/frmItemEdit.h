@@ -7,6 +7,7 @@
 #include "core/TypedCells.h"
 #include "core/ui/RecordWindows.h"
 #include "lists/ui/RecordFrame.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Currency.h"
 #include "platform/imagebox/ImageBox.h"
 
@@ -64,6 +65,7 @@ public:
     // Stores the item and its revaluation lines in one transaction, then has the item library
     // rebuild its tree. Raises, keeping every edit and storing nothing, when the save fails.
     bool dosave();
+    void showStoredItem();
     void updateitem(Billing::cLedgerBlock& block);
     // Saves a family row by row: each row's size, then its item when the family is made in
     // it, else the item given up with its barcodes.
@@ -150,6 +152,10 @@ private:
     bool m_loading = false;
     int m_uid = 0; // the last barcode group given to a size row
     std::unique_ptr<Db::RowEditor> m_row;
+    // An item without sizes as stored when the editor was filled: its save writes what differs
+    // from it; the picture as the editor encodes it, to tell whether it was changed.
+    Db::LoadedRecord m_loaded;
+    QByteArray m_loadedIcon;
     ImageBox m_icon;
 
     QLineEdit* txtname = nullptr;

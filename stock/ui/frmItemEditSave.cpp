@@ -14,6 +14,7 @@
 #include "devices/ui/scancodectl.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
@@ -21,6 +22,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/ItemSizes.h"
+#include "stock/StockItemRecord.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmItemEdit.h"
 
@@ -99,13 +101,21 @@ bool frmItemEdit::dosave()
             updateitem(block);
         block.post();
         tx.commit();
+    } catch (const Db::RecordChangedError&) {
+        // Nothing was stored, and trying again would fail again: the item as stored now.
+        scancodes->restoreGroups(codesBefore);
+        showStoredItem();
+        throw;
     } catch (...) {
         // Nothing was stored: the window forgets the keys the save handed out, so that the
         // next save inserts again.
         const std::exception_ptr failure = std::current_exception();
         m_itemk = keyBefore;
         m_family = familyBefore;
-        m_row->restore(rowBefore);
+        // An item without sizes is written apart from the row editor, which then holds nothing
+        // to take back (and a gone row could not be read again).
+        if (chksize->isChecked() || rowBefore.adding)
+            m_row->restore(rowBefore);
         for (const SizeKeys& before : sizesBefore) {
             const int row = grid.rowOfId(before.id);
             for (const auto& [key, value] : {std::pair{QStringLiteral("k"), before.k},
@@ -124,6 +134,10 @@ bool frmItemEdit::dosave()
             throw;
         }
     }
+    // Saved is saved: a failure to read it again is only logged.
+    if (!chksize->isChecked())
+        EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved item again"),
+                              [this] { showStoredItem(); });
     m_changed = false;
     setbuttons();
     retitle();
@@ -157,30 +171,50 @@ void frmItemEdit::updateitem(Billing::cLedgerBlock& block)
     const Db::Currency sell = money(txtsell, QStringLiteral("Default Sell Price"));
     const QString codes = m_itemk.isEmpty() ? QStringLiteral("basic") : m_itemk;
     Db::RowEditor& row = *m_row;
+    const bool noReorder = Routines::trimBlanks(txtlevel->text()).isEmpty() &&
+                           Routines::trimBlanks(txtreord->text()).isEmpty();
+    const QByteArray picture = m_icon.exportBytes(ImageBox::StoredFormat);
     if (!row.isNew()) {
         // Stock is carried at the buy price: a new price revalues what is on hand and on order.
-        const Db::Currency stored =
-            Db::Currency::tryFromVariant(row.value(QStringLiteral("default buy")))
-                .value_or(Db::Currency());
-        const Db::Currency difference = buy.roundCents() - stored.roundCents();
+        const Db::Currency difference =
+            buy.roundCents() - StockItemRecord::loadedBuy(m_loaded).roundCents();
         if (!difference.isZero())
             block.recost(m_itemk, difference, QDateTime(Clock::today(), QTime(0, 0)));
+        // A picture shown as it was loaded is not written back in another encoding.
+        const QVariant icon = picture == m_loadedIcon ? m_loaded.value(QStringLiteral("icon"))
+                              : picture.isEmpty()     ? QVariant()
+                                                      : QVariant(picture);
+        StockItemRecord::save(DBCalls::gConn(), m_loaded,
+                              {txtname->text(), ComboItems::currentKey(cmbcategory), icon, buy,
+                               sell, noReorder ? QVariant() : itemSaveReorder(txtlevel),
+                               noReorder ? QVariant() : itemSaveReorder(txtreord),
+                               chkIncTax->isChecked(), ComboItems::currentKey(cmbtaxgroup)});
+        scancodes->savegroup(codes, m_itemk);
+        return;
     }
     settax(row);
     row.setValue(QStringLiteral("parent"), ComboItems::currentKey(cmbcategory).toLongLong());
     row.setValue(QStringLiteral("name"), txtname->text());
-    const QByteArray picture = m_icon.exportBytes(ImageBox::StoredFormat);
     row.setValue(QStringLiteral("icon"), picture.isEmpty() ? QVariant() : QVariant(picture));
     row.setValue(QStringLiteral("default buy"), QVariant::fromValue(buy));
     row.setValue(QStringLiteral("default sell"), QVariant::fromValue(sell));
-    const bool noReorder = Routines::trimBlanks(txtlevel->text()).isEmpty() &&
-                           Routines::trimBlanks(txtreord->text()).isEmpty();
     row.setValue(QStringLiteral("reorderlevel"),
                  noReorder ? QVariant() : itemSaveReorder(txtlevel));
     row.setValue(QStringLiteral("minimumreorder"),
                  noReorder ? QVariant() : itemSaveReorder(txtreord));
     m_itemk = row.save();
     scancodes->savegroup(codes, m_itemk);
+}
+
+// An item without sizes as stored now: a later save writes only what is changed from it.
+void frmItemEdit::showStoredItem()
+{
+    m_row =
+        std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("item types"), m_itemk);
+    m_loaded = StockItemRecord::load(m_itemk);
+    if (m_row->found())
+        loadItem(m_itemk);
+    m_changed = false;
 }
 
 Db::Currency frmItemEdit::sizeMoney(int row, const QString& key) const

@@ -18,6 +18,7 @@
 #include "menus/ui/menusItems.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -144,6 +145,7 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
         return;
     }
     m_loading = true;
+    m_loadedHeader = {};
     issent = false;
     isclosed = false;
     setshipping(Db::Currency());
@@ -160,6 +162,7 @@ void frmPurchaseOrder::showStored(const Stock::PoStored& stored)
     m_loading = true;
     m_stale = false;
     pok = stored.key;
+    m_loadedHeader = stored.header;
     m_header->showStored(stored);
     m_notes->showStored(stored);
     ordervendor = m_header->supplierKey();
@@ -375,7 +378,8 @@ Stock::PoSave frmPurchaseOrder::saveRecords() const
                    .wasSent = issent,
                    .wasClosed = isclosed,
                    .close = chkclosed()->isChecked(),
-                   .user = Routines::gUser()};
+                   .user = Routines::gUser(),
+                   .loaded = m_loadedHeader};
     m_header->fillSave(save.header);
     m_notes->fillSave(save.header);
     save.shipping = getshipping();
@@ -402,6 +406,12 @@ bool frmPurchaseOrder::saveorder(bool sending)
         // unless a line is gone from under them, when another try would fail the same way: the
         // order is then shown as it is stored now.
         QString said = error.message();
+        if (dynamic_cast<const Db::RecordChangedError*>(&error)) {
+            // Another try would fail the same way: the order as stored now.
+            showStoredAgain();
+            Dialogs::inform(tr("Changed Elsewhere"), said, Dialogs::Icon::Warning);
+            return false;
+        }
         if (dynamic_cast<const Db::RecordGoneError*>(&error) && showStoredAgain()) {
             said = tr("A line of this purchase order was deleted or changed elsewhere since it "
                       "was shown here, so nothing was saved. The order is shown again as it is "

@@ -8,6 +8,7 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/RecordFrame.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Currency.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/ui/PurchaseOrderCommandRow.h"
@@ -121,6 +122,8 @@ public:
     int listoutstanding();
 
     QString pok;
+    // The stored header as last read: the conditions of the next save.
+    Db::LoadedRecord m_loadedHeader;
     bool issent = false;
     bool isclosed = false;
     bool changed = false;

@@ -24,6 +24,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "stock/StockCommands.h"
 #include "stock/StockLog.h"
+#include "stock/SupplierRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,6 +236,7 @@ void frmSupplier::set_supplier(const QString& supplierKey)
                                             "the supplier list and open the supplier again.")
                                  .arg(supplierKey));
     }
+    m_loaded = SupplierRecord::load(supplierKey);
     loadFields();
     if (!supplierKey.isEmpty()) {
         items_init();
@@ -267,8 +269,7 @@ void frmSupplier::loadFields()
     ComboItems::setText(cmbstates, supplierText(*m_row, "state"));
     ComboItems::setText(cmbcountry, supplierText(*m_row, "country"));
     txtpostcode->setText(supplierText(*m_row, "postcode"));
-    m_storedActive = m_row->boolValue(QStringLiteral("active"));
-    chkactive->setChecked(m_storedActive);
+    chkactive->setChecked(m_row->boolValue(QStringLiteral("active")));
     m_loading = false;
 }
 
@@ -310,11 +311,45 @@ void frmSupplier::addresschanged()
 
 bool frmSupplier::dosave()
 {
+    if (m_row->isNew())
+        return addsupplier();
+    Db::Connection& conn = DBCalls::gConn();
+    try {
+        Db::Transaction tx(conn);
+        Routines::savepostcode(conn, ComboItems::text(cmbsuburb), ComboItems::text(cmbstates),
+                               ComboItems::text(cmbcountry), txtpostcode->text());
+        SupplierRecord::save(conn, m_loaded,
+                             {txtname->text(), txthomephone->text(), txtbusphone->text(),
+                              txtmobphone->text(), txtemail->text(), txtstreet->text(),
+                              ComboItems::text(cmbsuburb), ComboItems::text(cmbstates),
+                              ComboItems::text(cmbcountry), txtpostcode->text(),
+                              chkactive->isChecked()});
+        tx.commit();
+    } catch (const Db::RecordChangedError&) {
+        showStored();
+        throw;
+    } catch (const Db::RecordGoneError&) {
+        showGone();
+        throw;
+    }
+    shownAfterSave();
+    return true;
+}
+
+// Saved is saved: a failure to read the supplier again is only logged.
+void frmSupplier::shownAfterSave()
+{
+    EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved supplier again"),
+                          [this] { showStored(); });
+    m_changed = false;
+    retitle();
+}
+
+// A new supplier: its row is added with every field.
+bool frmSupplier::addsupplier()
+{
     Db::Connection& conn = DBCalls::gConn();
     const Db::RowEditor::Snapshot before = m_row->snapshot();
-    const bool adding = m_row->isNew();
-    // Only a change made here is written: the supplier list may have changed the flag since.
-    const bool activeChanged = chkactive->isChecked() != m_storedActive;
     try {
         Db::Transaction tx(conn);
         Routines::savepostcode(conn, ComboItems::text(cmbsuburb), ComboItems::text(cmbstates),
@@ -332,25 +367,27 @@ bool frmSupplier::dosave()
         set("state", ComboItems::text(cmbstates));
         set("country", ComboItems::text(cmbcountry));
         set("postcode", txtpostcode->text());
-        if (adding)
-            m_row->setValue(QStringLiteral("active"), chkactive->isChecked());
+        m_row->setValue(QStringLiteral("active"), chkactive->isChecked());
         const QString key = m_row->save();
-        if (!adding && activeChanged)
-            Stock::setsupplieractive(key, chkactive->isChecked());
         tx.commit();
         m_k = key;
-    } catch (const Db::RecordGoneError&) {
-        m_row->restore(before);
-        showGone();
-        throw;
     } catch (...) {
         m_row->restore(before);
         throw;
     }
-    m_storedActive = chkactive->isChecked();
+    shownAfterSave();
+    return true;
+}
+
+// The supplier as stored now: a save after this one writes only what is changed from it.
+void frmSupplier::showStored()
+{
+    m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), kSuppliersTable, m_k);
+    m_loaded = SupplierRecord::load(m_k);
+    if (m_row->found())
+        loadFields();
     m_changed = false;
     retitle();
-    return true;
 }
 
 void frmSupplier::showGone()

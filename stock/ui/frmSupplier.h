@@ -9,6 +9,7 @@
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/RecordFrame.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/Stock.h"
 
@@ -59,6 +60,9 @@ public:
     void set_supplier(const QString& supplierKey) override;
     // Writes the details to the database; the first save of a new supplier gives it its key.
     bool dosave();
+    bool addsupplier();
+    void showStored();
+    void shownAfterSave();
     void refillloccombos();
     // "Vendor" is answered with this supplier; other parameters are not narrowed.
     QString makesqlparam(const QString& kind, const QString& name) const override;
@@ -127,7 +131,8 @@ private:
     bool m_loading = false;
     bool m_itemsReady = false;
     bool m_ordersReady = false;
-    bool m_storedActive = true; // the Active box as last loaded or saved
+    // The supplier as stored when the window was filled: its save writes what differs from it.
+    Db::LoadedRecord m_loaded;
     std::unique_ptr<Db::RowEditor> m_row;
     ExpandedList m_expanded;
     ExpandedList m_expandedOrders;

@@ -275,12 +275,12 @@ TEST_F(SupplierWindowTest, ActiveClearedInTheListStaysClearedWhenTheEditorSavesA
     EXPECT_EQ(stored(QStringLiteral("HQ.s1"), "name").toString(), QStringLiteral("Acme Sports"));
     EXPECT_EQ(stored(QStringLiteral("HQ.s1"), "active").toInt(), 0);
 
-    // A change of the box itself is written.
-    db().execNative(QStringLiteral("update [External Suppliers] set active = 1 where k = 'HQ.s1'"));
+    // The editor shows the box as stored after its save, and a change of the box is written.
+    EXPECT_FALSE(child<QCheckBox>(editor, "chkactive")->isChecked());
     child<QCheckBox>(editor, "chkactive")->click();
     EXPECT_TRUE(child<QPushButton>(editor, "cmdOK")->isEnabled());
     child<QPushButton>(editor, "cmdOK")->click();
-    EXPECT_EQ(stored(QStringLiteral("HQ.s1"), "active").toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("HQ.s1"), "active").toInt(), 1);
 }
 
 TEST_F(SupplierWindowTest, ASupplierDeletedElsewhereIsToldByNameAndNothingSavesAfterwards)

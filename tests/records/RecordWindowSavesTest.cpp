@@ -1,0 +1,645 @@
+// The record windows against changes made elsewhere while they were open: a change to another
+// field is kept beside the one saved here, a change to the same field refuses the save naming
+// the record and the field, writes nothing and shows what is stored.
+#include "billing/Financials.h"
+#include "billing/cContract.h"
+#include "billing/ui/DiscountsTab.h"
+#include "billing/ui/FeeLists.h"
+#include "billing/ui/FeePackagesTab.h"
+#include "billing/ui/dlgcontractconfig.h"
+#include "billing/ui/dlgcontracttype.h"
+#include "billing/ui/dlgfee.h"
+#include "billing/ui/dlgschedpay.h"
+#include "billing/ui/frmFees.h"
+#include "core/DBCalls.h"
+#include "core/DataLinks.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "grading/GradingQueries.h"
+#include "grading/ui/GradingWindows.h"
+#include "platform/db/Connection.h"
+#include "platform/db/NamedQueries.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridLevel.h"
+#include "platform/grid/ui/GridView.h"
+#include "settings/ui/TaxesPage.h"
+#include "settings/ui/frmDojang.h"
+#include "settings/ui/frmOptions.h"
+#include "settings/ui/frmtodo.h"
+#include "stock/StockQueries.h"
+#include "stock/ui/StockWindows.h"
+#include "stock/ui/frmPurchaseOrder.h"
+#include "tests/support/SchemaTest.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class RecordWindowSavesTest;
+
+// How a case reaches its window: opens it on the record, types into the field, saves, and reads
+// what the field shows.
+struct WindowDriver
+{
+    QWidget* (*open)(RecordWindowSavesTest& test, const QString& key);
+    void (*type)(QWidget* window, const QString& text);
+    void (*save)(QWidget* window);
+    QString (*shown)(QWidget* window);
+};
+
+// One record window: the record it edits, the field typed into here and another one, and its
+// driver. Values given elsewhere are SQL literals; stored values are as the file gives them.
+struct WindowCase
+{
+    const char* record;
+    const char* table;
+    const char* keyColumn;
+    const char* key;
+    const char* column; // the field typed into here, as the file names it
+    const char* label;  // the same field as the window names it
+    const char* other;  // another field, changed elsewhere; none where the window edits one field
+    const char* otherValue;
+    const char* typed;          // what is typed here
+    const char* typedAs;        // what that is stored as
+    const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
+    const char* meanwhileShown; // how the window shows that
+    const char* name;           // the record's name in the message, or how it starts; "" none
+    const char* gone;           // how the program's own Delete leaves the record, as SQL; none
+                                // when it deletes outright
+    WindowDriver driver;
+};
+
+template <class Control> Control* child(QWidget* window, const char* name)
+{
+    auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name;
+    return found;
+}
+
+void typeIntoBox(QWidget* window, const char* box, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, box);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+class RecordWindowSavesTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        db().execScript(QStringLiteral(
+            "INSERT INTO Members (db, k, [Given Names], Surname) VALUES ('HQ', 'HQ.1', 'Ann', "
+            "'Lee');"
+            "INSERT INTO dojangs (db, k, Dojang, phone, fax, active) VALUES ('HQ', 'HQ.north', "
+            "'North Hall', '555 0100', NULL, 1);"
+            "INSERT INTO [item categories] (name) VALUES ('Lessons');"
+            "INSERT INTO [item types] (db, k, name, [default sell], frequency, parent, incTax, "
+            "isstock) VALUES ('HQ', 'HQ.monthly', 'Monthly dues', 15, 1, (SELECT id FROM [item "
+            "categories] WHERE name = 'Lessons'), 1, 0);"
+            "INSERT INTO [item types] (db, k, name, [default buy], [default sell], frequency, "
+            "parent, incTax, isstock) VALUES ('HQ', 'HQ.belt', 'Belt', 8, 15, 2, (SELECT id FROM "
+            "[item categories] WHERE name = 'Lessons'), 0, 1);"
+            "INSERT INTO [purch order] (db, k, PO, [ordered from], closed, locationk, delivery, "
+            "shipping) VALUES ('HQ', 'HQ.po1', 'P1', 'HQ.s1', 0, (SELECT k FROM [stock "
+            "locations] LIMIT 1), '12 Dojo Lane', 5);"
+            "INSERT INTO [PO - Items] (db, k, [order], [item type], description, [count], buy) "
+            "VALUES ('HQ', 'HQ.pl1', 'HQ.po1', 'HQ.belt', 'Belt', 2, 8);"
+            "INSERT INTO [grading calendar] (db, k, Description, Venue, [date and time], "
+            "duration) VALUES ('HQ', 'HQ.ge1', 'Spring grading', 'Main hall', 45619.5, 90);"
+            "INSERT INTO [Contract Type] (db, contracttypek, description, duration, startfrom) "
+            "VALUES ('HQ', 'HQ.ct1', 'Annual', '1.0.0', '0|-1|0|0');"
+            "INSERT INTO [Contract Config] (db, contractconfigk, contracttypek, Description, "
+            "billtok, effectivefrom) VALUES ('HQ', 'HQ.cc1', 'HQ.ct1', 'Adults', 'HQ.1', 46000);"
+            "INSERT INTO [Contract Config Members] (contractconfigk, memberk) VALUES ('HQ.cc1', "
+            "'HQ.1');"
+            "INSERT INTO [contract type bill options] (db, billoptionk, contracttypek, itemk, "
+            "price, downpayment, bynuminstallments, installments, perinstallment, "
+            "paymentstartfrom) VALUES ('HQ', 'HQ.bo1', 'HQ.ct1', 'HQ.monthly', 120, 0, 1, 12, "
+            "10, '1.0.0.0');"
+            "INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.vic', 'Victoria');"
+            "INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.goods', 'Goods');"
+            "INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', 'HQ.gst', 'GST "
+            "Collected', 7, 1), ('HQ', 'HQ.levy', 'Levy Payable', 7, 1);"
+            "INSERT INTO taxrate (db, k, name, rate, taxgroupk, taxlocationk, accountk) VALUES "
+            "('HQ', 'HQ.gst10', 'GST', 0.1, 'HQ.goods', 'HQ.vic', 'HQ.gst');"
+            "INSERT INTO todo (db, k, subject, due, icon) VALUES ('HQ', 'HQ.t1', 'Call parents', "
+            "46000, 2);"
+            "INSERT INTO [External Suppliers] (db, k, name, phone, active) VALUES ('HQ', 'HQ.s1', "
+            "'Budo Supply', '555 0200', 1);"
+            "INSERT INTO [fee groups] (DB, k, description) VALUES ('HQ', 'HQ.fg1', 'Kids');"
+            "INSERT INTO [fee group link] (db, linkk, groupk, itemk, price) VALUES ('HQ', "
+            "'HQ.fl1', 'HQ.fg1', 'HQ.monthly', 15);"
+            "INSERT INTO [fee discounts] (DB, k, description) VALUES ('HQ', 'HQ.d1', 'Family');"
+            "INSERT INTO [discount rows] (DB, k, feediscount, [member number], subtract) VALUES "
+            "('HQ', 'HQ.dr1', 'HQ.d1', 1, 0);"
+            "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
+            "'Organisation';"));
+        Routines::setUser(QStringLiteral("HQ.1"));
+        DBCalls::loadsettings();
+        DBCalls::settings().gLocation = QStringLiteral("HQ.vic");
+        DataLinks::reloadlists();
+        WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+        Stock::registerWindows();
+        Stock::registerQueries();
+        Grading::registerWindows();
+        WindowFactory::registerKind(ContractConfigKind, [] { return new dlgcontractconfig; });
+        Grading::registerQueries();
+        ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
+    }
+    void TearDown() override
+    {
+        m_owned.reset();
+        closeOpenWindows();
+        WindowFactory::reset();
+        Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
+        Db::NamedQueries::remove(Grading::detailsQuery);
+        Db::NamedQueries::remove(Grading::requirementsQuery);
+        SchemaTest::TearDown();
+    }
+
+public:
+    // A window the program opens as its own dialog, kept by the test.
+    template <class Window> Window* own(Window* window)
+    {
+        m_owned.reset(window);
+        window->show();
+        return window;
+    }
+
+protected:
+    void endCase()
+    {
+        m_owned.reset();
+        closeOpenWindows();
+    }
+    QString stored(const WindowCase& c, const char* column)
+    {
+        return db()
+            .scalarNative(
+                QStringLiteral("select %1 from %2 where %3 = ?")
+                    .arg(QLatin1String(column), QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                {QString::fromLatin1(c.key)})
+            .toString();
+    }
+    QString otherField(const WindowCase& c) { return c.other ? stored(c, c.other) : QString(); }
+    void elsewhere(const WindowCase& c, const char* column, const char* value)
+    {
+        elsewhere(c, QStringLiteral("update %1 set %2 = %3 where %4 = ?")
+                         .arg(QLatin1String(c.table), QLatin1String(column), QLatin1String(value),
+                              QLatin1String(c.keyColumn)));
+    }
+    // A statement of the record's key run through a second connection, as another copy of the
+    // program would.
+    void elsewhere(const WindowCase& c, const QString& sql)
+    {
+        Db::Connection second;
+        second.open(db().connectionString());
+        second.execNative(sql, {QString::fromLatin1(c.key)});
+    }
+    // The record's row as text, "" when there is none.
+    QString rowOf(const WindowCase& c)
+    {
+        const auto row =
+            db().openNative(QStringLiteral("select * from %1 where %2 = ?")
+                                .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                            {QString::fromLatin1(c.key)});
+        QStringList cells;
+        for (; !row->eof(); row->moveNext()) {
+            for (int i = 0; i < row->fieldCount(); ++i)
+                cells << row->value(i).toString();
+        }
+        return cells.join(u'|');
+    }
+    QString ledgerSum()
+    {
+        return db()
+            .scalarNative(QStringLiteral("select printf('%.2f', coalesce(sum(amt), 0)) from "
+                                         "ledger where deleted is null"))
+            .toString();
+    }
+
+    std::unique_ptr<QWidget> m_owned;
+
+public:
+    // The contract type a payment option editor is opened under.
+    cContract contractType;
+};
+
+const WindowDriver kLocationEditor{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opendojang(key, nullptr);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(DojangKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtphone", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtphone")->text(); },
+};
+
+const WindowDriver kFeeEditor{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* fee = new dlgfee;
+        fee->set_fee(key, nullptr, {});
+        return test.own(fee);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txttotal", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txttotal")->text(); },
+};
+
+// The Taxes page of the options: the rate's name cell, committed as its editor commits it.
+Grid& taxGrid(QWidget* window)
+{
+    return static_cast<TaxesPage*>(static_cast<frmOptions*>(window)->page(frmOptions::Taxes))
+        ->tlstTaxes->grid();
+}
+int gstRow(QWidget* window)
+{
+    Grid& grid = taxGrid(window);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.text(row, QStringLiteral("k")) == QLatin1String("HQ.gst10"))
+            return row;
+    }
+    ADD_FAILURE() << "no row of the rate";
+    return 0;
+}
+
+const WindowDriver kTaxRates{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* options = test.own(new frmOptions({}, nullptr));
+        options->selectTab(frmOptions::Taxes);
+        return options;
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& grid = taxGrid(window);
+        grid.flushView();
+        grid.itemModel()->setData(
+            grid.itemModel()->indexOfRow(gstRow(window),
+                                         grid.topLevel().columnIndex(QStringLiteral("name"))),
+            text, Qt::EditRole);
+    },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdApply")->click(); },
+    [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
+};
+
+// The to-do list: the task's row chosen, as a click chooses it, and its subject in the list.
+QTreeWidgetItem* taskRow(QWidget* window)
+{
+    QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
+    for (int n = 0; n < list->topLevelItemCount(); ++n) {
+        if (list->topLevelItem(n)->data(0, Qt::UserRole).toString() == QLatin1String("HQ.t1"))
+            return list->topLevelItem(n);
+    }
+    ADD_FAILURE() << "no row of the task";
+    return nullptr;
+}
+
+const WindowDriver kTodoList{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* todo = new frmtodo;
+        todo->setAttribute(Qt::WA_DeleteOnClose, false);
+        return test.own(todo);
+    },
+    [](QWidget* window, const QString& text) {
+        // The task chosen again once its entry was saved (opening the list chooses it).
+        if (static_cast<frmtodo*>(window)->editedKey().isEmpty()) {
+            QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
+            list->setCurrentItem(nullptr);
+            list->setCurrentItem(taskRow(window));
+        }
+        typeIntoBox(window, "txtNewTask", text);
+    },
+    [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
+    [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
+};
+
+const WindowDriver kSupplierWindow{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opensupplier(key);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(SupplierKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txthomephone", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txthomephone")->text(); },
+};
+
+// The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
+struct FeesListCell
+{
+    GridView* (*list)(frmFees& window);
+    const char* keyColumn;
+    const char* key;
+    int column;
+};
+
+int feesRow(GridView& list, const FeesListCell& cell)
+{
+    Grid& grid = list.grid();
+    grid.flushView();
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.text(row, QLatin1String(cell.keyColumn)) == QLatin1String(cell.key))
+            return row;
+    }
+    ADD_FAILURE() << "no row " << cell.key;
+    return 0;
+}
+
+void typeInFeesCell(QWidget* window, const FeesListCell& cell, const QString& text)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    // The list's own tab shown, as a click on it shows it.
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabs"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->widget(i)->isAncestorOf(&list))
+            tabs->setCurrentIndex(i);
+    }
+    list.editCell(feesRow(list, cell), cell.column);
+    auto* editor = qobject_cast<QLineEdit*>(FeeLists::openEditor(list));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QString feesCell(QWidget* window, const FeesListCell& cell)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    const int row = feesRow(list, cell);
+    return cell.column == 0 ? list.grid().rowText(row)
+                            : list.grid().cellView(row, cell.column).text;
+}
+
+QWidget* openFees(RecordWindowSavesTest& test, const QString&)
+{
+    auto* fees = test.own(new frmFees);
+    QCoreApplication::processEvents();
+    return fees;
+}
+
+GridView* packageList(frmFees& window)
+{
+    return window.packages()->list();
+}
+GridView* discountList(frmFees& window)
+{
+    return window.discounts()->list();
+}
+
+const FeesListCell kPackageName{packageList, "k", "HQ.fg1", 0};
+const FeesListCell kPackagePrice{packageList, "linkk", "HQ.fl1", 2};
+const FeesListCell kScheduleName{discountList, "k", "HQ.d1", 1};
+const FeesListCell kPlaceRebate{discountList, "k", "HQ.dr1", 2};
+
+const WindowDriver kFeePackageName{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackageName, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); }};
+const WindowDriver kFeePackagePrice{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackagePrice, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); }};
+const WindowDriver kDiscountScheduleName{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kScheduleName, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); }};
+const WindowDriver kDiscountPlaceRebate{
+    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); }};
+
+const WindowDriver kItemEditor{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::openstockitem(key, {});
+        QCoreApplication::processEvents();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StockItemKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtsell", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "btnOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
+};
+
+QPlainTextEdit* ownNotes(QWidget* window)
+{
+    return child<QPlainTextEdit>(window, "txtmynotes");
+}
+
+const WindowDriver kPurchaseOrder{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* order = new frmPurchaseOrder;
+        order->set_PO(key, {});
+        return test.own(order);
+    },
+    [](QWidget* window, const QString& text) { ownNotes(window)->setPlainText(text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdSave")->click(); },
+    [](QWidget* window) { return ownNotes(window)->toPlainText(); },
+};
+
+const WindowDriver kGradingEvent{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Routines::openeventdialog(key, nullptr);
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(EventDialogKind);
+        return open.isEmpty() ? nullptr : open.last();
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txttitle", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txttitle")->text(); },
+};
+
+const WindowDriver kContractRequirement{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::opencontractconfig(key, nullptr);
+        return WindowFactory::findByReuseKey(ContractConfigKind, key);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtDescription", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtDescription")->text(); },
+};
+
+const WindowDriver kContractType{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* type = new dlgcontracttype;
+        type->setagreement(key);
+        return test.own(type);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+};
+
+const WindowDriver kPaymentOption{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        test.contractType.setContractk(QStringLiteral("HQ.ct1"));
+        auto* option = new dlgschedpay;
+        option->setbilloption(key, test.contractType);
+        return test.own(option);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+};
+
+const WindowCase kCases[] = {
+    {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
+     "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
+    {"fee", "[item types]", "k", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
+     "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where %2 = ?",
+     kFeeEditor},
+    {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
+     "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
+     "update %1 set deleted = 46000 where %2 = ?", kTodoList},
+    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "reorderlevel",
+     "4", "$18.00", "18", "16", "$16.00", "Belt", "update %1 set deleted = 46000 where %2 = ?",
+     kItemEditor},
+    {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
+     "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
+     "P1", nullptr, kPurchaseOrder},
+    {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
+     "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
+     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent},
+    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
+     "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
+    {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
+     "Juniors", "'Kids plan'", "Kids plan", "Kids", "update %1 set deleted = 46000 where %2 = ?",
+     kFeePackageName},
+    {"fee of the package", "[fee group link]", "linkk", "HQ.fl1", "price", "Price", nullptr,
+     nullptr, "$17.00", "17", "16", "$16.00", "Monthly dues",
+     "update %1 set deleted = 46000 where %2 = ?", kFeePackagePrice},
+    {"discount schedule", "[fee discounts]", "k", "HQ.d1", "description", "Name", "feek",
+     "'HQ.monthly'", "Siblings", "Siblings", "'Family plan'", "Family plan", "Family",
+     "update %1 set deleted = 46000 where %2 = ?", kDiscountScheduleName},
+    {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
+     "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
+     "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    {"contract type", "[Contract Type]", "contracttypek", "HQ.ct1", "description", "Description",
+     "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
+     "update %1 set deleted = 46000 where %2 = ?", kContractType},
+    {"payment option", "[contract type bill options]", "billoptionk", "HQ.bo1", "price", "Price",
+     "itemk", "'HQ.belt'", "132", "132", "144", "144", "", nullptr, kPaymentOption},
+    {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
+     "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
+     "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
+    {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
+     "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
+};
+
+TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
+{
+    for (const WindowCase& c : kCases) {
+        SCOPED_TRACE(c.record);
+        QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+        ASSERT_TRUE(window);
+        // Changed elsewhere after the window was filled (lists store each edit at once).
+        if (c.other)
+            elsewhere(c, c.other, c.otherValue);
+        const QString otherStored = otherField(c);
+        c.driver.type(window, QString::fromLatin1(c.typed));
+        dialogs().clear();
+        c.driver.save(window);
+
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
+        EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
+        if (window && window->isVisible()) {
+            // A window that stays open shows what is stored: a second save keeps it.
+            EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
+            c.driver.type(window, QString::fromLatin1(c.meanwhileShown));
+            c.driver.save(window);
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+            EXPECT_EQ(otherField(c), otherStored) << "the second save";
+        }
+        EXPECT_EQ(ledgerSum(), "0.00");
+        endCase();
+    }
+}
+
+TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndShowsWhatIsStored)
+{
+    for (const WindowCase& c : kCases) {
+        SCOPED_TRACE(c.record);
+        QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+        ASSERT_TRUE(window);
+        const QString otherBefore = otherField(c);
+        elsewhere(c, c.column, c.meanwhile);
+        const QString meanwhile = stored(c, c.column);
+        dialogs().clear();
+        c.driver.type(window, QString::fromLatin1(c.typed));
+        c.driver.save(window);
+
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        const QString said = dialogs().messages().first().text;
+        // A record without a name of its own is "this" one.
+        const QString named =
+            *c.name
+                ? QStringLiteral("The %1 \"%2").arg(QLatin1String(c.record), QLatin1String(c.name))
+                : QStringLiteral("This %1 ").arg(QLatin1String(c.record));
+        EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("its %1 ").arg(QLatin1String(c.label))))
+            << said.toStdString();
+        EXPECT_EQ(stored(c, c.column), meanwhile) << "nothing is written";
+        EXPECT_EQ(otherField(c), otherBefore);
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+        EXPECT_EQ(ledgerSum(), "0.00");
+        endCase();
+    }
+}
+
+TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt)
+{
+    for (const WindowCase& c : kCases) {
+        for (const char* gone : {c.gone, "delete from %1 where %2 = ?"}) {
+            if (!gone)
+                continue;
+            SCOPED_TRACE(std::string(c.record) + ": " + gone);
+            db().execNative(
+                QStringLiteral("create temp table kept as select * from %1 where %2 = ?")
+                    .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                {QString::fromLatin1(c.key)});
+            QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+            ASSERT_TRUE(window);
+            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
+                                                       QLatin1String(c.keyColumn)));
+            const QString before = rowOf(c);
+            dialogs().clear();
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            c.driver.save(window);
+
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            const QString said = dialogs().messages().first().text;
+            EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            EXPECT_EQ(rowOf(c), before) << "nothing is written";
+            EXPECT_EQ(ledgerSum(), "0.00");
+            endCase();
+            // The record back as it was, for the next case.
+            db().execNative(QStringLiteral("delete from %1 where %2 = ?")
+                                .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                            {QString::fromLatin1(c.key)});
+            db().execNative(
+                QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
+            db().execNative(QStringLiteral("drop table kept"));
+        }
+    }
+}
+
+} // namespace
