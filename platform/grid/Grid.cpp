@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -817,33 +819,50 @@ void Grid::sortNow()
 void Grid::applySorting()
 {
     m_sortPending = false;
+    if (sortUnder(m_root.get())) {
+        rowsMoved();
+        structureChanged();
+    }
+}
+
+const GridLevel* Grid::sortingOf(const GridNode* parent) const
+{
+    const GridLevel* holder = parent->childLevel.get();
+    const GridLevel& level = holder ? *holder : *m_allLevels;
+    return level.sorting() == GridLevel::SortingOn ? &level.sortOwner() : nullptr;
+}
+
+std::vector<GridSortKey> Grid::sortKeysOf(const GridLevel& owner) const
+{
+    std::vector<GridSortKey> keys;
+    for (const auto& k : owner.m_sortKeys) {
+        if (k.key.isEmpty())
+            continue;
+        GridSortKey key;
+        key.key = k.key;
+        key.slot = slotOf(k.key);
+        if (k.key.contains(QLatin1Char(','))) {
+            for (const QString& part : k.key.split(QLatin1Char(',')))
+                key.partSlots.push_back(slotOf(part.trimmed()));
+        }
+        key.descending = k.order == GridLevel::Descending;
+        key.numeric = k.compare == GridLevel::CompareNumeric;
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+bool Grid::sortUnder(GridNode* top)
+{
     bool changed = false;
-    std::vector<GridNode*> stack{m_root.get()};
+    std::vector<GridNode*> stack{top};
     while (!stack.empty()) {
         GridNode* node = stack.back();
         stack.pop_back();
         if (node->children.size() > 1) {
-            const GridLevel* holder = node->childLevel.get();
-            const GridLevel& level = holder ? *holder : *m_allLevels;
-            if (level.sorting() == GridLevel::SortingOn) {
-                const GridLevel& owner = level.sortOwner();
-                std::vector<GridSortKey> keys;
-                for (const auto& k : owner.m_sortKeys) {
-                    if (k.key.isEmpty())
-                        continue;
-                    GridSortKey key;
-                    key.key = k.key;
-                    key.slot = slotOf(k.key);
-                    if (k.key.contains(QLatin1Char(','))) {
-                        for (const QString& part : k.key.split(QLatin1Char(',')))
-                            key.partSlots.push_back(slotOf(part.trimmed()));
-                    }
-                    key.descending = k.order == GridLevel::Descending;
-                    key.numeric = k.compare == GridLevel::CompareNumeric;
-                    keys.push_back(std::move(key));
-                }
+            if (const GridLevel* owner = sortingOf(node)) {
                 auto nodes = node->children.takeAll();
-                changed = sortGridNodes(nodes, keys) || changed;
+                changed = sortGridNodes(nodes, sortKeysOf(*owner)) || changed;
                 node->children.assign(std::move(nodes));
             }
         }
@@ -851,6 +870,40 @@ void Grid::applySorting()
             if (!child->children.empty())
                 stack.push_back(child);
         }
+    }
+    return changed;
+}
+
+void Grid::resumeSorting(GridLevel& level, const std::vector<int>& changedIds)
+{
+    level.m_sorting = GridLevel::SortingOn;
+    // Rows out of order for other reasons: a whole sort.
+    if (m_sortPending) {
+        applySorting();
+        return;
+    }
+    std::unordered_map<GridNode*, std::vector<GridNode*>> byParent;
+    for (int id : changedIds) {
+        GridNode* node = m_byId.find(id);
+        if (node && !node->removed)
+            byParent[node->parent].push_back(node);
+    }
+    bool changed = false;
+    for (auto& [parent, nodes] : byParent) {
+        if (const GridLevel* owner = sortingOf(parent); owner && parent->children.size() > 1) {
+            const std::unordered_set<const GridNode*> moving(nodes.begin(), nodes.end());
+            auto all = parent->children.takeAll();
+            std::vector<size_t> moved;
+            moved.reserve(nodes.size());
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (moving.contains(all[i].get()))
+                    moved.push_back(i);
+            }
+            changed = placeGridNodes(all, moved, sortKeysOf(*owner)) || changed;
+            parent->children.assign(std::move(all));
+        }
+        for (GridNode* node : nodes)
+            changed = sortUnder(node) || changed;
     }
     if (changed) {
         rowsMoved();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -142,6 +143,22 @@ int compareValues(const SortValue& a, const SortValue& b)
     return left.compare(right, Qt::CaseInsensitive);
 }
 
+// The nodes put in the order of their old positions; whether that moved any.
+bool reorder(std::vector<std::unique_ptr<GridNode>>& nodes, const std::vector<size_t>& order)
+{
+    bool changed = false;
+    for (size_t i = 0; i < order.size() && !changed; ++i)
+        changed = order[i] != i;
+    if (!changed)
+        return false;
+    std::vector<std::unique_ptr<GridNode>> ordered;
+    ordered.reserve(order.size());
+    for (size_t i : order)
+        ordered.push_back(std::move(nodes[i]));
+    nodes = std::move(ordered);
+    return true;
+}
+
 } // namespace
 
 bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
@@ -173,15 +190,59 @@ bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), before);
-    bool changed = false;
-    for (size_t i = 0; i < count && !changed; ++i)
-        changed = order[i] != i;
-    if (!changed)
+    return reorder(nodes, order);
+}
+
+bool placeGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes, const std::vector<size_t>& moved,
+                    const std::vector<GridSortKey>& keys)
+{
+    const size_t count = nodes.size();
+    const size_t width = keys.size();
+    if (count < 2 || width == 0 || moved.empty())
         return false;
-    std::vector<std::unique_ptr<GridNode>> sorted;
-    sorted.reserve(count);
-    for (size_t i : order)
-        sorted.push_back(std::move(nodes[i]));
-    nodes = std::move(sorted);
-    return true;
+    // Only the nodes compared have their values worked out.
+    std::unordered_map<size_t, std::vector<SortValue>> values;
+    const auto valuesAt = [&](size_t i) -> const std::vector<SortValue>& {
+        auto [it, added] = values.try_emplace(i);
+        if (added) {
+            it->second.reserve(width);
+            for (const GridSortKey& key : keys)
+                it->second.push_back(valueOf(*nodes[i], key));
+        }
+        return it->second;
+    };
+    // Ties go by the place a node had, as a stable sort of the whole list keeps them.
+    const auto before = [&](size_t a, size_t b) {
+        const std::vector<SortValue>& left = valuesAt(a);
+        const std::vector<SortValue>& right = valuesAt(b);
+        for (size_t k = 0; k < width; ++k) {
+            const int c = compareValues(left[k], right[k]);
+            if (c != 0)
+                return keys[k].descending ? c > 0 : c < 0;
+        }
+        return a < b;
+    };
+    std::vector<bool> isMoved(count, false);
+    for (size_t i : moved) {
+        if (i < count)
+            isMoved[i] = true;
+    }
+    std::vector<size_t> staying;
+    std::vector<size_t> placing;
+    staying.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        (isMoved[i] ? placing : staying).push_back(i);
+    std::sort(placing.begin(), placing.end(), before);
+    std::vector<size_t> order;
+    order.reserve(count);
+    auto from = staying.begin();
+    for (size_t p : placing) {
+        const auto at =
+            std::partition_point(from, staying.end(), [&](size_t s) { return before(s, p); });
+        order.insert(order.end(), from, at);
+        order.push_back(p);
+        from = at;
+    }
+    order.insert(order.end(), from, staying.end());
+    return reorder(nodes, order);
 }

@@ -22,3 +22,9 @@ struct GridSortKey
 // Returns whether the order changed.
 bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
                    const std::vector<GridSortKey>& keys);
+
+// The same order when only the nodes at the positions `moved` can be out of it (the others in
+// the order a sort left them): those are put in their places with a few comparisons each, so
+// that a few rows written again in a long list cost what they are, not the list.
+bool placeGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes, const std::vector<size_t>& moved,
+                    const std::vector<GridSortKey>& keys);
