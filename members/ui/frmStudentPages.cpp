@@ -14,6 +14,7 @@
 #include "core/ui/help.h"
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
+#include "members/ValuesInUse.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -114,8 +115,7 @@ void loadTick(Db::RowEditor& row, QCheckBox* box, const char* column)
 // The values members already have in a column, grouped without regard to case.
 void fillInUse(QComboBox* combo, const QString& column)
 {
-    const auto rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [%1],[%1] from members group by [%1]").arg(column));
+    const auto rs = DBCalls::gConn().openNative(Members::valuesInUseSql(column));
     DataLinks::fillcombo(combo, *rs, false);
 }
 

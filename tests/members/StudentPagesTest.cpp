@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/HelpWindow.h"
 #include "core/ui/WindowFactory.h"
@@ -11,10 +12,12 @@
 #include "core/ui/help.h"
 #include "lists/DragSource.h"
 #include "members/ClassLine.h"
+#include "members/ValuesInUse.h"
 #include "members/ui/IntroSlot.h"
 #include "platform/base/Error.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/ScheduleStandIn.h"
@@ -170,6 +173,55 @@ TEST_F(StudentPagesTest, CombosListWhatIsInUseOncePackagesAfterABlankAndDeleteCh
                                    "('HQ','HQ.p4','Annual')"));
     qobject_cast<PackageListener*>(park)->refillfees();
     EXPECT_NE(ComboItems::indexOfKey(fee, QStringLiteral("HQ.p4")), -1);
+}
+
+// The type and found-out combos offer each value members have once, whatever its case, as a
+// grouping of the whole table lists them, read by the column's index alone.
+TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
+{
+    db().execNative(QStringLiteral("UPDATE members SET [found out thru] = 'Radio' WHERE k = ?"),
+                    {bo()});
+    db().execNative(
+        QStringLiteral("INSERT INTO members (db, k, Surname, studenttype, [found out thru]) VALUES "
+                       "('HQ','HQ.m4','Dee','Child','web'), ('HQ','HQ.m5','Eve','child','RADIO')"));
+    frmStudent* park = open(bo());
+    ASSERT_NE(park, nullptr);
+    const auto folded = [](const QComboBox& combo) {
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i).toCaseFolded();
+        return texts;
+    };
+    struct Case
+    {
+        const char* combo;
+        QString column;
+        QStringList offered;
+    };
+    for (const Case& c :
+         {Case{"cmbtype", QStringLiteral("studenttype"), {"adult", "child"}},
+          Case{"cmbfoundout", QStringLiteral("found out thru"), {"radio", "web"}}}) {
+        SCOPED_TRACE(c.combo);
+        const QComboBox& shown = *child<QComboBox>(park, c.combo);
+        EXPECT_EQ(folded(shown), c.offered);
+        QComboBox grouped;
+        DataLinks::fillcombo(
+            &grouped,
+            *db().openRecordset(
+                QStringLiteral("select [%1],[%1] from members group by [%1]").arg(c.column)),
+            false);
+        EXPECT_EQ(folded(shown), folded(grouped));
+
+        const auto plan = db().openNative(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                                          Members::valuesInUseSql(c.column));
+        int searches = 0;
+        for (; !plan->eof(); plan->moveNext()) {
+            const QString step = plan->value(3).toString();
+            EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN members"))) << step.toStdString();
+            searches += step.startsWith(QStringLiteral("SEARCH members USING COVERING INDEX"));
+        }
+        EXPECT_EQ(searches, 2);
+    }
 }
 
 TEST_F(StudentPagesTest, APageChosenAgainRunsNoQueryAndKeepsItsEdits)
