@@ -2,6 +2,7 @@
 // combo lists, the address lookup and the introductory-class slots.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/ValuesInUse.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -14,7 +15,6 @@
 #include "core/ui/help.h"
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
-#include "members/ValuesInUse.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -115,7 +115,7 @@ void loadTick(Db::RowEditor& row, QCheckBox* box, const char* column)
 // The values members already have in a column, grouped without regard to case.
 void fillInUse(QComboBox* combo, const QString& column)
 {
-    const auto rs = DBCalls::gConn().openNative(Members::valuesInUseSql(column));
+    const auto rs = DBCalls::gConn().openNative(DataLinks::valuesInUseSql(column));
     DataLinks::fillcombo(combo, *rs, false);
 }
 

@@ -3,6 +3,7 @@
 // slots and the help of each page.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/ValuesInUse.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/HTMLHelp.h"
@@ -12,7 +13,6 @@
 #include "core/ui/help.h"
 #include "lists/DragSource.h"
 #include "members/ClassLine.h"
-#include "members/ValuesInUse.h"
 #include "members/ui/IntroSlot.h"
 #include "platform/base/Error.h"
 #include "platform/datepicker/ui/DatePicker.h"
@@ -175,7 +175,7 @@ TEST_F(StudentPagesTest, CombosListWhatIsInUseOncePackagesAfterABlankAndDeleteCh
     EXPECT_NE(ComboItems::indexOfKey(fee, QStringLiteral("HQ.p4")), -1);
 }
 
-// The type and found-out combos offer each value members have once, whatever its case, as a
+// The combos of values members have in a column offer each once, whatever its case, as a
 // grouping of the whole table lists them, read by the column's index alone.
 TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
 {
@@ -184,6 +184,11 @@ TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
     db().execNative(
         QStringLiteral("INSERT INTO members (db, k, Surname, studenttype, [found out thru]) VALUES "
                        "('HQ','HQ.m4','Dee','Child','web'), ('HQ','HQ.m5','Eve','child','RADIO')"));
+    db().execNative(QStringLiteral("UPDATE members SET country = 'Australia', nationality = "
+                                   "'Irish', salutation = 'Ms', occupation = 'Nurse' WHERE k = ?"),
+                    {bo()});
+    db().execNative(QStringLiteral("UPDATE members SET country = 'australia', nationality = "
+                                   "'Greek', salutation = 'Dr' WHERE k = 'HQ.m4'"));
     frmStudent* park = open(bo());
     ASSERT_NE(park, nullptr);
     const auto folded = [](const QComboBox& combo) {
@@ -198,9 +203,15 @@ TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
         QString column;
         QStringList offered;
     };
-    for (const Case& c :
-         {Case{"cmbtype", QStringLiteral("studenttype"), {"adult", "child"}},
-          Case{"cmbfoundout", QStringLiteral("found out thru"), {"radio", "web"}}}) {
+    const Case cases[] = {
+        {"cmbtype", QStringLiteral("studenttype"), {"adult", "child"}},
+        {"cmbfoundout", QStringLiteral("found out thru"), {"radio", "web"}},
+        {"cmbcountry", QStringLiteral("country"), {"australia"}},
+        {"cmbnationality", QStringLiteral("nationality"), {"greek", "irish"}},
+        {"cmbsalutation", QStringLiteral("salutation"), {"dr", "ms"}},
+        {"cmboccupation", QStringLiteral("occupation"), {"nurse"}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.combo);
         const QComboBox& shown = *child<QComboBox>(park, c.combo);
         EXPECT_EQ(folded(shown), c.offered);
@@ -213,7 +224,7 @@ TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
         EXPECT_EQ(folded(shown), folded(grouped));
 
         const auto plan = db().openNative(QStringLiteral("EXPLAIN QUERY PLAN ") +
-                                          Members::valuesInUseSql(c.column));
+                                          DataLinks::valuesInUseSql(c.column));
         int searches = 0;
         for (; !plan->eof(); plan->moveNext()) {
             const QString step = plan->value(3).toString();

@@ -1,6 +1,6 @@
-#include "members/ValuesInUse.h"
+#include "core/ValuesInUse.h"
 
-namespace Members {
+namespace DataLinks {
 
 QString valuesInUseSql(const QString& column)
 {
@@ -9,8 +9,8 @@ QString valuesInUseSql(const QString& column)
                           "ORDER BY [%1] LIMIT 1) "
                           "UNION ALL SELECT (SELECT [%1] FROM members WHERE [%1] > used.v "
                           "ORDER BY [%1] LIMIT 1) FROM used WHERE used.v IS NOT NULL) "
-                          "SELECT v, v FROM used WHERE v IS NOT NULL")
+                          "SELECT v AS [%1], v AS [%1] FROM used WHERE v IS NOT NULL")
         .arg(column);
 }
 
-} // namespace Members
+} // namespace DataLinks
