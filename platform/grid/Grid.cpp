@@ -8,8 +8,8 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -891,16 +891,32 @@ void Grid::resumeSorting(GridLevel& level, const std::vector<int>& changedIds)
     bool changed = false;
     for (auto& [parent, nodes] : byParent) {
         if (const GridLevel* owner = sortingOf(parent); owner && parent->children.size() > 1) {
-            const std::unordered_set<const GridNode*> moving(nodes.begin(), nodes.end());
-            auto all = parent->children.takeAll();
-            std::vector<size_t> moved;
-            moved.reserve(nodes.size());
-            for (size_t i = 0; i < all.size(); ++i) {
-                if (moving.contains(all[i].get()))
-                    moved.push_back(i);
+            // Taken out in list order, then put back where they belong, the others left alone.
+            std::vector<std::pair<int, GridNode*>> byPlace;
+            byPlace.reserve(nodes.size());
+            for (GridNode* node : nodes)
+                byPlace.emplace_back(parent->children.indexOf(node), node);
+            std::sort(byPlace.begin(), byPlace.end());
+            std::vector<const GridNode*> moved;
+            std::vector<int> movedAt;
+            std::vector<std::unique_ptr<GridNode>> taken;
+            for (const auto& [at, node] : byPlace) {
+                moved.push_back(node);
+                movedAt.push_back(at);
+                taken.push_back(parent->children.take(node));
             }
-            changed = placeGridNodes(all, moved, sortKeysOf(*owner)) || changed;
-            parent->children.assign(std::move(all));
+            GridChildList& staying = parent->children;
+            const std::vector<int> places = placeGridNodes(
+                moved, movedAt, staying.size(), [&](int i) { return staying.at(i); },
+                sortKeysOf(*owner));
+            std::vector<size_t> byTarget(taken.size());
+            std::iota(byTarget.begin(), byTarget.end(), size_t(0));
+            std::sort(byTarget.begin(), byTarget.end(),
+                      [&](size_t a, size_t b) { return places[a] < places[b]; });
+            for (size_t i : byTarget) {
+                changed = changed || places[i] != movedAt[i];
+                staying.insertAt(places[i], std::move(taken[i]));
+            }
         }
         for (GridNode* node : nodes)
             changed = sortUnder(node) || changed;

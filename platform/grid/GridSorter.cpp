@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
@@ -193,56 +192,61 @@ bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
     return reorder(nodes, order);
 }
 
-bool placeGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes, const std::vector<size_t>& moved,
-                    const std::vector<GridSortKey>& keys)
+std::vector<int> placeGridNodes(const std::vector<const GridNode*>& moved,
+                                const std::vector<int>& movedAt, int stayingCount,
+                                const std::function<const GridNode*(int)>& staying,
+                                const std::vector<GridSortKey>& keys)
 {
-    const size_t count = nodes.size();
     const size_t width = keys.size();
-    if (count < 2 || width == 0 || moved.empty())
-        return false;
-    // Only the nodes compared have their values worked out.
-    std::unordered_map<size_t, std::vector<SortValue>> values;
-    const auto valuesAt = [&](size_t i) -> const std::vector<SortValue>& {
-        auto [it, added] = values.try_emplace(i);
-        if (added) {
-            it->second.reserve(width);
-            for (const GridSortKey& key : keys)
-                it->second.push_back(valueOf(*nodes[i], key));
-        }
-        return it->second;
+    const auto valuesOf = [&](const GridNode& node) {
+        std::vector<SortValue> values;
+        values.reserve(width);
+        for (const GridSortKey& key : keys)
+            values.push_back(valueOf(node, key));
+        return values;
     };
-    // Ties go by the place a node had, as a stable sort of the whole list keeps them.
-    const auto before = [&](size_t a, size_t b) {
-        const std::vector<SortValue>& left = valuesAt(a);
-        const std::vector<SortValue>& right = valuesAt(b);
+    // Ties go by the position a node had, as a stable sort of the whole list keeps them.
+    const auto before = [&](const std::vector<SortValue>& a, int aAt,
+                            const std::vector<SortValue>& b, int bAt) {
         for (size_t k = 0; k < width; ++k) {
-            const int c = compareValues(left[k], right[k]);
+            const int c = compareValues(a[k], b[k]);
             if (c != 0)
                 return keys[k].descending ? c > 0 : c < 0;
         }
-        return a < b;
+        return aAt < bAt;
     };
-    std::vector<bool> isMoved(count, false);
-    for (size_t i : moved) {
-        if (i < count)
-            isMoved[i] = true;
+    // The position a staying node had: its place now, plus the moved nodes that were before it.
+    const auto hadAt = [&](int index) {
+        size_t earlier = 0;
+        while (earlier < movedAt.size() && movedAt[earlier] <= index + int(earlier))
+            ++earlier;
+        return index + int(earlier);
+    };
+    std::vector<std::vector<SortValue>> movedValues;
+    movedValues.reserve(moved.size());
+    for (const GridNode* node : moved)
+        movedValues.push_back(valuesOf(*node));
+    std::vector<size_t> order(moved.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return before(movedValues[a], movedAt[a], movedValues[b], movedAt[b]);
+    });
+    std::vector<int> placed(moved.size());
+    int from = 0;
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const size_t m = order[rank];
+        // The staying nodes before the moved one: the first that is not, found by halving.
+        int low = from;
+        int high = stayingCount;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (before(valuesOf(*staying(mid)), hadAt(mid), movedValues[m], movedAt[m]))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        from = low;
+        placed[m] = low + int(rank);
     }
-    std::vector<size_t> staying;
-    std::vector<size_t> placing;
-    staying.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        (isMoved[i] ? placing : staying).push_back(i);
-    std::sort(placing.begin(), placing.end(), before);
-    std::vector<size_t> order;
-    order.reserve(count);
-    auto from = staying.begin();
-    for (size_t p : placing) {
-        const auto at =
-            std::partition_point(from, staying.end(), [&](size_t s) { return before(s, p); });
-        order.insert(order.end(), from, at);
-        order.push_back(p);
-        from = at;
-    }
-    order.insert(order.end(), from, staying.end());
-    return reorder(nodes, order);
+    return placed;
 }
