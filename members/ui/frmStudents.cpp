@@ -383,12 +383,14 @@ bool frmStudents::reloadSlice()
         }
         reload.keysRead = true;
         Grid& g = grid();
-        for (int i = 0; i < g.topRowCount(); ++i) {
-            const int row = g.topRow(i);
-            if (g.text(row, QStringLiteral("is")) != u"Student")
-                continue;
-            const QString k = g.text(row, kKey);
-            if (reload.seen.contains(k.toCaseFolded()))
+        if (!reload.mapped) {
+            reload.rowIds = ListCode::memberRowIds(g);
+            reload.mapped = true;
+        }
+        // The member rows not read, found in the map rather than by reading every row.
+        for (auto it = reload.rowIds.cbegin(); it != reload.rowIds.cend(); ++it) {
+            const int row = reload.seen.contains(it.key()) ? -1 : g.rowOfId(it.value());
+            if (row < 0)
                 continue;
             // A hidden inactive row is read when it is shown.
             if (reload.activeOnly && !showsInactive() &&
@@ -396,7 +398,7 @@ bool frmStudents::reloadSlice()
                 m_inactiveStale = true;
                 continue;
             }
-            reload.unseen << k;
+            reload.unseen << g.text(row, kKey);
         }
     }
     if (!reload.unseen.isEmpty()) {
