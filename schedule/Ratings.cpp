@@ -270,9 +270,11 @@ ArtRatingChanges::ArtRatingChanges(const QString& art, const QVariant& after, co
     };
     QList<Stored> stored;
     QHash<QString, qsizetype> rowOf; // members compare without case, as the table does
+    // A range is read through the members' index, not through every row of the art.
     const KeyRange range = keyRange(QStringLiteral("memberk"), after, upTo);
     auto rows = conn().openNative(
-        QStringLiteral("SELECT rowid, memberk, ratingk FROM [student art] WHERE artk = ?") +
+        QStringLiteral("SELECT rowid, memberk, ratingk FROM [student art] WHERE %1artk = ?")
+                .arg(range.condition.isEmpty() ? QString() : QStringLiteral("+")) +
             range.condition,
         QVariantList{art} + range.values);
     for (; !rows->eof(); rows->moveNext()) {
