@@ -389,6 +389,10 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
         {"to the front, the end and a tie", GridLevel::Ascending, {{5, -1}, {6, 9}, {30, 2}}, 0},
         {"into ties either way", GridLevel::Ascending, {{0, 3}, {39, 0}, {12, 2}, {13, 2}}, 2},
         {"unchanged rows", GridLevel::Ascending, {{3, 0}, {20, 2}}, 0},
+        {"a run of rows into the next ties",
+         GridLevel::Ascending,
+         {{8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2}},
+         0},
         {"going down", GridLevel::Descending, {{1, 4}, {2, -5}, {38, 1}}, 3},
     };
     for (const Case& c : cases) {
@@ -405,6 +409,7 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
             all.setSorting(GridLevel::SortingOn);
             for (int i = 0; i < 40; ++i)
                 g.setValue(g.addRow(QStringLiteral("m%1").arg(i)), QStringLiteral("points"), i % 5);
+            g.sortNow(); // in order, as the last sort left it
             std::vector<int> ids;
             for (const auto& [index, points] : c.rewritten)
                 ids.push_back(g.rowId(g.topRow(index)));
@@ -429,7 +434,7 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
                 g.resumeSorting(all, ids);
             QStringList rows;
             for (int row = 0; row < g.rowCount(); ++row)
-                rows << g.rowText(row);
+                rows << g.rowText(row) + QLatin1Char('=') + g.text(row, QStringLiteral("points"));
             shown.push_back(rows);
         }
         EXPECT_EQ(shown[1], shown[0]);
