@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/RoutinesUser.h"
 #include "core/Session.h"
+#include "core/ValuesInUse.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -80,7 +81,7 @@ const std::array<const char*, ListCount> queries{
     "select k, name from [stock locations] order by name",
     "select suburb,suburb from postcodes group by suburb",
     "select state,state from postcodes group by state",
-    "select country,country from members group by country",
+    nullptr, // the values in use: inUseColumn
     "select k, Description from Classes group by Description,k",
     dojangsNoZero,
     "select k, room from rooms group by room,k",
@@ -93,13 +94,30 @@ const std::array<const char*, ListCount> queries{
     "select year([date and time]), year([date and time]) from [grading calendar] where "
     "year([date and time]) > 1810 GROUP BY Year([date and time]) order by year([date and "
     "time]) desc",
-    "select salutation, salutation from [members] GROUP BY salutation",
-    "select occupation, occupation from [members] GROUP BY occupation",
-    "select nationality, nationality from [members] GROUP BY nationality",
+    nullptr, // the values in use: inUseColumn
+    nullptr, // the values in use: inUseColumn
+    nullptr, // the values in use: inUseColumn
     "select k, name from [views] where [type]=1 and memberk=? and deleted is null order by name",
     "select venue, venue from [grading calendar] group by venue",
     "select * from [fee groups] order by description",
 };
+
+// The lists of the values members have in a column of theirs, read from its index.
+const char* inUseColumn(List which)
+{
+    switch (which) {
+    case Countries:
+        return "country";
+    case Salutations:
+        return "salutation";
+    case Occupations:
+        return "occupation";
+    case Nationalities:
+        return "nationality";
+    default:
+        return "";
+    }
+}
 
 // The lists and the guard of one login; closedb drops them with their recordsets.
 struct Lists
@@ -279,7 +297,10 @@ void reloadlists()
         const auto which = List(i);
         const QVariantList params =
             which == Views ? QVariantList{Routines::gUser()} : QVariantList{};
-        list(which).setRecordsource(QString::fromLatin1(queries[size_t(i)]), params);
+        if (const char* sql = queries[size_t(i)])
+            list(which).setRecordsource(QString::fromLatin1(sql), params);
+        else
+            list(which).setNativeSource(valuesInUseSql(QString::fromLatin1(inUseColumn(which))));
     }
     guard() = false;
 }

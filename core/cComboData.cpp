@@ -12,7 +12,14 @@ void cComboData::setRecordsource(const QString& sql, const QVariantList& params)
 {
     m_sql = sql;
     m_params = params;
+    m_native = false;
     m_recordset.reset();
+}
+
+void cComboData::setNativeSource(const QString& sql)
+{
+    setRecordsource(sql);
+    m_native = true;
 }
 
 void cComboData::Requery()
@@ -40,5 +47,7 @@ void cComboData::openlist()
 {
     if (opened())
         return;
-    m_recordset = DBCalls::gConn().openRecordset(m_sql, m_params, Db::CursorMode::ReadOnly);
+    m_recordset = m_native
+                      ? DBCalls::gConn().openNative(m_sql, m_params)
+                      : DBCalls::gConn().openRecordset(m_sql, m_params, Db::CursorMode::ReadOnly);
 }

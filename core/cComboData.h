@@ -21,6 +21,8 @@ public:
     // The SQL text (Jet dialect) with its bound values. Closes an open recordset; the next
     // Requery or Recordset opens the new query.
     void setRecordsource(const QString& sql, const QVariantList& params = {});
+    // The same with the program's own SQLite text, never rewritten.
+    void setNativeSource(const QString& sql);
 
     // Runs the query again when the list is open, otherwise opens it. A failure raises
     // Db::DbError and leaves the list closed, so the next use tries again.
@@ -37,5 +39,6 @@ private:
 
     QString m_sql;
     QVariantList m_params;
+    bool m_native = false;
     std::unique_ptr<Db::Recordset> m_recordset; // null while the list is closed
 };

@@ -27,7 +27,7 @@ cRedrawSort::~cRedrawSort()
 {
     // A refill that ends early (an error) must not leave the hourglass behind, nor a list
     // that neither draws nor sorts.
-    enable();
+    restore(nullptr);
 }
 
 void cRedrawSort::storedisable(Grid& grid)
@@ -70,6 +70,16 @@ void cRedrawSort::storedisable(Grid& grid)
 
 void cRedrawSort::enable()
 {
+    restore(nullptr);
+}
+
+void cRedrawSort::enable(const std::vector<int>& writtenIds)
+{
+    restore(&writtenIds);
+}
+
+void cRedrawSort::restore(const std::vector<int>* writtenIds)
+{
     if (m_cursorSet) {
         QGuiApplication::restoreOverrideCursor();
         m_cursorSet = false;
@@ -78,7 +88,9 @@ void cRedrawSort::enable()
     if (!grid)
         return;
     ignoringErrors([&] {
-        if (m_level)
+        if (m_level && writtenIds && m_sorting == GridLevel::SortingOn)
+            grid->resumeSorting(*m_level, *writtenIds);
+        else if (m_level)
             m_level->setSorting(m_sorting);
     });
     ignoringErrors([&] {

@@ -24,8 +24,13 @@ public:
     // new rows), the selection and current row the refill set up stay as they are. A second
     // call does nothing.
     void enable();
+    // The same after a refill that wrote only the rows with these ids: they are put in their
+    // places and the rest of the list is not sorted again.
+    void enable(const std::vector<int>& writtenIds);
 
 private:
+    void restore(const std::vector<int>* writtenIds);
+
     QPointer<Grid> m_grid;
     GridLevel* m_level = nullptr;
     bool m_cursorSet = false;

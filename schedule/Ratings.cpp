@@ -48,13 +48,61 @@ QString pointsQuery(const QString& condition)
 
 // The same for every member of the art at once, read from the art's class times through their
 // lessons in the window: the planner would otherwise walk every attendance ever recorded, in
-// member order, to spare itself the grouping.
+// member order, to spare itself the grouping. A member whose lessons spell the key in more than
+// one letter case is named by the same spelling whichever way the rows are read.
 QString artPointsQuery()
 {
     return QStringLiteral(
-        "SELECT total(ct.points) AS points, a.member FROM Classes c "
+        "SELECT total(ct.points) AS points, min(a.member COLLATE BINARY) AS member FROM Classes c "
         "JOIN ClassTimes ct ON ct.class = c.k CROSS JOIN Attendance a ON a.class = ct.k "
         "WHERE c.art = ?1 AND a.[when] >= ?2 GROUP BY a.member");
+}
+
+// The condition that a key column lies after `after` and up to `upTo` (either end left open
+// when Null), with the values it takes: written only for the ends given, so that the column's
+// index reads the range alone.
+struct KeyRange
+{
+    QString condition;
+    QVariantList values;
+};
+KeyRange keyRange(const QString& column, const QVariant& after, const QVariant& upTo)
+{
+    KeyRange range;
+    if (!after.isNull()) {
+        range.condition += QStringLiteral(" AND %1 > ?").arg(column);
+        range.values << after;
+    }
+    if (!upTo.isNull()) {
+        range.condition += QStringLiteral(" AND %1 <= ?").arg(column);
+        range.values << upTo;
+    }
+    return range;
+}
+
+// The same for the members of a range, read from the range's attendance in member order, so
+// that it costs the range's lessons.
+std::unique_ptr<Db::Recordset> rangePoints(const QString& art, const QVariant& after,
+                                           const QVariant& upTo)
+{
+    const KeyRange range = keyRange(QStringLiteral("a.member"), after, upTo);
+    return conn().openNative(
+        QStringLiteral("SELECT total(ct.points) AS points, min(a.member COLLATE BINARY) AS "
+                       "member FROM Attendance a "
+                       "CROSS JOIN ClassTimes ct ON ct.k = a.class CROSS JOIN Classes c ON "
+                       "c.k = ct.class WHERE a.[when] >= ? AND c.art = ?") +
+            range.condition + QStringLiteral(" GROUP BY a.member"),
+        QVariantList{windowStart(art), art} + range.values);
+}
+
+// The key `count` members after `after` (from the first when Null): the end of the next range
+// of members; Null when fewer are left.
+QVariant rangeEnd(const QVariant& after, qsizetype count)
+{
+    const KeyRange range = keyRange(QStringLiteral("k"), after, {});
+    return conn().scalarNative(QStringLiteral("SELECT k FROM Members WHERE 1") + range.condition +
+                                   QStringLiteral(" ORDER BY k LIMIT 1 OFFSET ?"),
+                               range.values + QVariantList{qMax<qsizetype>(0, count - 1)});
 }
 
 void clearRating(const QString& art, const QString& member)
@@ -198,7 +246,15 @@ void updateArtRatings(const QString& art, bool stepProgress, RatingProgress* pro
     }
 }
 
-ArtRatingChanges::ArtRatingChanges(const QString& art) : m_art(art)
+ArtRatingChanges::ArtRatingChanges(const QString& art) : ArtRatingChanges(art, {}, {}, false) {}
+
+ArtRatingChanges::ArtRatingChanges(const QString& art, const QVariant& after, const QVariant& upTo)
+    : ArtRatingChanges(art, after, upTo, true)
+{}
+
+ArtRatingChanges::ArtRatingChanges(const QString& art, const QVariant& after, const QVariant& upTo,
+                                   bool ranged)
+    : m_art(art)
 {
     const RatingLadder ladder = RatingLadder::load(art);
     const QList<Rung>& rungs = ladder.rungs();
@@ -214,8 +270,13 @@ ArtRatingChanges::ArtRatingChanges(const QString& art) : m_art(art)
     };
     QList<Stored> stored;
     QHash<QString, qsizetype> rowOf; // members compare without case, as the table does
+    // A range is read through the members' index, not through every row of the art.
+    const KeyRange range = keyRange(QStringLiteral("memberk"), after, upTo);
     auto rows = conn().openNative(
-        QStringLiteral("SELECT rowid, memberk, ratingk FROM [student art] WHERE artk = ?"), {art});
+        QStringLiteral("SELECT rowid, memberk, ratingk FROM [student art] WHERE %1artk = ?")
+                .arg(range.condition.isEmpty() ? QString() : QStringLiteral("+")) +
+            range.condition,
+        QVariantList{art} + range.values);
     for (; !rows->eof(); rows->moveNext()) {
         const QString member = rows->value(1).toString();
         if (!rows->value(1).isNull())
@@ -225,7 +286,8 @@ ArtRatingChanges::ArtRatingChanges(const QString& art) : m_art(art)
 
     QList<Change> added;
     if (!ladder.isEmpty()) {
-        auto points = conn().openNative(artPointsQuery(), {art, windowStart(art)});
+        auto points = ranged ? rangePoints(art, after, upTo)
+                             : conn().openNative(artPointsQuery(), {art, windowStart(art)});
         for (; !points->eof(); points->moveNext()) {
             const int rung = ladder.rungFor(points->doubleValue(QStringLiteral("points")));
             if (rung < 0)
@@ -291,8 +353,14 @@ void DailyRatingRun::next()
     }
     try {
         if (!m_changes) {
-            m_changes = std::make_unique<ArtRatingChanges>(m_arts.at(m_art).k);
-            advance(m_stepping, m_changes->rungs());
+            // The art's members a range at a time, each range read in a slice of its own.
+            if (!m_artStarted) {
+                m_artStarted = true;
+                advance(m_stepping, int(RatingLadder::load(m_arts.at(m_art).k).rungs().size()));
+            }
+            m_rangeEnd = rangeEnd(m_rangeStart, m_batch);
+            m_changes =
+                std::make_unique<ArtRatingChanges>(m_arts.at(m_art).k, m_rangeStart, m_rangeEnd);
         } else {
             Db::Transaction transaction(conn());
             m_changes->write(m_batch);
@@ -302,13 +370,22 @@ void DailyRatingRun::next()
         skipArt(e.message());
         return;
     }
-    if (m_changes->done())
+    if (!m_changes->done())
+        return;
+    m_changes.reset();
+    // The last range is open-ended: it takes the members after the last key read.
+    if (m_rangeEnd.isNull())
         nextArt();
+    else
+        m_rangeStart = m_rangeEnd;
 }
 
 void DailyRatingRun::nextArt()
 {
     m_changes.reset();
+    m_rangeStart = QVariant();
+    m_rangeEnd = QVariant();
+    m_artStarted = false;
     ++m_art;
 }
 

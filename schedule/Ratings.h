@@ -39,6 +39,9 @@ class ArtRatingChanges
 public:
     // Reads the art's ladder, its members' points and their stored ratings.
     explicit ArtRatingChanges(const QString& art);
+    // The same for the members whose keys lie after `after` up to `upTo` (an end left open when
+    // Null): ranges that meet end to end give between them the changes of the whole art.
+    ArtRatingChanges(const QString& art, const QVariant& after, const QVariant& upTo);
 
     int rungs() const { return m_rungs; }
     bool done() const { return m_next >= m_changes.size(); }
@@ -47,6 +50,8 @@ public:
     void writeAll() { write(m_changes.size()); }
 
 private:
+    ArtRatingChanges(const QString& art, const QVariant& after, const QVariant& upTo, bool ranged);
+
     struct Change
     {
         qint64 row = 0; // none: a new row
@@ -60,10 +65,10 @@ private:
 };
 
 // The daily run over every displayed art, in slices short enough for the windows to go on
-// between them: an art's ratings are read in one slice and written `batch` members at a time,
-// each batch a transaction of its own. An art that fails is logged and left where it stopped,
-// the others are done, and the last slice keeps the day as "Last Ratings". Stepping, when given,
-// advances by one per rung of each art read.
+// between them: an art's members are taken `batch` at a time in key order, each range's ratings
+// read in one slice and written `batch` members at a time, each batch a transaction of its own. An
+// art that fails is logged and left where it stopped, the others are done, and the last slice keeps
+// the day as "Last Ratings". Stepping, when given, advances by one per rung of each art read.
 class DailyRatingRun
 {
 public:
@@ -81,7 +86,7 @@ public:
     // The art the next slice works on (arts() once they are all done), and whether that slice
     // starts it.
     int art() const { return m_art; }
-    bool startsArt() const { return !m_changes; }
+    bool startsArt() const { return !m_changes && !m_artStarted; }
     // "Updating Ratings for <art>..." for the art in hand.
     QString message() const;
 
@@ -99,6 +104,9 @@ private:
     QList<Art> m_arts;
     int m_art = 0;
     std::unique_ptr<ArtRatingChanges> m_changes;
+    bool m_artStarted = false;
+    QVariant m_rangeStart; // the last key of the ranges done in the art; Null before the first
+    QVariant m_rangeEnd;   // of the range in hand; Null: open
     bool m_dayKept = false;
 };
 

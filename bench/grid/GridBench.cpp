@@ -209,6 +209,15 @@ void listSizes(benchmark::internal::Benchmark* bench)
     bench->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }
 
+// The edit figures decide a ratio of two sizes, so each run times edits enough for its mean to
+// hold from run to run (half a second of them: hundreds of lists of 5,000 rows, tens of
+// 40,000), the list filled again untimed before each.
+void editedLists(benchmark::internal::Benchmark* bench)
+{
+    listSizes(bench);
+    bench->MinTime(0.5);
+}
+
 // The time per edited row: the counter inverts the rate, so it reads as seconds per row.
 benchmark::Counter perRow(double rows)
 {
@@ -242,7 +251,7 @@ void BM_RemoveEveryOtherRow(benchmark::State& state)
     }
     state.counters["per_row"] = perRow(rows / 2);
 }
-BENCHMARK(BM_RemoveEveryOtherRow)->Apply(listSizes)->Iterations(2);
+BENCHMARK(BM_RemoveEveryOtherRow)->Apply(editedLists);
 
 // A child under each top row in turn, so that every edit but the last lands before other
 // rows; after each edit the new row's and its parent's indexes are read.
@@ -265,7 +274,7 @@ void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
     }
     state.counters["per_row"] = perRow(rows);
 }
-BENCHMARK(BM_AddChildUnderEachEarlierRow)->Apply(listSizes)->Iterations(2);
+BENCHMARK(BM_AddChildUnderEachEarlierRow)->Apply(editedLists);
 
 double heapBytesInUse()
 {

@@ -123,6 +123,13 @@ CREATE INDEX [Members_dojang] ON [Members] ([dojang], [active]);
 -- A location's members in key order, as the member lists read them, without a sort.
 CREATE INDEX [Members_dojang_k] ON [Members] ([dojang], [k]);
 CREATE INDEX [Members_Family] ON [Members] ([Family]);
+-- The values in use that the windows offer, read without reading every member.
+CREATE INDEX [Members_studenttype] ON [Members] ([studenttype]);
+CREATE INDEX [Members_found_out_thru] ON [Members] ([found out thru]);
+CREATE INDEX [Members_country] ON [Members] ([Country]);
+CREATE INDEX [Members_salutation] ON [Members] ([Salutation]);
+CREATE INDEX [Members_occupation] ON [Members] ([Occupation]);
+CREATE INDEX [Members_nationality] ON [Members] ([Nationality]);
 CREATE INDEX [Members_Membership Number] ON [Members] ([Membership Number]);
 CREATE INDEX [Members_username] ON [Members] ([username]);
 CREATE INDEX [Members_names] ON [Members] ([Given Names], [Surname]);

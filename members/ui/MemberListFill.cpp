@@ -77,7 +77,8 @@ public:
     MemberListFiller(Grid& grid, Db::Recordset& members, const MemberListFill& how,
                      MemberListTotals& totals)
         : m_grid(grid), m_rs(members), m_how(how), m_totals(totals),
-          m_search(how.searchMode && !how.searchText.isEmpty())
+          m_search(how.searchMode && !how.searchText.isEmpty()),
+          m_rowIds(how.rowIds ? *how.rowIds : m_ownRowIds)
     {}
 
     void run()
@@ -88,7 +89,8 @@ public:
                 m_removed = *m_how.named;
             else
                 Members::studentUpdater().refillRemoved();
-            mapRows();
+            if (!m_how.rowIds)
+                mapRows();
         } else {
             freeze.storedisable(m_grid);
             m_totals = {};
@@ -107,6 +109,8 @@ public:
             qCWarning(lcMembers) << "The member list kept rows it should have removed:"
                                  << error.message();
         }
+        if (m_how.written)
+            m_how.written->assign(m_written.cbegin(), m_written.cend());
         freeze.enable();
     }
 
@@ -404,12 +408,24 @@ private:
     const Icons m_icons;
     ListCode::BeltLabels m_belts;
     bool m_skipFailures = false;
-    QHash<QString, int> m_rowIds; // case-folded member key -> row id
-    QSet<int> m_written;          // row ids of the rows this fill wrote
-    QStringList m_removed;        // with named members: those not found yet
+    QHash<QString, int> m_ownRowIds;
+    QHash<QString, int>& m_rowIds; // case-folded member key -> row id
+    QSet<int> m_written;           // row ids of the rows this fill wrote
+    QStringList m_removed;         // with named members: those not found yet
 };
 
 } // namespace
+
+QHash<QString, int> memberRowIds(const Grid& grid)
+{
+    QHash<QString, int> rowIds;
+    for (int i = 0; i < grid.topRowCount(); ++i) {
+        const int row = grid.topRow(i);
+        if (grid.text(row, kIs) == u"Student")
+            rowIds.insert(grid.text(row, kKey).toCaseFolded(), grid.rowId(row));
+    }
+    return rowIds;
+}
 
 Db::Currency owedOnRow(const Grid& grid, int row)
 {
@@ -465,10 +481,12 @@ std::unique_ptr<Db::Recordset> openMembers(Db::Connection& conn, const QStringLi
 }
 
 QStringList memberKeysAfter(Db::Connection& conn, const QString& location, const QString& after,
-                            int count)
+                            int count, bool activeOnly)
 {
     QVariantList params{after};
     QString sql = QStringLiteral("SELECT k FROM Members WHERE k > ?");
+    if (activeOnly)
+        sql += QStringLiteral(" AND active <> 0");
     if (!location.isEmpty()) {
         sql += QStringLiteral(" AND dojang = ?");
         params << location;

@@ -4,9 +4,11 @@
 
 #include "platform/db/Currency.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class Grid;
 namespace Db {
@@ -40,6 +42,12 @@ struct MemberListFill
     // Update mode: the members whose rows go when the query does not return them, in place of
     // the latest broadcast's (which then stays as it is).
     const QStringList* named = nullptr;
+    // Update mode: the listed members' rows by case-folded key (row ids), as memberRowIds made
+    // it and kept by the caller from one fill to the next (a reload in slices): the fill finds
+    // its rows there and keeps it up to date, in place of walking the list for them.
+    QHash<QString, int>* rowIds = nullptr;
+    // Update mode: receives the row ids of the rows written.
+    std::vector<int>* written = nullptr;
 };
 
 // Turns the rows of the member list query into member rows and updates the totals (which the
@@ -48,6 +56,9 @@ struct MemberListFill
 // query did not return still go, and the hidden rows and the drawing come back as they were.
 void memberlist_fill(Grid& grid, Db::Recordset& members, const MemberListFill& how,
                      MemberListTotals& totals);
+
+// The member rows of the list by case-folded key: their row ids.
+QHash<QString, int> memberRowIds(const Grid& grid);
 
 // What a member row shows its member owing: the negated balance, or 0 for a balance of 0 or
 // more.
@@ -60,9 +71,10 @@ std::unique_ptr<Db::Recordset> openBroadcastMembers(Db::Connection& conn, const 
 // The same for the members with these keys.
 std::unique_ptr<Db::Recordset> openMembers(Db::Connection& conn, const QStringList& keys,
                                            const QString& location);
-// The keys of the location's members (everybody's for an empty location) that sort after
-// `after`, in key order, at most `count` of them: a list read a part at a time.
+// The keys of the location's members (everybody's for an empty location; only the active ones
+// with activeOnly) that sort after `after`, in key order, at most `count` of them: a list read a
+// part at a time.
 QStringList memberKeysAfter(Db::Connection& conn, const QString& location, const QString& after,
-                            int count);
+                            int count, bool activeOnly = false);
 
 } // namespace ListCode

@@ -2,6 +2,7 @@
 // combo lists, the address lookup and the introductory-class slots.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/ValuesInUse.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -114,8 +115,7 @@ void loadTick(Db::RowEditor& row, QCheckBox* box, const char* column)
 // The values members already have in a column, grouped without regard to case.
 void fillInUse(QComboBox* combo, const QString& column)
 {
-    const auto rs = DBCalls::gConn().openRecordset(
-        QStringLiteral("select [%1],[%1] from members group by [%1]").arg(column));
+    const auto rs = DBCalls::gConn().openNative(DataLinks::valuesInUseSql(column));
     DataLinks::fillcombo(combo, *rs, false);
 }
 

@@ -273,10 +273,26 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     lastparent = QStringLiteral("-");
     cRedrawSort freeze;
     freeze.storedisable(grid());
+    // While the day's reload runs, every fill of some rows finds them in its map, and named
+    // members' expanded rows are looked at alone: a slice costs its members, not the list.
+    QHash<QString, int>* rowIds = updateMode && m_reload ? &m_reload->rowIds : nullptr;
+    if (rowIds && !m_reload->mapped) {
+        *rowIds = ListCode::memberRowIds(grid());
+        m_reload->mapped = true;
+    }
+    const bool byMap = rowIds && named;
     int currentRow = -1;
-    m_expanded.recordListState(grid(), currentRow, kKey);
+    if (byMap) {
+        m_expanded.clear();
+        for (int row : rowsOf(*named)) {
+            if (grid().isExpanded(row))
+                m_expanded.add(grid().text(row, kKey));
+        }
+    } else {
+        m_expanded.recordListState(grid(), currentRow, kKey);
+    }
     // Named members: only their rows are written, so only theirs are expanded again.
-    if (named) {
+    if (named && !byMap) {
         QSet<QString> rewritten;
         for (const QString& k : *named)
             rewritten.insert(k.toCaseFolded());
@@ -294,23 +310,58 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
 
     ListCode::MemberListFill how = fillOptions(updateMode);
     how.named = named;
+    how.rowIds = rowIds;
+    std::vector<int> written;
+    how.written = &written;
     ListCode::memberlist_fill(grid(), members, how, m_totals);
+    if (!updateMode)
+        m_inactiveStale = false;
     if (m_recommend->isChecked())
         promotionPass(named);
     applyfilter();
 
-    m_expanded.resetListState(grid(), currentRow, kKey);
+    if (byMap) {
+        QStringList expanded;
+        for (int i = 0; i < m_expanded.count(); ++i)
+            expanded << m_expanded.key(i);
+        for (int row : rowsOf(expanded)) {
+            if (grid().childState(row) == Grid::ChildrenToLoad || grid().childCount(row) > 0)
+                expandchild(row);
+        }
+    } else {
+        m_expanded.resetListState(grid(), currentRow, kKey);
+    }
     if (!updateMode) {
         selected.reselect(grid(), kKey);
         fitToContents();
     }
-    freeze.enable();
+    // Named members: only their rows were written and expanded again, so only they can be out
+    // of order.
+    if (updateMode && named)
+        freeze.enable(written);
+    else
+        freeze.enable();
     showcounts();
+}
+
+QList<int> frmStudents::rowsOf(const QStringList& members) const
+{
+    QList<int> rows;
+    if (!m_reload)
+        return rows;
+    for (const QString& k : members) {
+        const auto it = m_reload->rowIds.constFind(k.toCaseFolded());
+        const int row = it == m_reload->rowIds.cend() ? -1 : grid().rowOfId(*it);
+        if (row >= 0)
+            rows << row;
+    }
+    return rows;
 }
 
 void frmStudents::startReload()
 {
-    m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang()};
+    m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang(),
+                      .activeOnly = !showsInactive()};
 }
 
 bool frmStudents::reloadSlice()
@@ -320,8 +371,8 @@ bool frmStudents::reloadSlice()
     Reload& reload = *m_reload;
     Db::Connection& conn = DBCalls::gConn();
     if (!reload.keysRead) {
-        const QStringList keys =
-            ListCode::memberKeysAfter(conn, reload.location, reload.after, kReloadSlice);
+        const QStringList keys = ListCode::memberKeysAfter(conn, reload.location, reload.after,
+                                                           kReloadSlice, reload.activeOnly);
         if (!keys.isEmpty()) {
             reload.after = keys.last();
             for (const QString& k : keys)
@@ -331,13 +382,23 @@ bool frmStudents::reloadSlice()
             return false;
         }
         reload.keysRead = true;
-        const Grid& g = grid();
-        for (int i = 0; i < g.topRowCount(); ++i) {
-            const int row = g.topRow(i);
-            const QString k = g.text(row, kKey);
-            if (g.text(row, QStringLiteral("is")) == u"Student" &&
-                !reload.seen.contains(k.toCaseFolded()))
-                reload.unseen << k;
+        Grid& g = grid();
+        if (!reload.mapped) {
+            reload.rowIds = ListCode::memberRowIds(g);
+            reload.mapped = true;
+        }
+        // The member rows not read, found in the map rather than by reading every row.
+        for (auto it = reload.rowIds.cbegin(); it != reload.rowIds.cend(); ++it) {
+            const int row = reload.seen.contains(it.key()) ? -1 : g.rowOfId(it.value());
+            if (row < 0)
+                continue;
+            // A hidden inactive row is read when it is shown.
+            if (reload.activeOnly && !showsInactive() &&
+                g.cell(row, QStringLiteral("active")).check() != Qt::Checked) {
+                m_inactiveStale = true;
+                continue;
+            }
+            reload.unseen << g.text(row, kKey);
         }
     }
     if (!reload.unseen.isEmpty()) {
@@ -385,17 +446,24 @@ void frmStudents::promotionPass(const QStringList* members)
     const int thisYear = Clock::today().year();
     const QIcon promote = IconTheme::icon(QStringLiteral("promoteicon"));
     Grid& g = grid();
-    QSet<QString> named;
-    if (members) {
-        for (const QString& k : *members)
-            named.insert(k.toCaseFolded());
+    QList<int> rows;
+    if (members && m_reload) {
+        rows = rowsOf(*members);
+    } else {
+        QSet<QString> named;
+        if (members) {
+            for (const QString& k : *members)
+                named.insert(k.toCaseFolded());
+        }
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            const int row = g.topRow(i);
+            if (!members || named.contains(g.text(row, kKey).toCaseFolded()))
+                rows << row;
+        }
     }
     // Every member's answer is recorded, or none is.
     Db::Transaction tx(DBCalls::gConn());
-    for (int i = 0; i < g.topRowCount(); ++i) {
-        const int row = g.topRow(i);
-        if (members && !named.contains(g.text(row, kKey).toCaseFolded()))
-            continue;
+    for (int row : std::as_const(rows)) {
         const int age = thisYear - birthYear(g.value(row, QStringLiteral("DOB")));
         const bool due =
             check->checkperson(g.text(row, kKey), art, g.text(row, QStringLiteral("beltk")),
@@ -422,7 +490,16 @@ void frmStudents::ShowHide()
 {
     retitle();
     BusyPointer busy;
-    grid().setFilterHidden(kInactiveOther, !m_inactive->isChecked());
+    if (!readPassedOverRows())
+        grid().setFilterHidden(kInactiveOther, !m_inactive->isChecked());
+}
+
+bool frmStudents::readPassedOverRows()
+{
+    if (!m_inactive->isChecked() || !m_inactiveStale)
+        return false;
+    repopulate();
+    return true;
 }
 
 void frmStudents::refresh_sb()
@@ -455,7 +532,8 @@ void frmStudents::toolClicked(QAction* tool)
 void frmStudents::ctb_ButtonClick(QAction* button)
 {
     if (button == m_inactive) {
-        applyfilter();
+        if (!readPassedOverRows())
+            applyfilter();
     } else if (button == m_collapse) {
         grid().collapseAll();
     } else if (button == m_find) {

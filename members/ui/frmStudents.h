@@ -69,7 +69,10 @@ public:
     void updateMembers() override;
     // The day's reload: the listed members read again kReloadSlice at a time in key order, their
     // rows rewritten in place, then the rows of members no longer listed read once more and
-    // gone. Totals, selection, expanded rows and scrolling stay right after every slice.
+    // gone. Totals, selection, expanded rows and scrolling stay right after every slice, and a
+    // slice costs its members, not the list. With inactive members hidden, only the active ones
+    // are read (and the rows shown as active); the hidden rows are read again when they are
+    // shown.
     void startReload() override;
     bool reloadSlice() override;
     static constexpr int kReloadSlice = 250;
@@ -146,6 +149,10 @@ private:
     void fitToContents();
     // Every row's promotion picture, or only those of the members named.
     void promotionPass(const QStringList* members = nullptr);
+    // The top rows of the members named, found in the reload's map while it runs.
+    QList<int> rowsOf(const QStringList& members) const;
+    // Inactive rows being shown: the whole list read again when a reload passed them over.
+    bool readPassedOverRows();
     void applyfilter();
     void markmatches();
     void showcounts();
@@ -169,6 +176,10 @@ private:
         QSet<QString> seen{}; // case-folded keys read
         QStringList unseen{}; // rows of members not read, to read once more
         bool keysRead = false;
+        bool activeOnly = false;      // inactive members hidden: passed over
+        QHash<QString, int> rowIds{}; // the member rows by case-folded key, kept by every fill
+        bool mapped = false;
     };
+    bool m_inactiveStale = false;   // hidden inactive rows a reload passed over
     std::optional<Reload> m_reload; // while the day's reload goes on
 };

@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -817,33 +819,50 @@ void Grid::sortNow()
 void Grid::applySorting()
 {
     m_sortPending = false;
+    if (sortUnder(m_root.get())) {
+        rowsMoved();
+        structureChanged();
+    }
+}
+
+const GridLevel* Grid::sortingOf(const GridNode* parent) const
+{
+    const GridLevel* holder = parent->childLevel.get();
+    const GridLevel& level = holder ? *holder : *m_allLevels;
+    return level.sorting() == GridLevel::SortingOn ? &level.sortOwner() : nullptr;
+}
+
+std::vector<GridSortKey> Grid::sortKeysOf(const GridLevel& owner) const
+{
+    std::vector<GridSortKey> keys;
+    for (const auto& k : owner.m_sortKeys) {
+        if (k.key.isEmpty())
+            continue;
+        GridSortKey key;
+        key.key = k.key;
+        key.slot = slotOf(k.key);
+        if (k.key.contains(QLatin1Char(','))) {
+            for (const QString& part : k.key.split(QLatin1Char(',')))
+                key.partSlots.push_back(slotOf(part.trimmed()));
+        }
+        key.descending = k.order == GridLevel::Descending;
+        key.numeric = k.compare == GridLevel::CompareNumeric;
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+bool Grid::sortUnder(GridNode* top)
+{
     bool changed = false;
-    std::vector<GridNode*> stack{m_root.get()};
+    std::vector<GridNode*> stack{top};
     while (!stack.empty()) {
         GridNode* node = stack.back();
         stack.pop_back();
         if (node->children.size() > 1) {
-            const GridLevel* holder = node->childLevel.get();
-            const GridLevel& level = holder ? *holder : *m_allLevels;
-            if (level.sorting() == GridLevel::SortingOn) {
-                const GridLevel& owner = level.sortOwner();
-                std::vector<GridSortKey> keys;
-                for (const auto& k : owner.m_sortKeys) {
-                    if (k.key.isEmpty())
-                        continue;
-                    GridSortKey key;
-                    key.key = k.key;
-                    key.slot = slotOf(k.key);
-                    if (k.key.contains(QLatin1Char(','))) {
-                        for (const QString& part : k.key.split(QLatin1Char(',')))
-                            key.partSlots.push_back(slotOf(part.trimmed()));
-                    }
-                    key.descending = k.order == GridLevel::Descending;
-                    key.numeric = k.compare == GridLevel::CompareNumeric;
-                    keys.push_back(std::move(key));
-                }
+            if (const GridLevel* owner = sortingOf(node)) {
                 auto nodes = node->children.takeAll();
-                changed = sortGridNodes(nodes, keys) || changed;
+                changed = sortGridNodes(nodes, sortKeysOf(*owner)) || changed;
                 node->children.assign(std::move(nodes));
             }
         }
@@ -851,6 +870,56 @@ void Grid::applySorting()
             if (!child->children.empty())
                 stack.push_back(child);
         }
+    }
+    return changed;
+}
+
+void Grid::resumeSorting(GridLevel& level, const std::vector<int>& changedIds)
+{
+    level.m_sorting = GridLevel::SortingOn;
+    // Rows out of order for other reasons: a whole sort.
+    if (m_sortPending) {
+        applySorting();
+        return;
+    }
+    std::unordered_map<GridNode*, std::vector<GridNode*>> byParent;
+    for (int id : changedIds) {
+        GridNode* node = m_byId.find(id);
+        if (node && !node->removed)
+            byParent[node->parent].push_back(node);
+    }
+    bool changed = false;
+    for (auto& [parent, nodes] : byParent) {
+        if (const GridLevel* owner = sortingOf(parent); owner && parent->children.size() > 1) {
+            // Taken out in list order, then put back where they belong, the others left alone.
+            std::vector<std::pair<int, GridNode*>> byPlace;
+            byPlace.reserve(nodes.size());
+            for (GridNode* node : nodes)
+                byPlace.emplace_back(parent->children.indexOf(node), node);
+            std::sort(byPlace.begin(), byPlace.end());
+            std::vector<const GridNode*> moved;
+            std::vector<int> movedAt;
+            std::vector<std::unique_ptr<GridNode>> taken;
+            for (const auto& [at, node] : byPlace) {
+                moved.push_back(node);
+                movedAt.push_back(at);
+                taken.push_back(parent->children.take(node));
+            }
+            GridChildList& staying = parent->children;
+            const std::vector<int> places = placeGridNodes(
+                moved, movedAt, staying.size(), [&](int i) { return staying.at(i); },
+                sortKeysOf(*owner));
+            std::vector<size_t> byTarget(taken.size());
+            std::iota(byTarget.begin(), byTarget.end(), size_t(0));
+            std::sort(byTarget.begin(), byTarget.end(),
+                      [&](size_t a, size_t b) { return places[a] < places[b]; });
+            for (size_t i : byTarget) {
+                changed = changed || places[i] != movedAt[i];
+                staying.insertAt(places[i], std::move(taken[i]));
+            }
+        }
+        for (GridNode* node : nodes)
+            changed = sortUnder(node) || changed;
     }
     if (changed) {
         rowsMoved();

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+struct GridSortKey;
+
 class GridItemModel;
 struct GridNode;
 
@@ -116,6 +118,11 @@ public:
     GridLevel& headerLevel();             // the level whose columns the header shows
     bool sortingKeptOnTopLevel() const;
     void sortNow(); // applies every level's sorting now
+    // The level's sorting turned on again after a refill that wrote only the rows with these ids
+    // (and what is under them) while it was off: those rows go to their places and the others
+    // stay where the last sort left them, as a whole sort would have it, at the cost of the rows
+    // written. A sort already due sorts everything.
+    void resumeSorting(GridLevel& level, const std::vector<int>& changedIds);
 
     // --- Look. ---------------------------------------------------------------------------------
     GridStyle& defaultStyle(); // the grid's own: back colour and accent (selection) colour
@@ -238,7 +245,10 @@ private:
     void rowsMoved(); // row indexes after some point changed
     void postFlush();
     void applySorting();
-    void sortChildren(GridNode* parent);
+    // The level whose sort keys order the parent's children, when its sorting is on.
+    const GridLevel* sortingOf(const GridNode* parent) const;
+    std::vector<GridSortKey> sortKeysOf(const GridLevel& owner) const;
+    bool sortUnder(GridNode* top); // sorts the rows under top, at every depth
     std::unique_ptr<GridNode> detach(GridNode* node);
     void discard(std::unique_ptr<GridNode> node);
     void forgetNode(GridNode* node);

@@ -3,6 +3,7 @@
 #include "platform/grid/GridNode.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,28 @@ GridNode* merge(GridNode* a, GridNode* b)
     b->treeLeft = merge(a, b->treeLeft);
     update(b);
     return b;
+}
+
+// The tree under n parted into its first `count` children and the rest.
+std::pair<GridNode*, GridNode*> split(GridNode* n, int count)
+{
+    if (!n)
+        return {nullptr, nullptr};
+    const int left = countOf(n->treeLeft);
+    if (count <= left) {
+        const auto [before, after] = split(n->treeLeft, count);
+        n->treeLeft = after;
+        update(n);
+        if (before)
+            before->treeUp = nullptr;
+        return {before, n};
+    }
+    const auto [before, after] = split(n->treeRight, count - left - 1);
+    n->treeRight = before;
+    update(n);
+    if (after)
+        after->treeUp = nullptr;
+    return {n, after};
 }
 
 void deleteFrom(GridNode* n)
@@ -165,6 +188,24 @@ void GridChildList::append(std::unique_ptr<GridNode> child)
         p->treeRows += n->rows;
     }
     link(n);
+}
+
+void GridChildList::insertAt(int index, std::unique_ptr<GridNode> child)
+{
+    GridNode* next = at(index);
+    if (!next) {
+        append(std::move(child));
+        return;
+    }
+    GridNode* n = detachLinks(child.release());
+    n->treePriority = nextPriority();
+    const auto [before, after] = split(m_top, index);
+    m_top = merge(merge(before, n), after);
+    m_top->treeUp = nullptr;
+    n->previousSibling = next->previousSibling;
+    n->nextSibling = next;
+    (next->previousSibling ? next->previousSibling->nextSibling : m_first) = n;
+    next->previousSibling = n;
 }
 
 void GridChildList::link(GridNode* child)

@@ -31,6 +31,8 @@ public:
     GridNode* childAtRow(int offset, int* within) const;
 
     void append(std::unique_ptr<GridNode> child);
+    // The child put at `index` (0..size), the children from there on after it.
+    void insertAt(int index, std::unique_ptr<GridNode> child);
     std::unique_ptr<GridNode> take(GridNode* child);
     std::vector<std::unique_ptr<GridNode>> takeAll();
     void assign(std::vector<std::unique_ptr<GridNode>> children);

@@ -142,6 +142,22 @@ int compareValues(const SortValue& a, const SortValue& b)
     return left.compare(right, Qt::CaseInsensitive);
 }
 
+// The nodes put in the order of their old positions; whether that moved any.
+bool reorder(std::vector<std::unique_ptr<GridNode>>& nodes, const std::vector<size_t>& order)
+{
+    bool changed = false;
+    for (size_t i = 0; i < order.size() && !changed; ++i)
+        changed = order[i] != i;
+    if (!changed)
+        return false;
+    std::vector<std::unique_ptr<GridNode>> ordered;
+    ordered.reserve(order.size());
+    for (size_t i : order)
+        ordered.push_back(std::move(nodes[i]));
+    nodes = std::move(ordered);
+    return true;
+}
+
 } // namespace
 
 bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
@@ -173,15 +189,64 @@ bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
     std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), before);
-    bool changed = false;
-    for (size_t i = 0; i < count && !changed; ++i)
-        changed = order[i] != i;
-    if (!changed)
-        return false;
-    std::vector<std::unique_ptr<GridNode>> sorted;
-    sorted.reserve(count);
-    for (size_t i : order)
-        sorted.push_back(std::move(nodes[i]));
-    nodes = std::move(sorted);
-    return true;
+    return reorder(nodes, order);
+}
+
+std::vector<int> placeGridNodes(const std::vector<const GridNode*>& moved,
+                                const std::vector<int>& movedAt, int stayingCount,
+                                const std::function<const GridNode*(int)>& staying,
+                                const std::vector<GridSortKey>& keys)
+{
+    const size_t width = keys.size();
+    const auto valuesOf = [&](const GridNode& node) {
+        std::vector<SortValue> values;
+        values.reserve(width);
+        for (const GridSortKey& key : keys)
+            values.push_back(valueOf(node, key));
+        return values;
+    };
+    // Ties go by the position a node had, as a stable sort of the whole list keeps them.
+    const auto before = [&](const std::vector<SortValue>& a, int aAt,
+                            const std::vector<SortValue>& b, int bAt) {
+        for (size_t k = 0; k < width; ++k) {
+            const int c = compareValues(a[k], b[k]);
+            if (c != 0)
+                return keys[k].descending ? c > 0 : c < 0;
+        }
+        return aAt < bAt;
+    };
+    // The position a staying node had: its place now, plus the moved nodes that were before it.
+    const auto hadAt = [&](int index) {
+        size_t earlier = 0;
+        while (earlier < movedAt.size() && movedAt[earlier] <= index + int(earlier))
+            ++earlier;
+        return index + int(earlier);
+    };
+    std::vector<std::vector<SortValue>> movedValues;
+    movedValues.reserve(moved.size());
+    for (const GridNode* node : moved)
+        movedValues.push_back(valuesOf(*node));
+    std::vector<size_t> order(moved.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return before(movedValues[a], movedAt[a], movedValues[b], movedAt[b]);
+    });
+    std::vector<int> placed(moved.size());
+    int from = 0;
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const size_t m = order[rank];
+        // The staying nodes before the moved one: the first that is not, found by halving.
+        int low = from;
+        int high = stayingCount;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (before(valuesOf(*staying(mid)), hadAt(mid), movedValues[m], movedAt[m]))
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        from = low;
+        placed[m] = low + int(rank);
+    }
+    return placed;
 }

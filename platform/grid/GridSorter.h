@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,3 +23,13 @@ struct GridSortKey
 // Returns whether the order changed.
 bool sortGridNodes(std::vector<std::unique_ptr<GridNode>>& nodes,
                    const std::vector<GridSortKey>& keys);
+
+// The same order when only some nodes can be out of it: the others (`staying`, `stayingCount`
+// of them, in the order a sort left them) stay, and each moved node (given with the position it
+// had among all, ascending) gets the position it takes among all, as a stable sort of the whole
+// would place it. A few comparisons each, so that a few rows written again in a long list cost
+// what they are, not the list.
+std::vector<int> placeGridNodes(const std::vector<const GridNode*>& moved,
+                                const std::vector<int>& movedAt, int stayingCount,
+                                const std::function<const GridNode*(int)>& staying,
+                                const std::vector<GridSortKey>& keys);

@@ -239,12 +239,12 @@ TEST_F(OpenDbTest, AnIncompleteDatabaseNamesEveryGapAndOpensWhenOnlyWhatCanBeMad
 {
     const QString path = homeFile("data.kvd");
     prepareDatabase(path, "DROP TABLE ledger; DROP TABLE [Fee Groups];"
-                          "ALTER TABLE Members DROP COLUMN [Occupation];");
+                          "ALTER TABLE Members DROP COLUMN [Other Names];");
     EXPECT_EQ(opendb(), OpenResult::Failed);
     ASSERT_EQ(dialogs().messages().size(), 1);
     EXPECT_TRUE(dialogs().messages()[0].text.startsWith(
         QStringLiteral(
-            "The database '%1' lacks the column [Occupation] of the table [Members], the "
+            "The database '%1' lacks the column [Other Names] of the table [Members], the "
             "table [ledger] and the table [Fee Groups], which this version of Talvora "
             "needs.")
             .arg(path)))

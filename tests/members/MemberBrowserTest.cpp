@@ -1335,8 +1335,9 @@ TEST_F(MemberBrowserTest, AClickOnTheStatusBarShowsTheMenuBarAsAPopup)
 
 namespace {
 
-// Every row the list shows, as its member, grade, name, money and rating columns display them.
-QStringList displayedRows(const frmStudents& w)
+// Every row the list shows in its order, as its member, grade, name, money and rating columns
+// display them.
+QStringList rowsInOrder(const frmStudents& w)
 {
     QCoreApplication::processEvents();
     const QAbstractItemModel* model = w.tlstMonth()->model();
@@ -1349,15 +1350,23 @@ QStringList displayedRows(const frmStudents& w)
             cells << model->index(r, level.columnIndex(QLatin1String(key))).data().toString();
         rows << cells.join(QLatin1Char('|'));
     }
+    return rows;
+}
+
+// The same, sorted.
+QStringList displayedRows(const frmStudents& w)
+{
+    QStringList rows = rowsInOrder(w);
     rows.sort();
     return rows;
 }
 
 } // namespace
 
-// The day's reload of a list longer than a slice: money, ratings, belts, members gone, moved
-// and new show as a browser opened afresh shows them; the selection and the totals follow, and
-// a broadcast between slices is kept.
+// The day's reload of a list longer than a slice: money, ratings, belts, members gone, moved,
+// new, gone inactive and active again show as a browser opened afresh shows them, in its order;
+// the selection and the totals follow, and a broadcast between slices is kept. Hidden inactive
+// members are passed over and read when they are shown.
 TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
 {
     db().execNative("INSERT INTO ratings (db, k, artk, name, points, font) VALUES "
@@ -1369,6 +1378,11 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     const QString dev = member(QStringLiteral("Dev"), QStringLiteral("Roy"));
     const QString sam =
         member(QStringLiteral("Sam"), QStringLiteral("Smithers"), QStringLiteral("HQ.far"));
+    const QString gil = member(QStringLiteral("Gil"), QStringLiteral("Hart"));
+    const QString hal =
+        member(QStringLiteral("Hal"), QStringLiteral("Ives"), QStringLiteral("HQ.loc"), false);
+    const QString ina =
+        member(QStringLiteral("Ina"), QStringLiteral("Moss"), QStringLiteral("HQ.loc"), false);
     for (int i = 0; i < frmStudents::kReloadSlice + 20; ++i)
         member(QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Many"));
     grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
@@ -1405,6 +1419,10 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     db().execNative("UPDATE Members SET dojang = 'HQ.loc' WHERE k = ?", {sam});
     db().execNative("DELETE FROM Members WHERE k = ?", {dev});
     const QString eve = member(QStringLiteral("Eve"), QStringLiteral("Lane"));
+    // The first name sorts Gil last and Hal first among the members ever listed.
+    db().execNative("UPDATE Members SET active = 0, [Given Names] = 'Zed' WHERE k = ?", {gil});
+    db().execNative("UPDATE Members SET active = 1, [Given Names] = 'Aaron' WHERE k = ?", {hal});
+    owes(ina, "7.00");
 
     w->startReload();
     int slices = 1;
@@ -1417,7 +1435,7 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     EXPECT_GE(slices, 2);
 
     frmStudents* fresh = browser();
-    EXPECT_EQ(displayedRows(*w), displayedRows(*fresh));
+    EXPECT_EQ(rowsInOrder(*w), rowsInOrder(*fresh));
     EXPECT_TRUE(listed(*w).contains(QStringLiteral("Zoe")));
     EXPECT_TRUE(listed(*w).contains(QStringLiteral("Eve")));
     EXPECT_FALSE(listed(*w).contains(QStringLiteral("Ben")));
@@ -1426,6 +1444,15 @@ TEST_F(MemberBrowserTest, TheDaysReloadInSlicesShowsWhatAFreshBrowserShows)
     EXPECT_EQ(w->grid().selectedCount(), 0) << "the selected member is gone";
     EXPECT_TRUE(w->grid().isExpanded(rowOf(*w, QStringLiteral("Anna"))));
     EXPECT_EQ(listings, QStringList({"Anna", "Anna"})) << "listed again once, with her slice";
+    for (frmStudents* browser : {w, fresh})
+        browser->button(QStringLiteral("inactive"))->trigger();
+    EXPECT_EQ(rowsInOrder(*w), rowsInOrder(*fresh));
+    EXPECT_TRUE(rowsInOrder(*w)
+                    .filter(QStringLiteral("Ina|Moss"))
+                    .value(0)
+                    .contains(QStringLiteral("7.00")));
+    for (frmStudents* browser : {w, fresh})
+        browser->button(QStringLiteral("inactive"))->trigger();
 
     // A refill meanwhile ends the reload: the list is as fresh as it would make it.
     selectRows(*w, {QStringLiteral("Anna")});

@@ -3,7 +3,9 @@
 // slots and the help of each page.
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/ValuesInUse.h"
 #include "core/ui/ComboItems.h"
+#include "core/ui/DataLinksCombos.h"
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/HelpWindow.h"
 #include "core/ui/WindowFactory.h"
@@ -15,6 +17,7 @@
 #include "platform/base/Error.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/ScheduleStandIn.h"
@@ -170,6 +173,66 @@ TEST_F(StudentPagesTest, CombosListWhatIsInUseOncePackagesAfterABlankAndDeleteCh
                                    "('HQ','HQ.p4','Annual')"));
     qobject_cast<PackageListener*>(park)->refillfees();
     EXPECT_NE(ComboItems::indexOfKey(fee, QStringLiteral("HQ.p4")), -1);
+}
+
+// The combos of values members have in a column offer each once, whatever its case, as a
+// grouping of the whole table lists them, read by the column's index alone.
+TEST_F(StudentPagesTest, InUseCombosOfferWhatMembersHaveReadFromTheColumnsIndex)
+{
+    db().execNative(QStringLiteral("UPDATE members SET [found out thru] = 'Radio' WHERE k = ?"),
+                    {bo()});
+    db().execNative(
+        QStringLiteral("INSERT INTO members (db, k, Surname, studenttype, [found out thru]) VALUES "
+                       "('HQ','HQ.m4','Dee','Child','web'), ('HQ','HQ.m5','Eve','child','RADIO')"));
+    db().execNative(QStringLiteral("UPDATE members SET country = 'Australia', nationality = "
+                                   "'Irish', salutation = 'Ms', occupation = 'Nurse' WHERE k = ?"),
+                    {bo()});
+    db().execNative(QStringLiteral("UPDATE members SET country = 'australia', nationality = "
+                                   "'Greek', salutation = 'Dr' WHERE k = 'HQ.m4'"));
+    frmStudent* park = open(bo());
+    ASSERT_NE(park, nullptr);
+    const auto folded = [](const QComboBox& combo) {
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i).toCaseFolded();
+        return texts;
+    };
+    struct Case
+    {
+        const char* combo;
+        QString column;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"cmbtype", QStringLiteral("studenttype"), {"adult", "child"}},
+        {"cmbfoundout", QStringLiteral("found out thru"), {"radio", "web"}},
+        {"cmbcountry", QStringLiteral("country"), {"australia"}},
+        {"cmbnationality", QStringLiteral("nationality"), {"greek", "irish"}},
+        {"cmbsalutation", QStringLiteral("salutation"), {"dr", "ms"}},
+        {"cmboccupation", QStringLiteral("occupation"), {"nurse"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combo);
+        const QComboBox& shown = *child<QComboBox>(park, c.combo);
+        EXPECT_EQ(folded(shown), c.offered);
+        QComboBox grouped;
+        DataLinks::fillcombo(
+            &grouped,
+            *db().openRecordset(
+                QStringLiteral("select [%1],[%1] from members group by [%1]").arg(c.column)),
+            false);
+        EXPECT_EQ(folded(shown), folded(grouped));
+
+        const auto plan = db().openNative(QStringLiteral("EXPLAIN QUERY PLAN ") +
+                                          DataLinks::valuesInUseSql(c.column));
+        int searches = 0;
+        for (; !plan->eof(); plan->moveNext()) {
+            const QString step = plan->value(3).toString();
+            EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN members"))) << step.toStdString();
+            searches += step.startsWith(QStringLiteral("SEARCH members USING COVERING INDEX"));
+        }
+        EXPECT_EQ(searches, 2);
+    }
 }
 
 TEST_F(StudentPagesTest, APageChosenAgainRunsNoQueryAndKeepsItsEdits)

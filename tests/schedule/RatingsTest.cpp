@@ -286,6 +286,11 @@ TEST_F(RatingsTest, TheDailyRunInSlicesWritesWhatTheOneArtRunWritesAndNeverAThir
     }
     enrolled("HQ.ann", kendo, QStringLiteral("stale"));
     attended("HQ.ann", kendo, 9);
+    // Lessons of keys no member has, before the first member's and after the last's, in both
+    // letter cases: the ranges of members leave none of them out.
+    attended("HQ.aa-gone", karate, 11);
+    attended("hq.zz-gone", karate, 6);
+    attended("HQ.DEV", judo, 1);
 
     const QStringList before = studentArt();
     updateArtRatings(karate, false);
@@ -319,6 +324,8 @@ TEST_F(RatingsTest, TheDailyRunInSlicesWritesWhatTheOneArtRunWritesAndNeverAThir
     }
     EXPECT_EQ(studentArt(), expected);
     EXPECT_GT(slices, run.arts() * 2 + 1) << "the writes went in batches";
+    EXPECT_TRUE(expected.contains(QStringLiteral("hq.zz-gone|HQ.karate|HQ.karate.5")))
+        << expected.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(DBCalls::settings().gLastRatings, 45611);
     EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Ratings"), {}), "45611");
     EXPECT_EQ(rating("HQ.ann", kendo), "stale") << "not displayed";

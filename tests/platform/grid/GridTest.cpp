@@ -373,6 +373,74 @@ TEST_F(GridTest, SortingWaitsWhileOffAndWhileRedrawIsOff)
     EXPECT_EQ(column(QStringLiteral("firstname")), QStringList({"Ab", "Al", "Bo"}));
 }
 
+// Rows written again while sorting was off are put in their places: the list ends as a whole
+// (stable) sort would leave it, ties and rows added included, and children of a written row
+// are sorted too.
+TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
+{
+    struct Case
+    {
+        const char* name;
+        GridLevel::SortOrder order;
+        std::vector<std::pair<int, int>> rewritten; // row index at the start, new points
+        int added;                                  // rows added, with points 2
+    };
+    const std::vector<Case> cases{
+        {"to the front, the end and a tie", GridLevel::Ascending, {{5, -1}, {6, 9}, {30, 2}}, 0},
+        {"into ties either way", GridLevel::Ascending, {{0, 3}, {39, 0}, {12, 2}, {13, 2}}, 2},
+        {"unchanged rows", GridLevel::Ascending, {{3, 0}, {20, 2}}, 0},
+        {"a run of rows into the next ties",
+         GridLevel::Ascending,
+         {{8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}, {13, 2}, {14, 2}, {15, 2}},
+         0},
+        {"going down", GridLevel::Descending, {{1, 4}, {2, -5}, {38, 1}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same edits, then one grid sorted whole and the other resumed on the rows written.
+        std::vector<QStringList> shown;
+        for (bool whole : {true, false}) {
+            Grid g;
+            GridLevel& all = g.allLevels();
+            all.setColumnCount(2);
+            all.column(1).setKey(QStringLiteral("points"));
+            all.setSortKey(0, QStringLiteral("points"));
+            all.setSortOrder(0, c.order);
+            all.setSorting(GridLevel::SortingOn);
+            for (int i = 0; i < 40; ++i)
+                g.setValue(g.addRow(QStringLiteral("m%1").arg(i)), QStringLiteral("points"), i % 5);
+            g.sortNow(); // in order, as the last sort left it
+            std::vector<int> ids;
+            for (const auto& [index, points] : c.rewritten)
+                ids.push_back(g.rowId(g.topRow(index)));
+            all.setSorting(GridLevel::SortingNone);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const int row = g.rowOfId(ids[i]);
+                g.setValue(row, QStringLiteral("points"), c.rewritten[i].second);
+                if (i == 0) {
+                    for (const char* child : {"z", "a"})
+                        g.setValue(g.addChildRow(row, QLatin1String(child)),
+                                   QStringLiteral("points"), QLatin1String(child));
+                }
+            }
+            for (int i = 0; i < c.added; ++i) {
+                const int row = g.addRow(QStringLiteral("new%1").arg(i));
+                g.setValue(row, QStringLiteral("points"), 2);
+                ids.push_back(g.rowId(row));
+            }
+            if (whole)
+                all.setSorting(GridLevel::SortingOn);
+            else
+                g.resumeSorting(all, ids);
+            QStringList rows;
+            for (int row = 0; row < g.rowCount(); ++row)
+                rows << g.rowText(row) + QLatin1Char('=') + g.text(row, QStringLiteral("points"));
+            shown.push_back(rows);
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
 TEST_F(GridTest, LevelSortingFallsBackToAllLevels)
 {
     const int parent = member(QStringLiteral("Al"), QStringLiteral("X"));
