@@ -64,6 +64,9 @@ protected:
         if (event->type() == QEvent::Leave && m_photo.hide &&
             !m_list.rect().contains(m_list.mapFromGlobal(QCursor::pos())))
             EventGuard::run(m_log, [this] { m_photo.hide(); });
+        // Nor does it outlive the list: the photo never takes the focus, so nothing else closes it.
+        if (event->type() == QEvent::Hide && m_photo.hide)
+            EventGuard::run(m_log, [this] { m_photo.hide(); });
         // Ctrl alone over the list shows the member's photo; letting go of it closes the photo.
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);

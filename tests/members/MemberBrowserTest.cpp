@@ -1268,6 +1268,15 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     QCoreApplication::sendEvent(list, &leave);
     QCursor::setPos(pointer);
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+
+    // The browser hidden with the photo up: the photo goes with it.
+    QCoreApplication::sendEvent(list, &ctrlDown);
+    ASSERT_NE(frmstudentpopup::loaded(), nullptr);
+    w->hide();
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
+    // Ctrl let go, as the platform would report it, so the next test starts with no key held.
+    QTest::keyRelease(list, Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 // A belt name its column is too narrow for, as a stored layout may keep it, shows whole in the
