@@ -1274,9 +1274,12 @@ TEST_F(MemberPhotoPopupTest, TheBrowsersCtrlKeyAndPointerMovesDriveThePopup)
     ASSERT_NE(frmstudentpopup::loaded(), nullptr);
     w->hide();
     EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
-    // Ctrl let go, as the platform would report it, so the next test starts with no key held.
+    // The pointer moves above still carry Ctrl; once they are handled, Ctrl is let go as the
+    // platform would report it, so the next test starts with no key held and no photo.
+    QCoreApplication::processEvents();
     QTest::keyRelease(list, Qt::Key_Control);
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    EXPECT_EQ(frmstudentpopup::loaded(), nullptr);
 }
 
 // A belt name its column is too narrow for, as a stored layout may keep it, shows whole in the
