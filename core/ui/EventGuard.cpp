@@ -6,6 +6,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 
 namespace EventGuard {
 namespace {
@@ -21,13 +22,17 @@ void rollBackOpenWork()
 }
 
 // The error's text for the user; empty when `work` ran through. `refused` tells a save refused
-// because its record was changed elsewhere first: no fault of the program.
+// because its record was changed or deleted elsewhere first: no fault of the program.
 QString failureOf(const std::function<void()>& work, bool* refused = nullptr)
 {
     try {
         work();
         return {};
     } catch (const Db::RecordChangedError& e) {
+        if (refused)
+            *refused = true;
+        return e.message();
+    } catch (const Db::RecordGoneError& e) {
         if (refused)
             *refused = true;
         return e.message();

@@ -4,8 +4,10 @@
 
 #include "core/DBCalls.h"
 #include "core/Log.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "tests/core/LoggedTest.h"
 
 #include <functional>
@@ -51,6 +53,36 @@ TEST_F(EventGuardTest, AnErrorIsRolledBackShownOnceAndLoggedOnce)
         EXPECT_EQ(dialogs().messages().first().title, "Error");
         EXPECT_EQ(dialogs().messages().first().text, c.shown);
         EXPECT_EQ(logText().count("error in an event handler: " + c.shown.toUtf8()), 1);
+    }
+}
+
+// A record changed or deleted elsewhere is no fault of the program: the save is rolled back and
+// the user warned, not shown an error.
+TEST_F(EventGuardTest, ASaveRefusedForARecordChangedOrGoneElsewhereIsAWarning)
+{
+    const Case cases[] = {
+        {"changed",
+         [] { throw Db::RecordChangedError("The fee \"Gi\" was changed elsewhere.", "Price", {}); },
+         "The fee \"Gi\" was changed elsewhere."},
+        {"gone", [] { throw Db::RecordGoneError(Db::recordGoneMessage("tax rate"), 0, {}); },
+         Db::recordGoneMessage("tax rate")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        const qint64 before = familyCount();
+        EXPECT_FALSE(EventGuard::run([&] {
+            db().beginTrans();
+            db().execNative("insert into family (db, fname) values ('HQ', 'Half-saved')");
+            c.raise();
+        }));
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(familyCount(), before);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(dialogs().messages().first().text, c.shown);
+        EXPECT_EQ(logText().count("error in an event handler"), 0);
     }
 }
 
