@@ -633,22 +633,21 @@ void DiscountsTab::storeMoney(int row, int column)
               grid.value(row, storedKey(money)), FeeLists::moneyCell(amount)}});
         grid.setValue(row, cell, FeeLists::moneyCell(amount));
         grid.setValue(row, storedKey(money), FeeLists::moneyCell(amount));
-    } catch (const Db::RecordChangedError& error) {
-        Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
-                        Dialogs::Icon::Warning);
-        fill_discounts();
-        enablebuttons();
     } catch (const talvora::Error& error) {
+        // Changed or deleted elsewhere: no fault of the program; the list shows what is stored.
+        if (dynamic_cast<const Db::RecordChangedError*>(&error) ||
+            dynamic_cast<const Db::RecordGoneError*>(&error)) {
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                            Dialogs::Icon::Warning);
+            fill_discounts();
+            enablebuttons();
+            return;
+        }
         Dialogs::inform(QStringLiteral("Amount Not Saved"),
                         QStringLiteral("The amount could not be saved, so the stored amount is "
                                        "shown again.\n\n") +
                             error.message(),
                         Dialogs::Icon::Critical);
-        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
-            fill_discounts();
-            enablebuttons();
-            return;
-        }
         const QVariant storedNow = conn().scalarNative(
             QStringLiteral("select [%1] from [discount rows] where k = ?").arg(stored), {key});
         grid.setValue(row, cell, FeeLists::moneyCell(Db::Currency::fromVariant(storedNow)));

@@ -232,23 +232,22 @@ void FeePackagesTab::repriced(int row)
                             grid.value(row, kStoredPrice), QVariant::fromValue(price)}});
         grid.setValue(row, kPrice, QVariant::fromValue(price));
         grid.setValue(row, kStoredPrice, QVariant::fromValue(price));
-    } catch (const Db::RecordChangedError& error) {
-        Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
-                        Dialogs::Icon::Warning);
-        fill_fees();
-        emit rowsChanged();
     } catch (const talvora::Error& error) {
+        // Changed or deleted elsewhere: no fault of the program; the list shows what is stored.
+        if (dynamic_cast<const Db::RecordChangedError*>(&error) ||
+            dynamic_cast<const Db::RecordGoneError*>(&error)) {
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                            Dialogs::Icon::Warning);
+            fill_fees();
+            emit rowsChanged();
+            return;
+        }
         // The list shows only what the database holds.
         Dialogs::inform(QStringLiteral("Price Not Saved"),
                         QStringLiteral("The price could not be saved, so the stored price is "
                                        "shown again.\n\n") +
                             error.message(),
                         Dialogs::Icon::Critical);
-        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
-            fill_fees();
-            emit rowsChanged();
-            return;
-        }
         const QVariant stored = conn().scalarNative(
             QStringLiteral("select price from [fee group link] where linkk = ?"), {link});
         grid.setValue(row, kPrice, FeeLists::moneyCell(Db::Currency::fromVariant(stored)));

@@ -20,6 +20,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/ChangedFields.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/ui/GridView.h"
 
 #include <QCheckBox>
@@ -350,12 +351,16 @@ bool dlgcontractconfig::save()
         r.members.append({people.text(row, QStringLiteral("k")), {}, {}, {}});
     try {
         m_contractrelk = ContractRequirement::save(r);
-    } catch (const Db::RecordChangedError& e) {
-        // Another try would fail the same way: the requirement as stored now.
-        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
-        setcontractrel(m_contractrelk);
-        return false;
     } catch (const talvora::Error& e) {
+        if (dynamic_cast<const Db::RecordChangedError*>(&e) ||
+            dynamic_cast<const Db::RecordGoneError*>(&e)) {
+            // Another try would fail the same way: the requirement as stored now.
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(),
+                            Dialogs::Icon::Warning);
+            EventGuard::runLogged(lcBilling(), QStringLiteral("reading the requirement again"),
+                                  [this] { setcontractrel(m_contractrelk); });
+            return false;
+        }
         // Rolled back by now: the requirement is as it was before this save.
         qCWarning(lcBilling).noquote() << "contract requirement not saved:" << e.message();
         Dialogs::inform(QStringLiteral("Changes Not Saved"),

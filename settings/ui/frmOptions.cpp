@@ -17,6 +17,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/ChangedFields.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/GraphicsPage.h"
@@ -205,18 +206,20 @@ bool frmOptions::write()
             m_pages[order]->save();
         }
         tx.commit();
-    } catch (const Db::RecordChangedError& e) {
-        // Trying again would fail again: the page shows what is stored now.
-        DBCalls::settings() = before;
-        for (OptionsPage* page : m_pages)
-            page->rolledBack();
-        setchanged();
-        qCInfo(lcUi).noquote() << "options not saved:" << e.message();
-        Dialogs::inform(QStringLiteral("Changed Elsewhere"),
-                        e.message() + QStringLiteral("\n\nNothing has been changed."),
-                        Dialogs::Icon::Warning);
-        return false;
     } catch (const talvora::Error& e) {
+        if (dynamic_cast<const Db::RecordChangedError*>(&e) ||
+            dynamic_cast<const Db::RecordGoneError*>(&e)) {
+            // Trying again would fail again: the page shows what is stored now.
+            DBCalls::settings() = before;
+            for (OptionsPage* page : m_pages)
+                page->rolledBack();
+            setchanged();
+            qCInfo(lcUi).noquote() << "options not saved:" << e.message();
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"),
+                            e.message() + QStringLiteral("\n\nNothing has been changed."),
+                            Dialogs::Icon::Warning);
+            return false;
+        }
         DBCalls::settings() = before;
         for (OptionsPage* page : m_pages)
             page->rolledBack();

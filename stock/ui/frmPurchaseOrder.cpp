@@ -412,14 +412,23 @@ bool frmPurchaseOrder::saveorder(bool sending)
             Dialogs::inform(tr("Changed Elsewhere"), said, Dialogs::Icon::Warning);
             return false;
         }
-        if (dynamic_cast<const Db::RecordGoneError*>(&error) && showStoredAgain()) {
-            said = tr("A line of this purchase order was deleted or changed elsewhere since it "
-                      "was shown here, so nothing was saved. The order is shown again as it is "
-                      "stored now.");
-        } else {
-            changed = true;
-            retitle();
+        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
+            if (showStoredAgain()) {
+                said = tr("A line of this purchase order was deleted or changed elsewhere since "
+                          "it was shown here, so nothing was saved. The order is shown again as "
+                          "it is stored now.");
+            } else {
+                // Nothing is stored to show: the window keeps what was typed.
+                changed = true;
+                retitle();
+            }
+            if (sending)
+                said += tr(" It has not been recorded as sent.");
+            Dialogs::inform(tr("Changed Elsewhere"), said, Dialogs::Icon::Warning);
+            return false;
         }
+        changed = true;
+        retitle();
         if (sending)
             Dialogs::ask({.title = tr("Purchase Order Save Failure"),
                           .text = tr("The Purchase Order could not be saved, so it has not been "

@@ -628,6 +628,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             const QString said = dialogs().messages().first().text;
             EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
+                << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();

@@ -1303,7 +1303,8 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
         w.cmdSave()->click();
 
         ASSERT_EQ(dialogs.messages().size(), 1);
-        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Purchase Order Save Failure"));
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Changed Elsewhere"));
+        EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
         EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.said)))
             << dialogs.messages().first().text.toStdString();
         // The header written before the line is rolled back with it; no second order is made.
