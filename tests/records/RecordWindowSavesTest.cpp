@@ -3,12 +3,14 @@
 // the record and the field, writes nothing and shows what is stored.
 #include "billing/Financials.h"
 #include "billing/cContract.h"
+#include "billing/ui/CoverageMenu.h"
 #include "billing/ui/DiscountsTab.h"
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgfee.h"
+#include "billing/ui/dlgfeemodify.h"
 #include "billing/ui/dlgschedpay.h"
 #include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
@@ -146,6 +148,11 @@ protected:
             "INSERT INTO [fee discounts] (DB, k, description) VALUES ('HQ', 'HQ.d1', 'Family');"
             "INSERT INTO [discount rows] (DB, k, feediscount, [member number], subtract) VALUES "
             "('HQ', 'HQ.dr1', 'HQ.d1', 1, 0);"
+            "INSERT INTO [Contract] (db, k, billtok, contractconfigk, contractconfigdesc, "
+            "contracttypek, contracttypedesc, billitemk, active) VALUES ('HQ', 'HQ.c1', 'HQ.1', "
+            "'HQ.cc1', 'Adults', 'HQ.ct1', 'Annual', 'HQ.monthly', 1);"
+            "INSERT INTO [Contract Coverage] (db, coveragek, contractk, StartDate, EndDate) "
+            "VALUES ('HQ', 'HQ.cv1', 'HQ.c1', 45597, 45626);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -493,6 +500,27 @@ const WindowDriver kPaymentOption{
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
 };
 
+// The coverage editor on the contract of the period: the period's end cut to the typed day (as
+// the calendar menu's command does), and the end the periods list shows.
+const WindowDriver kCoverage{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* editor = new dlgfeemodify;
+        editor->setcontract(QStringLiteral("HQ.c1"));
+        return test.own(editor);
+    },
+    [](QWidget* window, const QString& text) {
+        static_cast<dlgfeemodify*>(window)->commands().run(QStringLiteral("truncend"),
+                                                           QDate::fromString(text, Qt::ISODate));
+    },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) {
+        Grid& periods = child<GridView>(window, "tlstPeriods")->grid();
+        periods.flushView();
+        return periods.rowCount() == 1 ? periods.rowText(0).section(QStringLiteral(" - "), 1)
+                                       : QString();
+    },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -533,6 +561,9 @@ const WindowCase kCases[] = {
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
+    {"period of coverage", "[contract coverage]", "coveragek", "HQ.cv1", "enddate", "End",
+     "startdate", "45600", "2024-11-20", "45616", "45621", "11/25/24", "11/1/2024 - 11/30/2024",
+     nullptr, kCoverage},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
