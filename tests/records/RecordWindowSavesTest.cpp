@@ -21,6 +21,9 @@
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "members/customfields.h"
+#include "members/ui/CustomFieldsTab.h"
+#include "members/ui/frmStudent.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
@@ -153,6 +156,8 @@ protected:
             "'HQ.cc1', 'Adults', 'HQ.ct1', 'Annual', 'HQ.monthly', 1);"
             "INSERT INTO [Contract Coverage] (db, coveragek, contractk, StartDate, EndDate) "
             "VALUES ('HQ', 'HQ.cv1', 'HQ.c1', 45597, 45626);"
+            "INSERT INTO [meta-field] (db, metak, type, name) VALUES ('HQ', 'HQ.cf1', 1, "
+            "'Size');"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -160,6 +165,7 @@ protected:
         DBCalls::settings().gLocation = QStringLiteral("HQ.vic");
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+        WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
         Stock::registerWindows();
         Stock::registerQueries();
         Grading::registerWindows();
@@ -521,6 +527,40 @@ const WindowDriver kCoverage{
     },
 };
 
+// The member window's custom fields: the field's name edited in place, as the list's editor
+// writes it (it is stored at once), and the name the list shows.
+int customFieldRow(QWidget* window)
+{
+    Grid& fields = static_cast<frmStudent*>(window)->customfields()->grid();
+    for (int row = 0; row < fields.rowCount(); ++row) {
+        if (fields.text(row, QStringLiteral("k")) == QLatin1String("HQ.cf1"))
+            return row;
+    }
+    ADD_FAILURE() << "no row of the field";
+    return 0;
+}
+
+const WindowDriver kCustomField{
+    [](RecordWindowSavesTest&, const QString&) -> QWidget* {
+        Routines::openstudent(QStringLiteral("HQ.1"), {});
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+        if (open.isEmpty())
+            return nullptr;
+        static_cast<frmStudent*>(open.last())->selecttab(frmStudent::Custom);
+        return open.last();
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& fields = static_cast<frmStudent*>(window)->customfields()->grid();
+        fields.editorWrote(fields.nodeAt(customFieldRow(window)), customfields::kFieldColumn, text,
+                           false);
+    },
+    [](QWidget*) {},
+    [](QWidget* window) {
+        return static_cast<frmStudent*>(window)->customfields()->grid().text(
+            customFieldRow(window), customfields::kNameKey);
+    },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -564,6 +604,9 @@ const WindowCase kCases[] = {
     {"period of coverage", "[contract coverage]", "coveragek", "HQ.cv1", "enddate", "End",
      "startdate", "45600", "2024-11-20", "45616", "45621", "11/25/24", "11/1/2024 - 11/30/2024",
      nullptr, kCoverage},
+    {"custom field", "[meta-field]", "metak", "HQ.cf1", "name", "Name", nullptr, nullptr,
+     "Belt size", "Belt size", "'Uniform size'", "Uniform size", "Size",
+     "update %1 set deleted = 46000 where %2 = ?", kCustomField},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
