@@ -280,15 +280,19 @@ Grid& taxGrid(QWidget* window)
     return static_cast<TaxesPage*>(static_cast<frmOptions*>(window)->page(frmOptions::Taxes))
         ->tlstTaxes->grid();
 }
-int gstRow(QWidget* window)
+// The row of a list whose key column holds the key.
+int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
 {
-    Grid& grid = taxGrid(window);
     for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.text(row, QStringLiteral("k")) == QLatin1String("HQ.gst10"))
+        if (grid.text(row, QLatin1String(keyColumn)) == QLatin1String(key))
             return row;
     }
-    ADD_FAILURE() << "no row of the rate";
+    ADD_FAILURE() << "no row " << key;
     return 0;
+}
+int gstRow(QWidget* window)
+{
+    return rowOfKey(taxGrid(window), "k", "HQ.gst10");
 }
 
 const WindowDriver kTaxRates{
@@ -362,14 +366,8 @@ struct FeesListCell
 
 int feesRow(GridView& list, const FeesListCell& cell)
 {
-    Grid& grid = list.grid();
-    grid.flushView();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.text(row, QLatin1String(cell.keyColumn)) == QLatin1String(cell.key))
-            return row;
-    }
-    ADD_FAILURE() << "no row " << cell.key;
-    return 0;
+    list.grid().flushView();
+    return rowOfKey(list.grid(), cell.keyColumn, cell.key);
 }
 
 void typeInFeesCell(QWidget* window, const FeesListCell& cell, const QString& text)
@@ -531,13 +529,7 @@ const WindowDriver kCoverage{
 // writes it (it is stored at once), and the name the list shows.
 int customFieldRow(QWidget* window)
 {
-    Grid& fields = static_cast<frmStudent*>(window)->customfields()->grid();
-    for (int row = 0; row < fields.rowCount(); ++row) {
-        if (fields.text(row, QStringLiteral("k")) == QLatin1String("HQ.cf1"))
-            return row;
-    }
-    ADD_FAILURE() << "no row of the field";
-    return 0;
+    return rowOfKey(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1");
 }
 
 const WindowDriver kCustomField{
