@@ -5,7 +5,9 @@
 #include "core/Dialogs.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -23,6 +25,16 @@ namespace {
 QString dateText(const QDate& day)
 {
     return Db::jetFormat(day, QStringLiteral("Short Date")).toString();
+}
+
+// The period as it was loaded, "1/11/2024 - 30/11/2024", for a message naming it.
+QString loadedText(const CoveragePeriod& period)
+{
+    const auto start = Db::tryDateFromSerial(period.loadedStart.toDouble());
+    const auto end = Db::tryDateFromSerial(period.loadedEnd.toDouble());
+    if (!start || !end)
+        return {};
+    return dateText(*start) + QStringLiteral(" - ") + dateText(*end);
 }
 
 // Writes the periods; the keys of the new ones come back by list index, to be given to them
@@ -48,11 +60,15 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
                 throw Db::DbError(QStringLiteral("A new period of coverage was not stored."));
             newKeys.emplace_back(i, key);
         } else {
-            Db::updateRecord(conn,
-                             QStringLiteral("update [contract coverage] set startdate=?,enddate=? "
-                                            "where coveragek=?"),
-                             {period.startdate, period.enddate, period.coveragek},
-                             QStringLiteral("period of coverage"));
+            // Only the ends moved here are written, each on condition it is as loaded.
+            Db::updateChanged(conn,
+                              {QStringLiteral("[contract coverage]"), QStringLiteral("coveragek"),
+                               period.coveragek, QStringLiteral("period of coverage"),
+                               loadedText(period)},
+                              {{QStringLiteral("startdate"), QStringLiteral("Start"),
+                                period.loadedStart, period.startdate},
+                               {QStringLiteral("enddate"), QStringLiteral("End"), period.loadedEnd,
+                                period.enddate}});
         }
     }
     return newKeys;
@@ -95,7 +111,7 @@ std::optional<Clash> findClash(const CoverageSchedule& schedule)
     return std::nullopt;
 }
 
-bool save(CoverageSchedule& schedule)
+Outcome trySave(CoverageSchedule& schedule)
 {
     try {
         if (const std::optional<Clash> clash = findClash(schedule)) {
@@ -103,7 +119,7 @@ bool save(CoverageSchedule& schedule)
                             QStringLiteral("Clashes with ") + dateText(clash->startdate) +
                                 QStringLiteral(" - ") + dateText(clash->enddate),
                             Dialogs::Icon::Critical);
-            return false;
+            return Outcome::NotSaved;
         }
         std::vector<std::pair<int, QString>> newKeys;
         {
@@ -117,7 +133,20 @@ bool save(CoverageSchedule& schedule)
         }
         for (const auto& [index, key] : newKeys)
             schedule.periods[index].coveragek = key;
-        return true;
+        // What is stored now is what a next save must find.
+        for (CoveragePeriod& period : schedule.periods) {
+            if (!period.deleted) {
+                period.loadedStart = Db::toSerial(period.startdate);
+                period.loadedEnd = Db::toSerial(period.enddate);
+            }
+        }
+        return Outcome::Saved;
+    } catch (const Db::RecordChangedError& e) {
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
+        return Outcome::Stale;
+    } catch (const Db::RecordGoneError& e) {
+        Dialogs::inform(QStringLiteral("Changes Not Saved"), e.message(), Dialogs::Icon::Warning);
+        return Outcome::Stale;
     } catch (const talvora::Error& e) {
         qCWarning(lcBilling).noquote() << "coverage of a contract not saved:" << e.message();
         Dialogs::inform(QStringLiteral("Changes Not Saved"),
@@ -125,7 +154,7 @@ bool save(CoverageSchedule& schedule)
                                        "could not be saved, and nothing was changed:\n") +
                             e.message() + QStringLiteral("\n\nPlease try again."),
                         Dialogs::Icon::Critical);
-        return false;
+        return Outcome::NotSaved;
     }
 }
 

@@ -19,9 +19,24 @@ struct Clash
 };
 std::optional<Clash> findClash(const CoverageSchedule& schedule);
 
+// What a save came to. Stale: a period was changed or deleted elsewhere since it was loaded,
+// so another try would be refused the same way; the editor shows the contract as stored.
+enum class Outcome
+{
+    Saved,
+    NotSaved,
+    Stale
+};
+
 // Refuses a clash, saying with what; otherwise writes everything in one transaction and gives
-// the new periods their keys. A failure rolls everything back, leaves the schedule as it was
-// and says so. True when saved.
-bool save(CoverageSchedule& schedule);
+// the new periods their keys. A stored period is written only in the ends moved here, each on
+// condition that it is as loaded. A failure or refusal rolls everything back, leaves the
+// schedule as it was and says so.
+Outcome trySave(CoverageSchedule& schedule);
+// True when saved.
+inline bool save(CoverageSchedule& schedule)
+{
+    return trySave(schedule) == Outcome::Saved;
+}
 
 } // namespace CoverageSave

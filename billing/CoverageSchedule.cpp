@@ -47,7 +47,9 @@ bool CoverageSchedule::load(const QString& contractKey)
     for (; !stored->eof(); stored->moveNext())
         periods.append({stored->textOr(QStringLiteral("coveragek"), QString()),
                         dayIn(*stored, QStringLiteral("startdate")),
-                        dayIn(*stored, QStringLiteral("enddate"))});
+                        dayIn(*stored, QStringLiteral("enddate")), false,
+                        stored->value(QStringLiteral("startdate")),
+                        stored->value(QStringLiteral("enddate"))});
 
     const auto pending = conn.openRecordset(
         QStringLiteral("select * from [contract schedule] where contractk=? and charged is null "

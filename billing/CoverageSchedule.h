@@ -13,6 +13,7 @@ class Recordset;
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 struct CoveragePeriod
 {
@@ -21,6 +22,9 @@ struct CoveragePeriod
     QDate enddate; // the last covered day
     // Removed or merged away since loading; kept so that list indexes stay stable.
     bool deleted = false;
+    // The dates as read from the file, the conditions of their save; Null for a new period.
+    QVariant loadedStart{};
+    QVariant loadedEnd{};
 
     bool holds(const QDate& day) const { return !deleted && startdate <= day && day <= enddate; }
 };

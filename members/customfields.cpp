@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "members/fieldhandler.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -150,16 +151,25 @@ void addfield(Grid& grid, const QString& name, int type, QString& key,
     level.setSorting(GridLevel::SortingOn);
 }
 
-void renamefield(const QString& key, const QString& name)
+void renamefield(const QString& key, const QString& loaded, const QString& name)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction tx(conn);
-    Db::updateRecord(conn, QStringLiteral("update [meta-field] set name = ? where metak = ?"),
-                     {name, key}, QStringLiteral("custom field"));
+    Db::updateChanged(conn,
+                      {QStringLiteral("[meta-field]"), QStringLiteral("metak"), key,
+                       QStringLiteral("custom field"), loaded},
+                      {{QStringLiteral("name"), QStringLiteral("Name"), loaded, name}});
     conn.execNative(QStringLiteral("update datareq set field = ? where fieldk = ?"), {name, key});
     conn.execNative(QStringLiteral("update datamand set field = ? where fieldk = ?"), {name, key});
     tx.commit();
     fieldhandler::renameMandatoryCustom(key, name);
+}
+
+QString storedname(const QString& key)
+{
+    return DBCalls::gConn()
+        .scalarNative(QStringLiteral("select name from [meta-field] where metak = ?"), {key})
+        .toString();
 }
 
 QVariant sqlvalue(const Grid& grid, int row)

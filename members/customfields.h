@@ -40,8 +40,13 @@ void filllist(Grid& grid, const QString& memberKey);
 void addfield(Grid& grid, const QString& name, int type, QString& key,
               const std::optional<QVariant>& value = std::nullopt);
 
-// Renames the field at once: its definition and its mandatory and requested rows, together.
-void renamefield(const QString& key, const QString& name);
+// Renames the field at once: its definition and its mandatory and requested rows, together,
+// on condition that the field still has the name `loaded` it was shown with. Raises as
+// Db::updateChanged when it was renamed or deleted elsewhere meanwhile; nothing is written then.
+void renamefield(const QString& key, const QString& loaded, const QString& name);
+
+// The field's name as stored; "" when there is no such field.
+QString storedname(const QString& key);
 
 // What the row's value is stored as: Null for no value; "Y", "N" or "n/a" for a Yes/No field
 // by its check state; a date as yyyy-mm-dd; anything else as its text.

@@ -295,11 +295,15 @@ void dlgfeemodify::listClicked(GridView* list, bool onlyInRange)
 
 bool dlgfeemodify::save()
 {
-    if (!CoverageSave::save(m_schedule))
+    const CoverageSave::Outcome outcome = CoverageSave::trySave(m_schedule);
+    if (outcome == CoverageSave::Outcome::NotSaved)
         return false;
+    // Saved, or refused on a period changed elsewhere: the contract as stored now. Saved is
+    // saved: a failure to read it again is only logged.
     m_changed = false;
-    repaintSchedule();
-    return true;
+    EventGuard::runLogged(lcBilling(), QStringLiteral("reading the saved coverage again"),
+                          [this, key = m_schedule.contractk] { setcontract(key); });
+    return outcome == CoverageSave::Outcome::Saved;
 }
 
 void dlgfeemodify::OKButton_Click()

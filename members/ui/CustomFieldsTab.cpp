@@ -7,6 +7,8 @@
 #include "members/customfields.h"
 #include "members/ui/frmStudent.h"
 #include "menus/ui/menusRecord.h"
+#include "platform/db/ChangedFields.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
@@ -108,8 +110,20 @@ void CustomFieldsTab::renamed(int row)
                         Dialogs::Icon::Warning);
         return;
     }
+    const QString key = fields.text(row, QStringLiteral("k"));
     try {
-        customfields::renamefield(fields.text(row, QStringLiteral("k")), name);
+        customfields::renamefield(key, before, name);
+    } catch (const Db::RecordChangedError& e) {
+        // Renamed elsewhere: the list shows the name it has now.
+        const QString stored = customfields::storedname(key);
+        setName(customfields::kNameKey, stored);
+        setName(QStringLiteral("field"), stored);
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
+        return;
+    } catch (const Db::RecordGoneError& e) {
+        setName(customfields::kNameKey, before);
+        Dialogs::inform(QStringLiteral("Custom Fields"), e.message(), Dialogs::Icon::Warning);
+        return;
     } catch (...) {
         // Not renamed: the list shows the name the field still has.
         setName(customfields::kNameKey, before);

@@ -219,7 +219,7 @@ TEST_F(CustomFieldsTest, ARenameOfAFieldDeletedElsewhereIsRefused)
             .toString();
     };
     try {
-        renamefield(QStringLiteral("HQ.t"), QStringLiteral("Nick"));
+        renamefield(QStringLiteral("HQ.t"), QStringLiteral("Nickname"), QStringLiteral("Nick"));
         ADD_FAILURE() << "a deleted field was renamed";
     } catch (const Db::RecordGoneError& e) {
         EXPECT_EQ(e.message(), Db::recordGoneMessage(QStringLiteral("custom field")));
@@ -248,7 +248,7 @@ TEST_F(CustomFieldsTest, ANameWithAnApostropheSurvivesEveryCommand)
     EXPECT_TRUE(owedRows(db()).contains("HQ.m2 Mother's maiden name 2"));
 
     const QString renamed = QStringLiteral("Father's first name");
-    renamefield(key, renamed);
+    renamefield(key, name, renamed);
     EXPECT_EQ(
         db().scalarNative(QStringLiteral("SELECT name FROM [meta-field] WHERE metak = ?"), {key}),
         renamed);

@@ -3,12 +3,14 @@
 // the record and the field, writes nothing and shows what is stored.
 #include "billing/Financials.h"
 #include "billing/cContract.h"
+#include "billing/ui/CoverageMenu.h"
 #include "billing/ui/DiscountsTab.h"
 #include "billing/ui/FeeLists.h"
 #include "billing/ui/FeePackagesTab.h"
 #include "billing/ui/dlgcontractconfig.h"
 #include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgfee.h"
+#include "billing/ui/dlgfeemodify.h"
 #include "billing/ui/dlgschedpay.h"
 #include "billing/ui/frmFees.h"
 #include "core/DBCalls.h"
@@ -19,6 +21,9 @@
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "members/customfields.h"
+#include "members/ui/CustomFieldsTab.h"
+#include "members/ui/frmStudent.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
@@ -146,6 +151,13 @@ protected:
             "INSERT INTO [fee discounts] (DB, k, description) VALUES ('HQ', 'HQ.d1', 'Family');"
             "INSERT INTO [discount rows] (DB, k, feediscount, [member number], subtract) VALUES "
             "('HQ', 'HQ.dr1', 'HQ.d1', 1, 0);"
+            "INSERT INTO [Contract] (db, k, billtok, contractconfigk, contractconfigdesc, "
+            "contracttypek, contracttypedesc, billitemk, active) VALUES ('HQ', 'HQ.c1', 'HQ.1', "
+            "'HQ.cc1', 'Adults', 'HQ.ct1', 'Annual', 'HQ.monthly', 1);"
+            "INSERT INTO [Contract Coverage] (db, coveragek, contractk, StartDate, EndDate) "
+            "VALUES ('HQ', 'HQ.cv1', 'HQ.c1', 45597, 45626);"
+            "INSERT INTO [meta-field] (db, metak, type, name) VALUES ('HQ', 'HQ.cf1', 1, "
+            "'Size');"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -153,6 +165,7 @@ protected:
         DBCalls::settings().gLocation = QStringLiteral("HQ.vic");
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
+        WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
         Stock::registerWindows();
         Stock::registerQueries();
         Grading::registerWindows();
@@ -267,15 +280,19 @@ Grid& taxGrid(QWidget* window)
     return static_cast<TaxesPage*>(static_cast<frmOptions*>(window)->page(frmOptions::Taxes))
         ->tlstTaxes->grid();
 }
-int gstRow(QWidget* window)
+// The row of a list whose key column holds the key.
+int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
 {
-    Grid& grid = taxGrid(window);
     for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.text(row, QStringLiteral("k")) == QLatin1String("HQ.gst10"))
+        if (grid.text(row, QLatin1String(keyColumn)) == QLatin1String(key))
             return row;
     }
-    ADD_FAILURE() << "no row of the rate";
+    ADD_FAILURE() << "no row " << key;
     return 0;
+}
+int gstRow(QWidget* window)
+{
+    return rowOfKey(taxGrid(window), "k", "HQ.gst10");
 }
 
 const WindowDriver kTaxRates{
@@ -349,14 +366,8 @@ struct FeesListCell
 
 int feesRow(GridView& list, const FeesListCell& cell)
 {
-    Grid& grid = list.grid();
-    grid.flushView();
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.text(row, QLatin1String(cell.keyColumn)) == QLatin1String(cell.key))
-            return row;
-    }
-    ADD_FAILURE() << "no row " << cell.key;
-    return 0;
+    list.grid().flushView();
+    return rowOfKey(list.grid(), cell.keyColumn, cell.key);
 }
 
 void typeInFeesCell(QWidget* window, const FeesListCell& cell, const QString& text)
@@ -493,6 +504,55 @@ const WindowDriver kPaymentOption{
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
 };
 
+// The coverage editor on the contract of the period: the period's end cut to the typed day (as
+// the calendar menu's command does), and the end the periods list shows.
+const WindowDriver kCoverage{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* editor = new dlgfeemodify;
+        editor->setcontract(QStringLiteral("HQ.c1"));
+        return test.own(editor);
+    },
+    [](QWidget* window, const QString& text) {
+        static_cast<dlgfeemodify*>(window)->commands().run(QStringLiteral("truncend"),
+                                                           QDate::fromString(text, Qt::ISODate));
+    },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) {
+        Grid& periods = child<GridView>(window, "tlstPeriods")->grid();
+        periods.flushView();
+        return periods.rowCount() == 1 ? periods.rowText(0).section(QStringLiteral(" - "), 1)
+                                       : QString();
+    },
+};
+
+// The member window's custom fields: the field's name edited in place, as the list's editor
+// writes it (it is stored at once), and the name the list shows.
+int customFieldRow(QWidget* window)
+{
+    return rowOfKey(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1");
+}
+
+const WindowDriver kCustomField{
+    [](RecordWindowSavesTest&, const QString&) -> QWidget* {
+        Routines::openstudent(QStringLiteral("HQ.1"), {});
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+        if (open.isEmpty())
+            return nullptr;
+        static_cast<frmStudent*>(open.last())->selecttab(frmStudent::Custom);
+        return open.last();
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& fields = static_cast<frmStudent*>(window)->customfields()->grid();
+        fields.editorWrote(fields.nodeAt(customFieldRow(window)), customfields::kFieldColumn, text,
+                           false);
+    },
+    [](QWidget*) {},
+    [](QWidget* window) {
+        return static_cast<frmStudent*>(window)->customfields()->grid().text(
+            customFieldRow(window), customfields::kNameKey);
+    },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -533,6 +593,12 @@ const WindowCase kCases[] = {
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
+    {"period of coverage", "[contract coverage]", "coveragek", "HQ.cv1", "enddate", "End",
+     "startdate", "45600", "2024-11-20", "45616", "45621", "11/25/24", "11/1/2024 - 11/30/2024",
+     nullptr, kCoverage},
+    {"custom field", "[meta-field]", "metak", "HQ.cf1", "name", "Name", nullptr, nullptr,
+     "Belt size", "Belt size", "'Uniform size'", "Uniform size", "Size",
+     "update %1 set deleted = 46000 where %2 = ?", kCustomField},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
