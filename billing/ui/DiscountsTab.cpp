@@ -635,8 +635,7 @@ void DiscountsTab::storeMoney(int row, int column)
         grid.setValue(row, storedKey(money), FeeLists::moneyCell(amount));
     } catch (const talvora::Error& error) {
         // Changed or deleted elsewhere: no fault of the program; the list shows what is stored.
-        if (dynamic_cast<const Db::RecordChangedError*>(&error) ||
-            dynamic_cast<const Db::RecordGoneError*>(&error)) {
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
             Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
                             Dialogs::Icon::Warning);
             fill_discounts();

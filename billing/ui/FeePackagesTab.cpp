@@ -234,8 +234,7 @@ void FeePackagesTab::repriced(int row)
         grid.setValue(row, kStoredPrice, QVariant::fromValue(price));
     } catch (const talvora::Error& error) {
         // Changed or deleted elsewhere: no fault of the program; the list shows what is stored.
-        if (dynamic_cast<const Db::RecordChangedError*>(&error) ||
-            dynamic_cast<const Db::RecordGoneError*>(&error)) {
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
             Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
                             Dialogs::Icon::Warning);
             fill_fees();

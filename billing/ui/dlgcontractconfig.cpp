@@ -352,8 +352,7 @@ bool dlgcontractconfig::save()
     try {
         m_contractrelk = ContractRequirement::save(r);
     } catch (const talvora::Error& e) {
-        if (dynamic_cast<const Db::RecordChangedError*>(&e) ||
-            dynamic_cast<const Db::RecordGoneError*>(&e)) {
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&e)) {
             // Another try would fail the same way: the requirement as stored now.
             Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(),
                             Dialogs::Icon::Warning);

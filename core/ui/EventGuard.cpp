@@ -28,11 +28,7 @@ QString failureOf(const std::function<void()>& work, bool* refused = nullptr)
     try {
         work();
         return {};
-    } catch (const Db::RecordChangedError& e) {
-        if (refused)
-            *refused = true;
-        return e.message();
-    } catch (const Db::RecordGoneError& e) {
+    } catch (const Db::RecordElsewhereError& e) {
         if (refused)
             *refused = true;
         return e.message();

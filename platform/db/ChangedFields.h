@@ -4,7 +4,7 @@
 // update does. Untouched fields are never written back, so a change made elsewhere to them stays.
 #pragma once
 
-#include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 
 #include <QString>
 #include <QVariant>
@@ -39,11 +39,11 @@ struct FieldEdit
 };
 
 // A field the save was about to write holds a value other than the one the window loaded.
-class RecordChangedError : public DbError
+class RecordChangedError : public RecordElsewhereError
 {
 public:
     RecordChangedError(const QString& message, const QString& field, const QString& sql)
-        : DbError(message, 0, sql), m_field(field)
+        : RecordElsewhereError(message, 0, sql), m_field(field)
     {}
     // The field's name on screen.
     const QString& field() const { return m_field; }

@@ -13,12 +13,20 @@ namespace Db {
 
 class Connection;
 
-// A one-record update or delete that found no live row: the record is gone or changed
-// elsewhere. Callers that can show what is stored now catch it apart from other failures.
-class RecordGoneError : public DbError
+// A save refused because its record was deleted or changed elsewhere since it was shown: no
+// fault of the program, so it is told as a warning, and the window shows what is stored now.
+class RecordElsewhereError : public DbError
 {
 public:
     using DbError::DbError;
+};
+
+// A one-record update or delete that found no live row: the record is gone or changed
+// elsewhere. Callers that can show what is stored now catch it apart from other failures.
+class RecordGoneError : public RecordElsewhereError
+{
+public:
+    using RecordElsewhereError::RecordElsewhereError;
 };
 
 // Runs the Jet UPDATE or DELETE in its own savepoint (inside the caller's transaction when one

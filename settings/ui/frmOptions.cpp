@@ -207,8 +207,7 @@ bool frmOptions::write()
         }
         tx.commit();
     } catch (const talvora::Error& e) {
-        if (dynamic_cast<const Db::RecordChangedError*>(&e) ||
-            dynamic_cast<const Db::RecordGoneError*>(&e)) {
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&e)) {
             // Trying again would fail again: the page shows what is stored now.
             DBCalls::settings() = before;
             for (OptionsPage* page : m_pages)
