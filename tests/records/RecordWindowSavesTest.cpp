@@ -21,9 +21,11 @@
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "grading/ui/frmEvent.h"
 #include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/frmStudent.h"
+#include "menus/ui/menusRecord.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
@@ -38,6 +40,8 @@
 #include "stock/StockQueries.h"
 #include "stock/ui/StockWindows.h"
 #include "stock/ui/frmPurchaseOrder.h"
+#include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/frmSuppliers.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
@@ -48,6 +52,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 
@@ -61,6 +66,21 @@ struct WindowDriver
     void (*type)(QWidget* window, const QString& text);
     void (*save)(QWidget* window);
     QString (*shown)(QWidget* window);
+};
+
+struct WindowCase;
+
+// What another window of the program does to the record while this one is open, where the
+// program can have one open beside it; a step it has none for runs through a second connection,
+// as another copy of the program would.
+struct SecondWindow
+{
+    // The field typed here, typed there as the case's meanwhileShown and saved.
+    void (*sameField)(RecordWindowSavesTest& test, const WindowCase& c);
+    // The case's other field changed there.
+    void (*otherField)(RecordWindowSavesTest& test, const WindowCase& c);
+    // The record deleted or cancelled by that window's own command, its question answered Ok.
+    void (*remove)(RecordWindowSavesTest& test, const WindowCase& c);
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -83,6 +103,7 @@ struct WindowCase
     const char* gone;           // how the program's own Delete leaves the record, as SQL; none
                                 // when it deletes outright
     WindowDriver driver;
+    const SecondWindow* second = nullptr; // none: every change elsewhere is a second connection
 };
 
 template <class Control> Control* child(QWidget* window, const char* name)
@@ -108,7 +129,7 @@ protected:
         SchemaTest::SetUp();
         db().execScript(QStringLiteral(
             "INSERT INTO Members (db, k, [Given Names], Surname) VALUES ('HQ', 'HQ.1', 'Ann', "
-            "'Lee');"
+            "'Lee'), ('HQ', 'HQ.2', 'Ben', 'Ode');"
             "INSERT INTO dojangs (db, k, Dojang, phone, fax, active) VALUES ('HQ', 'HQ.north', "
             "'North Hall', '555 0100', NULL, 1);"
             "INSERT INTO [item categories] (name) VALUES ('Lessons');"
@@ -209,6 +230,21 @@ protected:
             .toString();
     }
     QString otherField(const WindowCase& c) { return c.other ? stored(c, c.other) : QString(); }
+    // The other field changed meanwhile: in the program's own second window where it has one.
+    void changeOther(const WindowCase& c)
+    {
+        if (c.second && c.second->otherField)
+            c.second->otherField(*this, c);
+        else
+            elsewhere(c, c.other, c.otherValue);
+    }
+    void changeSame(const WindowCase& c)
+    {
+        if (c.second && c.second->sameField)
+            c.second->sameField(*this, c);
+        else
+            elsewhere(c, c.column, c.meanwhile);
+    }
     void elsewhere(const WindowCase& c, const char* column, const char* value)
     {
         elsewhere(c, QStringLiteral("update %1 set %2 = %3 where %4 = ?")
@@ -248,6 +284,17 @@ protected:
     std::unique_ptr<QWidget> m_owned;
 
 public:
+    // A command of a second window that asks one question first, answered Ok.
+    template <class Command> void answeredOk(const char* question, Command command)
+    {
+        dialogs().clear();
+        dialogs().answer(Dialogs::Ok);
+        command();
+        const QList<Dialogs::Message> said = dialogs().messages();
+        EXPECT_EQ(said.size(), 1) << said.value(1).text.toStdString();
+        EXPECT_EQ(said.value(0).title, QLatin1String(question));
+        dialogs().clear();
+    }
     // The contract type a payment option editor is opened under.
     cContract contractType;
 };
@@ -553,26 +600,108 @@ const WindowDriver kCustomField{
     },
 };
 
+// The second windows the program can have open beside a record window.
+
+// The item library's Delete on the item's row.
+const SecondWindow kItemLibrary{
+    nullptr, nullptr, [](RecordWindowSavesTest& test, const WindowCase& c) {
+        frmStockLibrary library;
+        library.show();
+        Grid& items = library.grid();
+        items.refresh();
+        const int row = rowOfKey(items, "id", c.key);
+        items.clearSelection();
+        items.setRowSelected(row, true);
+        items.setCurrentRow(row);
+        test.answeredOk("Confirm Deletion", [&] { library.delete_selected(); });
+    }};
+
+// The grading events window's Cancel on the event.
+const SecondWindow kGradingEvents{
+    nullptr, nullptr, [](RecordWindowSavesTest& test, const WindowCase& c) {
+        frmEvent events;
+        events.show();
+        events.inited();
+        events.setevent(QString::fromLatin1(c.key));
+        test.answeredOk("Event Cancellation",
+                        [&] { child<QAbstractButton>(&events, "cmdCancel")->click(); });
+    }};
+
+// The supplier list's Active tick taken off the supplier.
+const SecondWindow kSupplierList{
+    nullptr,
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        std::unique_ptr<QWidget> window(WindowFactory::create(SuppliersKind));
+        auto* list = qobject_cast<frmSuppliers*>(window.get());
+        ASSERT_NE(list, nullptr);
+        list->show();
+        Grid& suppliers = list->tlstSuppliers()->grid();
+        const int row = rowOfKey(suppliers, "k", c.key);
+        suppliers.cell(row, frmSuppliers::kSupplierActive).setCheck(Qt::Unchecked);
+        emit suppliers.cellEdited(row, frmSuppliers::kSupplierActive);
+    },
+    nullptr};
+
+// Another member's window: its custom fields list is the same list of fields.
+template <class Use> void inOtherMemberWindow(Use use)
+{
+    Routines::openstudent(QStringLiteral("HQ.2"), {});
+    auto* member = static_cast<frmStudent*>(
+        WindowFactory::findByReuseKey(StudentKind, QStringLiteral("HQ.2")));
+    ASSERT_NE(member, nullptr);
+    member->selecttab(frmStudent::Custom);
+    use(*member->customfields(), customFieldRow(member));
+    member->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const SecondWindow kOtherMemberWindow{
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        inOtherMemberWindow([&](CustomFieldsTab& fields, int row) {
+            fields.grid().editorWrote(fields.grid().nodeAt(row), customfields::kFieldColumn,
+                                      QString::fromLatin1(c.meanwhileShown), false);
+        });
+    },
+    nullptr,
+    [](RecordWindowSavesTest& test, const WindowCase&) {
+        inOtherMemberWindow([&](CustomFieldsTab& fields, int row) {
+            fields.grid().clearSelection();
+            fields.grid().setRowSelected(row, true);
+            fields.preparemenu();
+            test.answeredOk("Confirm Field Deletion", [&] {
+                menus::doFieldMenu(fields.menu().indexOfKey(QStringLiteral("delfield")),
+                                   fields.menu(), fields.grid());
+            });
+        });
+    }};
+
+// A row without a second window says why the program cannot have one beside it.
 const WindowCase kCases[] = {
+    // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
+    // Modal, as are the contract type, payment option, coverage and options windows.
     {"fee", "[item types]", "k", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
      "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where %2 = ?",
      kFeeEditor},
+    // The to-do list is one window, the task's only editor and its Delete.
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
     {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "reorderlevel",
      "4", "$18.00", "18", "16", "$16.00", "Belt", "update %1 set deleted = 46000 where %2 = ?",
-     kItemEditor},
+     kItemEditor, &kItemLibrary},
+    // One window per order; no Delete.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
-     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent},
-    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
-     "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
+     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent,
+     &kGradingEvents},
+    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "active", "0", "555 0211",
+     "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow, &kSupplierList},
+    // The fees window is one window, the only one that edits its lists.
     {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
      "Juniors", "'Kids plan'", "Kids plan", "Kids", "update %1 set deleted = 46000 where %2 = ?",
      kFeePackageName},
@@ -589,7 +718,9 @@ const WindowCase kCases[] = {
      "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
      "update %1 set deleted = 46000 where %2 = ?", kContractType},
     {"payment option", "[contract type bill options]", "billoptionk", "HQ.bo1", "price", "Price",
-     "itemk", "'HQ.belt'", "132", "132", "144", "144", "", nullptr, kPaymentOption},
+     "itemk", "'HQ.belt'", "132", "132", "144", "144", "",
+     "update %1 set deleted = 46000 where %2 = ?", kPaymentOption},
+    // One window per requirement; no Delete.
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
@@ -598,7 +729,7 @@ const WindowCase kCases[] = {
      nullptr, kCoverage},
     {"custom field", "[meta-field]", "metak", "HQ.cf1", "name", "Name", nullptr, nullptr,
      "Belt size", "Belt size", "'Uniform size'", "Uniform size", "Size",
-     "update %1 set deleted = 46000 where %2 = ?", kCustomField},
+     "update %1 set deleted = 46000 where %2 = ?", kCustomField, &kOtherMemberWindow},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
@@ -610,9 +741,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
         // Changed elsewhere after the window was filled (lists store each edit at once).
+        const QString otherLoaded = otherField(c);
         if (c.other)
-            elsewhere(c, c.other, c.otherValue);
+            changeOther(c);
         const QString otherStored = otherField(c);
+        if (c.other)
+            ASSERT_NE(otherStored, otherLoaded) << "changed elsewhere";
         c.driver.type(window, QString::fromLatin1(c.typed));
         dialogs().clear();
         c.driver.save(window);
@@ -643,8 +777,10 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
         const QString otherBefore = otherField(c);
-        elsewhere(c, c.column, c.meanwhile);
+        const QString loaded = stored(c, c.column);
+        changeSame(c);
         const QString meanwhile = stored(c, c.column);
+        ASSERT_NE(meanwhile, loaded) << "changed elsewhere";
         dialogs().clear();
         c.driver.type(window, QString::fromLatin1(c.typed));
         c.driver.save(window);
@@ -672,8 +808,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
 
 TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt)
 {
+    const char* const outright = "delete from %1 where %2 = ?";
     for (const WindowCase& c : kCases) {
-        for (const char* gone : {c.gone, "delete from %1 where %2 = ?"}) {
+        // Gone by the program's own command where a second window has one, else by its SQL; then
+        // deleted outright.
+        const bool byCommand = c.second && c.second->remove;
+        for (const char* gone : {byCommand ? "its own command" : c.gone, outright}) {
             if (!gone)
                 continue;
             SCOPED_TRACE(std::string(c.record) + ": " + gone);
@@ -683,8 +823,13 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 {QString::fromLatin1(c.key)});
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
-            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
-                                                       QLatin1String(c.keyColumn)));
+            const QString loaded = rowOf(c);
+            if (byCommand && gone != outright)
+                c.second->remove(*this, c);
+            else
+                elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
+                                                           QLatin1String(c.keyColumn)));
+            ASSERT_NE(rowOf(c), loaded) << "gone";
             const QString before = rowOf(c);
             dialogs().clear();
             c.driver.type(window, QString::fromLatin1(c.typed));
