@@ -81,6 +81,9 @@ struct SecondWindow
     void (*otherField)(RecordWindowSavesTest& test, const WindowCase& c);
     // The record deleted or cancelled by that window's own command, its question answered Ok.
     void (*remove)(RecordWindowSavesTest& test, const WindowCase& c);
+    // What the window here shows of the other field, as the file stores it; none where it does
+    // not show it.
+    QString (*otherShown)(QWidget* window) = nullptr;
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -640,7 +643,10 @@ const SecondWindow kSupplierList{
         suppliers.cell(row, frmSuppliers::kSupplierActive).setCheck(Qt::Unchecked);
         emit suppliers.cellEdited(row, frmSuppliers::kSupplierActive);
     },
-    nullptr};
+    nullptr,
+    [](QWidget* window) {
+        return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
+    }};
 
 // Another member's window: its custom fields list is the same list of fields.
 template <class Use> void inOtherMemberWindow(Use use)
@@ -755,6 +761,8 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
         EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
+        if (c.second && c.second->otherShown && window)
+            EXPECT_EQ(c.second->otherShown(window), otherStored) << "shown as stored";
         if (window && window->isVisible()) {
             // A window that stays open shows what is stored: a second save keeps it.
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
