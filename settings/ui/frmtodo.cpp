@@ -337,6 +337,12 @@ void frmtodo::cmdSave_Click()
             if (item)
                 selectRow();
             throw;
+        } catch (const Db::RecordGoneError&) {
+            if (item)
+                removeRow(item);
+            else
+                resetEntry();
+            throw;
         }
         // Saved is saved: a failure to read the task again is only logged.
         if (item)
@@ -370,8 +376,19 @@ void frmtodo::deleteCurrent()
     QTreeWidgetItem* item = ctList1->currentItem();
     if (!item || !item->isSelected())
         return;
-    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update todo set deleted=now() where k=?"),
-                     {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    try {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update todo set deleted=now() where k=?"),
+                         {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    } catch (const Db::RecordGoneError&) {
+        removeRow(item);
+        throw;
+    }
+    removeRow(item);
+}
+
+void frmtodo::removeRow(QTreeWidgetItem* item)
+{
     m_filling = true;
     delete item;
     m_filling = false;

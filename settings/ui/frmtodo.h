@@ -77,6 +77,8 @@ private:
     void showRow(QTreeWidgetItem* item, const Task& task);
     void showOverdue(QTreeWidgetItem* item);
     void rowTicked(QTreeWidgetItem* item);
+    // A task deleted here, or found gone elsewhere at a save, leaves the list.
+    void removeRow(QTreeWidgetItem* item);
     void beginEdit();
     // Save waits for the task's text, and says so in its tip.
     void allowSave();
