@@ -84,6 +84,20 @@ void giveeditor(Grid& grid, int row, int type, const QString& key)
     }
 }
 
+// Whether the member's value of a field is the one the window was filled with: nothing the user
+// typed, so nothing to write. Yes/No shows undetermined for no value at all.
+bool valueAsLoaded(Db::Connection& conn, const QString& memberKey, const QString& key,
+                   const QVariant& value)
+{
+    const auto stored = conn.openNative(
+        QStringLiteral("select value from [meta-data] where memberk = ? and metak = ? "
+                       "order by deleted is not null, deleted desc limit 1"),
+        {memberKey, key});
+    if (!stored->eof())
+        return Db::sameStored(stored->value(0), value);
+    return value.isNull() || value.toString().isEmpty() || value.toString() == QLatin1String("n/a");
+}
+
 } // namespace
 
 void setupcolumns(Grid& grid)
@@ -172,6 +186,32 @@ QString storedname(const QString& key)
         .toString();
 }
 
+bool fieldlive(const QString& key)
+{
+    return !DBCalls::gConn()
+                .openNative(QStringLiteral("select 1 from [meta-field] where metak = ? and "
+                                           "deleted is null"),
+                            {key})
+                ->eof();
+}
+
+void dropfield(Grid& grid, const QString& key)
+{
+    for (int row = grid.rowCount() - 1; row >= 0; --row) {
+        if (grid.text(row, kKey).compare(key, Qt::CaseInsensitive) == 0)
+            grid.removeRow(row);
+    }
+}
+
+void dropgone(Grid& grid)
+{
+    for (int row = grid.rowCount() - 1; row >= 0; --row) {
+        const QString key = grid.text(row, kKey);
+        if (!key.isEmpty() && !fieldlive(key))
+            grid.removeRow(row);
+    }
+}
+
 QVariant sqlvalue(const Grid& grid, int row)
 {
     const Grid::CellView cell = grid.cellView(row, kValueColumn);
@@ -209,8 +249,18 @@ void savevalues(const Grid& grid, const QString& memberKey)
         if (key.isEmpty())
             continue;
         const QVariant value = sqlvalue(grid, row);
+        if (!fieldlive(key)) {
+            if (valueAsLoaded(conn, memberKey, key, value))
+                continue;
+            throw Db::RecordGoneError(
+                QStringLiteral("The custom field \"%1\" was deleted elsewhere since it was "
+                               "shown here, so nothing was saved.")
+                    .arg(grid.text(row, kFieldCopy)),
+                0, QString());
+        }
         const qint64 touched = conn.execNative(
-            QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
+            QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ? "
+                           "and deleted is null"),
             {value, memberKey, key});
         if (touched == 0 && !value.isNull() && !value.toString().isEmpty())
             conn.execNative(

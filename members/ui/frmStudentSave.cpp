@@ -24,6 +24,7 @@
 #include "members/ui/frmStudent.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 
@@ -366,6 +367,16 @@ bool frmStudent::dosave()
         row.restore(before);
         m_k = keyBefore;
         gradesPage->restore(gradingsBefore);
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
+            // A custom field deleted meanwhile leaves the list; the other edits stay.
+            customfields::dropgone(customtab->grid());
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"),
+                            error.message() +
+                                QStringLiteral("\nThe member was not saved; your other changes "
+                                               "are still in the window."),
+                            Dialogs::Icon::Warning);
+            return false;
+        }
         const auto* known = dynamic_cast<const MemberSaveError*>(&error);
         Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
                         known ? error.message()
@@ -384,6 +395,9 @@ bool frmStudent::dosave()
         EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
                               [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
+    // A custom field deleted elsewhere meanwhile took no value; it leaves the list now.
+    EventGuard::runLogged(lcMembers(), QStringLiteral("reading the custom fields again"),
+                          [&] { customfields::dropgone(customtab->grid()); });
     saved();
     // The member is stored whatever the broadcast does.
     EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"), [&] {

@@ -326,6 +326,80 @@ TEST_F(CustomFieldsWindowTest, ANameEditedInPlaceIsTheFieldsNameEverywhere)
     EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT field FROM datamand")), "Ann's nickname");
 }
 
+TEST_F(CustomFieldsWindowTest, AFieldDeletedInAnotherMemberWindowLeavesEveryListAndTakesNoValue)
+{
+    // Ann's nickname is typed, not saved, when Ben's window deletes the field.
+    ann->selecttab(frmStudent::Custom);
+    edit(ann, "Nickname", kValueColumn, QStringLiteral("Annie"));
+    select(ben, {"Nickname"});
+    dialogs().answer(Dialogs::Ok);
+    choose(ben, "delfield");
+    EXPECT_EQ(rowOf(ben, "Nickname"), -1);
+    EXPECT_EQ(rowOf(ann, "Nickname"), -1) << "gone from every open member window";
+    EXPECT_GE(rowOf(ann, "Insured"), 0);
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.t")), "<none>");
+}
+
+TEST_F(CustomFieldsWindowTest, AFieldDeletedElsewhereMeanwhileTakesNoValueAndLeavesTheList)
+{
+    ann->selecttab(frmStudent::Custom);
+    edit(ann, "Nickname", kValueColumn, QStringLiteral("Annie"));
+    edit(ann, "Insured", kValueColumn, QVariant::fromValue(Qt::Checked));
+    ben->selecttab(frmStudent::Custom);
+    edit(ben, "Insured", kValueColumn, QVariant::fromValue(Qt::Unchecked));
+    {
+        // Another copy of the program deletes it, as its Delete Field does.
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(
+            QStringLiteral("UPDATE [meta-field] SET deleted = 46000 WHERE metak = 'HQ.t'"));
+        other.execNative(
+            QStringLiteral("UPDATE [meta-data] SET deleted = 46000 WHERE metak = 'HQ.t'"));
+    }
+    const auto benStamped = [&] {
+        return db()
+            .scalarNative(QStringLiteral("SELECT value FROM [meta-data] WHERE memberk = 'HQ.m2' "
+                                         "AND metak = 'HQ.t'"))
+            .toString();
+    };
+    dialogs().clear();
+    EXPECT_FALSE(ann->dosave());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("The custom field \"Nickname\" was deleted elsewhere")))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.t")), "<none>") << "nothing written";
+    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.y")), "<none>");
+    EXPECT_EQ(rowOf(ann, "Nickname"), -1) << "the list shows what is stored";
+    EXPECT_EQ(fields(ann).cell(rowOf(ann, "Insured"), kValueColumn).check(), Qt::Checked)
+        << "the other edits stay";
+    ASSERT_TRUE(ann->dosave());
+    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.y")), "Y");
+
+    // Ben's nickname, untouched, is not written back to the gone field; his save goes through.
+    dialogs().clear();
+    ASSERT_TRUE(ben->dosave());
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(benStamped(), "Benny");
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "N");
+    EXPECT_EQ(rowOf(ben, "Nickname"), -1);
+
+    // A rename of a field deleted elsewhere is refused, and the field leaves the list.
+    db().execNative(QStringLiteral("UPDATE [meta-field] SET deleted = 46000 WHERE metak = 'HQ.y'"));
+    dialogs().clear();
+    edit(ann, "Insured", kFieldColumn, QStringLiteral("Insured until"));
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(rowOf(ann, "Insured"), -1);
+    EXPECT_EQ(rowOf(ann, "Insured until"), -1);
+    EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT name FROM [meta-field] WHERE metak = "
+                                               "'HQ.y'")),
+              "Insured");
+}
+
 TEST_F(CustomFieldsWindowTest, TheDialogAddsFieldsToTheWindowThatOpenedIt)
 {
     QTimer::singleShot(0, [] {

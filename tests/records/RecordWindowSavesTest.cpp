@@ -24,6 +24,7 @@
 #include "grading/ui/frmEvent.h"
 #include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
+#include "members/ui/MembersWindows.h"
 #include "members/ui/frmStudent.h"
 #include "menus/ui/menusRecord.h"
 #include "platform/db/Connection.h"
@@ -84,6 +85,9 @@ struct SecondWindow
     // What the window here shows of the other field, as the file stores it; none where it does
     // not show it.
     QString (*otherShown)(QWidget* window) = nullptr;
+    // Whether the window here still lists the record: a list drops a record gone elsewhere at
+    // once when the program's own command deleted it, else when its save is refused.
+    bool (*lists)(QWidget* window) = nullptr;
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -190,6 +194,7 @@ protected:
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
         WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
+        Members::registerCustomFields();
         Stock::registerWindows();
         Stock::registerQueries();
         Grading::registerWindows();
@@ -202,6 +207,7 @@ protected:
         m_owned.reset();
         closeOpenWindows();
         WindowFactory::reset();
+        menus::setFieldHandler({});
         Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
         Db::NamedQueries::remove(Grading::detailsQuery);
         Db::NamedQueries::remove(Grading::requirementsQuery);
@@ -331,12 +337,19 @@ Grid& taxGrid(QWidget* window)
         ->tlstTaxes->grid();
 }
 // The row of a list whose key column holds the key.
-int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
+int listedAt(const Grid& grid, const char* keyColumn, const char* key)
 {
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (grid.text(row, QLatin1String(keyColumn)) == QLatin1String(key))
             return row;
     }
+    return -1;
+}
+int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
+{
+    const int row = listedAt(grid, keyColumn, key);
+    if (row >= 0)
+        return row;
     ADD_FAILURE() << "no row " << key;
     return 0;
 }
@@ -679,6 +692,11 @@ const SecondWindow kOtherMemberWindow{
                                    fields.menu(), fields.grid());
             });
         });
+    },
+    nullptr,
+    [](QWidget* window) {
+        return listedAt(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1") >=
+               0;
     }};
 
 // A row without a second window says why the program cannot have one beside it.
@@ -832,7 +850,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
             const QString loaded = rowOf(c);
-            if (byCommand && gone != outright)
+            const bool commanded = byCommand && gone != outright;
+            if (commanded)
                 c.second->remove(*this, c);
             else
                 elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
@@ -840,15 +859,23 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             ASSERT_NE(rowOf(c), loaded) << "gone";
             const QString before = rowOf(c);
             dialogs().clear();
-            c.driver.type(window, QString::fromLatin1(c.typed));
-            c.driver.save(window);
-
-            ASSERT_EQ(dialogs().messages().size(), 1);
-            const QString said = dialogs().messages().first().text;
-            EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
-            EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
-            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
-                << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
+            // A list that hears of the program's own command has dropped the record: there is
+            // nothing left to type into.
+            if (commanded && c.second->lists) {
+                EXPECT_FALSE(c.second->lists(window)) << "dropped at once";
+            } else {
+                c.driver.type(window, QString::fromLatin1(c.typed));
+                c.driver.save(window);
+                ASSERT_EQ(dialogs().messages().size(), 1);
+                const QString said = dialogs().messages().first().text;
+                EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+                EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
+                    << "a refusal, not an error: "
+                    << dialogs().messages().first().title.toStdString();
+                if (c.second && c.second->lists)
+                    EXPECT_FALSE(c.second->lists(window)) << "the list shows what is stored";
+            }
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();
