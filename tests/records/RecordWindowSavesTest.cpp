@@ -16,12 +16,14 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
 #include "grading/ui/frmEvent.h"
+#include "lists/DragSource.h"
 #include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/MembersWindows.h"
@@ -43,9 +45,11 @@
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSuppliers.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -139,7 +143,7 @@ protected:
             "'Lee'), ('HQ', 'HQ.2', 'Ben', 'Ode');"
             "INSERT INTO dojangs (db, k, Dojang, phone, fax, active) VALUES ('HQ', 'HQ.north', "
             "'North Hall', '555 0100', NULL, 1);"
-            "INSERT INTO [item categories] (name) VALUES ('Lessons');"
+            "INSERT INTO [item categories] (name) VALUES ('Lessons'), ('Uniforms');"
             "INSERT INTO [item types] (db, k, name, [default sell], frequency, parent, incTax, "
             "isstock) VALUES ('HQ', 'HQ.monthly', 'Monthly dues', 15, 1, (SELECT id FROM [item "
             "categories] WHERE name = 'Lessons'), 1, 0);"
@@ -618,18 +622,47 @@ const WindowDriver kCustomField{
 
 // The second windows the program can have open beside a record window.
 
-// The item library's Delete on the item's row.
+// The item library with the item's row chosen.
+template <class Use> void withItemChosenInLibrary(const WindowCase& c, Use use)
+{
+    frmStockLibrary library;
+    library.show();
+    Grid& items = library.grid();
+    items.refresh();
+    const int row = rowOfKey(items, "id", c.key);
+    items.clearSelection();
+    items.setRowSelected(row, true);
+    items.setCurrentRow(row);
+    use(library);
+}
+
+// The item library: the item dragged to the Uniforms folder, and its Delete.
 const SecondWindow kItemLibrary{
-    nullptr, nullptr, [](RecordWindowSavesTest& test, const WindowCase& c) {
-        frmStockLibrary library;
-        library.show();
-        Grid& items = library.grid();
-        items.refresh();
-        const int row = rowOfKey(items, "id", c.key);
-        items.clearSelection();
-        items.setRowSelected(row, true);
-        items.setCurrentRow(row);
-        test.answeredOk("Confirm Deletion", [&] { library.delete_selected(); });
+    nullptr,
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        withItemChosenInLibrary(c, [](frmStockLibrary& library) {
+            GridView& view = *library.tlstIcons();
+            int folder = -1;
+            for (int row = 0; row < view.grid().rowCount() && folder < 0; ++row) {
+                if (view.grid().rowDepth(row) == 0 &&
+                    view.grid().text(row, QStringLiteral("name")) == QLatin1String("Uniforms"))
+                    folder = row;
+            }
+            ASSERT_GE(folder, 0);
+            DragSource::set(&view);
+            const QPointF at = GridPoints::twips(view, folder, frmStockLibrary::kName);
+            emit view.dropped(nullptr, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier, at.x(),
+                              at.y());
+            DragSource::clear();
+        });
+    },
+    [](RecordWindowSavesTest& test, const WindowCase& c) {
+        withItemChosenInLibrary(c, [&](frmStockLibrary& library) {
+            test.answeredOk("Confirm Deletion", [&] { library.delete_selected(); });
+        });
+    },
+    [](QWidget* window) {
+        return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory"));
     }};
 
 // The grading events window's Cancel on the event.
@@ -712,9 +745,9 @@ const WindowCase kCases[] = {
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
-    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "reorderlevel",
-     "4", "$18.00", "18", "16", "$16.00", "Belt", "update %1 set deleted = 46000 where %2 = ?",
-     kItemEditor, &kItemLibrary},
+    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "parent",
+     "(SELECT id FROM [item categories] WHERE name = 'Uniforms')", "$18.00", "18", "16", "$16.00",
+     "Belt", "update %1 set deleted = 46000 where %2 = ?", kItemEditor, &kItemLibrary},
     // One window per order; no Delete.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
