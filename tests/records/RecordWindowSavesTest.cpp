@@ -71,6 +71,11 @@ struct WindowDriver
     void (*type)(QWidget* window, const QString& text);
     void (*save)(QWidget* window);
     QString (*shown)(QWidget* window);
+    // Whether a list still lists the record: one drops a record found gone (none for an editor).
+    bool (*lists)(QWidget* window) = nullptr;
+    // What the window shows of the case's other field, as the file stores it; none where the
+    // case does not read it.
+    QString (*otherShown)(QWidget* window) = nullptr;
 };
 
 struct WindowCase;
@@ -86,12 +91,8 @@ struct SecondWindow
     void (*otherField)(RecordWindowSavesTest& test, const WindowCase& c);
     // The record deleted or cancelled by that window's own command, its question answered Ok.
     void (*remove)(RecordWindowSavesTest& test, const WindowCase& c);
-    // What the window here shows of the other field, as the file stores it; none where it does
-    // not show it.
-    QString (*otherShown)(QWidget* window) = nullptr;
-    // Whether the window here still lists the record: a list drops a record gone elsewhere at
-    // once when the program's own command deleted it, else when its save is refused.
-    bool (*lists)(QWidget* window) = nullptr;
+    // Whether the window here hears of that command: a list that does drops the record at once.
+    bool heard = false;
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -378,18 +379,25 @@ const WindowDriver kTaxRates{
     },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdApply")->click(); },
     [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
+    [](QWidget* window) { return listedAt(taxGrid(window), "k", "HQ.gst10") >= 0; },
 };
 
 // The to-do list: the task's row chosen, as a click chooses it, and its subject in the list.
-QTreeWidgetItem* taskRow(QWidget* window)
+QTreeWidgetItem* listedTask(QWidget* window)
 {
     QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
     for (int n = 0; n < list->topLevelItemCount(); ++n) {
         if (list->topLevelItem(n)->data(0, Qt::UserRole).toString() == QLatin1String("HQ.t1"))
             return list->topLevelItem(n);
     }
-    ADD_FAILURE() << "no row of the task";
     return nullptr;
+}
+QTreeWidgetItem* taskRow(QWidget* window)
+{
+    QTreeWidgetItem* row = listedTask(window);
+    if (!row)
+        ADD_FAILURE() << "no row of the task";
+    return row;
 }
 
 const WindowDriver kTodoList{
@@ -409,6 +417,7 @@ const WindowDriver kTodoList{
     },
     [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
     [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
+    [](QWidget* window) { return listedTask(window) != nullptr; },
 };
 
 const WindowDriver kSupplierWindow{
@@ -420,6 +429,10 @@ const WindowDriver kSupplierWindow{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txthomephone", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txthomephone")->text(); },
+    nullptr,
+    [](QWidget* window) {
+        return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
+    },
 };
 
 // The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
@@ -485,18 +498,29 @@ const FeesListCell kPackagePrice{packageList, "linkk", "HQ.fl1", 2};
 const FeesListCell kScheduleName{discountList, "k", "HQ.d1", 1};
 const FeesListCell kPlaceRebate{discountList, "k", "HQ.dr1", 2};
 
+bool feesListed(QWidget* window, const FeesListCell& cell)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    list.grid().flushView();
+    return listedAt(list.grid(), cell.keyColumn, cell.key) >= 0;
+}
+
 const WindowDriver kFeePackageName{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackageName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); },
+    [](QWidget* w) { return feesListed(w, kPackageName); }};
 const WindowDriver kFeePackagePrice{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackagePrice, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); },
+    [](QWidget* w) { return feesListed(w, kPackagePrice); }};
 const WindowDriver kDiscountScheduleName{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kScheduleName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); },
+    [](QWidget* w) { return feesListed(w, kScheduleName); }};
 const WindowDriver kDiscountPlaceRebate{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); },
+    [](QWidget* w) { return feesListed(w, kPlaceRebate); }};
 
 const WindowDriver kItemEditor{
     [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
@@ -508,6 +532,8 @@ const WindowDriver kItemEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtsell", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "btnOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
+    nullptr,
+    [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
 };
 
 QPlainTextEdit* ownNotes(QWidget* window)
@@ -618,6 +644,10 @@ const WindowDriver kCustomField{
         return static_cast<frmStudent*>(window)->customfields()->grid().text(
             customFieldRow(window), customfields::kNameKey);
     },
+    [](QWidget* window) {
+        return listedAt(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1") >=
+               0;
+    },
 };
 
 // The second windows the program can have open beside a record window.
@@ -660,9 +690,6 @@ const SecondWindow kItemLibrary{
         withItemChosenInLibrary(c, [&](frmStockLibrary& library) {
             test.answeredOk("Confirm Deletion", [&] { library.delete_selected(); });
         });
-    },
-    [](QWidget* window) {
-        return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory"));
     }};
 
 // The grading events window's Cancel on the event.
@@ -689,10 +716,7 @@ const SecondWindow kSupplierList{
         suppliers.cell(row, frmSuppliers::kSupplierActive).setCheck(Qt::Unchecked);
         emit suppliers.cellEdited(row, frmSuppliers::kSupplierActive);
     },
-    nullptr,
-    [](QWidget* window) {
-        return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
-    }};
+    nullptr};
 
 // Another member's window: its custom fields list is the same list of fields.
 template <class Use> void inOtherMemberWindow(Use use)
@@ -726,11 +750,7 @@ const SecondWindow kOtherMemberWindow{
             });
         });
     },
-    nullptr,
-    [](QWidget* window) {
-        return listedAt(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1") >=
-               0;
-    }};
+    true};
 
 // A row without a second window says why the program cannot have one beside it.
 const WindowCase kCases[] = {
@@ -812,8 +832,8 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
         EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
-        if (c.second && c.second->otherShown && window)
-            EXPECT_EQ(c.second->otherShown(window), otherStored) << "shown as stored";
+        if (c.driver.otherShown && window)
+            EXPECT_EQ(c.driver.otherShown(window), otherStored) << "shown as stored";
         if (window && window->isVisible()) {
             // A window that stays open shows what is stored: a second save keeps it.
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
@@ -894,8 +914,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             dialogs().clear();
             // A list that hears of the program's own command has dropped the record: there is
             // nothing left to type into.
-            if (commanded && c.second->lists) {
-                EXPECT_FALSE(c.second->lists(window)) << "dropped at once";
+            if (commanded && c.second->heard) {
+                EXPECT_FALSE(c.driver.lists(window)) << "dropped at once";
             } else {
                 c.driver.type(window, QString::fromLatin1(c.typed));
                 c.driver.save(window);
@@ -906,8 +926,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                     << "a refusal, not an error: "
                     << dialogs().messages().first().title.toStdString();
-                if (c.second && c.second->lists)
-                    EXPECT_FALSE(c.second->lists(window)) << "the list shows what is stored";
+                if (c.driver.lists)
+                    EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
             }
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             EXPECT_EQ(ledgerSum(), "0.00");
