@@ -1,6 +1,8 @@
-// The record windows against changes made elsewhere while they were open: a change to another
-// field is kept beside the one saved here, a change to the same field refuses the save naming
-// the record and the field, writes nothing and shows what is stored.
+// The record windows against changes made elsewhere while they were open, in another window of
+// the program where it can have one beside them, else through a second connection: a change to
+// another field is kept beside the one saved here, a change to the same field refuses the save
+// naming the record and the field, writes nothing and shows what is stored, and a record deleted
+// or cancelled takes nothing and leaves a list.
 #include "billing/Financials.h"
 #include "billing/cContract.h"
 #include "billing/ui/CoverageMenu.h"
@@ -752,12 +754,13 @@ const SecondWindow kOtherMemberWindow{
     },
     true};
 
-// A row without a second window says why the program cannot have one beside it.
+// Each row says why a change it makes through a second connection cannot come from a window of
+// the program beside the one tested.
 const WindowCase kCases[] = {
     // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
-    // Modal, as are the contract type, payment option, coverage and options windows.
+    // Modal: nothing else of the program takes input while it is open.
     {"fee", "[item types]", "k", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
      "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where %2 = ?",
      kFeeEditor},
@@ -765,17 +768,20 @@ const WindowCase kCases[] = {
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
+    // One editor per item, the only window that edits its price.
     {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "parent",
      "(SELECT id FROM [item categories] WHERE name = 'Uniforms')", "$18.00", "18", "16", "$16.00",
      "Belt", "update %1 set deleted = 46000 where %2 = ?", kItemEditor, &kItemLibrary},
-    // One window per order; no Delete.
+    // One window per order, the only one that writes it; no Delete.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
+    // One editor per event, the only window that edits it.
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
      "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent,
      &kGradingEvents},
+    // One window per supplier, the only one that edits its phone; no Delete.
     {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "active", "0", "555 0211",
      "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow, &kSupplierList},
     // The fees window is one window, the only one that edits its lists.
@@ -791,19 +797,21 @@ const WindowCase kCases[] = {
     {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
      "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
      "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    // Modal, as are the payment option, coverage and options windows below.
     {"contract type", "[Contract Type]", "contracttypek", "HQ.ct1", "description", "Description",
      "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
      "update %1 set deleted = 46000 where %2 = ?", kContractType},
     {"payment option", "[contract type bill options]", "billoptionk", "HQ.bo1", "price", "Price",
      "itemk", "'HQ.belt'", "132", "132", "144", "144", "",
      "update %1 set deleted = 46000 where %2 = ?", kPaymentOption},
-    // One window per requirement; no Delete.
+    // One window per requirement, the only one that writes it.
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
     {"period of coverage", "[contract coverage]", "coveragek", "HQ.cv1", "enddate", "End",
      "startdate", "45600", "2024-11-20", "45616", "45621", "11/25/24", "11/1/2024 - 11/30/2024",
      nullptr, kCoverage},
+    // Another member's window renames or deletes it.
     {"custom field", "[meta-field]", "metak", "HQ.cf1", "name", "Name", nullptr, nullptr,
      "Belt size", "Belt size", "'Uniform size'", "Uniform size", "Size",
      "update %1 set deleted = 46000 where %2 = ?", kCustomField, &kOtherMemberWindow},
