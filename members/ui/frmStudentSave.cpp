@@ -368,12 +368,13 @@ bool frmStudent::dosave()
         m_k = keyBefore;
         gradesPage->restore(gradingsBefore);
         if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
-            // A custom field deleted meanwhile leaves the list; the other edits stay.
+            // Refused, not failed: a custom field deleted meanwhile leaves the list, the other
+            // edits stay.
             customfields::dropgone(customtab->grid());
             Dialogs::inform(QStringLiteral("Changed Elsewhere"),
                             error.message() +
-                                QStringLiteral("\nThe member was not saved; your other changes "
-                                               "are still in the window."),
+                                QStringLiteral("\nThe member was not saved; the window keeps "
+                                               "the rest of your changes."),
                             Dialogs::Icon::Warning);
             return false;
         }
