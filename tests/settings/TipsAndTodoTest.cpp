@@ -305,6 +305,21 @@ TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAndLeavesThisList)
     refusedNamingTheTask();
     EXPECT_TRUE(shown(*todo).isEmpty());
     EXPECT_EQ(stored("HQ.2", "deleted"), "46000");
+
+    // Ticked done after it was deleted elsewhere, while a new task is being typed: the row goes
+    // and the new task stays in the entry.
+    addTask("HQ.3", "Third", QDate(2026, 12, 20));
+    todo.reset();
+    todo = open();
+    todo->startNewTask();
+    type(todo->txtNewTask, QStringLiteral("Order mats"));
+    deletedElsewhere("HQ.3");
+    todo->ctList1->topLevelItem(0)->setCheckState(frmtodo::SubjectColumn, Qt::Checked);
+    refusedNamingTheTask();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*todo).isEmpty(); }, 5000))
+        << "the row leaves once the tick is handled";
+    EXPECT_EQ(stored("HQ.3", "completed"), "(null)");
+    EXPECT_EQ(todo->txtNewTask->text(), "Order mats");
 }
 
 TEST_F(TodoListTest, TheStartupStepOpensTheListAndF9Reaches)
