@@ -121,11 +121,11 @@ void requirePending(Db::Connection& conn, const PendingPayment& payment)
         Db::storedFields(conn, paymentRecord(payment), {QStringLiteral("charged")});
     if (stored.isEmpty() || !stored.front().isNull())
         throw Db::RecordGoneError(
-            QStringLiteral("The payment \"%1\" was %2 elsewhere since it was shown here, so "
-                           "nothing was saved. The contract is shown now as it is stored; make "
-                           "your change again if it is still wanted.")
-                .arg(paymentName(payment),
-                     stored.isEmpty() ? QStringLiteral("deleted") : QStringLiteral("charged")));
+            QStringLiteral("The payment \"%1\" was %2 since it was shown here, so nothing was "
+                           "saved. The contract is shown now as it is stored; make your change "
+                           "again if it is still wanted.")
+                .arg(paymentName(payment), stored.isEmpty() ? QStringLiteral("deleted elsewhere")
+                                                            : QStringLiteral("charged")));
 }
 
 // A payment no longer due goes only as it was loaded: a change made to it elsewhere is not
