@@ -11,6 +11,7 @@
 #include "platform/grid/GridFormat.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace customfields {
 namespace {
@@ -201,22 +202,53 @@ QVariant sqlvalue(const Grid& grid, int row)
     }
 }
 
-void savevalues(const Grid& grid, const QString& memberKey)
+std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey)
 {
     Db::Connection& conn = DBCalls::gConn();
+    std::vector<GoneField> gone;
     for (int row = 0; row < grid.rowCount(); ++row) {
         const QString key = grid.text(row, kKey);
         if (key.isEmpty())
             continue;
+        const bool live =
+            conn.scalarNative(QStringLiteral("select count(*) from [meta-field] where metak = ? "
+                                             "and deleted is null"),
+                              {key})
+                .toInt() > 0;
+        if (!live) {
+            gone.push_back({key, grid.text(row, kNameKey)});
+            continue;
+        }
         const QVariant value = sqlvalue(grid, row);
-        const qint64 touched = conn.execNative(
-            QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
-            {value, memberKey, key});
-        if (touched == 0 && !value.isNull() && !value.toString().isEmpty())
+        const bool stored =
+            conn.scalarNative(QStringLiteral("select count(*) from [meta-data] where memberk = ? "
+                                             "and metak = ? and deleted is null"),
+                              {memberKey, key})
+                .toInt() > 0;
+        if (stored)
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
+                {value, memberKey, key}, QStringLiteral("custom value"));
+        else if (!value.isNull() && !value.toString().isEmpty())
             conn.execNative(
                 QStringLiteral("insert into [meta-data] (memberk, metak, value) values (?, ?, ?)"),
                 {memberKey, key, value});
     }
+    return gone;
+}
+
+QString goneMessage(const std::vector<GoneField>& gone)
+{
+    QStringList names;
+    for (const GoneField& field : gone)
+        names << QStringLiteral("\"%1\"").arg(field.name);
+    const bool one = names.size() == 1;
+    return QStringLiteral("The custom field%1 %2 %3 deleted elsewhere since this member was "
+                          "shown, so %4 not saved; the member's other changes were saved.")
+        .arg(one ? QString() : QStringLiteral("s"), names.join(QStringLiteral(", ")),
+             one ? QStringLiteral("was") : QStringLiteral("were"),
+             one ? QStringLiteral("its value was") : QStringLiteral("their values were"));
 }
 
 QDate storeddate(const QString& stored)

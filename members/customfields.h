@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 class Grid;
 
@@ -52,9 +53,22 @@ QString storedname(const QString& key);
 // by its check state; a date as yyyy-mm-dd; anything else as its text.
 QVariant sqlvalue(const Grid& grid, int row);
 
+// A field listed for the member that was deleted elsewhere since: its key and its name as
+// listed.
+struct GoneField
+{
+    QString key;
+    QString name;
+};
+
 // Writes every row's value for the member: an existing row is updated (an empty value too); a
-// new row is made only for a value that is not empty. Runs inside the caller's transaction.
-void savevalues(const Grid& grid, const QString& memberKey);
+// new row is made only for a value that is not empty. A field deleted elsewhere since it was
+// listed has no value to keep: its row is left as it is and it comes back among the gone
+// ones, for the window to say so. Runs inside the caller's transaction.
+std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey);
+
+// What the member window tells of fields gone at its save, which saved the rest.
+QString goneMessage(const std::vector<GoneField>& gone);
 
 // How a stored date reads, whatever the locale was when it was stored.
 QDate storeddate(const QString& stored);

@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <vector>
 
 namespace {
 
@@ -330,6 +331,7 @@ bool frmStudent::dosave()
     const QString keyBefore = m_k;
     std::function<void()> recordsSaved;
     const auto gradingsBefore = gradesPage->keep();
+    std::vector<customfields::GoneField> goneFields;
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -354,7 +356,7 @@ bool frmStudent::dosave()
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
         if (m_tabinfo.changed(Custom))
-            customfields::savevalues(customtab->grid(), m_k);
+            goneFields = customfields::savevalues(customtab->grid(), m_k);
         if (m_kreq != m_k)
             fieldhandler::movekey(m_kreq, m_k);
         fieldhandler::savemissing(
@@ -385,6 +387,13 @@ bool frmStudent::dosave()
                               [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
     saved();
+    // The field is gone for every member: refusing the save would keep it from no one, and
+    // would only hold back the member's other changes.
+    if (!goneFields.empty()) {
+        customtab->dropfields(goneFields);
+        Dialogs::inform(QStringLiteral("Custom Field Deleted"),
+                        customfields::goneMessage(goneFields), Dialogs::Icon::Warning);
+    }
     // The member is stored whatever the broadcast does.
     EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"), [&] {
         Members::studentUpdater().add(m_k, false, true, adding ? QStringLiteral("all") : QString());

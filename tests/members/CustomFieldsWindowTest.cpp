@@ -16,6 +16,7 @@
 #include "menus/ui/menusRecord.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -106,6 +108,20 @@ protected:
                            "AND metak = ? AND deleted IS NULL"),
             {member, field});
         return value.isNull() ? QStringLiteral("<none>") : value.toString();
+    }
+
+    // Every value row of Nickname: member|value|stamped.
+    QStringList nicknameRows()
+    {
+        const auto rs = db().openNative(QStringLiteral(
+            "SELECT memberk, coalesce(value, '<null>'), deleted IS NOT NULL FROM [meta-data] "
+            "WHERE metak = 'HQ.t' ORDER BY 1, 3"));
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << QStringLiteral("%1|%2|%3")
+                       .arg(rs->value(0).toString(), rs->value(1).toString(),
+                            rs->value(2).toString());
+        return out;
     }
 
     frmStudent* ann = nullptr;
@@ -386,6 +402,69 @@ TEST_F(CustomFieldsWindowTest, ValuesAreSavedWithTheMemberAndClearedOnesToo)
     ASSERT_TRUE(fresh->dosave());
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.t")), "Cee");
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.y")), "n/a");
+}
+
+// Ben's window is open while Nickname is deleted elsewhere; his new nickname has nowhere to go:
+// the rest of his save goes on, the field's row is left as the deletion left it, and he is told
+// which field it was.
+TEST_F(CustomFieldsWindowTest, AFieldDeletedElsewhereIsNamedAndItsValueNotWrittenWhileTheRestSaves)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> deleteNickname;
+    };
+    const Case cases[] = {
+        {"deleted in another member window",
+         [&] {
+             select(ann, {"Nickname"});
+             dialogs().answer(Dialogs::Ok);
+             choose(ann, "delfield");
+         }},
+        {"deleted outright by another computer",
+         [&] {
+             Db::Connection other;
+             other.open(db().connectionString());
+             other.execNative(QStringLiteral("DELETE FROM [meta-field] WHERE metak = 'HQ.t'"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execScript(
+            QStringLiteral("CREATE TEMP TABLE keptfields AS SELECT * FROM [meta-field]; "
+                           "CREATE TEMP TABLE keptdata AS SELECT * FROM [meta-data]"));
+        ben->selecttab(frmStudent::Custom);
+        c.deleteNickname();
+        const QStringList before = nicknameRows();
+        edit(ben, "Nickname", kValueColumn, QStringLiteral("Benji"));
+        edit(ben, "Insured", kValueColumn, QVariant::fromValue(Qt::Unchecked));
+        ben->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->setText(QStringLiteral("Benedict"));
+        dialogs().clear();
+
+        ASSERT_TRUE(ben->dosave());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Custom Field Deleted");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(dialogs().messages().first().text,
+                  "The custom field \"Nickname\" was deleted elsewhere since this member was "
+                  "shown, so its value was not saved; the member's other changes were saved.");
+        EXPECT_EQ(nicknameRows(), before) << "no value written to the field's rows, and none added";
+        EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "N");
+        EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT [Given Names] FROM members WHERE "
+                                                   "k = 'HQ.m2'"))
+                      .toString(),
+                  "Benedict");
+        EXPECT_EQ(rowOf(ben, QStringLiteral("Nickname")), -1) << "the list shows what is stored";
+        EXPECT_NE(rowOf(ben, QStringLiteral("Insured")), -1);
+
+        // The field back, and both windows listing it, for the next case.
+        db().execScript(QStringLiteral(
+            "DELETE FROM [meta-field]; INSERT INTO [meta-field] SELECT * FROM keptfields; "
+            "DELETE FROM [meta-data]; INSERT INTO [meta-data] SELECT * FROM keptdata; "
+            "DROP TABLE keptfields; DROP TABLE keptdata"));
+        ann->customfields()->load(annKey());
+        ben->customfields()->load(QStringLiteral("HQ.m2"));
+    }
 }
 
 } // namespace
