@@ -186,12 +186,20 @@ bool deletePeriod(CoverageSchedule& schedule, int period)
 
 void replacePayments(CoverageSchedule& schedule, const QList<PendingPayment>& plan)
 {
-    if (schedule.firstpayindex >= 0 && schedule.firstpayindex < schedule.payments.size())
+    QList<PendingPayment> replaced;
+    if (schedule.firstpayindex >= 0 && schedule.firstpayindex < schedule.payments.size()) {
+        replaced = schedule.payments.mid(schedule.firstpayindex);
         schedule.payments.erase(schedule.payments.begin() + schedule.firstpayindex,
                                 schedule.payments.end());
-    for (PendingPayment payment : plan) {
+    }
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        PendingPayment payment = plan.at(i);
         if (payment.recordAs.isEmpty())
             payment.recordAs = schedule.billitemk;
+        // Each new payment takes the row of the one it replaces, in turn, so that the save
+        // writes only what the plan changed.
+        payment.id = i < replaced.size() ? replaced.at(i).id : QVariant();
+        payment.loaded = i < replaced.size() ? replaced.at(i).loaded : QVariantList();
         schedule.payments.append(payment);
     }
 }

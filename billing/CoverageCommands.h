@@ -49,7 +49,8 @@ bool cutEnd(CoverageSchedule& schedule, const QDate& day);
 bool deletePeriod(CoverageSchedule& schedule, int period);
 
 // The plan takes the place of the pending payments from `firstpayindex` on, or follows them
-// all when there is none. A row without its fee is raised as the contract's.
+// all when there is none; its payments take over the stored rows of those they replace, in
+// order. A row without its fee is raised as the contract's.
 void replacePayments(CoverageSchedule& schedule, const QList<PendingPayment>& plan);
 
 } // namespace CoverageCommands

@@ -12,10 +12,13 @@
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/DaysOutOfContract.h"
 
 #include <QLoggingCategory>
+#include <QSet>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -74,20 +77,110 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
     return newKeys;
 }
 
-// Every uncharged row of the contract goes and the pending list comes back once, so that a
-// row due today or earlier is never stored twice.
-void writePayments(Db::Connection& conn, const CoverageSchedule& schedule)
+const QString kSchedule = QStringLiteral("[contract schedule]");
+
+// The stored payment in the user's words, as it was loaded: "2nd Instalment due 1/12/2024".
+QString paymentName(const PendingPayment& payment)
 {
-    conn.execute(QStringLiteral("delete from [contract schedule] where contractk=? and "
-                                "charged is null"),
-                 {schedule.contractk});
-    for (const PendingPayment& payment : schedule.payments) {
-        conn.execute(QStringLiteral("insert into [contract schedule] (contractk, chargeon, "
-                                    "description, recordAs, amount) values(?,?,?,?,?)"),
-                     {schedule.contractk, payment.chargeon, payment.description,
-                      payment.recordAs.isEmpty() ? QVariant() : QVariant(payment.recordAs),
-                      QVariant::fromValue(payment.amount)});
+    const QString description = payment.loaded.value(2).toString().trimmed();
+    const auto day = Db::tryDateFromSerial(payment.loaded.value(0).toDouble());
+    const QString due = day ? QStringLiteral("due ") + dateText(*day) : QString();
+    if (description.isEmpty())
+        return due;
+    return due.isEmpty() ? description : description + QLatin1Char(' ') + due;
+}
+
+Db::EditedRecord paymentRecord(const PendingPayment& payment)
+{
+    return {kSchedule, QStringLiteral("id"), payment.id, QStringLiteral("payment"),
+            paymentName(payment)};
+}
+
+// The fields of the payment, each with its value as loaded and as it is to be stored.
+std::vector<Db::FieldEdit> paymentFields(const PendingPayment& payment)
+{
+    // A due day read with a time of day is the same day still.
+    const QVariant loadedDay = payment.loaded.value(0);
+    const auto day = Db::tryDateFromSerial(loadedDay.toDouble());
+    const bool sameDay = !loadedDay.isNull() && day && *day == payment.chargeon;
+    return {{QStringLiteral("chargeon"), QStringLiteral("due day"), loadedDay,
+             sameDay ? loadedDay : QVariant(payment.chargeon)},
+            {QStringLiteral("amount"), QStringLiteral("amount"), payment.loaded.value(1),
+             QVariant::fromValue(payment.amount)},
+            {QStringLiteral("description"), QStringLiteral("description"), payment.loaded.value(2),
+             payment.description},
+            {QStringLiteral("recordas"), QStringLiteral("fee"), payment.loaded.value(3),
+             payment.recordAs.isEmpty() ? QVariant() : QVariant(payment.recordAs)}};
+}
+
+// A stored payment the save rewrites or removes must still be there and pending: one charged
+// or deleted meanwhile refuses the whole save, by name.
+void requirePending(Db::Connection& conn, const PendingPayment& payment)
+{
+    const QVariantList stored =
+        Db::storedFields(conn, paymentRecord(payment), {QStringLiteral("charged")});
+    if (stored.isEmpty() || !stored.front().isNull())
+        throw Db::RecordGoneError(
+            QStringLiteral("The payment \"%1\" was %2 since it was shown here, so nothing was "
+                           "saved. The contract is shown now as it is stored; make your change "
+                           "again if it is still wanted.")
+                .arg(paymentName(payment), stored.isEmpty() ? QStringLiteral("deleted elsewhere")
+                                                            : QStringLiteral("charged")));
+}
+
+// A payment no longer due goes only as it was loaded: a change made to it elsewhere is not
+// lost without a word.
+void deletePayment(Db::Connection& conn, const PendingPayment& payment)
+{
+    requirePending(conn, payment);
+    const Db::EditedRecord record = paymentRecord(payment);
+    const std::vector<Db::FieldEdit> fields = paymentFields(payment);
+    QStringList columns;
+    for (const Db::FieldEdit& field : fields)
+        columns << field.column;
+    const QVariantList stored = Db::storedFields(conn, record, columns);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!Db::sameStored(stored.value(qsizetype(i)), fields[i].loaded))
+            throw Db::RecordChangedError(Db::recordChangedMessage(record, fields[i].label),
+                                         fields[i].label, QString());
     }
+    Db::updateRecord(conn,
+                     QStringLiteral("delete from [contract schedule] where id=? and "
+                                    "charged is null"),
+                     {payment.id}, QStringLiteral("payment"));
+}
+
+// Only the payments that change are written: a stored row no longer listed is deleted, a
+// listed one is updated in the fields changed here (each on condition it is as loaded), a new
+// one inserted. The ids of the new rows come back by list index.
+std::vector<std::pair<int, QVariant>> writePayments(Db::Connection& conn,
+                                                    const CoverageSchedule& schedule)
+{
+    QSet<qint64> listed;
+    for (const PendingPayment& payment : schedule.payments) {
+        if (!payment.id.isNull())
+            listed.insert(payment.id.toLongLong());
+    }
+    for (const PendingPayment& stored : schedule.storedPayments) {
+        if (!stored.id.isNull() && !listed.contains(stored.id.toLongLong()))
+            deletePayment(conn, stored);
+    }
+    std::vector<std::pair<int, QVariant>> newIds;
+    for (int i = 0; i < schedule.payments.size(); ++i) {
+        const PendingPayment& payment = schedule.payments.at(i);
+        const std::vector<Db::FieldEdit> fields = paymentFields(payment);
+        if (payment.id.isNull()) {
+            conn.execute(QStringLiteral("insert into [contract schedule] (contractk, chargeon, "
+                                        "description, recordAs, amount) values(?,?,?,?,?)"),
+                         {schedule.contractk, payment.chargeon, payment.description,
+                          fields[3].value, fields[1].value});
+            newIds.emplace_back(i, conn.lastIdentity());
+        } else if (!Db::changedFields(fields).empty()) {
+            requirePending(conn, payment);
+            Db::updateChanged(conn, paymentRecord(payment), fields);
+        }
+    }
+    return newIds;
 }
 
 } // namespace
@@ -122,11 +215,12 @@ Outcome trySave(CoverageSchedule& schedule)
             return Outcome::NotSaved;
         }
         std::vector<std::pair<int, QString>> newKeys;
+        std::vector<std::pair<int, QVariant>> newIds;
         {
             Db::Connection& conn = DBCalls::gConn();
             Db::Transaction tx(conn);
             newKeys = writePeriods(conn, schedule);
-            writePayments(conn, schedule);
+            newIds = writePayments(conn, schedule);
             Attendance::purgeDaysOutOfContract(false, schedule.contractconfigk);
             Attendance::addDaysOutOfContract(false, schedule.contractconfigk);
             tx.commit();
@@ -140,6 +234,14 @@ Outcome trySave(CoverageSchedule& schedule)
                 period.loadedEnd = Db::toSerial(period.enddate);
             }
         }
+        for (const auto& [index, id] : newIds)
+            schedule.payments[index].id = id;
+        for (PendingPayment& payment : schedule.payments) {
+            payment.loaded.clear();
+            for (const Db::FieldEdit& field : paymentFields(payment))
+                payment.loaded << Db::toStorageValue(field.value);
+        }
+        schedule.storedPayments = schedule.payments;
         return Outcome::Saved;
     } catch (const Db::RecordChangedError& e) {
         Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);

@@ -19,8 +19,9 @@ struct Clash
 };
 std::optional<Clash> findClash(const CoverageSchedule& schedule);
 
-// What a save came to. Stale: a period was changed or deleted elsewhere since it was loaded,
-// so another try would be refused the same way; the editor shows the contract as stored.
+// What a save came to. Stale: a period or a payment was changed, charged or deleted elsewhere
+// since it was loaded, so another try would be refused the same way; the editor shows the
+// contract as stored.
 enum class Outcome
 {
     Saved,
@@ -29,9 +30,10 @@ enum class Outcome
 };
 
 // Refuses a clash, saying with what; otherwise writes everything in one transaction and gives
-// the new periods their keys. A stored period is written only in the ends moved here, each on
-// condition that it is as loaded. A failure or refusal rolls everything back, leaves the
-// schedule as it was and says so.
+// the new periods and payments their keys. A stored period or payment is written only in what
+// changed here, each on condition that it is as loaded; a payment charged meanwhile refuses
+// the save by name. A failure or refusal rolls everything back, leaves the schedule as it was
+// and says so.
 Outcome trySave(CoverageSchedule& schedule);
 // True when saved.
 inline bool save(CoverageSchedule& schedule)

@@ -59,7 +59,12 @@ bool CoverageSchedule::load(const QString& contractKey)
         PendingPayment payment{dayIn(*pending, QStringLiteral("chargeon")),
                                pending->currencyValue(QStringLiteral("amount")),
                                pending->textOr(QStringLiteral("description"), QString()),
-                               pending->textOr(QStringLiteral("recordas"), QString())};
+                               pending->textOr(QStringLiteral("recordas"), QString()),
+                               pending->value(QStringLiteral("id")),
+                               {pending->value(QStringLiteral("chargeon")),
+                                pending->value(QStringLiteral("amount")),
+                                pending->value(QStringLiteral("description")),
+                                pending->value(QStringLiteral("recordas"))}};
         // A row stored without its fee would never be charged: it takes the contract's.
         if (payment.recordAs.isEmpty())
             payment.recordAs = billitemk;
@@ -68,6 +73,7 @@ bool CoverageSchedule::load(const QString& contractKey)
             firstinstalment = number;
         payments.append(payment);
     }
+    storedPayments = payments;
     return true;
 }
 

@@ -35,6 +35,10 @@ struct PendingPayment
     Db::Currency amount;
     QString description; // "Down Payment", or an instalment text led by its number
     QString recordAs;    // the fee the charge is raised as
+    // The stored row: its id (Null for a payment not stored yet) and its due day, amount,
+    // description and fee as read, the conditions of its save.
+    QVariant id{};
+    QVariantList loaded{};
 };
 
 class CoverageSchedule
@@ -75,6 +79,9 @@ public:
     QDate requirementTo; // invalid: the requirement has no end
     QList<CoveragePeriod> periods;
     QList<PendingPayment> payments;
+    // The pending payments as stored when loaded or last saved: a row among them that
+    // `payments` no longer holds is deleted by the save.
+    QList<PendingPayment> storedPayments;
 
     // What the change dialog is handed: the day a command starts from (invalid: cancelled),
     // and the first pending payment due on or after the clicked day with what remains to pay.

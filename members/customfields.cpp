@@ -11,6 +11,7 @@
 #include "platform/grid/GridFormat.h"
 
 #include <QDate>
+#include <QStringList>
 
 namespace customfields {
 namespace {
@@ -82,20 +83,6 @@ void giveeditor(Grid& grid, int row, int type, const QString& key)
         edit.start = GridEditSettings::Never;
         break;
     }
-}
-
-// Whether the member's value of a field is the one the window was filled with: nothing the user
-// typed, so nothing to write. Yes/No shows undetermined for no value at all.
-bool valueAsLoaded(Db::Connection& conn, const QString& memberKey, const QString& key,
-                   const QVariant& value)
-{
-    const auto stored = conn.openNative(
-        QStringLiteral("select value from [meta-data] where memberk = ? and metak = ? "
-                       "order by deleted is not null, deleted desc limit 1"),
-        {memberKey, key});
-    if (!stored->eof())
-        return Db::sameStored(stored->value(0), value);
-    return value.isNull() || value.toString().isEmpty() || value.toString() == QLatin1String("n/a");
 }
 
 } // namespace
@@ -186,32 +173,6 @@ QString storedname(const QString& key)
         .toString();
 }
 
-bool fieldlive(const QString& key)
-{
-    return !DBCalls::gConn()
-                .openNative(QStringLiteral("select 1 from [meta-field] where metak = ? and "
-                                           "deleted is null"),
-                            {key})
-                ->eof();
-}
-
-void dropfield(Grid& grid, const QString& key)
-{
-    for (int row = grid.rowCount() - 1; row >= 0; --row) {
-        if (grid.text(row, kKey).compare(key, Qt::CaseInsensitive) == 0)
-            grid.removeRow(row);
-    }
-}
-
-void dropgone(Grid& grid)
-{
-    for (int row = grid.rowCount() - 1; row >= 0; --row) {
-        const QString key = grid.text(row, kKey);
-        if (!key.isEmpty() && !fieldlive(key))
-            grid.removeRow(row);
-    }
-}
-
 QVariant sqlvalue(const Grid& grid, int row)
 {
     const Grid::CellView cell = grid.cellView(row, kValueColumn);
@@ -241,32 +202,53 @@ QVariant sqlvalue(const Grid& grid, int row)
     }
 }
 
-void savevalues(const Grid& grid, const QString& memberKey)
+std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey)
 {
     Db::Connection& conn = DBCalls::gConn();
+    std::vector<GoneField> gone;
     for (int row = 0; row < grid.rowCount(); ++row) {
         const QString key = grid.text(row, kKey);
         if (key.isEmpty())
             continue;
-        const QVariant value = sqlvalue(grid, row);
-        if (!fieldlive(key)) {
-            if (valueAsLoaded(conn, memberKey, key, value))
-                continue;
-            throw Db::RecordGoneError(
-                QStringLiteral("The custom field \"%1\" was deleted elsewhere since it was "
-                               "shown here, so nothing was saved.")
-                    .arg(grid.text(row, kFieldCopy)),
-                0, QString());
+        const bool live =
+            conn.scalarNative(QStringLiteral("select count(*) from [meta-field] where metak = ? "
+                                             "and deleted is null"),
+                              {key})
+                .toInt() > 0;
+        if (!live) {
+            gone.push_back({key, grid.text(row, kNameKey)});
+            continue;
         }
-        const qint64 touched = conn.execNative(
-            QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ? "
-                           "and deleted is null"),
-            {value, memberKey, key});
-        if (touched == 0 && !value.isNull() && !value.toString().isEmpty())
+        const QVariant value = sqlvalue(grid, row);
+        const bool stored =
+            conn.scalarNative(QStringLiteral("select count(*) from [meta-data] where memberk = ? "
+                                             "and metak = ? and deleted is null"),
+                              {memberKey, key})
+                .toInt() > 0;
+        if (stored)
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
+                {value, memberKey, key}, QStringLiteral("custom value"));
+        else if (!value.isNull() && !value.toString().isEmpty())
             conn.execNative(
                 QStringLiteral("insert into [meta-data] (memberk, metak, value) values (?, ?, ?)"),
                 {memberKey, key, value});
     }
+    return gone;
+}
+
+QString goneMessage(const std::vector<GoneField>& gone)
+{
+    QStringList names;
+    for (const GoneField& field : gone)
+        names << QStringLiteral("\"%1\"").arg(field.name);
+    const bool one = names.size() == 1;
+    return QStringLiteral("The custom field%1 %2 %3 deleted elsewhere since this member was "
+                          "shown, so %4 not saved; the member's other changes were saved.")
+        .arg(one ? QString() : QStringLiteral("s"), names.join(QStringLiteral(", ")),
+             one ? QStringLiteral("was") : QStringLiteral("were"),
+             one ? QStringLiteral("its value was") : QStringLiteral("their values were"));
 }
 
 QDate storeddate(const QString& stored)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 class Grid;
 
@@ -47,23 +48,27 @@ void renamefield(const QString& key, const QString& loaded, const QString& name)
 
 // The field's name as stored; "" when there is no such field.
 QString storedname(const QString& key);
-// Whether the field is there and not deleted.
-bool fieldlive(const QString& key);
-
-// Takes the field's row out of the list.
-void dropfield(Grid& grid, const QString& key);
-// Takes out the rows of fields deleted since the list was filled.
-void dropgone(Grid& grid);
 
 // What the row's value is stored as: Null for no value; "Y", "N" or "n/a" for a Yes/No field
 // by its check state; a date as yyyy-mm-dd; anything else as its text.
 QVariant sqlvalue(const Grid& grid, int row);
 
+// A field listed for the member that was deleted elsewhere since: its key and its name as
+// listed.
+struct GoneField
+{
+    QString key;
+    QString name;
+};
+
 // Writes every row's value for the member: an existing row is updated (an empty value too); a
-// new row is made only for a value that is not empty. Runs inside the caller's transaction.
-// A field deleted meanwhile takes no value: one typed into it raises Db::RecordGoneError naming
-// it, and nothing is written.
-void savevalues(const Grid& grid, const QString& memberKey);
+// new row is made only for a value that is not empty. A field deleted elsewhere since it was
+// listed has no value to keep: its row is left as it is and it comes back among the gone
+// ones, for the window to say so. Runs inside the caller's transaction.
+std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey);
+
+// What the member window tells of fields gone at its save, which saved the rest.
+QString goneMessage(const std::vector<GoneField>& gone);
 
 // How a stored date reads, whatever the locale was when it was stored.
 QDate storeddate(const QString& stored);

@@ -3,13 +3,17 @@
 // runs, purge then add, when the table is already in line, so nothing changes, over the whole
 // table and narrowed to the requirement being saved; the end-of-day run that raises the
 // contract charges fallen due; and the coverage editor opening a five-year contract with
-// weekly payments over four busy members, and painting it again; the member rows of the
-// contracts window for one location, and the window refilling them with 50 members expanded;
-// the whole day's run with a heartbeat timer that shows how long the windows would wait, with the
-// member browser, the month window, the contracts window and the grading events window open.
+// weekly payments over four busy members, painting it again, and its OK after a re-plan of its
+// payments; the member rows of the contracts window for one location, and the window refilling
+// them with 50 members expanded; the whole day's run with a heartbeat timer that shows how long the
+// windows would wait, with the member browser, the month window, the contracts window and the
+// grading events window open.
 #include "bench/support/GradedEvent.h"
 #include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
+#include "billing/CoverageCommands.h"
+#include "billing/CoverageSave.h"
+#include "billing/CoverageSchedule.h"
 #include "billing/DueCharges.h"
 #include "billing/Financials.h"
 #include "billing/ui/dlgfeemodify.h"
@@ -45,6 +49,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
@@ -578,6 +583,52 @@ void BM_CoverageEditorRepaints(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoverageEditorRepaints)->Unit(benchmark::kMillisecond);
+
+// The coverage editor's OK after the change dialog re-planned the five-year contract's last
+// `arg` payments at another amount (0: OK with nothing changed): each re-planned payment is
+// written by its key, then the contract's days out are brought in line. The amounts are put
+// back untimed.
+void BM_CoverageSaveOfReplannedPayments(benchmark::State& state)
+{
+    const QString contract = fiveYearContract();
+    const int replanned = int(state.range(0));
+    Db::Connection& conn = DBCalls::gConn();
+    const auto restore = [&] {
+        conn.execNative(
+            QStringLiteral("UPDATE [contract schedule] SET Amount = 12.5 WHERE contractk = ?"),
+            {contract});
+    };
+    qint64 payments = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CoverageSchedule schedule;
+        if (!schedule.load(contract)) {
+            state.SkipWithError("the contract was not found");
+            break;
+        }
+        payments = schedule.payments.size();
+        if (replanned > 0) {
+            const qsizetype first = std::max<qsizetype>(0, payments - replanned);
+            CoverageCommands::findFirstPayment(schedule, schedule.payments.at(first).chargeon);
+            QList<PendingPayment> plan = schedule.payments.mid(first);
+            for (PendingPayment& payment : plan)
+                payment.amount = Db::Currency::fromDouble(13);
+            CoverageCommands::replacePayments(schedule, plan);
+        }
+        state.ResumeTiming();
+        if (CoverageSave::trySave(schedule) != CoverageSave::Outcome::Saved)
+            state.SkipWithError("the save was refused");
+        state.PauseTiming();
+        restore();
+        state.ResumeTiming();
+    }
+    state.counters["payments"] = double(payments);
+}
+BENCHMARK(BM_CoverageSaveOfReplannedPayments)
+    ->Arg(0)
+    ->Arg(52)
+    ->Arg(261)
+    ->Unit(benchmark::kMillisecond);
 
 // The member rows of the contracts window for the busiest location in the school's first art,
 // as its refill asks for them, every row read.

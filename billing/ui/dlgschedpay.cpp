@@ -51,6 +51,9 @@ namespace {
 // from the start of the text ("2 weeks" is 2), none below 0; a blank one is 0.
 const TypedNumbers::NumberRule kOffsetRule =
     TypedNumbers::NumberRule::leadingCount(0, std::numeric_limits<qint32>::max(), false);
+// The weeks or months between payments, in the box of the pattern in use: 1 at least.
+const TypedNumbers::NumberRule kIntervalRule =
+    TypedNumbers::NumberRule::leadingCount(1, std::numeric_limits<qint32>::max(), true);
 // The number of instalments: none, or a blank, where the down payment pays it all.
 const TypedNumbers::NumberRule kInstalmentsRule = TypedNumbers::NumberRule::counted();
 
@@ -274,7 +277,7 @@ void dlgschedpay::build()
             EventGuard::guarded(this, &dlgschedpay::installmentValueChanged));
     connect(txtnuminstallments, &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &dlgschedpay::numInstallmentsChanged));
-    const auto wholeBox = [this](QLineEdit* box, qint32& field) {
+    const auto wholeBox = [this](QLineEdit* box, qint32& field, const TypedBoxes::RuleOf& rule) {
         connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
             // A text refused leaves the field as it was; the box shows it. A blank one is 0.
             const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, kOffsetRule);
@@ -282,13 +285,14 @@ void dlgschedpay::build()
                 field = typed.value.toInt();
             change();
         });
-        TypedBoxes::keepNumber(box, kOffsetRule);
+        TypedBoxes::keepNumber(box, rule);
     };
-    wholeBox(txtbeginyr, m_option.startyears);
-    wholeBox(txtbeginmon, m_option.startmonths);
-    wholeBox(txtbeginday, m_option.startdays);
-    wholeBox(txtweekcount, m_option.everyweeks);
-    wholeBox(txtmonthcount, m_option.everymonths);
+    const TypedBoxes::RuleOf offset = [] { return kOffsetRule; };
+    wholeBox(txtbeginyr, m_option.startyears, offset);
+    wholeBox(txtbeginmon, m_option.startmonths, offset);
+    wholeBox(txtbeginday, m_option.startdays, offset);
+    wholeBox(txtweekcount, m_option.everyweeks, [this] { return intervalRule(txtweekcount); });
+    wholeBox(txtmonthcount, m_option.everymonths, [this] { return intervalRule(txtmonthcount); });
     for (QLineEdit* box : {txtfee, txtinstallmentvalue, txtnuminstallments})
         box->installEventFilter(this);
 
@@ -526,8 +530,8 @@ QString dlgschedpay::unreadableAmount(bool say) const
         {txtbeginyr, QStringLiteral("Years"), kOffsetRule},
         {txtbeginmon, QStringLiteral("Months"), kOffsetRule},
         {txtbeginday, QStringLiteral("Days after"), kOffsetRule},
-        {txtweekcount, QStringLiteral("week(s)"), kOffsetRule},
-        {txtmonthcount, QStringLiteral("month(s)"), kOffsetRule}};
+        {txtweekcount, QStringLiteral("week(s)"), intervalRule(txtweekcount)},
+        {txtmonthcount, QStringLiteral("month(s)"), intervalRule(txtmonthcount)}};
     // Also gives the first refused box its look.
     if (TypedBoxes::readableOrSay(boxes, say))
         return {};
@@ -598,9 +602,19 @@ void dlgschedpay::weekdayChosen(int index)
     change();
 }
 
+TypedNumbers::NumberRule dlgschedpay::intervalRule(const QLineEdit* box) const
+{
+    // The box of the pattern not in use is never read for a payment day: an older option
+    // keeps 0 there.
+    const bool weekly = m_option.paymode == cBillOption::kEveryWeeks;
+    return (box == txtweekcount) == weekly ? kIntervalRule : kOffsetRule;
+}
+
 void dlgschedpay::patternChosen(int paymode)
 {
     m_option.paymode = paymode;
+    for (QLineEdit* box : {txtweekcount, txtmonthcount})
+        TypedBoxes::showReadable(box, intervalRule(box));
     showLockBox();
     change();
 }

@@ -8,6 +8,7 @@
 #include "billing/BillOptionEditor.h"
 #include "billing/cBillOption.h"
 #include "billing/ui/SavingDialog.h"
+#include "core/TypedNumbers.h"
 
 #include <QDate>
 
@@ -75,6 +76,8 @@ private:
     bool amountsReadable(bool say) const;
     // The refusal of the first amount box that does not read (with `say`, told to the user).
     QString unreadableAmount(bool say) const;
+    // What the week(s) or month(s) box takes under the pattern chosen.
+    TypedNumbers::NumberRule intervalRule(const QLineEdit* box) const;
     void installmentValueChanged();
     void numInstallmentsChanged();
     void installmentKindChosen(int index);

@@ -62,6 +62,12 @@ struct Found
 
 const QString kTypeADay =
     QStringLiteral("Type a day of the calendar or pick one from the calendar.");
+const QString kYearNotKeptTitle = QStringLiteral("Year not kept");
+const QString kYearNotKept = QStringLiteral(
+    "a year before 100, which no date can be kept with. Type the year with all its digits or "
+    "pick the day from the calendar.");
+const QString kYearNotKeptTip = QStringLiteral(
+    "holds a year before 100: type the year in full or pick the day from the calendar.");
 
 std::optional<Found> boxFound(const QWidget& window)
 {
@@ -90,16 +96,11 @@ std::optional<Found> boxFound(const QWidget& window)
                            .arg(caption, first)};
         }
         if (why == DateBox::Refusal::YearNotKept) {
-            return Found{
-                .focus = shown,
-                .title = QStringLiteral("Year not kept"),
-                .message = QStringLiteral("The %1 \"%2\" has a year before 100, which no date "
-                                          "can be kept with. Type the year with all its digits "
-                                          "or pick the day from the calendar.")
-                               .arg(caption, box->text()),
-                .tip = QStringLiteral("The %1 box holds a year before 100: type the year in "
-                                      "full or pick the day from the calendar.")
-                           .arg(caption)};
+            return Found{.focus = shown,
+                         .title = kYearNotKeptTitle,
+                         .message = QStringLiteral("The %1 \"%2\" has ").arg(caption, box->text()) +
+                                    kYearNotKept,
+                         .tip = QStringLiteral("The %1 box ").arg(caption) + kYearNotKeptTip};
         }
         // The mask's separators alone are no text the user would recognise as typed.
         const QString what =
@@ -128,6 +129,15 @@ std::optional<Found> cellFound(const QWidget& window)
             caption = QStringLiteral("Date");
         const QString where = TypedNumbers::cellPlace(caption, place->row);
         const QString typed = grid.cell(place->row, place->column).text();
+        if (!typed.isEmpty() && place->why == GridTypedDates::Why::YearNotKept)
+            return Found{.focus = view,
+                         .title = kYearNotKeptTitle,
+                         .message =
+                             QStringLiteral("The %1 holds \"%2\": it has ").arg(where, typed) +
+                             kYearNotKept,
+                         .tip = QStringLiteral("The %1 ").arg(where) + kYearNotKeptTip,
+                         .list = view,
+                         .row = place->row};
         return Found{.focus = view,
                      .title = QStringLiteral("Not a date"),
                      .message = (typed.isEmpty()

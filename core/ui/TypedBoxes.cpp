@@ -59,9 +59,18 @@ QString refusal(std::initializer_list<Box> boxes)
 
 void watch(QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
-        showReadable(box, TypedNumbers::read(text, rule).readable);
-    });
+    watch(box, RuleOf([rule] { return rule; }));
+}
+
+void watch(QLineEdit* box, const RuleOf& rule)
+{
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [box, rule](const QString&) { showReadable(box, rule()); });
+    showReadable(box, rule());
+}
+
+void showReadable(QLineEdit* box, const TypedNumbers::NumberRule& rule)
+{
     showReadable(box, TypedNumbers::read(box->text(), rule).readable);
 }
 
@@ -83,9 +92,14 @@ qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule)
 
 void keepNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule)
 {
+    keepNumber(box, RuleOf([rule] { return rule; }));
+}
+
+void keepNumber(QLineEdit* box, const RuleOf& rule)
+{
     watch(box, rule);
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, rule] {
-        const TypedNumbers::TypedNumber number = TypedNumbers::read(box->text(), rule);
+        const TypedNumbers::TypedNumber number = TypedNumbers::read(box->text(), rule());
         if (number.readable && !number.blank && number.shown != box->text())
             box->setText(number.shown);
     });

@@ -6,6 +6,7 @@
 #include "core/TypedNumbers.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QLineEdit;
@@ -31,6 +32,12 @@ bool readableOrSay(std::initializer_list<Box> boxes, bool say = true);
 QString refusal(std::initializer_list<Box> boxes);
 // Keeps the box's look in step with its text as the user types.
 void watch(QLineEdit* box, const TypedNumbers::NumberRule& rule);
+// The rule of a box whose place takes other numbers as other choices of its window change
+// (the one asked each time the box is read).
+using RuleOf = std::function<TypedNumbers::NumberRule()>;
+void watch(QLineEdit* box, const RuleOf& rule);
+// The look of the box's text by the rule, now: after a choice that changed its rule.
+void showReadable(QLineEdit* box, const TypedNumbers::NumberRule& rule);
 // Reads the box for a save. A count read from the start of the text is put back in the box by
 // itself, so the box says what was taken ("3 shirts" becomes "3"). A refused text is named to
 // the user and gives nothing.
@@ -44,5 +51,6 @@ qint32 count(const QLineEdit* box, const TypedNumbers::NumberRule& rule);
 // reads becomes that number ("12 days" becomes "12"); a text the rule refuses stays as typed, in
 // the bad-amount look, for the user to put right.
 void keepNumber(QLineEdit* box, const TypedNumbers::NumberRule& rule);
+void keepNumber(QLineEdit* box, const RuleOf& rule);
 
 } // namespace TypedBoxes

@@ -3,7 +3,6 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "members/customfieldmarks.h"
-#include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/frmStudent.h"
 #include "platform/base/Error.h"
@@ -72,15 +71,6 @@ void syncmandatory(QWidget* window, const QString& fieldKey, bool setting)
                 break;
             }
         }
-    }
-}
-
-void dropfield(QWidget* window, const QString& fieldKey)
-{
-    for (QWidget* other : WindowFactory::loadedOfKind(StudentKind)) {
-        auto* member = qobject_cast<frmStudent*>(other);
-        if (member && other != window)
-            customfields::dropfield(member->customfields()->grid(), fieldKey);
     }
 }
 

@@ -1,6 +1,6 @@
 // The custom-field marks across member windows: applied when a window loads a member, the move
 // to the first owed custom field, and the mandatory and requested commands of the field menu,
-// a mandatory change or a deleted field shown in every other open member window.
+// a mandatory change shown in every other open member window.
 #pragma once
 
 #include <QString>
@@ -20,7 +20,5 @@ void togglemandatory(QWidget* window, Grid& grid, int row, bool refresh, bool se
 void togglerequested(QWidget* window, Grid& grid, int row, bool setting);
 // Shows a field's new mandatory state in every open member window but the one given.
 void syncmandatory(QWidget* window, const QString& fieldKey, bool setting);
-// Takes a deleted field out of every open member window but the one given.
-void dropfield(QWidget* window, const QString& fieldKey);
 
 } // namespace fieldhandler

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CustomFieldsTab::CustomFieldsTab(frmStudent& window, QWidget* page)
     : QWidget(page), m_window(window)
@@ -69,6 +70,17 @@ void CustomFieldsTab::preparemenu()
         fieldmenu.setEnabled(fieldmenu.indexOfKey(QLatin1String(key)), selected > 0);
     fieldmenu.setChecked(fieldmenu.indexOfKey(QStringLiteral("mandatory")), allMandatory);
     fieldmenu.setChecked(fieldmenu.indexOfKey(QStringLiteral("requested")), allRequested);
+}
+
+void CustomFieldsTab::dropfields(const std::vector<customfields::GoneField>& gone)
+{
+    Grid& fields = grid();
+    for (int row = fields.rowCount() - 1; row >= 0; --row) {
+        const QString key = fields.text(row, QStringLiteral("k"));
+        if (std::any_of(gone.cbegin(), gone.cend(),
+                        [&](const customfields::GoneField& field) { return field.key == key; }))
+            fields.removeRow(row);
+    }
 }
 
 void CustomFieldsTab::tlstcustom_MouseDown(Qt::MouseButtons button)

@@ -3,9 +3,11 @@
 // fields.
 #pragma once
 
+#include "members/customfields.h"
 #include "platform/popupmenu/PopupMenu.h"
 
 #include <QWidget>
+#include <vector>
 
 class Grid;
 class GridView;
@@ -26,6 +28,8 @@ public:
     void load(const QString& memberKey);
     // Enables and ticks the menu's items by the selected rows, as it is about to show.
     void preparemenu();
+    // Takes the rows of fields deleted elsewhere off the list.
+    void dropfields(const std::vector<customfields::GoneField>& gone);
 
 private:
     void tlstcustom_MouseDown(Qt::MouseButtons button);

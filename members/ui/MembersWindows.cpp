@@ -38,7 +38,6 @@ void registerCustomFields()
         fieldhandler::togglerequested(window, grid, row, setting);
     };
     handler.deletefield = &fieldhandler::forgetcustom;
-    handler.fielddeleted = &fieldhandler::dropfield;
     menus::setFieldHandler(std::move(handler));
 }
 

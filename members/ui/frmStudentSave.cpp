@@ -24,7 +24,6 @@
 #include "members/ui/frmStudent.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
-#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 
@@ -35,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <vector>
 
 namespace {
 
@@ -331,6 +331,7 @@ bool frmStudent::dosave()
     const QString keyBefore = m_k;
     std::function<void()> recordsSaved;
     const auto gradingsBefore = gradesPage->keep();
+    std::vector<customfields::GoneField> goneFields;
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -355,7 +356,7 @@ bool frmStudent::dosave()
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
         if (m_tabinfo.changed(Custom))
-            customfields::savevalues(customtab->grid(), m_k);
+            goneFields = customfields::savevalues(customtab->grid(), m_k);
         if (m_kreq != m_k)
             fieldhandler::movekey(m_kreq, m_k);
         fieldhandler::savemissing(
@@ -367,17 +368,6 @@ bool frmStudent::dosave()
         row.restore(before);
         m_k = keyBefore;
         gradesPage->restore(gradingsBefore);
-        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
-            // Refused, not failed: a custom field deleted meanwhile leaves the list, the other
-            // edits stay.
-            customfields::dropgone(customtab->grid());
-            Dialogs::inform(QStringLiteral("Changed Elsewhere"),
-                            error.message() +
-                                QStringLiteral("\nThe member was not saved; the window keeps "
-                                               "the rest of your changes."),
-                            Dialogs::Icon::Warning);
-            return false;
-        }
         const auto* known = dynamic_cast<const MemberSaveError*>(&error);
         Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
                         known ? error.message()
@@ -396,10 +386,14 @@ bool frmStudent::dosave()
         EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
                               [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
-    // A custom field deleted elsewhere meanwhile took no value; it leaves the list now.
-    EventGuard::runLogged(lcMembers(), QStringLiteral("reading the custom fields again"),
-                          [&] { customfields::dropgone(customtab->grid()); });
     saved();
+    // The field is gone for every member: refusing the save would keep it from no one, and
+    // would only hold back the member's other changes.
+    if (!goneFields.empty()) {
+        customtab->dropfields(goneFields);
+        Dialogs::inform(QStringLiteral("Custom Field Deleted"),
+                        customfields::goneMessage(goneFields), Dialogs::Icon::Warning);
+    }
     // The member is stored whatever the broadcast does.
     EventGuard::runLogged(lcMembers(), QStringLiteral("announcing a saved member"), [&] {
         Members::studentUpdater().add(m_k, false, true, adding ? QStringLiteral("all") : QString());

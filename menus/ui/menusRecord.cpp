@@ -70,13 +70,11 @@ void deleteFields(Grid& grid)
     if (answer != Dialogs::Ok)
         return;
     const QList<int> rows = selectedRows(grid);
-    QStringList deleted;
     Db::Connection& db = DBCalls::gConn();
     try {
         Db::Transaction tx(db);
         for (int row : rows) {
             const QString field = grid.text(row, QStringLiteral("k"));
-            deleted << field;
             db.execute(QStringLiteral("update [meta-data] set deleted=now() where metak=? and "
                                       "deleted is null"),
                        {field});
@@ -96,10 +94,6 @@ void deleteFields(Grid& grid)
     }
     for (qsizetype i = rows.size() - 1; i >= 0; --i)
         grid.removeRow(rows.at(i));
-    if (fieldHandler().fielddeleted) {
-        for (const QString& field : deleted)
-            fieldHandler().fielddeleted(windowOf(grid), field);
-    }
 }
 
 } // namespace

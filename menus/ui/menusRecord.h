@@ -33,9 +33,6 @@ struct FieldHandler
     // (field key) drops the marks a deleted field leaves; runs inside the deletion's
     // transaction.
     std::function<void(const QString&)> deletefield;
-    // (member window, field key) once the deletion is stored: the other open member windows
-    // drop the field from their lists.
-    std::function<void(QWidget*, const QString&)> fielddeleted = {};
 };
 void setFieldHandler(FieldHandler handler);
 

@@ -43,7 +43,7 @@ void markTaken(Grid& grid, int row, int column)
     }
 }
 
-void markRefused(Grid& grid, int row, int column, const QString& typed)
+void markRefused(Grid& grid, int row, int column, const QString& typed, Why why)
 {
     if (!cellExists(grid, row, column))
         return;
@@ -54,8 +54,12 @@ void markRefused(Grid& grid, int row, int column, const QString& typed)
     // The column's date format would read the text as a day.
     style.format = QString();
     style.tip = typed.isEmpty() ? QStringLiteral("No day is typed here.")
-                                : QStringLiteral("\"%1\" is not a date.").arg(typed);
-    grid.setValue(row, refusedMark(grid, row, column), true);
+                : why == Why::YearNotKept
+                    ? QStringLiteral("\"%1\" has a year that cannot be kept: type it in full, "
+                                     "from 100 to 9999.")
+                          .arg(typed)
+                    : QStringLiteral("\"%1\" is not a date.").arg(typed);
+    grid.setValue(row, refusedMark(grid, row, column), int(why));
 }
 
 bool refused(Grid& grid, int row, int column)
@@ -70,7 +74,8 @@ std::optional<Place> firstRefused(Grid& grid)
         const GridLevel& level = grid.columnLevelOfRow(row);
         for (int column = 0; column < level.columnCount(); ++column) {
             if (refused(grid, row, column))
-                return Place{row, column};
+                return Place{row, column,
+                             Why(grid.value(row, refusedMark(grid, row, column)).toInt())};
         }
     }
     return std::nullopt;

@@ -53,7 +53,7 @@ void showScannerClash(const QString& deviceName, const ScannerWindows::Clash& cl
     Dialogs::inform(QStringLiteral("Scanner Window Clash"),
                     QStringLiteral("This ") + deviceName +
                         QStringLiteral(" scanner setting will clash with the ") + description,
-                    Dialogs::Icon::Critical);
+                    Dialogs::Icon::Warning);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ bool ClassScannerList::check(const ScannerWindows::ClassTime& classTime, int sta
             Dialogs::inform(QStringLiteral("Scanner misconfigured"),
                             QStringLiteral("You cannot have a scanner set to run for less than 1 "
                                            "minute."),
-                            Dialogs::Icon::Critical);
+                            Dialogs::Icon::Warning);
             showList();
             openCell(row, kDurationColumn);
             return false;

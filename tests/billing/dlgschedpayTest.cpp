@@ -250,8 +250,10 @@ TEST_F(dlgschedpayTest, AWeekdayChosenMovesTheLockDateWithinItsWeek)
 TEST_F(dlgschedpayTest, EachCountBoxStoresTheWholeNumberItShowsAndNamesWhatItRefuses)
 {
     // A new option with 5 instalments; what the box is saved to, from the one stored option.
+    // A new option pays on a day of every month(s) unless the week pattern is chosen.
     const auto box = [&](const char* name, const char* caption, const char* column,
-                         std::function<QString(const QString&)> part) {
+                         std::function<QString(const QString&)> part,
+                         const char* pattern = "optmonth") {
         return CountBox{.caption = QLatin1String(caption),
                         .open =
                             [=, this] {
@@ -259,6 +261,7 @@ TEST_F(dlgschedpayTest, EachCountBoxStoresTheWholeNumberItShowsAndNamesWhatItRef
                                 db().execNative("delete from [contract type bill options]");
                                 newOption();
                                 enterTerms("1000", "100", "5");
+                                click(*dialog, pattern);
                                 return control<QLineEdit>(*dialog, name);
                             },
                         .ok =
@@ -290,13 +293,28 @@ TEST_F(dlgschedpayTest, EachCountBoxStoresTheWholeNumberItShowsAndNamesWhatItRef
                    {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
     expectCountBox(box("txtbeginday", "Days after", "paymentstartfrom", field(u'.', 3)),
                    {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
-    expectCountBox(
-        box("txtweekcount", "week(s)", "paymentday", field(u'|', 3)),
-        {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"3 weeks", "3", "3"}},
-        dialogs());
-    expectCountBox(box("txtmonthcount", "month(s)", "paymentday", field(u'|', 5)),
-                   {{"", "0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"6", "6"}},
+    // The weeks or months between payments: at least 1 in the box of the pattern in use; the
+    // other box is not read for a payment day, and 0 there stands.
+    expectCountBox(box("txtweekcount", "week(s)", "paymentday", field(u'|', 3), "optweek"),
+                   {{"", nullptr},
+                    {"0", nullptr},
+                    {"-1", nullptr},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"3 weeks", "3", "3"}},
                    dialogs());
+    expectCountBox(box("txtweekcount", "week(s)", "paymentday", field(u'|', 3)),
+                   {{"", "0"}, {"0", "0"}, {"-1", nullptr}, {"2", "2"}}, dialogs());
+    expectCountBox(box("txtmonthcount", "month(s)", "paymentday", field(u'|', 5)),
+                   {{"", nullptr},
+                    {"0", nullptr},
+                    {"-1", nullptr},
+                    {"7.5", nullptr},
+                    {"1e3", nullptr},
+                    {"6", "6"}},
+                   dialogs());
+    expectCountBox(box("txtmonthcount", "month(s)", "paymentday", field(u'|', 5), "optweek"),
+                   {{"0", "0"}, {"-1", nullptr}}, dialogs());
     expectCountBox(box("txtnuminstallments", "# of Installments", "installments", whole),
                    {{"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}, {"4", "4"}}, dialogs());
     // None left to pay is told as such, not as a number refused.
@@ -304,6 +322,54 @@ TEST_F(dlgschedpayTest, EachCountBoxStoresTheWholeNumberItShowsAndNamesWhatItRef
     enterTerms("1000", "100", "");
     EXPECT_FALSE(okEnabled());
     EXPECT_EQ(okTip(), "Enter the # of Installments.");
+}
+
+// Older options were stored with 0 in the box of the pattern they do not use: that box holds
+// up no save; a 0 in the box of the pattern in use does, naming the box.
+TEST_F(dlgschedpayTest, AZeroStoredInTheBoxOfThePatternNotInUseHoldsUpNoSave)
+{
+    struct Case
+    {
+        const char* payday;  // weekday|pattern|week of month|weeks|day of month|months
+        const char* refused; // the box OK's tip names; nullptr: saved
+    };
+    const Case cases[] = {
+        {"1|2|-1|0|1|1", nullptr},    {"1|1|2|0|1|3", nullptr},    {"1|0|-1|2|1|0", nullptr},
+        {"1|2|-1|1|1|0", "month(s)"}, {"1|0|-1|0|1|1", "week(s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payday);
+        db().execNative("delete from [contract type bill options]");
+        cBillOption stored;
+        stored.contracttypek = "HQ.1";
+        stored.itemk = "HQ.Yearly dues";
+        stored.price = money("1200");
+        stored.downpayment = money("1200");
+        ASSERT_TRUE(stored.setDB_paydaystr(QLatin1String(c.payday)));
+        stored.save();
+        dialog = std::make_unique<dlgschedpay>();
+        dialog->setbilloption(stored.billoptionk(), contractType);
+        dialog->show();
+        dialogs().clear();
+        type(*dialog, "txtfee", "1300");
+        type(*dialog, "txtdownpayment", "1300");
+        EXPECT_EQ(okEnabled(), c.refused == nullptr) << okTip().toStdString();
+        click(*dialog, "OKButton");
+        if (c.refused) {
+            EXPECT_TRUE(okTip().startsWith(
+                QStringLiteral("\"%1\" holds 0, ").arg(QLatin1String(c.refused))))
+                << okTip().toStdString();
+            const char* box = QLatin1String(c.refused) == QLatin1String("week(s)")
+                                  ? "txtweekcount"
+                                  : "txtmonthcount";
+            EXPECT_TRUE(control<QLineEdit>(*dialog, box)->font().bold()) << "the refused look";
+            EXPECT_EQ(this->stored("price").toString(), "1200");
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty());
+            EXPECT_EQ(this->stored("price").toString(), "1300");
+            EXPECT_EQ(this->stored("paymentday").toString(), QLatin1String(c.payday));
+        }
+    }
 }
 
 TEST_F(dlgschedpayTest, AnAmountBoxReadsMoneyAsItIsWritten)

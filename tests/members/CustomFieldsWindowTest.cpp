@@ -16,6 +16,7 @@
 #include "menus/ui/menusRecord.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -106,6 +108,20 @@ protected:
                            "AND metak = ? AND deleted IS NULL"),
             {member, field});
         return value.isNull() ? QStringLiteral("<none>") : value.toString();
+    }
+
+    // Every value row of Nickname: member|value|stamped.
+    QStringList nicknameRows()
+    {
+        const auto rs = db().openNative(QStringLiteral(
+            "SELECT memberk, coalesce(value, '<null>'), deleted IS NOT NULL FROM [meta-data] "
+            "WHERE metak = 'HQ.t' ORDER BY 1, 3"));
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << QStringLiteral("%1|%2|%3")
+                       .arg(rs->value(0).toString(), rs->value(1).toString(),
+                            rs->value(2).toString());
+        return out;
     }
 
     frmStudent* ann = nullptr;
@@ -326,80 +342,6 @@ TEST_F(CustomFieldsWindowTest, ANameEditedInPlaceIsTheFieldsNameEverywhere)
     EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT field FROM datamand")), "Ann's nickname");
 }
 
-TEST_F(CustomFieldsWindowTest, AFieldDeletedInAnotherMemberWindowLeavesEveryListAndTakesNoValue)
-{
-    // Ann's nickname is typed, not saved, when Ben's window deletes the field.
-    ann->selecttab(frmStudent::Custom);
-    edit(ann, "Nickname", kValueColumn, QStringLiteral("Annie"));
-    select(ben, {"Nickname"});
-    dialogs().answer(Dialogs::Ok);
-    choose(ben, "delfield");
-    EXPECT_EQ(rowOf(ben, "Nickname"), -1);
-    EXPECT_EQ(rowOf(ann, "Nickname"), -1) << "gone from every open member window";
-    EXPECT_GE(rowOf(ann, "Insured"), 0);
-    ASSERT_TRUE(ann->dosave());
-    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.t")), "<none>");
-}
-
-TEST_F(CustomFieldsWindowTest, AFieldDeletedElsewhereMeanwhileTakesNoValueAndLeavesTheList)
-{
-    ann->selecttab(frmStudent::Custom);
-    edit(ann, "Nickname", kValueColumn, QStringLiteral("Annie"));
-    edit(ann, "Insured", kValueColumn, QVariant::fromValue(Qt::Checked));
-    ben->selecttab(frmStudent::Custom);
-    edit(ben, "Insured", kValueColumn, QVariant::fromValue(Qt::Unchecked));
-    {
-        // Another copy of the program deletes it, as its Delete Field does.
-        Db::Connection other;
-        other.open(db().connectionString());
-        other.execNative(
-            QStringLiteral("UPDATE [meta-field] SET deleted = 46000 WHERE metak = 'HQ.t'"));
-        other.execNative(
-            QStringLiteral("UPDATE [meta-data] SET deleted = 46000 WHERE metak = 'HQ.t'"));
-    }
-    const auto benStamped = [&] {
-        return db()
-            .scalarNative(QStringLiteral("SELECT value FROM [meta-data] WHERE memberk = 'HQ.m2' "
-                                         "AND metak = 'HQ.t'"))
-            .toString();
-    };
-    dialogs().clear();
-    EXPECT_FALSE(ann->dosave());
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
-    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
-    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-        QLatin1String("The custom field \"Nickname\" was deleted elsewhere")))
-        << dialogs().messages().first().text.toStdString();
-    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.t")), "<none>") << "nothing written";
-    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.y")), "<none>");
-    EXPECT_EQ(rowOf(ann, "Nickname"), -1) << "the list shows what is stored";
-    EXPECT_EQ(fields(ann).cell(rowOf(ann, "Insured"), kValueColumn).check(), Qt::Checked)
-        << "the other edits stay";
-    ASSERT_TRUE(ann->dosave());
-    EXPECT_EQ(stored(annKey(), QStringLiteral("HQ.y")), "Y");
-
-    // Ben's nickname, untouched, is not written back to the gone field; his save goes through.
-    dialogs().clear();
-    ASSERT_TRUE(ben->dosave());
-    EXPECT_TRUE(dialogs().messages().isEmpty());
-    EXPECT_EQ(benStamped(), "Benny");
-    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "N");
-    EXPECT_EQ(rowOf(ben, "Nickname"), -1);
-
-    // A rename of a field deleted elsewhere is refused, and the field leaves the list.
-    db().execNative(QStringLiteral("UPDATE [meta-field] SET deleted = 46000 WHERE metak = 'HQ.y'"));
-    dialogs().clear();
-    edit(ann, "Insured", kFieldColumn, QStringLiteral("Insured until"));
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
-    EXPECT_EQ(rowOf(ann, "Insured"), -1);
-    EXPECT_EQ(rowOf(ann, "Insured until"), -1);
-    EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT name FROM [meta-field] WHERE metak = "
-                                               "'HQ.y'")),
-              "Insured");
-}
-
 TEST_F(CustomFieldsWindowTest, TheDialogAddsFieldsToTheWindowThatOpenedIt)
 {
     QTimer::singleShot(0, [] {
@@ -460,6 +402,69 @@ TEST_F(CustomFieldsWindowTest, ValuesAreSavedWithTheMemberAndClearedOnesToo)
     ASSERT_TRUE(fresh->dosave());
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.t")), "Cee");
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.y")), "n/a");
+}
+
+// Ben's window is open while Nickname is deleted elsewhere; his new nickname has nowhere to go:
+// the rest of his save goes on, the field's row is left as the deletion left it, and he is told
+// which field it was.
+TEST_F(CustomFieldsWindowTest, AFieldDeletedElsewhereIsNamedAndItsValueNotWrittenWhileTheRestSaves)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> deleteNickname;
+    };
+    const Case cases[] = {
+        {"deleted in another member window",
+         [&] {
+             select(ann, {"Nickname"});
+             dialogs().answer(Dialogs::Ok);
+             choose(ann, "delfield");
+         }},
+        {"deleted outright by another computer",
+         [&] {
+             Db::Connection other;
+             other.open(db().connectionString());
+             other.execNative(QStringLiteral("DELETE FROM [meta-field] WHERE metak = 'HQ.t'"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execScript(
+            QStringLiteral("CREATE TEMP TABLE keptfields AS SELECT * FROM [meta-field]; "
+                           "CREATE TEMP TABLE keptdata AS SELECT * FROM [meta-data]"));
+        ben->selecttab(frmStudent::Custom);
+        c.deleteNickname();
+        const QStringList before = nicknameRows();
+        edit(ben, "Nickname", kValueColumn, QStringLiteral("Benji"));
+        edit(ben, "Insured", kValueColumn, QVariant::fromValue(Qt::Unchecked));
+        ben->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->setText(QStringLiteral("Benedict"));
+        dialogs().clear();
+
+        ASSERT_TRUE(ben->dosave());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Custom Field Deleted");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(dialogs().messages().first().text,
+                  "The custom field \"Nickname\" was deleted elsewhere since this member was "
+                  "shown, so its value was not saved; the member's other changes were saved.");
+        EXPECT_EQ(nicknameRows(), before) << "no value written to the field's rows, and none added";
+        EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "N");
+        EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT [Given Names] FROM members WHERE "
+                                                   "k = 'HQ.m2'"))
+                      .toString(),
+                  "Benedict");
+        EXPECT_EQ(rowOf(ben, QStringLiteral("Nickname")), -1) << "the list shows what is stored";
+        EXPECT_NE(rowOf(ben, QStringLiteral("Insured")), -1);
+
+        // The field back, and both windows listing it, for the next case.
+        db().execScript(QStringLiteral(
+            "DELETE FROM [meta-field]; INSERT INTO [meta-field] SELECT * FROM keptfields; "
+            "DELETE FROM [meta-data]; INSERT INTO [meta-data] SELECT * FROM keptdata; "
+            "DROP TABLE keptfields; DROP TABLE keptdata"));
+        ann->customfields()->load(annKey());
+        ben->customfields()->load(QStringLiteral("HQ.m2"));
+    }
 }
 
 } // namespace

@@ -302,7 +302,7 @@ TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsS
     const QStringList before = stored();
     // Typed into the November White's date, in the column's own form.
     // Typed into the November White's date, in the column's own form; no day clears the box.
-    const auto typeWhen = [&](const char* day, const char* month) {
+    const auto typeWhen = [&](const char* day, const char* month, const char* year = "2027") {
         list->editCell(1, 2);
         auto* box = list->viewport()->findChild<DateBox*>();
         EXPECT_NE(box, nullptr);
@@ -311,7 +311,7 @@ TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsS
         const QString typed = day ? QString(box->displayFormat())
                                         .replace(QStringLiteral("dd"), QLatin1String(day))
                                         .replace(QStringLiteral("MM"), QLatin1String(month))
-                                        .replace(QStringLiteral("yyyy"), QStringLiteral("2027"))
+                                        .replace(QStringLiteral("yyyy"), QLatin1String(year))
                                   : QString();
         box->lineEdit()->selectAll();
         QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
@@ -325,20 +325,33 @@ TEST_F(GradesPageTest, AWhenThatIsNoDayStaysAsTypedIsNamedAtTheSaveAndNothingIsS
     const struct
     {
         const char* day;
-        QString said; // after "The "When" in row 2 "
-    } refused[] = {{"31", QStringLiteral("holds \"%1\", which is not a date.")},
-                   {nullptr, QStringLiteral("is empty.")}};
+        const char* month;
+        const char* year;
+        const char* title;
+        QString said; // after "The "When" in row 2 ", up to what to type
+        QString type;
+    } refused[] = {
+        {"31", "02", "2027", "Not a date", QStringLiteral("holds \"%1\", which is not a date."),
+         QStringLiteral("Type a day of the calendar or pick one from the calendar.")},
+        {nullptr, "02", "2027", "Not a date", QStringLiteral("is empty."),
+         QStringLiteral("Type a day of the calendar or pick one from the calendar.")},
+        // A day of the calendar, but of a year no stored date can be.
+        {"05", "03", "0024", "Year not kept",
+         QStringLiteral("holds \"%1\": it has a year before 100, which no date can be kept "
+                        "with."),
+         QStringLiteral("Type the year with all its digits or pick the day from the calendar.")}};
     for (const auto& c : refused) {
-        SCOPED_TRACE(c.day ? c.day : "cleared");
-        const QString typed = typeWhen(c.day, "02");
+        SCOPED_TRACE(c.day ? c.year : "cleared");
+        const QString typed = typeWhen(c.day, c.month, c.year);
         EXPECT_EQ(list->grid().cellView(1, 2).text, typed) << "shown as typed";
         dialogs().clear();
         EXPECT_FALSE(ann->dosave());
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Not a date"));
-        EXPECT_EQ(dialogs().messages().first().text,
-                  QStringLiteral("The \"When\" in row 2 ") + (c.day ? c.said.arg(typed) : c.said) +
-                      QStringLiteral(" Type a day of the calendar or pick one from the calendar."));
+        EXPECT_EQ(dialogs().messages().first().title, QLatin1String(c.title));
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(dialogs().messages().first().text, QStringLiteral("The \"When\" in row 2 ") +
+                                                         (c.day ? c.said.arg(typed) : c.said) +
+                                                         u' ' + c.type);
         EXPECT_EQ(stored(), before);
     }
 

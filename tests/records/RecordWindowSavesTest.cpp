@@ -93,8 +93,6 @@ struct SecondWindow
     void (*otherField)(RecordWindowSavesTest& test, const WindowCase& c);
     // The record deleted or cancelled by that window's own command, its question answered Ok.
     void (*remove)(RecordWindowSavesTest& test, const WindowCase& c);
-    // Whether the window here hears of that command: a list that does drops the record at once.
-    bool heard = false;
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -751,8 +749,7 @@ const SecondWindow kOtherMemberWindow{
                                    fields.menu(), fields.grid());
             });
         });
-    },
-    true};
+    }};
 
 // Each row says why a change it makes through a second connection cannot come from a window of
 // the program beside the one tested.
@@ -911,8 +908,7 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
             const QString loaded = rowOf(c);
-            const bool commanded = byCommand && gone != outright;
-            if (commanded)
+            if (byCommand && gone != outright)
                 c.second->remove(*this, c);
             else
                 elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
@@ -920,23 +916,16 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             ASSERT_NE(rowOf(c), loaded) << "gone";
             const QString before = rowOf(c);
             dialogs().clear();
-            // A list that hears of the program's own command has dropped the record: there is
-            // nothing left to type into.
-            if (commanded && c.second->heard) {
-                EXPECT_FALSE(c.driver.lists(window)) << "dropped at once";
-            } else {
-                c.driver.type(window, QString::fromLatin1(c.typed));
-                c.driver.save(window);
-                ASSERT_EQ(dialogs().messages().size(), 1);
-                const QString said = dialogs().messages().first().text;
-                EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
-                EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
-                EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
-                    << "a refusal, not an error: "
-                    << dialogs().messages().first().title.toStdString();
-                if (c.driver.lists)
-                    EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
-            }
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            c.driver.save(window);
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            const QString said = dialogs().messages().first().text;
+            EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
+                << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
+            if (c.driver.lists)
+                EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();

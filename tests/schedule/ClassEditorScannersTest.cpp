@@ -263,10 +263,8 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
         }
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().title, c.title);
-        // A number refused is a warning; a window that cannot be is an error.
-        EXPECT_EQ(dialogs().messages().first().icon, c.title == misconfigured || c.title == clash
-                                                         ? Dialogs::Icon::Critical
-                                                         : Dialogs::Icon::Warning);
+        // Each is a refusal of the user's OK, told as a warning.
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
         if (!c.text.isEmpty())
             EXPECT_EQ(dialogs().messages().first().text, c.text);
     }

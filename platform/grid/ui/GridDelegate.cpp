@@ -265,7 +265,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         } else {
             // A cleared box leaves the mask's separators, which are no text the user typed.
             const QString typed = date->isBlank() ? QString() : date->text();
-            GridTypedDates::markRefused(grid, row, index.column(), typed);
+            GridTypedDates::markRefused(grid, row, index.column(), typed,
+                                        date->refusal() == DateBox::Refusal::YearNotKept
+                                            ? GridTypedDates::Why::YearNotKept
+                                            : GridTypedDates::Why::NotADay);
             model->setData(index, typed);
         }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
