@@ -413,11 +413,8 @@ bool frmPurchaseOrder::saveorder(bool sending)
             return false;
         }
         if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
-            if (showStoredAgain()) {
-                said = tr("A line of this purchase order was deleted or changed elsewhere since "
-                          "it was shown here, so nothing was saved. The order is shown again as "
-                          "it is stored now.");
-            } else {
+            // A line gone is named by the save; the order is then shown as it is stored now.
+            if (!showStoredAgain()) {
                 // Nothing is stored to show: the window keeps what was typed.
                 changed = true;
                 retitle();

@@ -36,6 +36,7 @@
 #include "settings/ui/frmOptions.h"
 #include "settings/ui/frmtodo.h"
 #include "stock/StockQueries.h"
+#include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/StockWindows.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "tests/support/SchemaTest.h"
@@ -80,8 +81,8 @@ struct WindowCase
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
     const char* name;           // the record's name in the message, or how it starts; "" none
-    const char* gone;           // how the program's own Delete leaves the record, as SQL; none
-                                // when it deletes outright
+    const char* gone;           // how the record is left gone with its row kept (the program's
+                                // own Delete, or a cancel), as SQL; none when nothing does
     WindowDriver driver;
 };
 
@@ -459,6 +460,29 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
 };
 
+// The order window's line of the record: its Qty typed as the cell's editor leaves it, and the
+// Qty the line shows.
+int orderLineRow(QWidget* window)
+{
+    return rowOfKey(static_cast<frmPurchaseOrder*>(window)->orderLines(), "k", "HQ.pl1");
+}
+
+const WindowDriver kPurchaseOrderLine{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kPurchaseOrder.open(test, QStringLiteral("HQ.po1"));
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& lines = static_cast<frmPurchaseOrder*>(window)->orderLines();
+        lines.editorWrote(lines.nodeAt(orderLineRow(window)), Stock::PoLines::Qty, text, false);
+    },
+    kPurchaseOrder.save,
+    [](QWidget* window) {
+        Grid& lines = static_cast<frmPurchaseOrder*>(window)->orderLines();
+        lines.flushView();
+        return lines.cellView(orderLineRow(window), Stock::PoLines::Qty).text;
+    },
+};
+
 const WindowDriver kGradingEvent{
     [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -568,6 +592,9 @@ const WindowCase kCases[] = {
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
+    {"line", "[PO - Items]", "k", "HQ.pl1", "[count]", "Qty", "buy", "7", "3", "3", "5", "5",
+     "Belt\" of purchase order P1", "update %1 set cancelled = 46000 where %2 = ?",
+     kPurchaseOrderLine},
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
      "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent},
