@@ -489,3 +489,98 @@ TEST_F(ItemFamilyTest, AFamilySaveThatFailsAtAnyStatementLeavesEverythingAsItWas
                   .toInt(),
               1);
 }
+
+TEST_F(ItemFamilyTest, ASizeSavesWhatWasChangedHereAndRevaluesOnlyAPriceReallyChangedOnALiveRow)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere; // "" none
+        const char* cell;
+        double typed;
+        const char* said;   // how the refusal starts; "" saved
+        QStringList booked; // the ledger afterwards
+        double buy;         // of size 1 afterwards
+    } cases[] = {
+        {"a buy price",
+         "",
+         "buy",
+         12.0,
+         "",
+         {"#6 -6.00 Item Cost Change", "#2 6.00 Item Cost Change"},
+         12.0},
+        {"a sell price beside a buy price changed elsewhere",
+         "update [item types] set [default buy] = 11 where k = 'HQ.u.1'",
+         "sell",
+         55.0,
+         "",
+         {},
+         11.0},
+        {"a buy price changed elsewhere too",
+         "update [item types] set [default buy] = 11 where k = 'HQ.u.1'",
+         "buy",
+         12.0,
+         "The item \"Uniform\" in size 1 was changed elsewhere since it was shown here: its "
+         "Default Buy Price is no longer what was shown",
+         {},
+         11.0},
+        {"the item given up elsewhere",
+         "update [item types] set deleted = 46000 where k = 'HQ.u.1'",
+         "buy",
+         12.0,
+         "The item \"Uniform\" in size 1 was deleted elsewhere",
+         {},
+         10.0},
+        {"the size deleted elsewhere",
+         "update sizes set deleted = 46000 where k = (select size from [item types] where k = "
+         "'HQ.u.1')",
+         "buy",
+         12.0,
+         "The size \"1\" was deleted elsewhere",
+         {},
+         10.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("delete from [item types]"));
+        db().execNative(QStringLiteral("delete from ledger"));
+        db().execNative(QStringLiteral("update sizes set deleted = null"));
+        family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1", "2"});
+        db().execNative(QStringLiteral("update [item types] set sizegroup = ?, [default buy] = 10"),
+                        {m_uniforms});
+        receive(QStringLiteral("HQ.u.1"), 3);
+        dialogs().clear();
+        QPointer<frmItemEdit> editor = openItem(QStringLiteral("HQ.u.1"));
+        ASSERT_TRUE(editor);
+        if (*c.elsewhere) {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        edit(editor, QStringLiteral("1"), c.cell, c.typed);
+        ok(editor);
+
+        if (*c.said) {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            ASSERT_TRUE(editor);
+            EXPECT_FALSE(editor->changed()) << "what is stored shows";
+            child<QPushButton>(editor, "btnCancel")->click();
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_TRUE(editor.isNull());
+        }
+        EXPECT_EQ(ledgerRows(), c.booked);
+        EXPECT_EQ(db().scalarNative(QStringLiteral("select printf('%.2f', ifnull(sum(amt), 0)) "
+                                                   "from ledger"))
+                      .toString(),
+                  QStringLiteral("0.00"));
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("HQ.u.1"), QStringLiteral("default buy")).toDouble(),
+                         c.buy);
+    }
+}
