@@ -584,3 +584,59 @@ TEST_F(ItemFamilyTest, ASizeSavesWhatWasChangedHereAndRevaluesOnlyAPriceReallyCh
                          c.buy);
     }
 }
+
+TEST_F(ItemFamilyTest, ASizeDeletedOrRenamedInAnotherFamilysEditorIsNamedWhenThisOneSavesIt)
+{
+    family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1"});
+    family(QStringLiteral("HQ.p"), QStringLiteral("Pants"), m_folder, {"1"});
+    db().execNative(QStringLiteral("update [item types] set sizegroup = ?"), {m_uniforms});
+    const QString three = uniformSize(QStringLiteral("3"));
+    QPointer<frmItemEdit> uniform = openItem(QStringLiteral("HQ.u.1"));
+    ASSERT_TRUE(uniform);
+    // What the other family's editor saves while this one is open.
+    const auto inPants = [&](const std::function<void(frmItemEdit*)>& change) {
+        QPointer<frmItemEdit> pants = openItem(QStringLiteral("HQ.p.1"));
+        ASSERT_TRUE(pants);
+        change(pants);
+        ok(pants);
+        ASSERT_TRUE(pants.isNull()) << dialogs().messages().value(0).text.toStdString();
+    };
+    const auto refused = [&](const char* said) {
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(said)))
+            << dialogs().messages().first().text.toStdString();
+        ASSERT_TRUE(uniform);
+        EXPECT_FALSE(uniform->changed());
+        EXPECT_EQ(familyRows(QStringLiteral("HQ.u.1")), QStringList({"1 0"}));
+    };
+
+    // Size 4, which neither family is made in, deleted there; made in here.
+    inPants([&](frmItemEdit* pants) {
+        current(pants, QStringLiteral("4"));
+        dialogs().answer(Dialogs::Ok);
+        child<QPushButton>(pants, "cmdDelete")->click();
+        edit(pants, QStringLiteral("3"), "desc", QStringLiteral("Junior"));
+    });
+    dialogs().clear();
+    tick(uniform, QStringLiteral("4"), true);
+    ok(uniform);
+    refused("The size \"4\" was deleted elsewhere");
+    EXPECT_FALSE(shownSizes(uniform).contains(QStringLiteral("4"))) << "as stored";
+    EXPECT_TRUE(shownSizes(uniform).contains(QStringLiteral("Junior")));
+
+    // Size 3 renamed there, and here.
+    inPants([&](frmItemEdit* pants) {
+        edit(pants, QStringLiteral("Junior"), "desc", QStringLiteral("Kids"));
+    });
+    dialogs().clear();
+    edit(uniform, QStringLiteral("Junior"), "desc", QStringLiteral("Senior"));
+    ok(uniform);
+    refused("The size \"Junior\" was changed elsewhere since it was shown here: its Description "
+            "is no longer what was shown");
+    EXPECT_EQ(
+        db().scalarNative(QStringLiteral("select size from sizes where k = ?"), {three}).toString(),
+        QStringLiteral("Kids"));
+    EXPECT_TRUE(shownSizes(uniform).contains(QStringLiteral("Kids")));
+    child<QPushButton>(uniform, "btnCancel")->click();
+}
