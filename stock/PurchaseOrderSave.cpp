@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/RowKeys.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/OneRecord.h"
@@ -13,7 +14,9 @@
 #include "stock/Stock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace Stock {
 namespace {
@@ -132,6 +135,28 @@ void savelines(PoSave& order, Db::Connection& conn)
                 QStringLiteral("[po - items]"), false);
             line.loadedQty = line.qty;
             line.loadedCost = cost;
+        }
+    }
+}
+
+// An order is sent, and booked, as its lines show: each stored line must hold what the save
+// has for it, the lines not changed here among them.
+void requireLinesAsSent(const PoSave& order, Db::Connection& conn)
+{
+    for (const PoLine& line : order.lines) {
+        if (line.key.isEmpty() || line.removed)
+            continue;
+        const QVariantList stored =
+            Db::storedFields(conn, lineRecord(line.key, line.name),
+                             {QStringLiteral("[count]"), QStringLiteral("buy")});
+        const std::pair<QVariant, QString> shown[] = {
+            {line.qty, QStringLiteral("Qty")},
+            {QVariant::fromValue(line.cost), QStringLiteral("Cost")}};
+        for (qsizetype i = 0; i < qsizetype(std::size(shown)); ++i) {
+            if (!Db::sameStored(stored.value(i), shown[i].first))
+                throw Db::RecordChangedError(
+                    changedByName(lineWords(line.name, line.size, order.header), shown[i].second),
+                    shown[i].second, {});
         }
     }
 }
@@ -332,6 +357,8 @@ void saveorder(PoSave& order)
                                 QDateTime(work.header.sentDate.toDate(), QTime(0, 0)),
                                 QStringLiteral("New Purchase Order"));
         savelines(work, conn);
+        if (work.becameSent)
+            requireLinesAsSent(work, conn);
         savereceipts(work, conn, block);
         savepayments(work, conn, block);
         if (work.header.close)

@@ -7,6 +7,10 @@
 
 namespace Stock {
 
+// "The line "Belt" of purchase order P1 was changed elsewhere ...: its Qty is no longer what
+// was shown ...".
+QString changedByName(const QString& record, const QString& field);
+
 // Runs the write; a Db::RecordChangedError or Db::RecordGoneError it raises is raised again of
 // the same kind with a message that starts with `record` ("The line "Belt" of purchase order
 // P1").

@@ -403,17 +403,10 @@ bool frmPurchaseOrder::saveorder(bool sending)
     } catch (const talvora::Error& error) {
         qCWarning(lcStock).noquote() << "The purchase order could not be saved:" << error.message();
         // The grids were never touched by the save: they keep every edit for another try,
-        // unless a line is gone from under them, when another try would fail the same way: the
-        // order is then shown as it is stored now.
+        // unless it was refused for a change or deletion made elsewhere.
         QString said = error.message();
-        if (dynamic_cast<const Db::RecordChangedError*>(&error)) {
-            // Another try would fail the same way: the order as stored now.
-            showStoredAgain();
-            Dialogs::inform(tr("Changed Elsewhere"), said, Dialogs::Icon::Warning);
-            return false;
-        }
-        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
-            // A line gone is named by the save; the order is then shown as it is stored now.
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
+            // Another try would fail the same way: the order as stored now, when it still is.
             if (!showStoredAgain()) {
                 // Nothing is stored to show: the window keeps what was typed.
                 changed = true;

@@ -1411,3 +1411,36 @@ TEST_F(PurchaseOrderWindowTest, NothingIsReceivedAgainstALineCancelledOrDeletedE
         EXPECT_EQ(tabShows(1), QStringList()) << "nothing is awaited any more";
     }
 }
+
+TEST_F(PurchaseOrderWindowTest, AnOrderIsSentOnlyAsItsLinesShowIt)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative("update [PO - Items] set buy = 9.5 where k = 'HQ.l2'");
+    }
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 6);
+    w.dsent()->setDate(QDate(2026, 3, 2));
+    dialogs.answer(Dialogs::Ok);
+    w.cmdsent()->click();
+
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Changed Elsewhere"));
+    EXPECT_TRUE(dialogs.messages().at(1).text.startsWith(
+        QStringLiteral("The line \"Pad\" of purchase order P1 was changed elsewhere since it was "
+                       "shown here: its Cost is no longer what was shown")))
+        << dialogs.messages().at(1).text.toStdString();
+    EXPECT_TRUE(dialogs.messages().at(1).text.endsWith(
+        QStringLiteral("It has not been recorded as sent.")));
+    EXPECT_FALSE(w.issent);
+    EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0);
+    EXPECT_TRUE(
+        db().scalarNative("select [order date] from [purch order] where k = 'HQ.o1'").isNull());
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.00|5|$20.00", "Pad||$9.50|2|$19.00", "Shipping||||$5.00"}));
+}
