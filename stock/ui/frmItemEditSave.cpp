@@ -256,7 +256,9 @@ void frmItemEdit::showStoredFamily()
             loadItem(m_itemk);
     }
     repopulate();
-    m_changed = false;
+    // A new family keeps what was typed for it; only its sizes are stored.
+    if (!m_itemk.isEmpty())
+        m_changed = false;
     setbuttons();
     retitle();
 }

@@ -639,4 +639,29 @@ TEST_F(ItemFamilyTest, ASizeDeletedOrRenamedInAnotherFamilysEditorIsNamedWhenThi
         QStringLiteral("Kids"));
     EXPECT_TRUE(shownSizes(uniform).contains(QStringLiteral("Kids")));
     child<QPushButton>(uniform, "btnCancel")->click();
+    QCoreApplication::processEvents();
+
+    // A new family made in a size deleted there: nothing of it is stored, and what was typed
+    // for it stays to be saved again.
+    QPointer<frmItemEdit> belt = newFamily(QStringLiteral("Belt"), {QStringLiteral("5")});
+    ASSERT_TRUE(belt);
+    inPants([&](frmItemEdit* pants) {
+        current(pants, QStringLiteral("5"));
+        dialogs().answer(Dialogs::Ok);
+        child<QPushButton>(pants, "cmdDelete")->click();
+    });
+    dialogs().clear();
+    ok(belt);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QStringLiteral("The size \"5\" was deleted elsewhere")))
+        << dialogs().messages().first().text.toStdString();
+    ASSERT_TRUE(belt);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [item types] where name = 'Belt'")), 0);
+    EXPECT_FALSE(shownSizes(belt).contains(QStringLiteral("5")));
+    EXPECT_EQ(box(belt, "txtname")->text(), QStringLiteral("Belt"));
+    EXPECT_TRUE(belt->changed());
+    EXPECT_TRUE(belt->family().isEmpty());
+    dialogs().answer(Dialogs::No);
+    belt->close();
 }
