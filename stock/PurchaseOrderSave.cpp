@@ -102,6 +102,22 @@ void saveHeader(PoSave& order, Db::Connection& conn)
                      {h.number, h.key}, QStringLiteral("purchase order"));
 }
 
+// An order is sent, and booked, as its lines show: a stored line must hold what the save has
+// for it, its fields not changed here among them.
+void requireLineAsShown(Db::Connection& conn, const PoLine& line, const QString& words)
+{
+    const QVariantList stored = Db::storedFields(
+        conn, lineRecord(line.key, line.name), {QStringLiteral("[count]"), QStringLiteral("buy")});
+    const std::pair<QVariant, QString> shown[] = {
+        {line.qty, QStringLiteral("Qty")},
+        {QVariant::fromValue(line.cost), QStringLiteral("Cost")}};
+    for (qsizetype i = 0; i < qsizetype(std::size(shown)); ++i) {
+        if (!Db::sameStored(stored.value(i), shown[i].first))
+            throw Db::RecordChangedError(changedByName(words, shown[i].second), shown[i].second,
+                                         {});
+    }
+}
+
 // Lines of an unsent order, from the last to the first: removed ones deleted, the Qty and cost
 // of stored ones written where they were changed here, new ones added.
 void savelines(PoSave& order, Db::Connection& conn)
@@ -119,12 +135,15 @@ void savelines(PoSave& order, Db::Connection& conn)
             order.lines.removeAt(i);
         } else if (!line.key.isEmpty()) {
             // A line not changed here is not written, but it must still be on the order.
-            refusedByName(lineWords(line.name, line.size, order.header), [&] {
+            const QString words = lineWords(line.name, line.size, order.header);
+            refusedByName(words, [&] {
                 Db::updateChanged(
                     conn, lineRecord(line.key, line.name),
                     {{QStringLiteral("[count]"), QStringLiteral("Qty"), line.loadedQty, line.qty},
                      {QStringLiteral("buy"), QStringLiteral("Cost"), line.loadedCost, cost}});
             });
+            if (order.becameSent)
+                requireLineAsShown(conn, line, words);
             line.loadedQty = line.qty;
             line.loadedCost = cost;
         } else if (!line.removed) {
@@ -135,28 +154,6 @@ void savelines(PoSave& order, Db::Connection& conn)
                 QStringLiteral("[po - items]"), false);
             line.loadedQty = line.qty;
             line.loadedCost = cost;
-        }
-    }
-}
-
-// An order is sent, and booked, as its lines show: each stored line must hold what the save
-// has for it, the lines not changed here among them.
-void requireLinesAsSent(const PoSave& order, Db::Connection& conn)
-{
-    for (const PoLine& line : order.lines) {
-        if (line.key.isEmpty() || line.removed)
-            continue;
-        const QVariantList stored =
-            Db::storedFields(conn, lineRecord(line.key, line.name),
-                             {QStringLiteral("[count]"), QStringLiteral("buy")});
-        const std::pair<QVariant, QString> shown[] = {
-            {line.qty, QStringLiteral("Qty")},
-            {QVariant::fromValue(line.cost), QStringLiteral("Cost")}};
-        for (qsizetype i = 0; i < qsizetype(std::size(shown)); ++i) {
-            if (!Db::sameStored(stored.value(i), shown[i].first))
-                throw Db::RecordChangedError(
-                    changedByName(lineWords(line.name, line.size, order.header), shown[i].second),
-                    shown[i].second, {});
         }
     }
 }
@@ -357,8 +354,6 @@ void saveorder(PoSave& order)
                                 QDateTime(work.header.sentDate.toDate(), QTime(0, 0)),
                                 QStringLiteral("New Purchase Order"));
         savelines(work, conn);
-        if (work.becameSent)
-            requireLinesAsSent(work, conn);
         savereceipts(work, conn, block);
         savepayments(work, conn, block);
         if (work.header.close)
