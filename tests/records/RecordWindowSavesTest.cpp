@@ -511,8 +511,8 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
 };
 
-// The order window's line of the record: its Qty typed as the cell's editor leaves it, and the
-// Qty the line shows.
+// The order window's line of the record: its Qty typed into the cell, and the Qty the line
+// shows.
 int orderLineRow(QWidget* window)
 {
     return rowOfKey(static_cast<frmPurchaseOrder*>(window)->orderLines(), "k", "HQ.pl1");
@@ -523,8 +523,8 @@ const WindowDriver kPurchaseOrderLine{
         return kPurchaseOrder.open(test, QStringLiteral("HQ.po1"));
     },
     [](QWidget* window, const QString& text) {
-        Grid& lines = static_cast<frmPurchaseOrder*>(window)->orderLines();
-        lines.editorWrote(lines.nodeAt(orderLineRow(window)), Stock::PoLines::Qty, text, false);
+        typeIntoCell(*static_cast<frmPurchaseOrder*>(window)->tlstorder(), orderLineRow(window),
+                     QStringLiteral("qty"), text);
     },
     kPurchaseOrder.save,
     [](QWidget* window) {
