@@ -30,7 +30,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -314,17 +317,23 @@ Db::Currency frmItemEdit::savesizeitem(int row, const QString& key, const QVaria
                   QVariant::fromValue(sizeMoney(row, sizeBuyCells().key)));
     values.insert(QStringLiteral("[default sell]"),
                   QVariant::fromValue(sizeMoney(row, sizeSellCells().key)));
-    const bool noReorder = sizeRowWithoutReorder(grid, row);
-    // A figure shown as it was read stays as stored; a blank one beside a figure is 0.
-    for (const auto& [cell, column] :
-         {std::pair{sizeReorderCells(), QStringLiteral("reorderlevel")},
-          std::pair{sizeNumberCells(), QStringLiteral("minimumreorder")}}) {
-        const QString shown = grid.text(row, cell.key);
-        if (shown == loaded.text(column))
-            continue;
-        values.insert(column, noReorder
-                                  ? QVariant()
-                                  : QVariant(TypedNumbers::read(shown, cell.rule).value.toInt()));
+    // Figures shown as they were read stay as stored; once either is typed, both are Null only
+    // when both are blank, and a blank one beside a figure is 0.
+    const std::pair<TypedCells::Column, QString> figures[] = {
+        {sizeReorderCells(), QStringLiteral("reorderlevel")},
+        {sizeNumberCells(), QStringLiteral("minimumreorder")}};
+    const bool asRead = std::all_of(std::begin(figures), std::end(figures), [&](const auto& f) {
+        return grid.text(row, f.first.key) == loaded.text(f.second);
+    });
+    if (!asRead) {
+        const bool noReorder = sizeRowWithoutReorder(grid, row);
+        for (const auto& [cell, column] : figures)
+            values.insert(
+                column,
+                noReorder
+                    ? QVariant()
+                    : QVariant(
+                          TypedNumbers::read(grid.text(row, cell.key), cell.rule).value.toInt()));
     }
     Stock::refusedByName(sizeItemWords(row), [&] { loaded.save(DBCalls::gConn(), values); });
     return StockItemRecord::loadedBuy(loaded);

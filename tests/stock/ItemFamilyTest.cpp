@@ -665,3 +665,26 @@ TEST_F(ItemFamilyTest, ASizeDeletedOrRenamedInAnotherFamilysEditorIsNamedWhenThi
     dialogs().answer(Dialogs::No);
     belt->close();
 }
+
+TEST_F(ItemFamilyTest, ASizesReorderFiguresAreWrittenOnlyWhenTypedAndThenBothByTheRule)
+{
+    family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1", "2"});
+    db().execNative(QStringLiteral("update [item types] set sizegroup = ?"), {m_uniforms});
+    db().execNative(QStringLiteral("update [item types] set reorderlevel = 2 where k = 'HQ.u.1'"));
+    QPointer<frmItemEdit> editor = openItem(QStringLiteral("HQ.u.1"));
+    ASSERT_TRUE(editor);
+    edit(editor, QStringLiteral("1"), "sell", 60.0);
+    edit(editor, QStringLiteral("2"), "reorder", 3);
+    ok(editor);
+    EXPECT_TRUE(editor.isNull()) << dialogs().messages().value(0).text.toStdString();
+    const auto figures = [&](const char* key) {
+        return db()
+            .scalarNative(QStringLiteral("select ifnull(reorderlevel, '-') || '|' || "
+                                         "ifnull(minimumreorder, '-') || '|' || [default sell] "
+                                         "from [item types] where k = ?"),
+                          {QString::fromLatin1(key)})
+            .toString();
+    };
+    EXPECT_EQ(figures("HQ.u.1"), QStringLiteral("2|-|60.0")) << "figures not typed stay";
+    EXPECT_EQ(figures("HQ.u.2"), QStringLiteral("3|0|50.0")) << "a blank one beside a figure";
+}
