@@ -1,11 +1,14 @@
 #include "stock/ItemSizes.h"
 
 #include "core/DBCalls.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+
+#include <vector>
 
 namespace Stock {
 
@@ -20,11 +23,28 @@ QString addSize(const QString& sizeGroup, const QString& name, qint64 listOrder)
     return key;
 }
 
-void renameSize(const QString& sizeKey, const QString& name, qint64 listOrder)
+namespace {
+
+std::vector<Db::FieldEdit> sizeFields(const SizeEdit& size)
 {
-    Db::updateRecord(DBCalls::gConn(),
-                     QStringLiteral("update [sizes] set [size]=?, listorder=? where k=?"),
-                     {name, listOrder, sizeKey}, QStringLiteral("size"));
+    return {{QStringLiteral("[size]"), QStringLiteral("Description"), size.loadedName, size.name},
+            {QStringLiteral("listorder"), QStringLiteral("place in the list"), size.loadedOrder,
+             size.listOrder}};
+}
+
+} // namespace
+
+bool sizeChanged(const SizeEdit& size)
+{
+    return !Db::changedFields(sizeFields(size)).empty();
+}
+
+void renameSize(const SizeEdit& size)
+{
+    Db::updateChanged(
+        DBCalls::gConn(),
+        {QStringLiteral("[sizes]"), QStringLiteral("k"), size.key, QStringLiteral("size"), {}},
+        sizeFields(size));
 }
 
 void removeSize(const QString& sizeKey)

@@ -6,13 +6,28 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace Stock {
 
+// A stored size as the editor read it (its name and place as stored) and as it stands now.
+struct SizeEdit
+{
+    QString key;
+    QVariant loadedName;
+    QVariant loadedOrder;
+    QString name;
+    qint64 listOrder = 0;
+};
+
 // A new size at the given place in its group; its key.
 QString addSize(const QString& sizeGroup, const QString& name, qint64 listOrder);
-// Names the size again and moves it to the given place in its group.
-void renameSize(const QString& sizeKey, const QString& name, qint64 listOrder);
+// Whether the editor changed the size's name or place.
+bool sizeChanged(const SizeEdit& size);
+// Names the size again and moves it to its place in its group: only what was changed, each on
+// condition that it is still as read; refuses as Db::updateChanged does, a size stamped
+// deleted meanwhile among the gone ones.
+void renameSize(const SizeEdit& size);
 // Stamps the size as deleted: no item of its group is made in it any more.
 void removeSize(const QString& sizeKey);
 // The names of the live items outside the family that are made in the size (the family may be

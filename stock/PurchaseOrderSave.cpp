@@ -4,21 +4,39 @@
 #include "core/DBCalls.h"
 #include "core/RowKeys.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "stock/PurchaseOrderRead.h"
+#include "stock/RefusedByName.h"
 #include "stock/Stock.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace Stock {
 namespace {
 
 constexpr qint32 kPurchaseOrderSource = 2;
-const QString kPoLineRecord = QStringLiteral("purchase order line");
+const QString kPoLineRecord = QStringLiteral("line");
+const QString kPoLinesTable = QStringLiteral("[po - items]");
+
+// "The line "Gi 140cm" of purchase order P12": the order by the number it was read with.
+QString lineWords(const QString& name, const QString& size, const PoHeader& order)
+{
+    const QString number = order.loaded.isStored() ? order.loaded.record().name : order.number;
+    return QStringLiteral("The line \"%1\" of purchase order %2")
+        .arg((name + QLatin1Char(' ') + size).trimmed(), number.trimmed());
+}
+
+Db::EditedRecord lineRecord(const QString& key, const QString& name)
+{
+    return {kPoLinesTable, QStringLiteral("k"), key, kPoLineRecord, name};
+}
 
 QVariant poSerial(const QVariant& date)
 {
@@ -84,29 +102,58 @@ void saveHeader(PoSave& order, Db::Connection& conn)
                      {h.number, h.key}, QStringLiteral("purchase order"));
 }
 
-// Lines of an unsent order, from the last to the first: removed ones deleted, stored ones
-// written again, new ones added.
+// An order is sent, and booked, as its lines show: a stored line must hold what the save has
+// for it, its fields not changed here among them.
+void requireLineAsShown(Db::Connection& conn, const PoLine& line, const QString& words)
+{
+    const QVariantList stored = Db::storedFields(
+        conn, lineRecord(line.key, line.name), {QStringLiteral("[count]"), QStringLiteral("buy")});
+    const std::pair<QVariant, QString> shown[] = {
+        {line.qty, QStringLiteral("Qty")},
+        {QVariant::fromValue(line.cost), QStringLiteral("Cost")}};
+    for (qsizetype i = 0; i < qsizetype(std::size(shown)); ++i) {
+        if (!Db::sameStored(stored.value(i), shown[i].first))
+            throw Db::RecordChangedError(changedByName(words, shown[i].second), shown[i].second,
+                                         {});
+    }
+}
+
+// Lines of an unsent order, from the last to the first: removed ones deleted, the Qty and cost
+// of stored ones written where they were changed here, new ones added.
 void savelines(PoSave& order, Db::Connection& conn)
 {
     if (order.header.wasSent)
         return;
     for (qsizetype i = order.lines.size() - 1; i >= 0; --i) {
         PoLine& line = order.lines[i];
+        const QVariant cost = QVariant::fromValue(line.cost);
         if (!line.key.isEmpty() && line.removed) {
-            Db::updateRecord(conn, QStringLiteral("delete from [po - items] where k=?"), {line.key},
-                             kPoLineRecord);
+            refusedByName(lineWords(line.name, line.size, order.header), [&] {
+                Db::updateRecord(conn, QStringLiteral("delete from [po - items] where k=?"),
+                                 {line.key}, kPoLineRecord);
+            });
             order.lines.removeAt(i);
         } else if (!line.key.isEmpty()) {
-            Db::updateRecord(conn,
-                             QStringLiteral("update [po - items] set [count]=?, buy=? where k=?"),
-                             {line.qty, QVariant::fromValue(line.cost), line.key}, kPoLineRecord);
+            // A line not changed here is not written, but it must still be on the order.
+            const QString words = lineWords(line.name, line.size, order.header);
+            refusedByName(words, [&] {
+                Db::updateChanged(
+                    conn, lineRecord(line.key, line.name),
+                    {{QStringLiteral("[count]"), QStringLiteral("Qty"), line.loadedQty, line.qty},
+                     {QStringLiteral("buy"), QStringLiteral("Cost"), line.loadedCost, cost}});
+            });
+            if (order.becameSent)
+                requireLineAsShown(conn, line, words);
+            line.loadedQty = line.qty;
+            line.loadedCost = cost;
         } else if (!line.removed) {
             line.key = DBCalls::insertkeyed(
                 QStringLiteral("insert into [po - items] (db, [order], [item type], description, "
                                "[count], buy) values (?, ?, ?, ?, ?, ?)"),
-                {DBCalls::gDB(), order.header.key, line.itemKey, line.name, line.qty,
-                 QVariant::fromValue(line.cost)},
+                {DBCalls::gDB(), order.header.key, line.itemKey, line.name, line.qty, cost},
                 QStringLiteral("[po - items]"), false);
+            line.loadedQty = line.qty;
+            line.loadedCost = cost;
         }
     }
 }
@@ -142,10 +189,18 @@ void addreceived(PoSave& order, const PoReceipt& row)
 void recordreceipt(PoSave& order, PoReceipt& row, int mark, const QString& existing,
                    Db::Connection& conn, Billing::cLedgerBlock& block)
 {
+    if (!row.key.isEmpty()) {
+        // What comes is received against the ordered line it was listed for, which must still
+        // be on the order.
+        refusedByName(lineWords(row.name, row.size, order.header),
+                      [&] { Db::updateChanged(conn, lineRecord(row.key, row.name), {}); });
+    }
     if (!existing.isEmpty()) {
-        Db::updateRecord(conn,
-                         QStringLiteral("update [po - items] set [count]=[count]+? where k=?"),
-                         {row.count, existing}, kPoLineRecord);
+        refusedByName(lineWords(row.name, row.size, order.header), [&] {
+            Db::updateRecord(conn,
+                             QStringLiteral("update [po - items] set [count]=[count]+? where k=?"),
+                             {row.count, existing}, kPoLineRecord);
+        });
     } else {
         row.key = DBCalls::insertkeyed(
             QStringLiteral("insert into [po - items] (db, [order], [item type], description, "

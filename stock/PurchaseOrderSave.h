@@ -38,10 +38,15 @@ struct PoLine
     QString key; // empty for a line not stored yet
     QString itemKey;
     QString name;
+    QString size; // as the item shows it, "" for none
     qint64 qty = 0;
     Db::Currency cost;
     bool removed = false;
     qint64 received = 0; // units received so far
+    // A stored line's Qty and cost as read: its save writes what differs, on condition that
+    // the file still holds these.
+    QVariant loadedQty;
+    QVariant loadedCost;
 };
 
 // A row of the receive list: a row of the delivery being received (mark 2) or a stored delivery
@@ -49,9 +54,10 @@ struct PoLine
 struct PoReceipt
 {
     int mark = 2;
-    QString key; // the stored delivery row's
+    QString key; // the stored delivery row's; on a row being received the ordered line's
     QString itemKey;
     QString name;
+    QString size;
     qint64 count = 0; // received now, or on that row
     qint64 qty = 0;   // still outstanding; on a stored delivery row what came on it
     Db::Currency cost;
@@ -90,7 +96,9 @@ struct PoSave
 // Writes the order in one transaction and posts its ledger lines; on success the records hold
 // what was stored: keys of new rows, the PO number, removed lines and payments gone, received
 // rows under their delivery tabs and the rows not received taken out. On failure everything is
-// rolled back, the records are as they were and the error is raised.
+// rolled back, the records are as they were and the error is raised. A line changed in the same
+// field, deleted or cancelled elsewhere since it was read refuses the save naming the line, and
+// so does a delivery received against an ordered line gone meanwhile.
 void saveorder(PoSave& order);
 
 // Values the ledger books.

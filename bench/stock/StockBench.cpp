@@ -300,7 +300,8 @@ void BM_PurchaseOrderLinesQuery(benchmark::State& state)
 BENCHMARK(BM_PurchaseOrderLinesQuery)->Unit(benchmark::kMillisecond);
 
 // An unsent order of 200 lines with one quantity changed, saved from its window and drawn again:
-// every line written again, the lines read back and the window's first paint after it. With an
+// that line written and every other one checked still on the order, the lines read back and the
+// window's first paint after it. With an
 // argument, that many new orders of 200 lines are sent first, as a school does over the months.
 void BM_SaveUnsentPurchaseOrder(benchmark::State& state)
 {

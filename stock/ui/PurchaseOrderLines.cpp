@@ -19,6 +19,8 @@ namespace Stock::PoLines {
 namespace {
 
 const QColor kPoLinesRed(255, 0, 0);
+const QString kPoLoadedQty = QStringLiteral("loadedqty");
+const QString kPoLoadedCost = QStringLiteral("loadedcost");
 const QString kPoShippingSort(17, QLatin1Char('z'));
 
 struct PoColumnDef
@@ -139,6 +141,9 @@ int repopulate_setrow(Grid& list, const Db::Recordset& lines, int recvd, std::op
     list.setValue(row, QStringLiteral("Size"), lines.value(QStringLiteral("size")));
     list.setValue(row, QStringLiteral("Cost"),
                   QVariant::fromValue(lines.currencyValue(QStringLiteral("cost"))));
+    // As read: the line's save writes only what differs from these.
+    list.setValue(row, kPoLoadedCost, lines.value(QStringLiteral("cost")));
+    list.setValue(row, kPoLoadedQty, lines.value(QStringLiteral("qty")));
     const qint64 shownQty = qty ? qint64(*qty) : lines.longValue(QStringLiteral("qty"));
     list.setValue(row, QStringLiteral("Qty"), shownQty);
     list.setValue(row, QStringLiteral("count"), recvd);
@@ -373,10 +378,13 @@ QList<PoLine> lineRecords(const Grid& list)
         lines.append({.key = list.text(row, QStringLiteral("k")),
                       .itemKey = list.text(row, QStringLiteral("id")),
                       .name = list.text(row, QStringLiteral("name")),
+                      .size = list.text(row, QStringLiteral("Size")),
                       .qty = list.value(row, QStringLiteral("Qty")).toLongLong(),
                       .cost = moneyOf(list.value(row, QStringLiteral("Cost"))),
                       .removed = isRemoved(list, row),
-                      .received = list.value(row, QStringLiteral("count")).toLongLong()});
+                      .received = list.value(row, QStringLiteral("count")).toLongLong(),
+                      .loadedQty = list.value(row, kPoLoadedQty),
+                      .loadedCost = list.value(row, kPoLoadedCost)});
     }
     return lines;
 }
@@ -389,6 +397,7 @@ QList<PoReceipt> receiptRecords(const Grid& list)
                          .key = list.text(row, QStringLiteral("k")),
                          .itemKey = list.text(row, QStringLiteral("id")),
                          .name = list.text(row, QStringLiteral("name")),
+                         .size = list.text(row, QStringLiteral("Size")),
                          .count = list.value(row, QStringLiteral("count")).toLongLong(),
                          .qty = list.value(row, QStringLiteral("Qty")).toLongLong(),
                          .cost = moneyOf(list.value(row, QStringLiteral("Cost")))});

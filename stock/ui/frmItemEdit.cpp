@@ -306,6 +306,8 @@ void frmItemEdit::loadItem(const QString& itemKey)
     cmbsizegroups->setEnabled(false);
     chksize->setEnabled(false);
     ComboItems::selectKey(cmbcategory, itemEditText(shared, "parent"));
+    m_shown = {txtname->text(), ComboItems::currentKey(cmbcategory),
+               ComboItems::currentKey(cmbtaxgroup), chkIncTax->isChecked()};
     m_changed = false;
 }
 

@@ -12,7 +12,9 @@
 #include "platform/imagebox/ImageBox.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,9 @@ namespace Db {
 class Recordset;
 class RowEditor;
 } // namespace Db
+namespace Stock {
+struct SizeEdit;
+}
 
 class frmItemEdit : public QWidget, public StockItemWindow, public RecordFrame
 {
@@ -68,8 +73,13 @@ public:
     void showStoredItem();
     void updateitem(Billing::cLedgerBlock& block);
     // Saves a family row by row: each row's size, then its item when the family is made in
-    // it, else the item given up with its barcodes.
+    // it, else the item given up with its barcodes. A stored size or item gets only what was
+    // changed here, each on condition that it is still as read; one changed in the same field,
+    // or deleted, elsewhere since refuses the save naming it.
     void updateitems(Billing::cLedgerBlock& block);
+    // A family as stored now: its shared fields, its sizes and its items, each as its next save
+    // compares with.
+    void showStoredFamily();
     void retitle();
     void refillcategories();
     void refilltaxgroups();
@@ -138,6 +148,16 @@ private:
     static TypedCells::Column sizeReorderCells();
     static TypedCells::Column sizeNumberCells();
     void settax(Db::RowEditor& row) const;
+    // The shared fields (name, category, icon, tax) the user changed since the editor was
+    // filled, by column, for every item of a family.
+    QVariantMap sharedChanges(const QVariant& icon) const;
+    // A stored item of the family saved from its row; returns its buy price as loaded.
+    Db::Currency savesizeitem(int row, const QString& key, const QVariantMap& shared);
+    // A stored size's row as read and as it stands.
+    Stock::SizeEdit storedSize(int row) const;
+    // The size of a row, and its item, in the user's words.
+    QString sizeWords(int row) const;
+    QString sizeItemWords(int row) const;
     void btnOK_Click();
     void btnCancel_Click();
     Db::Currency money(const QLineEdit* box, const QString& caption) const;
@@ -156,6 +176,17 @@ private:
     // from it; the picture as the editor encodes it, to tell whether it was changed.
     Db::LoadedRecord m_loaded;
     QByteArray m_loadedIcon;
+    // The shared fields as shown when the editor was filled.
+    struct SharedShown
+    {
+        QString name;
+        QString category;
+        QString taxGroup;
+        bool incTax = false;
+    };
+    SharedShown m_shown;
+    // A family's stored items as read with the size list, by key.
+    std::map<QString, Db::LoadedRecord> m_loadedSizes;
     ImageBox m_icon;
 
     QLineEdit* txtname = nullptr;

@@ -22,6 +22,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/ItemSizes.h"
+#include "stock/RefusedByName.h"
 #include "stock/StockItemRecord.h"
 #include "stock/StockLog.h"
 #include "stock/ui/frmItemEdit.h"
@@ -29,7 +30,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,13 @@ namespace {
 QVariant itemSaveReorder(const QLineEdit* box)
 {
     return TypedNumbers::count(box->text(), {.least = 0, .most = 9'999'999}).value_or(0);
+}
+
+// A size's reorder figures are Null only when both cells are blank.
+bool sizeRowWithoutReorder(const Grid& grid, int row)
+{
+    return Routines::trimBlanks(grid.text(row, QStringLiteral("reorder"))).isEmpty() &&
+           Routines::trimBlanks(grid.text(row, QStringLiteral("minorder"))).isEmpty();
 }
 
 } // namespace
@@ -103,8 +114,13 @@ bool frmItemEdit::dosave()
         tx.commit();
     } catch (const Db::RecordChangedError&) {
         // Nothing was stored, and trying again would fail again: the item as stored now.
+        m_itemk = keyBefore;
+        m_family = familyBefore;
         scancodes->restoreGroups(codesBefore);
-        showStoredItem();
+        if (chksize->isChecked())
+            showStoredFamily();
+        else
+            showStoredItem();
         throw;
     } catch (...) {
         // Nothing was stored: the window forgets the keys the save handed out, so that the
@@ -130,7 +146,11 @@ bool frmItemEdit::dosave()
         try {
             std::rethrow_exception(failure);
         } catch (const Db::RecordGoneError&) {
-            showGone();
+            // A size or an item of a family gone is not the family gone.
+            if (chksize->isChecked())
+                showStoredFamily();
+            else
+                showGone();
             throw;
         }
     }
@@ -138,6 +158,9 @@ bool frmItemEdit::dosave()
     if (!chksize->isChecked())
         EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved item again"),
                               [this] { showStoredItem(); });
+    else if (!keyBefore.isEmpty())
+        EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved family again"),
+                              [this] { showStoredFamily(); });
     m_changed = false;
     setbuttons();
     retitle();
@@ -223,24 +246,97 @@ Db::Currency frmItemEdit::sizeMoney(int row, const QString& key) const
     return Db::Currency::tryFromVariant(tlstsizes->grid().value(row, key)).value_or(Db::Currency());
 }
 
+void frmItemEdit::showStoredFamily()
+{
+    // The codes are read again with the sizes.
+    scancodes->restoreGroups({});
+    if (!m_itemk.isEmpty()) {
+        m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("item types"),
+                                                m_itemk);
+        m_row->setRecordName(QStringLiteral("item"));
+        m_gone = !m_row->found() || Stock::liveFamilyItem(m_family).isEmpty();
+        if (m_row->found())
+            loadItem(m_itemk);
+    }
+    repopulate();
+    // A new family keeps what was typed for it; only its sizes are stored.
+    if (!m_itemk.isEmpty())
+        m_changed = false;
+    setbuttons();
+    retitle();
+}
+
+QVariantMap frmItemEdit::sharedChanges(const QVariant& icon) const
+{
+    QVariantMap changed;
+    if (txtname->text() != m_shown.name)
+        changed.insert(QStringLiteral("name"), txtname->text());
+    const QString category = ComboItems::currentKey(cmbcategory);
+    if (category != m_shown.category)
+        changed.insert(QStringLiteral("parent"), category.toLongLong());
+    if (m_icon.exportBytes(ImageBox::StoredFormat) != m_loadedIcon)
+        changed.insert(QStringLiteral("icon"), icon);
+    if (chkIncTax->isChecked() != m_shown.incTax)
+        changed.insert(QStringLiteral("incTax"), chkIncTax->isChecked());
+    const QString taxGroup = ComboItems::currentKey(cmbtaxgroup);
+    if (taxGroup != m_shown.taxGroup)
+        changed.insert(QStringLiteral("taxgroup"),
+                       taxGroup.isEmpty() ? QVariant() : QVariant(taxGroup));
+    return changed;
+}
+
 void frmItemEdit::managesize(int row)
 {
     Grid& grid = tlstsizes->grid();
-    const QString sizek = grid.text(row, QStringLiteral("sizek"));
-    const QString name = grid.text(row, QStringLiteral("desc"));
-    const qint64 order = grid.value(row, QStringLiteral("listorder")).toLongLong();
-    if (sizek.isEmpty()) {
+    const Stock::SizeEdit size = storedSize(row);
+    if (size.key.isEmpty()) {
         const QString group = ComboItems::currentKey(cmbsizegroups);
         if (group.isEmpty())
             throw talvora::Error(QStringLiteral("The size %1 was not saved: choose the size "
                                                 "group it belongs to first.")
-                                     .arg(name));
-        grid.setValue(row, QStringLiteral("sizek"), Stock::addSize(group, name, order));
+                                     .arg(size.name));
+        grid.setValue(row, QStringLiteral("sizek"),
+                      Stock::addSize(group, size.name, size.listOrder));
     } else if (sizeRemoved(row)) {
-        Stock::removeSize(sizek);
-    } else {
-        Stock::renameSize(sizek, name, order);
+        Stock::refusedByName(sizeWords(row), [&] { Stock::removeSize(size.key); });
+    } else if (Stock::sizeChanged(size) || sizeTicked(row) ||
+               !grid.text(row, QStringLiteral("k")).isEmpty()) {
+        // A size written, or made in, must still be there; one neither is none of this save's.
+        Stock::refusedByName(sizeWords(row), [&] { Stock::renameSize(size); });
     }
+}
+
+Db::Currency frmItemEdit::savesizeitem(int row, const QString& key, const QVariantMap& shared)
+{
+    Grid& grid = tlstsizes->grid();
+    const auto found = m_loadedSizes.find(key);
+    const Db::LoadedRecord loaded =
+        found != m_loadedSizes.end() ? found->second : StockItemRecord::load(key);
+    QVariantMap values = shared;
+    values.insert(QStringLiteral("[default buy]"),
+                  QVariant::fromValue(sizeMoney(row, sizeBuyCells().key)));
+    values.insert(QStringLiteral("[default sell]"),
+                  QVariant::fromValue(sizeMoney(row, sizeSellCells().key)));
+    // Figures shown as they were read stay as stored; once either is typed, both are Null only
+    // when both are blank, and a blank one beside a figure is 0.
+    const std::pair<TypedCells::Column, QString> figures[] = {
+        {sizeReorderCells(), QStringLiteral("reorderlevel")},
+        {sizeNumberCells(), QStringLiteral("minimumreorder")}};
+    const bool asRead = std::all_of(std::begin(figures), std::end(figures), [&](const auto& f) {
+        return grid.text(row, f.first.key) == loaded.text(f.second);
+    });
+    if (!asRead) {
+        const bool noReorder = sizeRowWithoutReorder(grid, row);
+        for (const auto& [cell, column] : figures)
+            values.insert(
+                column,
+                noReorder
+                    ? QVariant()
+                    : QVariant(
+                          TypedNumbers::read(grid.text(row, cell.key), cell.rule).value.toInt()));
+    }
+    Stock::refusedByName(sizeItemWords(row), [&] { loaded.save(DBCalls::gConn(), values); });
+    return StockItemRecord::loadedBuy(loaded);
 }
 
 void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
@@ -250,43 +346,44 @@ void frmItemEdit::updateitems(Billing::cLedgerBlock& block)
     const QDateTime today(Clock::today(), QTime(0, 0));
     const QString group = ComboItems::currentKey(cmbsizegroups);
     const QByteArray picture = m_icon.exportBytes(ImageBox::StoredFormat);
+    const QVariant icon = picture.isEmpty() ? QVariant() : QVariant(picture);
+    const QVariantMap shared = sharedChanges(icon);
     for (int row = 0; row < grid.rowCount(); ++row) {
         managesize(row);
         QString key = grid.text(row, QStringLiteral("k"));
         if (!sizeTicked(row) || sizeRemoved(row)) {
             // A size given up: its item and barcodes go; one never stored leaves nothing.
             if (!key.isEmpty())
-                Stock::giveUpItem(key);
+                Stock::refusedByName(sizeItemWords(row), [&] { Stock::giveUpItem(key); });
             continue;
         }
         const Db::Currency buy = sizeMoney(row, sizeBuyCells().key);
-        const Db::Currency sell = sizeMoney(row, sizeSellCells().key);
-        Db::RowEditor item(conn, QStringLiteral("item types"), key);
-        item.setRecordName(QStringLiteral("item"));
-        if (key.isEmpty()) {
-            item.addNew();
-            item.setValue(QStringLiteral("db"), DBCalls::gDB());
-        } else {
-            const Db::Currency stored =
-                Db::Currency::tryFromVariant(item.value(QStringLiteral("default buy")))
-                    .value_or(Db::Currency());
-            const Db::Currency difference = buy.roundCents() - stored.roundCents();
+        if (!key.isEmpty()) {
+            // Stock is carried at the buy price: a new price revalues what is on hand and on
+            // order, from the price the row was read with, once it is written.
+            const Db::Currency difference =
+                buy.roundCents() - savesizeitem(row, key, shared).roundCents();
             if (!difference.isZero())
                 block.recost(key, difference, today);
+            scancodes->savegroup(grid.text(row, QStringLiteral("UID")), key);
+            continue;
         }
+        Db::RowEditor item(conn, QStringLiteral("item types"), key);
+        item.setRecordName(QStringLiteral("item"));
+        item.addNew();
+        item.setValue(QStringLiteral("db"), DBCalls::gDB());
         settax(item);
         item.setValue(QStringLiteral("parent"), ComboItems::currentKey(cmbcategory).toLongLong());
         item.setValue(QStringLiteral("name"), txtname->text());
-        item.setValue(QStringLiteral("icon"), picture.isEmpty() ? QVariant() : QVariant(picture));
+        item.setValue(QStringLiteral("icon"), icon);
         item.setValue(QStringLiteral("family"),
                       m_family.isEmpty() ? QVariant() : QVariant(m_family));
         item.setValue(QStringLiteral("sizegroup"), group);
         item.setValue(QStringLiteral("size"), grid.text(row, QStringLiteral("sizek")));
         item.setValue(QStringLiteral("default buy"), QVariant::fromValue(buy));
-        item.setValue(QStringLiteral("default sell"), QVariant::fromValue(sell));
-        const bool noReorder =
-            Routines::trimBlanks(grid.text(row, QStringLiteral("reorder"))).isEmpty() &&
-            Routines::trimBlanks(grid.text(row, QStringLiteral("minorder"))).isEmpty();
+        item.setValue(QStringLiteral("default sell"),
+                      QVariant::fromValue(sizeMoney(row, sizeSellCells().key)));
+        const bool noReorder = sizeRowWithoutReorder(grid, row);
         // Read once every cell was found readable; a blank one is 0.
         const auto reorder = [&](const TypedCells::Column& cell) -> QVariant {
             return noReorder

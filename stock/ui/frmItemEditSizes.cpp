@@ -23,6 +23,7 @@
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "stock/ItemSizes.h"
+#include "stock/StockItemRecord.h"
 #include "stock/StockQueries.h"
 #include "stock/ui/frmItemEdit.h"
 
@@ -39,6 +40,8 @@ const QString kSizeStock = QStringLiteral("stock");
 const QString kSizeOrder = QStringLiteral("listorder");
 const QString kSizeRemoved = QStringLiteral("removed");
 const QString kSizeUid = QStringLiteral("UID");
+const QString kSizeLoadedName = QStringLiteral("loadedsize");
+const QString kSizeLoadedOrder = QStringLiteral("loadedorder");
 
 // A size's place in its group; none when the cell holds no number.
 std::optional<qint64> sizeListOrder(const Grid& grid, int row)
@@ -178,6 +181,7 @@ void frmItemEdit::sizelist_repopulate(Db::Recordset& sizes)
     Grid& grid = tlstsizes->grid();
     const QScopedValueRollback loading(m_loading, true);
     m_uid = 0;
+    m_loadedSizes.clear();
     for (; !sizes.eof(); sizes.moveNext()) {
         const int row = grid.addRow(QString());
         const int id = grid.rowId(row);
@@ -186,6 +190,9 @@ void frmItemEdit::sizelist_repopulate(Db::Recordset& sizes)
         };
         set("desc", sizes.value(QStringLiteral("Sizes.Size")));
         set("listorder", sizes.value(QStringLiteral("listorder")));
+        // As read: a save writes the size's name and place only where they were changed here.
+        grid.setValue(grid.rowOfId(id), kSizeLoadedName, sizes.value(QStringLiteral("Sizes.Size")));
+        grid.setValue(grid.rowOfId(id), kSizeLoadedOrder, sizes.value(QStringLiteral("listorder")));
         set("buy", sizes.value(QStringLiteral("default buy")));
         set("sell", sizes.value(QStringLiteral("default sell")));
         if (!sizes.isNull(QStringLiteral("reorderlevel")))
@@ -199,6 +206,8 @@ void frmItemEdit::sizelist_repopulate(Db::Recordset& sizes)
         grid.cell(grid.rowOfId(id), kSizeStock).setCheck(made ? Qt::Checked : Qt::Unchecked);
         set("sizek", sizes.value(QStringLiteral("sizek")));
         if (made) {
+            const QString key = sizes.text(QStringLiteral("k"));
+            m_loadedSizes[key] = StockItemRecord::load(key);
             const auto codes = DBCalls::gConn().openRecordset(
                 QStringLiteral("select * from [item barcodes] where [item] = ? and deleted is "
                                "null"),
@@ -227,6 +236,34 @@ void frmItemEdit::selectSize(const QString& itemKey)
         }
     }
     sizeRowChanged();
+}
+
+Stock::SizeEdit frmItemEdit::storedSize(int row) const
+{
+    const Grid& grid = tlstsizes->grid();
+    return {.key = grid.text(row, QStringLiteral("sizek")),
+            .loadedName = grid.value(row, kSizeLoadedName),
+            .loadedOrder = grid.value(row, kSizeLoadedOrder),
+            .name = grid.text(row, QStringLiteral("desc")),
+            .listOrder = grid.value(row, kSizeOrder).toLongLong()};
+}
+
+QString frmItemEdit::sizeWords(int row) const
+{
+    const Grid& grid = tlstsizes->grid();
+    const QVariant loaded = grid.value(row, kSizeLoadedName);
+    return QStringLiteral("The size \"%1\"")
+        .arg(loaded.isValid() ? loaded.toString() : grid.text(row, QStringLiteral("desc")));
+}
+
+QString frmItemEdit::sizeItemWords(int row) const
+{
+    const Grid& grid = tlstsizes->grid();
+    const auto loaded = m_loadedSizes.find(grid.text(row, QStringLiteral("k")));
+    const QVariant size = grid.value(row, kSizeLoadedName);
+    return QStringLiteral("The item \"%1\" in size %2")
+        .arg(loaded != m_loadedSizes.end() ? loaded->second.record().name : txtname->text(),
+             size.isValid() ? size.toString() : grid.text(row, QStringLiteral("desc")));
 }
 
 bool frmItemEdit::sizeTicked(int row) const

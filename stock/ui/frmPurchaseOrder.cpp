@@ -403,21 +403,11 @@ bool frmPurchaseOrder::saveorder(bool sending)
     } catch (const talvora::Error& error) {
         qCWarning(lcStock).noquote() << "The purchase order could not be saved:" << error.message();
         // The grids were never touched by the save: they keep every edit for another try,
-        // unless a line is gone from under them, when another try would fail the same way: the
-        // order is then shown as it is stored now.
+        // unless it was refused for a change or deletion made elsewhere.
         QString said = error.message();
-        if (dynamic_cast<const Db::RecordChangedError*>(&error)) {
-            // Another try would fail the same way: the order as stored now.
-            showStoredAgain();
-            Dialogs::inform(tr("Changed Elsewhere"), said, Dialogs::Icon::Warning);
-            return false;
-        }
-        if (dynamic_cast<const Db::RecordGoneError*>(&error)) {
-            if (showStoredAgain()) {
-                said = tr("A line of this purchase order was deleted or changed elsewhere since "
-                          "it was shown here, so nothing was saved. The order is shown again as "
-                          "it is stored now.");
-            } else {
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
+            // Another try would fail the same way: the order as stored now, when it still is.
+            if (!showStoredAgain()) {
                 // Nothing is stored to show: the window keeps what was typed.
                 changed = true;
                 retitle();

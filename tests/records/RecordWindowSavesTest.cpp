@@ -43,12 +43,15 @@
 #include "settings/ui/frmOptions.h"
 #include "settings/ui/frmtodo.h"
 #include "stock/StockQueries.h"
+#include "stock/ui/PurchaseOrderLines.h"
 #include "stock/ui/StockWindows.h"
+#include "stock/ui/frmItemEdit.h"
 #include "stock/ui/frmPurchaseOrder.h"
 #include "stock/ui/frmStockLibrary.h"
 #include "stock/ui/frmSuppliers.h"
 #include "tests/lists/GridPoints.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/support/TypedCellInput.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -112,8 +115,8 @@ struct WindowCase
     const char* meanwhile;      // what is stored elsewhere in the typed field meanwhile
     const char* meanwhileShown; // how the window shows that
     const char* name;           // the record's name in the message, or how it starts; "" none
-    const char* gone;           // how the program's own Delete leaves the record, as SQL; none
-                                // when it deletes outright
+    const char* gone;           // how the record is left gone with its row kept (the program's
+                                // own Delete, or a cancel), as SQL; none when nothing does
     WindowDriver driver;
     const SecondWindow* second = nullptr; // none: every change elsewhere is a second connection
 };
@@ -191,6 +194,13 @@ protected:
             "VALUES ('HQ', 'HQ.cv1', 'HQ.c1', 45597, 45626);"
             "INSERT INTO [meta-field] (db, metak, type, name) VALUES ('HQ', 'HQ.cf1', 1, "
             "'Size');"
+            "INSERT INTO sizegroups (db, k, Description) VALUES ('HQ', 'HQ.kids', 'Kids');"
+            "INSERT INTO sizes (db, k, sizegroup, [size], listorder) VALUES ('HQ', 'HQ.sz140', "
+            "'HQ.kids', '140cm', 1), ('HQ', 'HQ.sz150', 'HQ.kids', '150cm', 2);"
+            "INSERT INTO [item types] (db, k, name, [default buy], [default sell], frequency, "
+            "parent, incTax, isstock, family, sizegroup, [size]) SELECT 'HQ', 'HQ.gi' || s, "
+            "'Gi', 20, 40, 2, (SELECT id FROM [item categories] WHERE name = 'Lessons'), 0, 1, "
+            "'HQ.gi140', 'HQ.kids', 'HQ.sz' || s FROM (SELECT 140 AS s UNION ALL SELECT 150);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -536,6 +546,48 @@ const WindowDriver kItemEditor{
     [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
 };
 
+// The item editor of a family: a cell of a size's row typed as staff type it, and what the
+// list shows in it.
+struct FamilyCell
+{
+    const char* keyColumn; // of the row: its item's key, or its size's
+    const char* key;
+    const char* cell;
+};
+
+int familyRow(QWidget* window, const FamilyCell& cell)
+{
+    return rowOfKey(static_cast<frmItemEdit*>(window)->sizeList()->grid(), cell.keyColumn,
+                    cell.key);
+}
+
+void typeInFamily(QWidget* window, const FamilyCell& cell, const QString& text)
+{
+    typeIntoCell(*static_cast<frmItemEdit*>(window)->sizeList(), familyRow(window, cell),
+                 QLatin1String(cell.cell), text);
+}
+
+QString familyShows(QWidget* window, const FamilyCell& cell)
+{
+    return shownInCell(*static_cast<frmItemEdit*>(window)->sizeList(), familyRow(window, cell),
+                       QLatin1String(cell.cell));
+}
+
+const FamilyCell kSizeSell{"k", "HQ.gi140", "sell"};
+const FamilyCell kSizeName{"sizek", "HQ.sz140", "desc"};
+
+QWidget* openFamily(RecordWindowSavesTest& test, const QString&)
+{
+    return kItemEditor.open(test, QStringLiteral("HQ.gi140"));
+}
+
+const WindowDriver kFamilyItem{
+    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); }};
+const WindowDriver kFamilySize{
+    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); }};
+
 QPlainTextEdit* ownNotes(QWidget* window)
 {
     return child<QPlainTextEdit>(window, "txtmynotes");
@@ -550,6 +602,29 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window, const QString& text) { ownNotes(window)->setPlainText(text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdSave")->click(); },
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
+};
+
+// The order window's line of the record: its Qty typed into the cell, and the Qty the line
+// shows.
+int orderLineRow(QWidget* window)
+{
+    return rowOfKey(static_cast<frmPurchaseOrder*>(window)->orderLines(), "k", "HQ.pl1");
+}
+
+const WindowDriver kPurchaseOrderLine{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kPurchaseOrder.open(test, QStringLiteral("HQ.po1"));
+    },
+    [](QWidget* window, const QString& text) {
+        typeIntoCell(*static_cast<frmPurchaseOrder*>(window)->tlstorder(), orderLineRow(window),
+                     QStringLiteral("qty"), text);
+    },
+    kPurchaseOrder.save,
+    [](QWidget* window) {
+        Grid& lines = static_cast<frmPurchaseOrder*>(window)->orderLines();
+        lines.flushView();
+        return lines.cellView(orderLineRow(window), Stock::PoLines::Qty).text;
+    },
 };
 
 const WindowDriver kGradingEvent{
@@ -751,8 +826,8 @@ const SecondWindow kOtherMemberWindow{
         });
     }};
 
-// Each row says why a change it makes through a second connection cannot come from a window of
-// the program beside the one tested.
+// A row's comment says why a change it makes through a second connection cannot come from a
+// window of the program beside the one tested.
 const WindowCase kCases[] = {
     // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
@@ -769,10 +844,19 @@ const WindowCase kCases[] = {
     {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "parent",
      "(SELECT id FROM [item categories] WHERE name = 'Uniforms')", "$18.00", "18", "16", "$16.00",
      "Belt", "update %1 set deleted = 46000 where %2 = ?", kItemEditor, &kItemLibrary},
+    {"item", "[item types]", "k", "HQ.gi140", "[default sell]", "Default Sell Price",
+     "reorderlevel", "4", "48", "48", "46", "$46.00", "Gi\" in size 140cm",
+     "update %1 set deleted = 46000 where %2 = ?", kFamilyItem},
+    {"size", "sizes", "k", "HQ.sz140", "[size]", "Description", "listorder", "9", "140 cm",
+     "140 cm", "'Kids 140'", "Kids 140", "140cm", "update %1 set deleted = 46000 where %2 = ?",
+     kFamilySize},
     // One window per order, the only one that writes it; no Delete.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
+    {"line", "[PO - Items]", "k", "HQ.pl1", "[count]", "Qty", "buy", "7", "3", "3", "5", "5",
+     "Belt\" of purchase order P1", "update %1 set cancelled = 46000 where %2 = ?",
+     kPurchaseOrderLine},
     // One editor per event, the only window that edits it.
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",

@@ -489,3 +489,202 @@ TEST_F(ItemFamilyTest, AFamilySaveThatFailsAtAnyStatementLeavesEverythingAsItWas
                   .toInt(),
               1);
 }
+
+TEST_F(ItemFamilyTest, ASizeSavesWhatWasChangedHereAndRevaluesOnlyAPriceReallyChangedOnALiveRow)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere; // "" none
+        const char* cell;
+        double typed;
+        const char* said;   // how the refusal starts; "" saved
+        QStringList booked; // the ledger afterwards
+        double buy;         // of size 1 afterwards
+    } cases[] = {
+        {"a buy price",
+         "",
+         "buy",
+         12.0,
+         "",
+         {"#6 -6.00 Item Cost Change", "#2 6.00 Item Cost Change"},
+         12.0},
+        {"a sell price beside a buy price changed elsewhere",
+         "update [item types] set [default buy] = 11 where k = 'HQ.u.1'",
+         "sell",
+         55.0,
+         "",
+         {},
+         11.0},
+        {"a buy price changed elsewhere too",
+         "update [item types] set [default buy] = 11 where k = 'HQ.u.1'",
+         "buy",
+         12.0,
+         "The item \"Uniform\" in size 1 was changed elsewhere since it was shown here: its "
+         "Default Buy Price is no longer what was shown",
+         {},
+         11.0},
+        {"the item given up elsewhere",
+         "update [item types] set deleted = 46000 where k = 'HQ.u.1'",
+         "buy",
+         12.0,
+         "The item \"Uniform\" in size 1 was deleted elsewhere",
+         {},
+         10.0},
+        {"the size deleted elsewhere",
+         "update sizes set deleted = 46000 where k = (select size from [item types] where k = "
+         "'HQ.u.1')",
+         "buy",
+         12.0,
+         "The size \"1\" was deleted elsewhere",
+         {},
+         10.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("delete from [item types]"));
+        db().execNative(QStringLiteral("delete from ledger"));
+        db().execNative(QStringLiteral("update sizes set deleted = null"));
+        family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1", "2"});
+        db().execNative(QStringLiteral("update [item types] set sizegroup = ?, [default buy] = 10"),
+                        {m_uniforms});
+        receive(QStringLiteral("HQ.u.1"), 3);
+        dialogs().clear();
+        QPointer<frmItemEdit> editor = openItem(QStringLiteral("HQ.u.1"));
+        ASSERT_TRUE(editor);
+        if (*c.elsewhere) {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        edit(editor, QStringLiteral("1"), c.cell, c.typed);
+        ok(editor);
+
+        if (*c.said) {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            ASSERT_TRUE(editor);
+            EXPECT_FALSE(editor->changed()) << "what is stored shows";
+            child<QPushButton>(editor, "btnCancel")->click();
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_TRUE(editor.isNull());
+        }
+        EXPECT_EQ(ledgerRows(), c.booked);
+        EXPECT_EQ(db().scalarNative(QStringLiteral("select printf('%.2f', ifnull(sum(amt), 0)) "
+                                                   "from ledger"))
+                      .toString(),
+                  QStringLiteral("0.00"));
+        EXPECT_DOUBLE_EQ(stored(QStringLiteral("HQ.u.1"), QStringLiteral("default buy")).toDouble(),
+                         c.buy);
+    }
+}
+
+TEST_F(ItemFamilyTest, ASizeDeletedOrRenamedInAnotherFamilysEditorIsNamedWhenThisOneSavesIt)
+{
+    family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1"});
+    family(QStringLiteral("HQ.p"), QStringLiteral("Pants"), m_folder, {"1"});
+    db().execNative(QStringLiteral("update [item types] set sizegroup = ?"), {m_uniforms});
+    const QString three = uniformSize(QStringLiteral("3"));
+    QPointer<frmItemEdit> uniform = openItem(QStringLiteral("HQ.u.1"));
+    ASSERT_TRUE(uniform);
+    // What the other family's editor saves while this one is open.
+    const auto inPants = [&](const std::function<void(frmItemEdit*)>& change) {
+        QPointer<frmItemEdit> pants = openItem(QStringLiteral("HQ.p.1"));
+        ASSERT_TRUE(pants);
+        change(pants);
+        ok(pants);
+        ASSERT_TRUE(pants.isNull()) << dialogs().messages().value(0).text.toStdString();
+    };
+    const auto refused = [&](const char* said) {
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(said)))
+            << dialogs().messages().first().text.toStdString();
+        ASSERT_TRUE(uniform);
+        EXPECT_FALSE(uniform->changed());
+        EXPECT_EQ(familyRows(QStringLiteral("HQ.u.1")), QStringList({"1 0"}));
+    };
+
+    // Size 4, which neither family is made in, deleted there; made in here.
+    inPants([&](frmItemEdit* pants) {
+        current(pants, QStringLiteral("4"));
+        dialogs().answer(Dialogs::Ok);
+        child<QPushButton>(pants, "cmdDelete")->click();
+        edit(pants, QStringLiteral("3"), "desc", QStringLiteral("Junior"));
+    });
+    dialogs().clear();
+    tick(uniform, QStringLiteral("4"), true);
+    ok(uniform);
+    refused("The size \"4\" was deleted elsewhere");
+    EXPECT_FALSE(shownSizes(uniform).contains(QStringLiteral("4"))) << "as stored";
+    EXPECT_TRUE(shownSizes(uniform).contains(QStringLiteral("Junior")));
+
+    // Size 3 renamed there, and here.
+    inPants([&](frmItemEdit* pants) {
+        edit(pants, QStringLiteral("Junior"), "desc", QStringLiteral("Kids"));
+    });
+    dialogs().clear();
+    edit(uniform, QStringLiteral("Junior"), "desc", QStringLiteral("Senior"));
+    ok(uniform);
+    refused("The size \"Junior\" was changed elsewhere since it was shown here: its Description "
+            "is no longer what was shown");
+    EXPECT_EQ(
+        db().scalarNative(QStringLiteral("select size from sizes where k = ?"), {three}).toString(),
+        QStringLiteral("Kids"));
+    EXPECT_TRUE(shownSizes(uniform).contains(QStringLiteral("Kids")));
+    child<QPushButton>(uniform, "btnCancel")->click();
+    QCoreApplication::processEvents();
+
+    // A new family made in a size deleted there: nothing of it is stored, and what was typed
+    // for it stays to be saved again.
+    QPointer<frmItemEdit> belt = newFamily(QStringLiteral("Belt"), {QStringLiteral("5")});
+    ASSERT_TRUE(belt);
+    inPants([&](frmItemEdit* pants) {
+        current(pants, QStringLiteral("5"));
+        dialogs().answer(Dialogs::Ok);
+        child<QPushButton>(pants, "cmdDelete")->click();
+    });
+    dialogs().clear();
+    ok(belt);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QStringLiteral("The size \"5\" was deleted elsewhere")))
+        << dialogs().messages().first().text.toStdString();
+    ASSERT_TRUE(belt);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [item types] where name = 'Belt'")), 0);
+    EXPECT_FALSE(shownSizes(belt).contains(QStringLiteral("5")));
+    EXPECT_EQ(box(belt, "txtname")->text(), QStringLiteral("Belt"));
+    EXPECT_TRUE(belt->changed());
+    EXPECT_TRUE(belt->family().isEmpty());
+    dialogs().answer(Dialogs::No);
+    belt->close();
+}
+
+TEST_F(ItemFamilyTest, ASizesReorderFiguresAreWrittenOnlyWhenTypedAndThenBothByTheRule)
+{
+    family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1", "2"});
+    db().execNative(QStringLiteral("update [item types] set sizegroup = ?"), {m_uniforms});
+    db().execNative(QStringLiteral("update [item types] set reorderlevel = 2 where k = 'HQ.u.1'"));
+    QPointer<frmItemEdit> editor = openItem(QStringLiteral("HQ.u.1"));
+    ASSERT_TRUE(editor);
+    edit(editor, QStringLiteral("1"), "sell", 60.0);
+    edit(editor, QStringLiteral("2"), "reorder", 3);
+    ok(editor);
+    EXPECT_TRUE(editor.isNull()) << dialogs().messages().value(0).text.toStdString();
+    const auto figures = [&](const char* key) {
+        return db()
+            .scalarNative(QStringLiteral("select ifnull(reorderlevel, '-') || '|' || "
+                                         "ifnull(minimumreorder, '-') || '|' || [default sell] "
+                                         "from [item types] where k = ?"),
+                          {QString::fromLatin1(key)})
+            .toString();
+    };
+    EXPECT_EQ(figures("HQ.u.1"), QStringLiteral("2|-|60.0")) << "figures not typed stay";
+    EXPECT_EQ(figures("HQ.u.2"), QStringLiteral("3|0|50.0")) << "a blank one beside a figure";
+}

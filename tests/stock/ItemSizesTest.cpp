@@ -60,7 +60,11 @@ TEST_F(ItemSizesTest, SizesAreAddedRenamedAndRemovedInTheirGroup)
                      {added}),
               m_uniforms + QStringLiteral("|40"));
 
-    Stock::renameSize(added, QStringLiteral("3XL"), 41);
+    Stock::renameSize({.key = added,
+                       .loadedName = QStringLiteral("Size 99"),
+                       .loadedOrder = 40,
+                       .name = QStringLiteral("3XL"),
+                       .listOrder = 41});
     EXPECT_EQ(
         scalar(QStringLiteral("select [size] || '|' || listorder from sizes where k = ?"), {added}),
         QStringLiteral("3XL|41"));
@@ -151,7 +155,13 @@ TEST_F(ItemSizesTest, ARecordGoneSinceItWasReadIsRefusedAndNothingIsWritten)
 {
     const std::tuple<const char*, const char*, std::function<void()>> writes[] = {
         {"rename", "size",
-         [] { Stock::renameSize(QStringLiteral("HQ.nosize"), QStringLiteral("S"), 1); }},
+         [] {
+             Stock::renameSize({.key = QStringLiteral("HQ.nosize"),
+                                .loadedName = QStringLiteral("S"),
+                                .loadedOrder = 1,
+                                .name = QStringLiteral("M"),
+                                .listOrder = 1});
+         }},
         {"remove", "size", [] { Stock::removeSize(QStringLiteral("HQ.nosize")); }},
         {"give up", "item", [] { Stock::giveUpItem(QStringLiteral("HQ.noitem")); }},
         {"found", "item", [] { Stock::foundFamily(QStringLiteral("HQ.noitem")); }},

@@ -1271,11 +1271,15 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
          {}},
         {"its line",
          "delete from [PO - Items] where [order] = 'HQ.o1'",
-         "A line of this purchase order was deleted or changed elsewhere",
+         "The line \"Belt\" of purchase order P1 was deleted elsewhere",
+         {"Shipping||||$5.00"}},
+        {"its line cancelled",
+         "update [PO - Items] set cancelled = 46000 where [order] = 'HQ.o1'",
+         "The line \"Belt\" of purchase order P1 was deleted elsewhere",
          {"Shipping||||$5.00"}},
         {"its line under another key",
          "update [PO - Items] set k = 'HQ.moved'",
-         "A line of this purchase order was deleted or changed elsewhere",
+         "The line \"Belt\" of purchase order P1 was deleted elsewhere",
          {"Belt||$4.00|5|$20.00", "Shipping||||$5.00"}},
     };
     Dialogs::RecordingDialogs dialogs;
@@ -1323,4 +1327,120 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
             EXPECT_EQ(w.txtmynotes()->toPlainText(), QString());
         }
     }
+}
+
+TEST_F(PurchaseOrderWindowTest, ALineSavesOnlyWhatWasTypedHereAndAFieldChangedElsewhereRefusesIt)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.1"), 2, 9.0);
+    const auto elsewhere = [this](const char* sql) {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QString::fromLatin1(sql));
+    };
+    const auto stored = [this] {
+        return db()
+            .scalarNative("select group_concat(k || ':' || [count] || '@' || buy, ' ') from "
+                          "(select * from [PO - Items] order by k)")
+            .toString();
+    };
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+
+    // Another field of the line typed here, and a line not touched here, changed meanwhile.
+    elsewhere("update [PO - Items] set buy = 4.5 where k = 'HQ.l1'");
+    elsewhere("update [PO - Items] set [count] = 6 where k = 'HQ.l2'");
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 7);
+    w.cmdSave()->click();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().value(0).text.toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("HQ.l1:7@4.5 HQ.l2:6@9.0"));
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.50|7|$31.50", "Gi|2|$9.00|6|$54.00", "Shipping||||$5.00"}));
+
+    // The same field changed meanwhile: the line is named, nothing is written.
+    elsewhere("update [PO - Items] set [count] = 3 where k = 'HQ.l2'");
+    type(rowNamed(QStringLiteral("Gi"), QStringLiteral("2")), PoLines::Qty, 4);
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 8);
+    w.cmdSave()->click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Changed Elsewhere"));
+    EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+        QStringLiteral("The line \"Gi 2\" of purchase order P1 was changed elsewhere since it was "
+                       "shown here: its Qty is no longer what was shown")))
+        << dialogs.messages().first().text.toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("HQ.l1:7@4.5 HQ.l2:3@9.0"));
+    EXPECT_FALSE(w.changed);
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.50|7|$31.50", "Gi|2|$9.00|3|$27.00", "Shipping||||$5.00"}));
+}
+
+TEST_F(PurchaseOrderWindowTest, NothingIsReceivedAgainstALineCancelledOrDeletedElsewhere)
+{
+    Dialogs::RecordingDialogs dialogs;
+    for (const char* gone : {"update [PO - Items] set cancelled = 46000 where k = ?",
+                             "delete from [PO - Items] where k = ?"}) {
+        SCOPED_TRACE(gone);
+        db().execNative("delete from [purch order]");
+        db().execNative("delete from [PO - Items]");
+        order(QStringLiteral("HQ.o2"), 45600.0);
+        line(QStringLiteral("HQ.o2"), QStringLiteral("HQ.belt"), 5, 4.0);
+        const QString lineKey = QStringLiteral("HQ.l%1").arg(lines);
+        const qint64 ledgerRows = db().scalarNative("select count(*) from ledger").toLongLong();
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o2"));
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(gone), {lineKey});
+        }
+        typeReceived(QStringLiteral("Belt"), 2);
+        dialogs.clear();
+        w.cmdSave()->click();
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Changed Elsewhere"));
+        EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+            QStringLiteral("The line \"Belt\" of purchase order P1 was deleted elsewhere")))
+            << dialogs.messages().first().text.toStdString();
+        EXPECT_EQ(db().scalarNative("select count(*) from [PO - Items] where [supply date] is not "
+                                    "null")
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db().scalarNative("select count(*) from ledger").toLongLong(), ledgerRows);
+        EXPECT_EQ(tabShows(1), QStringList()) << "nothing is awaited any more";
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, AnOrderIsSentOnlyAsItsLinesShowIt)
+{
+    Dialogs::RecordingDialogs dialogs;
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative("update [PO - Items] set buy = 9.5 where k = 'HQ.l2'");
+    }
+    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 6);
+    w.dsent()->setDate(QDate(2026, 3, 2));
+    dialogs.answer(Dialogs::Ok);
+    w.cmdsent()->click();
+
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Changed Elsewhere"));
+    EXPECT_TRUE(dialogs.messages().at(1).text.startsWith(
+        QStringLiteral("The line \"Pad\" of purchase order P1 was changed elsewhere since it was "
+                       "shown here: its Cost is no longer what was shown")))
+        << dialogs.messages().at(1).text.toStdString();
+    EXPECT_TRUE(dialogs.messages().at(1).text.endsWith(
+        QStringLiteral("It has not been recorded as sent.")));
+    EXPECT_FALSE(w.issent);
+    EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0);
+    EXPECT_TRUE(
+        db().scalarNative("select [order date] from [purch order] where k = 'HQ.o1'").isNull());
+    EXPECT_EQ(lines_(w),
+              (QStringList{"Belt||$4.00|5|$20.00", "Pad||$9.50|2|$19.00", "Shipping||||$5.00"}));
 }
