@@ -133,7 +133,8 @@ void CustomFieldsTab::renamed(int row)
         Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
         return;
     } catch (const Db::RecordGoneError& e) {
-        setName(customfields::kNameKey, before);
+        // Deleted elsewhere: the list no longer shows it.
+        fields.removeRow(fields.rowOfId(id));
         Dialogs::inform(QStringLiteral("Custom Fields"), e.message(), Dialogs::Icon::Warning);
         return;
     } catch (...) {

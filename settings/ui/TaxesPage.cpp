@@ -489,7 +489,8 @@ void TaxesPage::savetaxes()
             try {
                 TaxRateRecord::save(conn, m_loadedRates.value(key),
                                     {grid.text(row, kTaxName), rate, account});
-            } catch (const Db::RecordChangedError&) {
+            } catch (const Db::RecordElsewhereError&) {
+                // Changed or deleted meanwhile: the list shows the rates as stored.
                 m_showStored = true;
                 throw;
             }

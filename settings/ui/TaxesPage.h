@@ -86,6 +86,6 @@ private:
     QHash<int, QString> m_savedRates;    // row id -> stored key
     // The stored rates as the page loaded them: a save writes what differs from them.
     QHash<QString, Db::LoadedRecord> m_loadedRates;
-    // A rate changed elsewhere refused the save: the page shows the rates as stored.
+    // A rate changed or deleted elsewhere refused the save: the page shows the rates as stored.
     bool m_showStored = false;
 };

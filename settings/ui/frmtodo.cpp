@@ -208,6 +208,12 @@ void frmtodo::rowTicked(QTreeWidgetItem* item)
                          ticked ? QStringLiteral("update todo set completed=now() where k=?")
                                 : QStringLiteral("update todo set completed=null where k=?"),
                          {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    } catch (const Db::RecordGoneError&) {
+        // Deleted elsewhere: the row goes once the list is done with the tick.
+        QMetaObject::invokeMethod(
+            this, [this, key = item->data(0, kTodoKeyRole).toString()] { removeTask(key); },
+            Qt::QueuedConnection);
+        throw;
     } catch (...) {
         // The box shows what is stored.
         m_filling = true;
@@ -337,6 +343,12 @@ void frmtodo::cmdSave_Click()
             if (item)
                 selectRow();
             throw;
+        } catch (const Db::RecordGoneError&) {
+            if (item)
+                removeRow(item);
+            else
+                resetEntry();
+            throw;
         }
         // Saved is saved: a failure to read the task again is only logged.
         if (item)
@@ -370,8 +382,37 @@ void frmtodo::deleteCurrent()
     QTreeWidgetItem* item = ctList1->currentItem();
     if (!item || !item->isSelected())
         return;
-    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update todo set deleted=now() where k=?"),
-                     {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    try {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update todo set deleted=now() where k=?"),
+                         {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
+    } catch (const Db::RecordGoneError&) {
+        removeRow(item);
+        throw;
+    }
+    removeRow(item);
+}
+
+void frmtodo::removeTask(const QString& key)
+{
+    for (int n = 0; n < ctList1->topLevelItemCount(); ++n) {
+        QTreeWidgetItem* item = ctList1->topLevelItem(n);
+        if (item->data(0, kTodoKeyRole).toString() != key)
+            continue;
+        if (key == m_key) {
+            removeRow(item);
+        } else {
+            // Another task's entry stays as typed.
+            m_filling = true;
+            delete item;
+            m_filling = false;
+        }
+        return;
+    }
+}
+
+void frmtodo::removeRow(QTreeWidgetItem* item)
+{
     m_filling = true;
     delete item;
     m_filling = false;

@@ -77,6 +77,11 @@ private:
     void showRow(QTreeWidgetItem* item, const Task& task);
     void showOverdue(QTreeWidgetItem* item);
     void rowTicked(QTreeWidgetItem* item);
+    // A task deleted here, or found gone elsewhere at a save, leaves the list.
+    void removeRow(QTreeWidgetItem* item);
+    // A task found gone elsewhere at a tick leaves the list; an entry begun for another task
+    // stays.
+    void removeTask(const QString& key);
     void beginEdit();
     // Save waits for the task's text, and says so in its tip.
     void allowSave();

@@ -1,6 +1,8 @@
-// The record windows against changes made elsewhere while they were open: a change to another
-// field is kept beside the one saved here, a change to the same field refuses the save naming
-// the record and the field, writes nothing and shows what is stored.
+// The record windows against changes made elsewhere while they were open, in another window of
+// the program where it can have one beside them, else through a second connection: a change to
+// another field is kept beside the one saved here, a change to the same field refuses the save
+// naming the record and the field, writes nothing and shows what is stored, and a record deleted
+// or cancelled takes nothing and leaves a list.
 #include "billing/Financials.h"
 #include "billing/cContract.h"
 #include "billing/ui/CoverageMenu.h"
@@ -16,14 +18,19 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "grading/ui/frmEvent.h"
+#include "lists/DragSource.h"
 #include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
+#include "members/ui/MembersWindows.h"
 #include "members/ui/frmStudent.h"
+#include "menus/ui/menusRecord.h"
 #include "platform/db/Connection.h"
 #include "platform/db/NamedQueries.h"
 #include "platform/db/Recordset.h"
@@ -40,10 +47,14 @@
 #include "stock/ui/StockWindows.h"
 #include "stock/ui/frmItemEdit.h"
 #include "stock/ui/frmPurchaseOrder.h"
+#include "stock/ui/frmStockLibrary.h"
+#include "stock/ui/frmSuppliers.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/support/SchemaTest.h"
 #include "tests/support/TypedCellInput.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -51,6 +62,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 
@@ -64,6 +76,26 @@ struct WindowDriver
     void (*type)(QWidget* window, const QString& text);
     void (*save)(QWidget* window);
     QString (*shown)(QWidget* window);
+    // Whether a list still lists the record: one drops a record found gone (none for an editor).
+    bool (*lists)(QWidget* window) = nullptr;
+    // What the window shows of the case's other field, as the file stores it; none where the
+    // case does not read it.
+    QString (*otherShown)(QWidget* window) = nullptr;
+};
+
+struct WindowCase;
+
+// What another window of the program does to the record while this one is open, where the
+// program can have one open beside it; a step it has none for runs through a second connection,
+// as another copy of the program would.
+struct SecondWindow
+{
+    // The field typed here, typed there as the case's meanwhileShown and saved.
+    void (*sameField)(RecordWindowSavesTest& test, const WindowCase& c);
+    // The case's other field changed there.
+    void (*otherField)(RecordWindowSavesTest& test, const WindowCase& c);
+    // The record deleted or cancelled by that window's own command, its question answered Ok.
+    void (*remove)(RecordWindowSavesTest& test, const WindowCase& c);
 };
 
 // One record window: the record it edits, the field typed into here and another one, and its
@@ -86,6 +118,7 @@ struct WindowCase
     const char* gone;           // how the record is left gone with its row kept (the program's
                                 // own Delete, or a cancel), as SQL; none when nothing does
     WindowDriver driver;
+    const SecondWindow* second = nullptr; // none: every change elsewhere is a second connection
 };
 
 template <class Control> Control* child(QWidget* window, const char* name)
@@ -111,10 +144,10 @@ protected:
         SchemaTest::SetUp();
         db().execScript(QStringLiteral(
             "INSERT INTO Members (db, k, [Given Names], Surname) VALUES ('HQ', 'HQ.1', 'Ann', "
-            "'Lee');"
+            "'Lee'), ('HQ', 'HQ.2', 'Ben', 'Ode');"
             "INSERT INTO dojangs (db, k, Dojang, phone, fax, active) VALUES ('HQ', 'HQ.north', "
             "'North Hall', '555 0100', NULL, 1);"
-            "INSERT INTO [item categories] (name) VALUES ('Lessons');"
+            "INSERT INTO [item categories] (name) VALUES ('Lessons'), ('Uniforms');"
             "INSERT INTO [item types] (db, k, name, [default sell], frequency, parent, incTax, "
             "isstock) VALUES ('HQ', 'HQ.monthly', 'Monthly dues', 15, 1, (SELECT id FROM [item "
             "categories] WHERE name = 'Lessons'), 1, 0);"
@@ -176,6 +209,7 @@ protected:
         DataLinks::reloadlists();
         WindowFactory::registerKind(DojangKind, [] { return new frmDojang; });
         WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
+        Members::registerCustomFields();
         Stock::registerWindows();
         Stock::registerQueries();
         Grading::registerWindows();
@@ -188,6 +222,7 @@ protected:
         m_owned.reset();
         closeOpenWindows();
         WindowFactory::reset();
+        menus::setFieldHandler({});
         Db::NamedQueries::remove(Stock::itemsAndSizesQuery);
         Db::NamedQueries::remove(Grading::detailsQuery);
         Db::NamedQueries::remove(Grading::requirementsQuery);
@@ -219,6 +254,21 @@ protected:
             .toString();
     }
     QString otherField(const WindowCase& c) { return c.other ? stored(c, c.other) : QString(); }
+    // The other field changed meanwhile: in the program's own second window where it has one.
+    void changeOther(const WindowCase& c)
+    {
+        if (c.second && c.second->otherField)
+            c.second->otherField(*this, c);
+        else
+            elsewhere(c, c.other, c.otherValue);
+    }
+    void changeSame(const WindowCase& c)
+    {
+        if (c.second && c.second->sameField)
+            c.second->sameField(*this, c);
+        else
+            elsewhere(c, c.column, c.meanwhile);
+    }
     void elsewhere(const WindowCase& c, const char* column, const char* value)
     {
         elsewhere(c, QStringLiteral("update %1 set %2 = %3 where %4 = ?")
@@ -258,6 +308,17 @@ protected:
     std::unique_ptr<QWidget> m_owned;
 
 public:
+    // A command of a second window that asks one question first, answered Ok.
+    template <class Command> void answeredOk(const char* question, Command command)
+    {
+        dialogs().clear();
+        dialogs().answer(Dialogs::Ok);
+        command();
+        const QList<Dialogs::Message> said = dialogs().messages();
+        EXPECT_EQ(said.size(), 1) << said.value(1).text.toStdString();
+        EXPECT_EQ(said.value(0).title, QLatin1String(question));
+        dialogs().clear();
+    }
     // The contract type a payment option editor is opened under.
     cContract contractType;
 };
@@ -291,12 +352,19 @@ Grid& taxGrid(QWidget* window)
         ->tlstTaxes->grid();
 }
 // The row of a list whose key column holds the key.
-int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
+int listedAt(const Grid& grid, const char* keyColumn, const char* key)
 {
     for (int row = 0; row < grid.rowCount(); ++row) {
         if (grid.text(row, QLatin1String(keyColumn)) == QLatin1String(key))
             return row;
     }
+    return -1;
+}
+int rowOfKey(const Grid& grid, const char* keyColumn, const char* key)
+{
+    const int row = listedAt(grid, keyColumn, key);
+    if (row >= 0)
+        return row;
     ADD_FAILURE() << "no row " << key;
     return 0;
 }
@@ -321,18 +389,25 @@ const WindowDriver kTaxRates{
     },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdApply")->click(); },
     [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
+    [](QWidget* window) { return listedAt(taxGrid(window), "k", "HQ.gst10") >= 0; },
 };
 
 // The to-do list: the task's row chosen, as a click chooses it, and its subject in the list.
-QTreeWidgetItem* taskRow(QWidget* window)
+QTreeWidgetItem* listedTask(QWidget* window)
 {
     QTreeWidget* list = static_cast<frmtodo*>(window)->ctList1;
     for (int n = 0; n < list->topLevelItemCount(); ++n) {
         if (list->topLevelItem(n)->data(0, Qt::UserRole).toString() == QLatin1String("HQ.t1"))
             return list->topLevelItem(n);
     }
-    ADD_FAILURE() << "no row of the task";
     return nullptr;
+}
+QTreeWidgetItem* taskRow(QWidget* window)
+{
+    QTreeWidgetItem* row = listedTask(window);
+    if (!row)
+        ADD_FAILURE() << "no row of the task";
+    return row;
 }
 
 const WindowDriver kTodoList{
@@ -352,6 +427,7 @@ const WindowDriver kTodoList{
     },
     [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
     [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
+    [](QWidget* window) { return listedTask(window) != nullptr; },
 };
 
 const WindowDriver kSupplierWindow{
@@ -363,6 +439,10 @@ const WindowDriver kSupplierWindow{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txthomephone", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txthomephone")->text(); },
+    nullptr,
+    [](QWidget* window) {
+        return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
+    },
 };
 
 // The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
@@ -428,18 +508,29 @@ const FeesListCell kPackagePrice{packageList, "linkk", "HQ.fl1", 2};
 const FeesListCell kScheduleName{discountList, "k", "HQ.d1", 1};
 const FeesListCell kPlaceRebate{discountList, "k", "HQ.dr1", 2};
 
+bool feesListed(QWidget* window, const FeesListCell& cell)
+{
+    GridView& list = *cell.list(*static_cast<frmFees*>(window));
+    list.grid().flushView();
+    return listedAt(list.grid(), cell.keyColumn, cell.key) >= 0;
+}
+
 const WindowDriver kFeePackageName{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackageName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); },
+    [](QWidget* w) { return feesListed(w, kPackageName); }};
 const WindowDriver kFeePackagePrice{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackagePrice, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); },
+    [](QWidget* w) { return feesListed(w, kPackagePrice); }};
 const WindowDriver kDiscountScheduleName{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kScheduleName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); },
+    [](QWidget* w) { return feesListed(w, kScheduleName); }};
 const WindowDriver kDiscountPlaceRebate{
     openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); }};
+    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); },
+    [](QWidget* w) { return feesListed(w, kPlaceRebate); }};
 
 const WindowDriver kItemEditor{
     [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
@@ -451,6 +542,8 @@ const WindowDriver kItemEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtsell", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "btnOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
+    nullptr,
+    [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
 };
 
 // The item editor of a family: a cell of a size's row typed as staff type it, and what the
@@ -626,37 +719,153 @@ const WindowDriver kCustomField{
         return static_cast<frmStudent*>(window)->customfields()->grid().text(
             customFieldRow(window), customfields::kNameKey);
     },
+    [](QWidget* window) {
+        return listedAt(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1") >=
+               0;
+    },
 };
 
+// The second windows the program can have open beside a record window.
+
+// The item library with the item's row chosen.
+template <class Use> void withItemChosenInLibrary(const WindowCase& c, Use use)
+{
+    frmStockLibrary library;
+    library.show();
+    Grid& items = library.grid();
+    items.refresh();
+    const int row = rowOfKey(items, "id", c.key);
+    items.clearSelection();
+    items.setRowSelected(row, true);
+    items.setCurrentRow(row);
+    use(library);
+}
+
+// The item library: the item dragged to the Uniforms folder, and its Delete.
+const SecondWindow kItemLibrary{
+    nullptr,
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        withItemChosenInLibrary(c, [](frmStockLibrary& library) {
+            GridView& view = *library.tlstIcons();
+            int folder = -1;
+            for (int row = 0; row < view.grid().rowCount() && folder < 0; ++row) {
+                if (view.grid().rowDepth(row) == 0 &&
+                    view.grid().text(row, QStringLiteral("name")) == QLatin1String("Uniforms"))
+                    folder = row;
+            }
+            ASSERT_GE(folder, 0);
+            DragSource::set(&view);
+            const QPointF at = GridPoints::twips(view, folder, frmStockLibrary::kName);
+            emit view.dropped(nullptr, Qt::MoveAction, Qt::LeftButton, Qt::NoModifier, at.x(),
+                              at.y());
+            DragSource::clear();
+        });
+    },
+    [](RecordWindowSavesTest& test, const WindowCase& c) {
+        withItemChosenInLibrary(c, [&](frmStockLibrary& library) {
+            test.answeredOk("Confirm Deletion", [&] { library.delete_selected(); });
+        });
+    }};
+
+// The grading events window's Cancel on the event.
+const SecondWindow kGradingEvents{
+    nullptr, nullptr, [](RecordWindowSavesTest& test, const WindowCase& c) {
+        frmEvent events;
+        events.show();
+        events.inited();
+        events.setevent(QString::fromLatin1(c.key));
+        test.answeredOk("Event Cancellation",
+                        [&] { child<QAbstractButton>(&events, "cmdCancel")->click(); });
+    }};
+
+// The supplier list's Active tick taken off the supplier.
+const SecondWindow kSupplierList{
+    nullptr,
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        std::unique_ptr<QWidget> window(WindowFactory::create(SuppliersKind));
+        auto* list = qobject_cast<frmSuppliers*>(window.get());
+        ASSERT_NE(list, nullptr);
+        list->show();
+        Grid& suppliers = list->tlstSuppliers()->grid();
+        const int row = rowOfKey(suppliers, "k", c.key);
+        suppliers.cell(row, frmSuppliers::kSupplierActive).setCheck(Qt::Unchecked);
+        emit suppliers.cellEdited(row, frmSuppliers::kSupplierActive);
+    },
+    nullptr};
+
+// Another member's window: its custom fields list is the same list of fields.
+template <class Use> void inOtherMemberWindow(Use use)
+{
+    Routines::openstudent(QStringLiteral("HQ.2"), {});
+    auto* member = static_cast<frmStudent*>(
+        WindowFactory::findByReuseKey(StudentKind, QStringLiteral("HQ.2")));
+    ASSERT_NE(member, nullptr);
+    member->selecttab(frmStudent::Custom);
+    use(*member->customfields(), customFieldRow(member));
+    member->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const SecondWindow kOtherMemberWindow{
+    [](RecordWindowSavesTest&, const WindowCase& c) {
+        inOtherMemberWindow([&](CustomFieldsTab& fields, int row) {
+            fields.grid().editorWrote(fields.grid().nodeAt(row), customfields::kFieldColumn,
+                                      QString::fromLatin1(c.meanwhileShown), false);
+        });
+    },
+    nullptr,
+    [](RecordWindowSavesTest& test, const WindowCase&) {
+        inOtherMemberWindow([&](CustomFieldsTab& fields, int row) {
+            fields.grid().clearSelection();
+            fields.grid().setRowSelected(row, true);
+            fields.preparemenu();
+            test.answeredOk("Confirm Field Deletion", [&] {
+                menus::doFieldMenu(fields.menu().indexOfKey(QStringLiteral("delfield")),
+                                   fields.menu(), fields.grid());
+            });
+        });
+    }};
+
+// A row's comment says why a change it makes through a second connection cannot come from a
+// window of the program beside the one tested.
 const WindowCase kCases[] = {
+    // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
+    // Modal: nothing else of the program takes input while it is open.
     {"fee", "[item types]", "k", "HQ.monthly", "[default sell]", "Total", "name", "'Monthly fee'",
      "17.00", "17", "16", "$16.00", "Monthly dues", "update %1 set deleted = 46000 where %2 = ?",
      kFeeEditor},
+    // The to-do list is one window, the task's only editor and its Delete.
     {"task", "todo", "k", "HQ.t1", "subject", "Task", "notes", "'Bring the forms'",
      "Call the parents", "Call the parents", "'Phone parents'", "Phone parents", "Call parents",
      "update %1 set deleted = 46000 where %2 = ?", kTodoList},
-    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "reorderlevel",
-     "4", "$18.00", "18", "16", "$16.00", "Belt", "update %1 set deleted = 46000 where %2 = ?",
-     kItemEditor},
+    // One editor per item, the only window that edits its price.
+    {"item", "[item types]", "k", "HQ.belt", "[default sell]", "Default Sell Price", "parent",
+     "(SELECT id FROM [item categories] WHERE name = 'Uniforms')", "$18.00", "18", "16", "$16.00",
+     "Belt", "update %1 set deleted = 46000 where %2 = ?", kItemEditor, &kItemLibrary},
     {"item", "[item types]", "k", "HQ.gi140", "[default sell]", "Default Sell Price",
      "reorderlevel", "4", "48", "48", "46", "$46.00", "Gi\" in size 140cm",
      "update %1 set deleted = 46000 where %2 = ?", kFamilyItem},
     {"size", "sizes", "k", "HQ.sz140", "[size]", "Description", "listorder", "9", "140 cm",
      "140 cm", "'Kids 140'", "Kids 140", "140cm", "update %1 set deleted = 46000 where %2 = ?",
      kFamilySize},
+    // One window per order, the only one that writes it; no Delete.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
      "P1", nullptr, kPurchaseOrder},
     {"line", "[PO - Items]", "k", "HQ.pl1", "[count]", "Qty", "buy", "7", "3", "3", "5", "5",
      "Belt\" of purchase order P1", "update %1 set cancelled = 46000 where %2 = ?",
      kPurchaseOrderLine},
+    // One editor per event, the only window that edits it.
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
-     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent},
-    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "fax", "'555 0299'",
-     "555 0211", "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow},
+     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent,
+     &kGradingEvents},
+    // One window per supplier, the only one that edits its phone; no Delete.
+    {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "active", "0", "555 0211",
+     "555 0211", "'555 0222'", "555 0222", "Budo Supply", nullptr, kSupplierWindow, &kSupplierList},
+    // The fees window is one window, the only one that edits its lists.
     {"fee package", "[fee groups]", "k", "HQ.fg1", "description", "Name", "type", "2", "Juniors",
      "Juniors", "'Kids plan'", "Kids plan", "Kids", "update %1 set deleted = 46000 where %2 = ?",
      kFeePackageName},
@@ -669,20 +878,24 @@ const WindowCase kCases[] = {
     {"discount place", "[discount rows]", "k", "HQ.dr1", "subtract", "Rebate for this Student",
      "minimum", "5", "$12.50", "12.5", "9", "$9.00", "1 of Family",
      "update %1 set deleted = 46000 where %2 = ?", kDiscountPlaceRebate},
+    // Modal, as are the payment option, coverage and options windows below.
     {"contract type", "[Contract Type]", "contracttypek", "HQ.ct1", "description", "Description",
      "warnbeforeend", "14", "Annual plan", "Annual plan", "'Yearly'", "Yearly", "Annual",
      "update %1 set deleted = 46000 where %2 = ?", kContractType},
     {"payment option", "[contract type bill options]", "billoptionk", "HQ.bo1", "price", "Price",
-     "itemk", "'HQ.belt'", "132", "132", "144", "144", "", nullptr, kPaymentOption},
+     "itemk", "'HQ.belt'", "132", "132", "144", "144", "",
+     "update %1 set deleted = 46000 where %2 = ?", kPaymentOption},
+    // One window per requirement, the only one that writes it.
     {"contract requirement", "[Contract Config]", "contractconfigk", "HQ.cc1", "Description",
      "Description", "effectiveto", "46500", "Adults and teens", "Adults and teens", "'Seniors'",
      "Seniors", "Adults", "update %1 set deleted = 46000 where %2 = ?", kContractRequirement},
     {"period of coverage", "[contract coverage]", "coveragek", "HQ.cv1", "enddate", "End",
      "startdate", "45600", "2024-11-20", "45616", "45621", "11/25/24", "11/1/2024 - 11/30/2024",
      nullptr, kCoverage},
+    // Another member's window renames or deletes it.
     {"custom field", "[meta-field]", "metak", "HQ.cf1", "name", "Name", nullptr, nullptr,
      "Belt size", "Belt size", "'Uniform size'", "Uniform size", "Size",
-     "update %1 set deleted = 46000 where %2 = ?", kCustomField},
+     "update %1 set deleted = 46000 where %2 = ?", kCustomField, &kOtherMemberWindow},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
 };
@@ -694,9 +907,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
         // Changed elsewhere after the window was filled (lists store each edit at once).
+        const QString otherLoaded = otherField(c);
         if (c.other)
-            elsewhere(c, c.other, c.otherValue);
+            changeOther(c);
         const QString otherStored = otherField(c);
+        if (c.other)
+            ASSERT_NE(otherStored, otherLoaded) << "changed elsewhere";
         c.driver.type(window, QString::fromLatin1(c.typed));
         dialogs().clear();
         c.driver.save(window);
@@ -705,6 +921,8 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
         EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
+        if (c.driver.otherShown && window)
+            EXPECT_EQ(c.driver.otherShown(window), otherStored) << "shown as stored";
         if (window && window->isVisible()) {
             // A window that stays open shows what is stored: a second save keeps it.
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
@@ -727,8 +945,10 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
         ASSERT_TRUE(window);
         const QString otherBefore = otherField(c);
-        elsewhere(c, c.column, c.meanwhile);
+        const QString loaded = stored(c, c.column);
+        changeSame(c);
         const QString meanwhile = stored(c, c.column);
+        ASSERT_NE(meanwhile, loaded) << "changed elsewhere";
         dialogs().clear();
         c.driver.type(window, QString::fromLatin1(c.typed));
         c.driver.save(window);
@@ -756,8 +976,12 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
 
 TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt)
 {
+    const char* const outright = "delete from %1 where %2 = ?";
     for (const WindowCase& c : kCases) {
-        for (const char* gone : {c.gone, "delete from %1 where %2 = ?"}) {
+        // Gone by the program's own command where a second window has one, else by its SQL; then
+        // deleted outright.
+        const bool byCommand = c.second && c.second->remove;
+        for (const char* gone : {byCommand ? "its own command" : c.gone, outright}) {
             if (!gone)
                 continue;
             SCOPED_TRACE(std::string(c.record) + ": " + gone);
@@ -767,19 +991,25 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 {QString::fromLatin1(c.key)});
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
-            elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
-                                                       QLatin1String(c.keyColumn)));
+            const QString loaded = rowOf(c);
+            if (byCommand && gone != outright)
+                c.second->remove(*this, c);
+            else
+                elsewhere(c, QString::fromLatin1(gone).arg(QLatin1String(c.table),
+                                                           QLatin1String(c.keyColumn)));
+            ASSERT_NE(rowOf(c), loaded) << "gone";
             const QString before = rowOf(c);
             dialogs().clear();
             c.driver.type(window, QString::fromLatin1(c.typed));
             c.driver.save(window);
-
             ASSERT_EQ(dialogs().messages().size(), 1);
             const QString said = dialogs().messages().first().text;
             EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
+            if (c.driver.lists)
+                EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();

@@ -388,13 +388,17 @@ TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
         const char* what;
         const char* elsewhere;
         const char* said;
+        bool ratesAsStored; // a rate found gone: the list shows the rates as stored
     } cases[] = {
-        {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'", "This tax rate was deleted"},
-        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted"},
+        {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'", "This tax rate was deleted",
+         true},
+        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted",
+         false},
         {"a rate deleted in another window, renamed",
-         "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'", "This tax rate was deleted"},
+         "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'", "This tax rate was deleted", true},
         {"a group deleted in another window, removed",
-         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'", "This tax group was deleted"},
+         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'", "This tax group was deleted",
+         false},
     };
     DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
     for (const auto& c : cases) {
@@ -416,9 +420,11 @@ TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
         EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String(c.said)))
             << dialogs().messages().first().text.toStdString();
         EXPECT_EQ(taxTables().join(u'\n'), before);
-        // The dialog stays open with the edits, for the user to cancel or mend.
+        // The dialog stays open, for the user to cancel or mend: a gone rate leaves the list
+        // (applying it again would fail again), other refusals keep the edits.
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_GE(rowNamed(*dialog, "VAT"), 0);
+        EXPECT_EQ(rowNamed(*dialog, "VAT") >= 0, !c.ratesAsStored);
+        EXPECT_EQ(rowNamed(*dialog, "GST"), -1);
         db().execNative(QStringLiteral("DELETE FROM taxrate"));
         db().execNative(QStringLiteral("DELETE FROM taxgroup WHERE k = 'HQ.g3'"));
         db().execNative(QStringLiteral(

@@ -268,24 +268,58 @@ TEST_F(TodoListTest, DeleteRemovesTheChosenTaskAtOnceAndNothingWithoutOne)
     EXPECT_TRUE(dialogs().asked().isEmpty()) << "no question";
 }
 
-TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAtSave)
+TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAndLeavesThisList)
 {
     addTask("HQ.1", "First", QDate(2026, 12, 18));
+    addTask("HQ.2", "Second", QDate(2026, 12, 19));
     auto todo = open();
-    todo->ctList1->setCurrentItem(todo->ctList1->topLevelItem(0));
-    type(todo->txtNewTask, QStringLiteral("Renamed"));
-    {
+    const auto deletedElsewhere = [&](const char* key) {
         Db::Connection other;
         other.open(db().connectionString());
-        other.execNative(QStringLiteral("UPDATE todo SET deleted = 46000 WHERE k = 'HQ.1'"));
-    }
+        other.execNative(QStringLiteral("UPDATE todo SET deleted = 46000 WHERE k = ?"),
+                         {QString::fromLatin1(key)});
+    };
+    const auto refusedNamingTheTask = [&] {
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            QLatin1String("This task was deleted or changed elsewhere")))
+            << dialogs().messages().first().text.toStdString();
+        dialogs().clear();
+    };
+    todo->ctList1->setCurrentItem(todo->ctList1->topLevelItem(0));
+    type(todo->txtNewTask, QStringLiteral("Renamed"));
+    deletedElsewhere("HQ.1");
     dialogs().clear();
     todo->cmdSave->click();
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-        QLatin1String("This task was deleted or changed elsewhere")))
-        << dialogs().messages().first().text.toStdString();
+    refusedNamingTheTask();
     EXPECT_EQ(stored("HQ.1", "subject"), "First");
+    EXPECT_EQ(shown(*todo), QStringList{"Second | Saturday Dec 19, 2026"});
+    EXPECT_EQ(todo->txtNewTask->text(), "Click Here to Add a New Task") << "the entry let go";
+    EXPECT_FALSE(todo->cmdSave->isEnabled());
+
+    // Deleted here after it was deleted elsewhere: the row goes too.
+    todo->ctList1->setCurrentItem(todo->ctList1->topLevelItem(0));
+    deletedElsewhere("HQ.2");
+    QTest::keyClick(todo->ctList1, Qt::Key_Delete);
+    refusedNamingTheTask();
+    EXPECT_TRUE(shown(*todo).isEmpty());
+    EXPECT_EQ(stored("HQ.2", "deleted"), "46000");
+
+    // Ticked done after it was deleted elsewhere, while a new task is being typed: the row goes
+    // and the new task stays in the entry.
+    addTask("HQ.3", "Third", QDate(2026, 12, 20));
+    todo.reset();
+    todo = open();
+    todo->startNewTask();
+    type(todo->txtNewTask, QStringLiteral("Order mats"));
+    deletedElsewhere("HQ.3");
+    todo->ctList1->topLevelItem(0)->setCheckState(frmtodo::SubjectColumn, Qt::Checked);
+    refusedNamingTheTask();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*todo).isEmpty(); }, 5000))
+        << "the row leaves once the tick is handled";
+    EXPECT_EQ(stored("HQ.3", "completed"), "(null)");
+    EXPECT_EQ(todo->txtNewTask->text(), "Order mats");
 }
 
 TEST_F(TodoListTest, TheStartupStepOpensTheListAndF9Reaches)
