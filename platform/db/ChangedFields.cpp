@@ -135,6 +135,13 @@ QString recordChangedMessage(const EditedRecord& record, const QString& field)
         .arg(recordWords(record), field);
 }
 
+QString recordGoneByName(const EditedRecord& record)
+{
+    return QStringLiteral("%1 was deleted elsewhere since it was shown here, so nothing was "
+                          "saved and there is nothing left to save it to.")
+        .arg(recordWords(record));
+}
+
 int updateChanged(Connection& conn, const EditedRecord& record,
                   const std::vector<FieldEdit>& fields)
 {

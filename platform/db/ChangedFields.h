@@ -75,6 +75,10 @@ QVariantList storedFields(Connection& conn, const EditedRecord& record, const QS
 // "The location "Main Hall" was changed elsewhere ..." for a field changed meanwhile.
 QString recordChangedMessage(const EditedRecord& record, const QString& field);
 
+// "The location "Main Hall" was deleted elsewhere ..." for a record gone under its window, which
+// then offers no Save.
+QString recordGoneByName(const EditedRecord& record);
+
 // What a record window edits: its table and key column, the record's kind and the column of its
 // name in the user's words, and its fields as {column, name on screen}.
 struct RecordFields

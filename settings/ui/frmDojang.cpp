@@ -10,6 +10,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
@@ -19,6 +20,7 @@
 #include "lists/ui/ListCodeLists.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -250,6 +252,8 @@ void frmDojang::set_dojang(const QString& locationKey, QWidget* caller, QComboBo
     m_askedRow = -1;
     m_combo = nullptr;
     m_caller = caller;
+    m_gone = false;
+    Routines::allowCommand(*cmdOK, {});
     showStored();
     if (combo) {
         m_combo = combo;
@@ -620,11 +624,25 @@ bool frmDojang::savedojang()
     } catch (const Db::RecordChangedError&) {
         showStored();
         throw;
-    } catch (const Db::RecordGoneError&) {
+    } catch (const Db::RecordGoneError& gone) {
         // A room or class gone from under the window fails every try the same way: the
-        // location is shown as it is stored now. A location gone itself has nothing to show.
-        if (m_key.isEmpty() || !LocationStore::exists(m_key))
+        // location is shown as it is stored now.
+        if (m_key.isEmpty())
             throw;
+        if (!LocationStore::exists(m_key)) {
+            const Db::EditedRecord record = m_loaded.record();
+            m_gone = true;
+            // A location deleted outright keeps what was typed in sight.
+            if (LocationStore::load(m_key).isStored()) {
+                showStored();
+            } else {
+                m_changed = false;
+                retitle();
+            }
+            Routines::allowCommand(*cmdOK, QStringLiteral("This location was deleted elsewhere, "
+                                                          "so there is nothing to save it to."));
+            throw Db::RecordGoneError(Db::recordGoneByName(record), 0, gone.sql());
+        }
         showStored();
         throw talvora::Error(QStringLiteral(
             "A room or class of this location was deleted or changed elsewhere since it was "

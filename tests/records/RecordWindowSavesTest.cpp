@@ -81,6 +81,8 @@ struct WindowDriver
     // What the window shows of the case's other field, as the file stores it; none where the
     // case does not read it.
     QString (*otherShown)(QWidget* window) = nullptr;
+    // The window's Save (its object name); none where each edit is stored as it is made.
+    const char* saveButton = nullptr;
 };
 
 struct WindowCase;
@@ -332,6 +334,9 @@ const WindowDriver kLocationEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtphone", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtphone")->text(); },
+    nullptr,
+    nullptr,
+    "cmdOK",
 };
 
 const WindowDriver kFeeEditor{
@@ -343,6 +348,9 @@ const WindowDriver kFeeEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txttotal", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txttotal")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 // The Taxes page of the options: the rate's name cell, committed as its editor commits it.
@@ -443,6 +451,7 @@ const WindowDriver kSupplierWindow{
     [](QWidget* window) {
         return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
     },
+    "cmdOK",
 };
 
 // The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
@@ -544,6 +553,7 @@ const WindowDriver kItemEditor{
     [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
     nullptr,
     [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
+    "btnOK",
 };
 
 // The item editor of a family: a cell of a size's row typed as staff type it, and what the
@@ -582,11 +592,15 @@ QWidget* openFamily(RecordWindowSavesTest& test, const QString&)
 }
 
 const WindowDriver kFamilyItem{
-    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
-    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); }};
+    openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); },
+    nullptr,          nullptr,
+    "btnOK"};
 const WindowDriver kFamilySize{
-    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
-    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); }};
+    openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); },
+    nullptr,          nullptr,
+    "btnOK"};
 
 QPlainTextEdit* ownNotes(QWidget* window)
 {
@@ -602,6 +616,9 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window, const QString& text) { ownNotes(window)->setPlainText(text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdSave")->click(); },
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
+    nullptr,
+    nullptr,
+    "cmdSave",
 };
 
 // The order window's line of the record: its Qty typed into the cell, and the Qty the line
@@ -625,6 +642,9 @@ const WindowDriver kPurchaseOrderLine{
         lines.flushView();
         return lines.cellView(orderLineRow(window), Stock::PoLines::Qty).text;
     },
+    nullptr,
+    nullptr,
+    "cmdSave",
 };
 
 const WindowDriver kGradingEvent{
@@ -637,6 +657,9 @@ const WindowDriver kGradingEvent{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txttitle", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txttitle")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 const WindowDriver kContractRequirement{
@@ -647,6 +670,9 @@ const WindowDriver kContractRequirement{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtDescription", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtDescription")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 const WindowDriver kContractType{
@@ -658,6 +684,9 @@ const WindowDriver kContractType{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 const WindowDriver kPaymentOption{
@@ -670,6 +699,9 @@ const WindowDriver kPaymentOption{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 // The coverage editor on the contract of the period: the period's end cut to the typed day (as
@@ -691,6 +723,9 @@ const WindowDriver kCoverage{
         return periods.rowCount() == 1 ? periods.rowText(0).section(QStringLiteral(" - "), 1)
                                        : QString();
     },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 // The member window's custom fields: the field's name edited in place, as the list's editor
@@ -969,6 +1004,11 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         EXPECT_EQ(otherField(c), otherBefore);
         ASSERT_TRUE(window && window->isVisible());
         EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+        if (c.driver.saveButton) {
+            // The record is still there: the change can be made again and saved.
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            EXPECT_TRUE(child<QAbstractButton>(window, c.driver.saveButton)->isEnabled());
+        }
         EXPECT_EQ(ledgerSum(), "0.00");
         endCase();
     }
@@ -1011,6 +1051,15 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             if (c.driver.lists)
                 EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
+            if (c.driver.saveButton && window) {
+                // Nothing to save to: no Save, and no question on closing.
+                EXPECT_FALSE(child<QAbstractButton>(window, c.driver.saveButton)->isEnabled());
+                dialogs().clear();
+                window->close();
+                EXPECT_TRUE(dialogs().messages().isEmpty())
+                    << dialogs().messages().value(0).text.toStdString();
+                EXPECT_EQ(rowOf(c), before) << "nothing is written on closing";
+            }
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();
             // The record back as it was, for the next case.

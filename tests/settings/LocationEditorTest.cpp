@@ -421,7 +421,7 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         const char* said;
         bool shownAgain; // the location as stored; else the edits stay
     } cases[] = {
-        {"DELETE FROM dojangs", "This location was deleted or changed elsewhere", false},
+        {"DELETE FROM dojangs", "The location \"North Hall\" was deleted elsewhere", false},
         {"DELETE FROM Rooms", "A room or class of this location was deleted", true},
         {"DELETE FROM Classes", "A room or class of this location was deleted", true},
     };
@@ -452,9 +452,12 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
             EXPECT_EQ(editor->windowTitle(), "North Hall");
             EXPECT_EQ(editor->txtname->text(), "North Hall");
             EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), 1);
+            EXPECT_TRUE(editor->cmdOK->isEnabled());
         } else {
-            EXPECT_EQ(editor->windowTitle(), "*South Hall");
+            // What was typed stays in sight, with nothing to save it to.
+            EXPECT_EQ(editor->windowTitle(), "South Hall");
             EXPECT_EQ(editor->txtname->text(), "South Hall");
+            EXPECT_FALSE(editor->cmdOK->isEnabled());
         }
         editor->cmdCancel->click();
     }
