@@ -83,6 +83,9 @@ struct WindowDriver
     QString (*otherShown)(QWidget* window) = nullptr;
     // The window's Save (its object name); none where each edit is stored as it is made.
     const char* saveButton = nullptr;
+    // Whether a record gone is told by its name ("The fee "Monthly dues" was deleted
+    // elsewhere"), as the case names it.
+    bool goneByName = false;
 };
 
 struct WindowCase;
@@ -337,6 +340,7 @@ const WindowDriver kLocationEditor{
     nullptr,
     nullptr,
     "cmdOK",
+    true,
 };
 
 const WindowDriver kFeeEditor{
@@ -351,6 +355,7 @@ const WindowDriver kFeeEditor{
     nullptr,
     nullptr,
     "OKButton",
+    true,
 };
 
 // The Taxes page of the options: the rate's name cell, committed as its editor commits it.
@@ -595,12 +600,12 @@ const WindowDriver kFamilyItem{
     openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
     kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); },
     nullptr,          nullptr,
-    "btnOK"};
+    "btnOK",          true};
 const WindowDriver kFamilySize{
     openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
     kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); },
     nullptr,          nullptr,
-    "btnOK"};
+    "btnOK",          true};
 
 QPlainTextEdit* ownNotes(QWidget* window)
 {
@@ -619,6 +624,7 @@ const WindowDriver kPurchaseOrder{
     nullptr,
     nullptr,
     "cmdSave",
+    true,
 };
 
 // The order window's line of the record: its Qty typed into the cell, and the Qty the line
@@ -645,6 +651,7 @@ const WindowDriver kPurchaseOrderLine{
     nullptr,
     nullptr,
     "cmdSave",
+    true,
 };
 
 const WindowDriver kGradingEvent{
@@ -687,6 +694,7 @@ const WindowDriver kContractType{
     nullptr,
     nullptr,
     "OKButton",
+    true,
 };
 
 const WindowDriver kPaymentOption{
@@ -702,6 +710,7 @@ const WindowDriver kPaymentOption{
     nullptr,
     nullptr,
     "OKButton",
+    true,
 };
 
 // The coverage editor on the contract of the period: the period's end cut to the typed day (as
@@ -726,6 +735,7 @@ const WindowDriver kCoverage{
     nullptr,
     nullptr,
     "OKButton",
+    true,
 };
 
 // The member window's custom fields: the field's name edited in place, as the list's editor
@@ -1046,6 +1056,16 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             const QString said = dialogs().messages().first().text;
             EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            if (c.driver.goneByName) {
+                const QString named = *c.name
+                                          ? QStringLiteral("The %1 \"%2")
+                                                .arg(QLatin1String(c.record), QLatin1String(c.name))
+                                          : QStringLiteral("This %1 ").arg(QLatin1String(c.record));
+                EXPECT_TRUE(said.startsWith(named)) << said.toStdString();
+                EXPECT_TRUE(said.contains(QLatin1String(" was deleted elsewhere since it was "
+                                                        "shown here")))
+                    << said.toStdString();
+            }
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
             if (c.driver.lists)
