@@ -233,8 +233,9 @@ TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOp
         QPointer<dlgClassName> watched = editor;
         ok(editor);
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().first().text.contains(
-            Db::recordGoneMessage(QStringLiteral("class time"))));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The class time \"Junior on Monday at 6:00 PM\" was deleted elsewhere"))
+            << dialogs().messages().first().text.toStdString();
         EXPECT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
         EXPECT_EQ(stored(), before);
         editor->close();
@@ -259,17 +260,24 @@ TEST_F(ClassTimeSaveTest, EachFailingStatementOfTheSaveLeavesEverythingAsStored)
         db().execNative("UPDATE ClassReportSched SET k = db || '.' || id WHERE k IS NULL");
         return lastKey("ClassReportSched");
     }();
-    const QList<ScannerWindows::Row> scanners = {{"HQ.door", true, "10", "30"}};
-    const QList<ClassReportSchedule::Row> reports = {
-        {reportKey, "HQ.roll", true, "15", "screen", true},
-        {QString(), "HQ.roll", true, "20", "default", false}};
+    const auto loaded = ClassTimeStore::load(m_junior);
+    ASSERT_TRUE(loaded);
     const QString before = stored();
     int failing = 1;
     for (;; ++failing) {
-        SchedItem item = juniorAt(m_junior, 1140);
+        ClassTimeStore::Edit edit{.item = juniorAt(m_junior, 1140),
+                                  .shown = ClassTimeStore::values(loaded->item),
+                                  .stored = loaded->stored,
+                                  .classColour = {"HQ.junior", "Junior", 255, 7},
+                                  .roomColour = {"HQ.hall1", "Hall 1", 16711680, 8},
+                                  .scanners = {{"HQ.door", true, "10", "30"}},
+                                  .loadedScanners = {},
+                                  .reports = {{reportKey, "HQ.roll", true, "15", "screen", true},
+                                              {QString(), "HQ.roll", true, "20", "default", false}},
+                                  .loadedReports = {{reportKey, "HQ.roll", true, "5", "default"}}};
         db().failStatement(failing);
         try {
-            ClassTimeStore::save(item, scanners, reports);
+            ClassTimeStore::save(edit);
         } catch (const Db::DbError&) {
             db().clearFailure();
             EXPECT_EQ(stored(), before) << "statement " << failing;
