@@ -31,6 +31,10 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/timetable/ui/WeekTimetable.h"
+#include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/frmSched.h"
 #include "settings/ui/TaxesPage.h"
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmOptions.h"
@@ -158,6 +162,14 @@ protected:
             "VALUES ('HQ', 'HQ.cv1', 'HQ.c1', 45597, 45626);"
             "INSERT INTO [meta-field] (db, metak, type, name) VALUES ('HQ', 'HQ.cf1', 1, "
             "'Size');"
+            "INSERT INTO art (db, k, name, display) VALUES ('HQ', 'HQ.karate', 'Karate', 1);"
+            "INSERT INTO Classes (db, k, dojang, art, description, color, active) VALUES ('HQ', "
+            "'HQ.junior', 'HQ.north', 'HQ.karate', 'Junior', 255, 1);"
+            "INSERT INTO Rooms (db, k, dojang, room, color, rent) VALUES ('HQ', 'HQ.hall1', "
+            "'HQ.north', 'Hall 1', 16711680, 10);"
+            "INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], duration, started, "
+            "recurtype, recurfreq, holidays, points) VALUES ('HQ', 'HQ.ct1', 'HQ.junior', "
+            "'HQ.hall1', 1, 1080, 60, 45292, 0, 1, 0, 1);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -170,6 +182,7 @@ protected:
         Stock::registerQueries();
         Grading::registerWindows();
         WindowFactory::registerKind(ContractConfigKind, [] { return new dlgcontractconfig; });
+        WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
         Grading::registerQueries();
         ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
     }
@@ -553,6 +566,52 @@ const WindowDriver kCustomField{
     },
 };
 
+// The class-time editor as the schedule window opens it on the class time's lesson.
+const WindowDriver kClassTimeEditor{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* schedule = test.own(new frmSched);
+        schedule->add_display(QStringLiteral("HQ.north"), QStringLiteral("North Hall"),
+                              QStringLiteral("dojang"));
+        schedule->chooseWeek(QDate(2024, 11, 11));
+        WeekTimetable& t = *schedule->ctMD();
+        for (int n = 1; n <= t.itemCount(); ++n) {
+            if (t.item(n).text.startsWith(QLatin1String("Junior")))
+                t.setCurrentItem(n);
+        }
+        schedule->pop().choose(schedule->pop().indexOfKey(QStringLiteral("edit")));
+        return WindowFactory::findByReuseKey(ClassNameKind, QStringLiteral("HQ.ct1"));
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtpointvalue", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtpointvalue")->text(); },
+};
+
+// The location editor's room list: the rent typed into the room's cell, as its editor commits
+// it, and the rent the list shows.
+Grid& roomGrid(QWidget* window)
+{
+    return static_cast<frmDojang*>(window)->rooms();
+}
+int hallRow(QWidget* window)
+{
+    return rowOfKey(roomGrid(window), "k", "HQ.hall1");
+}
+
+const WindowDriver kRoomOfLocation{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kLocationEditor.open(test, QStringLiteral("HQ.north"));
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& grid = roomGrid(window);
+        grid.flushView();
+        grid.itemModel()->setData(
+            grid.itemModel()->indexOfRow(hallRow(window), frmDojang::RentColumn), text,
+            Qt::EditRole);
+    },
+    kLocationEditor.save,
+    [](QWidget* window) { return roomGrid(window).text(hallRow(window), QStringLiteral("rent")); },
+};
+
 const WindowCase kCases[] = {
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
      "555 0111", "'555 0122'", "555 0122", "North Hall", nullptr, kLocationEditor},
@@ -601,6 +660,11 @@ const WindowCase kCases[] = {
      "update %1 set deleted = 46000 where %2 = ?", kCustomField},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
+    {"class time", "classtimes", "k", "HQ.ct1", "points", "Point Value", "duration", "45", "2.5",
+     "2.5", "3", "3", "Junior on Monday at 6:00 PM", "update %1 set deleted = 46000 where %2 = ?",
+     kClassTimeEditor},
+    {"room", "rooms", "k", "HQ.hall1", "rent", "Rental Rate/Hr", "color", "65280", "15", "15", "20",
+     "20", "Hall 1", "update %1 set deleted = 46000 where %2 = ?", kRoomOfLocation},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
