@@ -445,13 +445,19 @@ TEST_F(ClassTimeSaveTest, TheScheduleWindowsDeleteOrLastClassUnderAnOpenEditorIs
 
 TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEachAsStored)
 {
-    db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, minutesbefore, "
-                    "active, printoptions) VALUES ('HQ', 'HQ.rs1', ?, 'HQ.roll', 5, 1, "
-                    "'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', 30, 1, 'default')",
-                    {m_adult, m_adult});
-    db().execNative("INSERT INTO inputsforclasses (classk, inputk, use, minutesbeforestart, "
-                    "minutes) VALUES (?, 'HQ.door', 1, 10, 30)",
-                    {m_adult});
+    // Two reports and a scanner window of the class time, as stored before each case.
+    const auto seed = [this] {
+        db().execNative("DELETE FROM ClassReportSched");
+        db().execNative("DELETE FROM inputsforclasses");
+        db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, "
+                        "minutesbefore, active, printoptions) VALUES ('HQ', 'HQ.rs1', ?, "
+                        "'HQ.roll', 5, 1, 'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', 30, 1, "
+                        "'default')",
+                        {m_adult, m_adult});
+        db().execNative("INSERT INTO inputsforclasses (classk, inputk, use, minutesbeforestart, "
+                        "minutes) VALUES (?, 'HQ.door', 1, 10, 30)",
+                        {m_adult});
+    };
     const auto rows = [this] {
         return db()
             .scalarNative("SELECT group_concat(r, ';') FROM (SELECT k || '|' || minutesbefore || "
@@ -494,6 +500,7 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
     schedule().chooseWeek(QDate(2024, 11, 11));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        seed();
         QPointer<dlgClassName> editor = editNamed("Adult", QDate(2024, 11, 11));
         ASSERT_TRUE(editor);
         {
@@ -521,14 +528,5 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs().clear();
-        db().execNative("DELETE FROM ClassReportSched");
-        db().execNative("DELETE FROM inputsforclasses");
-        db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, minutesbefore, "
-                        "active, printoptions) VALUES ('HQ', 'HQ.rs1', ?, 'HQ.roll', 5, 1, "
-                        "'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', 30, 1, 'default')",
-                        {m_adult, m_adult});
-        db().execNative("INSERT INTO inputsforclasses (classk, inputk, use, minutesbeforestart, "
-                        "minutes) VALUES (?, 'HQ.door', 1, 10, 30)",
-                        {m_adult});
     }
 }
