@@ -191,6 +191,12 @@ void ClassPlaceBoxes::loadColour(ColourPicker* picker, bool room)
     }
 }
 
+void ClassPlaceBoxes::reloadColours()
+{
+    loadColour(clrclass, false);
+    loadColour(clrroom, true);
+}
+
 ClassTimeStore::ColourEdit ClassPlaceBoxes::colourEdit(bool room) const
 {
     const QComboBox* combo = room ? cmbroom : cmbname;

@@ -46,6 +46,9 @@ public:
     bool complete() const;
     void markUnknownNames();
     void setEnabled(bool enabled);
+    // The class's and room's colours read again from the file: choosing the same class or room
+    // again does not.
+    void reloadColours();
     // The chosen class's or room's colour: as its picker read it from the file, and now.
     ClassTimeStore::ColourEdit colourEdit(bool room) const;
 

@@ -531,6 +531,7 @@ void dlgClassName::showStored()
     if (!loaded)
         return;
     ClassTimeForm::fill(*this, loaded->item, m_srcform);
+    m_places->reloadColours();
     filled(loaded->stored);
     m_changed = false;
     retitle();

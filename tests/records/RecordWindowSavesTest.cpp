@@ -31,6 +31,7 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/pickers/ui/ColourPicker.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ui/dlgClassName.h"
@@ -771,6 +772,86 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
             db().execNative(QStringLiteral("drop table kept"));
         }
+    }
+}
+
+// The class-time editor and the location editor write the same class and room colours: each
+// keeps what the other saved meanwhile unless it changed the same colour itself.
+TEST_F(RecordWindowSavesTest, TheClassTimeAndLocationEditorsKeepEachOthersColours)
+{
+    const auto colours = [this] {
+        return db()
+            .scalarNative("SELECT (SELECT color FROM Classes WHERE k = 'HQ.junior') || '|' || "
+                          "(SELECT color FROM Rooms WHERE k = 'HQ.hall1') || '|' || (SELECT "
+                          "points FROM ClassTimes WHERE k = 'HQ.ct1')")
+            .toString();
+    };
+    const auto openLocation = [this] {
+        return static_cast<frmDojang*>(kLocationEditor.open(*this, QStringLiteral("HQ.north")));
+    };
+    {
+        SCOPED_TRACE("the class recoloured in the location editor, points typed here");
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        dialogs().answerColour(0x00ff00);
+        location->chooseColour(location->classes(),
+                               rowOfKey(location->classes(), "k", "HQ.junior"));
+        location->cmdOK->click();
+        kClassTimeEditor.type(classTime, QStringLiteral("2"));
+        dialogs().clear();
+        kClassTimeEditor.save(classTime);
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(colours(), "65280|16711680|2.0") << "the class colour is not written back";
+        endCase();
+    }
+    {
+        SCOPED_TRACE("the room recoloured in both");
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        dialogs().answerColour(0x0000ff);
+        location->chooseColour(location->rooms(), hallRow(location));
+        location->cmdOK->click();
+        const QString stored = colours();
+        kClassTimeEditor.type(classTime, QStringLiteral("3"));
+        child<ColourPicker>(classTime, "clrroom")->setColour(0xff00ff);
+        dialogs().clear();
+        kClassTimeEditor.save(classTime);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The room \"Hall 1\" was changed elsewhere since it was shown here: its Colour "))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(colours(), stored) << "nothing is written";
+        ASSERT_TRUE(classTime && classTime->isVisible());
+        EXPECT_EQ(child<ColourPicker>(classTime, "clrroom")->colour(), 0x0000ff)
+            << "the editor shows what is stored";
+        EXPECT_EQ(kClassTimeEditor.shown(classTime), "2");
+        endCase();
+    }
+    {
+        SCOPED_TRACE("the class recoloured here, the room renamed in the location editor");
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        child<ColourPicker>(classTime, "clrclass")->setColour(0x123456);
+        kClassTimeEditor.save(classTime);
+        location->rooms().setValue(hallRow(location), QStringLiteral("name"),
+                                   QStringLiteral("Hall One"));
+        location->setchanged();
+        dialogs().clear();
+        location->cmdOK->click();
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(colours(), QString::number(0x123456) + "|255|2.0")
+            << "the location editor writes back neither colour";
+        EXPECT_EQ(db().scalarNative("SELECT room FROM Rooms WHERE k = 'HQ.hall1'").toString(),
+                  "Hall One");
+        endCase();
     }
 }
 
