@@ -7,6 +7,7 @@
 #include "platform/db/OneRecord.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/pickers/ui/DurationEdit.h"
 #include "schedule/ClassTimeStore.h"
 #include "tests/schedule/ClassEditorFixture.h"
 #include "tests/support/CountBoxCases.h"
@@ -529,4 +530,30 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dialogs().clear();
     }
+}
+
+TEST_F(ClassTimeSaveTest, TheEditorOpensOnTheClassTimeAsStoredNotAsTheTimetableKeptIt)
+{
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    m_northsideShown = true;
+    {
+        Db::Connection second;
+        second.open(db().connectionString());
+        second.execNative("UPDATE ClassTimes SET points = 4, duration = 45 WHERE k = ?",
+                          {m_adult});
+    }
+    dlgClassName* editor = editNamed("Adult", QDate(2024, 11, 11));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(child<QLineEdit>(editor, "txtpointvalue")->text(), "4");
+    EXPECT_EQ(child<DurationEdit>(editor, "dur")->TotalSeconds(), 45 * 60);
+    startAt(editor, QTime(16, 0));
+    ok(editor);
+    EXPECT_TRUE(dialogs().messages().isEmpty())
+        << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(db().scalarNative("SELECT [start time] || '|' || duration || '|' || points FROM "
+                                "ClassTimes WHERE k = ?",
+                                {m_adult})
+                  .toString(),
+              "960|45|4.0");
 }
