@@ -540,8 +540,7 @@ TEST_F(ClassTimeSaveTest, TheEditorOpensOnTheClassTimeAsStoredNotAsTheTimetableK
     {
         Db::Connection second;
         second.open(db().connectionString());
-        second.execNative("UPDATE ClassTimes SET points = 4, duration = 45 WHERE k = ?",
-                          {m_adult});
+        second.execNative("UPDATE ClassTimes SET points = 4, duration = 45 WHERE k = ?", {m_adult});
     }
     dlgClassName* editor = editNamed("Adult", QDate(2024, 11, 11));
     ASSERT_TRUE(editor);
@@ -549,11 +548,41 @@ TEST_F(ClassTimeSaveTest, TheEditorOpensOnTheClassTimeAsStoredNotAsTheTimetableK
     EXPECT_EQ(child<DurationEdit>(editor, "dur")->TotalSeconds(), 45 * 60);
     startAt(editor, QTime(16, 0));
     ok(editor);
-    EXPECT_TRUE(dialogs().messages().isEmpty())
-        << dialogs().messages().value(0).text.toStdString();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
     EXPECT_EQ(db().scalarNative("SELECT [start time] || '|' || duration || '|' || points FROM "
                                 "ClassTimes WHERE k = ?",
                                 {m_adult})
                   .toString(),
               "960|45|4.0");
+}
+
+TEST_F(ClassTimeSaveTest, ALessonWhoseClassTimeIsGoneOpensNoEditorAndTheTimetableShowsTheStore)
+{
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    m_northsideShown = true;
+    for (const char* elsewhere : {"UPDATE ClassTimes SET deleted = 45600 WHERE k = ?",
+                                  "DELETE FROM ClassTimes WHERE k = ?"}) {
+        SCOPED_TRACE(elsewhere);
+        db().execNative("UPDATE ClassTimes SET deleted = NULL WHERE k = ?", {m_adult});
+        schedule().reloadsched(true);
+        {
+            Db::Connection second;
+            second.open(db().connectionString());
+            second.execNative(QString::fromLatin1(elsewhere), {m_adult});
+        }
+        dialogs().clear();
+        editNamed("Adult", QDate(2024, 11, 11));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(WindowFactory::loadedOfKind(ClassNameKind).isEmpty());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The class time \"Adult on Monday at 5:00 PM\" was deleted elsewhere"))
+            << dialogs().messages().first().text.toStdString();
+        const WeekTimetable& t = *schedule().ctMD();
+        for (int n = 1; n <= t.itemCount(); ++n)
+            EXPECT_FALSE(t.item(n).text.startsWith("Adult")) << "the timetable shows the store";
+    }
 }
