@@ -14,7 +14,7 @@ namespace ClassReportSchedule {
 namespace {
 
 // The minutes of a cell as stored: Null for an empty one.
-QVariant storedMinutes(const QString& cell)
+QVariant reportMinutes(const QString& cell)
 {
     return cell.isEmpty() ? QVariant() : QVariant(TypedNumbers::leadingNumber(cell));
 }
@@ -30,12 +30,12 @@ Db::EditedRecord scheduledReport(Db::Connection& conn, const Row& row)
 }
 
 // The fields of a stored row the user changed, on condition they are as loaded.
-void updateRow(Db::Connection& conn, const Row& row, const Row& was)
+void updateReport(Db::Connection& conn, const Row& row, const Row& was)
 {
     const std::vector<Db::FieldEdit> fields{
         {QStringLiteral("reportk"), QStringLiteral("Report"), was.reportKey, row.reportKey},
         {QStringLiteral("minutesbefore"), QStringLiteral("Minutes Before"),
-         storedMinutes(was.minutesBefore), TypedNumbers::leadingNumber(row.minutesBefore)},
+         reportMinutes(was.minutesBefore), TypedNumbers::leadingNumber(row.minutesBefore)},
         {QStringLiteral("active"), QStringLiteral("Active"), was.active, row.active},
         {QStringLiteral("printoptions"), QStringLiteral("Output"), was.output, row.output}};
     if (Db::changedFields(fields).empty())
@@ -75,7 +75,7 @@ void save(const QString& classTimeKey, const QList<Row>& rows, const QList<Row>&
             if (was == loaded.end())
                 throw Db::DbError(QStringLiteral("A scheduled report of the class was not "
                                                  "loaded, so nothing was saved."));
-            updateRow(conn, row, *was);
+            updateReport(conn, row, *was);
         }
     }
     transaction.commit();
