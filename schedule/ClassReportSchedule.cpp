@@ -35,7 +35,10 @@ void updateReport(Db::Connection& conn, const Row& row, const Row& was)
     const std::vector<Db::FieldEdit> fields{
         {QStringLiteral("reportk"), QStringLiteral("Report"), was.reportKey, row.reportKey},
         {QStringLiteral("minutesbefore"), QStringLiteral("Minutes Before"),
-         reportMinutes(was.minutesBefore), TypedNumbers::leadingNumber(row.minutesBefore)},
+         reportMinutes(was.minutesBefore),
+         row.minutesBefore == was.minutesBefore
+             ? reportMinutes(was.minutesBefore)
+             : QVariant(TypedNumbers::leadingNumber(row.minutesBefore))},
         {QStringLiteral("active"), QStringLiteral("Active"), was.active, row.active},
         {QStringLiteral("printoptions"), QStringLiteral("Output"), was.output, row.output}};
     if (Db::changedFields(fields).empty())

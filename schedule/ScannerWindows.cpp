@@ -69,6 +69,13 @@ QVariant storedMinutes(const QString& cell)
     return cell.isEmpty() ? QVariant() : QVariant(minutesOf(cell));
 }
 
+// The minutes of a cell to store: as stored while its text is as loaded (an empty cell stays
+// Null), else as typed.
+QVariant typedMinutes(const QString& cell, const QString& loaded)
+{
+    return cell == loaded ? storedMinutes(loaded) : QVariant(minutesOf(cell));
+}
+
 Db::RecordChangedError windowChanged(const Row& row, const QString& sql)
 {
     return Db::RecordChangedError(
@@ -268,18 +275,16 @@ void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row
                             {{QStringLiteral("[use]"), QStringLiteral("Use"), true, false}});
             continue;
         }
-        const int before = minutesOf(row.before);
-        const int minutes = minutesOf(row.duration);
         if (!was.stored) {
-            insertWindow(conn, classTimeKey, row, before, minutes);
+            insertWindow(conn, classTimeKey, row, minutesOf(row.before), minutesOf(row.duration));
             continue;
         }
         std::vector<Db::FieldEdit> fields = Db::changedFields(
             {{QStringLiteral("[use]"), QStringLiteral("Use"), was.use, true},
              {QStringLiteral("minutesbeforestart"), QStringLiteral("From (Minutes Before)"),
-              storedMinutes(was.before), before},
+              storedMinutes(was.before), typedMinutes(row.before, was.before)},
              {QStringLiteral("minutes"), QStringLiteral("Duration (Minutes)"),
-              storedMinutes(was.duration), minutes}});
+              storedMinutes(was.duration), typedMinutes(row.duration, was.duration)}});
         if (!fields.empty())
             writeWindow(conn, classTimeKey, row, fields);
     }

@@ -452,7 +452,7 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
         db().execNative("DELETE FROM inputsforclasses");
         db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, "
                         "minutesbefore, active, printoptions) VALUES ('HQ', 'HQ.rs1', ?, "
-                        "'HQ.roll', 5, 1, 'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', 30, 1, "
+                        "'HQ.roll', 5, 1, 'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', NULL, 1, "
                         "'default')",
                         {m_adult, m_adult});
         db().execNative("INSERT INTO inputsforclasses (classk, inputk, use, minutesbeforestart, "
@@ -461,7 +461,8 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
     };
     const auto rows = [this] {
         return db()
-            .scalarNative("SELECT group_concat(r, ';') FROM (SELECT k || '|' || minutesbefore || "
+            .scalarNative("SELECT group_concat(r, ';') FROM (SELECT k || '|' || "
+                          "ifnull(minutesbefore, 'null') || "
                           "'|' || printoptions || '|' || (updated IS NOT NULL) AS r FROM "
                           "ClassReportSched UNION ALL SELECT inputk || '|' || use || '|' || "
                           "minutesbeforestart || '|' || minutes FROM inputsforclasses ORDER BY 1)")
@@ -476,12 +477,18 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
         const char* value;
         const char* said; // the refusal; none when the save goes through
         const char* after;
+        int row = 0; // of the list
     } cases[] = {
         {"another field of the report",
          "UPDATE ClassReportSched SET minutesbefore = 20 WHERE k = "
          "'HQ.rs1'",
          "tlstreports", "output", "screen", nullptr,
-         "HQ.door|1|10|30;HQ.rs1|20|screen|1;HQ.rs2|30|default|0"},
+         "HQ.door|1|10|30;HQ.rs1|20|screen|1;HQ.rs2|null|default|0"},
+        {"a report stored without minutes",
+         "UPDATE ClassReportSched SET minutesbefore = 20 "
+         "WHERE k = 'HQ.rs1'",
+         "tlstreports", "output", "screen", nullptr,
+         "HQ.door|1|10|30;HQ.rs1|20|default|0;HQ.rs2|null|screen|1", 1},
         {"the report's output twice",
          "UPDATE ClassReportSched SET printoptions = 'screen' WHERE "
          "k = 'HQ.rs1'",
@@ -511,7 +518,7 @@ TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEa
         }
         const QString before = rows();
         Grid& list = child<GridView>(editor, c.list)->grid();
-        list.setValue(0, QLatin1String(c.column), QLatin1String(c.value));
+        list.setValue(c.row, QLatin1String(c.column), QLatin1String(c.value));
         dialogs().clear();
         ok(editor);
 
