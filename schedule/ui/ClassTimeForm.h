@@ -1,4 +1,4 @@
-// The class-time editor read back into the class time it stands for, as its save writes it.
+// The class-time editor filled from a class time and read back into it, as its save writes it.
 #pragma once
 
 #include "core/TypedNumbers.h"
