@@ -187,9 +187,9 @@ bool closeall(bool saveWindowList)
     }
     DBCalls::closedb();
     // Nothing is left to hand a second start over to: it runs on its own.
-    mMain::releaseInstance();
     if (mMain::CopyDataListener* listener = mMain::instanceListener())
         listener->stopListening();
+    mMain::releaseInstance();
     // Whatever window may still be up (one that refused to close), the program ends.
     if (g_inExec)
         QCoreApplication::exit(StartupFailure::exitStatus());

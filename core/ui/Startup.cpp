@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/RoutinesFileTypes.h"
 #include "core/Session.h"
+#include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
@@ -138,6 +139,8 @@ bool startup()
     tryStep("splash", [&] {
         window->pb()->setValue(0);
         window->show();
+        // From here a second start has a window to bring forward.
+        mMain::acceptHandovers();
         window->focusLogin();
         window->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -28,15 +28,6 @@ const char* const kShown = "the first main window is shown";
 class ProgramExitTest : public ProgramTest
 {
 protected:
-    QString makeSchool(const QString& name)
-    {
-        const QString home = homeFile(name);
-        QDir().mkpath(home);
-        copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
-                           QString::fromLatin1(kBakerSchool));
-        return home;
-    }
-
     // Starts the program on `home` (its settings and runtime folders beside it) with the driver.
     void startDriven(QProcess& copy, const QString& home, const Drive& drive)
     {
@@ -79,7 +70,7 @@ protected:
     QString runUntilItEnds(const Drive& drive)
     {
         QProcess copy;
-        startDriven(copy, makeSchool(QStringLiteral("school")), drive);
+        startDriven(copy, bakerSchool(QStringLiteral("school")), drive);
         return endedWithSuccess(copy);
     }
 };
@@ -132,7 +123,7 @@ TEST_F(ProgramExitTest, ExitWhileTheSplashFadesOrTheCheckRunsEndsAndTheNextStart
     std::vector<std::unique_ptr<QProcess>> copies;
     QStringList homes;
     for (const Case& c : cases) {
-        homes << makeSchool(QStringLiteral("school-%1-%2").arg(c.afterMs).arg(c.holdCheckMs));
+        homes << bakerSchool(QStringLiteral("school-%1-%2").arg(c.afterMs).arg(c.holdCheckMs));
         copies.push_back(std::make_unique<QProcess>());
         startDriven(
             *copies.back(), homes.back(),
