@@ -155,10 +155,14 @@ bool startup()
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    // The splash closed by the window manager while events ran above ends the program as its
+    // Cancel does, which may already have closed everything: then nothing is left to run.
+    if (!DBCalls::gConn().isOpen())
+        return false;
     // Without a login the set-up starts as soon as the road is back in the event loop: the
     // splash is shown whole and nobody waits for a fade.
-    if (!loginNeeded)
-        QMetaObject::invokeMethod(window, EventGuard::guarded(window, &frmLoadup::beginSetup),
+    if (frmLoadup* shown = splash(); shown && !loginNeeded)
+        QMetaObject::invokeMethod(shown, EventGuard::guarded(shown, &frmLoadup::beginSetup),
                                   Qt::QueuedConnection);
     return true;
 }

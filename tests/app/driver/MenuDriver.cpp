@@ -22,7 +22,8 @@
 // With TALVORA_HOLD_OPEN naming a file, the program's first opening of a school file waits
 // until the test has made that file (at most a minute), as on a slow or busy disk: the program
 // holds its lock and shows no window meanwhile. TALVORA_DRIVE_ITEM may then be left unset.
-// A start that finds the single-copy lock taken says so, once.
+// A start that finds the single-copy lock taken says so, once. With TALVORA_CLOSE_SPLASH the
+// start-up window is closed as the window manager closes it (see SplashCloser).
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -358,8 +359,47 @@ private:
     QTimer m_tick;
 };
 
+// Closes the start-up window as the window manager does (Alt+F4, its close button): with
+// TALVORA_CLOSE_SPLASH "shown", as it shows, before the start-up road lets any event through;
+// with "setup", once the member browser shows behind it while the set-up still runs.
+class SplashCloser : public QObject
+{
+public:
+    explicit SplashCloser(QString when) : QObject(qApp), m_when(std::move(when))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* splash = shown("frmLoadup");
+        const bool atOnce = m_when == QLatin1String("shown");
+        const char* due = atOnce ? "frmLoadup" : "frmStudents";
+        if (!widget->isWindow() || !splash || qstrcmp(widget->metaObject()->className(), due) != 0)
+            return false;
+        qApp->removeEventFilter(this);
+        say("closing the splash as the window manager does");
+        if (atOnce) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(splash->windowHandle(), &close);
+        } else {
+            QCoreApplication::postEvent(splash->windowHandle(), new QCloseEvent);
+        }
+        return false;
+    }
+
+private:
+    const QString m_when;
+};
+
 void startDriver()
 {
+    if (const QString when = qEnvironmentVariable("TALVORA_CLOSE_SPLASH"); !when.isEmpty())
+        new SplashCloser(when);
     if (qEnvironmentVariableIsEmpty("TALVORA_DRIVE_ITEM"))
         return;
     // The program's own event loop runs it: the application object is being made now.
