@@ -44,15 +44,15 @@ QString secondsText(int ms)
                       : QStringLiteral("%1 seconds").arg(QString::number(ms / 1000.0));
 }
 
-// The running copy is still opening its file (or stuck before its first window): said on
+// The running copy is still opening its file, or closing (or stuck without a window): said on
 // standard error and in a box, since this start shows nothing else.
 void tellStillStarting(int waitMs)
 {
     const QString message =
-        QStringLiteral("Talvora is still starting for this user and has shown no window within "
-                       "%1, so this start was not handed over to it. Wait for its window to "
-                       "appear. If none appears, end the other copy of Talvora, then start "
-                       "Talvora again.")
+        QStringLiteral("Talvora is still starting (or closing) for this user and has shown no "
+                       "window within %1, so this start was not handed over to it. Wait for its "
+                       "window to appear. If none appears, end the other copy of Talvora, then "
+                       "start Talvora again.")
             .arg(secondsText(waitMs));
     std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     Dialogs::QtDialogs dialogs;

@@ -37,6 +37,25 @@ protected:
         QByteArray said;
         ASSERT_TRUE(says(copy, said, "the lock is held by another copy")) << said.toStdString();
     }
+    // A start driven to File, Exit that ran on its own: it chose the item and ended with success.
+    static void endedRunningAlone(QProcess& copy)
+    {
+        const bool ended = copy.waitForFinished(60000);
+        stop(copy);
+        const QString said = QString::fromLocal8Bit(copy.readAllStandardError());
+        EXPECT_TRUE(ended) << said.toStdString();
+        EXPECT_EQ(copy.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("menu driver: choosing the item")))
+            << said.toStdString();
+    }
+    // A start that waits long for the running copy, then chooses File, Exit.
+    QProcessEnvironment waitingThenExit(const QString& root, const QString& name) const
+    {
+        QProcessEnvironment env = environment(root, bakerSchool(name));
+        env.insert(QStringLiteral("TALVORA_HANDOVER_WAIT_MS"), QStringLiteral("30000"));
+        env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("E&xit"));
+        return env;
+    }
     static void makeFile(const QString& path)
     {
         QFile file(path);
@@ -140,8 +159,8 @@ TEST_F(ProgramStartTest, ASecondStartWaitsForTheFirstCopysWindow)
     EXPECT_GE(waited, 1000);
     EXPECT_EQ(second.exitCode(), 1);
     const QString said = QString::fromLocal8Bit(second.readAllStandardError());
-    EXPECT_TRUE(said.contains(QStringLiteral("Talvora is still starting for this user and has "
-                                             "shown no window within 1 second")))
+    EXPECT_TRUE(said.contains(QStringLiteral("Talvora is still starting (or closing) for this "
+                                             "user and has shown no window within 1 second")))
         << said.toStdString();
     EXPECT_FALSE(QFile::exists(otherHome + QStringLiteral("/data.kvd")));
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -183,13 +202,9 @@ TEST_F(ProgramStartTest, AFirstCopyEndingBeforeItsWindowLeavesTheSecondRunningAl
         QProcess first;
         startHeld(first, environment(root, home), release);
 
-        const QString secondHome =
-            bakerSchool(QStringLiteral("%1-second").arg(QLatin1String(c.name)));
-        QProcessEnvironment secondEnv = environment(root, secondHome);
-        secondEnv.insert(QStringLiteral("TALVORA_HANDOVER_WAIT_MS"), QStringLiteral("30000"));
-        secondEnv.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("E&xit"));
         QProcess second;
-        startWaiting(second, secondEnv);
+        startWaiting(second,
+                     waitingThenExit(root, QStringLiteral("%1-second").arg(QLatin1String(c.name))));
 
         if (c.killed) {
             first.kill();
@@ -205,13 +220,32 @@ TEST_F(ProgramStartTest, AFirstCopyEndingBeforeItsWindowLeavesTheSecondRunningAl
             EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
             EXPECT_NE(first.exitCode(), 0);
         }
-        const bool ended = second.waitForFinished(60000);
-        stop(second);
-        const QString said = QString::fromLocal8Bit(second.readAllStandardError());
-        EXPECT_TRUE(ended) << said.toStdString();
-        EXPECT_EQ(second.exitCode(), 0) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("menu driver: choosing the item")))
-            << said.toStdString();
+        endedRunningAlone(second);
         stop(first);
     }
+}
+
+// A start while the running copy closes (File, Exit, its closing waiting for the check of the
+// whole file) is not handed over to the windows that are going: it waits for that copy to end
+// and runs on its own.
+TEST_F(ProgramStartTest, AStartWhileTheFirstCopyClosesRunsOnItsOwn)
+{
+    const QString root = homePath();
+    QProcessEnvironment env = environment(root, bakerSchool(QStringLiteral("first")));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
+    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), QStringLiteral("E&xit"));
+    env.insert(QStringLiteral("TALVORA_HOLD_CHECK_MS"), QStringLiteral("30000"));
+    QProcess first;
+    start(first, env);
+    QByteArray firstSaid;
+    ASSERT_TRUE(says(first, firstSaid, "a write waits for the check of the whole database"))
+        << firstSaid.toStdString();
+
+    QProcess second;
+    startWaiting(second, waitingThenExit(root, QStringLiteral("second")));
+    const bool firstEnded = first.waitForFinished(30000);
+    stop(first);
+    EXPECT_TRUE(firstEnded);
+    EXPECT_EQ(first.exitCode(), 0);
+    endedRunningAlone(second);
 }
