@@ -32,6 +32,9 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "platform/querypanel/ui/QueryPanel.h"
+#include "reports/QueryModelInstall.h"
+#include "reports/cReportTables.h"
 #include "schedule/ui/frmMonth.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/MoneySchoolTest.h"
@@ -41,6 +44,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMap>
 #include <QProcess>
@@ -99,6 +103,16 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
     {"Cannot Remove Member", "you need to remove this person from the contract requirement",
      "Delete on the member a contract is signed for"},
     {"Unable to delete event", "No event selected.", "Cancel the event with no event listed"},
+    {"Cannot Cancel Event", "there are people listed against it",
+     "Cancel the event a member was dropped on"},
+    {"No Matches", "Person not known", "a member number typed in the month that no member has"},
+    {"Mail Server", "Enter the ", "OK on the mail server with a box empty or no address in it"},
+    {"No event selected", "You have not selected an event.",
+     "a member dropped on the events where no event is chosen"},
+    {"No Package", "You need to drop the fee item onto a specific package.",
+     "a member dropped on the packages, which take fee items"},
+    {"Not a fee", "You can only drop fee items on this list.",
+     "a member dropped on a package's discounts, which take fee items"},
 };
 
 bool expectedBox(const Dialogs::Message& message)
@@ -270,11 +284,44 @@ protected:
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
+        QueryModelInstall::installIfMissing(); // as start-up does, for the report's query panel
         // A tutorial for Help > Show Me.
-        QDir().mkpath(HomeFolder::filePath(QStringLiteral("Show Me")));
-        QFile tutorial(HomeFolder::filePath(QStringLiteral("Show Me/First lesson.txt")));
-        if (!tutorial.open(QIODevice::WriteOnly) || tutorial.write("Bow in.\n") < 0)
-            throw std::runtime_error("the tutorial could not be written");
+        writeHomeFile(QStringLiteral("Show Me/First lesson.txt"), "Bow in.\n");
+    }
+
+    static void writeHomeFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = HomeFolder::filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            throw std::runtime_error("the file could not be written: " + path.toStdString());
+    }
+
+    // The first extract of a report: the grading events after New Year 2024, a condition on a
+    // date and time, which the query panel asks for in its date-time editor.
+    static void gradingEventsExtract(const QString& report)
+    {
+        QueryPanel::QueryPanelWidget panel;
+        panel.LoadStructureFromFile(QueryModelInstall::modelPath());
+        const auto field = [&panel](const char* name) {
+            for (const QueryPanel::QueryField& f : panel.model().fields) {
+                if (f.displayName == QLatin1String(name))
+                    return f.id;
+            }
+            throw std::runtime_error(std::string("the query model has no field ") + name);
+        };
+        QueryPanel::Query& query = panel.query();
+        query.addResultField(field("Event Date and Time"));
+        query.addCondition(field("Event Date and Time"), QStringLiteral("GreaterThan"),
+                           {QStringLiteral("45292")});
+        query.BuildQuery();
+        cReportTables tables;
+        tables.setReportk(report);
+        int index = -1;
+        tables.queryUpdate(index, QStringLiteral("-"), QStringLiteral("Grading Events"),
+                           query.SQL(), query.SaveQueryToString());
+        tables.commit(true);
     }
 
     // The contract school with its locations, karate's class in a room, a supplier with an
@@ -301,9 +348,11 @@ protected:
         const QString item = orderItem(
             Item(s.anna, "45.00").ofType(QStringLiteral("HQ.gi"), QStringLiteral("Karate gi")));
         allocate(pay(s.anna, "45.00", QDate(2024, 11, 4)), item, "45.00");
-        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere.
+        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere,
+        // after a first extract whose query has a date in it.
         db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', "
                         "'HQ.byart', 'Members by Art', 'members-by-art.rpt', 0)");
+        gradingEventsExtract(QStringLiteral("HQ.byart"));
         db().execNative(
             "INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', 'HQ.t1', "
             "'HQ.byart', 'Member List', 'SELECT k as [Member], [given names] as [Member Given "
@@ -311,6 +360,17 @@ protected:
             "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
             "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
             "Time], result as [Result Belt Description] from gradings')");
+        // A welcome letter e-mailed to the members with an address, offered everywhere too:
+        // with no mail server set up, it asks for one.
+        writeHomeFile(QStringLiteral("reports/welcome.rtf"),
+                      "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt "
+                      "name}}, welcome to the dojo.\\par}");
+        db().execNative("UPDATE members SET email = 'anna@dojo.example' WHERE k = ?", {s.anna});
+        db().execNative("INSERT INTO reports (db, k, name, file, prompt, email) VALUES ('HQ', "
+                        "'HQ.welcome', 'Welcome letter', 'welcome.rtf', 0, 'Members.[email]')");
+        db().execNative("INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', "
+                        "'HQ.t3', 'HQ.welcome', 'Members', 'SELECT [given names] as name, email "
+                        "as [Member Email] from members')");
         // A saved view of the planner on the main dojo, for its Views menu.
         db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', "
                         "'HQ.view', 1, 'HQ.1', 'Main dojo', 'dHQ.loc')");
@@ -398,8 +458,22 @@ protected:
     // The kinds the program registers that no row sweeps.
     QStringList kindsWithoutRow();
 
+    // Of the dialogs named by their class, those no sweep of this test has swept.
+    QStringList notReached(const QStringList& classes) const
+    {
+        QStringList missing;
+        for (const QString& name : classes) {
+            if (std::none_of(m_reached.cbegin(), m_reached.cend(), [&](const QString& swept) {
+                    return swept.startsWith(name + QLatin1Char(' '));
+                }))
+                missing << name;
+        }
+        return missing;
+    }
+
 private:
     std::optional<ProgramWindows> m_windows;
+    QSet<QString> m_reached; // the dialogs swept, by name or class and title
 };
 
 std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
@@ -513,6 +587,16 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
          [] { Routines::openstockitem(QStringLiteral("HQ.gi"), QString()); }},
         {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
         {"location", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
+        // A sample report run from the member browser's Print menu; before the report's
+        // definition is swept, which may change how it runs.
+        {"report preview", &ReportPreviewKind,
+         [] {
+             MainListFrame& list = browser();
+             menus::fillPrintMenu(list.menubar(), &list);
+             choose(list, "report.HQ.byart");
+         }},
+        // The report opened as the user goes on to the moment its first extract's date
+        // condition asks for.
         {"report definition", &ReportKind,
          [] {
              Routines::openreport(
@@ -520,6 +604,11 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                      .scalarNative(QStringLiteral("SELECT k FROM reports ORDER BY id LIMIT 1"))
                      .toString(),
                  false, {});
+             QWidget* report = WindowFactory::loadedOfKind(ReportKind).last();
+             if (auto* moment =
+                     report->findChild<QueryPanel::QueryPanelWidget*>()->findChild<QPushButton*>(
+                         QStringLiteral("value1")))
+                 moment->click();
          }},
         {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
         // As the options' list of arts opens it on karate.
@@ -548,13 +637,6 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                            QStringLiteral("Anna Lee"), QStringLiteral("Karate gi"));
              picker.show();
          }},
-        // A sample report run from the member browser's Print menu.
-        {"report preview", &ReportPreviewKind,
-         [] {
-             MainListFrame& list = browser();
-             menus::fillPrintMenu(list.menubar(), &list);
-             choose(list, "report.HQ.byart");
-         }},
     };
     rows.insert(rows.end(), onRecords.begin(), onRecords.end());
     return rows;
@@ -572,6 +654,11 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     FileWatch file(db());
     WindowSweeper sweeper(
         declining, [&file] { return file.commits(); }, [&file] { return file.contents(); });
+    // The member browser's rows are what a user drags to the other windows.
+    sweeper.dropFrom = []() -> GridView* {
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(MemberListKind);
+        return open.isEmpty() ? nullptr : dynamic_cast<MainListFrame&>(*open.first()).list();
+    };
     ModalCloser closer(sweeper);
     for (const Row& row : WindowSweepTest::windows(&school()))
         closer.sweptElsewhere(row.kind->name());
@@ -647,6 +734,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     }
     if (asked)
         *asked = declining.asked;
+    m_reached += QSet<QString>(closer.swept.cbegin(), closer.swept.cend());
     return findings;
 }
 
@@ -756,6 +844,10 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnError
     std::vector<Row> rows = windows(&school());
     rows.resize(windows(nullptr).size());
     EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
+    // An e-mail merge from a Print menu asks for the mail server; a member dropped on the
+    // month with no lesson chosen asks which lesson.
+    EXPECT_EQ(notReached({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect")}),
+              QStringList());
 }
 
 TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
@@ -764,6 +856,8 @@ TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnE
     std::vector<Row> rows = windows(&school());
     rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
     EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
+    // The report's date condition asks for its moment.
+    EXPECT_EQ(notReached({QStringLiteral("dlgDateTimeEditor")}), QStringList());
 }
 
 // A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
