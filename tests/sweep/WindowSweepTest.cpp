@@ -22,6 +22,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "core/ui/dlgWizard1.h"
 #include "core/ui/help.h"
 #include "lists/ui/MainListFrame.h"
 #include "members/ui/CustomFieldsTab.h"
@@ -45,10 +46,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <csignal>
@@ -107,6 +111,12 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
      "Cancel the event a member was dropped on"},
     {"No Matches", "Person not known", "a member number typed in the month that no member has"},
     {"Mail Server", "Enter the ", "OK on the mail server with a box empty or no address in it"},
+    {"Grading Event",
+     "The grading event was not saved: ", "Yes to saving an event with a required box left empty"},
+    {"Sign Contract",
+     "The contract was not signed: ", "Yes to signing with a required choice left open"},
+    {"Incorrectly Configured Reports", "At least one report has not been configured",
+     "Yes to saving a class time with a report row added and left empty"},
     {"No event selected", "You have not selected an event.",
      "a member dropped on the events where no event is chosen"},
     {"No Package", "You need to drop the fee item onto a specific package.",
@@ -124,17 +134,25 @@ bool expectedBox(const Dialogs::Message& message)
 }
 
 // What a Yes (or OK) to each question may change in the school's file: the tables its text
-// speaks of, by the question's title; a change elsewhere fails.
+// speaks of, by the question's title and, where one title asks of different things, the
+// windows (rows) that ask it; a change elsewhere fails.
 struct YesChange
 {
     const char* title;
-    const char* tables; // separated by '|'
+    const char* tables;       // separated by '|'
+    const char* windows = ""; // separated by '|'; "": any
 };
 const std::vector<YesChange> kYesChanges = {
     {"Confirm Deletion", "Fee Groups"},         // a package
     {"Event Cancellation", "grading calendar"}, // the grading event
     {"Confirm new family", "family"},
     {"Save Changes?", "views"}, // the planner's saved views, as Rename/Delete Views asks
+    {"Confirm Deletion", "Contract Type", "packages"},
+    {"Confirm Deletion", "reportfolders|reports|reporttables", "reports"},
+    // "Save changes to ...?": the window's own record.
+    {"Save Changes", "item types|item stock", "item|new item"},
+    {"Save Changes", "External Suppliers", "supplier|new supplier"},
+    {"Save Changes", "reports|reporttables", "report definition|new report definition"},
 };
 
 // What the key planted on the member list does in the sweep's own test: a fault of each kind
@@ -152,14 +170,18 @@ enum class Plant
     CreateTable,
     CreateTableAs,
     UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry, unsaid
+    // The same question in the member list and the contracts: Yes changes nothing in the
+    // first, and posts one side of an entry in the second.
+    UnbalancedOnYesInContracts,
+    FirstClassUnasked, // reads the school's first class as if every school had one
 };
 
 // The key the plant hides behind, one the sweep gives every control.
 constexpr Qt::Key kPlantKey = Qt::Key_F11;
 const char* const kCrashChild = "TALVORA_SWEEP_CRASH_CHILD";
 
-// Does the plant's fault the first time the plant key is pressed in a member list; the program
-// itself holds no plant.
+// Does the plant's fault the first time the plant key is pressed in a member list (and in the
+// contracts, for the plant that asks there too); the program itself holds no plant.
 class PlantedKey : public QObject
 {
 public:
@@ -175,11 +197,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_done || event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-            static_cast<QKeyEvent*>(event)->key() != kPlantKey ||
-            WindowKinds::of(static_cast<QWidget*>(watched)->window()) != &MemberListKind)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QKeyEvent*>(event)->key() != kPlantKey)
             return false;
-        m_done = true;
+        const WindowKindBase* kind = WindowKinds::of(static_cast<QWidget*>(watched)->window());
+        const bool contracts =
+            kind == &ContractsKind && m_plant == Plant::UnbalancedOnYesInContracts;
+        if ((kind != &MemberListKind && !contracts) || m_done.contains(kind))
+            return false;
+        m_done.insert(kind);
         Db::Connection& program = DBCalls::gConn();
         switch (m_plant) {
         case Plant::None:
@@ -221,13 +247,26 @@ protected:
                 program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
                                                   "'HQ.planted', 5)"));
             break;
+        case Plant::UnbalancedOnYesInContracts:
+            if (Dialogs::confirm(QStringLiteral("Planted question"),
+                                 QStringLiteral("Post one side of an entry?")) &&
+                contracts)
+                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
+                                                  "'HQ.planted', 5)"));
+            break;
+        case Plant::FirstClassUnasked:
+            EventGuard::run([&program] {
+                program.openRecordset(QStringLiteral("SELECT description FROM Classes"))
+                    ->value(QStringLiteral("description"));
+            });
+            break;
         }
         return true;
     }
 
 private:
     Plant m_plant;
-    bool m_done = false;
+    QSet<const WindowKindBase*> m_done; // the kinds of window the plant has done its fault in
 };
 
 // The school's file as a connection of its own sees it: a count that moves with every commit
@@ -281,6 +320,7 @@ protected:
         Log::install();
         Log::reopen();
         Routines::setUser(QStringLiteral("HQ.1"));
+        venue() = QStringLiteral("HQ.loc");
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
@@ -392,6 +432,36 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The location the windows open on: the small school's main dojo, or the venue the
+    // first-run wizard stored.
+    static QString& venue()
+    {
+        static QString key;
+        return key;
+    }
+
+    // A new file just past the first-run wizard, its four boxes typed and OK pressed, as a
+    // school starts: its first member, family and venue, and nothing else.
+    void emptySchool()
+    {
+        dlgWizard1 wizard;
+        const char* const answers[] = {"Tiger Dojo", "Ann", "O'Brien", "Main Hall"};
+        for (int box = 0; box < 4; ++box) {
+            // Offscreen windows get no focus of their own: the box is told it has it.
+            QFocusEvent focus(QEvent::FocusIn);
+            QApplication::sendEvent(wizard.txt(box), &focus);
+            wizard.txt(box)->setText(QLatin1String(answers[box]));
+        }
+        wizard.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        if (!wizard.result())
+            throw std::runtime_error("the first-run wizard did not finish");
+        // As the login after the wizard loads them.
+        DBCalls::loadsettings();
+        DataLinks::reloadlists();
+        venue() = db().scalarNative(QStringLiteral("SELECT dojang FROM members WHERE k = 'HQ.1'"))
+                      .toString();
+    }
+
     // The member browser, opened as Windows > Student Browser opens it.
     static MainListFrame& browser()
     {
@@ -399,8 +469,7 @@ protected:
         if (!open.isEmpty())
             return dynamic_cast<MainListFrame&>(*open.first());
         PopupMenu bar;
-        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(),
-                            QStringLiteral("HQ.loc"));
+        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(), venue());
         return dynamic_cast<MainListFrame&>(*WindowFactory::loadedOfKind(MemberListKind).first());
     }
 
@@ -443,14 +512,14 @@ protected:
     QStringList sweepEach(const std::vector<Row>& windows, bool cancelFirst,
                           Plant plant = Plant::None, const QString& yesTo = {},
                           QStringList* asked = nullptr);
-    // Sweeps each window declining, then, on the school as it was before, again for each
-    // question it asked that no window asked before, answering that one Yes; then goes on from
-    // the school as the declining sweep left it.
+    // Sweeps each window declining, then, on the school as it was before that window, again for
+    // each question it asked, answering that one Yes; then goes on from the school as the
+    // declining sweep left it.
     QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
-    // The tables a Yes to `question` changed that it did not speak of: those of the entries of
-    // `confirmed` noted while the sweep was `doing` what brought the question.
-    static QStringList beyondTheQuestion(const QString& question, const QStringList& confirmed,
-                                         const QString& doing);
+    // The tables a Yes to `question` in `window` changed that it did not speak of: those of
+    // the entries of `confirmed` noted while the sweep was `doing` what brought the question.
+    static QStringList beyondTheQuestion(const QString& question, const char* window,
+                                         const QStringList& confirmed, const QString& doing);
     // What is wrong with the school's file: damage, a ledger that does not sum to 0.
     QStringList unsound();
     void copySchool(const QString& to);
@@ -502,7 +571,14 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"reports", &ReportsKind, menu("reports")},
         {"accounts", &AccountKind, menu("account")},
         {"planner", &ScheduleKind, menu("sched")},
-        {"month", &MonthKind, [] { karateMonth(); }},
+        // On karate's class where the school has it, as Windows > Attendance opens it where not.
+        {"month", &MonthKind,
+         [school] {
+             if (school)
+                 karateMonth();
+             else
+                 choose(browser(), "attend");
+         }},
         {"events", &EventKind, menu("event")},
         {"to-do list", &TodoKind, menu("todo")},
         {"options", &OptionsKind, menu("options")},
@@ -728,7 +804,8 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
                 found(QStringLiteral("\"%1\" was not asked again").arg(yesTo));
             else
                 for (const QString& fault :
-                     unsound() + beyondTheQuestion(yesTo, sweeper.confirmed, declining.yesDoing))
+                     unsound() +
+                         beyondTheQuestion(yesTo, row.what, sweeper.confirmed, declining.yesDoing))
                     found(QStringLiteral("Yes to %1: %2").arg(declining.saidYes, fault));
         }
     }
@@ -738,18 +815,22 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     return findings;
 }
 
-QStringList WindowSweepTest::beyondTheQuestion(const QString& question,
+QStringList WindowSweepTest::beyondTheQuestion(const QString& question, const char* window,
                                                const QStringList& confirmed, const QString& doing)
 {
-    const auto allowed = std::find_if(kYesChanges.cbegin(), kYesChanges.cend(),
-                                      [&](const YesChange& c) { return question == c.title; });
+    QStringList allowed;
+    for (const YesChange& change : kYesChanges) {
+        const QStringList windows = QString::fromLatin1(change.windows).split(QLatin1Char('|'));
+        if (question == QLatin1String(change.title) &&
+            (!*change.windows || windows.contains(QLatin1String(window))))
+            allowed << QString::fromLatin1(change.tables).split(QLatin1Char('|'));
+    }
     QStringList beyond;
     for (const QString& entry : confirmed) {
         if (!entry.startsWith(doing + QLatin1String(": ")))
             continue;
         for (const QString& table : entry.mid(doing.size() + 2).split(QLatin1String(", "))) {
-            if (allowed == kYesChanges.cend() ||
-                !QString::fromLatin1(allowed->tables).split(QLatin1Char('|')).contains(table))
+            if (!allowed.contains(table))
                 beyond << QStringLiteral("changed %1, which the question did not say").arg(table);
         }
     }
@@ -796,13 +877,15 @@ void WindowSweepTest::restoreSchool(const QString& from)
 QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant)
 {
     QStringList findings;
-    QSet<QString> answered;
     const QString before = HomeFolder::filePath(QStringLiteral("before the window.db"));
     const QString after = HomeFolder::filePath(QStringLiteral("after the window.db"));
     for (const Row& row : windows) {
         copySchool(before);
         QStringList asked;
         findings << sweepEach({row}, true, plant, {}, &asked);
+        // A question is asked again in the next window that asks it, where its Yes may do
+        // something else.
+        QSet<QString> answered;
         bool restored = false;
         for (const QString& question : asked) {
             if (answered.contains(question))
@@ -860,23 +943,6 @@ TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnE
     EXPECT_EQ(notReached({QStringLiteral("dlgDateTimeEditor")}), QStringList());
 }
 
-// A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
-// are given up where the small school's are kept on.
-TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
-{
-    EXPECT_EQ(sweepEach(windows(nullptr), false).join(QLatin1Char('\n')), QString());
-}
-
-// The windows swept are those main() registers: a kind added without a row fails.
-inline const WindowKind<QWidget> PlantedKind{"plantedWindow"};
-
-TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
-{
-    EXPECT_EQ(kindsWithoutRow(), QStringList());
-    WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
-    EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
-}
-
 // The sweep's own test: a fault of each kind it claims to catch, planted behind a key of the
 // member list, fails it, and says what.
 TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
@@ -918,8 +984,56 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
         db().execNative(QStringLiteral("DROP TABLE IF EXISTS planted"));
         db().execNative(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt()));
     }
-    // Unplanted, the same sweep passes.
+    // Unplanted, the same sweep passes; so does the fault only an empty school shows.
     EXPECT_EQ(sweepAnsweringYesOnce(browserOnly).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(sweepEach(browserOnly, true, Plant::FirstClassUnasked).join(QLatin1Char('\n')),
+              QString());
+
+    // A question the member list asks too, where its Yes is harmless, is answered Yes in the
+    // contracts all the same.
+    const std::vector<Row> twoWindows(all.begin(), all.begin() + 2);
+    ASSERT_EQ(twoWindows.back().kind, &ContractsKind);
+    const QStringList findings =
+        sweepAnsweringYesOnce(twoWindows, Plant::UnbalancedOnYesInContracts);
+    const auto of = [&findings](const char* window) {
+        return findings.filter(QRegularExpression(QStringLiteral("^%1: ").arg(window)));
+    };
+    EXPECT_EQ(of("member browser"), QStringList());
+    EXPECT_TRUE(of("contracts")
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("F11: Planted question: \"Post one side of an "
+                                            "entry?\": the ledger sums to 5.00")))
+        << findings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The windows swept are those main() registers: a kind added without a row fails.
+inline const WindowKind<QWidget> PlantedKind{"plantedWindow"};
+
+TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
+{
+    EXPECT_EQ(kindsWithoutRow(), QStringList());
+    WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
+    EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
+}
+
+// A school as it starts, just past the first-run wizard: its one member and venue, no class,
+// nothing sold. Its windows' changes are given up where the small school's are kept on.
+TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
+{
+    emptySchool();
+    EXPECT_EQ(sweepEach(windows(nullptr), false).join(QLatin1Char('\n')), QString());
+}
+
+// A fault the small school never shows, as it has a class: the empty school's sweep fails on it.
+TEST_F(WindowSweepTest, AFaultOnlyAnEmptySchoolShowsFailsItsSweep)
+{
+    emptySchool();
+    const std::vector<Row> browserOnly = {windows(nullptr).front()};
+    const QString findings =
+        sweepEach(browserOnly, false, Plant::FirstClassUnasked).join(QLatin1Char('\n'));
+    EXPECT_TRUE(findings.contains(QLatin1String("member browser: the log: ")))
+        << findings.toStdString();
+    EXPECT_TRUE(findings.contains(QLatin1String("F11: Error: "))) << findings.toStdString();
 }
 
 // A crash behind the key ends the sweep's process: run in a child, it must die of it.
