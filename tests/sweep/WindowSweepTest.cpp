@@ -1,12 +1,12 @@
 // Every window a user can open, opened as the program opens it on a small school with rows in
-// it and on a school as it starts, is given every key and click a user gives
+// it and on a school just past the first-run wizard, is given every key and click a user gives
 // (tests/sweep/WindowSweep.h): none may crash, show a critical or warning box nobody expects,
 // fail in an event handler or change the school's file, by any connection, where nobody
 // confirmed a change. Every question is declined, every dialog of the program's own cancelled
-// once it has been swept; on the small school each question is then answered Yes once, on the
-// school as it was before the window's sweep, and the file must stay sound. Every kind of window
-// the program registers has a row here, and faults planted behind a key of the member list show
-// that the sweep catches each kind of fault.
+// once it has been swept; then each question a window asked is answered Yes once in that
+// window, on the school as it was before the window's sweep, and the file must stay sound.
+// Every kind of window the program registers has a row here, and faults planted behind a key
+// of the member list show that the sweep catches each kind of fault.
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/cContract.h"
@@ -515,7 +515,8 @@ protected:
     // Sweeps each window declining, then, on the school as it was before that window, again for
     // each question it asked, answering that one Yes; then goes on from the school as the
     // declining sweep left it.
-    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
+    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None,
+                                      bool cancelFirst = true);
     // The tables a Yes to `question` in `window` changed that it did not speak of: those of
     // the entries of `confirmed` noted while the sweep was `doing` what brought the question.
     static QStringList beyondTheQuestion(const QString& question, const char* window,
@@ -874,7 +875,8 @@ void WindowSweepTest::restoreSchool(const QString& from)
     DataLinks::reloadlists();
 }
 
-QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant)
+QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant,
+                                                   bool cancelFirst)
 {
     QStringList findings;
     const QString before = HomeFolder::filePath(QStringLiteral("before the window.db"));
@@ -882,7 +884,7 @@ QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windo
     for (const Row& row : windows) {
         copySchool(before);
         QStringList asked;
-        findings << sweepEach({row}, true, plant, {}, &asked);
+        findings << sweepEach({row}, cancelFirst, plant, {}, &asked);
         // A question is asked again in the next window that asks it, where its Yes may do
         // something else.
         QSet<QString> answered;
@@ -895,7 +897,7 @@ QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windo
                 copySchool(after);
             restored = true;
             restoreSchool(before);
-            findings << sweepEach({row}, true, plant, question);
+            findings << sweepEach({row}, cancelFirst, plant, question);
         }
         if (restored)
             restoreSchool(after);
@@ -920,7 +922,8 @@ QStringList WindowSweepTest::kindsWithoutRow()
 }
 
 // The small school in two halves, so that the test's shards share the work: the windows every
-// school has, then the record windows on its stored records. Each question answered Yes once.
+// school has, then the record windows on its stored records. Each question answered Yes once
+// in each window that asks it.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
 {
     smallSchool();
@@ -941,6 +944,26 @@ TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnE
     EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
     // The report's date condition asks for its moment.
     EXPECT_EQ(notReached({QStringLiteral("dlgDateTimeEditor")}), QStringList());
+}
+
+// A school as it starts, just past the first-run wizard: its one member and venue, no class,
+// nothing sold. Its windows' changes are given up where the small school's are kept on; each
+// question is answered Yes once in each window that asks it, as on the small school.
+TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
+{
+    emptySchool();
+    EXPECT_EQ(sweepAnsweringYesOnce(windows(nullptr), Plant::None, false).join(QLatin1Char('\n')),
+              QString());
+}
+
+// The windows swept are those main() registers: a kind added without a row fails.
+inline const WindowKind<QWidget> PlantedKind{"plantedWindow"};
+
+TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
+{
+    EXPECT_EQ(kindsWithoutRow(), QStringList());
+    WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
+    EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
 }
 
 // The sweep's own test: a fault of each kind it claims to catch, planted behind a key of the
@@ -1004,24 +1027,6 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
                     .contains(QLatin1String("F11: Planted question: \"Post one side of an "
                                             "entry?\": the ledger sums to 5.00")))
         << findings.join(QLatin1Char('\n')).toStdString();
-}
-
-// The windows swept are those main() registers: a kind added without a row fails.
-inline const WindowKind<QWidget> PlantedKind{"plantedWindow"};
-
-TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
-{
-    EXPECT_EQ(kindsWithoutRow(), QStringList());
-    WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
-    EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
-}
-
-// A school as it starts, just past the first-run wizard: its one member and venue, no class,
-// nothing sold. Its windows' changes are given up where the small school's are kept on.
-TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
-{
-    emptySchool();
-    EXPECT_EQ(sweepEach(windows(nullptr), false).join(QLatin1Char('\n')), QString());
 }
 
 // A fault the small school never shows, as it has a class: the empty school's sweep fails on it.
