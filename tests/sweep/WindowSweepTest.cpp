@@ -17,7 +17,6 @@
 #include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
-#include "core/ui/EventGuard.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
@@ -41,21 +40,21 @@
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/UrlCatcher.h"
+#include "tests/sweep/FileWatch.h"
+#include "tests/sweep/PlantedKey.h"
+#include "tests/sweep/SweepAnswers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <set>
@@ -66,248 +65,14 @@
 namespace {
 
 using sweeptest::DecliningDialogs;
+using sweeptest::FileWatch;
 using sweeptest::ModalCloser;
+using sweeptest::Plant;
+using sweeptest::PlantedKey;
 using sweeptest::SweepPlace;
 using sweeptest::WindowSweeper;
 
-// Tables the program writes without asking, left out of the comparison: the window layout
-// (size, column widths and sort of each window kind) is kept whenever a window is sized, a
-// column moved or a header clicked, as the user expects of every list.
-const QStringList kLayoutTables = {QStringLiteral("windowdefaults")};
-
-// Boxes with a critical or warning icon that rightly come where the sweep goes: their title (any
-// when empty), a part of their text, and why they are right.
-struct ExpectedBox
-{
-    const char* title;
-    const char* text;
-    const char* why;
-};
-const std::vector<ExpectedBox> kExpectedBoxes = {
-    {"Organisation", "\"Organisation\" on the General tab is empty.",
-     "the options' OK with the school's name left empty"},
-    {"Class not found", "You have not selected a valid day and time for this class",
-     "a member number typed in the month before a lesson is chosen"},
-    {"Mandatory field", "A ", "a member's required field left empty, asked what is wrong"},
-    {"No Cashdrawer", "There is no cashdraw currently configured",
-     "the drawer opened where none is set up"},
-    {"Not a date", " box is empty. Type a day of the calendar",
-     "OK with a required date box left empty"},
-    {"", "which is not a whole number.", "letters typed into a box of whole numbers"},
-    {"", "which is not an amount of money.",
-     "letters typed into an amount, then the window closed or saved"},
-    {"Calculate based on last ... days", "is empty.",
-     "an art saved with its rating days left empty"},
-    {"Report Template", "is not a report layout or mail-merge document of the reports folder",
-     "a report's file name typed that names no layout"},
-    {"Save Changes?", "The current changes are not saved",
-     "a purchase order printed while it has unsaved changes"},
-    {"Order Locked", "You cannot modify an order that has already been sent.",
-     "Delete on the lines of an order already sent"},
-    {"Cannot Remove Member", "you need to remove this person from the contract requirement",
-     "Delete on the member a contract is signed for"},
-    {"Unable to delete event", "No event selected.", "Cancel the event with no event listed"},
-    {"Cannot Cancel Event", "there are people listed against it",
-     "Cancel the event a member was dropped on"},
-    {"No Matches", "Person not known", "a member number typed in the month that no member has"},
-    {"Mail Server", "Enter the ", "OK on the mail server with a box empty or no address in it"},
-    {"Grading Event",
-     "The grading event was not saved: ", "Yes to saving an event with a required box left empty"},
-    {"Sign Contract",
-     "The contract was not signed: ", "Yes to signing with a required choice left open"},
-    {"Incorrectly Configured Reports", "At least one report has not been configured",
-     "Yes to saving a class time with a report row added and left empty"},
-    {"No event selected", "You have not selected an event.",
-     "a member dropped on the events where no event is chosen"},
-    {"No Package", "You need to drop the fee item onto a specific package.",
-     "a member dropped on the packages, which take fee items"},
-    {"Not a fee", "You can only drop fee items on this list.",
-     "a member dropped on a package's discounts, which take fee items"},
-};
-
-bool expectedBox(const Dialogs::Message& message)
-{
-    return std::any_of(kExpectedBoxes.cbegin(), kExpectedBoxes.cend(), [&](const ExpectedBox& box) {
-        return (!*box.title || message.title == QLatin1String(box.title)) &&
-               message.text.contains(QLatin1String(box.text));
-    });
-}
-
-// What a Yes (or OK) to each question may change in the school's file: the tables its text
-// speaks of, by the question's title and, where one title asks of different things, the
-// windows (rows) that ask it; a change elsewhere fails.
-struct YesChange
-{
-    const char* title;
-    const char* tables;       // separated by '|'
-    const char* windows = ""; // separated by '|'; "": any
-};
-const std::vector<YesChange> kYesChanges = {
-    {"Confirm Deletion", "Fee Groups"},         // a package
-    {"Event Cancellation", "grading calendar"}, // the grading event
-    {"Confirm new family", "family"},
-    {"Save Changes?", "views"}, // the planner's saved views, as Rename/Delete Views asks
-    {"Confirm Deletion", "Contract Type", "packages"},
-    {"Confirm Deletion", "reportfolders|reports|reporttables", "reports"},
-    // "Save changes to ...?": the window's own record.
-    {"Save Changes", "item types|item stock", "item|new item"},
-    {"Save Changes", "External Suppliers", "supplier|new supplier"},
-    {"Save Changes", "reports|reporttables", "report definition|new report definition"},
-};
-
-// What the key planted on the member list does in the sweep's own test: a fault of each kind
-// the sweep claims to catch.
-enum class Plant
-{
-    None,
-    Crash,
-    GuardedError,
-    CriticalBox,
-    WarningBox,
-    TableWrite,
-    SecondConnectionWrite,
-    UserVersion,
-    CreateTable,
-    CreateTableAs,
-    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry, unsaid
-    // The same question in the member list and the contracts: Yes changes nothing in the
-    // first, and posts one side of an entry in the second.
-    UnbalancedOnYesInContracts,
-    FirstClassUnasked, // reads the school's first class as if every school had one
-};
-
-// The key the plant hides behind, one the sweep gives every control.
-constexpr Qt::Key kPlantKey = Qt::Key_F11;
 const char* const kCrashChild = "TALVORA_SWEEP_CRASH_CHILD";
-
-// Does the plant's fault the first time the plant key is pressed in a member list (and in the
-// contracts, for the plant that asks there too); the program itself holds no plant.
-class PlantedKey : public QObject
-{
-public:
-    explicit PlantedKey(Plant plant) : m_plant(plant)
-    {
-        if (m_plant != Plant::None)
-            qApp->installEventFilter(this);
-    }
-    ~PlantedKey() override { qApp->removeEventFilter(this); }
-    PlantedKey(const PlantedKey&) = delete;
-    PlantedKey& operator=(const PlantedKey&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-            static_cast<QKeyEvent*>(event)->key() != kPlantKey)
-            return false;
-        const WindowKindBase* kind = WindowKinds::of(static_cast<QWidget*>(watched)->window());
-        const bool contracts =
-            kind == &ContractsKind && m_plant == Plant::UnbalancedOnYesInContracts;
-        if ((kind != &MemberListKind && !contracts) || m_done.contains(kind))
-            return false;
-        m_done.insert(kind);
-        Db::Connection& program = DBCalls::gConn();
-        switch (m_plant) {
-        case Plant::None:
-            break;
-        case Plant::Crash:
-            std::raise(SIGSEGV);
-            break;
-        case Plant::GuardedError:
-            EventGuard::run([] { throw std::runtime_error("a planted failure"); });
-            break;
-        case Plant::CriticalBox:
-            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted critical box."),
-                            Dialogs::Icon::Critical);
-            break;
-        case Plant::WarningBox:
-            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted warning."),
-                            Dialogs::Icon::Warning);
-            break;
-        case Plant::TableWrite:
-            program.execNative(QStringLiteral("UPDATE members SET surname = 'Planted'"));
-            break;
-        case Plant::SecondConnectionWrite:
-            Db::openAux(program)->execNative(
-                QStringLiteral("UPDATE members SET surname = 'Written apart'"));
-            break;
-        case Plant::UserVersion:
-            program.execNative(QStringLiteral("PRAGMA user_version = 4242"));
-            break;
-        case Plant::CreateTable:
-            program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
-            break;
-        case Plant::CreateTableAs:
-            program.execNative(
-                QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
-            break;
-        case Plant::UnbalancedOnYes:
-            if (Dialogs::confirm(QStringLiteral("Planted question"),
-                                 QStringLiteral("Post one side of an entry?")))
-                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
-                                                  "'HQ.planted', 5)"));
-            break;
-        case Plant::UnbalancedOnYesInContracts:
-            if (Dialogs::confirm(QStringLiteral("Planted question"),
-                                 QStringLiteral("Post one side of an entry?")) &&
-                contracts)
-                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
-                                                  "'HQ.planted', 5)"));
-            break;
-        case Plant::FirstClassUnasked:
-            EventGuard::run([&program] {
-                program.openRecordset(QStringLiteral("SELECT description FROM Classes"))
-                    ->value(QStringLiteral("description"));
-            });
-            break;
-        }
-        return true;
-    }
-
-private:
-    Plant m_plant;
-    QSet<const WindowKindBase*> m_done; // the kinds of window the plant has done its fault in
-};
-
-// The school's file as a connection of its own sees it: a count that moves with every commit
-// of any other connection (its rows, schema or header), and what it holds.
-class FileWatch
-{
-public:
-    explicit FileWatch(const Db::Connection& program) : m_look(Db::openAux(program)) {}
-
-    qint64 commits()
-    {
-        return m_look->scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
-    }
-
-    // Each table's rows, as text, in their stored order; the schema and the file's header as
-    // tables of their own.
-    QMap<QString, QStringList> contents()
-    {
-        QMap<QString, QStringList> all;
-        for (const QString& name : ContractSchoolTest::rowsOn(
-                 *m_look, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                         "'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                                         "name"))) {
-            if (!kLayoutTables.contains(name, Qt::CaseInsensitive))
-                all.insert(name, ContractSchoolTest::rowsOn(
-                                     *m_look, QStringLiteral("SELECT * FROM [%1]").arg(name)));
-        }
-        all.insert(QStringLiteral("the schema"),
-                   ContractSchoolTest::rowsOn(
-                       *m_look, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
-                                               "sqlite_master ORDER BY type, name")));
-        all.insert(
-            QStringLiteral("the file's header"),
-            ContractSchoolTest::rowsOn(*m_look, QStringLiteral("SELECT * FROM pragma_user_version, "
-                                                               "pragma_application_id")));
-        return all;
-    }
-
-private:
-    std::unique_ptr<Db::Connection> m_look;
-};
 
 } // namespace
 
@@ -725,7 +490,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     DecliningDialogs declining;
     declining.cancelFirst = cancelFirst;
     declining.yesTo = yesTo;
-    declining.expected = expectedBox;
+    declining.expected = sweeptest::expectedBox;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
     FileWatch file(db());
@@ -819,13 +584,8 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
 QStringList WindowSweepTest::beyondTheQuestion(const QString& question, const char* window,
                                                const QStringList& confirmed, const QString& doing)
 {
-    QStringList allowed;
-    for (const YesChange& change : kYesChanges) {
-        const QStringList windows = QString::fromLatin1(change.windows).split(QLatin1Char('|'));
-        if (question == QLatin1String(change.title) &&
-            (!*change.windows || windows.contains(QLatin1String(window))))
-            allowed << QString::fromLatin1(change.tables).split(QLatin1Char('|'));
-    }
+    const QStringList allowed =
+        sweeptest::tablesAYesMayChange(question, QString::fromLatin1(window));
     QStringList beyond;
     for (const QString& entry : confirmed) {
         if (!entry.startsWith(doing + QLatin1String(": ")))
