@@ -293,13 +293,13 @@ protected:
     // The kinds the program registers that no row sweeps.
     QStringList kindsWithoutRow();
 
-    // Of the dialogs named by their class, those no sweep of this test has swept.
+    // Of the dialogs named by their name or class, those no sweep of this test has swept.
     QStringList notReached(const QStringList& classes) const
     {
         QStringList missing;
         for (const QString& name : classes) {
             if (std::none_of(m_reached.cbegin(), m_reached.cend(), [&](const QString& swept) {
-                    return swept.startsWith(name + QLatin1Char(' '));
+                    return swept == name || swept.startsWith(name + QLatin1Char(' '));
                 }))
                 missing << name;
         }
@@ -714,6 +714,11 @@ TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErro
     emptySchool();
     EXPECT_EQ(sweepAnsweringYesOnce(windows(nullptr), Plant::None, false).join(QLatin1Char('\n')),
               QString());
+    // It has no e-mail merge and no class: the check of the dialogs reached names what it
+    // could not reach.
+    EXPECT_EQ(notReached({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect"),
+                          QStringLiteral("resultFieldsDialog")}),
+              QStringList({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect")}));
 }
 
 // The windows swept are those main() registers: a kind added without a row fails.
