@@ -496,11 +496,9 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     FileWatch file(db());
     WindowSweeper sweeper(
         declining, [&file] { return file.commits(); }, [&file] { return file.contents(); });
-    // The member browser's rows are what a user drags to the other windows.
-    sweeper.dropFrom = []() -> GridView* {
-        const QList<QWidget*> open = WindowFactory::loadedOfKind(MemberListKind);
-        return open.isEmpty() ? nullptr : dynamic_cast<MainListFrame&>(*open.first()).list();
-    };
+    // The member browser's rows are what a user drags to the other windows; it is opened
+    // beside them where it is not open yet.
+    sweeper.dropFrom = []() -> GridView* { return browser().list(); };
     ModalCloser closer(sweeper);
     for (const Row& row : WindowSweepTest::windows(&school()))
         closer.sweptElsewhere(row.kind->name());
