@@ -1,6 +1,7 @@
 // Talvora: the front-desk program of a martial-arts school.
 #include "app/ProgramParts.h"
 #include "core/DBCalls.h"
+#include "core/Dialogs.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
@@ -42,6 +43,24 @@ QString secondsText(int ms)
     return ms == 1000 ? QStringLiteral("1 second")
                       : QStringLiteral("%1 seconds").arg(QString::number(ms / 1000.0));
 }
+
+// The running copy is still opening its file, or closing (or stuck without a window): said on
+// standard error and in a box, since this start shows nothing else.
+void tellStillStarting(int waitMs)
+{
+    const QString message =
+        QStringLiteral("Talvora is still starting (or closing) for this user and has shown no "
+                       "window within %1, so this start was not handed over to it. Wait for its "
+                       "window to appear. If none appears, end the other copy of Talvora, then "
+                       "start Talvora again.")
+            .arg(secondsText(waitMs));
+    std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    Dialogs::QtDialogs dialogs;
+    Dialogs::install(&dialogs);
+    Dialogs::ask(
+        {QStringLiteral("Talvora Is Starting"), message, Dialogs::Icon::Information, Dialogs::Ok});
+    Dialogs::install(nullptr);
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -57,24 +76,26 @@ int main(int argc, char* argv[])
     ScreenFit::installForApplication();
 
     if (!mMain::firstinstance(mMain::mutexName())) {
-        // Another copy runs: hand the command line over and end without opening anything.
+        // Another copy holds the lock: hand the command line over once it shows a window, and
+        // end without opening anything; run alone if it ends first.
         const int waitMs = handoverWaitMs();
-        if (mMain::handover(commandLine(), mMain::listenerName(), waitMs, true) ==
-            mMain::HandOver::Sent)
+        switch (mMain::handoverOrRunAlone(commandLine(), mMain::mutexName(), mMain::listenerName(),
+                                          waitMs)) {
+        case mMain::SecondStart::HandedOver:
             return 0;
-        const QString message =
-            QStringLiteral("Talvora is already running for this user but did not answer within "
-                           "%1, so this start was not handed over to it. If no Talvora window "
-                           "is open, end the other copy, then start Talvora again.\n")
-                .arg(secondsText(waitMs));
-        std::fputs(message.toLocal8Bit().constData(), stderr);
-        return 1;
+        case mMain::SecondStart::NoWindowToTakeIt:
+            tellStillStarting(waitMs);
+            return 1;
+        case mMain::SecondStart::RunsAlone:
+            break;
+        }
     }
-    // From the moment the lock is ours, a second copy finds this one, wizard or not.
+    // A second start is handed over only once this copy shows a window (the first-run wizard or
+    // the start-up window): one that ends before, on a refused file, leaves that start running.
     mMain::CopyDataListener listener;
     QObject::connect(&listener, &mMain::CopyDataListener::commandLineReceived, &listener,
                      [](const QString& line) { mMain::handlecommandline(line); });
-    listener.hookcopydata();
+    listener.hookOnceShown();
     Log::install();
     QueryModelInstall::installIfMissing();
 
@@ -92,6 +113,8 @@ int main(int argc, char* argv[])
         code = Routines::exec();
     // Every road ends the session here, before anything static goes that its parts use.
     DBCalls::closedb();
+    // A second start now waits for the lock rather than handing over to a copy that ends.
+    listener.stopListening();
     mMain::releaseInstance();
     Mail::installKeyring(nullptr);
     Dialogs::install(nullptr);

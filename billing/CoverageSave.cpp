@@ -74,7 +74,7 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
                                    {QStringLiteral("enddate"), QStringLiteral("End"),
                                     period.loadedEnd, period.enddate}});
             } catch (const Db::RecordGoneError& gone) {
-                throw Db::RecordGoneError(Db::recordGoneByName(record), 0, gone.sql());
+                throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, gone.sql());
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <utility>
 
 namespace mMain {
 namespace {
@@ -104,6 +105,22 @@ bool CopyDataListener::hookcopydata(const QString& name)
     return listening;
 }
 
+void CopyDataListener::hookOnceShown(const QString& name)
+{
+    m_waitingName = name;
+    if (!processListener())
+        processListener() = this;
+}
+
+void acceptHandovers()
+{
+    CopyDataListener* listener = processListener();
+    if (!listener || listener->m_waitingName.isEmpty())
+        return;
+    const QString name = std::exchange(listener->m_waitingName, QString());
+    listener->hookcopydata(name);
+}
+
 CopyDataListener* instanceListener()
 {
     return processListener();
@@ -116,6 +133,7 @@ bool CopyDataListener::isListening() const
 
 void CopyDataListener::stopListening()
 {
+    m_waitingName.clear();
     if (m_server)
         m_server->close();
 }
@@ -151,20 +169,13 @@ QByteArray handoverBytes(const QString& commandLine)
     return commandLine.toLocal8Bit();
 }
 
-HandOver handover(const QString& commandLine, const QString& name, int timeoutMs,
-                  bool waitForListener)
+HandOver handover(const QString& commandLine, const QString& name, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    for (;;) {
-        socket.connectToServer(socketPath(name));
-        if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
-            break;
-        if (!waitForListener || deadline.hasExpired())
-            return HandOver::NoInstance;
-        // The running copy is between taking its lock and listening.
-        QThread::msleep(quint32(qMin<qint64>(kRetryMs, deadline.remainingTime())));
-    }
+    socket.connectToServer(socketPath(name));
+    if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+        return HandOver::NoInstance;
     socket.write(handoverBytes(commandLine));
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired()) {
         if (!socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
@@ -174,6 +185,23 @@ HandOver handover(const QString& commandLine, const QString& name, int timeoutMs
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(qMax<qint64>(1, deadline.remainingTime())));
     return HandOver::Sent;
+}
+
+SecondStart handoverOrRunAlone(const QString& commandLine, const QString& lockName,
+                               const QString& name, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (handover(commandLine, name, int(qMax<qint64>(1, deadline.remainingTime()))) ==
+            HandOver::Sent)
+            return SecondStart::HandedOver;
+        // Nobody listens: the running copy is still opening its file, or has just ended.
+        if (firstinstance(lockName))
+            return SecondStart::RunsAlone;
+        if (deadline.hasExpired())
+            return SecondStart::NoWindowToTakeIt;
+        QThread::msleep(quint32(qMin<qint64>(kRetryMs, deadline.remainingTime())));
+    }
 }
 
 bool fileexists(const QString& path)

@@ -23,8 +23,10 @@ struct Row
 };
 
 // Writes the class time's rows in one transaction: a new row is inserted (a removed one is
-// dropped), a removed stored row is stamped deleted, and every other stored row is written
-// again as shown.
-void save(const QString& classTimeKey, const QList<Row>& rows);
+// dropped), a removed stored row is stamped deleted, and a stored row gets the fields that
+// differ from its row in `loaded`, the rows as the editor loaded them, each on condition it is as
+// loaded. A row deleted or changed in the same field elsewhere is refused (Db::RecordElsewhereError
+// naming its report), and nothing is written.
+void save(const QString& classTimeKey, const QList<Row>& rows, const QList<Row>& loaded);
 
 } // namespace ClassReportSchedule

@@ -2,12 +2,15 @@
 
 #include "core/RoutinesUtil.h"
 #include "core/TypedNumbers.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "recurrence/Scheduling.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +49,89 @@ QString recurrenceText(const Db::Recordset& rs)
     const QDate started = rs.dateValue(QStringLiteral("started")).date();
     return QStringLiteral("the ") + Scheduling::ordinalText(started.day()) +
            QStringLiteral(" of the month in '");
+}
+
+// The device's row as the editor loaded it: unticked and not stored when it had none.
+Row loadedWindow(const QList<Row>& loaded, const QString& deviceKey)
+{
+    for (const Row& row : loaded) {
+        if (row.deviceKey.compare(deviceKey, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    Row none;
+    none.deviceKey = deviceKey;
+    return none;
+}
+
+// The minutes of a loaded cell as stored: Null for an empty one.
+QVariant storedMinutes(const QString& cell)
+{
+    return cell.isEmpty() ? QVariant() : QVariant(minutesOf(cell));
+}
+
+// The minutes of a cell to store: as stored while its text is as loaded (an empty cell stays
+// Null), else as typed.
+QVariant typedMinutes(const QString& cell, const QString& loaded)
+{
+    return cell == loaded ? storedMinutes(loaded) : QVariant(minutesOf(cell));
+}
+
+Db::RecordChangedError windowChanged(const Row& row, const QString& sql)
+{
+    return Db::RecordChangedError(
+        QStringLiteral("The scanner window of this class on \"%1\" was changed elsewhere since "
+                       "it was shown here, so nothing was saved. It is shown now as it is stored; "
+                       "make your change again if it is still wanted.")
+            .arg(row.deviceName.isEmpty() ? row.deviceKey : row.deviceName),
+        row.deviceName, sql);
+}
+
+// The changed fields of a stored window, each on condition it is as loaded.
+void writeWindow(Db::Connection& conn, const QString& classTimeKey, const Row& row,
+                 const std::vector<Db::FieldEdit>& fields)
+{
+    QStringList sets;
+    QStringList conditions;
+    QVariantList params;
+    QVariantList conditionParams;
+    for (const Db::FieldEdit& field : fields) {
+        sets << field.column + QStringLiteral("=?");
+        params << field.value;
+        if (field.loaded.metaType().id() == QMetaType::Bool) {
+            conditions << field.column + (field.loaded.toBool() ? QStringLiteral("<>0")
+                                                                : QStringLiteral("=0"));
+        } else if (field.loaded.isNull()) {
+            conditions << field.column + QStringLiteral(" is null");
+        } else {
+            conditions << field.column + QStringLiteral("=?");
+            conditionParams << field.loaded;
+        }
+    }
+    params << classTimeKey << row.deviceKey << conditionParams;
+    try {
+        Db::updateRecord(
+            conn,
+            QStringLiteral("update inputsforclasses set %1 where classk=? and "
+                           "inputk=? and %2")
+                .arg(sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" and "))),
+            params, QStringLiteral("scanner window"));
+    } catch (const Db::RecordGoneError& gone) {
+        throw windowChanged(row, gone.sql());
+    }
+}
+
+// A window for a device that had none when the editor loaded: refused when one was made
+// elsewhere meanwhile.
+void insertWindow(Db::Connection& conn, const QString& classTimeKey, const Row& row, int before,
+                  int minutes)
+{
+    const QString present = QStringLiteral("select inputk from inputsforclasses where classk=? "
+                                           "and inputk=? and deleted is null");
+    if (!conn.openRecordset(present, {classTimeKey, row.deviceKey})->eof())
+        throw windowChanged(row, present);
+    conn.execute(QStringLiteral("insert into inputsforclasses (classk, inputk, use, "
+                                "minutesbeforestart, minutes) values (?,?,true,?,?)"),
+                 {classTimeKey, row.deviceKey, before, minutes});
 }
 
 } // namespace
@@ -177,25 +263,30 @@ QString clashDescription(Db::Connection& conn, const QString& classTimeKey, int 
            timeText(to) + QLatin1Char(')');
 }
 
-void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows)
+void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows,
+              const QList<Row>& loaded)
 {
     Db::Transaction transaction(conn);
     for (const Row& row : rows) {
+        const Row was = loadedWindow(loaded, row.deviceKey);
         if (!row.use) {
-            conn.execute(QStringLiteral("update inputsforclasses set [use]=false where deleted is "
-                                        "null and classk=? and inputk=?"),
-                         {classTimeKey, row.deviceKey});
+            if (was.stored && was.use)
+                writeWindow(conn, classTimeKey, row,
+                            {{QStringLiteral("[use]"), QStringLiteral("Use"), true, false}});
             continue;
         }
-        const int before = minutesOf(row.before);
-        const int minutes = minutesOf(row.duration);
-        if (conn.execute(QStringLiteral("update inputsforclasses set use=true, "
-                                        "minutesbeforestart=?, minutes=? where deleted is null "
-                                        "and classk=? and inputk=?"),
-                         {before, minutes, classTimeKey, row.deviceKey}) == 0)
-            conn.execute(QStringLiteral("insert into inputsforclasses (classk, inputk, use, "
-                                        "minutesbeforestart, minutes) values (?,?,true,?,?)"),
-                         {classTimeKey, row.deviceKey, before, minutes});
+        if (!was.stored) {
+            insertWindow(conn, classTimeKey, row, minutesOf(row.before), minutesOf(row.duration));
+            continue;
+        }
+        std::vector<Db::FieldEdit> fields = Db::changedFields(
+            {{QStringLiteral("[use]"), QStringLiteral("Use"), was.use, true},
+             {QStringLiteral("minutesbeforestart"), QStringLiteral("From (Minutes Before)"),
+              storedMinutes(was.before), typedMinutes(row.before, was.before)},
+             {QStringLiteral("minutes"), QStringLiteral("Duration (Minutes)"),
+              storedMinutes(was.duration), typedMinutes(row.duration, was.duration)}});
+        if (!fields.empty())
+            writeWindow(conn, classTimeKey, row, fields);
     }
     transaction.commit();
 }

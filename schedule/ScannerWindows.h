@@ -72,18 +72,25 @@ std::optional<Clash> findClash(Db::Connection& conn, const QString& deviceKey,
 // "" when the class time is not found.
 QString clashDescription(Db::Connection& conn, const QString& classTimeKey, int from, int to);
 
-// One device's row of the editor: its key, whether it is ticked and the minutes as typed.
+// One device's row of the editor: its key, whether it is ticked and the minutes as typed, the
+// device's name, and whether the class time had a window on it when the editor loaded it.
 struct Row
 {
     QString deviceKey;
     bool use = false;
     QString before;
     QString duration;
+    QString deviceName;
+    bool stored = false;
 };
 
-// Writes the windows of a stored class time: a ticked device's row is updated or made, an
-// unticked one keeps its minutes with `use` off; no row is made for an unticked device.
-void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows);
+// Writes the windows of a stored class time that differ from `loaded`, the rows as the editor
+// loaded them: a device ticked here gets a window, or its stored one the fields changed here; a
+// device unticked here keeps its minutes with `use` off. Each on condition its window is still
+// as loaded: one made, deleted or changed in the same field elsewhere is refused
+// (Db::RecordElsewhereError naming the device), and nothing is written.
+void saveRows(Db::Connection& conn, const QString& classTimeKey, const QList<Row>& rows,
+              const QList<Row>& loaded = {});
 
 // The minutes a typed cell holds: the whole number it begins with ("15 min" is 15), none below
 // 0; a blank cell is 0.

@@ -93,6 +93,15 @@ QList<SchedItem> classTimes(const QStringList& instructors, const QStringList& l
     return items;
 }
 
+std::optional<SchedItem> classTime(const QString& key)
+{
+    auto rs = DBCalls::gConn().openRecordset(
+        QStringLiteral("select * from qclasstimes where k=? and deleted is null"), {key});
+    if (rs->eof())
+        return std::nullopt;
+    return classTimeOf(*rs);
+}
+
 QDate lessonDate(const SchedItem& classTime, const QDate& sunday)
 {
     QDate lesson = sunday.addDays(classTime.day);

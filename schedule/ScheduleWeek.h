@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace ScheduleWeek {
 
@@ -16,6 +17,9 @@ namespace ScheduleWeek {
 // its Sunday. Each class time once, whichever filters name it.
 QList<SchedItem> classTimes(const QStringList& instructors, const QStringList& locations,
                             const QDate& sunday);
+
+// The live class time of the key as the timetable shows it; none when it is gone.
+std::optional<SchedItem> classTime(const QString& key);
 
 // The date in the week from `sunday` on which the class time has its lesson; null when it has
 // none that week. A monthly class time by date is looked for on its day of the month; a day the

@@ -75,11 +75,76 @@ QString saveLocation(Db::Connection& conn, const QString& key, const Db::LoadedR
         values, QStringLiteral("dojangs"), true);
 }
 
-QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& room)
+const Db::RecordFields& roomFields()
+{
+    static const Db::RecordFields fields{
+        QStringLiteral("rooms"),
+        QStringLiteral("k"),
+        QStringLiteral("room"),
+        QStringLiteral("room"),
+        {{QStringLiteral("room"), QStringLiteral("Name")},
+         {QStringLiteral("color"), QStringLiteral("Colour")},
+         {QStringLiteral("rent"), QStringLiteral("Rental Rate/Hr")}}};
+    return fields;
+}
+
+const Db::RecordFields& classFields()
+{
+    static const Db::RecordFields fields{QStringLiteral("classes"),
+                                         QStringLiteral("k"),
+                                         QStringLiteral("class"),
+                                         QStringLiteral("description"),
+                                         {{QStringLiteral("art"), QStringLiteral("Style")},
+                                          {QStringLiteral("description"), QStringLiteral("Name")},
+                                          {QStringLiteral("color"), QStringLiteral("Colour")},
+                                          {QStringLiteral("active"), QStringLiteral("Active")}}};
+    return fields;
+}
+
+// The row's fields now and as shown, with the stored ones as the conditions: written when the
+// user changed any; a row left as it was shown is not written at all.
+void updateRow(Db::Connection& conn, const Db::LoadedRecord& stored, const QVariantList& now,
+               const QVariantList& shown, const Db::RecordFields& fields)
+{
+    std::vector<Db::FieldEdit> edits;
+    for (size_t i = 0; i < fields.fields.size(); ++i) {
+        const auto& [column, label] = fields.fields[i];
+        edits.push_back({column, label, stored.value(column), now.value(qsizetype(i))});
+    }
+    if (!Db::editedFields(edits, shown).empty())
+        Db::updateEdited(conn, stored.record(), edits, shown);
+}
+
+template <class Row>
+const std::pair<Row, Db::LoadedRecord>*
+loadedRow(const std::vector<std::pair<Row, Db::LoadedRecord>>& rows, const QString& key)
+{
+    for (const auto& row : rows) {
+        if (row.first.key == key)
+            return &row;
+    }
+    return nullptr;
+}
+
+QVariantList roomValues(const Room& room)
+{
+    return {room.name, room.colour, room.rent};
+}
+
+QVariantList classValues(const Class& c)
+{
+    return {c.artKey, c.name, c.colour, c.active};
+}
+
+QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& room,
+                 const LoadedRows& loaded)
 {
     if (!room.key.isEmpty()) {
-        Db::updateRecord(conn, QStringLiteral("update rooms set room=?, color=?, rent=? where k=?"),
-                         {room.name, room.colour, room.rent, room.key}, QStringLiteral("room"));
+        const auto* was = loadedRow(loaded.rooms, room.key);
+        if (!was)
+            throw Db::DbError(QStringLiteral("A room of this location was not loaded, so "
+                                             "nothing was saved."));
+        updateRow(conn, was->second, roomValues(room), roomValues(was->first), roomFields());
         return room.key;
     }
     return DBCalls::insertkeyed(QStringLiteral("Insert into rooms (db, dojang, room, color, rent) "
@@ -88,14 +153,15 @@ QString saveRoom(Db::Connection& conn, const QString& locationKey, const Room& r
                                 QStringLiteral("rooms"), true);
 }
 
-QString saveClass(Db::Connection& conn, const QString& locationKey, const Class& c)
+QString saveClass(Db::Connection& conn, const QString& locationKey, const Class& c,
+                  const LoadedRows& loaded)
 {
     if (!c.key.isEmpty()) {
-        Db::updateRecord(
-            conn,
-            QStringLiteral("update classes set art=?, description=?, color=?, active=? "
-                           "where k=?"),
-            {c.artKey, c.name, c.colour, c.active, c.key}, QStringLiteral("class"));
+        const auto* was = loadedRow(loaded.classes, c.key);
+        if (!was)
+            throw Db::DbError(QStringLiteral("A class of this location was not loaded, so "
+                                             "nothing was saved."));
+        updateRow(conn, was->second, classValues(c), classValues(was->first), classFields());
         return c.key;
     }
     return DBCalls::insertkeyed(
@@ -124,6 +190,21 @@ bool saveDisplay(Db::Connection& conn, const QString& locationKey, bool display,
 
 } // namespace
 
+LoadedRows loadRows(const std::vector<Room>& rooms, const std::vector<Class>& classes)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    LoadedRows loaded;
+    for (const Room& room : rooms) {
+        if (!room.key.isEmpty())
+            loaded.rooms.emplace_back(room, Db::LoadedRecord::read(conn, roomFields(), room.key));
+    }
+    for (const Class& c : classes) {
+        if (!c.key.isEmpty())
+            loaded.classes.emplace_back(c, Db::LoadedRecord::read(conn, classFields(), c.key));
+    }
+    return loaded;
+}
+
 Db::LoadedRecord load(const QString& locationKey)
 {
     return Db::LoadedRecord::read(DBCalls::gConn(), locationFields(), locationKey);
@@ -147,8 +228,8 @@ Details details(const Db::LoadedRecord& location)
 }
 
 Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Details& details,
-           const std::vector<Room>& rooms, const std::vector<Class>& classes, bool display,
-           const QString& userKey)
+           const std::vector<Room>& rooms, const std::vector<Class>& classes,
+           const LoadedRows& loadedRows, bool display, const QString& userKey)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
@@ -156,9 +237,9 @@ Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Det
     Saved saved;
     saved.locationKey = saveLocation(conn, locationKey, loaded, details);
     for (const Room& room : rooms)
-        saved.roomKeys.push_back(saveRoom(conn, saved.locationKey, room));
+        saved.roomKeys.push_back(saveRoom(conn, saved.locationKey, room, loadedRows));
     for (const Class& c : classes)
-        saved.classKeys.push_back(saveClass(conn, saved.locationKey, c));
+        saved.classKeys.push_back(saveClass(conn, saved.locationKey, c, loadedRows));
     // A user without a member row (no login) has no pair to add.
     if (!display || !userKey.isEmpty())
         saved.displayChanged = saveDisplay(conn, saved.locationKey, display, userKey);

@@ -5,6 +5,7 @@
 #include "platform/db/ChangedFields.h"
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace LocationStore {
@@ -41,6 +42,17 @@ struct Class
     bool active = true;
 };
 
+// The rooms and classes as the editor showed them once filled, each stored one with its fields
+// as stored then: a row is written only in the fields the user changed since, each on condition
+// it still holds the value stored then.
+struct LoadedRows
+{
+    std::vector<std::pair<Room, Db::LoadedRecord>> rooms;
+    std::vector<std::pair<Class, Db::LoadedRecord>> classes;
+};
+// The stored rows among those shown, read for the save's conditions.
+LoadedRows loadRows(const std::vector<Room>& rooms, const std::vector<Class>& classes);
+
 struct Saved
 {
     QString locationKey;
@@ -57,14 +69,15 @@ Db::LoadedRecord load(const QString& locationKey);
 Details details(const Db::LoadedRecord& location);
 
 // Stores the location (a new one when the key is empty, else the fields of `details` that differ
-// from `loaded`, the location as the editor loaded it), its rooms and classes, the postcode
-// and, for `display`, the user's display row of the location (none of any member otherwise).
-// Texts are trimmed and an empty text is stored as Null. One transaction: on a failure nothing
-// is written and the error reaches the caller: Db::RecordChangedError for a field the editor
-// would write that was changed meanwhile.
+// from `loaded`, the location as the editor loaded it), its new rooms and classes and the
+// fields changed of the stored ones (see LoadedRows), the postcode and, for `display`, the
+// user's display row of the location (none of any member otherwise). Texts are trimmed and an
+// empty text is stored as Null. One transaction: on a failure nothing is written and the error
+// reaches the caller: Db::RecordChangedError for a field the editor would write that was changed
+// meanwhile, Db::RecordGoneError for a location, room or class gone, each named.
 Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Details& details,
-           const std::vector<Room>& rooms, const std::vector<Class>& classes, bool display,
-           const QString& userKey);
+           const std::vector<Room>& rooms, const std::vector<Class>& classes,
+           const LoadedRows& loadedRows, bool display, const QString& userKey);
 
 // Whether any member shows the location in the lists.
 bool displayed(const QString& locationKey);

@@ -425,9 +425,9 @@ void dlgcontracttype::save()
         setagreement(key);
         showGone(*OKButton, QStringLiteral("This contract type was deleted elsewhere, so there is "
                                            "nothing to save it to."));
-        throw Db::RecordGoneError(
-            Db::recordGoneByName({{}, {}, key, QStringLiteral("contract type"), name}), 0,
-            gone.sql());
+        throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
+                                      {}, {}, key, QStringLiteral("contract type"), name}),
+                                  0, gone.sql());
     }
     setChanged(false);
 }

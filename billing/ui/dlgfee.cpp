@@ -208,7 +208,7 @@ void dlgfee::save()
             showGone(*OKButton, QStringLiteral("This fee was deleted elsewhere, so there is "
                                                "nothing to save it to."));
             check_ok();
-            throw Db::RecordGoneError(Db::recordGoneByName(record), 0, gone.sql());
+            throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, gone.sql());
         }
     }
     setChanged(false);

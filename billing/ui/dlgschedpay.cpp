@@ -774,9 +774,9 @@ void dlgschedpay::save()
             setbilloption(key, *m_contract);
         showGone(*OKButton, QStringLiteral("This payment option was deleted elsewhere, so there "
                                            "is nothing to save it to."));
-        throw Db::RecordGoneError(
-            Db::recordGoneByName({{}, {}, key, QStringLiteral("payment option"), {}}), 0,
-            gone.sql());
+        throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
+                                      {}, {}, key, QStringLiteral("payment option"), {}}),
+                                  0, gone.sql());
     }
     setChanged(false);
 }

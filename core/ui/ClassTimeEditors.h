@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QVariantList>
 
 class QComboBox;
 class QWidget;
@@ -95,6 +96,9 @@ public:
     // Refills one of its location, class, room or fee combos from its list, keeping the choice;
     // the location editor calls it for the combo that asked.
     virtual void reloadcombo(QComboBox* combo) = 0;
+    // Filled: `stored` holds the class time's columns as stored when it was read for the editor
+    // (empty for a new one); what the editor shows now is what its save compares against.
+    virtual void filled(const QVariantList& stored) = 0;
 };
 
 class HolidayEditor : public ScheduleItemEditor

@@ -161,6 +161,10 @@ bool closeall(bool saveWindowList)
     // as they were. A file found unwritable while they were asked asks nothing more.
     if (!formsMayClose() && !(fileTakesNoWrites() && formsMayClose()))
         return false;
+    // The program ends: a second start is no longer handed over to windows that are going (it
+    // waits for the lock and runs on its own).
+    if (mMain::CopyDataListener* listener = mMain::instanceListener())
+        listener->stopListening();
     auto& h = StartupHooks::hooks();
     if (h.closehelp)
         h.closehelp();
@@ -186,10 +190,7 @@ bool closeall(bool saveWindowList)
         }
     }
     DBCalls::closedb();
-    // Nothing is left to hand a second start over to: it runs on its own.
     mMain::releaseInstance();
-    if (mMain::CopyDataListener* listener = mMain::instanceListener())
-        listener->stopListening();
     // Whatever window may still be up (one that refused to close), the program ends.
     if (g_inExec)
         QCoreApplication::exit(StartupFailure::exitStatus());

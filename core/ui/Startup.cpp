@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/RoutinesFileTypes.h"
 #include "core/Session.h"
+#include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
 #include "core/ui/ClosingRoad.h"
@@ -138,6 +139,8 @@ bool startup()
     tryStep("splash", [&] {
         window->pb()->setValue(0);
         window->show();
+        // From here a second start has a window to bring forward.
+        mMain::acceptHandovers();
         window->focusLogin();
         window->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -152,10 +155,14 @@ bool startup()
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    // The splash closed by the window manager while events ran above ends the program as its
+    // Cancel does, which may already have closed everything: then nothing is left to run.
+    if (!DBCalls::gConn().isOpen())
+        return false;
     // Without a login the set-up starts as soon as the road is back in the event loop: the
     // splash is shown whole and nobody waits for a fade.
-    if (!loginNeeded)
-        QMetaObject::invokeMethod(window, EventGuard::guarded(window, &frmLoadup::beginSetup),
+    if (frmLoadup* shown = splash(); shown && !loginNeeded)
+        QMetaObject::invokeMethod(shown, EventGuard::guarded(shown, &frmLoadup::beginSetup),
                                   Qt::QueuedConnection);
     return true;
 }

@@ -12,8 +12,9 @@ class frmLoadup;
 namespace Routines {
 
 // Runs the road up to the splash or login window; false when the program must end (the
-// database could not be opened or the first-run wizard was not completed). A failure has then
-// been reported and StartupFailure::exitStatus() is not 0; a cancelled wizard leaves it 0.
+// database could not be opened, the first-run wizard was not completed, or the start-up window
+// was closed and everything with it). A failure has then been reported and
+// StartupFailure::exitStatus() is not 0; a cancelled wizard or a closed window leaves it 0.
 bool startup();
 // Without a login: the "Instructor" becomes the current user, then the set-up.
 void startnologin();

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/SingleInstance.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTimer>
 
 dlgWizard1::dlgWizard1(QWidget* parent) : QDialog(parent)
 {
@@ -117,6 +119,8 @@ bool dlgWizard1::initialised()
         return true;
     rs.reset();
     dlgWizard1 dialog;
+    // Once the wizard shows, it is the window a second start brings forward.
+    QTimer::singleShot(0, &dialog, &mMain::acceptHandovers);
     dialog.exec();
     return dialog.result();
 }

@@ -212,7 +212,8 @@ void frmLoadup::tfade_Timer()
 
 void frmLoadup::beginSetup()
 {
-    if (!startsSetupAtOnce())
+    // A splash closed before it began (the program ends as on Cancel) starts nothing.
+    if (m_closingForGood || !startsSetupAtOnce())
         return;
     m_tfade.stop();
     m_opacity = 255;

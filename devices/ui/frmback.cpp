@@ -85,8 +85,8 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     connect(&m_timerreconnect, &QTimer::timeout, this, &frmback::timerreconnect_Timer);
     connect(&m_tmrReports, &QTimer::timeout, this, &frmback::tmrReports_Timer);
     connect(&m_tmrCheckUpdate, &QTimer::timeout, this, &frmback::tmrCheckUpdate_Timer);
-    // The program listens from the moment it holds its lock; otherwise from now on a second
-    // copy finds this one.
+    // The program listens from its first window on; otherwise from now on a second copy finds
+    // this one.
     if (!m_listener) {
         m_listener = new mMain::CopyDataListener(this);
         connect(m_listener, &mMain::CopyDataListener::commandLineReceived, this,

@@ -113,6 +113,16 @@ std::vector<FieldEdit> changedFields(const std::vector<FieldEdit>& fields)
     return changed;
 }
 
+std::vector<FieldEdit> editedFields(const std::vector<FieldEdit>& fields, const QVariantList& shown)
+{
+    std::vector<FieldEdit> edited;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!sameStored(shown.value(qsizetype(i)), fields[i].value))
+            edited.push_back(fields[i]);
+    }
+    return edited;
+}
+
 QVariantList storedFields(Connection& conn, const EditedRecord& record, const QStringList& columns)
 {
     const auto row = conn.openRecordset(
@@ -135,11 +145,21 @@ QString recordChangedMessage(const EditedRecord& record, const QString& field)
         .arg(recordWords(record), field);
 }
 
-QString recordGoneByName(const EditedRecord& record)
+QString recordGoneMessage(const EditedRecord& record)
 {
     return QStringLiteral("%1 was deleted elsewhere since it was shown here, so nothing was "
-                          "saved and there is nothing left to save it to.")
+                          "saved.")
         .arg(recordWords(record));
+}
+
+int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,
+                 const QVariantList& shown)
+{
+    try {
+        return updateChanged(conn, record, editedFields(fields, shown));
+    } catch (const RecordGoneError& gone) {
+        throw RecordGoneError(recordGoneMessage(record), 0, gone.sql());
+    }
 }
 
 int updateChanged(Connection& conn, const EditedRecord& record,
@@ -162,6 +182,10 @@ int updateChanged(Connection& conn, const EditedRecord& record,
         // The loaded value is the condition; an empty one is Null or an empty text.
         if (isBlank(toStorageValue(field.loaded))) {
             conditions << QStringLiteral("(%1 is null or %1='')").arg(field.column);
+        } else if (field.loaded.metaType().id() == QMetaType::Bool) {
+            // A tick box is ticked for any number but 0 the file holds (-1 among them).
+            conditions << field.column + (field.loaded.toBool() ? QStringLiteral("<>0")
+                                                                : QStringLiteral("=0"));
         } else {
             conditions << field.column + QStringLiteral("=?");
             conditionParams << field.loaded;

@@ -60,6 +60,13 @@ bool sameStored(const QVariant& a, const QVariant& b);
 // The fields among `fields` whose value differs from the one loaded.
 std::vector<FieldEdit> changedFields(const std::vector<FieldEdit>& fields);
 
+// For a window that cannot show every stored value as it is stored (a Null shown as 0, a key
+// its list lacks shown blank): the fields among `fields` whose value differs from `shown`, what
+// the window showed once filled, in their order. Their `loaded` values, as stored then, stay the
+// conditions of the save; a field left as it was shown is never written back.
+std::vector<FieldEdit> editedFields(const std::vector<FieldEdit>& fields,
+                                    const QVariantList& shown);
+
 // Writes the changed fields of the record through Db::updateRecord, in one savepoint of the
 // caller's transaction. Raises RecordChangedError when a field to be written was changed
 // meanwhile, RecordGoneError when the record is gone (also when nothing changed, so that the
@@ -75,9 +82,13 @@ QVariantList storedFields(Connection& conn, const EditedRecord& record, const QS
 // "The location "Main Hall" was changed elsewhere ..." for a field changed meanwhile.
 QString recordChangedMessage(const EditedRecord& record, const QString& field);
 
-// "The location "Main Hall" was deleted elsewhere ..." for a record gone under its window, which
-// then offers no Save.
-QString recordGoneByName(const EditedRecord& record);
+// "The room "Mat 1" was deleted elsewhere ..." for a record gone since it was shown.
+QString recordGoneMessage(const EditedRecord& record);
+
+// Writes the fields the user changed (editedFields) as updateChanged does, but tells a record
+// gone by its name. With none changed it only checks that the record is still there.
+int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,
+                 const QVariantList& shown);
 
 // What a record window edits: its table and key column, the record's kind and the column of its
 // name in the user's words, and its fields as {column, name on screen}.

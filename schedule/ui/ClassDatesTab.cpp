@@ -185,6 +185,18 @@ bool ClassDatesTab::repeat(int& recurtype, int& recurfreq)
     return true;
 }
 
+std::optional<std::pair<int, int>> ClassDatesTab::shownRepeat() const
+{
+    if (optweekofmonth->isChecked())
+        return std::pair{1, ComboItems::currentKey(cmbfreq).toInt()};
+    const bool weekly = optweek->isChecked();
+    const TypedNumbers::TypedNumber count =
+        TypedNumbers::read((weekly ? txtweekcount : txtmonths)->text(), kRepeatRule);
+    if (!count.readable || count.blank)
+        return std::nullopt;
+    return std::pair{weekly ? 0 : 1, count.value.toInt()};
+}
+
 void ClassDatesTab::nameWeekday(const QString& weekdayName)
 {
     lblofmonth->setText(weekdayName.left(3) + QStringLiteral(" of each month"));

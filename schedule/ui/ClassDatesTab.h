@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class DateCalendar;
 class QCheckBox;
@@ -35,6 +37,8 @@ public:
     // The rule as stored: false when a count below one is typed, having told the user and put
     // the focus on the box.
     bool repeat(int& recurtype, int& recurfreq);
+    // The rule as shown, read without a word to the user; none while its count cannot be read.
+    std::optional<std::pair<int, int>> shownRepeat() const;
 
     // The week-of-month choice names the weekday ("Wed of each month").
     void nameWeekday(const QString& weekdayName);

@@ -182,9 +182,26 @@ void ClassPlaceBoxes::loadColour(ColourPicker* picker, bool room)
 {
     picker->setColour(0xffffff);
     const QComboBox* combo = room ? cmbroom : cmbname;
+    QVariant& stored = room ? m_roomColourStored : m_classColourStored;
+    stored = QVariant();
     if (const std::optional<qint32> colour = ClassTimeStore::colourOf(
-            room ? ClassTimeStore::Colour::Room : ClassTimeStore::Colour::Class, listKey(combo)))
+            room ? ClassTimeStore::Colour::Room : ClassTimeStore::Colour::Class, listKey(combo))) {
         picker->setColour(*colour);
+        stored = *colour;
+    }
+}
+
+void ClassPlaceBoxes::reloadColours()
+{
+    loadColour(clrclass, false);
+    loadColour(clrroom, true);
+}
+
+ClassTimeStore::ColourEdit ClassPlaceBoxes::colourEdit(bool room) const
+{
+    const QComboBox* combo = room ? cmbroom : cmbname;
+    return {listKey(combo), ComboItems::text(combo),
+            room ? m_roomColourStored : m_classColourStored, (room ? clrroom : clrclass)->colour()};
 }
 
 void ClassPlaceBoxes::askUnmatched(QComboBox* combo)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "core/ui/ClassTimeEditors.h"
+#include "schedule/ClassTimeStore.h"
 
 #include <QObject>
+#include <QVariant>
 
 class ColourPicker;
 class QComboBox;
@@ -44,6 +46,11 @@ public:
     bool complete() const;
     void markUnknownNames();
     void setEnabled(bool enabled);
+    // The class's and room's colours read again from the file: choosing the same class or room
+    // again does not.
+    void reloadColours();
+    // The chosen class's or room's colour: as its picker read it from the file, and now.
+    ClassTimeStore::ColourEdit colourEdit(bool room) const;
 
 signals:
     // The user changed a box.
@@ -65,4 +72,7 @@ private:
     cComboHelp* m_locHelp;
     cComboHelp* m_nameHelp;
     cComboHelp* m_roomHelp;
+    // The colours as read for the chosen class and room (Null: none stored).
+    QVariant m_classColourStored;
+    QVariant m_roomColourStored;
 };

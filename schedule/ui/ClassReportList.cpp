@@ -84,6 +84,7 @@ void ClassReportList::load(const QString& classTimeKey)
                                                         : rs->text(QStringLiteral("minutesbefore")),
             rs->textOr(QStringLiteral("printoptions"), {}));
     grid().topLevel().setSorting(GridLevel::SortingOff);
+    m_loaded = rows();
 }
 
 int ClassReportList::addRow(const QString& key, const QString& reportKey, bool active,

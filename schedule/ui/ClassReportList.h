@@ -26,6 +26,8 @@ public:
     bool configured();
     // The rows as the save writes them.
     QList<ClassReportSchedule::Row> rows();
+    // The rows as load() left them.
+    const QList<ClassReportSchedule::Row>& loadedRows() const { return m_loaded; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +44,5 @@ private:
 
     PopupMenu* m_menu;
     cDrag* m_drag;
+    QList<ClassReportSchedule::Row> m_loaded;
 };

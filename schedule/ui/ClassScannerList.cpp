@@ -22,6 +22,8 @@ const QString kScannerName = QStringLiteral("name");
 const QString kScannerUse = QStringLiteral("use");
 const QString kScannerBefore = QStringLiteral("before");
 const QString kScannerDuration = QStringLiteral("duration");
+// Whether the class time had a window on the device when the list was loaded.
+const QString kScannerStored = QStringLiteral("stored");
 constexpr int kBeforeColumn = 3;
 constexpr int kDurationColumn = 4;
 const TypedCells::Column kBeforeCells{kScannerBefore, QStringLiteral("From (Minutes Before)"),
@@ -118,9 +120,11 @@ void ClassScannerList::load(const QString& classTimeKey)
             rows.setValue(row, kScannerBefore,
                           minutesCell(*windows, QStringLiteral("minutesbeforestart")));
             rows.setValue(row, kScannerDuration, minutesCell(*windows, QStringLiteral("minutes")));
+            rows.setValue(row, kScannerStored, true);
             break;
         }
     }
+    m_loaded = this->rows();
 }
 
 bool ClassScannerList::check(const ScannerWindows::ClassTime& classTime, int startMinute,
@@ -168,6 +172,7 @@ QList<ScannerWindows::Row> ClassScannerList::rows()
     QList<ScannerWindows::Row> rows;
     for (int row = 0; row < shown.rowCount(); ++row)
         rows.append({shown.text(row, kScannerKey), ticked(row), shown.text(row, kScannerBefore),
-                     shown.text(row, kScannerDuration)});
+                     shown.text(row, kScannerDuration), shown.text(row, kScannerName),
+                     shown.value(row, kScannerStored).toBool()});
     return rows;
 }

@@ -24,9 +24,13 @@ public:
                const std::function<void()>& showList);
     // The rows as the save writes them.
     QList<ScannerWindows::Row> rows();
+    // The rows as load() left them.
+    const QList<ScannerWindows::Row>& loadedRows() const { return m_loaded; }
 
 private:
     void setColumns();
     bool ticked(int row);
     void openCell(int row, int column);
+
+    QList<ScannerWindows::Row> m_loaded;
 };

@@ -13,6 +13,7 @@
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/OneRecord.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
 #include "recurrence/AttendanceSpan.h"
@@ -488,17 +489,52 @@ bool dlgClassName::saveClassTime(SchedItem& saved)
             {{txtpointvalue, ClassTimeForm::kPointValueCaption, ClassTimeForm::kPointValueRule}}) ||
         !tlstreports->configured() || !checkScanners())
         return false;
-    SchedItem record;
-    record.k = m_k;
-    if (!ClassTimeForm::read(*this, record))
-        return false;
+    ClassTimeStore::Edit edit;
     // By the key this editor was opened on: the schedule window may have rebuilt its timetable
     // since.
-    ClassTimeStore::save(record, tlstscan->rows(), tlstreports->rows());
-    m_k = record.k;
+    edit.item.k = m_k;
+    if (!ClassTimeForm::read(*this, edit.item))
+        return false;
+    edit.name = m_shownName;
+    edit.shown = m_shown;
+    edit.stored = m_stored;
+    edit.classColour = m_places->colourEdit(false);
+    edit.roomColour = m_places->colourEdit(true);
+    edit.scanners = tlstscan->rows();
+    edit.loadedScanners = tlstscan->loadedRows();
+    edit.reports = tlstreports->rows();
+    edit.loadedReports = tlstreports->loadedRows();
+    try {
+        ClassTimeStore::save(edit);
+    } catch (const Db::RecordElsewhereError&) {
+        showStored();
+        throw;
+    }
+    m_k = edit.item.k;
     m_itsnew = false;
-    saved = record;
+    saved = edit.item;
     return true;
+}
+
+void dlgClassName::filled(const QVariantList& stored)
+{
+    m_stored = stored;
+    m_shown = ClassTimeForm::shown(*this, m_dates->shownRepeat());
+    m_shownName = ClassTimeForm::shownName(*this);
+}
+
+void dlgClassName::showStored()
+{
+    if (m_k.isEmpty())
+        return;
+    std::optional<ClassTimeStore::Loaded> loaded = ClassTimeStore::load(m_k);
+    if (!loaded)
+        return;
+    ClassTimeForm::fill(*this, loaded->item, m_srcform);
+    m_places->reloadColours();
+    filled(loaded->stored);
+    m_changed = false;
+    retitle();
 }
 
 void dlgClassName::OKButton_Click()

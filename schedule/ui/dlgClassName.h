@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QTime>
+#include <QVariantList>
 #include <QWidget>
 
 class ClassDatesTab;
@@ -66,6 +67,7 @@ public:
     void setFeeKey(const QString& key) override;
     void retrievelimits() override;
     void reloadcombo(QComboBox* combo) override;
+    void filled(const QVariantList& stored) override;
 
     Choice location() const override;
     Choice className() const override;
@@ -112,6 +114,9 @@ private:
     // Saves the class time of this editor's key (a new one while it has none) with its scanner
     // windows and reports; false when the editor refuses what it holds, having said why.
     bool saveClassTime(SchedItem& saved);
+    // After a save refused because the class time, its class, room or lists changed elsewhere:
+    // the editor filled again with what is stored (left as it is when the class time is gone).
+    void showStored();
     void OKButton_Click();
     void cmbday_Click();
     void firstDatePicked(const QDate& day);
@@ -126,6 +131,10 @@ private:
     int m_attendcount = 0;
     bool m_locked = false;
     bool m_changed = false;
+    // The class time as stored when the editor was filled, and what the editor showed then.
+    QVariantList m_stored;
+    QVariantList m_shown;
+    QString m_shownName;
 
     ClassPlaceBoxes* m_places;
     QComboBox* cmbday;

@@ -10,23 +10,24 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
 #include "lists/ui/cToolTip.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "platform/timetable/ui/WeekTimetable.h"
+#include "schedule/ClassTimeStore.h"
 #include "schedule/WeekdayName.h"
+#include "schedule/ui/ClassTimeForm.h"
 #include "schedule/ui/frmSched.h"
 
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -68,6 +69,12 @@ void frmSched::openEditor(QWidget* dlg, int index, QWidget* srcform, bool itsnew
         editor->setItsNew(itsnew);
     try {
         fillClassEditor(dlg, index, srcform);
+    } catch (const Db::RecordElsewhereError& e) {
+        qCInfo(lcSchedule).noquote() << "Timetable item gone:" << e.message();
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
+        dlg->deleteLater();
+        reloadsched(true);
+        return;
     } catch (const talvora::Error& e) {
         // Half an editor would save half a class time.
         qCWarning(lcSchedule).noquote() << "Timetable item not opened:" << e.message();
@@ -104,40 +111,20 @@ void frmSched::fillClassEditor(QWidget* dlg, int index, QWidget* srcform)
     auto* editor = qobject_cast<ClassTimeEditor*>(dlg);
     if (!editor)
         return;
-    if (record.duration < 0 || qint64(record.duration) * 60 > std::numeric_limits<qint32>::max())
-        throw talvora::Error(QStringLiteral("The class \"%1\" cannot be opened: it lasts %2 "
-                                            "minutes, more than the editor can show. Correct "
-                                            "its length in the database first.")
-                                 .arg(record.description)
-                                 .arg(record.duration));
-    editor->setClassTimeKey(record.k);
-    editor->initScanners();
-    editor->initReports();
-    editor->setArtKey(record.art);
-    editor->setLocationKey(record.dojang);
-    editor->setClass(record.classk, record.description);
-    if (!record.started.isValid()) {
-        record.started = Clock::today();
-        record.day = record.started.dayOfWeek() % 7;
+    if (record.k.isEmpty()) {
+        ClassTimeForm::fill(*editor, record, srcform);
+        editor->filled({});
+        return;
     }
-    editor->setWeekdayKey(QString::number(record.day));
-    // A new class time has no stored colour yet: the bar takes the class chosen in the editor.
-    editor->setIntervalColour(editor->itsnew() ? editor->classColour() : record.classcolor);
-    editor->setRoomKey(record.roomk);
-    if (editor->itsnew())
-        record.holidays = true;
-    editor->setObservesHolidays(record.holidays);
-    editor->setStartTime(Routines::minutestotime(record.start));
-    editor->setDurationSeconds(record.duration * 60);
-    editor->setPointsText(QString::number(record.points));
-    editor->changeinterval(editor->cstart(), editor->cdur());
-    editor->setFirstDate(record.started);
-    editor->setLastDate(record.hasend, record.cancelled);
-    editor->setRepeat(record.recurtype, record.recurfreq);
-    if (!record.extrafee.isEmpty())
-        editor->setFeeKey(record.extrafee);
-    editor->setSrcForm(srcform);
-    editor->retrievelimits();
+    // What is stored, not what the timetable kept: the editor's save is checked against it.
+    std::optional<ClassTimeStore::Loaded> loaded = ClassTimeStore::load(record.k);
+    if (!loaded)
+        throw Db::RecordGoneError(
+            Db::recordGoneMessage({QStringLiteral("classtimes"), QStringLiteral("k"), record.k,
+                                   QStringLiteral("class time"), ClassTimeStore::nameOf(record)}));
+    record = loaded->item;
+    ClassTimeForm::fill(*editor, record, srcform);
+    editor->filled(loaded->stored);
 }
 
 // --- Dragged lessons and the chosen item ----------------------------------------------------

@@ -270,6 +270,7 @@ void frmDojang::showStored()
     loadDetails();
     fillclasses();
     fillrooms();
+    m_loadedRows = LocationStore::loadRows(roomRows(), classRows());
     retitle();
     m_loading = false;
 }
@@ -344,6 +345,28 @@ void frmDojang::fillrooms()
         }
     });
     ListCode::fitshowncolumns(*tlstrooms);
+}
+
+std::vector<LocationStore::Room> frmDojang::roomRows() const
+{
+    std::vector<LocationStore::Room> rows;
+    const Grid& grid = rooms();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows.push_back({grid.text(row, kDojangKey), grid.text(row, kRowName),
+                        qint32(grid.value(row, kRowColour).toLongLong()),
+                        grid.value(row, kRowRent).toDouble()});
+    return rows;
+}
+
+std::vector<LocationStore::Class> frmDojang::classRows() const
+{
+    std::vector<LocationStore::Class> rows;
+    Grid& grid = classes();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        rows.push_back({grid.text(row, kDojangKey), grid.text(row, kRowArt),
+                        grid.text(row, kRowName), qint32(grid.value(row, kRowColour).toLongLong()),
+                        grid.cell(row, ClassActiveColumn).check() == Qt::Checked});
+    return rows;
 }
 
 void frmDojang::addAskedRow()
@@ -603,55 +626,37 @@ bool frmDojang::savedojang()
                                    txtpostcode->text(),      txtphone->text(),
                                    txtfax->text(),           ComboItems::currentKey(cmbInstructor),
                                    chkactive->isChecked()};
-    std::vector<LocationStore::Room> roomRows;
-    const Grid& roomGrid = rooms();
-    for (int row = 0; row < roomGrid.rowCount(); ++row)
-        roomRows.push_back({roomGrid.text(row, kDojangKey), roomGrid.text(row, kRowName),
-                            qint32(roomGrid.value(row, kRowColour).toLongLong()),
-                            roomGrid.value(row, kRowRent).toDouble()});
-    std::vector<LocationStore::Class> classRows;
-    Grid& classGrid = classes();
-    for (int row = 0; row < classGrid.rowCount(); ++row)
-        classRows.push_back({classGrid.text(row, kDojangKey), classGrid.text(row, kRowArt),
-                             classGrid.text(row, kRowName),
-                             qint32(classGrid.value(row, kRowColour).toLongLong()),
-                             classGrid.cell(row, ClassActiveColumn).check() == Qt::Checked});
-
     LocationStore::Saved saved;
     try {
-        saved = LocationStore::save(m_key, m_loaded, details, roomRows, classRows,
+        saved = LocationStore::save(m_key, m_loaded, details, roomRows(), classRows(), m_loadedRows,
                                     chkdisplay->isChecked(), Routines::gUser());
-    } catch (const Db::RecordChangedError&) {
-        showStored();
-        throw;
-    } catch (const Db::RecordGoneError& gone) {
-        // A room or class gone from under the window fails every try the same way: the
-        // location is shown as it is stored now.
+    } catch (const Db::RecordElsewhereError& refused) {
         if (m_key.isEmpty())
             throw;
-        if (!LocationStore::exists(m_key)) {
-            const Db::EditedRecord record = m_loaded.record();
-            m_gone = true;
-            // A location deleted outright keeps what was typed in sight.
-            if (LocationStore::load(m_key).isStored()) {
-                showStored();
-            } else {
-                m_changed = false;
-                retitle();
-            }
-            Routines::allowCommand(*cmdOK, QStringLiteral("This location was deleted elsewhere, "
-                                                          "so there is nothing to save it to."));
-            throw Db::RecordGoneError(Db::recordGoneByName(record), 0, gone.sql());
+        if (LocationStore::exists(m_key)) {
+            showStored();
+            throw;
         }
-        showStored();
-        throw talvora::Error(QStringLiteral(
-            "A room or class of this location was deleted or changed elsewhere since it was "
-            "shown here, so nothing was saved. The location is shown again as it is stored now."));
+        // The location itself is gone: nothing is left to save to. One stamped deleted shows
+        // as stored; one deleted outright keeps what was typed in sight.
+        const Db::EditedRecord record = m_loaded.record();
+        m_gone = true;
+        if (LocationStore::load(m_key).isStored()) {
+            showStored();
+        } else {
+            m_changed = false;
+            retitle();
+        }
+        Routines::allowCommand(*cmdOK, QStringLiteral("This location was deleted elsewhere, so "
+                                                      "there is nothing to save it to."));
+        throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, refused.sql());
     }
 
     // Stored: the window now holds the keys the rows were given.
     m_key = saved.locationKey;
     QString askedKey;
+    Grid& roomGrid = rooms();
+    Grid& classGrid = classes();
     for (int row = 0; row < roomGrid.rowCount(); ++row) {
         rooms().setValue(row, kDojangKey, saved.roomKeys[size_t(row)]);
         if (rooms().rowId(row) == m_askedRow && rooms().value(row, kAsked).toBool())
@@ -665,8 +670,10 @@ bool frmDojang::savedojang()
     }
     // The fields as stored now, changes made elsewhere to other fields among them.
     m_loading = true;
-    EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved location again"),
-                          [this] { loadDetails(); });
+    EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved location again"), [this] {
+        loadDetails();
+        m_loadedRows = LocationStore::loadRows(roomRows(), classRows());
+    });
     m_loading = false;
     if (saved.displayChanged)
         Routines::refilldojangsall();

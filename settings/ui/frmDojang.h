@@ -9,10 +9,12 @@
 #include "core/ui/ReportParameters.h"
 #include "lists/ui/RecordFrame.h"
 #include "platform/db/ChangedFields.h"
+#include "settings/LocationStore.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 class Grid;
 class GridView;
@@ -109,6 +111,9 @@ private:
     void loadDetails();
     void fillclasses();
     void fillrooms();
+    // The rows as the lists show them, as the save takes them.
+    std::vector<LocationStore::Room> roomRows() const;
+    std::vector<LocationStore::Class> classRows() const;
     void addAskedRow();
     void retitle();
     void setColour(Grid& grid, int row, qint32 colour);
@@ -125,6 +130,8 @@ private:
     QString m_key;
     // The location as stored when the window was filled: its save writes what differs from it.
     Db::LoadedRecord m_loaded;
+    // Its rooms and classes as shown and as stored then.
+    LocationStore::LoadedRows m_loadedRows;
     bool m_loading = false;
     bool m_changed = false;
     bool m_gone = false; // a save found the location deleted elsewhere

@@ -416,7 +416,7 @@ bool frmPurchaseOrder::saveorder(bool sending)
             if (!showStoredAgain()) {
                 // The order itself is gone: the window keeps what was typed, with nothing to
                 // save it to.
-                said = Db::recordGoneByName(m_loadedHeader.record());
+                said = Db::recordGoneMessage(m_loadedHeader.record());
                 m_gone = true;
                 changed = false;
                 retitle();

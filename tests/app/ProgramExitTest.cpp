@@ -2,7 +2,8 @@
 // the item chosen with the mouse as a user chooses it, or by closing the browser, its last main
 // window: it ends by itself, with success, also while its splash still fades and while the check
 // of the whole file still runs, and the next start shows it again. A new school's first-run
-// wizard left with Escape ends it with success too. (On this platform the exit question takes
+// wizard left with Escape ends it with success too, and so does the splash closed by the window
+// manager as it shows. (On this platform the exit question takes
 // its default answer, Yes.) Asked through its logging rules, the start says when the browser is
 // shown.
 #include "tests/app/ProgramTest.h"
@@ -20,6 +21,7 @@ struct Drive
     int holdCheckMs = 0; // the whole file's check held at most that long
     QString loggingRules = {}; // the program's own
     bool freedMemorySpoiled = false;
+    QString closeSplash = {}; // "shown" or "setup": when the window manager closes the splash
 };
 
 const char* const kShown = "the first main window is shown";
@@ -28,15 +30,6 @@ const char* const kShown = "the first main window is shown";
 class ProgramExitTest : public ProgramTest
 {
 protected:
-    QString makeSchool(const QString& name)
-    {
-        const QString home = homeFile(name);
-        QDir().mkpath(home);
-        copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
-                           QString::fromLatin1(kBakerSchool));
-        return home;
-    }
-
     // Starts the program on `home` (its settings and runtime folders beside it) with the driver.
     void startDriven(QProcess& copy, const QString& home, const Drive& drive)
     {
@@ -50,6 +43,8 @@ protected:
             env.insert(QStringLiteral("TALVORA_DRIVE_AFTER_MS"), QString::number(drive.afterMs));
         if (drive.holdCheckMs > 0)
             env.insert(QStringLiteral("TALVORA_HOLD_CHECK_MS"), QString::number(drive.holdCheckMs));
+        if (!drive.closeSplash.isEmpty())
+            env.insert(QStringLiteral("TALVORA_CLOSE_SPLASH"), drive.closeSplash);
         if (drive.freedMemorySpoiled) {
             // Freed memory is filled and never kept for reuse: a use after free shows at once.
             env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
@@ -79,7 +74,7 @@ protected:
     QString runUntilItEnds(const Drive& drive)
     {
         QProcess copy;
-        startDriven(copy, makeSchool(QStringLiteral("school")), drive);
+        startDriven(copy, bakerSchool(QStringLiteral("school")), drive);
         return endedWithSuccess(copy);
     }
 };
@@ -132,7 +127,7 @@ TEST_F(ProgramExitTest, ExitWhileTheSplashFadesOrTheCheckRunsEndsAndTheNextStart
     std::vector<std::unique_ptr<QProcess>> copies;
     QStringList homes;
     for (const Case& c : cases) {
-        homes << makeSchool(QStringLiteral("school-%1-%2").arg(c.afterMs).arg(c.holdCheckMs));
+        homes << bakerSchool(QStringLiteral("school-%1-%2").arg(c.afterMs).arg(c.holdCheckMs));
         copies.push_back(std::make_unique<QProcess>());
         startDriven(
             *copies.back(), homes.back(),
@@ -166,6 +161,31 @@ TEST_F(ProgramExitTest, ExitWhileTheSplashFadesOrTheCheckRunsEndsAndTheNextStart
         SCOPED_TRACE(homes[int(i)].toStdString());
         const QString errors = endedWithSuccess(*next[i]);
         EXPECT_TRUE(errors.contains(QLatin1String(kShown))) << errors.toStdString();
+    }
+}
+
+// The splash closed by the window manager (Alt+F4) while the start is in progress: as it shows,
+// before the set-up began, the program ends with success, as the splash's Cancel ends it; while
+// the set-up runs, the program goes on to its browser and ends from File, Exit.
+TEST_F(ProgramExitTest, TheSplashClosedByTheWindowManagerDuringTheStartEndsTheProgramOrLetsItGoOn)
+{
+    struct Case
+    {
+        const char* closeSplash;
+        const char* item; // what the driver then chooses
+        const char* seen; // on standard error
+    };
+    const Case cases[] = {{"shown", "", "closing the splash"},
+                          {"setup", "E&xit", "menu driver: choosing the item"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeSplash);
+        QProcess copy;
+        startDriven(copy, bakerSchool(QString::fromLatin1(c.closeSplash)),
+                    {.item = QString::fromLatin1(c.item),
+                     .freedMemorySpoiled = true,
+                     .closeSplash = QString::fromLatin1(c.closeSplash)});
+        const QString errors = endedWithSuccess(copy);
+        EXPECT_TRUE(errors.contains(QLatin1String(c.seen))) << errors.toStdString();
     }
 }
 

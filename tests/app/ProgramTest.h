@@ -2,6 +2,7 @@
 // folders, on the offscreen platform.
 #pragma once
 
+#include "tests/support/BrokenDatabases.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDir>
@@ -77,6 +78,15 @@ protected:
             copy.kill();
             copy.waitForFinished();
         }
+    }
+    // The Baker school in a home of its own under the test's folder.
+    QString bakerSchool(const QString& name) const
+    {
+        const QString home = homeFile(name);
+        QDir().mkpath(home);
+        copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
+                           QString::fromLatin1(kBakerSchool));
+        return home;
     }
     // Whether any settings file under `root` remembers a database location.
     static bool locationStored(const QString& root)

@@ -96,14 +96,15 @@ TEST_F(BackgroundWindowTest, ASecondCopyHandsOverAndTheFirstComesForward)
 
 TEST_F(BackgroundWindowTest, ASecondCopyThatCannotHandOverSaysWhyAndFails)
 {
-    // The lock is held by a copy that never listens (hung): the second copy waits its time
-    // (five seconds, here shortened), says why on standard error and ends as failed.
+    // The lock is held by a copy that never listens (no window yet, or hung): the second copy
+    // waits its time (five seconds, here shortened), says why on standard error and ends as
+    // failed.
     ASSERT_TRUE(mMain::firstinstance(mMain::mutexName()));
     qint64 ms = 0;
     QByteArray errors;
     EXPECT_EQ(runSecondCopy({"/some/file.kve"}, &ms, &errors, "500"), 1);
     EXPECT_GE(ms, 500);
-    EXPECT_TRUE(errors.contains("did not answer within 0.5 seconds")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("has shown no window within 0.5 seconds")) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(homeFile("second/data.kvd")));
 }
 

@@ -38,6 +38,11 @@
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/pickers/ui/ColourPicker.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/timetable/ui/WeekTimetable.h"
+#include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/frmSched.h"
 #include "settings/ui/TaxesPage.h"
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmOptions.h"
@@ -206,6 +211,14 @@ protected:
             "parent, incTax, isstock, family, sizegroup, [size]) SELECT 'HQ', 'HQ.gi' || s, "
             "'Gi', 20, 40, 2, (SELECT id FROM [item categories] WHERE name = 'Lessons'), 0, 1, "
             "'HQ.gi140', 'HQ.kids', 'HQ.sz' || s FROM (SELECT 140 AS s UNION ALL SELECT 150);"
+            "INSERT INTO art (db, k, name, display) VALUES ('HQ', 'HQ.karate', 'Karate', 1);"
+            "INSERT INTO Classes (db, k, dojang, art, description, color, active) VALUES ('HQ', "
+            "'HQ.junior', 'HQ.north', 'HQ.karate', 'Junior', 255, 1);"
+            "INSERT INTO Rooms (db, k, dojang, room, color, rent) VALUES ('HQ', 'HQ.hall1', "
+            "'HQ.north', 'Hall 1', 16711680, 10);"
+            "INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], duration, started, "
+            "recurtype, recurfreq, holidays, points) VALUES ('HQ', 'HQ.ct1', 'HQ.junior', "
+            "'HQ.hall1', 1, 1080, 60, 45292, 0, 1, 0, 1);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -219,6 +232,7 @@ protected:
         Stock::registerQueries();
         Grading::registerWindows();
         WindowFactory::registerKind(ContractConfigKind, [] { return new dlgcontractconfig; });
+        WindowFactory::registerKind(ClassNameKind, [] { return new dlgClassName; });
         Grading::registerQueries();
         ASSERT_EQ(Financials::loadsysaccounts(), QStringList());
     }
@@ -873,6 +887,52 @@ const SecondWindow kOtherMemberWindow{
 
 // A row's comment says why a change it makes through a second connection cannot come from a
 // window of the program beside the one tested.
+// The class-time editor as the schedule window opens it on the class time's lesson.
+const WindowDriver kClassTimeEditor{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        auto* schedule = test.own(new frmSched);
+        schedule->add_display(QStringLiteral("HQ.north"), QStringLiteral("North Hall"),
+                              QStringLiteral("dojang"));
+        schedule->chooseWeek(QDate(2024, 11, 11));
+        WeekTimetable& t = *schedule->ctMD();
+        for (int n = 1; n <= t.itemCount(); ++n) {
+            if (t.item(n).text.startsWith(QLatin1String("Junior")))
+                t.setCurrentItem(n);
+        }
+        schedule->pop().choose(schedule->pop().indexOfKey(QStringLiteral("edit")));
+        return WindowFactory::findByReuseKey(ClassNameKind, QStringLiteral("HQ.ct1"));
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtpointvalue", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtpointvalue")->text(); },
+};
+
+// The location editor's room list: the rent typed into the room's cell, as its editor commits
+// it, and the rent the list shows.
+Grid& roomGrid(QWidget* window)
+{
+    return static_cast<frmDojang*>(window)->rooms();
+}
+int hallRow(QWidget* window)
+{
+    return rowOfKey(roomGrid(window), "k", "HQ.hall1");
+}
+
+const WindowDriver kRoomOfLocation{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kLocationEditor.open(test, QStringLiteral("HQ.north"));
+    },
+    [](QWidget* window, const QString& text) {
+        Grid& grid = roomGrid(window);
+        grid.flushView();
+        grid.itemModel()->setData(
+            grid.itemModel()->indexOfRow(hallRow(window), frmDojang::RentColumn), text,
+            Qt::EditRole);
+    },
+    kLocationEditor.save,
+    [](QWidget* window) { return roomGrid(window).text(hallRow(window), QStringLiteral("rent")); },
+};
+
 const WindowCase kCases[] = {
     // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
@@ -943,6 +1003,11 @@ const WindowCase kCases[] = {
      "update %1 set deleted = 46000 where %2 = ?", kCustomField, &kOtherMemberWindow},
     {"tax rate", "taxrate", "k", "HQ.gst10", "name", "Name", "accountk", "'HQ.levy'", "VAT", "VAT",
      "'Sales Tax'", "Sales Tax", "GST", "update %1 set deleted = 46000 where %2 = ?", kTaxRates},
+    {"class time", "classtimes", "k", "HQ.ct1", "points", "Point Value", "duration", "45", "2.5",
+     "2.5", "3", "3", "Junior on Monday at 6:00 PM", "update %1 set deleted = 46000 where %2 = ?",
+     kClassTimeEditor},
+    {"room", "rooms", "k", "HQ.hall1", "rent", "Rental Rate/Hr", "color", "65280", "15", "15", "20",
+     "20", "Hall 1", "update %1 set deleted = 46000 where %2 = ?", kRoomOfLocation},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
@@ -1090,6 +1155,86 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
             db().execNative(QStringLiteral("drop table kept"));
         }
+    }
+}
+
+// The class-time editor and the location editor write the same class and room colours: each
+// keeps what the other saved meanwhile unless it changed the same colour itself.
+TEST_F(RecordWindowSavesTest, TheClassTimeAndLocationEditorsKeepEachOthersColours)
+{
+    const auto colours = [this] {
+        return db()
+            .scalarNative("SELECT (SELECT color FROM Classes WHERE k = 'HQ.junior') || '|' || "
+                          "(SELECT color FROM Rooms WHERE k = 'HQ.hall1') || '|' || (SELECT "
+                          "points FROM ClassTimes WHERE k = 'HQ.ct1')")
+            .toString();
+    };
+    const auto openLocation = [this] {
+        return static_cast<frmDojang*>(kLocationEditor.open(*this, QStringLiteral("HQ.north")));
+    };
+    {
+        SCOPED_TRACE("the class recoloured in the location editor, points typed here");
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        dialogs().answerColour(0x00ff00);
+        location->chooseColour(location->classes(),
+                               rowOfKey(location->classes(), "k", "HQ.junior"));
+        location->cmdOK->click();
+        kClassTimeEditor.type(classTime, QStringLiteral("2"));
+        dialogs().clear();
+        kClassTimeEditor.save(classTime);
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(colours(), "65280|16711680|2.0") << "the class colour is not written back";
+        endCase();
+    }
+    {
+        SCOPED_TRACE("the room recoloured in both");
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        dialogs().answerColour(0x0000ff);
+        location->chooseColour(location->rooms(), hallRow(location));
+        location->cmdOK->click();
+        const QString stored = colours();
+        kClassTimeEditor.type(classTime, QStringLiteral("3"));
+        child<ColourPicker>(classTime, "clrroom")->setColour(0xff00ff);
+        dialogs().clear();
+        kClassTimeEditor.save(classTime);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The room \"Hall 1\" was changed elsewhere since it was shown here: its Colour "))
+            << dialogs().messages().first().text.toStdString();
+        EXPECT_EQ(colours(), stored) << "nothing is written";
+        ASSERT_TRUE(classTime && classTime->isVisible());
+        EXPECT_EQ(child<ColourPicker>(classTime, "clrroom")->colour(), 0x0000ff)
+            << "the editor shows what is stored";
+        EXPECT_EQ(kClassTimeEditor.shown(classTime), "2");
+        endCase();
+    }
+    {
+        SCOPED_TRACE("the class recoloured here, the room renamed in the location editor");
+        frmDojang* location = openLocation();
+        ASSERT_TRUE(location);
+        QPointer<QWidget> classTime = kClassTimeEditor.open(*this, {});
+        ASSERT_TRUE(classTime);
+        child<ColourPicker>(classTime, "clrclass")->setColour(0x123456);
+        kClassTimeEditor.save(classTime);
+        location->rooms().setValue(hallRow(location), QStringLiteral("name"),
+                                   QStringLiteral("Hall One"));
+        location->setchanged();
+        dialogs().clear();
+        location->cmdOK->click();
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(colours(), QString::number(0x123456) + "|255|2.0")
+            << "the location editor writes back neither colour";
+        EXPECT_EQ(db().scalarNative("SELECT room FROM Rooms WHERE k = 'HQ.hall1'").toString(),
+                  "Hall One");
+        endCase();
     }
 }
 

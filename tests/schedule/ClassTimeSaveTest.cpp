@@ -2,15 +2,20 @@
 // transaction, by the key of the class time the editor was opened on, whatever the schedule
 // window did to its timetable meanwhile; a class time gone since is refused with a message.
 #include "core/ui/WindowFactory.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/pickers/ui/DurationEdit.h"
 #include "schedule/ClassTimeStore.h"
 #include "tests/schedule/ClassEditorFixture.h"
 #include "tests/support/CountBoxCases.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 
 class ClassTimeSaveTest : public ClassEditorFixture
@@ -233,8 +238,9 @@ TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOp
         QPointer<dlgClassName> watched = editor;
         ok(editor);
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().first().text.contains(
-            Db::recordGoneMessage(QStringLiteral("class time"))));
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The class time \"Junior on Monday at 6:00 PM\" was deleted elsewhere"))
+            << dialogs().messages().first().text.toStdString();
         EXPECT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
         EXPECT_EQ(stored(), before);
         editor->close();
@@ -259,17 +265,24 @@ TEST_F(ClassTimeSaveTest, EachFailingStatementOfTheSaveLeavesEverythingAsStored)
         db().execNative("UPDATE ClassReportSched SET k = db || '.' || id WHERE k IS NULL");
         return lastKey("ClassReportSched");
     }();
-    const QList<ScannerWindows::Row> scanners = {{"HQ.door", true, "10", "30"}};
-    const QList<ClassReportSchedule::Row> reports = {
-        {reportKey, "HQ.roll", true, "15", "screen", true},
-        {QString(), "HQ.roll", true, "20", "default", false}};
+    const auto loaded = ClassTimeStore::load(m_junior);
+    ASSERT_TRUE(loaded);
     const QString before = stored();
     int failing = 1;
     for (;; ++failing) {
-        SchedItem item = juniorAt(m_junior, 1140);
+        ClassTimeStore::Edit edit{.item = juniorAt(m_junior, 1140),
+                                  .shown = ClassTimeStore::values(loaded->item),
+                                  .stored = loaded->stored,
+                                  .classColour = {"HQ.junior", "Junior", 255, 7},
+                                  .roomColour = {"HQ.hall1", "Hall 1", 16711680, 8},
+                                  .scanners = {{"HQ.door", true, "10", "30"}},
+                                  .loadedScanners = {},
+                                  .reports = {{reportKey, "HQ.roll", true, "15", "screen", true},
+                                              {QString(), "HQ.roll", true, "20", "default", false}},
+                                  .loadedReports = {{reportKey, "HQ.roll", true, "5", "default"}}};
         db().failStatement(failing);
         try {
-            ClassTimeStore::save(item, scanners, reports);
+            ClassTimeStore::save(edit);
         } catch (const Db::DbError&) {
             db().clearFailure();
             EXPECT_EQ(stored(), before) << "statement " << failing;
@@ -365,4 +378,218 @@ TEST_F(ClassTimeSaveTest, TheColourOfAClassOrRoomIsWhatIsStoredAndNoneWithoutOne
     EXPECT_EQ(ClassTimeStore::colourOf(Colour::Class, "HQ.hall1"), std::nullopt)
         << "a room's key names no class";
     EXPECT_EQ(ClassTimeStore::colourOf(Colour::Room, ""), std::nullopt);
+}
+
+TEST_F(ClassTimeSaveTest, TheScheduleWindowsDeleteOrLastClassUnderAnOpenEditorIsReckonedWith)
+{
+    const struct
+    {
+        const char* command;
+        bool endHere;     // the editor gives the class time a last date of its own
+        const char* said; // the refusal; none when the save goes through
+    } cases[] = {
+        {"delete", false, "The class time \"Adult on Monday at 5:00 PM\" was deleted elsewhere"},
+        {"setlast", true,
+         "The class time \"Adult on Monday at 5:00 PM\" was changed elsewhere since it was shown "
+         "here: its Date of Last Class "},
+        {"setlast", false, nullptr},
+    };
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.endHere ? " and an end here" : ""));
+        QPointer<dlgClassName> editor = editNamed("Adult", QDate(2024, 11, 11));
+        ASSERT_TRUE(editor);
+        auto* points = child<QLineEdit>(editor, "txtpointvalue");
+        points->selectAll();
+        QTest::keyClicks(points, "3");
+        if (c.endHere)
+            child<QCheckBox>(editor, "chkEnd")->click();
+        // The schedule window's own command on the same lesson, the editor still open.
+        dialogs().answer(Dialogs::Yes);
+        ASSERT_TRUE(editNamed("Adult", QDate(2024, 11, 11)));
+        open(c.command);
+        const QString before = stored();
+        dialogs().clear();
+        ok(editor);
+
+        if (c.said) {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(stored(), before) << "nothing is written";
+            ASSERT_TRUE(editor);
+            if (c.endHere) {
+                EXPECT_EQ(points->text(), "1") << "the editor shows what is stored";
+                EXPECT_TRUE(child<QCheckBox>(editor, "chkEnd")->isChecked());
+            }
+            editor->close();
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_TRUE(editor.isNull()) << "saved and closed";
+            EXPECT_EQ(db().scalarNative("SELECT points || '|' || date(cancelled + 2415018.5) FROM "
+                                        "ClassTimes WHERE k = ?",
+                                        {m_adult})
+                          .toString(),
+                      "3.0|2024-11-11")
+                << "the last class set in the schedule window stays beside the points";
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs().clear();
+        db().execNative("UPDATE ClassTimes SET deleted = NULL, cancelled = NULL, points = 1 "
+                        "WHERE k = ?",
+                        {m_adult});
+        schedule().reloadsched(true);
+    }
+}
+
+TEST_F(ClassTimeSaveTest, OnlyTheScannerWindowsAndReportsChangedHereAreWrittenEachAsStored)
+{
+    // Two reports and a scanner window of the class time, as stored before each case.
+    const auto seed = [this] {
+        db().execNative("DELETE FROM ClassReportSched");
+        db().execNative("DELETE FROM inputsforclasses");
+        db().execNative("INSERT INTO ClassReportSched (db, k, classtimek, reportk, "
+                        "minutesbefore, active, printoptions) VALUES ('HQ', 'HQ.rs1', ?, "
+                        "'HQ.roll', 5, 1, 'default'), ('HQ', 'HQ.rs2', ?, 'HQ.roll', NULL, 1, "
+                        "'default')",
+                        {m_adult, m_adult});
+        db().execNative("INSERT INTO inputsforclasses (classk, inputk, use, minutesbeforestart, "
+                        "minutes) VALUES (?, 'HQ.door', 1, 10, 30)",
+                        {m_adult});
+    };
+    const auto rows = [this] {
+        return db()
+            .scalarNative("SELECT group_concat(r, ';') FROM (SELECT k || '|' || "
+                          "ifnull(minutesbefore, 'null') || "
+                          "'|' || printoptions || '|' || (updated IS NOT NULL) AS r FROM "
+                          "ClassReportSched UNION ALL SELECT inputk || '|' || use || '|' || "
+                          "minutesbeforestart || '|' || minutes FROM inputsforclasses ORDER BY 1)")
+            .toString();
+    };
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* list;   // the list edited here
+        const char* column; // and its cell
+        const char* value;
+        const char* said; // the refusal; none when the save goes through
+        const char* after;
+        int row = 0; // of the list
+    } cases[] = {
+        {"another field of the report",
+         "UPDATE ClassReportSched SET minutesbefore = 20 WHERE k = "
+         "'HQ.rs1'",
+         "tlstreports", "output", "screen", nullptr,
+         "HQ.door|1|10|30;HQ.rs1|20|screen|1;HQ.rs2|null|default|0"},
+        {"a report stored without minutes",
+         "UPDATE ClassReportSched SET minutesbefore = 20 "
+         "WHERE k = 'HQ.rs1'",
+         "tlstreports", "output", "screen", nullptr,
+         "HQ.door|1|10|30;HQ.rs1|20|default|0;HQ.rs2|null|screen|1", 1},
+        {"the report's output twice",
+         "UPDATE ClassReportSched SET printoptions = 'screen' WHERE "
+         "k = 'HQ.rs1'",
+         "tlstreports", "output", "printer",
+         "The scheduled report \"Roll\" was changed elsewhere since it was shown here: its Output ",
+         nullptr},
+        {"the report deleted", "UPDATE ClassReportSched SET deleted = 46000 WHERE k = 'HQ.rs1'",
+         "tlstreports", "output", "printer", "The scheduled report \"Roll\" was deleted elsewhere",
+         nullptr},
+        {"the scanner window's minutes", "UPDATE inputsforclasses SET minutes = 45", "tlstscan",
+         "duration", "40", "The scanner window of this class on \"Door\" was changed elsewhere",
+         nullptr},
+        {"the scanner window deleted", "UPDATE inputsforclasses SET deleted = 46000", "tlstscan",
+         "before", "12", "The scanner window of this class on \"Door\" was changed elsewhere",
+         nullptr},
+    };
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        QPointer<dlgClassName> editor = editNamed("Adult", QDate(2024, 11, 11));
+        ASSERT_TRUE(editor);
+        {
+            Db::Connection second;
+            second.open(db().connectionString());
+            second.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        const QString before = rows();
+        Grid& list = child<GridView>(editor, c.list)->grid();
+        list.setValue(c.row, QLatin1String(c.column), QLatin1String(c.value));
+        dialogs().clear();
+        ok(editor);
+
+        if (c.said) {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(rows(), before) << "nothing is written";
+            ASSERT_TRUE(editor);
+            editor->close();
+        } else {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_EQ(rows(), QLatin1String(c.after));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogs().clear();
+    }
+}
+
+TEST_F(ClassTimeSaveTest, TheEditorOpensOnTheClassTimeAsStoredNotAsTheTimetableKeptIt)
+{
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    m_northsideShown = true;
+    {
+        Db::Connection second;
+        second.open(db().connectionString());
+        second.execNative("UPDATE ClassTimes SET points = 4, duration = 45 WHERE k = ?", {m_adult});
+    }
+    dlgClassName* editor = editNamed("Adult", QDate(2024, 11, 11));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(child<QLineEdit>(editor, "txtpointvalue")->text(), "4");
+    EXPECT_EQ(child<DurationEdit>(editor, "dur")->TotalSeconds(), 45 * 60);
+    startAt(editor, QTime(16, 0));
+    ok(editor);
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(db().scalarNative("SELECT [start time] || '|' || duration || '|' || points FROM "
+                                "ClassTimes WHERE k = ?",
+                                {m_adult})
+                  .toString(),
+              "960|45|4.0");
+}
+
+TEST_F(ClassTimeSaveTest, ALessonWhoseClassTimeIsGoneOpensNoEditorAndTheTimetableShowsTheStore)
+{
+    schedule().chooseWeek(QDate(2024, 11, 11));
+    schedule().add_display("HQ.north", "Northside", "dojang");
+    m_northsideShown = true;
+    for (const char* elsewhere : {"UPDATE ClassTimes SET deleted = 45600 WHERE k = ?",
+                                  "DELETE FROM ClassTimes WHERE k = ?"}) {
+        SCOPED_TRACE(elsewhere);
+        db().execNative("UPDATE ClassTimes SET deleted = NULL WHERE k = ?", {m_adult});
+        schedule().reloadsched(true);
+        {
+            Db::Connection second;
+            second.open(db().connectionString());
+            second.execNative(QString::fromLatin1(elsewhere), {m_adult});
+        }
+        dialogs().clear();
+        editNamed("Adult", QDate(2024, 11, 11));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(WindowFactory::loadedOfKind(ClassNameKind).isEmpty());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+            "The class time \"Adult on Monday at 5:00 PM\" was deleted elsewhere"))
+            << dialogs().messages().first().text.toStdString();
+        const WeekTimetable& t = *schedule().ctMD();
+        for (int n = 1; n <= t.itemCount(); ++n)
+            EXPECT_FALSE(t.item(n).text.startsWith("Adult")) << "the timetable shows the store";
+    }
 }

@@ -170,12 +170,31 @@ protected:
         return rows;
     }
 
-    // The editor's save as OK runs it: read, then written under the record's key.
+    // The colour the editor's picker shows for the class or room, as stored, and as it is now.
+    static ClassTimeStore::ColourEdit colourEdit(ClassTimeStore::Colour owner, const QString& key,
+                                                 qint32 now)
+    {
+        const std::optional<qint32> stored = ClassTimeStore::colourOf(owner, key);
+        return {key, key, stored ? QVariant(*stored) : QVariant(), now};
+    }
+    // The editor's save as OK runs it: read, then written under the record's key, against the
+    // class time as stored and shown.
     static bool save(EditorStandIn& editor, SchedItem& record)
     {
-        if (!ClassTimeForm::read(editor, record))
+        ClassTimeStore::Edit edit;
+        edit.item.k = record.k;
+        if (!ClassTimeForm::read(editor, edit.item))
             return false;
-        ClassTimeStore::save(record);
+        if (const auto loaded = ClassTimeStore::load(record.k)) {
+            edit.stored = loaded->stored;
+            edit.shown = ClassTimeStore::values(loaded->item);
+        }
+        edit.classColour =
+            colourEdit(ClassTimeStore::Colour::Class, edit.item.classk, edit.item.classcolor);
+        edit.roomColour =
+            colourEdit(ClassTimeStore::Colour::Room, edit.item.roomk, edit.item.roomcolor);
+        ClassTimeStore::save(edit);
+        record = edit.item;
         editor.setClassTimeKey(record.k);
         return true;
     }
@@ -441,11 +460,12 @@ TEST_F(ScheduleWindowTest, ANewClassTimeIsInsertedAndShownWithItsLocation)
     EXPECT_EQ(shown(), QStringList({"2024-11-13 1110-1200 Junior/Hall 1|Northside"}));
     EXPECT_EQ(window().item(1).k, key);
     EXPECT_EQ(record.k, key);
-    EXPECT_EQ(colours(), QStringList({"HQ.junior|255|1", "HQ.adult|null|0", "HQ.teens|65280|0",
-                                      "HQ.hall1|65280|1", "HQ.hall2|null|0"}));
+    EXPECT_EQ(colours(), QStringList({"HQ.junior|255|0", "HQ.adult|null|0", "HQ.teens|65280|0",
+                                      "HQ.hall1|65280|1", "HQ.hall2|null|0"}))
+        << "the class colour as stored is not written back";
 }
 
-TEST_F(ScheduleWindowTest, AnUpdateRewritesEveryColumnAndStampsIt)
+TEST_F(ScheduleWindowTest, AnUpdateWritesTheChangedColumnsAndStampsIt)
 {
     const QString key = classTime({.day = 1, .lastDate = QDate(2025, 1, 1)});
     db().execNative("INSERT INTO [item types] (db, k, name, frequency) VALUES ('HQ', 'HQ.mat', "

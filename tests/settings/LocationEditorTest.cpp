@@ -413,17 +413,33 @@ TEST_F(LocationEditorTest, AFailingClassInsertWritesNothingAndKeepsTheEdits)
     EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "1") << "a second OK stores it";
 }
 
-TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothingIsSaved)
+TEST_F(LocationEditorTest, ALocationRoomOrClassGoneOrChangedElsewhereIsNamedAndNothingIsSaved)
 {
+    const auto renameRoom = [](frmDojang* editor) {
+        editor->rooms().setValue(0, QStringLiteral("name"), QStringLiteral("Big Mat"));
+        editor->setchanged();
+    };
+    const auto renameClass = [](frmDojang* editor) {
+        editor->classes().setValue(0, QStringLiteral("name"), QStringLiteral("Seniors"));
+        editor->setchanged();
+    };
+    const auto rename = [](frmDojang* editor) { typeName(editor, QStringLiteral("South Hall")); };
     const struct
     {
         const char* elsewhere;
+        std::function<void(frmDojang*)> edit;
         const char* said;
         bool shownAgain; // the location as stored; else the edits stay
     } cases[] = {
-        {"DELETE FROM dojangs", "The location \"North Hall\" was deleted elsewhere", false},
-        {"DELETE FROM Rooms", "A room or class of this location was deleted", true},
-        {"DELETE FROM Classes", "A room or class of this location was deleted", true},
+        {"DELETE FROM dojangs", rename, "The location \"North Hall\" was deleted elsewhere", false},
+        {"DELETE FROM Rooms", renameRoom, "The room \"Mat Room\" was deleted elsewhere", true},
+        {"UPDATE Rooms SET deleted = 46000", renameRoom,
+         "The room \"Mat Room\" was deleted elsewhere", true},
+        {"DELETE FROM Classes", renameClass, "The class \"Adults\" was deleted elsewhere", true},
+        {"UPDATE Rooms SET room = 'Dojo Room'", renameRoom,
+         "The room \"Mat Room\" was changed elsewhere since it was shown here: its Name ", true},
+        {"UPDATE Classes SET description = 'Teens'", renameClass,
+         "The class \"Adults\" was changed elsewhere since it was shown here: its Name ", true},
     };
     const auto stored = [this] {
         return rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
@@ -436,7 +452,7 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         storeNorthHall();
         frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
         ASSERT_NE(editor, nullptr);
-        typeName(editor, QStringLiteral("South Hall"));
+        c.edit(editor);
         db().execNative(QString::fromLatin1(c.elsewhere));
         const QStringList before = stored();
         dialogs().clear();
@@ -444,6 +460,7 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         editor->cmdOK->click();
 
         ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
             << dialogs().messages().first().text.toStdString();
         EXPECT_EQ(stored(), before);
@@ -451,7 +468,8 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         if (c.shownAgain) {
             EXPECT_EQ(editor->windowTitle(), "North Hall");
             EXPECT_EQ(editor->txtname->text(), "North Hall");
-            EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), 1);
+            EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), before.size() - 1)
+                << "the rooms and classes as stored";
             EXPECT_TRUE(editor->cmdOK->isEnabled());
         } else {
             // What was typed stays in sight, with nothing to save it to.
@@ -461,6 +479,25 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassDeletedElsewhereIsNamedAndNothing
         }
         editor->cmdCancel->click();
     }
+}
+
+TEST_F(LocationEditorTest, RoomsAndClassesLeftAsShownAreNotWrittenBack)
+{
+    storeNorthHall();
+    frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+    ASSERT_NE(editor, nullptr);
+    // Elsewhere: the room recoloured (as the class-time editor does), the class deleted.
+    db().execNative("UPDATE Rooms SET color = 65280");
+    db().execNative("DELETE FROM Classes");
+    editor->rooms().setValue(0, QStringLiteral("rent"), 15.0);
+    typeName(editor, QStringLiteral("North Dojo"));
+    editor->cmdOK->click();
+
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(rows("SELECT Dojang FROM dojangs"), QStringList{"North Dojo"});
+    EXPECT_EQ(rows("SELECT room, color, rent FROM Rooms"), QStringList{"Mat Room|65280|15"})
+        << "the rent changed here, the colour changed elsewhere";
+    EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "0") << "the class left alone stays gone";
 }
 
 TEST_F(LocationEditorTest, AnotherLocationAskedForWhileEditingAsksToSaveFirst)

@@ -117,6 +117,7 @@ public:
     void setFeeKey(const QString&) override {}
     void retrievelimits() override {}
     void reloadcombo(QComboBox*) override {}
+    void filled(const QVariantList&) override {}
 };
 
 template <> class KindStandIn<HolidayEditor> : public ScheduleEditorStandIn<HolidayEditor>

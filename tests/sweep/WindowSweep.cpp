@@ -1,5 +1,7 @@
 #include "tests/sweep/WindowSweep.h"
 
+#include "lists/DragSource.h"
+#include "platform/grid/ui/GridView.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 
 #include <QAbstractButton>
@@ -7,12 +9,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -265,6 +270,46 @@ std::optional<Spot> widgetSpot(QWidget* control, int where)
     }
 }
 
+// Drops the first row of `from` on `target` at `at` as the program's own drag brings it: the
+// source fills the drag, the target sees it enter and move and takes the drop only where it
+// accepted the move; the drag ends at the source as it ends after a drop.
+void dropRow(GridView* from, QWidget* target, QPoint at)
+{
+    const QModelIndex first = from->model() ? from->model()->index(0, 0) : QModelIndex();
+    if (!first.isValid())
+        return;
+    QTest::mouseClick(from->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      from->visualRect(first).center());
+    const QPointer<GridView> source = from;
+    const QPointer<QWidget> onto = target;
+    QDrag drag(from);
+    drag.setMimeData(new QMimeData);
+    Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction;
+    DragSource::set(from);
+    emit from->dragStarting(&drag, &allowed);
+    Qt::DropAction result = Qt::IgnoreAction;
+    QDragEnterEvent enter(at, allowed, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, allowed, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+    if (onto && enter.isAccepted())
+        QApplication::sendEvent(onto, &move);
+    if (onto && enter.isAccepted() && move.isAccepted()) {
+        QDropEvent drop(QPointF(at), allowed, drag.mimeData(), Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(move.dropAction());
+        QApplication::sendEvent(onto, &drop);
+        if (drop.isAccepted())
+            result = drop.dropAction();
+    } else if (onto) {
+        // A drag not dropped leaves the target, else the application keeps it as the target.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(onto, &leave);
+    }
+    if (DragSource::current() == from)
+        DragSource::clear();
+    if (source)
+        emit source->dragCompleted(result);
+}
+
 } // namespace
 
 WindowSweeper::WindowSweeper(DecliningDialogs& dialogs, std::function<qint64()> changes,
@@ -491,9 +536,11 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
         Right,
         Double,
         Drag,
+        Drop,
         Clicks
     };
-    static const char* const clickNames[] = {"left click", "right click", "double click", "drag"};
+    static const char* const clickNames[] = {"left click", "right click", "double click", "drag",
+                                             "drop of another list's row"};
     for (; place.list < lists.size(); ++place.list, place.click = 0) {
         showPages(lists.at(place.list));
         const QPointer<QWidget> clicked = lists.at(place.list).widget;
@@ -510,6 +557,13 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
             const Click click = Click(place.click % Clicks);
             if (button && (where != 1 || click != Left))
                 continue;
+            GridView* dropped = nullptr;
+            if (click == Drop) {
+                dropped =
+                    view && view->viewport()->acceptDrops() && dropFrom ? dropFrom() : nullptr;
+                if (!dropped || dropped->window() == clicked->window())
+                    continue;
+            }
             const std::optional<Spot> spot =
                 view ? listSpot(view, where) : widgetSpot(clicked, where);
             if (!spot)
@@ -566,11 +620,15 @@ void WindowSweeper::clickLists(QWidget* widget, const QList<Control>& lists, Swe
                     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, away);
                 break;
             }
+            case Drop:
+                dropRow(dropped, target, at);
+                break;
             case Clicks:
                 break;
             }
             QCoreApplication::processEvents();
-            noteWrites(button); // a command the user chose, as a button's Space is
+            // A command the user chose, as a button's Space is; a drop is the user's own too.
+            noteWrites(button || click == Drop);
             ++clicks;
             if (!alive(window) || halted())
                 return;
@@ -703,11 +761,12 @@ bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
             ? name
             : QStringLiteral("%1 \"%2\"")
                   .arg(QLatin1String(window->metaObject()->className()), window->windowTitle());
-    if (!popup && modal && (m_sweeper.depth() == 1 || m_sweeper.depth() == 2) && name != m_target &&
+    if (!popup && modal && m_sweeper.depth() <= 2 && name != m_target &&
         !m_sweptDialogs.contains(dialog)) {
-        // A dialog the row's window opens, and one that dialog opens, is swept once, the first
-        // time it opens.
+        // A dialog the row's window opens (or its opening, as the user goes on to it), and one
+        // that dialog opens, is swept once, the first time it opens.
         m_sweptDialogs.insert(dialog);
+        swept << dialog;
         QTimer::singleShot(0, window, [this, window] {
             SweepPlace place;
             m_sweeper.sweep(window, place);

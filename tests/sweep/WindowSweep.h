@@ -1,7 +1,8 @@
 // Gives a window every key and click a user gives it: every item of its own menus, focus on
 // each control that takes it, then the keys of the key table; clicks, double clicks and a drag that
-// goes nowhere on each list's rows, empty space and column headers, and on the items, middle and
-// corners of the timetables, calendars, span bars and picture boxes. What each key or click wrote
+// goes nowhere on each list's rows, empty space and column headers, a row of another window's
+// list dropped on each list that takes drops, and on the items, middle and corners of the
+// timetables, calendars, span bars and picture boxes. What each key or click wrote
 // to the school's file and which error boxes it brought up are kept, named after the window,
 // control and key.
 #pragma once
@@ -19,6 +20,8 @@
 #include <QWidget>
 #include <functional>
 #include <utility>
+
+class GridView;
 
 namespace sweeptest {
 
@@ -123,6 +126,9 @@ public:
     // writes is the user's choice.
     QString chosen;
     bool openingMenuBar = false; // a click on the menu bar opens a menu to choose from
+    // The list of another window whose first row the sweep drops on each list that takes
+    // drops, as the user drags it there; null: nothing is dropped.
+    std::function<GridView*()> dropFrom;
     // The menus of the menu bar left out: those that open the same windows from every window,
     // each swept in a row of its own.
     QStringList sharedMenus = {QStringLiteral("&Windows"), QStringLiteral("&Help")};
@@ -156,10 +162,10 @@ private:
 
 // Keeps the sweep from hanging in a nested event loop: closes each pop-up (menus, list drops)
 // and rejects each modal window the program shows. A modal window of the kind a table row
-// sweeps is swept first in its own loop, and so is each dialog the row's window opens, named or
-// not, and each dialog that dialog opens, the first time it opens. A context menu of the row's
-// window or of such a dialog has its next item chosen, each item once and those of its submenus
-// too, as the user picks them with the keys.
+// sweeps is swept first in its own loop, and so is each dialog the row's window (or its opening)
+// opens, named or not, and each dialog that dialog opens, the first time it opens. A context menu
+// of the row's window or of such a dialog has its next item chosen, each item once and those of its
+// submenus too, as the user picks them with the keys.
 class ModalCloser : public QObject
 {
 public:
@@ -172,6 +178,7 @@ public:
     // the first time it opens in any row.
     void sweptElsewhere(const QString& name) { m_sweptDialogs.insert(name); }
     QPointer<QWidget> shown; // the last window of the target kind shown
+    QStringList swept;       // the dialogs swept, by name or class and title, in turn
     bool sweptModal = false; // a modal window of the kind was swept in its own loop
 
 protected:

@@ -1,12 +1,12 @@
 // Every window a user can open, opened as the program opens it on a small school with rows in
-// it and on a school as it starts, is given every key and click a user gives
+// it and on a school just past the first-run wizard, is given every key and click a user gives
 // (tests/sweep/WindowSweep.h): none may crash, show a critical or warning box nobody expects,
 // fail in an event handler or change the school's file, by any connection, where nobody
 // confirmed a change. Every question is declined, every dialog of the program's own cancelled
-// once it has been swept; on the small school each question is then answered Yes once, on the
-// school as it was before the window's sweep, and the file must stay sound. Every kind of window
-// the program registers has a row here, and faults planted behind a key of the member list show
-// that the sweep catches each kind of fault.
+// once it has been swept; then each question a window asked is answered Yes once in that
+// window, on the school as it was before the window's sweep, and the file must stay sound.
+// Every kind of window the program registers has a row here, and faults planted behind a key
+// of the member list show that the sweep catches each kind of fault.
 #include "tests/sweep/WindowSweep.h"
 
 #include "billing/cContract.h"
@@ -17,11 +17,11 @@
 #include "core/HomeFolder.h"
 #include "core/Log.h"
 #include "core/RoutinesUser.h"
-#include "core/ui/EventGuard.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "core/ui/dlgWizard1.h"
 #include "core/ui/help.h"
 #include "lists/ui/MainListFrame.h"
 #include "members/ui/CustomFieldsTab.h"
@@ -32,22 +32,29 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
+#include "platform/querypanel/ui/QueryPanel.h"
+#include "reports/QueryModelInstall.h"
+#include "reports/cReportTables.h"
 #include "schedule/ui/frmMonth.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/UrlCatcher.h"
+#include "tests/sweep/FileWatch.h"
+#include "tests/sweep/PlantedKey.h"
+#include "tests/sweep/SweepAnswers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
-#include <QMap>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <set>
@@ -58,203 +65,14 @@
 namespace {
 
 using sweeptest::DecliningDialogs;
+using sweeptest::FileWatch;
 using sweeptest::ModalCloser;
+using sweeptest::Plant;
+using sweeptest::PlantedKey;
 using sweeptest::SweepPlace;
 using sweeptest::WindowSweeper;
 
-// Tables the program writes without asking, left out of the comparison: the window layout
-// (size, column widths and sort of each window kind) is kept whenever a window is sized, a
-// column moved or a header clicked, as the user expects of every list.
-const QStringList kLayoutTables = {QStringLiteral("windowdefaults")};
-
-// Boxes with a critical or warning icon that rightly come where the sweep goes: their title (any
-// when empty), a part of their text, and why they are right.
-struct ExpectedBox
-{
-    const char* title;
-    const char* text;
-    const char* why;
-};
-const std::vector<ExpectedBox> kExpectedBoxes = {
-    {"Organisation", "\"Organisation\" on the General tab is empty.",
-     "the options' OK with the school's name left empty"},
-    {"Class not found", "You have not selected a valid day and time for this class",
-     "a member number typed in the month before a lesson is chosen"},
-    {"Mandatory field", "A ", "a member's required field left empty, asked what is wrong"},
-    {"No Cashdrawer", "There is no cashdraw currently configured",
-     "the drawer opened where none is set up"},
-    {"Not a date", " box is empty. Type a day of the calendar",
-     "OK with a required date box left empty"},
-    {"", "which is not a whole number.", "letters typed into a box of whole numbers"},
-    {"", "which is not an amount of money.",
-     "letters typed into an amount, then the window closed or saved"},
-    {"Calculate based on last ... days", "is empty.",
-     "an art saved with its rating days left empty"},
-    {"Report Template", "is not a report layout or mail-merge document of the reports folder",
-     "a report's file name typed that names no layout"},
-    {"Save Changes?", "The current changes are not saved",
-     "a purchase order printed while it has unsaved changes"},
-    {"Order Locked", "You cannot modify an order that has already been sent.",
-     "Delete on the lines of an order already sent"},
-    {"Cannot Remove Member", "you need to remove this person from the contract requirement",
-     "Delete on the member a contract is signed for"},
-    {"Unable to delete event", "No event selected.", "Cancel the event with no event listed"},
-};
-
-bool expectedBox(const Dialogs::Message& message)
-{
-    return std::any_of(kExpectedBoxes.cbegin(), kExpectedBoxes.cend(), [&](const ExpectedBox& box) {
-        return (!*box.title || message.title == QLatin1String(box.title)) &&
-               message.text.contains(QLatin1String(box.text));
-    });
-}
-
-// What a Yes (or OK) to each question may change in the school's file: the tables its text
-// speaks of, by the question's title; a change elsewhere fails.
-struct YesChange
-{
-    const char* title;
-    const char* tables; // separated by '|'
-};
-const std::vector<YesChange> kYesChanges = {
-    {"Confirm Deletion", "Fee Groups"},         // a package
-    {"Event Cancellation", "grading calendar"}, // the grading event
-    {"Confirm new family", "family"},
-    {"Save Changes?", "views"}, // the planner's saved views, as Rename/Delete Views asks
-};
-
-// What the key planted on the member list does in the sweep's own test: a fault of each kind
-// the sweep claims to catch.
-enum class Plant
-{
-    None,
-    Crash,
-    GuardedError,
-    CriticalBox,
-    WarningBox,
-    TableWrite,
-    SecondConnectionWrite,
-    UserVersion,
-    CreateTable,
-    CreateTableAs,
-    UnbalancedOnYes, // a question whose Yes posts one side of a ledger entry, unsaid
-};
-
-// The key the plant hides behind, one the sweep gives every control.
-constexpr Qt::Key kPlantKey = Qt::Key_F11;
 const char* const kCrashChild = "TALVORA_SWEEP_CRASH_CHILD";
-
-// Does the plant's fault the first time the plant key is pressed in a member list; the program
-// itself holds no plant.
-class PlantedKey : public QObject
-{
-public:
-    explicit PlantedKey(Plant plant) : m_plant(plant)
-    {
-        if (m_plant != Plant::None)
-            qApp->installEventFilter(this);
-    }
-    ~PlantedKey() override { qApp->removeEventFilter(this); }
-    PlantedKey(const PlantedKey&) = delete;
-    PlantedKey& operator=(const PlantedKey&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_done || event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-            static_cast<QKeyEvent*>(event)->key() != kPlantKey ||
-            WindowKinds::of(static_cast<QWidget*>(watched)->window()) != &MemberListKind)
-            return false;
-        m_done = true;
-        Db::Connection& program = DBCalls::gConn();
-        switch (m_plant) {
-        case Plant::None:
-            break;
-        case Plant::Crash:
-            std::raise(SIGSEGV);
-            break;
-        case Plant::GuardedError:
-            EventGuard::run([] { throw std::runtime_error("a planted failure"); });
-            break;
-        case Plant::CriticalBox:
-            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted critical box."),
-                            Dialogs::Icon::Critical);
-            break;
-        case Plant::WarningBox:
-            Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted warning."),
-                            Dialogs::Icon::Warning);
-            break;
-        case Plant::TableWrite:
-            program.execNative(QStringLiteral("UPDATE members SET surname = 'Planted'"));
-            break;
-        case Plant::SecondConnectionWrite:
-            Db::openAux(program)->execNative(
-                QStringLiteral("UPDATE members SET surname = 'Written apart'"));
-            break;
-        case Plant::UserVersion:
-            program.execNative(QStringLiteral("PRAGMA user_version = 4242"));
-            break;
-        case Plant::CreateTable:
-            program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
-            break;
-        case Plant::CreateTableAs:
-            program.execNative(
-                QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
-            break;
-        case Plant::UnbalancedOnYes:
-            if (Dialogs::confirm(QStringLiteral("Planted question"),
-                                 QStringLiteral("Post one side of an entry?")))
-                program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
-                                                  "'HQ.planted', 5)"));
-            break;
-        }
-        return true;
-    }
-
-private:
-    Plant m_plant;
-    bool m_done = false;
-};
-
-// The school's file as a connection of its own sees it: a count that moves with every commit
-// of any other connection (its rows, schema or header), and what it holds.
-class FileWatch
-{
-public:
-    explicit FileWatch(const Db::Connection& program) : m_look(Db::openAux(program)) {}
-
-    qint64 commits()
-    {
-        return m_look->scalarNative(QStringLiteral("PRAGMA data_version")).toLongLong();
-    }
-
-    // Each table's rows, as text, in their stored order; the schema and the file's header as
-    // tables of their own.
-    QMap<QString, QStringList> contents()
-    {
-        QMap<QString, QStringList> all;
-        for (const QString& name : ContractSchoolTest::rowsOn(
-                 *m_look, QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                         "'table' AND name NOT LIKE 'sqlite_%' ORDER BY "
-                                         "name"))) {
-            if (!kLayoutTables.contains(name, Qt::CaseInsensitive))
-                all.insert(name, ContractSchoolTest::rowsOn(
-                                     *m_look, QStringLiteral("SELECT * FROM [%1]").arg(name)));
-        }
-        all.insert(QStringLiteral("the schema"),
-                   ContractSchoolTest::rowsOn(
-                       *m_look, QStringLiteral("SELECT type, name, tbl_name, sql FROM "
-                                               "sqlite_master ORDER BY type, name")));
-        all.insert(
-            QStringLiteral("the file's header"),
-            ContractSchoolTest::rowsOn(*m_look, QStringLiteral("SELECT * FROM pragma_user_version, "
-                                                               "pragma_application_id")));
-        return all;
-    }
-
-private:
-    std::unique_ptr<Db::Connection> m_look;
-};
 
 } // namespace
 
@@ -267,14 +85,48 @@ protected:
         Log::install();
         Log::reopen();
         Routines::setUser(QStringLiteral("HQ.1"));
+        venue() = QStringLiteral("HQ.loc");
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
+        QueryModelInstall::installIfMissing(); // as start-up does, for the report's query panel
         // A tutorial for Help > Show Me.
-        QDir().mkpath(HomeFolder::filePath(QStringLiteral("Show Me")));
-        QFile tutorial(HomeFolder::filePath(QStringLiteral("Show Me/First lesson.txt")));
-        if (!tutorial.open(QIODevice::WriteOnly) || tutorial.write("Bow in.\n") < 0)
-            throw std::runtime_error("the tutorial could not be written");
+        writeHomeFile(QStringLiteral("Show Me/First lesson.txt"), "Bow in.\n");
+    }
+
+    static void writeHomeFile(const QString& name, const QByteArray& text)
+    {
+        const QString path = HomeFolder::filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            throw std::runtime_error("the file could not be written: " + path.toStdString());
+    }
+
+    // The first extract of a report: the grading events after New Year 2024, a condition on a
+    // date and time, which the query panel asks for in its date-time editor.
+    static void gradingEventsExtract(const QString& report)
+    {
+        QueryPanel::QueryPanelWidget panel;
+        panel.LoadStructureFromFile(QueryModelInstall::modelPath());
+        const auto field = [&panel](const char* name) {
+            for (const QueryPanel::QueryField& f : panel.model().fields) {
+                if (f.displayName == QLatin1String(name))
+                    return f.id;
+            }
+            throw std::runtime_error(std::string("the query model has no field ") + name);
+        };
+        QueryPanel::Query& query = panel.query();
+        query.addResultField(field("Event Date and Time"));
+        query.addCondition(field("Event Date and Time"), QStringLiteral("GreaterThan"),
+                           {QStringLiteral("45292")});
+        query.BuildQuery();
+        cReportTables tables;
+        tables.setReportk(report);
+        int index = -1;
+        tables.queryUpdate(index, QStringLiteral("-"), QStringLiteral("Grading Events"),
+                           query.SQL(), query.SaveQueryToString());
+        tables.commit(true);
     }
 
     // The contract school with its locations, karate's class in a room, a supplier with an
@@ -301,9 +153,11 @@ protected:
         const QString item = orderItem(
             Item(s.anna, "45.00").ofType(QStringLiteral("HQ.gi"), QStringLiteral("Karate gi")));
         allocate(pay(s.anna, "45.00", QDate(2024, 11, 4)), item, "45.00");
-        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere.
+        // The shipped sample "Members by Art" on the two extracts it reads, offered everywhere,
+        // after a first extract whose query has a date in it.
         db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', "
                         "'HQ.byart', 'Members by Art', 'members-by-art.rpt', 0)");
+        gradingEventsExtract(QStringLiteral("HQ.byart"));
         db().execNative(
             "INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', 'HQ.t1', "
             "'HQ.byart', 'Member List', 'SELECT k as [Member], [given names] as [Member Given "
@@ -311,6 +165,17 @@ protected:
             "[Grade Style] from members'), ('HQ', 'HQ.t2', 'HQ.byart', 'Member Gradings', "
             "'SELECT [membership number] as [Event Attendee], [when] as [Promotion Date and "
             "Time], result as [Result Belt Description] from gradings')");
+        // A welcome letter e-mailed to the members with an address, offered everywhere too:
+        // with no mail server set up, it asks for one.
+        writeHomeFile(QStringLiteral("reports/welcome.rtf"),
+                      "{\\rtf1\\ansi Dear {\\field{\\*\\fldinst MERGEFIELD name}{\\fldrslt "
+                      "name}}, welcome to the dojo.\\par}");
+        db().execNative("UPDATE members SET email = 'anna@dojo.example' WHERE k = ?", {s.anna});
+        db().execNative("INSERT INTO reports (db, k, name, file, prompt, email) VALUES ('HQ', "
+                        "'HQ.welcome', 'Welcome letter', 'welcome.rtf', 0, 'Members.[email]')");
+        db().execNative("INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', "
+                        "'HQ.t3', 'HQ.welcome', 'Members', 'SELECT [given names] as name, email "
+                        "as [Member Email] from members')");
         // A saved view of the planner on the main dojo, for its Views menu.
         db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', "
                         "'HQ.view', 1, 'HQ.1', 'Main dojo', 'dHQ.loc')");
@@ -332,6 +197,36 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The location the windows open on: the small school's main dojo, or the venue the
+    // first-run wizard stored.
+    static QString& venue()
+    {
+        static QString key;
+        return key;
+    }
+
+    // A new file just past the first-run wizard, its four boxes typed and OK pressed, as a
+    // school starts: its first member, family and venue, and nothing else.
+    void emptySchool()
+    {
+        dlgWizard1 wizard;
+        const char* const answers[] = {"Tiger Dojo", "Ann", "O'Brien", "Main Hall"};
+        for (int box = 0; box < 4; ++box) {
+            // Offscreen windows get no focus of their own: the box is told it has it.
+            QFocusEvent focus(QEvent::FocusIn);
+            QApplication::sendEvent(wizard.txt(box), &focus);
+            wizard.txt(box)->setText(QLatin1String(answers[box]));
+        }
+        wizard.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        if (!wizard.result())
+            throw std::runtime_error("the first-run wizard did not finish");
+        // As the login after the wizard loads them.
+        DBCalls::loadsettings();
+        DataLinks::reloadlists();
+        venue() = db().scalarNative(QStringLiteral("SELECT dojang FROM members WHERE k = 'HQ.1'"))
+                      .toString();
+    }
+
     // The member browser, opened as Windows > Student Browser opens it.
     static MainListFrame& browser()
     {
@@ -339,8 +234,7 @@ protected:
         if (!open.isEmpty())
             return dynamic_cast<MainListFrame&>(*open.first());
         PopupMenu bar;
-        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(),
-                            QStringLiteral("HQ.loc"));
+        menus::doWindowMenu(bar, QStringLiteral("browse"), nullptr, QString(), venue());
         return dynamic_cast<MainListFrame&>(*WindowFactory::loadedOfKind(MemberListKind).first());
     }
 
@@ -383,14 +277,15 @@ protected:
     QStringList sweepEach(const std::vector<Row>& windows, bool cancelFirst,
                           Plant plant = Plant::None, const QString& yesTo = {},
                           QStringList* asked = nullptr);
-    // Sweeps each window declining, then, on the school as it was before, again for each
-    // question it asked that no window asked before, answering that one Yes; then goes on from
-    // the school as the declining sweep left it.
-    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None);
-    // The tables a Yes to `question` changed that it did not speak of: those of the entries of
-    // `confirmed` noted while the sweep was `doing` what brought the question.
-    static QStringList beyondTheQuestion(const QString& question, const QStringList& confirmed,
-                                         const QString& doing);
+    // Sweeps each window declining, then, on the school as it was before that window, again for
+    // each question it asked, answering that one Yes; then goes on from the school as the
+    // declining sweep left it.
+    QStringList sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant = Plant::None,
+                                      bool cancelFirst = true);
+    // The tables a Yes to `question` in `window` changed that it did not speak of: those of
+    // the entries of `confirmed` noted while the sweep was `doing` what brought the question.
+    static QStringList beyondTheQuestion(const QString& question, const char* window,
+                                         const QStringList& confirmed, const QString& doing);
     // What is wrong with the school's file: damage, a ledger that does not sum to 0.
     QStringList unsound();
     void copySchool(const QString& to);
@@ -398,8 +293,22 @@ protected:
     // The kinds the program registers that no row sweeps.
     QStringList kindsWithoutRow();
 
+    // Of the dialogs named by their name or class, those no sweep of this test has swept.
+    QStringList notReached(const QStringList& classes) const
+    {
+        QStringList missing;
+        for (const QString& name : classes) {
+            if (std::none_of(m_reached.cbegin(), m_reached.cend(), [&](const QString& swept) {
+                    return swept == name || swept.startsWith(name + QLatin1Char(' '));
+                }))
+                missing << name;
+        }
+        return missing;
+    }
+
 private:
     std::optional<ProgramWindows> m_windows;
+    QSet<QString> m_reached; // the dialogs swept, by name or class and title
 };
 
 std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
@@ -428,7 +337,14 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
         {"reports", &ReportsKind, menu("reports")},
         {"accounts", &AccountKind, menu("account")},
         {"planner", &ScheduleKind, menu("sched")},
-        {"month", &MonthKind, [] { karateMonth(); }},
+        // On karate's class where the school has it, as Windows > Attendance opens it where not.
+        {"month", &MonthKind,
+         [school] {
+             if (school)
+                 karateMonth();
+             else
+                 choose(browser(), "attend");
+         }},
         {"events", &EventKind, menu("event")},
         {"to-do list", &TodoKind, menu("todo")},
         {"options", &OptionsKind, menu("options")},
@@ -513,6 +429,16 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
          [] { Routines::openstockitem(QStringLiteral("HQ.gi"), QString()); }},
         {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
         {"location", &DojangKind, [] { Routines::opendojang(QStringLiteral("HQ.loc"), nullptr); }},
+        // A sample report run from the member browser's Print menu; before the report's
+        // definition is swept, which may change how it runs.
+        {"report preview", &ReportPreviewKind,
+         [] {
+             MainListFrame& list = browser();
+             menus::fillPrintMenu(list.menubar(), &list);
+             choose(list, "report.HQ.byart");
+         }},
+        // The report opened as the user goes on to the moment its first extract's date
+        // condition asks for.
         {"report definition", &ReportKind,
          [] {
              Routines::openreport(
@@ -520,6 +446,11 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                      .scalarNative(QStringLiteral("SELECT k FROM reports ORDER BY id LIMIT 1"))
                      .toString(),
                  false, {});
+             QWidget* report = WindowFactory::loadedOfKind(ReportKind).last();
+             if (auto* moment =
+                     report->findChild<QueryPanel::QueryPanelWidget*>()->findChild<QPushButton*>(
+                         QStringLiteral("value1")))
+                 moment->click();
          }},
         {"contract signing", &ContractKind, [s] { dlgContract::sign(s.adults, nullptr); }},
         // As the options' list of arts opens it on karate.
@@ -548,13 +479,6 @@ std::vector<WindowSweepTest::Row> WindowSweepTest::windows(const School* school)
                            QStringLiteral("Anna Lee"), QStringLiteral("Karate gi"));
              picker.show();
          }},
-        // A sample report run from the member browser's Print menu.
-        {"report preview", &ReportPreviewKind,
-         [] {
-             MainListFrame& list = browser();
-             menus::fillPrintMenu(list.menubar(), &list);
-             choose(list, "report.HQ.byart");
-         }},
     };
     rows.insert(rows.end(), onRecords.begin(), onRecords.end());
     return rows;
@@ -566,12 +490,15 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     DecliningDialogs declining;
     declining.cancelFirst = cancelFirst;
     declining.yesTo = yesTo;
-    declining.expected = expectedBox;
+    declining.expected = sweeptest::expectedBox;
     UrlCatcher urls({QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"),
                      QStringLiteral("mailto")});
     FileWatch file(db());
     WindowSweeper sweeper(
         declining, [&file] { return file.commits(); }, [&file] { return file.contents(); });
+    // The member browser's rows are what a user drags to the other windows; it is opened
+    // beside them where it is not open yet.
+    sweeper.dropFrom = []() -> GridView* { return browser().list(); };
     ModalCloser closer(sweeper);
     for (const Row& row : WindowSweepTest::windows(&school()))
         closer.sweptElsewhere(row.kind->name());
@@ -641,27 +568,28 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
                 found(QStringLiteral("\"%1\" was not asked again").arg(yesTo));
             else
                 for (const QString& fault :
-                     unsound() + beyondTheQuestion(yesTo, sweeper.confirmed, declining.yesDoing))
+                     unsound() +
+                         beyondTheQuestion(yesTo, row.what, sweeper.confirmed, declining.yesDoing))
                     found(QStringLiteral("Yes to %1: %2").arg(declining.saidYes, fault));
         }
     }
     if (asked)
         *asked = declining.asked;
+    m_reached += QSet<QString>(closer.swept.cbegin(), closer.swept.cend());
     return findings;
 }
 
-QStringList WindowSweepTest::beyondTheQuestion(const QString& question,
+QStringList WindowSweepTest::beyondTheQuestion(const QString& question, const char* window,
                                                const QStringList& confirmed, const QString& doing)
 {
-    const auto allowed = std::find_if(kYesChanges.cbegin(), kYesChanges.cend(),
-                                      [&](const YesChange& c) { return question == c.title; });
+    const QStringList allowed =
+        sweeptest::tablesAYesMayChange(question, QString::fromLatin1(window));
     QStringList beyond;
     for (const QString& entry : confirmed) {
         if (!entry.startsWith(doing + QLatin1String(": ")))
             continue;
         for (const QString& table : entry.mid(doing.size() + 2).split(QLatin1String(", "))) {
-            if (allowed == kYesChanges.cend() ||
-                !QString::fromLatin1(allowed->tables).split(QLatin1Char('|')).contains(table))
+            if (!allowed.contains(table))
                 beyond << QStringLiteral("changed %1, which the question did not say").arg(table);
         }
     }
@@ -705,16 +633,19 @@ void WindowSweepTest::restoreSchool(const QString& from)
     DataLinks::reloadlists();
 }
 
-QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant)
+QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windows, Plant plant,
+                                                   bool cancelFirst)
 {
     QStringList findings;
-    QSet<QString> answered;
     const QString before = HomeFolder::filePath(QStringLiteral("before the window.db"));
     const QString after = HomeFolder::filePath(QStringLiteral("after the window.db"));
     for (const Row& row : windows) {
         copySchool(before);
         QStringList asked;
-        findings << sweepEach({row}, true, plant, {}, &asked);
+        findings << sweepEach({row}, cancelFirst, plant, {}, &asked);
+        // A question is asked again in the next window that asks it, where its Yes may do
+        // something else.
+        QSet<QString> answered;
         bool restored = false;
         for (const QString& question : asked) {
             if (answered.contains(question))
@@ -724,7 +655,7 @@ QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windo
                 copySchool(after);
             restored = true;
             restoreSchool(before);
-            findings << sweepEach({row}, true, plant, question);
+            findings << sweepEach({row}, cancelFirst, plant, question);
         }
         if (restored)
             restoreSchool(after);
@@ -749,13 +680,18 @@ QStringList WindowSweepTest::kindsWithoutRow()
 }
 
 // The small school in two halves, so that the test's shards share the work: the windows every
-// school has, then the record windows on its stored records. Each question answered Yes once.
+// school has, then the record windows on its stored records. Each question answered Yes once
+// in each window that asks it.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
 {
     smallSchool();
     std::vector<Row> rows = windows(&school());
     rows.resize(windows(nullptr).size());
     EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
+    // An e-mail merge from a Print menu asks for the mail server; a member dropped on the
+    // month with no lesson chosen asks which lesson.
+    EXPECT_EQ(notReached({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect")}),
+              QStringList());
 }
 
 TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnErrorOrWritesUnasked)
@@ -764,13 +700,23 @@ TEST_F(WindowSweepTest, NoKeyOrClickInARecordWindowOfASmallSchoolCrashesShowsAnE
     std::vector<Row> rows = windows(&school());
     rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
     EXPECT_EQ(sweepAnsweringYesOnce(rows).join(QLatin1Char('\n')), QString());
+    // The report's date condition asks for its moment.
+    EXPECT_EQ(notReached({QStringLiteral("dlgDateTimeEditor")}), QStringList());
 }
 
-// A school as it starts: no member, no location, no class, nothing sold. Its windows' changes
-// are given up where the small school's are kept on.
+// A school as it starts, just past the first-run wizard: its one member and venue, no class,
+// nothing sold. Its windows' changes are given up where the small school's are kept on; each
+// question is answered Yes once in each window that asks it, as on the small school.
 TEST_F(WindowSweepTest, NoKeyOrClickInAnyWindowOfAnEmptySchoolCrashesShowsAnErrorOrWritesUnasked)
 {
-    EXPECT_EQ(sweepEach(windows(nullptr), false).join(QLatin1Char('\n')), QString());
+    emptySchool();
+    EXPECT_EQ(sweepAnsweringYesOnce(windows(nullptr), Plant::None, false).join(QLatin1Char('\n')),
+              QString());
+    // It has no e-mail merge and no class: the check of the dialogs reached names what it
+    // could not reach.
+    EXPECT_EQ(notReached({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect"),
+                          QStringLiteral("resultFieldsDialog")}),
+              QStringList({QStringLiteral("dlgMailServer"), QStringLiteral("dlgattendselect")}));
 }
 
 // The windows swept are those main() registers: a kind added without a row fails.
@@ -824,8 +770,38 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
         db().execNative(QStringLiteral("DROP TABLE IF EXISTS planted"));
         db().execNative(QStringLiteral("PRAGMA user_version = %1").arg(version.toInt()));
     }
-    // Unplanted, the same sweep passes.
+    // Unplanted, the same sweep passes; so does the fault only an empty school shows.
     EXPECT_EQ(sweepAnsweringYesOnce(browserOnly).join(QLatin1Char('\n')), QString());
+    EXPECT_EQ(sweepEach(browserOnly, true, Plant::FirstClassUnasked).join(QLatin1Char('\n')),
+              QString());
+
+    // A question the member list asks too, where its Yes is harmless, is answered Yes in the
+    // contracts all the same.
+    const std::vector<Row> twoWindows(all.begin(), all.begin() + 2);
+    ASSERT_EQ(twoWindows.back().kind, &ContractsKind);
+    const QStringList findings =
+        sweepAnsweringYesOnce(twoWindows, Plant::UnbalancedOnYesInContracts);
+    const auto of = [&findings](const char* window) {
+        return findings.filter(QRegularExpression(QStringLiteral("^%1: ").arg(window)));
+    };
+    EXPECT_EQ(of("member browser"), QStringList());
+    EXPECT_TRUE(of("contracts")
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("F11: Planted question: \"Post one side of an "
+                                            "entry?\": the ledger sums to 5.00")))
+        << findings.join(QLatin1Char('\n')).toStdString();
+}
+
+// A fault the small school never shows, as it has a class: the empty school's sweep fails on it.
+TEST_F(WindowSweepTest, AFaultOnlyAnEmptySchoolShowsFailsItsSweep)
+{
+    emptySchool();
+    const std::vector<Row> browserOnly = {windows(nullptr).front()};
+    const QString findings =
+        sweepEach(browserOnly, false, Plant::FirstClassUnasked).join(QLatin1Char('\n'));
+    EXPECT_TRUE(findings.contains(QLatin1String("member browser: the log: ")))
+        << findings.toStdString();
+    EXPECT_TRUE(findings.contains(QLatin1String("F11: Error: "))) << findings.toStdString();
 }
 
 // A crash behind the key ends the sweep's process: run in a child, it must die of it.

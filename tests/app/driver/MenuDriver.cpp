@@ -18,6 +18,12 @@
 // thread of its own) waits before it starts, as on a school whose file takes seconds to check:
 // until a second after the menu item was chosen, or in the "member" mode until the typing is
 // done; until it is interrupted; at most that many milliseconds.
+//
+// With TALVORA_HOLD_OPEN naming a file, the program's first opening of a school file waits
+// until the test has made that file (at most a minute), as on a slow or busy disk: the program
+// holds its lock and shows no window meanwhile. TALVORA_DRIVE_ITEM may then be left unset.
+// A start that finds the single-copy lock taken says so, once. With TALVORA_CLOSE_SPLASH the
+// start-up window is closed as the window manager closes it (see SplashCloser).
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -26,6 +32,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -90,6 +97,22 @@ void holdTheCheck(void* connection)
     while (Clock::now() < until && !released() && g_interrupted.load() != connection)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     say("the check of the whole file goes on");
+}
+
+void holdTheOpen(const char* file)
+{
+    static std::atomic_bool held = false;
+    const QString release = qEnvironmentVariable("TALVORA_HOLD_OPEN");
+    const bool school = file && QString::fromUtf8(file).endsWith(QLatin1String(".kvd"));
+    const bool onUiThread =
+        QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    if (release.isEmpty() || !school || !onUiThread || held.exchange(true))
+        return;
+    say("holding the open of the school");
+    const auto until = Clock::now() + std::chrono::minutes(1);
+    while (Clock::now() < until && !QFile::exists(release))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    say("the open of the school goes on");
 }
 
 void releaseTheCheck(std::chrono::milliseconds after)
@@ -336,8 +359,49 @@ private:
     QTimer m_tick;
 };
 
+// Closes the start-up window as the window manager does (Alt+F4, its close button): with
+// TALVORA_CLOSE_SPLASH "shown", as it shows, before the start-up road lets any event through;
+// with "setup", once the member browser shows behind it while the set-up still runs.
+class SplashCloser : public QObject
+{
+public:
+    explicit SplashCloser(QString when) : QObject(qApp), m_when(std::move(when))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* splash = shown("frmLoadup");
+        const bool atOnce = m_when == QLatin1String("shown");
+        const char* due = atOnce ? "frmLoadup" : "frmStudents";
+        if (!widget->isWindow() || !splash || qstrcmp(widget->metaObject()->className(), due) != 0)
+            return false;
+        qApp->removeEventFilter(this);
+        say("closing the splash as the window manager does");
+        if (atOnce) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(splash->windowHandle(), &close);
+        } else {
+            QCoreApplication::postEvent(splash->windowHandle(), new QCloseEvent);
+        }
+        return false;
+    }
+
+private:
+    const QString m_when;
+};
+
 void startDriver()
 {
+    if (const QString when = qEnvironmentVariable("TALVORA_CLOSE_SPLASH"); !when.isEmpty())
+        new SplashCloser(when);
+    if (qEnvironmentVariableIsEmpty("TALVORA_DRIVE_ITEM"))
+        return;
     // The program's own event loop runs it: the application object is being made now.
     QTimer::singleShot(0, [] { new MenuDriver; });
 }
@@ -354,6 +418,25 @@ extern "C" int sqlite3_step(void* statement)
     if (holdMs() > 0 && isWholeFileCheck(statement) && !g_held.exchange(true))
         holdTheCheck(connectionOf(statement));
     return step(statement);
+}
+
+extern "C" int sqlite3_open_v2(const char* file, void** connection, int flags, const char* vfs)
+{
+    static const auto open =
+        realFunction<int (*)(const char*, void**, int, const char*)>("sqlite3_open_v2");
+    holdTheOpen(file);
+    return open(file, connection, flags, vfs);
+}
+
+// The program's single-copy lock, tried.
+bool QLockFile::tryLock(int timeout)
+{
+    static const auto tryLock = realFunction<bool (*)(QLockFile*, int)>("_ZN9QLockFile7tryLockEi");
+    static std::atomic_bool said = false;
+    const bool locked = tryLock(this, timeout);
+    if (!locked && !said.exchange(true))
+        say("the lock is held by another copy");
+    return locked;
 }
 
 extern "C" void sqlite3_interrupt(void* connection)

@@ -217,4 +217,42 @@ TEST_F(ChangedFieldsTest, ValuesCompareAsStored)
     }
 }
 
+// A window that shows a stored Null as 0, or a tick box whose file holds -1: only the fields
+// changed since they were shown are written, each on condition it is as stored.
+TEST_F(ChangedFieldsTest, AFieldLeftAsShownIsNotWrittenAndATickBoxMatchesAnyTrue)
+{
+    db().execScript(QStringLiteral("CREATE TABLE rooms (k TEXT PRIMARY KEY, room TEXT, rent REAL, "
+                                   "open INTEGER, deleted REAL);"
+                                   "INSERT INTO rooms VALUES ('R.1', 'Mat', NULL, -1, NULL);"));
+    const Db::EditedRecord room{QStringLiteral("rooms"), QStringLiteral("k"), QStringLiteral("R.1"),
+                                QStringLiteral("room"), QStringLiteral("Mat")};
+    const QVariantList stored = storedFields(
+        db(), room, {QStringLiteral("room"), QStringLiteral("rent"), QStringLiteral("open")});
+    const QVariantList shown{QStringLiteral("Mat"), 0.0, true};
+    const auto fields = [&](const QString& name, bool open) {
+        return std::vector<Db::FieldEdit>{
+            {QStringLiteral("room"), QStringLiteral("Name"), stored[0], name},
+            {QStringLiteral("rent"), QStringLiteral("Rent"), stored[1], 0.0},
+            {QStringLiteral("open"), QStringLiteral("Open"), true, open}};
+    };
+    const auto row = [this] {
+        return db()
+            .scalarNative(QStringLiteral("select room || '|' || ifnull(rent, 'null') || '|' || "
+                                         "open from rooms"))
+            .toString();
+    };
+    EXPECT_EQ(Db::editedFields(fields(QStringLiteral("Mat"), true), shown).size(), 0u);
+    EXPECT_EQ(Db::updateEdited(db(), room, fields(QStringLiteral("Big Mat"), false), shown), 2);
+    EXPECT_EQ(row(), QStringLiteral("Big Mat|null|0")) << "the rent shown as 0 stays Null";
+
+    db().execNative(QStringLiteral("delete from rooms"));
+    try {
+        Db::updateEdited(db(), room, fields(QStringLiteral("Mat"), true), shown);
+        ADD_FAILURE() << "a save to a deleted record was not refused";
+    } catch (const Db::RecordGoneError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The room \"Mat\" was deleted elsewhere since it was "
+                                              "shown here, so nothing was saved."));
+    }
+}
+
 } // namespace

@@ -1,0 +1,84 @@
+#include "tests/sweep/PlantedKey.h"
+
+#include "core/DBCalls.h"
+#include "core/Dialogs.h"
+#include "core/ui/EventGuard.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <csignal>
+#include <stdexcept>
+
+namespace sweeptest {
+
+bool PlantedKey::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QKeyEvent*>(event)->key() != kPlantKey)
+        return false;
+    const WindowKindBase* kind = WindowKinds::of(static_cast<QWidget*>(watched)->window());
+    const bool contracts = kind == &ContractsKind && m_plant == Plant::UnbalancedOnYesInContracts;
+    if ((kind != &MemberListKind && !contracts) || m_done.contains(kind))
+        return false;
+    m_done.insert(kind);
+    Db::Connection& program = DBCalls::gConn();
+    switch (m_plant) {
+    case Plant::None:
+        break;
+    case Plant::Crash:
+        std::raise(SIGSEGV);
+        break;
+    case Plant::GuardedError:
+        EventGuard::run([] { throw std::runtime_error("a planted failure"); });
+        break;
+    case Plant::CriticalBox:
+        Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted critical box."),
+                        Dialogs::Icon::Critical);
+        break;
+    case Plant::WarningBox:
+        Dialogs::inform(QStringLiteral("Members"), QStringLiteral("A planted warning."),
+                        Dialogs::Icon::Warning);
+        break;
+    case Plant::TableWrite:
+        program.execNative(QStringLiteral("UPDATE members SET surname = 'Planted'"));
+        break;
+    case Plant::SecondConnectionWrite:
+        Db::openAux(program)->execNative(
+            QStringLiteral("UPDATE members SET surname = 'Written apart'"));
+        break;
+    case Plant::UserVersion:
+        program.execNative(QStringLiteral("PRAGMA user_version = 4242"));
+        break;
+    case Plant::CreateTable:
+        program.execNative(QStringLiteral("CREATE TABLE planted (x INTEGER)"));
+        break;
+    case Plant::CreateTableAs:
+        program.execNative(QStringLiteral("CREATE TABLE planted AS SELECT k FROM members WHERE 0"));
+        break;
+    case Plant::UnbalancedOnYes:
+        if (Dialogs::confirm(QStringLiteral("Planted question"),
+                             QStringLiteral("Post one side of an entry?")))
+            program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
+                                              "'HQ.planted', 5)"));
+        break;
+    case Plant::UnbalancedOnYesInContracts:
+        if (Dialogs::confirm(QStringLiteral("Planted question"),
+                             QStringLiteral("Post one side of an entry?")) &&
+            contracts)
+            program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
+                                              "'HQ.planted', 5)"));
+        break;
+    case Plant::FirstClassUnasked:
+        EventGuard::run([&program] {
+            program.openRecordset(QStringLiteral("SELECT description FROM Classes"))
+                ->value(QStringLiteral("description"));
+        });
+        break;
+    }
+    return true;
+}
+
+} // namespace sweeptest
