@@ -64,14 +64,18 @@ std::vector<std::pair<int, QString>> writePeriods(Db::Connection& conn,
             newKeys.emplace_back(i, key);
         } else {
             // Only the ends moved here are written, each on condition it is as loaded.
-            Db::updateChanged(conn,
-                              {QStringLiteral("[contract coverage]"), QStringLiteral("coveragek"),
-                               period.coveragek, QStringLiteral("period of coverage"),
-                               loadedText(period)},
-                              {{QStringLiteral("startdate"), QStringLiteral("Start"),
-                                period.loadedStart, period.startdate},
-                               {QStringLiteral("enddate"), QStringLiteral("End"), period.loadedEnd,
-                                period.enddate}});
+            const Db::EditedRecord record{QStringLiteral("[contract coverage]"),
+                                          QStringLiteral("coveragek"), period.coveragek,
+                                          QStringLiteral("period of coverage"), loadedText(period)};
+            try {
+                Db::updateChanged(conn, record,
+                                  {{QStringLiteral("startdate"), QStringLiteral("Start"),
+                                    period.loadedStart, period.startdate},
+                                   {QStringLiteral("enddate"), QStringLiteral("End"),
+                                    period.loadedEnd, period.enddate}});
+            } catch (const Db::RecordGoneError& gone) {
+                throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, gone.sql());
+            }
         }
     }
     return newKeys;

@@ -18,6 +18,11 @@ namespace {
 
 const QString kKey = QStringLiteral("k");
 const QString kFieldCopy = QStringLiteral("field");
+// The member's value as read when the row was listed (none without a stored row), and what
+// the row then showed, as it would be stored: the save writes a row only where they differ.
+const QString kLoadedValue = QStringLiteral("loaded");
+const QString kHadValue = QStringLiteral("hadvalue");
+const QString kShownAs = QStringLiteral("shownas");
 
 // A Yes/No field is exactly "Y" or "N"; anything else, or nothing, is undetermined.
 Qt::CheckState checkOf(const std::optional<QVariant>& value)
@@ -149,6 +154,9 @@ void addfield(Grid& grid, const QString& name, int type, QString& key,
         grid.setValue(row, kValueKey, shown(type, *value));
     else if (type == Text)
         grid.setValue(row, kValueKey, QString());
+    grid.setValue(row, kHadValue, value.has_value());
+    grid.setValue(row, kLoadedValue, value.value_or(QVariant()));
+    grid.setValue(row, kShownAs, sqlvalue(grid, row));
     level.setSorting(GridLevel::SortingOn);
 }
 
@@ -202,6 +210,54 @@ QVariant sqlvalue(const Grid& grid, int row)
     }
 }
 
+namespace {
+
+[[noreturn]] void refuseChanged(const QString& memberKey, const QString& field, const QString& sql)
+{
+    throw ValueChangedError(changedMessage(memberKey, field), field, sql);
+}
+
+// Writes the row's value on condition that the member's value is still the one listed.
+void writevalue(Db::Connection& conn, const Grid& grid, int row, const QString& memberKey)
+{
+    const QString key = grid.text(row, kKey);
+    const QString field = grid.text(row, kFieldCopy);
+    const QVariant value = sqlvalue(grid, row);
+    if (grid.value(row, kHadValue).toBool()) {
+        const QVariant loaded = grid.value(row, kLoadedValue);
+        const QString what = QStringLiteral("custom value");
+        try {
+            // An empty value listed is Null or an empty text.
+            if (loaded.isNull() || loaded.toString().isEmpty())
+                Db::updateRecord(
+                    conn,
+                    QStringLiteral("update [meta-data] set value = ? where memberk = ? "
+                                   "and metak = ? and (value is null or value = '')"),
+                    {value, memberKey, key}, what);
+            else
+                Db::updateRecord(
+                    conn,
+                    QStringLiteral("update [meta-data] set value = ? where memberk = ? "
+                                   "and metak = ? and value = ?"),
+                    {value, memberKey, key, loaded}, what);
+        } catch (const Db::RecordGoneError& gone) {
+            refuseChanged(memberKey, field, gone.sql());
+        }
+        return;
+    }
+    const QString insert =
+        QStringLiteral("insert into [meta-data] (memberk, metak, value) values (?, ?, ?)");
+    if (conn.scalarNative(QStringLiteral("select count(*) from [meta-data] where memberk = ? "
+                                         "and metak = ? and deleted is null"),
+                          {memberKey, key})
+            .toInt() > 0)
+        refuseChanged(memberKey, field, insert);
+    if (!value.isNull() && !value.toString().isEmpty())
+        conn.execNative(insert, {memberKey, key, value});
+}
+
+} // namespace
+
 std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey)
 {
     Db::Connection& conn = DBCalls::gConn();
@@ -219,23 +275,29 @@ std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey)
             gone.push_back({key, grid.text(row, kNameKey)});
             continue;
         }
-        const QVariant value = sqlvalue(grid, row);
-        const bool stored =
-            conn.scalarNative(QStringLiteral("select count(*) from [meta-data] where memberk = ? "
-                                             "and metak = ? and deleted is null"),
-                              {memberKey, key})
-                .toInt() > 0;
-        if (stored)
-            Db::updateRecord(
-                conn,
-                QStringLiteral("update [meta-data] set value = ? where memberk = ? and metak = ?"),
-                {value, memberKey, key}, QStringLiteral("custom value"));
-        else if (!value.isNull() && !value.toString().isEmpty())
-            conn.execNative(
-                QStringLiteral("insert into [meta-data] (memberk, metak, value) values (?, ?, ?)"),
-                {memberKey, key, value});
+        // A value the user left as it was listed is not written back.
+        if (!Db::sameStored(sqlvalue(grid, row), grid.value(row, kShownAs)))
+            writevalue(conn, grid, row, memberKey);
     }
     return gone;
+}
+
+QString changedMessage(const QString& memberKey, const QString& field)
+{
+    const QString name =
+        DBCalls::gConn()
+            .scalarNative(QStringLiteral("select trim(coalesce([Given Names], '') || ' ' || "
+                                         "coalesce(Surname, '')) from Members where k = ?"),
+                          {memberKey})
+            .toString();
+    return QStringLiteral("%1 was changed elsewhere since it was shown here: its custom field "
+                          "\"%2\" is no longer what was shown, so nothing of the member was saved. "
+                          "The custom fields are shown now as they are stored; make your change "
+                          "again if it is still wanted. Your other changes are still in the "
+                          "window.")
+        .arg(name.isEmpty() ? QStringLiteral("This member")
+                            : QStringLiteral("The member \"%1\"").arg(name),
+             field);
 }
 
 QString goneMessage(const std::vector<GoneField>& gone)

@@ -4,6 +4,8 @@
 // Value column (a check state for a Yes/No field) and the field's key under "k".
 #pragma once
 
+#include "platform/db/ChangedFields.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -61,11 +63,25 @@ struct GoneField
     QString name;
 };
 
-// Writes every row's value for the member: an existing row is updated (an empty value too); a
-// new row is made only for a value that is not empty. A field deleted elsewhere since it was
-// listed has no value to keep: its row is left as it is and it comes back among the gone
-// ones, for the window to say so. Runs inside the caller's transaction.
+// A value the user changed that was changed elsewhere since it was listed: the member's save
+// writes nothing, and the window shows the values as stored.
+class ValueChangedError : public Db::RecordChangedError
+{
+public:
+    using Db::RecordChangedError::RecordChangedError;
+};
+
+// Writes the values the user changed since the list was filled, each on condition that the
+// member's value is still the one listed: an existing row is updated (an empty value too); a
+// new row is made only for a value that is not empty. Raises ValueChangedError, naming the
+// member and the field, when a value was changed, added or removed elsewhere meanwhile. A
+// field deleted elsewhere since it was listed has no value to keep: its row is left as it is
+// and it comes back among the gone ones, for the window to say so. Runs inside the caller's
+// transaction.
 std::vector<GoneField> savevalues(const Grid& grid, const QString& memberKey);
+
+// The refusal of a value changed elsewhere, naming the member as stored and the field.
+QString changedMessage(const QString& memberKey, const QString& field);
 
 // What the member window tells of fields gone at its save, which saved the rest.
 QString goneMessage(const std::vector<GoneField>& gone);

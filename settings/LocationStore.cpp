@@ -257,8 +257,11 @@ bool displayed(const QString& locationKey)
 
 bool exists(const QString& locationKey)
 {
-    return DBCalls::gConn()
-               .scalarNative(QStringLiteral("select count(*) from dojangs where k=?"),
+    Db::Connection& conn = DBCalls::gConn();
+    QString live = Db::liveCondition(conn, QStringLiteral("dojangs"));
+    if (!live.isEmpty())
+        live.prepend(QStringLiteral(" and "));
+    return conn.scalarNative(QStringLiteral("select count(*) from dojangs where k=?") + live,
                              {locationKey})
                .toLongLong() > 0;
 }

@@ -82,7 +82,7 @@ Saved save(const QString& locationKey, const Db::LoadedRecord& loaded, const Det
 // Whether any member shows the location in the lists.
 bool displayed(const QString& locationKey);
 
-// Whether the location is stored.
+// Whether the location is stored and not stamped deleted.
 bool exists(const QString& locationKey);
 
 } // namespace LocationStore

@@ -1,5 +1,6 @@
 #include "billing/ui/SavingDialog.h"
 
+#include "core/ui/NotAvailable.h"
 #include "platform/base/LogCategories.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,13 @@ QHBoxLayout* SavingDialog::buttonBar(QWidget* leading, QPushButton*& ok)
     bar->addWidget(ok);
     bar->addWidget(cancel);
     return bar;
+}
+
+void SavingDialog::showGone(QPushButton& ok, const QString& why)
+{
+    m_goneWhy = why;
+    m_changed = false;
+    Routines::allowCommand(ok, why);
 }
 
 void SavingDialog::cmdCancel_Click()

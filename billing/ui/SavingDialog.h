@@ -35,10 +35,15 @@ protected:
     CloseQuestion closeQuestion() const override;
     // Saves the record and clears the changed flag; errors reach the caller.
     virtual void save() = 0;
+    // After a save found the record deleted elsewhere: OK stays off for good, saying `why`, and
+    // closing asks nothing.
+    void showGone(QPushButton& ok, const QString& why);
+    // Why OK is off for good; empty while the record is there.
+    const QString& goneWhy() const { return m_goneWhy; }
 
     // A record that cannot be saved as it stands keeps the dialog open.
     bool mayclose() override;
-    bool unsavedChanges() const override { return asksOnClose(); }
+    bool unsavedChanges() const override { return m_goneWhy.isEmpty() && asksOnClose(); }
     bool saveRecord() override;
 
     void reject() override;
@@ -46,4 +51,5 @@ protected:
 
 private:
     bool m_changed = false;
+    QString m_goneWhy;
 };

@@ -254,6 +254,7 @@ void dlgcontracttype::setagreement(const QString& contracttypek)
     m_type = std::move(type);
     // The boxes' change handlers write the same values back into the type.
     const cContract loaded = *m_type;
+    m_storedName = loaded.description;
     txtfee->setText(loaded.description);
     txtyears->setText(QString::number(loaded.years));
     txtmonths->setText(QString::number(loaded.months));
@@ -395,7 +396,7 @@ void dlgcontracttype::openOption(int row)
 
 void dlgcontracttype::cmdOK_Click()
 {
-    if (!readyToSave())
+    if (!OKButton->isEnabled() || !readyToSave())
         return;
     if (changed())
         save();
@@ -418,6 +419,15 @@ void dlgcontracttype::save()
         // Another try would fail the same way: the contract type as stored now.
         setagreement(m_type->contractk());
         throw;
+    } catch (const Db::RecordGoneError& gone) {
+        const QString key = m_type->contractk();
+        const QString name = m_storedName;
+        setagreement(key);
+        showGone(*OKButton, QStringLiteral("This contract type was deleted elsewhere, so there is "
+                                           "nothing to save it to."));
+        throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
+                                      {}, {}, key, QStringLiteral("contract type"), name}),
+                                  0, gone.sql());
     }
     setChanged(false);
 }

@@ -49,6 +49,7 @@ private:
     void warnDaysChanged(const QString& text);
 
     std::unique_ptr<cContract> m_type;
+    QString m_storedName; // the type's description as it was read
 
     QLineEdit* txtfee;
     QButtonGroup* OptStarts;

@@ -147,7 +147,10 @@ void dlgfee::mark_changed()
 void dlgfee::check_ok()
 {
     const QString name = txtname->text();
-    if (changed()) {
+    if (!goneWhy().isEmpty()) {
+        setWindowTitle(name);
+        Routines::allowCommand(*OKButton, goneWhy());
+    } else if (changed()) {
         setWindowTitle(QStringLiteral("* ") + name);
         // A total that is no amount is named when OK is clicked.
         Routines::allowCommand(*OKButton, name.trimmed().isEmpty()
@@ -198,6 +201,14 @@ void dlgfee::save()
         } catch (const Db::RecordChangedError&) {
             set_fee(m_key, nullptr, {});
             throw;
+        } catch (const Db::RecordGoneError& gone) {
+            const Db::EditedRecord record = m_loaded.record();
+            if (FeeRecord::load(m_key).isStored())
+                set_fee(m_key, nullptr, {});
+            showGone(*OKButton, QStringLiteral("This fee was deleted elsewhere, so there is "
+                                               "nothing to save it to."));
+            check_ok();
+            throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, gone.sql());
         }
     }
     setChanged(false);

@@ -153,18 +153,17 @@ void dlgfeemodify::editContract(const QString& contractKey, QWidget* owner)
 
 bool dlgfeemodify::setcontract(const QString& contractKey)
 {
-    const bool found = m_schedule.load(contractKey);
-    setWindowTitle(found ? m_schedule.caption : QStringLiteral("Fee Modification"));
-    Routines::allowCommand(*OKButton,
-                           found ? QString() : QStringLiteral("The contract could not be found."));
+    m_found = m_schedule.load(contractKey);
+    setWindowTitle(m_found ? m_schedule.caption : QStringLiteral("Fee Modification"));
     m_changed = false;
+    allowOk();
     m_firstActivation = true;
     repaintSchedule();
     if (ctc->lastDisplayedDay() >= Clock::today())
         ctc->goToToday();
     else
         ctc->setCurrentDay(ctc->lastDisplayedDay());
-    return found;
+    return m_found;
 }
 
 void dlgfeemodify::repaintSchedule()
@@ -303,7 +302,23 @@ bool dlgfeemodify::save()
     m_changed = false;
     EventGuard::runLogged(lcBilling(), QStringLiteral("reading the saved coverage again"),
                           [this, key = m_schedule.contractk] { setcontract(key); });
+    if (outcome == CoverageSave::Outcome::Stale)
+        // What was refused is gone from the window: OK waits for a change made again.
+        Routines::allowCommand(*OKButton, QStringLiteral("Nothing has been changed since the "
+                                                         "contract was read again."));
     return outcome == CoverageSave::Outcome::Saved;
+}
+
+void dlgfeemodify::markChanged()
+{
+    m_changed = true;
+    allowOk();
+}
+
+void dlgfeemodify::allowOk()
+{
+    Routines::allowCommand(*OKButton, m_found ? QString()
+                                              : QStringLiteral("The contract could not be found."));
 }
 
 void dlgfeemodify::OKButton_Click()

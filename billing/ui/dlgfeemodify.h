@@ -39,7 +39,7 @@ public:
     // What the period commands work on; a command that changes it marks the editor changed.
     CoverageSchedule& schedule() { return m_schedule; }
     bool changed() const { return m_changed; }
-    void markChanged() { m_changed = true; }
+    void markChanged();
 
     CoverageCalendar* calendar() const { return ctc; }
     // The calendar's context menu and the period commands.
@@ -64,6 +64,7 @@ protected:
     void reject() override;
 
 private:
+    void allowOk();
     // Saves and clears the changed flag; false when the save was refused or failed.
     bool save();
     // The pending payments' amounts as the calendar and the list show them.
@@ -72,6 +73,7 @@ private:
     void listClicked(GridView* list, bool onlyInRange);
 
     CoverageSchedule m_schedule;
+    bool m_found = false; // the contract was read
     bool m_changed = false;
     bool m_firstActivation = true;
 

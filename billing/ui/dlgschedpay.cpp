@@ -465,7 +465,9 @@ void dlgschedpay::setText(Text which, const QString& text)
 
 void dlgschedpay::setOkAllowed(bool allowed)
 {
-    Routines::allowCommand(*OKButton, allowed ? QString() : kDownPaymentOver);
+    Routines::allowCommand(*OKButton, !goneWhy().isEmpty() ? goneWhy()
+                                      : allowed            ? QString()
+                                                           : kDownPaymentOver);
 }
 
 void dlgschedpay::change()
@@ -477,7 +479,7 @@ void dlgschedpay::change()
 
 void dlgschedpay::checkok()
 {
-    Routines::allowCommand(*OKButton, whyNotOk());
+    Routines::allowCommand(*OKButton, goneWhy().isEmpty() ? whyNotOk() : goneWhy());
 }
 
 QString dlgschedpay::whyNotOk() const
@@ -766,6 +768,15 @@ void dlgschedpay::save()
         if (m_contract)
             setbilloption(key, *m_contract);
         throw;
+    } catch (const Db::RecordGoneError& gone) {
+        const QString key = m_option.billoptionk();
+        if (m_contract)
+            setbilloption(key, *m_contract);
+        showGone(*OKButton, QStringLiteral("This payment option was deleted elsewhere, so there "
+                                           "is nothing to save it to."));
+        throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
+                                      {}, {}, key, QStringLiteral("payment option"), {}}),
+                                  0, gone.sql());
     }
     setChanged(false);
 }

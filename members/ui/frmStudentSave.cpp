@@ -16,6 +16,7 @@
 #include "members/SaveStep.h"
 #include "members/customfields.h"
 #include "members/fieldhandler.h"
+#include "members/ui/CustomFieldWindows.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
@@ -332,6 +333,7 @@ bool frmStudent::dosave()
     std::function<void()> recordsSaved;
     const auto gradingsBefore = gradesPage->keep();
     std::vector<customfields::GoneField> goneFields;
+    const bool customSaved = m_tabinfo.changed(Custom);
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -355,7 +357,7 @@ bool frmStudent::dosave()
             scanlist->saveStudent(m_k);
         if (!fees.isEmpty())
             OneOffFees::charge(m_k, fees, *ledger);
-        if (m_tabinfo.changed(Custom))
+        if (customSaved)
             goneFields = customfields::savevalues(customtab->grid(), m_k);
         if (m_kreq != m_k)
             fieldhandler::movekey(m_kreq, m_k);
@@ -363,6 +365,21 @@ bool frmStudent::dosave()
             m_k, [this](const MemberFields::Field& field) { return savedfilled(field); });
         Routines::commitmembernumber(txtmember->text(), conn);
         tx.commit();
+    } catch (const customfields::ValueChangedError& error) {
+        // Rolled back: another try would fail the same way, so the custom fields show what is
+        // stored; the other pages keep their edits.
+        row.restore(before);
+        m_k = keyBefore;
+        gradesPage->restore(gradingsBefore);
+        EventGuard::runLogged(lcMembers(), QStringLiteral("reading the custom fields again"), [&] {
+            customtab->load(m_k);
+            fieldhandler::markcustomfields(*this);
+        });
+        // Named as stored, now that the member's own edits are rolled back.
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"),
+                        customfields::changedMessage(keyBefore, error.field()),
+                        Dialogs::Icon::Warning);
+        return false;
     } catch (const talvora::Error& error) {
         // Rolled back by now: the window keeps its edits and forgets the key it was given.
         row.restore(before);
@@ -387,6 +404,13 @@ bool frmStudent::dosave()
                               [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
     saved();
+    // The values as stored now are what a next save must find.
+    if (customSaved)
+        EventGuard::runLogged(lcMembers(), QStringLiteral("reading the saved custom fields again"),
+                              [&] {
+                                  customtab->load(m_k);
+                                  fieldhandler::markcustomfields(*this);
+                              });
     // The field is gone for every member: refusing the save would keep it from no one, and
     // would only hold back the member's other changes.
     if (!goneFields.empty()) {

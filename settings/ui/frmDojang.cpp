@@ -10,6 +10,7 @@
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/TypedCellEditors.h"
 #include "core/ui/WindowFactory.h"
@@ -19,6 +20,7 @@
 #include "lists/ui/ListCodeLists.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -250,6 +252,8 @@ void frmDojang::set_dojang(const QString& locationKey, QWidget* caller, QComboBo
     m_askedRow = -1;
     m_combo = nullptr;
     m_caller = caller;
+    m_gone = false;
+    Routines::allowCommand(*cmdOK, {});
     showStored();
     if (combo) {
         m_combo = combo;
@@ -626,11 +630,26 @@ bool frmDojang::savedojang()
     try {
         saved = LocationStore::save(m_key, m_loaded, details, roomRows(), classRows(), m_loadedRows,
                                     chkdisplay->isChecked(), Routines::gUser());
-    } catch (const Db::RecordElsewhereError&) {
-        // A location gone itself has nothing to show: the edits stay.
-        if (!m_key.isEmpty() && LocationStore::exists(m_key))
+    } catch (const Db::RecordElsewhereError& refused) {
+        if (m_key.isEmpty())
+            throw;
+        if (LocationStore::exists(m_key)) {
             showStored();
-        throw;
+            throw;
+        }
+        // The location itself is gone: nothing is left to save to. One stamped deleted shows
+        // as stored; one deleted outright keeps what was typed in sight.
+        const Db::EditedRecord record = m_loaded.record();
+        m_gone = true;
+        if (LocationStore::load(m_key).isStored()) {
+            showStored();
+        } else {
+            m_changed = false;
+            retitle();
+        }
+        Routines::allowCommand(*cmdOK, QStringLiteral("This location was deleted elsewhere, so "
+                                                      "there is nothing to save it to."));
+        throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, refused.sql());
     }
 
     // Stored: the window now holds the keys the rows were given.

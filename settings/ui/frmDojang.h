@@ -97,7 +97,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    bool unsavedChanges() const override { return m_changed; }
+    bool unsavedChanges() const override { return m_changed && !m_gone; }
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return checknames() && !savedojang(); }
     void recordClosed() override;
@@ -134,6 +134,7 @@ private:
     LocationStore::LoadedRows m_loadedRows;
     bool m_loading = false;
     bool m_changed = false;
+    bool m_gone = false; // a save found the location deleted elsewhere
     QPointer<QWidget> m_caller;
     QPointer<QComboBox> m_combo;
     int m_askedRow = -1; // the row id of the row added for the calling combo

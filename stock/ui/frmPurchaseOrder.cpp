@@ -146,6 +146,7 @@ void frmPurchaseOrder::set_PO(const QString& orderKey, const QString& supplierKe
     }
     m_loading = true;
     m_loadedHeader = {};
+    m_gone = false;
     issent = false;
     isclosed = false;
     setshipping(Db::Currency());
@@ -161,6 +162,7 @@ void frmPurchaseOrder::showStored(const Stock::PoStored& stored)
 {
     m_loading = true;
     m_stale = false;
+    m_gone = false;
     pok = stored.key;
     m_loadedHeader = stored.header;
     m_header->showStored(stored);
@@ -253,10 +255,14 @@ void frmPurchaseOrder::retitle()
         {m_stale, isclosed, changed, !ComboItems::currentKey(cmbVendor()).isEmpty(),
          !ComboItems::currentKey(cmbStockLocation()).isEmpty(), PoLines::hasItemLine(orderLines()),
          Stock::PoPayments::incomplete(payments())});
-    Routines::allowCommand(*cmdSave(), whyNot.isEmpty() ? nonDayTip() : whyNot);
-    cmdsent()->setEnabled(!m_stale && !issent && complete && !dsent()->isNull() &&
+    Routines::allowCommand(*cmdSave(), m_gone ? QStringLiteral("This purchase order was deleted "
+                                                               "elsewhere, so there is nothing "
+                                                               "to save it to.")
+                                       : whyNot.isEmpty() ? nonDayTip()
+                                                          : whyNot);
+    cmdsent()->setEnabled(!m_stale && !m_gone && !issent && complete && !dsent()->isNull() &&
                           !dsent()->typedNotADate());
-    chkclosed()->setEnabled(!m_stale && !isclosed);
+    chkclosed()->setEnabled(!m_stale && !m_gone && !isclosed);
 }
 
 // --- The header --------------------------------------------------------------------------------
@@ -408,8 +414,11 @@ bool frmPurchaseOrder::saveorder(bool sending)
         if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
             // Another try would fail the same way: the order as stored now, when it still is.
             if (!showStoredAgain()) {
-                // Nothing is stored to show: the window keeps what was typed.
-                changed = true;
+                // The order itself is gone: the window keeps what was typed, with nothing to
+                // save it to.
+                said = Db::recordGoneMessage(m_loadedHeader.record());
+                m_gone = true;
+                changed = false;
                 retitle();
             }
             if (sending)

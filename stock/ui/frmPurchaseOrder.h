@@ -153,7 +153,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
     // An order whose read-back failed is not saved again half filled.
-    bool unsavedChanges() const override { return changed && !m_stale; }
+    bool unsavedChanges() const override { return changed && !m_stale && !m_gone; }
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return saveorder(); }
     void changeEvent(QEvent* event) override;
@@ -183,6 +183,7 @@ private:
 
     bool m_loading = false;
     bool m_stale = false;
+    bool m_gone = false; // a save found the order deleted elsewhere
     PoHeaderPanel* m_header = nullptr;
     PoNotesPane* m_notes = nullptr;
     PoSplits* m_splits = nullptr;

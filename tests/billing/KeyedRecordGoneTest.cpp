@@ -70,6 +70,7 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
         QVariant key;
         std::function<void()> save; // raises, or tells the user through the dialog layer
         QString record;
+        QString named; // how a refusal by the record's own name starts; none: by its kind
     } cases[] = {
         {"a contract type stamped deleted", stamp.arg("[Contract Type]", "contracttypek"),
          QStringLiteral("HQ.type1"), [&] { type.save(); }, QStringLiteral("contract type")},
@@ -82,7 +83,7 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
         {"a period of coverage changed after it was deleted",
          QStringLiteral("DELETE FROM [Contract Coverage] WHERE coveragek = ?"),
          changed.periods[0].coveragek, [&] { EXPECT_FALSE(CoverageSave::save(changed)); },
-         QStringLiteral("period of coverage")},
+         QStringLiteral("period of coverage"), QStringLiteral("The period of coverage \"")},
         {"a period of coverage deleted twice",
          QStringLiteral("DELETE FROM [Contract Coverage] WHERE coveragek = ?"),
          dropped.periods[0].coveragek, [&] { EXPECT_FALSE(CoverageSave::save(dropped)); },
@@ -101,7 +102,14 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
         }
         if (dialogs().messages().size() > told)
             refusal = dialogs().messages().back().text;
-        EXPECT_TRUE(refusal.contains(Db::recordGoneMessage(c.record))) << refusal.toStdString();
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(refusal.contains(Db::recordGoneMessage(c.record))) << refusal.toStdString();
+        } else {
+            EXPECT_TRUE(refusal.startsWith(c.named)) << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QLatin1String("\" was deleted elsewhere since it was "
+                                                       "shown here, so nothing was saved")))
+                << refusal.toStdString();
+        }
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(db().transactionLevel(), 0);
     }

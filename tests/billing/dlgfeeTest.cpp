@@ -194,17 +194,19 @@ TEST_F(dlgfeeTest, AnExistingFeeKeepsItsFrequencyAndIsUpdated)
     EXPECT_EQ(library->rebuilds, 1);
 }
 
-TEST_F(dlgfeeTest, AFeeDeletedElsewhereIsNamedAtOKAndTheEditorKeepsTheEdit)
+TEST_F(dlgfeeTest, AFeeDeletedElsewhereIsNamedAtOKAndOffersNoSave)
 {
     const struct
     {
         const char* what;
         const char* elsewhere;
         const char* stored; // the fee's total and stamp once refused
+        const char* shown;  // the total shown then: as stored, else as typed
     } cases[] = {
         {"deleted by the item library",
-         "update [item types] set deleted = 46000 where k = 'HQ.monthly'", "65.0|46000.0"},
-        {"deleted outright", "delete from [item types] where k = 'HQ.monthly'", ""},
+         "update [item types] set deleted = 46000 where k = 'HQ.monthly'", "65.0|46000.0",
+         "$65.00"},
+        {"deleted outright", "delete from [item types] where k = 'HQ.monthly'", "", "70"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,15 +218,21 @@ TEST_F(dlgfeeTest, AFeeDeletedElsewhereIsNamedAtOKAndTheEditorKeepsTheEdit)
 
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-            QLatin1String("This fee was deleted or changed elsewhere")))
+            QLatin1String("The fee \"Monthly dues\" was deleted elsewhere")))
             << dialogs().messages().first().text.toStdString();
         EXPECT_EQ(db().scalarNative("select group_concat([default sell] || '|' || deleted) from "
                                     "[item types]")
                       .toString(),
                   QString::fromLatin1(c.stored));
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(dialog->windowTitle(), "* Monthly dues");
-        EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->text(), "70");
+        EXPECT_EQ(dialog->windowTitle(), "Monthly dues");
+        EXPECT_EQ(control<QLineEdit>(*dialog, "txttotal")->text(), c.shown);
+        EXPECT_FALSE(control<QPushButton>(*dialog, "OKButton")->isEnabled());
+        type(*dialog, "txttotal", "75");
+        EXPECT_FALSE(control<QPushButton>(*dialog, "OKButton")->isEnabled()) << "typed again";
+        dialogs().clear();
+        dialog->close();
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << "closing asks nothing";
         EXPECT_EQ(library->rebuilds, 0);
         dialog.reset();
         db().execute(QStringLiteral("update [item types] set deleted = null"));

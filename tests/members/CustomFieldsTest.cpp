@@ -125,12 +125,13 @@ TEST_F(CustomFieldsTest, SqlValueOfEachKindOfCell)
     }
 }
 
-TEST_F(CustomFieldsTest, TheFirstSaveWritesOnlyYesNoFieldsAndValuesThatAreNotEmpty)
+TEST_F(CustomFieldsTest, TheFirstSaveWritesOnlyTheValuesChangedThatAreNotEmpty)
 {
     filllist(grid, QStringLiteral("HQ.m1"));
     grid.setValue(rowOf("Belt size"), kValueKey, 4);
+    grid.setValue(rowOf("Shoe brand"), kValueKey, QString());
     savevalues(grid, QStringLiteral("HQ.m1"));
-    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.n=4", "HQ.y=n/a"}));
+    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.n=4"}));
 
     // Emptied later: the rows there are overwritten, and still no row for the others.
     filllist(grid, QStringLiteral("HQ.m1"));
@@ -155,14 +156,22 @@ TEST_F(CustomFieldsTest, AnEmptiedTextUpdatesItsRowAndInsertsNone)
     EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT count(*) FROM [meta-data]")).toInt(), 2);
 }
 
-TEST_F(CustomFieldsTest, AYesNoValueOtherThanYOrNLoadsUndeterminedAndSavesAsNotApplicable)
+TEST_F(CustomFieldsTest, AYesNoValueOtherThanYOrNLoadsUndeterminedAndStaysUntilChanged)
 {
     db().execNative(QStringLiteral("INSERT INTO [meta-data] (memberk, metak, value) VALUES "
                                    "('HQ.m1','HQ.y','y'), ('HQ.m2','HQ.y','N')"));
     filllist(grid, QStringLiteral("HQ.m1"));
-    EXPECT_EQ(grid.cell(rowOf("Allergies checked"), kValueColumn).check(), Qt::PartiallyChecked);
+    const int row = rowOf("Allergies checked");
+    EXPECT_EQ(grid.cell(row, kValueColumn).check(), Qt::PartiallyChecked);
     savevalues(grid, QStringLiteral("HQ.m1"));
-    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.y=n/a"}));
+    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.y=y"})) << "untouched";
+    grid.cell(row, kValueColumn).setCheck(Qt::Checked);
+    grid.cell(row, kValueColumn).setCheck(Qt::PartiallyChecked);
+    savevalues(grid, QStringLiteral("HQ.m1"));
+    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.y=y"})) << "ticked and back";
+    grid.cell(row, kValueColumn).setCheck(Qt::Unchecked);
+    savevalues(grid, QStringLiteral("HQ.m1"));
+    EXPECT_EQ(stored(QStringLiteral("HQ.m1")), QStringList({"HQ.y=N"}));
     filllist(grid, QStringLiteral("HQ.m2"));
     EXPECT_EQ(grid.cell(rowOf("Allergies checked"), kValueColumn).check(), Qt::Unchecked);
 }
@@ -199,6 +208,70 @@ TEST_F(CustomFieldsTest, ALearningListOffersEachStoredValueOnce)
     EXPECT_EQ(offered, QStringList({"Adidas", "Kwon"}));
     EXPECT_EQ(grid.text(row, kValueKey), "Kwon");
     EXPECT_TRUE(grid.cellView(row, kValueColumn).look.typing);
+}
+
+// Another window or copy of the program changed the member's values since the list was read:
+// a value left as listed is not written back, and one changed here refuses the whole save.
+TEST_F(CustomFieldsTest, AValueChangedElsewhereIsKeptOrRefusesTheSaveByName)
+{
+    const struct
+    {
+        const char* what;
+        const char* meanwhile;     // run elsewhere after the list was read
+        const char* typedNickname; // typed here; none: the field named, else Belt size
+        const char* field;         // named in the refusal; none: saved
+        const char* after;         // Ann's values after the save
+    } cases[] = {
+        {"another field changed", "UPDATE [meta-data] SET value = '7' WHERE metak = 'HQ.n'",
+         "Annie", nullptr, "HQ.n=7|HQ.t=Annie"},
+        {"the same field changed", "UPDATE [meta-data] SET value = 'Nan' WHERE metak = 'HQ.t'",
+         "Annie", "Nickname", "HQ.n=5|HQ.t=Nan"},
+        {"the same field's row deleted", "DELETE FROM [meta-data] WHERE metak = 'HQ.t'", "Annie",
+         "Nickname", "HQ.n=5"},
+        {"the same field's row stamped deleted",
+         "UPDATE [meta-data] SET deleted = 46000 WHERE metak = 'HQ.t'", "Annie", "Nickname",
+         "HQ.n=5"},
+        {"a value added to a field listed without one",
+         "INSERT INTO [meta-data] (memberk, metak, value) VALUES ('HQ.m1', 'HQ.l', 'Kwon')",
+         nullptr, nullptr, "HQ.l=Kwon|HQ.n=6|HQ.t=Ann"},
+        {"a value added to the field typed here",
+         "INSERT INTO [meta-data] (memberk, metak, value) VALUES ('HQ.m1', 'HQ.d', '2024-01-02')",
+         nullptr, "Medical check", "HQ.d=2024-01-02|HQ.n=5|HQ.t=Ann"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("DELETE FROM [meta-data]"));
+        db().execNative(QStringLiteral("INSERT INTO [meta-data] (memberk, metak, value) VALUES "
+                                       "('HQ.m1','HQ.t','Ann'), ('HQ.m1','HQ.n','5')"));
+        filllist(grid, QStringLiteral("HQ.m1"));
+        if (c.typedNickname)
+            grid.setValue(rowOf("Nickname"), kValueKey, QString::fromLatin1(c.typedNickname));
+        else if (c.field)
+            grid.setValue(rowOf(QLatin1String(c.field)), kValueKey, QDate(2024, 3, 9));
+        else
+            grid.setValue(rowOf("Belt size"), kValueKey, 6);
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.meanwhile));
+        }
+        if (c.field) {
+            try {
+                savevalues(grid, QStringLiteral("HQ.m1"));
+                ADD_FAILURE() << "saved over a change made elsewhere";
+            } catch (const ValueChangedError& e) {
+                EXPECT_EQ(e.field(), QLatin1String(c.field));
+                EXPECT_TRUE(e.message().startsWith(
+                    QStringLiteral("The member \"Ann Lee\" was changed elsewhere since it was "
+                                   "shown here: its custom field \"%1\"")
+                        .arg(QLatin1String(c.field))))
+                    << e.message().toStdString();
+            }
+        } else {
+            EXPECT_TRUE(savevalues(grid, QStringLiteral("HQ.m1")).empty());
+        }
+        EXPECT_EQ(stored(QStringLiteral("HQ.m1")).join(u'|'), QLatin1String(c.after));
+    }
 }
 
 // Deleted from another computer since the list was read: the rename writes nothing anywhere.

@@ -401,7 +401,69 @@ TEST_F(CustomFieldsWindowTest, ValuesAreSavedWithTheMemberAndClearedOnesToo)
     edit(fresh, "Nickname", kValueColumn, QStringLiteral("Cee"));
     ASSERT_TRUE(fresh->dosave());
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.t")), "Cee");
-    EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.y")), "n/a");
+    // A Yes/No field left undetermined was not touched: it gets no row.
+    EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.y")), "<none>");
+}
+
+// Ben's nickname is changed by another copy of the program while his window is open. Changed
+// here too, his save writes nothing of him and the list shows what is stored; a field he left
+// alone is not written back over a change made elsewhere.
+TEST_F(CustomFieldsWindowTest, AValueChangedElsewhereRefusesTheMemberSaveOrIsKept)
+{
+    const auto elsewhere = [this](const char* sql) {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QString::fromLatin1(sql));
+    };
+    const auto givenName = [this] {
+        return db()
+            .scalarNative(QStringLiteral("SELECT [Given Names] FROM members WHERE k = 'HQ.m2'"))
+            .toString();
+    };
+    ben->selecttab(frmStudent::Custom);
+    select(ben, {"Nickname"});
+    choose(ben, "requested");
+    const QString marks = look(ben, QStringLiteral("Nickname"));
+    ASSERT_NE(marks, "black");
+    elsewhere("UPDATE [meta-data] SET value = 'Benno' WHERE memberk = 'HQ.m2' AND metak = 'HQ.t'");
+    edit(ben, "Nickname", kValueColumn, QStringLiteral("Benji"));
+    edit(ben, "Insured", kValueColumn, QVariant::fromValue(Qt::Unchecked));
+    ben->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->setText(QStringLiteral("Benedict"));
+    dialogs().clear();
+
+    EXPECT_FALSE(ben->dosave());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+    EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        "The member \"Ben Ode\" was changed elsewhere since it was shown here: its custom field "
+        "\"Nickname\""))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.t")), "Benno");
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "Y") << "one transaction";
+    EXPECT_EQ(givenName(), "Ben") << "one transaction";
+    Grid& list = fields(ben);
+    EXPECT_EQ(list.text(rowOf(ben, QStringLiteral("Nickname")), kValueKey), "Benno");
+    EXPECT_EQ(list.cell(rowOf(ben, QStringLiteral("Insured")), kValueColumn).check(), Qt::Checked)
+        << "the list shows what is stored";
+    EXPECT_EQ(ben->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->text(), "Benedict")
+        << "the other pages keep their edits";
+    EXPECT_EQ(look(ben, QStringLiteral("Nickname")), marks);
+
+    // Insured changed elsewhere, Nickname here: both stay, and a second save finds what the
+    // first one stored.
+    elsewhere("UPDATE [meta-data] SET value = 'N' WHERE memberk = 'HQ.m2' AND metak = 'HQ.y'");
+    edit(ben, "Nickname", kValueColumn, QStringLiteral("Benji"));
+    dialogs().clear();
+    ASSERT_TRUE(ben->dosave());
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.t")), "Benji");
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.y")), "N");
+    EXPECT_EQ(givenName(), "Benedict");
+    edit(ben, "Nickname", kValueColumn, QStringLiteral("B"));
+    ASSERT_TRUE(ben->dosave());
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.t")), "B");
 }
 
 // Ben's window is open while Nickname is deleted elsewhere; his new nickname has nowhere to go:

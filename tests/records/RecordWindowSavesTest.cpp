@@ -86,6 +86,11 @@ struct WindowDriver
     // What the window shows of the case's other field, as the file stores it; none where the
     // case does not read it.
     QString (*otherShown)(QWidget* window) = nullptr;
+    // The window's Save (its object name); none where each edit is stored as it is made.
+    const char* saveButton = nullptr;
+    // Whether a record gone is told by its name ("The fee "Monthly dues" was deleted
+    // elsewhere"), as the case names it.
+    bool goneByName = false;
 };
 
 struct WindowCase;
@@ -346,6 +351,10 @@ const WindowDriver kLocationEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtphone", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtphone")->text(); },
+    nullptr,
+    nullptr,
+    "cmdOK",
+    true,
 };
 
 const WindowDriver kFeeEditor{
@@ -357,6 +366,10 @@ const WindowDriver kFeeEditor{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txttotal", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txttotal")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
+    true,
 };
 
 // The Taxes page of the options: the rate's name cell, committed as its editor commits it.
@@ -457,6 +470,7 @@ const WindowDriver kSupplierWindow{
     [](QWidget* window) {
         return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
     },
+    "cmdOK",
 };
 
 // The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
@@ -558,6 +572,7 @@ const WindowDriver kItemEditor{
     [](QWidget* window) { return child<QLineEdit>(window, "txtsell")->text(); },
     nullptr,
     [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
+    "btnOK",
 };
 
 // The item editor of a family: a cell of a size's row typed as staff type it, and what the
@@ -596,11 +611,15 @@ QWidget* openFamily(RecordWindowSavesTest& test, const QString&)
 }
 
 const WindowDriver kFamilyItem{
-    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
-    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); }};
+    openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeSell, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeSell); },
+    nullptr,          nullptr,
+    "btnOK",          true};
 const WindowDriver kFamilySize{
-    openFamily, [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
-    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); }};
+    openFamily,       [](QWidget* w, const QString& text) { typeInFamily(w, kSizeName, text); },
+    kItemEditor.save, [](QWidget* w) { return familyShows(w, kSizeName); },
+    nullptr,          nullptr,
+    "btnOK",          true};
 
 QPlainTextEdit* ownNotes(QWidget* window)
 {
@@ -616,6 +635,10 @@ const WindowDriver kPurchaseOrder{
     [](QWidget* window, const QString& text) { ownNotes(window)->setPlainText(text); },
     [](QWidget* window) { child<QAbstractButton>(window, "cmdSave")->click(); },
     [](QWidget* window) { return ownNotes(window)->toPlainText(); },
+    nullptr,
+    nullptr,
+    "cmdSave",
+    true,
 };
 
 // The order window's line of the record: its Qty typed into the cell, and the Qty the line
@@ -639,6 +662,10 @@ const WindowDriver kPurchaseOrderLine{
         lines.flushView();
         return lines.cellView(orderLineRow(window), Stock::PoLines::Qty).text;
     },
+    nullptr,
+    nullptr,
+    "cmdSave",
+    true,
 };
 
 const WindowDriver kGradingEvent{
@@ -651,6 +678,9 @@ const WindowDriver kGradingEvent{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txttitle", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txttitle")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 const WindowDriver kContractRequirement{
@@ -661,6 +691,9 @@ const WindowDriver kContractRequirement{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtDescription", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtDescription")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
 };
 
 const WindowDriver kContractType{
@@ -672,6 +705,10 @@ const WindowDriver kContractType{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
+    true,
 };
 
 const WindowDriver kPaymentOption{
@@ -684,6 +721,10 @@ const WindowDriver kPaymentOption{
     [](QWidget* window, const QString& text) { typeIntoBox(window, "txtfee", text); },
     [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
     [](QWidget* window) { return child<QLineEdit>(window, "txtfee")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
+    true,
 };
 
 // The coverage editor on the contract of the period: the period's end cut to the typed day (as
@@ -705,6 +746,10 @@ const WindowDriver kCoverage{
         return periods.rowCount() == 1 ? periods.rowText(0).section(QStringLiteral(" - "), 1)
                                        : QString();
     },
+    nullptr,
+    nullptr,
+    "OKButton",
+    true,
 };
 
 // The member window's custom fields: the field's name edited in place, as the list's editor
@@ -1034,6 +1079,11 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToTheSameFieldRefusesTheSaveAndSho
         EXPECT_EQ(otherField(c), otherBefore);
         ASSERT_TRUE(window && window->isVisible());
         EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.meanwhileShown));
+        if (c.driver.saveButton) {
+            // The record is still there: the change can be made again and saved.
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            EXPECT_TRUE(child<QAbstractButton>(window, c.driver.saveButton)->isEnabled());
+        }
         EXPECT_EQ(ledgerSum(), "0.00");
         endCase();
     }
@@ -1071,11 +1121,30 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             const QString said = dialogs().messages().first().text;
             EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
             EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            if (c.driver.goneByName) {
+                const QString named = *c.name
+                                          ? QStringLiteral("The %1 \"%2")
+                                                .arg(QLatin1String(c.record), QLatin1String(c.name))
+                                          : QStringLiteral("This %1 ").arg(QLatin1String(c.record));
+                EXPECT_TRUE(said.startsWith(named)) << said.toStdString();
+                EXPECT_TRUE(said.contains(QLatin1String(" was deleted elsewhere since it was "
+                                                        "shown here")))
+                    << said.toStdString();
+            }
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
             if (c.driver.lists)
                 EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
+            if (c.driver.saveButton && window) {
+                // Nothing to save to: no Save, and no question on closing.
+                EXPECT_FALSE(child<QAbstractButton>(window, c.driver.saveButton)->isEnabled());
+                dialogs().clear();
+                window->close();
+                EXPECT_TRUE(dialogs().messages().isEmpty())
+                    << dialogs().messages().value(0).text.toStdString();
+                EXPECT_EQ(rowOf(c), before) << "nothing is written on closing";
+            }
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();
             // The record back as it was, for the next case.

@@ -431,7 +431,7 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassGoneOrChangedElsewhereIsNamedAndN
         const char* said;
         bool shownAgain; // the location as stored; else the edits stay
     } cases[] = {
-        {"DELETE FROM dojangs", rename, "This location was deleted or changed elsewhere", false},
+        {"DELETE FROM dojangs", rename, "The location \"North Hall\" was deleted elsewhere", false},
         {"DELETE FROM Rooms", renameRoom, "The room \"Mat Room\" was deleted elsewhere", true},
         {"UPDATE Rooms SET deleted = 46000", renameRoom,
          "The room \"Mat Room\" was deleted elsewhere", true},
@@ -470,9 +470,12 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassGoneOrChangedElsewhereIsNamedAndN
             EXPECT_EQ(editor->txtname->text(), "North Hall");
             EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), before.size() - 1)
                 << "the rooms and classes as stored";
+            EXPECT_TRUE(editor->cmdOK->isEnabled());
         } else {
-            EXPECT_EQ(editor->windowTitle(), "*South Hall");
+            // What was typed stays in sight, with nothing to save it to.
+            EXPECT_EQ(editor->windowTitle(), "South Hall");
             EXPECT_EQ(editor->txtname->text(), "South Hall");
+            EXPECT_FALSE(editor->cmdOK->isEnabled());
         }
         editor->cmdCancel->click();
     }

@@ -1267,7 +1267,7 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
     } cases[] = {
         {"the order",
          "delete from [purch order] where k = 'HQ.o1'",
-         "This purchase order was deleted or changed elsewhere",
+         "The purchase order \"P1\" was deleted elsewhere",
          {}},
         {"its line",
          "delete from [PO - Items] where [order] = 'HQ.o1'",
@@ -1316,8 +1316,10 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
         EXPECT_EQ(db().scalarNative("select count(*) from [purch order]").toInt(),
                   before.startsWith(QLatin1String("no order")) ? 0 : 1);
         if (c.shown.isEmpty()) {
-            // Nothing is stored to show: the window keeps what was typed.
-            EXPECT_TRUE(w.changed);
+            // Nothing is stored to show: the window keeps what was typed, with nothing to save
+            // it to and nothing to ask on closing.
+            EXPECT_FALSE(w.cmdSave()->isEnabled());
+            EXPECT_FALSE(w.changed);
             EXPECT_EQ(lines_(w), typed);
             EXPECT_EQ(w.txtmynotes()->toPlainText(), QStringLiteral("call first"));
         } else {
