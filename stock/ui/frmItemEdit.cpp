@@ -378,7 +378,8 @@ void frmItemEdit::btnCancel_Click()
 
 bool frmItemEdit::mayclose()
 {
-    if (m_changed && !cansave()) {
+    // A gone item has nothing to save to, so there is nothing to ask about.
+    if (m_changed && !m_gone && !cansave()) {
         return Dialogs::ask(
                    {QStringLiteral("Discard Changes"),
                     QStringLiteral("Discard changes to ") + txtname->text() + QStringLiteral(" ?"),

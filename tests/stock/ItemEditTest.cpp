@@ -182,8 +182,15 @@ TEST_F(ItemEditTest, AnItemDeletedElsewhereIsToldByNameAndNothingIsWrittenOrBook
         EXPECT_FALSE(ok->isEnabled());
         if (*c.stored)
             EXPECT_EQ(box(editor, "txtbuy")->text(), shownBuy) << "what is stored shows";
+        // Typed again, the gone item still offers no save, and closing asks nothing.
+        retype(box(editor, "txtname"), QStringLiteral("Gi (light)"));
+        EXPECT_FALSE(ok->isEnabled());
+        const qsizetype told = dialogs().messages().size();
+        QPointer<frmItemEdit> closing = editor;
         editor->close();
         QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs().messages().size(), told) << "no question on closing";
+        EXPECT_TRUE(closing.isNull());
     }
 }
 
