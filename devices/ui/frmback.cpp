@@ -24,6 +24,7 @@
 #include "schedule/AttendPrintMonth.h"
 #include "schedule/RecordAttendance.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHostInfo>
@@ -267,6 +268,14 @@ void frmback::tmrCheckUpdate_Timer()
 void frmback::timertips_Timer()
 {
     m_timertips.stop();
+    if (Routines::closing())
+        return;
+    // Never over a question still open (leaving the program, say): its Return would go to the
+    // tip. It comes once the question is answered.
+    if (QApplication::activeModalWidget()) {
+        m_timertips.start(TipWaitMs);
+        return;
+    }
     if (launchTips && Routines::gMainWindow())
         EventGuard::run([this] { launchTips(Routines::gMainWindow()); });
 }

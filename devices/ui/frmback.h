@@ -30,6 +30,7 @@ public:
     static constexpr int ReportsMs = 15000;
     static constexpr int CheckUpdateFirstMs = 1000;
     static constexpr int CheckUpdateMs = 60000;
+    static constexpr int TipWaitMs = 250;
 
     // The list (or button) of the drag in progress, null when none: the lists' own drag
     // source, so a drag started anywhere in the program is seen here and the other way round.

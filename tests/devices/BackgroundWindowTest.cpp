@@ -17,10 +17,13 @@
 #include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 // A main window: while one is open, the program goes on.
@@ -226,6 +229,31 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     back.timertips()->start();
     back.timertips_Timer();
     Routines::setMainWindow(nullptr);
+    EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
+    EXPECT_FALSE(back.timertips()->isActive());
+}
+
+// A question still open when the tip's time comes (leaving the program, asked early) keeps the
+// tip back until it is answered, so that its Return is not taken by the tip.
+TEST_F(BackgroundWindowTest, TheTipOfTheDayWaitsForAQuestionStillOpen)
+{
+    frmback back;
+    QList<QWidget*> launchedOver;
+    back.launchTips = [&](QWidget* over) { launchedOver << over; };
+    MemberBrowserStandIn list;
+    Routines::setMainWindow(&list);
+    const auto noMainWindow = qScopeGuard([] { Routines::setMainWindow(nullptr); });
+    {
+        QDialog question;
+        question.setWindowModality(Qt::ApplicationModal);
+        question.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &question);
+        back.timertips()->start();
+        back.timertips_Timer();
+        EXPECT_TRUE(launchedOver.isEmpty());
+        EXPECT_TRUE(back.timertips()->isActive()) << "it comes later";
+    }
+    back.timertips_Timer();
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
     EXPECT_FALSE(back.timertips()->isActive());
 }
