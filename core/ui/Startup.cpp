@@ -265,6 +265,7 @@ void afterlogin()
         h.clearchecking();
     if (DBCalls::settings().gCheckUpdates && h.enableupdatecheck)
         h.enableupdatecheck();
+    qCInfo(lcStartup) << "the set-up is done";
 }
 
 } // namespace Routines

@@ -39,12 +39,14 @@ TEST_F(MovedSchoolTest, TheNextSaveIsRefusedAndTheFilePutThereStaysAsItWasPut)
         QProcess copy;
         start(copy, env);
         QString errors;
-        // The session runs on the file, its check passed, when the file is changed.
+        // The session runs on the file, its set-up done and its check passed, when the file is
+        // changed.
         const bool running = QTest::qWaitFor(
             [&] {
                 errors += QString::fromLocal8Bit(copy.readAllStandardError());
                 return copy.state() == QProcess::NotRunning ||
                        (errors.contains(QLatin1String("menu driver: waiting for the test")) &&
+                        errors.contains(QLatin1String("the set-up is done")) &&
                         errors.contains(QLatin1String("is sound")));
             },
             60000);

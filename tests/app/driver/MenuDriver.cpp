@@ -295,6 +295,10 @@ private:
                 return;
             }
             if (!m_waitFor.isEmpty()) {
+                // Only once the start-up is over, so that what the test does next meets the
+                // session and not its set-up.
+                if (!filledBrowser(true))
+                    return;
                 if (!QFile::exists(m_waitFor)) {
                     if (!std::exchange(m_saidWaiting, true))
                         say("waiting for the test");
