@@ -6,7 +6,7 @@ namespace ComboWidth {
 
 void fitLongest(QComboBox* combo, int atLeast)
 {
-    // Counted in characters, each as wide as an "X": never narrower than the text.
+    // Counted in characters, each as wide as an "X", which few letters are wider than.
     int longest = atLeast;
     for (int i = 0; i < combo->count(); ++i)
         longest = qMax(longest, int(combo->itemText(i).size()));

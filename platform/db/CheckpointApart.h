@@ -29,7 +29,7 @@ public:
     void start(const QString& path, const std::optional<FileId>& id);
     // Until the copy running, if any, has ended.
     void wait();
-    // How many copies have ended since the connection opened: for tests.
+    // How many copies have ended since this was made: for tests.
     int ended() const { return m_ended.load(); }
 
 private:
