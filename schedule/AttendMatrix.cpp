@@ -17,7 +17,7 @@ const char* const kLessons =
     "SELECT a.[member] AS [memberk], a.[when] AS [when], ct.[start time] AS [Start Time], "
     "ct.[k] AS [classtimek] "
     "FROM [Attendance] a "
-    "INNER JOIN [ClassTimes] ct ON ct.[k] = a.[class] "
+    "INNER JOIN [ClassTimes] ct ON ct.[k] = %1 "
     "INNER JOIN [Classes] c ON c.[k] = ct.[class] "
     "WHERE a.[deleted] IS NULL "
     "AND a.[when] >= dateserial(jetparam('theyear'), jetparam('themonth'), 1) "
@@ -69,54 +69,87 @@ void bindMonth(Db::Command& command, const QDate& month, const QString& location
         .addParameter(QStringLiteral("theart"), art);
 }
 
+// The month's lessons, of the members named by `keys` ("?, ?" placeholders) when given.
+QString lessonsText(const QString& keys)
+{
+    if (keys.isEmpty())
+        return QString::fromLatin1(kLessons).arg(QStringLiteral("a.[class]"));
+    // Their lessons are read through the members' index, not the classes' (the class is then no
+    // key to the attendance).
+    return QString::fromLatin1(kLessons).arg(QStringLiteral("+a.[class]")) +
+           QStringLiteral(" AND a.[member] IN (") + keys + QLatin1Char(')');
+}
+
+QString gradesJoin()
+{
+    return QStringLiteral("LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k] AND g.[artk] = "
+                          "jetparam('theart') ");
+}
+
+// Who the month lists: the same members for the matrix and for its keys alone.
+QString listedWhere(const QString& keys)
+{
+    QString where = QStringLiteral("WHERE ");
+    if (!keys.isEmpty())
+        where += QStringLiteral("m.[k] IN (") + keys + QStringLiteral(") AND ");
+    return where +
+           QStringLiteral("((m.[dojang] = jetparam('thedojang') AND (g.[k] IS NOT NULL OR EXISTS "
+                          "(SELECT 1 FROM [student art] sa WHERE sa.[memberk] = m.[k] "
+                          "AND sa.[artk] = jetparam('theart')))) "
+                          "OR m.[k] IN (SELECT [memberk] FROM (") +
+           lessonsText(keys) + QStringLiteral(")))");
+}
+
+// The matrix's text; with `keys`, of those members alone, whose placeholders come three times.
+QString matrixText(const QString& keys)
+{
+    return QStringLiteral(
+               "SELECT m.[k] AS [k], m.[Membership Number] AS [membership number], "
+               "(SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req], "
+               "m.[last photo] AS [last photo], m.[Given Names] AS [Given Names], "
+               "m.[Surname] AS [Surname], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk], "
+               "g.[MaxOfResult] AS [beltk], g.[Level] AS [Level], l.[when] AS [when], "
+               "l.[Start Time] AS [Start Time], l.[classtimek] AS [classtimek] "
+               "FROM [Members] m ") +
+           gradesJoin() + QStringLiteral("LEFT JOIN (") + lessonsText(keys) +
+           QStringLiteral(") l ON l.[memberk] = m.[k] ") + listedWhere(keys) +
+           QStringLiteral(" ORDER BY m.[k], l.[when], l.[Start Time]");
+}
+
 } // namespace
 
 void registerMonthQueries()
 {
-    const QString lessons = QString::fromLatin1(kLessons);
-    // Who the month lists: the same members for the matrix and for its keys alone.
-    const QString listed =
-        QStringLiteral("WHERE (m.[dojang] = jetparam('thedojang') AND (g.[k] IS NOT NULL OR EXISTS "
-                       "(SELECT 1 FROM [student art] sa WHERE sa.[memberk] = m.[k] "
-                       "AND sa.[artk] = jetparam('theart')))) "
-                       "OR m.[k] IN (SELECT [memberk] FROM (") +
-        lessons + QStringLiteral("))");
-    const QString grades =
-        QStringLiteral("LEFT JOIN [Member - Current Grade] g ON g.[k] = m.[k] AND g.[artk] = "
-                       "jetparam('theart') ");
-    const QString matrix =
-        QStringLiteral("SELECT m.[k] AS [k], m.[Membership Number] AS [membership number], "
-                       "(SELECT COUNT(*) FROM [datareq] d WHERE d.[student] = m.[k]) AS [req], "
-                       "m.[last photo] AS [last photo], m.[Given Names] AS [Given Names], "
-                       "m.[Surname] AS [Surname], g.[MaxOfResult] AS [Grade], g.[artk] AS [artk], "
-                       "g.[MaxOfResult] AS [beltk], g.[Level] AS [Level], l.[when] AS [when], "
-                       "l.[Start Time] AS [Start Time], l.[classtimek] AS [classtimek] "
-                       "FROM [Members] m ") +
-        grades + QStringLiteral("LEFT JOIN (") + lessons +
-        QStringLiteral(") l ON l.[memberk] = m.[k] ") + listed +
-        QStringLiteral(" ORDER BY m.[k], l.[when], l.[Start Time]");
     const QStringList parameters{QStringLiteral("themonth"), QStringLiteral("theyear"),
                                  QStringLiteral("thedojang"), QStringLiteral("theart")};
-    Db::NamedQueries::add(attendMatrixQuery, matrix, parameters);
+    Db::NamedQueries::add(attendMatrixQuery, matrixText({}), parameters);
     Db::NamedQueries::add(attendMatrixMembersQuery,
                           QStringLiteral("SELECT DISTINCT m.[k] AS [k] FROM [Members] m ") +
-                              grades + listed + QStringLiteral(" ORDER BY m.[k]"),
+                              gradesJoin() + listedWhere({}) + QStringLiteral(" ORDER BY m.[k]"),
                           parameters);
 }
 
 std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
                                             const QString& art, const QStringList* keys)
 {
-    Db::Command command = Db::Command::named(DBCalls::gConn(), attendMatrixQuery);
-    if (keys) {
-        QVariantList values;
+    if (!keys) {
+        Db::Command command = Db::Command::named(DBCalls::gConn(), attendMatrixQuery);
+        bindMonth(command, month, location, art);
+        return command.open();
+    }
+    // The keys go inside, to the month's lessons and the members, so that the query reads their
+    // rows through the members' indexes and not the month's whole attendance.
+    const QString marks = placeholders(*keys);
+    Db::Command command(DBCalls::gConn(), matrixText(marks));
+    QVariantList values;
+    for (int use = 0; use < 4; ++use) {
         for (const QString& key : *keys)
             values << key;
-        // A member's rows stay adjacent.
-        command.narrow(QStringLiteral("k IN (") + placeholders(*keys) +
-                           QStringLiteral(") ORDER BY k, [when], [Start Time]"),
-                       values);
     }
+    // A member's rows stay adjacent.
+    command.narrow(QStringLiteral("k IN (") + marks +
+                       QStringLiteral(") ORDER BY k, [when], [Start Time]"),
+                   values);
     bindMonth(command, month, location, art);
     return command.open();
 }

@@ -8,6 +8,8 @@
 // them with 50 members expanded; the whole day's run with a heartbeat timer that shows how long the
 // windows would wait, with the member browser, the month window, the contracts window and the
 // grading events window open.
+#include "bench/support/Busiest.h"
+#include "bench/support/ForwardingDayJob.h"
 #include "bench/support/GradedEvent.h"
 #include "bench/support/SchoolCache.h"
 #include "bench/support/WindowBenchMain.h"
@@ -205,27 +207,6 @@ void BM_PostDueCharges(benchmark::State& state)
 }
 BENCHMARK(BM_PostDueCharges)->Arg(0)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
-// The location with the most members.
-QString busiestLocation()
-{
-    return DBCalls::gConn()
-        .scalarNative(QStringLiteral("SELECT dojang FROM Members GROUP BY dojang ORDER BY "
-                                     "COUNT(*) DESC LIMIT 1"))
-        .toString();
-}
-
-// The class of the location and art with the most attendances.
-QString busiestClass(const QString& location, const QString& art)
-{
-    return DBCalls::gConn()
-        .scalarNative(QStringLiteral("SELECT t.class FROM Attendance a JOIN ClassTimes t ON "
-                                     "t.k = a.class JOIN Classes c ON c.k = t.class WHERE "
-                                     "c.dojang = ? AND c.art = ? GROUP BY t.class ORDER BY "
-                                     "COUNT(*) DESC LIMIT 1"),
-                      {location, art})
-        .toString();
-}
-
 // The main lists the front desk leaves open, shown and filled: the member browser and the
 // contracts window on the busiest location, the month window on its busiest class in the school's
 // last month, and the grading events window on the event of 300 entrants.
@@ -242,7 +223,7 @@ OpenLists openLists(bool allWindows)
 {
     const LargeSchoolKeys& keys = school();
     const QString art = keys.arts.value(0);
-    const QString location = busiestLocation();
+    const QString location = Busiest::location();
     Routines::setUser(keys.instructors.value(0));
     DataLinks::reloadlists();
     OpenLists lists;
@@ -261,7 +242,7 @@ OpenLists openLists(bool allWindows)
     lists.month->setart(art);
     lists.month->setdojang(location);
     lists.month->setmonth(keys.lastDay);
-    lists.month->setclass(busiestClass(location, art));
+    lists.month->setclass(Busiest::classOf(location, art));
     lists.month->timeclick();
     lists.contracts = std::make_unique<frmContracts>();
     lists.contracts->resize(900, 700);
@@ -359,42 +340,33 @@ QList<QPointer<QWidget>> openWindows()
 // The reload of the open windows, its start and end told to the heartbeat, and each window's
 // longest slice kept under the window's kind. It waits when the reload waits and wakes the run
 // when the reload wakes it, so that the turns between slices are the reload's own.
-class TimedReload : public DayJob
+class TimedReload : public ForwardingDayJob
 {
 public:
     TimedReload(std::unique_ptr<DayJob> job, Heartbeat& heartbeat,
                 QMap<QString, double>& longestSliceMs)
-        : m_job(std::move(job)), m_heartbeat(heartbeat), m_windows(openWindows()),
+        : ForwardingDayJob(std::move(job)), m_heartbeat(heartbeat), m_windows(openWindows()),
           m_longest(longestSliceMs)
-    {
-        m_job->setWake([this] { wake(); });
-    }
-    bool done() const override { return m_job->done(); }
-    bool waiting() const override { return m_job->waiting(); }
+    {}
     void next() override
     {
         if (!m_started) {
             m_started = true;
             m_heartbeat.reloadStarts();
         }
-        const QPointer<QWidget> window = m_windows.value(m_job->step());
+        const QPointer<QWidget> window = m_windows.value(job().step());
         QElapsedTimer slice;
         slice.start();
-        m_job->next();
+        job().next();
         const QString kind = WindowFactory::kindOf(window);
         double& longest = m_longest[kind];
         longest = qMax(longest, double(slice.nsecsElapsed()) / 1e6);
         m_heartbeat.sliceRan(kind);
-        if (m_job->done())
+        if (job().done())
             m_heartbeat.reloadEnds();
     }
-    QString title() const override { return m_job->title(); }
-    QString message() const override { return m_job->message(); }
-    int step() const override { return m_job->step(); }
-    int steps() const override { return m_job->steps(); }
 
 private:
-    std::unique_ptr<DayJob> m_job;
     Heartbeat& m_heartbeat;
     QList<QPointer<QWidget>> m_windows; // as the reload found them, in its order
     QMap<QString, double>& m_longest;

@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -209,13 +210,15 @@ void listSizes(benchmark::internal::Benchmark* bench)
     bench->Arg(5000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 }
 
-// The edit figures decide a ratio of two sizes, so each run times edits enough for its mean to
-// hold from run to run (half a second of them: hundreds of lists of 5,000 rows, tens of
-// 40,000), the list filled again untimed before each.
+// The edit figures decide a ratio of two sizes, so each timed stretch edits as many rows at
+// every size (lists of 5,000 rows are edited eight at a time, one of 40,000 alone), and each
+// run times two seconds of them: shorter stretches of small lists swung by a fifth from run to
+// run with what else the machine ran.
+constexpr int kEditedRows = 40000;
 void editedLists(benchmark::internal::Benchmark* bench)
 {
     listSizes(bench);
-    bench->MinTime(0.5);
+    bench->MinTime(2);
 }
 
 // The time per edited row: the counter inverts the rate, so it reads as seconds per row.
@@ -225,31 +228,35 @@ benchmark::Counter perRow(double rows)
                                         benchmark::Counter::kInvert);
 }
 
-// One list of each size, kept from run to run as a list window keeps its grid: the first run
+// The lists of each size, kept from run to run as a list window keeps its grid: the first run
 // takes row blocks and heap from the system, later runs reuse them, as an open list does when
-// it is edited again, so the sizes compare the edits rather than fresh pages of memory.
-Grid& keptList(int rows)
+// it is edited again, so the sizes compare the edits rather than fresh pages of memory. As many
+// as make kEditedRows rows.
+std::vector<std::unique_ptr<Grid>>& keptLists(int rows)
 {
-    static std::map<int, std::unique_ptr<Grid>> lists;
-    std::unique_ptr<Grid>& list = lists[rows];
-    if (!list)
-        list = std::make_unique<Grid>();
-    return *list;
+    static std::map<int, std::vector<std::unique_ptr<Grid>>> lists;
+    std::vector<std::unique_ptr<Grid>>& kept = lists[rows];
+    while (int(kept.size()) < qMax(1, kEditedRows / rows))
+        kept.push_back(std::make_unique<Grid>());
+    return kept;
 }
 
 void BM_RemoveEveryOtherRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Grid& grid = keptList(rows);
+    auto& lists = keptLists(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        fillPlain(grid, rows);
+        for (auto& grid : lists)
+            fillPlain(*grid, rows);
         state.ResumeTiming();
-        for (int row = 0; row < grid.rowCount(); ++row)
-            grid.removeRow(row);
-        benchmark::DoNotOptimize(grid.rowCount());
+        for (auto& grid : lists) {
+            for (int row = 0; row < grid->rowCount(); ++row)
+                grid->removeRow(row);
+            benchmark::DoNotOptimize(grid->rowCount());
+        }
     }
-    state.counters["per_row"] = perRow(rows / 2);
+    state.counters["per_row"] = perRow(double(lists.size()) * rows / 2);
 }
 BENCHMARK(BM_RemoveEveryOtherRow)->Apply(editedLists);
 
@@ -258,21 +265,24 @@ BENCHMARK(BM_RemoveEveryOtherRow)->Apply(editedLists);
 void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    Grid& grid = keptList(rows);
+    auto& lists = keptLists(rows);
     for (auto _ : state) {
         state.PauseTiming();
-        fillPlain(grid, rows);
+        for (auto& grid : lists)
+            fillPlain(*grid, rows);
         state.ResumeTiming();
         qint64 sum = 0;
-        for (int i = 0; i < rows; ++i) {
-            const int parent = grid.topRow(i);
-            const int parentId = grid.rowId(parent);
-            sum += grid.addChildRow(parent, QStringLiteral("child"));
-            sum += grid.rowOfId(parentId);
+        for (auto& grid : lists) {
+            for (int i = 0; i < rows; ++i) {
+                const int parent = grid->topRow(i);
+                const int parentId = grid->rowId(parent);
+                sum += grid->addChildRow(parent, QStringLiteral("child"));
+                sum += grid->rowOfId(parentId);
+            }
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["per_row"] = perRow(rows);
+    state.counters["per_row"] = perRow(double(lists.size()) * rows);
 }
 BENCHMARK(BM_AddChildUnderEachEarlierRow)->Apply(editedLists);
 

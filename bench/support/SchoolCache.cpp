@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -126,12 +127,21 @@ bool readKeys(const QString& path, LargeSchoolKeys& k, qint64& schoolBytes)
     return in.status() == QDataStream::Ok && in.atEnd();
 }
 
-// Copies a closed school's file; a copy that fails leaves nothing behind.
+// On disk, as a school's file is when the program opens it: a copy left in the page cache is
+// written back while the benchmark runs, and a commit's flush waits for it.
+bool flushed(const QString& file)
+{
+    QFile copy(file);
+    return copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+}
+
+// Copies a closed school's file, flushed; a copy that fails leaves nothing behind.
 bool copySchool(const QString& from, const QString& to)
 {
     std::error_code error;
     const std::filesystem::path target(QFile::encodeName(to).toStdString());
-    if (std::filesystem::copy_file(QFile::encodeName(from).toStdString(), target, error))
+    if (std::filesystem::copy_file(QFile::encodeName(from).toStdString(), target, error) &&
+        flushed(to))
         return true;
     if (error != std::errc::file_exists)
         std::filesystem::remove(target, error);

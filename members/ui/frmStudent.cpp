@@ -18,6 +18,7 @@
 #include "lists/ui/cDrag.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
+#include "members/ui/ComboWidth.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/FieldLabels.h"
 #include "members/ui/GradesPage.h"
@@ -123,9 +124,7 @@ void frmStudent::buildHeader()
     cmbfamily = named<QComboBox>(this, "cmbfamily");
     cmbfamily->setEditable(true);
     cmbfamily->setInsertPolicy(QComboBox::NoInsert);
-    // Sized by the names it lists, the edit is a few pixels short of the longest and too narrow
-    // for a longer one being typed, which then shows with its start scrolled off.
-    cmbfamily->setMinimumContentsLength(12);
+    ComboWidth::fitLongest(cmbfamily, FamilyNameChars);
     cmbfamily->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cmbfamily->completer()->setCompletionMode(QCompleter::PopupCompletion);
     cmbfamily->installEventFilter(this);

@@ -140,6 +140,10 @@ public:
     // keeping the choice, a family named in the family dialog.
     void changefamily();
     void refillfamily();
+    // Sized by the names it lists alone, the family edit would be a few pixels short of the
+    // longest and too narrow for a longer one being typed, which then shows with its start
+    // scrolled off.
+    static constexpr int FamilyNameChars = 12;
     void updatefamily(const QString& familyKey, const QString& name, bool choose) override;
     // The key of the family chosen; "" while the text names no entry.
     QString familyKey() const;

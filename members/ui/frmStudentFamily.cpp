@@ -9,6 +9,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "members/Families.h"
+#include "members/ui/ComboWidth.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/dlgFamily.h"
 #include "members/ui/frmStudent.h"
@@ -87,6 +88,7 @@ void frmStudent::refillfamily()
         DataLinks::fillcombodata(cmbfamily, DataLinks::gFamilies(), QStringLiteral("k"),
                                  QStringLiteral("fName"), false);
     }
+    ComboWidth::fitLongest(cmbfamily, FamilyNameChars);
     cmbfamily_Change();
 }
 

@@ -15,6 +15,7 @@
 #include "core/ui/help.h"
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
+#include "members/ui/ComboWidth.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -389,6 +390,7 @@ void frmStudent::refillloccombos()
 {
     SharedComboList::fill(cmbsuburb, DataLinks::gSuburbs(), QStringLiteral("suburb"),
                           QStringLiteral("suburb"));
+    ComboWidth::fitLongest(cmbsuburb, 0);
     DataLinks::fillcombodata(cmbstates, DataLinks::gStates(), QStringLiteral("state"),
                              QStringLiteral("state"), false);
     DataLinks::fillcombodata(cmbcountry, DataLinks::gCountries(), QStringLiteral("country"),

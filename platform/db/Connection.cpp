@@ -2,6 +2,7 @@
 
 #include "platform/base/LogCategories.h"
 #include "platform/db/CachedStatement.h"
+#include "platform/db/CheckpointApart.h"
 #include "platform/db/DbError.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 #include <vector>
@@ -92,7 +94,7 @@ bool inTransaction()
     return openTransactions() > 0;
 }
 
-Connection::Connection() : m_statements(64) {}
+Connection::Connection() : m_statements(64), m_checkpoint(std::make_unique<CheckpointApart>()) {}
 
 Connection::~Connection()
 {
@@ -154,6 +156,7 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
             sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &Connection::onStatement, this);
             sqlite3_commit_hook(m_db, &Connection::beforeCommit, this);
             sqlite3_rollback_hook(m_db, &Connection::afterRollback, this);
+            sqlite3_wal_hook(m_db, &Connection::afterLogWritten, this);
         }
         registerJetFunctions(m_db, this);
     } catch (...) {
@@ -234,6 +237,25 @@ void Connection::afterRollback(void* connection)
     static_cast<Connection*>(connection)->m_changing = false;
 }
 
+int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name, int pages)
+{
+    auto* self = static_cast<Connection*>(connection);
+    if (pages < CheckpointApart::Pages)
+        return SQLITE_OK;
+    // An attached file is copied in place, as SQLite would.
+    if (std::strcmp(name, "main") != 0)
+        sqlite3_wal_checkpoint(db, name);
+    else if (!self->m_moved)
+        self->m_checkpoint->start(self->m_path, self->m_id);
+    return SQLITE_OK;
+}
+
+int Connection::checkpointsApart()
+{
+    m_checkpoint->wait();
+    return m_checkpoint->ended();
+}
+
 void Connection::requireOpen(const QString& sql) const
 {
     if (!m_db)
@@ -276,6 +298,7 @@ void Connection::close()
 {
     if (!m_db)
         return;
+    m_checkpoint->wait();
     if (m_level > 0) {
         openTransactions() -= 1;
         m_level = 0;

@@ -19,6 +19,7 @@ struct sqlite3;
 namespace Db {
 
 class CachedStatement;
+class CheckpointApart;
 class Recordset;
 class Statement;
 struct RewrittenStatement;
@@ -103,6 +104,10 @@ public:
     void attach(const QString& path, const QString& alias);
     void detach(const QString& alias);
 
+    // How many times a commit has had the write-ahead log copied into the file apart, once the
+    // copy running, if any, has ended: for tests.
+    int checkpointsApart();
+
     // --- Test hook: the n-th statement run from now on (1 = the next) fails with DbError. --
     // With an SQLite result code, it fails as SQLite fails with that code (its own text, told
     // as any failure of that code is told); without, with "Injected failure".
@@ -139,6 +144,8 @@ private:
     static int onStatement(unsigned type, void* connection, void* statement, void* text);
     static int beforeCommit(void* connection);
     static void afterRollback(void* connection);
+    // A commit that left the write-ahead log long has it copied into the file apart.
+    static int afterLogWritten(void* connection, sqlite3* db, const char* name, int pages);
     // Raises the refusal when the file has moved away.
     void refuseMoved() const;
     void runSimple(const char* sql);
@@ -174,6 +181,7 @@ private:
     int m_failCode = 0;
     QHash<QString, QVariant> m_parameters;             // keys lower-cased
     LruCache<std::unique_ptr<Statement>> m_statements; // sized in the constructor
+    std::unique_ptr<CheckpointApart> m_checkpoint;
 };
 
 // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='), which

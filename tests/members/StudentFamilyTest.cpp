@@ -385,3 +385,20 @@ TEST_F(StudentFamilyTest, TheFamilyComboShowsTheWholeFamilyName)
     EXPECT_TRUE(shownWhole()) << "the family edit has " << edit->contentsRect().width()
                               << " pixels";
 }
+
+// The box is as wide as the longest name it lists, counted in characters.
+TEST_F(StudentFamilyTest, TheFamilyComboHoldsTheLongestNameListed)
+{
+    const QString longest = QStringLiteral("Montgomery-Westinghouse");
+    db().execNative(QStringLiteral("INSERT INTO family (db, k, fname) VALUES ('HQ','HQ.f9',?)"),
+                    {longest});
+    DataLinks::reloadlists();
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    ASSERT_NE(cal, nullptr);
+    cal->show();
+    QCoreApplication::processEvents();
+    QLineEdit* edit = family(cal)->lineEdit();
+    type(cal, longest);
+    EXPECT_GT(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(longest) + 2 * 2)
+        << "the family edit has " << edit->contentsRect().width() << " pixels";
+}

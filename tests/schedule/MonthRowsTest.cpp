@@ -57,14 +57,18 @@ protected:
 
 TEST_F(MonthRowsTest, MatrixListsTheArtsMembersWithTheirLessons)
 {
+    const auto rowsOf = [](Db::Recordset& rs) {
+        QStringList rows;
+        for (; !rs.eof(); rs.moveNext())
+            rows << rs.text(QStringLiteral("Given Names")) + QLatin1Char(' ') +
+                        rs.dateValue(QStringLiteral("when")).date().toString(Qt::ISODate) +
+                        QLatin1Char(' ') + rs.textOr(QStringLiteral("classtimek"), {}) +
+                        QLatin1Char(' ') + rs.textOr(QStringLiteral("Start Time"), {});
+        rows.sort();
+        return rows;
+    };
     auto rs = Attendance::attendMatrix(QDate(2024, 10, 1), kMain, kKarate);
-    QStringList rows;
-    for (; !rs->eof(); rs->moveNext())
-        rows << rs->text(QStringLiteral("Given Names")) + QLatin1Char(' ') +
-                    rs->dateValue(QStringLiteral("when")).date().toString(Qt::ISODate) +
-                    QLatin1Char(' ') + rs->textOr(QStringLiteral("classtimek"), {}) +
-                    QLatin1Char(' ') + rs->textOr(QStringLiteral("Start Time"), {});
-    rows.sort();
+    const QStringList rows = rowsOf(*rs);
     EXPECT_EQ(rows, QStringList({"Anna 2024-10-02 " + wednesday + " 1110",
                                  "Anna 2024-10-07 " + monday + " 1110",
                                  "Ben 2024-10-07 " + monday + " 1110", "Chloe   "}));
@@ -76,6 +80,13 @@ TEST_F(MonthRowsTest, MatrixListsTheArtsMembersWithTheirLessons)
     rs = Attendance::attendMatrix(QDate(2024, 10, 1), kMain, kKarate, &keys);
     EXPECT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->text(QStringLiteral("k")), ben);
+
+    // Some members' rows are the whole matrix's rows of those members, whatever the letter case
+    // of their keys.
+    const QStringList some{anna.toUpper(), chloe, QStringLiteral("HQ.nobody")};
+    rs = Attendance::attendMatrix(QDate(2024, 10, 1), kMain, kKarate, &some);
+    EXPECT_EQ(rowsOf(*rs), QStringList({"Anna 2024-10-02 " + wednesday + " 1110",
+                                        "Anna 2024-10-07 " + monday + " 1110", "Chloe   "}));
 }
 
 TEST_F(MonthRowsTest, TheMonthsMembersAreReadOnceWithTheirGradeAndLessons)

@@ -1,0 +1,14 @@
+// The width of a combo of a long list (the families, the suburbs), worked out from how many
+// characters its longest item has: sized by Qt from the items themselves, each of the thousands
+// is laid out as text when the window is first shown (80 ms of a member window's opening with
+// 15,000 families and 16,000 suburbs).
+#pragma once
+
+class QComboBox;
+
+namespace ComboWidth {
+
+// Wide enough for the longest item and for `atLeast` characters; call after each fill.
+void fitLongest(QComboBox* combo, int atLeast);
+
+} // namespace ComboWidth

@@ -1,0 +1,45 @@
+// A commit that leaves the write-ahead log long has it copied into the file on a thread of its
+// own, not inside the commit: the log is then written again from its start, so that it stays
+// about one copy long however much is written, and nothing committed is lost.
+#include "platform/db/CheckpointApart.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class CheckpointApartTest : public TalvoraTest
+{
+};
+
+TEST_F(CheckpointApartTest, TheLogIsCopiedApartAndStaysShort)
+{
+    const QString path = homeFile(QStringLiteral("school.kvd"));
+    Db::Connection conn;
+    conn.open(path);
+    conn.execNative(QStringLiteral("CREATE TABLE t (v BLOB)"));
+    constexpr int Commits = 50;
+    constexpr int RowsACommit = 100; // a page each
+    for (int i = 0; i < Commits; ++i) {
+        Db::Transaction transaction(conn);
+        for (int row = 0; row < RowsACommit; ++row)
+            conn.execNative(QStringLiteral("INSERT INTO t VALUES (randomblob(3000))"));
+        transaction.commit();
+        // The copy, when one began, ends before the next commit, which then starts the log anew.
+        conn.checkpointsApart();
+    }
+    const int pages = Commits * RowsACommit;
+    EXPECT_GE(conn.checkpointsApart(), pages / Db::CheckpointApart::Pages - 1);
+    const qint64 pageSize = conn.scalarNative(QStringLiteral("PRAGMA page_size")).toLongLong();
+    EXPECT_LT(QFileInfo(path + QStringLiteral("-wal")).size(),
+              2 * Db::CheckpointApart::Pages * pageSize);
+
+    Db::Connection other;
+    other.open(path, false);
+    EXPECT_EQ(other.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), pages);
+}
+
+} // namespace
