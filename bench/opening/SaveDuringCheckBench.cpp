@@ -2,6 +2,8 @@
 // 10,000 and 50,000 members: the save waits for the check under the notice while the windows'
 // event loop goes on. The figure that matters is the longest the event loop stood still
 // (freeze_ms), besides how long the save took from the click to stored (the timed figure).
+// Second argument 0: the file is in the page cache, as on a start soon after the last; 1: it is
+// not, as after the computer started, so the check reads the disk.
 #include "bench/opening/OpeningSchools.h"
 #include "core/BackgroundCheck.h"
 #include "core/ui/WriteWaitNotice.h"
@@ -14,8 +16,21 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+// Written back, then dropped from the page cache, so that the next read goes to the disk.
+bool dropFromPageCache(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool dropped = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return dropped;
+}
 
 void BM_SaveDuringWholeFileCheck(benchmark::State& state)
 {
@@ -25,7 +40,16 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
     QFile::copy(OpeningSchools::school(members), file);
     const WriteWaitNotice notice;
     qint64 longestFreeze = 0;
+    const bool fromDisk = state.range(1) == 1;
     for (auto _ : state) {
+        if (fromDisk) {
+            state.PauseTiming();
+            for (const QString& part : {file, file + QStringLiteral("-wal")}) {
+                if (QFile::exists(part) && !dropFromPageCache(part))
+                    state.SkipWithError("the school's file could not be dropped from the cache");
+            }
+            state.ResumeTiming();
+        }
         Db::WriteGate gate(file);
         BackgroundCheck check;
         Db::Connection conn;
@@ -53,8 +77,11 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
     state.counters["freeze_ms"] = double(longestFreeze);
 }
 BENCHMARK(BM_SaveDuringWholeFileCheck)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"members", "from_disk"})
+    ->Args({10000, 0})
+    ->Args({50000, 0})
+    ->Args({10000, 1})
+    ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
