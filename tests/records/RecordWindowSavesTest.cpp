@@ -964,10 +964,10 @@ const WindowCase kCases[] = {
     {"size", "sizes", "k", "HQ.sz140", "[size]", "Description", "listorder", "9", "140 cm",
      "140 cm", "'Kids 140'", "Kids 140", "140cm", "update %1 set deleted = 46000 where %2 = ?",
      kFamilySize},
-    // One window per order, the only one that writes it; no Delete.
+    // One window per order, the only one that writes it; no Delete, its cancel stamped elsewhere.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
-     "P1", nullptr, kPurchaseOrder},
+     "P1", "update %1 set cancelled = 46000 where %2 = ?", kPurchaseOrder},
     {"line", "[PO - Items]", "k", "HQ.pl1", "[count]", "Qty", "buy", "7", "3", "3", "5", "5",
      "Belt\" of purchase order P1", "update %1 set cancelled = 46000 where %2 = ?",
      kPurchaseOrderLine},
@@ -1139,6 +1139,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 EXPECT_TRUE(said.contains(QLatin1String(" was deleted elsewhere since it was "
                                                         "shown here")))
                     << said.toStdString();
+                EXPECT_FALSE(said.contains(QLatin1String("Open it again")))
+                    << "the window shows what is stored: " << said.toStdString();
             }
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
