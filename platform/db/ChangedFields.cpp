@@ -65,14 +65,12 @@ QString recordWords(const EditedRecord& record)
 // raises RecordGoneError, naming the record, when it is not, and changes nothing when it is.
 void requireLive(Connection& conn, const EditedRecord& record)
 {
-    try {
+    goneByName(record, [&] {
         updateRecord(
             conn,
             QStringLiteral("update %1 set %2=%2 where %2=?").arg(record.table, record.keyColumn),
             {record.key}, record.what);
-    } catch (const RecordGoneError& gone) {
-        throw RecordGoneError(recordGoneMessage(record), 0, gone.sql());
-    }
+    });
 }
 
 // The first of the fields whose stored value is no longer the one loaded.
@@ -166,6 +164,15 @@ QString recordGoneMessage(const EditedRecord& record)
     return QStringLiteral("%1 was deleted elsewhere since it was shown here, so nothing was "
                           "saved.")
         .arg(recordWords(record));
+}
+
+void goneByName(const EditedRecord& record, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const RecordGoneError& gone) {
+        throw RecordGoneError(recordGoneMessage(record), 0, gone.sql());
+    }
 }
 
 int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace Db {
@@ -84,6 +85,10 @@ QString recordChangedMessage(const EditedRecord& record, const QString& field);
 
 // "The room "Mat 1" was deleted elsewhere ..." for a record gone since it was shown.
 QString recordGoneMessage(const EditedRecord& record);
+
+// Runs a write of the record (a delete, a move) through Db::updateRecord; the RecordGoneError
+// it raises is raised again naming the record as recordGoneMessage does.
+void goneByName(const EditedRecord& record, const std::function<void()>& write);
 
 // Writes the fields the user changed (editedFields) as updateChanged does. With none changed it
 // only checks that the record is still there.

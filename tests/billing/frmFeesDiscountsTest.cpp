@@ -425,13 +425,13 @@ TEST_F(frmFeesDiscountsTest, AnEditOfAScheduleOrPlaceDeletedElsewhereIsNamedAndT
              select(3);
              clickButton("cmdup");
          },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
         {"a place deleted", "delete from [discount rows] where [member number] = 2",
          [this] {
              select(2);
              clickButton("cmdDelete");
          },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

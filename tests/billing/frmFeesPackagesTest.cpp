@@ -268,7 +268,7 @@ TEST_F(frmFeesPackagesTest, AnEditOfAPackageOrFeeDeletedElsewhereIsNamedAndTheLi
              window->enablebuttons();
              clickButton("cmddelpack");
          },
-         "This fee of the package was deleted or changed elsewhere",
+         "The fee of the package \"Lesson\" was deleted elsewhere",
          {"Kids", "  Monthly dues $50.00"}},
     };
     for (const auto& c : cases) {
