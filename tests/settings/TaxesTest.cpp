@@ -392,14 +392,14 @@ TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
     } cases[] = {
         {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'",
          "The tax rate \"GST\" was deleted elsewhere", true},
-        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted",
-         false},
+        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'",
+         "The tax group \"Services\" was deleted elsewhere", false},
         {"a rate deleted in another window, renamed",
          "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'",
          "The tax rate \"GST\" was deleted elsewhere", true},
         {"a group deleted in another window, removed",
-         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'", "This tax group was deleted",
-         false},
+         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'",
+         "The tax group \"Services\" was deleted elsewhere", false},
     };
     DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
     for (const auto& c : cases) {
