@@ -450,31 +450,34 @@ void TaxesPage::savetaxes()
     Db::Connection& conn = DBCalls::gConn();
     m_savedKeys.clear();
     m_savedRates.clear();
-    for (const QString& key : m_deletedGroups) {
-        Db::goneByName({QStringLiteral("taxgroup"), QStringLiteral("k"), key,
-                        QStringLiteral("tax group"), m_removedNames.value(key)},
-                       [&] {
-                           Db::updateRecord(conn,
-                                            QStringLiteral("update taxgroup set deleted=now(), "
-                                                           "updated=now() where k=?"),
-                                            {key}, QStringLiteral("tax group"));
-                       });
-        conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
-                                    "taxGroupK=? and deleted is null"),
-                     {key});
-    }
-    for (const QString& key : m_deletedLocations) {
-        Db::goneByName({QStringLiteral("taxlocation"), QStringLiteral("k"), key,
-                        QStringLiteral("tax location"), m_removedNames.value(key)},
-                       [&] {
-                           Db::updateRecord(conn,
-                                            QStringLiteral("update taxlocation set deleted=now(), "
-                                                           "updated=now() where k=?"),
-                                            {key}, QStringLiteral("tax location"));
-                       });
-        conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
-                                    "taxLocationK=? and deleted is null"),
-                     {key});
+    // A removed group or location takes its rates with it.
+    const struct
+    {
+        const QStringList& keys;
+        QString table;
+        QString what;
+        QString ratesSql;
+    } removals[] = {
+        {m_deletedGroups, QStringLiteral("taxgroup"), QStringLiteral("tax group"),
+         QStringLiteral("update taxrate set deleted=now(), updated=now() where taxGroupK=? and "
+                        "deleted is null")},
+        {m_deletedLocations, QStringLiteral("taxlocation"), QStringLiteral("tax location"),
+         QStringLiteral("update taxrate set deleted=now(), updated=now() where taxLocationK=? "
+                        "and deleted is null")},
+    };
+    for (const auto& removal : removals) {
+        for (const QString& key : removal.keys) {
+            Db::goneByName(
+                {removal.table, QStringLiteral("k"), key, removal.what, m_removedNames.value(key)},
+                [&] {
+                    Db::updateRecord(conn,
+                                     QStringLiteral("update %1 set deleted=now(), "
+                                                    "updated=now() where k=?")
+                                         .arg(removal.table),
+                                     {key}, removal.what);
+                });
+            conn.execute(removal.ratesSql, {key});
+        }
     }
     for (const QString& key : m_deletedRates)
         Db::goneByName(m_loadedRates.value(key).record(), [&] {
