@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowEditor.h"
@@ -48,6 +49,12 @@ GradingEvent::GradingEvent(Db::Connection& conn, const QString& eventKey)
         m_event->addNew();
     else
         m_loaded = Db::LoadedRecord::read(conn, eventFields(), eventKey);
+    // Told by its title and day, as the grading calendar lists it.
+    if (m_loaded.isStored())
+        m_loaded.setName(
+            QStringLiteral("%1 on %2")
+                .arg(m_loaded.text(kTitle),
+                     Db::jetFormat(start().date(), QStringLiteral("Short Date")).toString()));
     m_requirements =
         conn.openRecordset(QStringLiteral("select * from [grading requirements] where grading=? "
                                           "and deleted is null order by [order]"),

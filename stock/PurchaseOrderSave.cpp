@@ -8,11 +8,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/OneRecord.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "stock/PurchaseOrderRead.h"
 #include "stock/RefusedByName.h"
 #include "stock/Stock.h"
 
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -25,12 +27,17 @@ constexpr qint32 kPurchaseOrderSource = 2;
 const QString kPoLineRecord = QStringLiteral("line");
 const QString kPoLinesTable = QStringLiteral("[po - items]");
 
-// "The line "Gi 140cm" of purchase order P12": the order by the number it was read with.
+// The order by the number it was read with.
+QString orderNumber(const PoHeader& order)
+{
+    return (order.loaded.isStored() ? order.loaded.record().name : order.number).trimmed();
+}
+
+// "The line "Gi 140cm" of purchase order P12".
 QString lineWords(const QString& name, const QString& size, const PoHeader& order)
 {
-    const QString number = order.loaded.isStored() ? order.loaded.record().name : order.number;
     return QStringLiteral("The line \"%1\" of purchase order %2")
-        .arg((name + QLatin1Char(' ') + size).trimmed(), number.trimmed());
+        .arg((name + QLatin1Char(' ') + size).trimmed(), orderNumber(order));
 }
 
 Db::EditedRecord lineRecord(const QString& key, const QString& name)
@@ -115,6 +122,32 @@ void requireLineAsShown(Db::Connection& conn, const PoLine& line, const QString&
         if (!Db::sameStored(stored.value(i), shown[i].first))
             throw Db::RecordChangedError(changedByName(words, shown[i].second), shown[i].second,
                                          {});
+    }
+}
+
+// An order is booked as sent from the lines the window shows: a line put on it elsewhere, which
+// the window does not show, refuses the send. The window shows the stored lines with a Qty.
+void requireLinesAsShown(Db::Connection& conn, const PoSave& order)
+{
+    QSet<QString> shown;
+    for (const PoLine& line : order.lines)
+        if (!line.removed && line.qty > 0)
+            shown.insert(line.key);
+    const auto stored = conn.openRecordset(
+        QStringLiteral("select linek, name, size from [PO - Report] where k=? and qty>0"),
+        {order.header.key});
+    for (; !stored->eof(); stored->moveNext()) {
+        if (shown.contains(stored->textOr(QStringLiteral("linek"), {})))
+            continue;
+        const QString line = (stored->textOr(QStringLiteral("name"), {}) + QLatin1Char(' ') +
+                              stored->textOr(QStringLiteral("size"), {}))
+                                 .trimmed();
+        throw Db::RecordChangedError(
+            QStringLiteral("The purchase order \"%1\" was changed elsewhere since it was shown "
+                           "here: the line \"%2\" was put on it, so nothing was saved. It is "
+                           "shown now as it is stored; send it again if it is still wanted.")
+                .arg(orderNumber(order.header), line),
+            QStringLiteral("Lines"), {});
     }
 }
 
@@ -354,6 +387,8 @@ void saveorder(PoSave& order)
                                 QDateTime(work.header.sentDate.toDate(), QTime(0, 0)),
                                 QStringLiteral("New Purchase Order"));
         savelines(work, conn);
+        if (work.becameSent)
+            requireLinesAsShown(conn, work);
         savereceipts(work, conn, block);
         savepayments(work, conn, block);
         if (work.header.close)

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,14 @@ const QString kStoredDescription = QStringLiteral("stored description");
 Db::Connection& conn()
 {
     return DBCalls::gConn();
+}
+
+// A place of a schedule in the user's words: "2 of Family".
+Db::EditedRecord placeRecord(const Grid& grid, int row)
+{
+    return {QStringLiteral("[discount rows]"), QStringLiteral("k"), grid.text(row, kDiscountKey),
+            QStringLiteral("discount place"),
+            QStringLiteral("%1 of %2").arg(grid.rowText(row), grid.rowText(grid.parentRow(row)))};
 }
 
 } // namespace
@@ -340,9 +349,14 @@ void DiscountsTab::delete_discount()
             conn().execute(QStringLiteral("update [discount rows] set deleted = now() "
                                           "where feediscount = ? and deleted is null"),
                            {key});
-            Db::updateRecord(
-                conn(), QStringLiteral("update [fee discounts] set deleted = now() where k = ?"),
-                {key}, QStringLiteral("discount schedule"));
+            Db::goneByName({QStringLiteral("[fee discounts]"), QStringLiteral("k"), key,
+                            QStringLiteral("discount schedule"), grid.rowText(row)},
+                           [&] {
+                               Db::updateRecord(conn(),
+                                                QStringLiteral("update [fee discounts] set "
+                                                               "deleted = now() where k = ?"),
+                                                {key}, QStringLiteral("discount schedule"));
+                           });
             tx.commit();
         });
         grid.removeRow(row);
@@ -357,9 +371,12 @@ void DiscountsTab::delete_discount()
         writeShown([&] {
             // The deleted place keeps its number; the later ones close the gap.
             Db::Transaction tx(conn());
-            Db::updateRecord(
-                conn(), QStringLiteral("update [discount rows] set deleted = now() where k = ?"),
-                {key}, QStringLiteral("discount place"));
+            Db::goneByName(placeRecord(grid, row), [&] {
+                Db::updateRecord(
+                    conn(),
+                    QStringLiteral("update [discount rows] set deleted = now() where k = ?"), {key},
+                    QStringLiteral("discount place"));
+            });
             conn().execute(QStringLiteral("update [discount rows] set [member number] = "
                                           "[member number] - 1 where [member number] > ? and "
                                           "deleted is null and feediscount = ?"),
@@ -410,12 +427,14 @@ void DiscountsTab::move(int step)
     }
     writeShown([&] {
         Db::Transaction tx(conn());
-        Db::updateRecord(
-            conn(), QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-            {from, grid.text(neighbour, kDiscountKey)}, QStringLiteral("discount place"));
-        Db::updateRecord(
-            conn(), QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
-            {to, grid.text(current, kDiscountKey)}, QStringLiteral("discount place"));
+        for (const auto& [row, number] : {std::pair{neighbour, from}, std::pair{current, to}}) {
+            Db::goneByName(placeRecord(grid, row), [&] {
+                Db::updateRecord(
+                    conn(),
+                    QStringLiteral("update [discount rows] set [member number] = ? where k = ?"),
+                    {number, grid.text(row, kDiscountKey)}, QStringLiteral("discount place"));
+            });
+        }
         tx.commit();
     });
     const int moved = grid.rowId(current);
@@ -624,13 +643,9 @@ void DiscountsTab::storeMoney(int row, int column)
         const std::optional<Db::Currency> amount = FeeLists::typedMoney(
             grid.text(row, cell),
             TypedNumbers::cellPlace(QString::fromLatin1(money.caption), grid.rowText(row)));
-        Db::updateChanged(
-            conn(),
-            {QStringLiteral("[discount rows]"), QStringLiteral("k"), key,
-             QStringLiteral("discount place"),
-             QStringLiteral("%1 of %2").arg(grid.rowText(row), grid.rowText(grid.parentRow(row)))},
-            {{QStringLiteral("[%1]").arg(stored), QString::fromLatin1(money.caption),
-              grid.value(row, storedKey(money)), FeeLists::moneyCell(amount)}});
+        Db::updateChanged(conn(), placeRecord(grid, row),
+                          {{QStringLiteral("[%1]").arg(stored), QString::fromLatin1(money.caption),
+                            grid.value(row, storedKey(money)), FeeLists::moneyCell(amount)}});
         grid.setValue(row, cell, FeeLists::moneyCell(amount));
         grid.setValue(row, storedKey(money), FeeLists::moneyCell(amount));
     } catch (const talvora::Error& error) {

@@ -319,9 +319,14 @@ void FeePackagesTab::delete_package()
             conn().execute(QStringLiteral("update [fee group link] set deleted = now() "
                                           "where groupk = ? and deleted is null"),
                            {key});
-            Db::updateRecord(conn(),
-                             QStringLiteral("update [fee groups] set deleted = now() where k = ?"),
-                             {key}, QStringLiteral("fee package"));
+            Db::goneByName({QStringLiteral("[fee groups]"), QStringLiteral("k"), key,
+                            QStringLiteral("fee package"), grid.text(row, kPackageDescription)},
+                           [&] {
+                               Db::updateRecord(conn(),
+                                                QStringLiteral("update [fee groups] set deleted = "
+                                                               "now() where k = ?"),
+                                                {key}, QStringLiteral("fee package"));
+                           });
             tx.commit();
         });
         grid.removeRow(row);
@@ -330,11 +335,16 @@ void FeePackagesTab::delete_package()
         if (grid.childCount(grid.parentRow(row)) < 2)
             return;
         GridRedrawOff redrawOff(grid);
+        const Db::EditedRecord fee{QStringLiteral("[fee group link]"), QStringLiteral("linkk"),
+                                   grid.text(row, kLink), QStringLiteral("fee of the package"),
+                                   grid.text(row, kName)};
         writeShown([&] {
-            Db::updateRecord(
-                conn(),
-                QStringLiteral("update [fee group link] set deleted = now() where linkk = ?"),
-                {grid.text(row, kLink)}, QStringLiteral("fee of the package"));
+            Db::goneByName(fee, [&] {
+                Db::updateRecord(
+                    conn(),
+                    QStringLiteral("update [fee group link] set deleted = now() where linkk = ?"),
+                    {fee.key}, fee.what);
+            });
         });
         grid.removeRow(row);
     }

@@ -327,7 +327,7 @@ bool dlgevent::saveRecord()
     } catch (const Db::RecordGoneError& e) {
         m_saving = false;
         qCWarning(lcGrading).noquote() << "Grading event not saved:" << e.message();
-        Dialogs::inform(QStringLiteral("Grading Event"), e.message(), Dialogs::Icon::Warning);
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), e.message(), Dialogs::Icon::Warning);
         showStored();
         return false;
     } catch (const talvora::Error& e) {

@@ -42,21 +42,35 @@ bool isBlank(const QVariant& stored)
            (stored.metaType().id() == QMetaType::QString && stored.toString().isEmpty());
 }
 
+// A name that is a whole text (a task's) is cut to its first line and a few words' length.
+constexpr qsizetype kLongestName = 40;
+
 QString recordWords(const EditedRecord& record)
 {
     const QString what = record.what.isEmpty() ? QStringLiteral("record") : record.what;
-    if (record.name.trimmed().isEmpty())
+    QString name = record.name.section(u'\n', 0, 0).trimmed();
+    if (name.isEmpty())
         return QStringLiteral("This ") + what;
-    return QStringLiteral("The %1 \"%2\"").arg(what, record.name.trimmed());
+    if (name.size() > kLongestName) {
+        name.truncate(kLongestName);
+        if (const qsizetype space = name.lastIndexOf(u' '); space > 0)
+            name.truncate(space);
+    }
+    if (name.size() < record.name.trimmed().size())
+        name = name.trimmed() + QStringLiteral("...");
+    return QStringLiteral("The %1 \"%2\"").arg(what, name);
 }
 
 // Whether the record is still there and live: the one-record update of its key to itself
-// raises RecordGoneError when it is not, and changes nothing when it is.
+// raises RecordGoneError, naming the record, when it is not, and changes nothing when it is.
 void requireLive(Connection& conn, const EditedRecord& record)
 {
-    updateRecord(
-        conn, QStringLiteral("update %1 set %2=%2 where %2=?").arg(record.table, record.keyColumn),
-        {record.key}, record.what);
+    goneByName(record, [&] {
+        updateRecord(
+            conn,
+            QStringLiteral("update %1 set %2=%2 where %2=?").arg(record.table, record.keyColumn),
+            {record.key}, record.what);
+    });
 }
 
 // The first of the fields whose stored value is no longer the one loaded.
@@ -152,14 +166,19 @@ QString recordGoneMessage(const EditedRecord& record)
         .arg(recordWords(record));
 }
 
-int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,
-                 const QVariantList& shown)
+void goneByName(const EditedRecord& record, const std::function<void()>& write)
 {
     try {
-        return updateChanged(conn, record, editedFields(fields, shown));
+        write();
     } catch (const RecordGoneError& gone) {
         throw RecordGoneError(recordGoneMessage(record), 0, gone.sql());
     }
+}
+
+int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,
+                 const QVariantList& shown)
+{
+    return updateChanged(conn, record, editedFields(fields, shown));
 }
 
 int updateChanged(Connection& conn, const EditedRecord& record,

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace Db {
@@ -69,9 +70,9 @@ std::vector<FieldEdit> editedFields(const std::vector<FieldEdit>& fields,
 
 // Writes the changed fields of the record through Db::updateRecord, in one savepoint of the
 // caller's transaction. Raises RecordChangedError when a field to be written was changed
-// meanwhile, RecordGoneError when the record is gone (also when nothing changed, so that the
-// rest of a save is not written to a gone record); nothing is written then. Returns the number
-// of fields written.
+// meanwhile, RecordGoneError naming the record (recordGoneMessage) when the record is gone
+// (also when nothing changed, so that the rest of a save is not written to a gone record);
+// nothing is written then. Returns the number of fields written.
 int updateChanged(Connection& conn, const EditedRecord& record,
                   const std::vector<FieldEdit>& fields);
 
@@ -85,8 +86,12 @@ QString recordChangedMessage(const EditedRecord& record, const QString& field);
 // "The room "Mat 1" was deleted elsewhere ..." for a record gone since it was shown.
 QString recordGoneMessage(const EditedRecord& record);
 
-// Writes the fields the user changed (editedFields) as updateChanged does, but tells a record
-// gone by its name. With none changed it only checks that the record is still there.
+// Runs a write of the record (a delete, a move) through Db::updateRecord; the RecordGoneError
+// it raises is raised again naming the record as recordGoneMessage does.
+void goneByName(const EditedRecord& record, const std::function<void()>& write);
+
+// Writes the fields the user changed (editedFields) as updateChanged does. With none changed it
+// only checks that the record is still there.
 int updateEdited(Connection& conn, const EditedRecord& record, const std::vector<FieldEdit>& fields,
                  const QVariantList& shown);
 
@@ -113,6 +118,8 @@ public:
     bool isStored() const { return !m_values.isEmpty(); }
     const QVariant& key() const { return m_record.key; }
     const EditedRecord& record() const { return m_record; }
+    // Names the record otherwise than by its name column ("Spring grading on 11/23/2024").
+    void setName(const QString& name) { m_record.name = name; }
     // The field's value as read (Null when not stored).
     QVariant value(const QString& column) const;
     // The field as text, "" for Null.

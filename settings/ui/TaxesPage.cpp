@@ -12,6 +12,7 @@
 #include "lists/ui/cComboHelp.h"
 #include "menus/ui/menusItems.h"
 #include "platform/base/Twips.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -336,8 +337,10 @@ void TaxesPage::removeChosen(QComboBox* combo, const QString& cellKey, QStringLi
                       Dialogs::Ok | Dialogs::Cancel, Dialogs::Cancel});
     if (answer != Dialogs::Ok)
         return;
-    if (!isProvisional(key))
+    if (!isProvisional(key)) {
         removed << key;
+        m_removedNames.insert(key, combo->itemText(index));
+    }
     Grid& grid = tlstTaxes->grid();
     for (int row = grid.rowCount() - 1; row >= 0; --row) {
         if (grid.text(row, cellKey) == key)
@@ -447,26 +450,41 @@ void TaxesPage::savetaxes()
     Db::Connection& conn = DBCalls::gConn();
     m_savedKeys.clear();
     m_savedRates.clear();
-    for (const QString& key : m_deletedGroups) {
-        Db::updateRecord(
-            conn, QStringLiteral("update taxgroup set deleted=now(), updated=now() where k=?"),
-            {key}, QStringLiteral("tax group"));
-        conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
-                                    "taxGroupK=? and deleted is null"),
-                     {key});
-    }
-    for (const QString& key : m_deletedLocations) {
-        Db::updateRecord(
-            conn, QStringLiteral("update taxlocation set deleted=now(), updated=now() where k=?"),
-            {key}, QStringLiteral("tax location"));
-        conn.execute(QStringLiteral("update taxrate set deleted=now(), updated=now() where "
-                                    "taxLocationK=? and deleted is null"),
-                     {key});
+    // A removed group or location takes its rates with it.
+    const struct
+    {
+        const QStringList& keys;
+        QString table;
+        QString what;
+        QString ratesSql;
+    } removals[] = {
+        {m_deletedGroups, QStringLiteral("taxgroup"), QStringLiteral("tax group"),
+         QStringLiteral("update taxrate set deleted=now(), updated=now() where taxGroupK=? and "
+                        "deleted is null")},
+        {m_deletedLocations, QStringLiteral("taxlocation"), QStringLiteral("tax location"),
+         QStringLiteral("update taxrate set deleted=now(), updated=now() where taxLocationK=? "
+                        "and deleted is null")},
+    };
+    for (const auto& removal : removals) {
+        for (const QString& key : removal.keys) {
+            Db::goneByName(
+                {removal.table, QStringLiteral("k"), key, removal.what, m_removedNames.value(key)},
+                [&] {
+                    Db::updateRecord(conn,
+                                     QStringLiteral("update %1 set deleted=now(), "
+                                                    "updated=now() where k=?")
+                                         .arg(removal.table),
+                                     {key}, removal.what);
+                });
+            conn.execute(removal.ratesSql, {key});
+        }
     }
     for (const QString& key : m_deletedRates)
-        Db::updateRecord(
-            conn, QStringLiteral("update taxrate set deleted=now(), updated=now() where k=?"),
-            {key}, QStringLiteral("tax rate"));
+        Db::goneByName(m_loadedRates.value(key).record(), [&] {
+            Db::updateRecord(
+                conn, QStringLiteral("update taxrate set deleted=now(), updated=now() where k=?"),
+                {key}, QStringLiteral("tax rate"));
+        });
     for (const auto& [combo, table] : {std::pair{cmbtaxlocation, QStringLiteral("taxlocation")},
                                        std::pair{cmbtaxgroup, QStringLiteral("taxgroup")}}) {
         for (int i = 0; i < combo->count(); ++i) {

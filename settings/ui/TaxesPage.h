@@ -80,6 +80,8 @@ private:
     QStringList m_deletedLocations;
     QStringList m_deletedGroups;
     QStringList m_deletedRates;
+    // A removed location's or group's name as the list showed it, for a refusal naming it.
+    QHash<QString, QString> m_removedNames;
     bool m_settingLocation = false;
     // What the save in progress gave provisional keys and new rates, applied after the commit.
     QHash<QString, QString> m_savedKeys; // "new.N" -> stored key

@@ -12,6 +12,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -48,6 +49,16 @@ void setTodoTextColour(QWidget* box, const QColor& colour)
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colour);
     box->setPalette(palette);
+}
+
+// A task found gone elsewhere, told by its text as the list shows it.
+Db::RecordGoneError taskGone(const QTreeWidgetItem& item, const Db::RecordGoneError& gone)
+{
+    return Db::RecordGoneError(
+        Db::recordGoneMessage(Db::EditedRecord{QStringLiteral("todo"), QStringLiteral("k"),
+                                               item.data(0, kTodoKeyRole), kTaskWords,
+                                               item.text(frmtodo::SubjectColumn)}),
+        0, gone.sql());
 }
 
 } // namespace
@@ -208,12 +219,12 @@ void frmtodo::rowTicked(QTreeWidgetItem* item)
                          ticked ? QStringLiteral("update todo set completed=now() where k=?")
                                 : QStringLiteral("update todo set completed=null where k=?"),
                          {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
-    } catch (const Db::RecordGoneError&) {
+    } catch (const Db::RecordGoneError& gone) {
         // Deleted elsewhere: the row goes once the list is done with the tick.
         QMetaObject::invokeMethod(
             this, [this, key = item->data(0, kTodoKeyRole).toString()] { removeTask(key); },
             Qt::QueuedConnection);
-        throw;
+        throw taskGone(*item, gone);
     } catch (...) {
         // The box shows what is stored.
         m_filling = true;
@@ -386,9 +397,10 @@ void frmtodo::deleteCurrent()
         Db::updateRecord(DBCalls::gConn(),
                          QStringLiteral("update todo set deleted=now() where k=?"),
                          {item->data(0, kTodoKeyRole).toString()}, kTaskWords);
-    } catch (const Db::RecordGoneError&) {
+    } catch (const Db::RecordGoneError& gone) {
+        const Db::RecordGoneError named = taskGone(*item, gone);
         removeRow(item);
-        throw;
+        throw named;
     }
     removeRow(item);
 }

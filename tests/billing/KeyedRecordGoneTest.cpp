@@ -73,13 +73,16 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
         QString named; // how a refusal by the record's own name starts; none: by its kind
     } cases[] = {
         {"a contract type stamped deleted", stamp.arg("[Contract Type]", "contracttypek"),
-         QStringLiteral("HQ.type1"), [&] { type.save(); }, QStringLiteral("contract type")},
+         QStringLiteral("HQ.type1"), [&] { type.save(); }, QStringLiteral("contract type"),
+         QStringLiteral("The contract type \"Adult training\"")},
         {"a payment option stamped deleted",
          stamp.arg("[contract type bill options]", "billoptionk"), QStringLiteral("HQ.opt"),
-         [&] { option.save(); }, QStringLiteral("payment option")},
+         [&] { option.save(); }, QStringLiteral("payment option"),
+         QStringLiteral("This payment option was")},
         {"a contract requirement stamped deleted",
          stamp.arg("[Contract Config]", "contractconfigk"), s.adults,
-         [&] { ContractRequirement::save(*requirement); }, QStringLiteral("contract requirement")},
+         [&] { ContractRequirement::save(*requirement); }, QStringLiteral("contract requirement"),
+         QStringLiteral("The contract requirement \"Adult program\"")},
         {"a period of coverage changed after it was deleted",
          QStringLiteral("DELETE FROM [Contract Coverage] WHERE coveragek = ?"),
          changed.periods[0].coveragek, [&] { EXPECT_FALSE(CoverageSave::save(changed)); },
@@ -106,7 +109,7 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
             EXPECT_TRUE(refusal.contains(Db::recordGoneMessage(c.record))) << refusal.toStdString();
         } else {
             EXPECT_TRUE(refusal.startsWith(c.named)) << refusal.toStdString();
-            EXPECT_TRUE(refusal.contains(QLatin1String("\" was deleted elsewhere since it was "
+            EXPECT_TRUE(refusal.contains(QLatin1String(" was deleted elsewhere since it was "
                                                        "shown here, so nothing was saved")))
                 << refusal.toStdString();
         }

@@ -406,32 +406,32 @@ TEST_F(frmFeesDiscountsTest, AnEditOfAScheduleOrPlaceDeletedElsewhereIsNamedAndT
         {"a schedule renamed",
          "delete from [fee discounts]",
          [this] { typeInCell(list(), 0, 1, QStringLiteral("Clan")); },
-         "This discount schedule was deleted or changed elsewhere",
+         "The discount schedule \"Family\" was deleted elsewhere",
          {}},
         {"a schedule deleted in another window, renamed",
          "update [fee discounts] set deleted = 46000",
          [this] { typeInCell(list(), 0, 1, QStringLiteral("Clan")); },
-         "This discount schedule was deleted or changed elsewhere",
+         "The discount schedule \"Family\" was deleted elsewhere",
          {}},
         {"a place deleted in another window, its money typed",
          "update [discount rows] set deleted = 46000 where [member number] = 2",
          [this] { typeInCell(list(), 2, 3, QStringLiteral("12.50")); },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
         {"a place's money typed", "delete from [discount rows] where [member number] = 2",
          [this] { typeInCell(list(), 2, 3, QStringLiteral("12.50")); },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
         {"a place moved past one gone", "delete from [discount rows] where [member number] = 2",
          [this] {
              select(3);
              clickButton("cmdup");
          },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
         {"a place deleted", "delete from [discount rows] where [member number] = 2",
          [this] {
              select(2);
              clickButton("cmdDelete");
          },
-         "This discount place was deleted or changed elsewhere", withoutPlaceTwo},
+         "The discount place \"2 of Family\" was deleted elsewhere", withoutPlaceTwo},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

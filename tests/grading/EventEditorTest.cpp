@@ -554,8 +554,10 @@ TEST_F(EventEditorTest, AnEventCancelledOrDeletedElsewhereIsToldByNameAndSavesNo
         click(w, "OKButton");
         EXPECT_EQ(everything(), before);
         ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().front().title, "Changed Elsewhere");
         EXPECT_EQ(dialogs().messages().front().text,
-                  Db::recordGoneMessage(QStringLiteral("grading event")));
+                  "The grading event \"Spring grading on 11/23/2024\" was deleted elsewhere "
+                  "since it was shown here, so nothing was saved.");
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(child<QLineEdit>(w, "txttitle")->text(), QString::fromLatin1(c.title));
         EXPECT_FALSE(button(w, "OKButton")->isEnabled());

@@ -295,7 +295,8 @@ TEST_F(CustomFieldsTest, ARenameOfAFieldDeletedElsewhereIsRefused)
         renamefield(QStringLiteral("HQ.t"), QStringLiteral("Nickname"), QStringLiteral("Nick"));
         ADD_FAILURE() << "a deleted field was renamed";
     } catch (const Db::RecordGoneError& e) {
-        EXPECT_EQ(e.message(), Db::recordGoneMessage(QStringLiteral("custom field")));
+        EXPECT_EQ(e.message(), "The custom field \"Nickname\" was deleted elsewhere since it was "
+                               "shown here, so nothing was saved.");
     }
     EXPECT_EQ(names(), QStringLiteral("Nickname|Nickname"));
 }

@@ -417,6 +417,9 @@ const WindowDriver kTaxRates{
     [](QWidget* window) { child<QAbstractButton>(window, "cmdApply")->click(); },
     [](QWidget* window) { return taxGrid(window).text(gstRow(window), QStringLiteral("name")); },
     [](QWidget* window) { return listedAt(taxGrid(window), "k", "HQ.gst10") >= 0; },
+    nullptr,
+    nullptr,
+    true,
 };
 
 // The to-do list: the task's row chosen, as a click chooses it, and its subject in the list.
@@ -455,6 +458,9 @@ const WindowDriver kTodoList{
     [](QWidget* window) { static_cast<frmtodo*>(window)->cmdSave->click(); },
     [](QWidget* window) { return taskRow(window)->text(frmtodo::SubjectColumn); },
     [](QWidget* window) { return listedTask(window) != nullptr; },
+    nullptr,
+    nullptr,
+    true,
 };
 
 const WindowDriver kSupplierWindow{
@@ -471,6 +477,7 @@ const WindowDriver kSupplierWindow{
         return QString::number(child<QAbstractButton>(window, "chkactive")->isChecked() ? 1 : 0);
     },
     "cmdOK",
+    true,
 };
 
 // The fees window's lists: a row found by its key, a cell typed into as its editor takes it.
@@ -543,22 +550,22 @@ bool feesListed(QWidget* window, const FeesListCell& cell)
     return listedAt(list.grid(), cell.keyColumn, cell.key) >= 0;
 }
 
-const WindowDriver kFeePackageName{
-    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackageName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackageName); },
-    [](QWidget* w) { return feesListed(w, kPackageName); }};
-const WindowDriver kFeePackagePrice{
-    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPackagePrice, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPackagePrice); },
-    [](QWidget* w) { return feesListed(w, kPackagePrice); }};
-const WindowDriver kDiscountScheduleName{
-    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kScheduleName, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kScheduleName); },
-    [](QWidget* w) { return feesListed(w, kScheduleName); }};
-const WindowDriver kDiscountPlaceRebate{
-    openFees, [](QWidget* w, const QString& text) { typeInFeesCell(w, kPlaceRebate, text); },
-    [](QWidget*) {}, [](QWidget* w) { return feesCell(w, kPlaceRebate); },
-    [](QWidget* w) { return feesListed(w, kPlaceRebate); }};
+// A cell of the fees window's lists: each edit is stored as it is made, and a record found gone
+// is named.
+template <const FeesListCell& cell>
+constexpr WindowDriver kFeesListDriver{
+    openFees,
+    [](QWidget* w, const QString& text) { typeInFeesCell(w, cell, text); },
+    [](QWidget*) {},
+    [](QWidget* w) { return feesCell(w, cell); },
+    [](QWidget* w) { return feesListed(w, cell); },
+    nullptr,
+    nullptr,
+    true};
+const WindowDriver& kFeePackageName = kFeesListDriver<kPackageName>;
+const WindowDriver& kFeePackagePrice = kFeesListDriver<kPackagePrice>;
+const WindowDriver& kDiscountScheduleName = kFeesListDriver<kScheduleName>;
+const WindowDriver& kDiscountPlaceRebate = kFeesListDriver<kPlaceRebate>;
 
 const WindowDriver kItemEditor{
     [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
@@ -573,6 +580,7 @@ const WindowDriver kItemEditor{
     nullptr,
     [](QWidget* window) { return ComboItems::currentKey(child<QComboBox>(window, "cmbcategory")); },
     "btnOK",
+    true,
 };
 
 // The item editor of a family: a cell of a size's row typed as staff type it, and what the
@@ -681,6 +689,7 @@ const WindowDriver kGradingEvent{
     nullptr,
     nullptr,
     "OKButton",
+    true,
 };
 
 const WindowDriver kContractRequirement{
@@ -955,17 +964,17 @@ const WindowCase kCases[] = {
     {"size", "sizes", "k", "HQ.sz140", "[size]", "Description", "listorder", "9", "140 cm",
      "140 cm", "'Kids 140'", "Kids 140", "140cm", "update %1 set deleted = 46000 where %2 = ?",
      kFamilySize},
-    // One window per order, the only one that writes it; no Delete.
+    // One window per order, the only one that writes it; no Delete, its cancel stamped elsewhere.
     {"purchase order", "[purch order]", "k", "HQ.po1", "notes", "Own notes", "shipping", "9",
      "Call before delivery", "Call before delivery", "'Leave at the door'", "Leave at the door",
-     "P1", nullptr, kPurchaseOrder},
+     "P1", "update %1 set cancelled = 46000 where %2 = ?", kPurchaseOrder},
     {"line", "[PO - Items]", "k", "HQ.pl1", "[count]", "Qty", "buy", "7", "3", "3", "5", "5",
      "Belt\" of purchase order P1", "update %1 set cancelled = 46000 where %2 = ?",
      kPurchaseOrderLine},
     // One editor per event, the only window that edits it.
     {"grading event", "[grading calendar]", "k", "HQ.ge1", "Description", "Title", "Venue",
      "'Dojo'", "Autumn grading", "Autumn grading", "'Winter grading'", "Winter grading",
-     "Spring grading", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent,
+     "Spring grading on 11/23/2024", "update %1 set cancelled = 46000 where %2 = ?", kGradingEvent,
      &kGradingEvents},
     // One window per supplier, the only one that edits its phone; no Delete.
     {"supplier", "[External Suppliers]", "k", "HQ.s1", "phone", "Phone", "active", "0", "555 0211",
@@ -1130,6 +1139,8 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
                 EXPECT_TRUE(said.contains(QLatin1String(" was deleted elsewhere since it was "
                                                         "shown here")))
                     << said.toStdString();
+                EXPECT_FALSE(said.contains(QLatin1String("Open it again")))
+                    << "the window shows what is stored: " << said.toStdString();
             }
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();

@@ -390,15 +390,16 @@ TEST_F(TaxesTest, ARateOrGroupDeletedElsewhereIsNamedAtApplyAndNothingIsSaved)
         const char* said;
         bool ratesAsStored; // a rate found gone: the list shows the rates as stored
     } cases[] = {
-        {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'", "This tax rate was deleted",
-         true},
-        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'", "This tax group was deleted",
-         false},
+        {"a renamed rate", "DELETE FROM taxrate WHERE k = 'HQ.r1'",
+         "The tax rate \"GST\" was deleted elsewhere", true},
+        {"a removed group", "DELETE FROM taxgroup WHERE k = 'HQ.g3'",
+         "The tax group \"Services\" was deleted elsewhere", false},
         {"a rate deleted in another window, renamed",
-         "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'", "This tax rate was deleted", true},
+         "UPDATE taxrate SET deleted = 46000 WHERE k = 'HQ.r1'",
+         "The tax rate \"GST\" was deleted elsewhere", true},
         {"a group deleted in another window, removed",
-         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'", "This tax group was deleted",
-         false},
+         "UPDATE taxgroup SET deleted = 46000 WHERE k = 'HQ.g3'",
+         "The tax group \"Services\" was deleted elsewhere", false},
     };
     DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
     for (const auto& c : cases) {

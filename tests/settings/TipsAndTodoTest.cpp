@@ -279,11 +279,12 @@ TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAndLeavesThisList)
         other.execNative(QStringLiteral("UPDATE todo SET deleted = 46000 WHERE k = ?"),
                          {QString::fromLatin1(key)});
     };
-    const auto refusedNamingTheTask = [&] {
+    const auto refusedNamingTheTask = [&](const char* task) {
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-            QLatin1String("This task was deleted or changed elsewhere")))
+            QStringLiteral("The task \"%1\" was deleted elsewhere").arg(QLatin1String(task))))
             << dialogs().messages().first().text.toStdString();
         dialogs().clear();
     };
@@ -292,7 +293,7 @@ TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAndLeavesThisList)
     deletedElsewhere("HQ.1");
     dialogs().clear();
     todo->cmdSave->click();
-    refusedNamingTheTask();
+    refusedNamingTheTask("First");
     EXPECT_EQ(stored("HQ.1", "subject"), "First");
     EXPECT_EQ(shown(*todo), QStringList{"Second | Saturday Dec 19, 2026"});
     EXPECT_EQ(todo->txtNewTask->text(), "Click Here to Add a New Task") << "the entry let go";
@@ -302,20 +303,21 @@ TEST_F(TodoListTest, ATaskDeletedInAnotherListIsNotWrittenAndLeavesThisList)
     todo->ctList1->setCurrentItem(todo->ctList1->topLevelItem(0));
     deletedElsewhere("HQ.2");
     QTest::keyClick(todo->ctList1, Qt::Key_Delete);
-    refusedNamingTheTask();
+    refusedNamingTheTask("Second");
     EXPECT_TRUE(shown(*todo).isEmpty());
     EXPECT_EQ(stored("HQ.2", "deleted"), "46000");
 
     // Ticked done after it was deleted elsewhere, while a new task is being typed: the row goes
-    // and the new task stays in the entry.
-    addTask("HQ.3", "Third", QDate(2026, 12, 20));
+    // and the new task stays in the entry. A long task is named by its first words.
+    addTask("HQ.3", "Order new mats for the junior class before the spring grading",
+            QDate(2026, 12, 20));
     todo.reset();
     todo = open();
     todo->startNewTask();
     type(todo->txtNewTask, QStringLiteral("Order mats"));
     deletedElsewhere("HQ.3");
     todo->ctList1->topLevelItem(0)->setCheckState(frmtodo::SubjectColumn, Qt::Checked);
-    refusedNamingTheTask();
+    refusedNamingTheTask("Order new mats for the junior class...");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(*todo).isEmpty(); }, 5000))
         << "the row leaves once the tick is handled";
     EXPECT_EQ(stored("HQ.3", "completed"), "(null)");

@@ -171,7 +171,10 @@ TEST_F(ItemEditTest, AnItemDeletedElsewhereIsToldByNameAndNothingIsWrittenOrBook
         QPushButton* ok = child<QPushButton>(editor, "btnOK");
         ok->click();
         ASSERT_FALSE(dialogs().messages().isEmpty());
-        EXPECT_EQ(dialogs().messages().back().text, Db::recordGoneMessage(QStringLiteral("item")));
+        EXPECT_EQ(dialogs().messages().back().title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages().back().text,
+                  "The item \"Gi\" was deleted elsewhere since it "
+                  "was shown here, so nothing was saved.");
         EXPECT_EQ(ledgerRows(), QStringList()) << "no revaluation of a deleted item";
         EXPECT_EQ(db().scalarNative(QStringLiteral("select name || '|' || [default buy] || '|' || "
                                                    "(deleted is not null) from [item types] "

@@ -3,6 +3,7 @@
 // that decide them. A record gone since it was read is refused and nothing is written.
 #include "stock/ItemSizes.h"
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
@@ -153,8 +154,10 @@ TEST_F(ItemSizesTest, AMemberIsOfferedTheFamilysItemInTheSizeRecordedAsTheirs)
 
 TEST_F(ItemSizesTest, ARecordGoneSinceItWasReadIsRefusedAndNothingIsWritten)
 {
-    const std::tuple<const char*, const char*, std::function<void()>> writes[] = {
-        {"rename", "size",
+    // A rename, a save of the record's fields, names the record as a record window does.
+    const Db::EditedRecord size{{}, {}, {}, QStringLiteral("size"), {}};
+    const std::tuple<const char*, QString, std::function<void()>> writes[] = {
+        {"rename", Db::recordGoneMessage(size),
          [] {
              Stock::renameSize({.key = QStringLiteral("HQ.nosize"),
                                 .loadedName = QStringLiteral("S"),
@@ -162,19 +165,21 @@ TEST_F(ItemSizesTest, ARecordGoneSinceItWasReadIsRefusedAndNothingIsWritten)
                                 .name = QStringLiteral("M"),
                                 .listOrder = 1});
          }},
-        {"remove", "size", [] { Stock::removeSize(QStringLiteral("HQ.nosize")); }},
-        {"give up", "item", [] { Stock::giveUpItem(QStringLiteral("HQ.noitem")); }},
-        {"found", "item", [] { Stock::foundFamily(QStringLiteral("HQ.noitem")); }},
+        {"remove", Db::recordGoneMessage(QStringLiteral("size")),
+         [] { Stock::removeSize(QStringLiteral("HQ.nosize")); }},
+        {"give up", Db::recordGoneMessage(QStringLiteral("item")),
+         [] { Stock::giveUpItem(QStringLiteral("HQ.noitem")); }},
+        {"found", Db::recordGoneMessage(QStringLiteral("item")),
+         [] { Stock::foundFamily(QStringLiteral("HQ.noitem")); }},
     };
     const QString before = stored();
-    for (const auto& [what, record, write] : writes) {
+    for (const auto& [what, message, write] : writes) {
         SCOPED_TRACE(what);
         try {
             write();
             ADD_FAILURE() << "the write of no record was taken";
         } catch (const Db::DbError& e) {
-            EXPECT_TRUE(e.message().contains(Db::recordGoneMessage(QLatin1String(record))))
-                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(message)) << e.message().toStdString();
         }
         EXPECT_EQ(stored(), before);
         EXPECT_FALSE(db().inTransaction());

@@ -1416,33 +1416,63 @@ TEST_F(PurchaseOrderWindowTest, NothingIsReceivedAgainstALineCancelledOrDeletedE
 
 TEST_F(PurchaseOrderWindowTest, AnOrderIsSentOnlyAsItsLinesShowIt)
 {
-    Dialogs::RecordingDialogs dialogs;
-    order(QStringLiteral("HQ.o1"));
-    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
-    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
-    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    const struct
     {
-        Db::Connection other;
-        other.open(db().connectionString());
-        other.execNative("update [PO - Items] set buy = 9.5 where k = 'HQ.l2'");
-    }
-    type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 6);
-    w.dsent()->setDate(QDate(2026, 3, 2));
-    dialogs.answer(Dialogs::Ok);
-    w.cmdsent()->click();
+        const char* what;
+        bool padOrdered; // a line of pads on the order when the window opens
+        const char* elsewhere;
+        const char* said;
+        QStringList shown; // after the refusal: the order as stored
+    } cases[] = {
+        {"a line's cost changed",
+         true,
+         "update [PO - Items] set buy = 9.5 where k = 'HQ.l2'",
+         "The line \"Pad\" of purchase order P1 was changed elsewhere since it was shown here: "
+         "its Cost is no longer what was shown",
+         {"Belt||$4.00|5|$20.00", "Pad||$9.50|2|$19.00", "Shipping||||$5.00"}},
+        {"a line put on the order",
+         false,
+         "insert into [PO - Items] (db, k, [order], [item type], description, [count], buy) "
+         "values ('HQ', 'HQ.other', 'HQ.o1', 'HQ.pad', 'x', 2, 9.0)",
+         "The purchase order \"P1\" was changed elsewhere since it was shown here: the line "
+         "\"Pad\" was put on it, so nothing was saved",
+         {"Belt||$4.00|5|$20.00", "Pad||$9.00|2|$18.00", "Shipping||||$5.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        db().execNative("delete from [PO - Items]");
+        db().execNative("delete from [purch order]");
+        lines = 0;
+        Dialogs::RecordingDialogs dialogs;
+        order(QStringLiteral("HQ.o1"));
+        line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 5, 4.0);
+        if (c.padOrdered)
+            line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.pad"), 2, 9.0);
+        frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QString::fromLatin1(c.elsewhere));
+        }
+        type(rowNamed(QStringLiteral("Belt")), PoLines::Qty, 6);
+        w.dsent()->setDate(QDate(2026, 3, 2));
+        dialogs.answer(Dialogs::Ok);
+        w.cmdsent()->click();
 
-    ASSERT_EQ(dialogs.messages().size(), 2);
-    EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Changed Elsewhere"));
-    EXPECT_TRUE(dialogs.messages().at(1).text.startsWith(
-        QStringLiteral("The line \"Pad\" of purchase order P1 was changed elsewhere since it was "
-                       "shown here: its Cost is no longer what was shown")))
-        << dialogs.messages().at(1).text.toStdString();
-    EXPECT_TRUE(dialogs.messages().at(1).text.endsWith(
-        QStringLiteral("It has not been recorded as sent.")));
-    EXPECT_FALSE(w.issent);
-    EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0);
-    EXPECT_TRUE(
-        db().scalarNative("select [order date] from [purch order] where k = 'HQ.o1'").isNull());
-    EXPECT_EQ(lines_(w),
-              (QStringList{"Belt||$4.00|5|$20.00", "Pad||$9.50|2|$19.00", "Shipping||||$5.00"}));
+        ASSERT_EQ(dialogs.messages().size(), 2);
+        EXPECT_EQ(dialogs.messages().at(1).title, QStringLiteral("Changed Elsewhere"));
+        EXPECT_EQ(dialogs.messages().at(1).icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(dialogs.messages().at(1).text.startsWith(QString::fromLatin1(c.said)))
+            << dialogs.messages().at(1).text.toStdString();
+        EXPECT_TRUE(dialogs.messages().at(1).text.endsWith(
+            QStringLiteral("It has not been recorded as sent.")));
+        EXPECT_FALSE(w.issent);
+        EXPECT_EQ(db().scalarNative("select count(*) from ledger").toInt(), 0) << "nothing booked";
+        EXPECT_TRUE(
+            db().scalarNative("select [order date] from [purch order] where k = 'HQ.o1'").isNull());
+        EXPECT_EQ(db().scalarNative("select [count] from [PO - Items] where k = 'HQ.l1'").toInt(),
+                  5);
+        EXPECT_EQ(lines_(w), c.shown);
+    }
 }

@@ -297,7 +297,9 @@ TEST_F(SupplierWindowTest, ASupplierDeletedElsewhereIsToldByNameAndNothingSavesA
     QPushButton* save = child<QPushButton>(editor, "cmdOK");
     save->click();
     ASSERT_FALSE(dialogs().messages().isEmpty());
-    EXPECT_EQ(dialogs().messages().back().text, Db::recordGoneMessage(QStringLiteral("supplier")));
+    EXPECT_EQ(dialogs().messages().back().title, "Changed Elsewhere");
+    EXPECT_EQ(dialogs().messages().back().text, "The supplier \"Acme\" was deleted elsewhere since "
+                                                "it was shown here, so nothing was saved.");
     EXPECT_EQ(db().scalarNative(
                       QStringLiteral("select count(*) from [External Suppliers] where k = 'HQ.s1'"))
                   .toInt(),
