@@ -1,18 +1,26 @@
-// The program itself started as its user starts it, on the school of 10,000 members: a process
-// of its own on the offscreen platform, with its own home, settings, data and runtime folders,
-// so that the figure includes what the in-process start-up benchmark leaves out (loading the
-// program and Qt's plugins and fonts, the single-instance lock, the settings, main()). Timed from
-// the process started to the member browser drawn, which the start-up's log line "the first main
-// window is shown" tells once QT_LOGGING_RULES turns it on; and, driven through File > Exit by
+// The program itself started as its user starts it, on the school of 10,000 members (and with a
+// saved layout of the largest location's browser and the month window at 10,000 and 50,000): a
+// process of its own on the offscreen platform, with its own home, settings, data and runtime
+// folders, so that the figure includes what the in-process start-up benchmark leaves out (loading
+// the program and Qt's plugins and fonts, the single-instance lock, the settings, main()). Timed
+// from the process started to the member browser drawn, which the start-up's log line "the first
+// main window is shown" tells once QT_LOGGING_RULES turns it on; and, driven through File > Exit by
 // the tests' menu driver, from the item chosen to the process ended. Target: the browser in 1 s.
 #include "bench/opening/OpeningSchools.h"
+#include "bench/support/Busiest.h"
+#include "lists/ui/SavedWindows.h"
+#include "platform/base/Twips.h"
+#include "platform/db/Connection.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -23,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kShown[] = "the first main window is shown";
+constexpr char kSavedShown[] = "a saved window is shown";
 constexpr char kOpens[] = "opens the database";
 constexpr char kChosen[] = "menu driver: choosing the item";
 constexpr char kAsked[] = "menu driver: answering Yes";
@@ -38,15 +47,20 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 class ProgramUser
 {
 public:
-    explicit ProgramUser(int members)
+    explicit ProgramUser(int members) : ProgramUser(OpeningSchools::school(members)) {}
+    explicit ProgramUser(const QString& source)
     {
         for (const char* name : {"home", "config", "data", "cache", "run"})
             QDir().mkpath(folder(name));
         QFile::setPermissions(folder("run"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString school = folder("data") + QStringLiteral("/Corvessa/Talvora");
-        QDir().mkpath(school);
-        OpeningSchools::placeForStart(members, school + QStringLiteral("/data.kvd"));
+        QDir().mkpath(folder("data") + QStringLiteral("/Corvessa/Talvora"));
+        OpeningSchools::placeForStart(source, schoolFile());
+    }
+
+    QString schoolFile() const
+    {
+        return folder("data") + QStringLiteral("/Corvessa/Talvora/data.kvd");
     }
 
     QProcessEnvironment environment(const char* preload = nullptr) const
@@ -178,22 +192,24 @@ private:
     std::vector<Line> m_lines;
 };
 
+// A user's first start pays for what stays made (the settings, the caches): left out of the
+// time, but shown as a counter. None, with the benchmark skipped, when no window came.
+std::optional<double> firstStart(benchmark::State& state, const QProcessEnvironment& env)
+{
+    ProgramRun first(env);
+    const auto shown = first.waitFor(kShown);
+    if (!shown)
+        state.SkipWithError(first.failure(kShown).c_str());
+    return shown;
+}
+
 void BM_ProgramStartToTheBrowser(benchmark::State& state)
 {
     const ProgramUser user(int(state.range(0)));
     const QProcessEnvironment env = user.environment();
-    // A user's first start pays for what stays made (the settings, the caches): left out, but
-    // shown as a counter.
-    double firstMs = 0;
-    {
-        ProgramRun first(env);
-        const auto shown = first.waitFor(kShown);
-        if (!shown) {
-            state.SkipWithError(first.failure(kShown).c_str());
-            return;
-        }
-        firstMs = *shown;
-    }
+    const auto firstMs = firstStart(state, env);
+    if (!firstMs)
+        return;
     double opensMs = 0;
     for (auto _ : state) {
         ProgramRun run(env);
@@ -207,12 +223,86 @@ void BM_ProgramStartToTheBrowser(benchmark::State& state)
     }
     state.counters["opens_database_ms"] =
         benchmark::Counter(opensMs, benchmark::Counter::kAvgIterations);
-    state.counters["first_start_ms"] = firstMs;
+    state.counters["first_start_ms"] = *firstMs;
 }
 BENCHMARK(BM_ProgramStartToTheBrowser)
     ->Arg(10000)
     ->UseManualTime()
     ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// The layout the user saved at the last exit: the member browser on the largest location and
+// the month window on its busiest class, each where it was and of its size.
+void saveLayout(const ProgramUser& user, const LargeSchoolKeys& keys)
+{
+    Db::Connection conn;
+    conn.open(user.schoolFile(), false);
+    const QString who =
+        conn.scalarNative(QStringLiteral("select value from [System Variables] where variable = "
+                                         "'Instructor'"))
+            .toString();
+    const QString art = keys.arts.value(0);
+    const QString location = Busiest::location(conn);
+    const QString month =
+        QString::number(QDate(1899, 12, 30).daysTo(keys.lastDay)) + QLatin1Char('|');
+    const auto twips = [](int pixels) { return qint32(std::lround(Twips::fromPixels(pixels))); };
+    const struct
+    {
+        Routines::SavedWindowKind kind;
+        QRect place;
+        QString key;
+    } windows[] = {
+        {Routines::MemberListWindow,
+         {0, 0, 900, 700},
+         art + QLatin1Char('|') + location + QLatin1Char('F')},
+        {Routines::MonthWindow,
+         {60, 40, 1200, 700},
+         art + QLatin1Char('|') + location + QLatin1Char('|') + month +
+             Busiest::classOf(conn, location, art)},
+    };
+    for (const auto& window : windows) {
+        conn.execNative(QStringLiteral("insert into windows (k, [top], [left], [height], [width], "
+                                       "[window], [key]) values (?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
+                        {who, twips(window.place.y()), twips(window.place.x()),
+                         twips(window.place.height()), twips(window.place.width()), window.kind,
+                         window.key});
+    }
+}
+
+// The program started on a school whose user saved a layout of the member browser on the
+// largest location and the month window: from the process started to the first of them drawn
+// (`first_window_ms`) and to both (the time). The schools are bench_growth's (locations sharing
+// the members 2 : 5 : 10); the month window opens on the day's month, as the program opens it.
+void BM_ProgramStartWithSavedLayout(benchmark::State& state)
+{
+    const OpeningSchools::Written& school = OpeningSchools::chainSchool(int(state.range(0)));
+    const ProgramUser user(school.file);
+    saveLayout(user, school.keys);
+    const QProcessEnvironment env = user.environment();
+    const auto firstMs = firstStart(state, env);
+    if (!firstMs)
+        return;
+    double firstWindowMs = 0;
+    for (auto _ : state) {
+        ProgramRun run(env);
+        const auto shown = run.waitFor(kShown);
+        const auto firstShown = shown ? run.waitFor(kSavedShown) : std::nullopt;
+        if (!firstShown) {
+            state.SkipWithError(run.failure(shown ? kSavedShown : kShown).c_str());
+            break;
+        }
+        state.SetIterationTime(*shown / 1000.0);
+        firstWindowMs += *firstShown;
+    }
+    state.counters["first_window_ms"] =
+        benchmark::Counter(firstWindowMs, benchmark::Counter::kAvgIterations);
+    state.counters["first_start_ms"] = *firstMs;
+}
+BENCHMARK(BM_ProgramStartWithSavedLayout)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ProgramExitFromTheFileMenu(benchmark::State& state)

@@ -30,7 +30,8 @@ double millisecondsSince(Clock::time_point start)
 void placeSchool(int members)
 {
     const QString home = QString::fromLocal8Bit(qgetenv("TALVORA_HOME"));
-    OpeningSchools::placeForStart(members, QDir(home).filePath(QStringLiteral("data.kvd")));
+    OpeningSchools::placeForStart(OpeningSchools::school(members),
+                                  QDir(home).filePath(QStringLiteral("data.kvd")));
 }
 
 void endRoad()

@@ -7,7 +7,12 @@ namespace Busiest {
 
 QString location()
 {
-    return DBCalls::gConn()
+    return location(DBCalls::gConn());
+}
+
+QString location(Db::Connection& conn)
+{
+    return conn
         .scalarNative(QStringLiteral("SELECT dojang FROM Members GROUP BY dojang ORDER BY "
                                      "COUNT(*) DESC LIMIT 1"))
         .toString();
@@ -15,7 +20,12 @@ QString location()
 
 QString classOf(const QString& location, const QString& art)
 {
-    return DBCalls::gConn()
+    return classOf(DBCalls::gConn(), location, art);
+}
+
+QString classOf(Db::Connection& conn, const QString& location, const QString& art)
+{
+    return conn
         .scalarNative(QStringLiteral("SELECT t.class FROM Attendance a JOIN ClassTimes t ON "
                                      "t.k = a.class JOIN Classes c ON c.k = t.class WHERE "
                                      "c.dojang = ? AND c.art = ? GROUP BY t.class ORDER BY "

@@ -251,6 +251,8 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                 opened->show();
                 opened->repaint();
                 lastShown = opened;
+                qCInfo(lcStartupShown)
+                    << "a saved window is shown:" << opened->metaObject()->className();
             }
             unshown = nullptr;
             if (pb && count >= pb->minimum() && count <= pb->maximum())
