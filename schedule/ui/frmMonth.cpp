@@ -394,7 +394,7 @@ void frmMonth::startReload()
 {
     m_reload.reset();
     if (!m_storedArt.isEmpty() && !m_storedClass.isEmpty() && !selecteddojang().isEmpty())
-        m_reload = Reload{.loadedFor = loadedFor()};
+        m_reload.emplace().loadedFor = loadedFor();
 }
 
 bool frmMonth::reloadSlice()
@@ -404,28 +404,44 @@ bool frmMonth::reloadSlice()
         return true;
     }
     Reload& reload = *m_reload;
+    if (!reload.held) {
+        // The location's members who hold the art, a range at a time in key order.
+        const QStringList keys =
+            Attendance::artHolders(selecteddojang(), m_storedArt, reload.after, kReloadSlice);
+        if (keys.size() < kReloadSlice)
+            reload.held = true;
+        else
+            reload.after = keys.last();
+        for (const QString& key : keys)
+            reload.read.insert(key.toCaseFolded());
+        if (!keys.isEmpty() && !refreshMembers(keys))
+            reload.complete = false;
+        return false;
+    }
     if (!reload.listed) {
-        // Everyone the month lists now, then those the grid shows who left it: their rows go.
-        reload.keys = Attendance::attendMatrixMembers(month(), selecteddojang(), m_storedArt);
-        QSet<QString> listed;
-        for (const QString& key : std::as_const(reload.keys))
-            listed.insert(key.toCaseFolded());
+        // Then who came to the month's lessons without being a holder, and those the grid shows
+        // who left the month: their rows go.
+        const auto add = [&reload](const QString& key) {
+            if (!reload.read.contains(key.toCaseFolded())) {
+                reload.read.insert(key.toCaseFolded());
+                reload.rest << key;
+            }
+        };
+        for (const QString& key :
+             Attendance::monthAttendees(month(), selecteddojang(), m_storedArt))
+            add(key);
         const Grid& g = grid();
         for (int i = 0; i < g.topRowCount(); ++i) {
             const int row = g.topRow(i);
-            const QString key = g.text(row, kMonthRowKey);
-            if (g.text(row, QStringLiteral("is")) == u"Student" &&
-                !listed.contains(key.toCaseFolded())) {
-                listed.insert(key.toCaseFolded());
-                reload.keys << key;
-            }
+            if (g.text(row, QStringLiteral("is")) == u"Student")
+                add(g.text(row, kMonthRowKey));
         }
         reload.listed = true;
         return false;
     }
-    if (!reload.keys.isEmpty()) {
-        const QStringList keys = reload.keys.mid(0, kReloadSlice);
-        reload.keys.remove(0, keys.size());
+    if (!reload.rest.isEmpty()) {
+        const QStringList keys = reload.rest.mid(0, kReloadSlice);
+        reload.rest.remove(0, keys.size());
         if (!refreshMembers(keys))
             reload.complete = false;
         return false;
