@@ -172,18 +172,19 @@ QStringList artHolders(const QString& location, const QString& art, const QVaria
     return keys;
 }
 
-QStringList monthAttendees(const QDate& month, const QString& location, const QString& art)
+QStringList lessonAttendees(const QDate& from, const QDate& until, const QString& location,
+                            const QString& art)
 {
-    QVariantList values = monthBounds(month);
-    values << art << location;
+    const QVariantList values{from.year(),   from.month(), from.day(), until.year(),
+                              until.month(), until.day(),  art,        location};
     QStringList keys;
     const auto rs = DBCalls::gConn().openNative(
         QStringLiteral("SELECT DISTINCT a.[member] AS [k] FROM [Attendance] a "
                        "INNER JOIN [ClassTimes] ct ON ct.[k] = a.[class] "
                        "INNER JOIN [Classes] c ON c.[k] = ct.[class] "
                        "WHERE a.[deleted] IS NULL AND a.[member] IS NOT NULL "
-                       "AND a.[when] >= dateserial(?, ?, 1) "
-                       "AND a.[when] < dateserial(?, ?, 1) AND c.[art] = ? AND c.[dojang] = ?"),
+                       "AND a.[when] >= dateserial(?, ?, ?) "
+                       "AND a.[when] < dateserial(?, ?, ?) AND c.[art] = ? AND c.[dojang] = ?"),
         values);
     for (; !rs->eof(); rs->moveNext())
         keys << rs->text(QStringLiteral("k"));

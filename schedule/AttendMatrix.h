@@ -32,8 +32,10 @@ std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& l
 // location, a range at a time, each range costing the members it walks.
 QStringList artHolders(const QString& location, const QString& art, const QVariant& after,
                        qsizetype count);
-// Everyone who attended a lesson of the art at the location in the month, each once.
-QStringList monthAttendees(const QDate& month, const QString& location, const QString& art);
+// Everyone who attended a lesson of the art at the location on the days from `from` up to before
+// `until`, each once.
+QStringList lessonAttendees(const QDate& from, const QDate& until, const QString& location,
+                            const QString& art);
 // Whose money of the month is read: everyone's, the members listed, or no member's alone.
 struct MoneyOf
 {

@@ -195,6 +195,7 @@ private:
         QVariant after;      // the last of the location's holders of the art read
         bool held = false;   // every holder read
         QSet<QString> read;  // the keys read so far, case-folded
+        QDate attendedFrom;  // the first day whose lessons' members are still to list
         QStringList rest;    // the others still to read, once listed
         bool listed = false; // the others listed
         bool complete = true;
