@@ -123,10 +123,6 @@ void registerMonthQueries()
     const QStringList parameters{QStringLiteral("themonth"), QStringLiteral("theyear"),
                                  QStringLiteral("thedojang"), QStringLiteral("theart")};
     Db::NamedQueries::add(attendMatrixQuery, matrixText({}), parameters);
-    Db::NamedQueries::add(attendMatrixMembersQuery,
-                          QStringLiteral("SELECT DISTINCT m.[k] AS [k] FROM [Members] m ") +
-                              gradesJoin() + listedWhere({}) + QStringLiteral(" ORDER BY m.[k]"),
-                          parameters);
 }
 
 std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
@@ -154,12 +150,42 @@ std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& l
     return command.open();
 }
 
-QStringList attendMatrixMembers(const QDate& month, const QString& location, const QString& art)
+QStringList artHolders(const QString& location, const QString& art, const QVariant& after,
+                       qsizetype count)
 {
-    Db::Command command = Db::Command::named(DBCalls::gConn(), attendMatrixMembersQuery);
-    bindMonth(command, month, location, art);
+    // The same test of holding the art as the matrix's, walked along the location's key index.
+    QString sql = QStringLiteral(
+        "SELECT m.[k] AS [k] FROM [Members] m WHERE m.[dojang] = ? AND (EXISTS (SELECT 1 FROM "
+        "[Member - Current Grade] g WHERE g.[k] = m.[k] AND g.[artk] = ?) OR EXISTS (SELECT 1 "
+        "FROM [student art] sa WHERE sa.[memberk] = m.[k] AND sa.[artk] = ?))");
+    QVariantList values{location, art, art};
+    if (!after.isNull()) {
+        sql += QStringLiteral(" AND m.[k] > ?");
+        values << after;
+    }
+    values << count;
     QStringList keys;
-    const auto rs = command.open();
+    const auto rs =
+        DBCalls::gConn().openNative(sql + QStringLiteral(" ORDER BY m.[k] LIMIT ?"), values);
+    for (; !rs->eof(); rs->moveNext())
+        keys << rs->text(QStringLiteral("k"));
+    return keys;
+}
+
+QStringList lessonAttendees(const QDate& from, const QDate& until, const QString& location,
+                            const QString& art)
+{
+    const QVariantList values{from.year(),   from.month(), from.day(), until.year(),
+                              until.month(), until.day(),  art,        location};
+    QStringList keys;
+    const auto rs = DBCalls::gConn().openNative(
+        QStringLiteral("SELECT DISTINCT a.[member] AS [k] FROM [Attendance] a "
+                       "INNER JOIN [ClassTimes] ct ON ct.[k] = a.[class] "
+                       "INNER JOIN [Classes] c ON c.[k] = ct.[class] "
+                       "WHERE a.[deleted] IS NULL AND a.[member] IS NOT NULL "
+                       "AND a.[when] >= dateserial(?, ?, ?) "
+                       "AND a.[when] < dateserial(?, ?, ?) AND c.[art] = ? AND c.[dojang] = ?"),
+        values);
     for (; !rs->eof(); rs->moveNext())
         keys << rs->text(QStringLiteral("k"));
     return keys;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace Db {
@@ -15,10 +16,8 @@ class Recordset;
 namespace Attendance {
 
 inline const QString attendMatrixQuery = QStringLiteral("Attend matrix");
-inline const QString attendMatrixMembersQuery = QStringLiteral("Attend matrix members");
 
-// Registers [Attend matrix] and [Attend matrix members] with the parameters themonth, theyear,
-// thedojang and theart.
+// Registers [Attend matrix] with the parameters themonth, theyear, thedojang and theart.
 void registerMonthQueries();
 
 // The members of the location who hold the art (a grade or a rating row in it), and anyone who
@@ -28,8 +27,15 @@ void registerMonthQueries();
 // adjacent. Only the members listed in `keys` when it is given.
 std::unique_ptr<Db::Recordset> attendMatrix(const QDate& month, const QString& location,
                                             const QString& art, const QStringList* keys = nullptr);
-// The keys of the members the matrix lists, each once, in key order.
-QStringList attendMatrixMembers(const QDate& month, const QString& location, const QString& art);
+// The first `count` members of the location who hold the art (a grade or a rating row in it)
+// after the key `after` (from the first when Null), in key order: the matrix's members of the
+// location, a range at a time, each range costing the members it walks.
+QStringList artHolders(const QString& location, const QString& art, const QVariant& after,
+                       qsizetype count);
+// Everyone who attended a lesson of the art at the location on the days from `from` up to before
+// `until`, each once.
+QStringList lessonAttendees(const QDate& from, const QDate& until, const QString& location,
+                            const QString& art);
 // Whose money of the month is read: everyone's, the members listed, or no member's alone.
 struct MoneyOf
 {

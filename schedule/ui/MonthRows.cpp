@@ -95,7 +95,7 @@ void nonMemberRow(Grid& grid, frmMonth& window, const Attendance::MemberMoney& m
 
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
-                    int& studentcount, bool updateMode)
+                    int& studentcount, bool updateMode, std::vector<int>* written)
 {
     int currentRow = -1;
     expanded.recordListState(grid, currentRow, kKey);
@@ -191,6 +191,8 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
         if (attended > 0)
             ++studentcount;
         grid.setFilterValue(row, attended == 0 ? kWithoutTicks : 0);
+        if (written)
+            written->push_back(grid.rowId(row));
     }
 
     if (money.nobody.paid > Db::Currency() || money.nobody.orderItems > 0)
@@ -201,7 +203,8 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
 }
 
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
-                       ExpandedList& expanded, bool hideWithoutTicks, int& studentcount)
+                       ExpandedList& expanded, bool hideWithoutTicks, int& studentcount,
+                       std::vector<int>* written)
 {
     const QSet<QString> batch(keys.begin(), keys.end());
     Db::Currency before;
@@ -216,14 +219,14 @@ bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db
     const Attendance::MonthMoney money = Attendance::monthMoney(shown, &keys);
     Db::Currency now;
     const bool whole = monthlist_fill(grid, {members, money}, window, now, expanded,
-                                      hideWithoutTicks, studentcount, true);
+                                      hideWithoutTicks, studentcount, true, written);
     // Members who left the art or the location leave the month; a member the fill wrote stays,
     // whatever the letter case of the key named.
-    QSet<QString> written;
+    QSet<QString> read;
     for (const Attendance::MonthMember& member : members.members)
-        written.insert(member.key.toCaseFolded());
+        read.insert(member.key.toCaseFolded());
     for (const QString& key : keys) {
-        if (written.contains(key.toCaseFolded()))
+        if (read.contains(key.toCaseFolded()))
             continue;
         for (int i = grid.topRowCount() - 1; i >= 0; --i) {
             const int row = grid.topRow(i);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class ExpandedList;
 class Grid;
@@ -31,17 +32,19 @@ struct MonthRowSources
 // rewrites the rows of the members the matrix returns (a new member gets a row), clearing their
 // ticks, money and alert first, and adjusts the total and studentcount. Rows of filter value 1
 // (no tick) hide when hideWithoutTicks is set. False when the members or their money were read only
-// in part.
+// in part. The row ids of the members' rows go to `written` when it is given.
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
-                    int& studentcount, bool updateMode);
+                    int& studentcount, bool updateMode, std::vector<int>* written = nullptr);
 
 // The members named (a member-change broadcast's, or the member just ticked) refreshed on the
 // month's grid: the rows of those the matrix returns rewritten or added, those of members who left
 // the art or the location removed; the total trades what their rows showed for what they show now,
-// and studentcount follows. False when the members or their money were read only in part.
+// and studentcount follows. False when the members or their money were read only in part. The
+// row ids of the rows rewritten or added go to `written` when it is given.
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
-                       ExpandedList& expanded, bool hideWithoutTicks, int& studentcount);
+                       ExpandedList& expanded, bool hideWithoutTicks, int& studentcount,
+                       std::vector<int>* written = nullptr);
 
 // The row of the payments and orders of no member written again: gone when there are none; the
 // total trades what it showed for what it shows now.

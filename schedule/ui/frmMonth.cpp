@@ -8,6 +8,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/cRedrawSort.h"
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
@@ -45,13 +46,17 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
 const QString kMonthRowKey = QStringLiteral("k");
 // Members a slice of the day's reload reads.
 constexpr qsizetype kReloadSlice = 250;
+// Days of the month whose lessons' members a slice of the reload lists.
+constexpr qint64 kAttendedDaysSlice = 4;
 // Rows no fill writes; the inactive button shows or hides them with the month's count.
 constexpr int kFilterTen = 10;
 
@@ -394,7 +399,7 @@ void frmMonth::startReload()
 {
     m_reload.reset();
     if (!m_storedArt.isEmpty() && !m_storedClass.isEmpty() && !selecteddojang().isEmpty())
-        m_reload = Reload{.loadedFor = loadedFor()};
+        m_reload.emplace().loadedFor = loadedFor();
 }
 
 bool frmMonth::reloadSlice()
@@ -404,28 +409,53 @@ bool frmMonth::reloadSlice()
         return true;
     }
     Reload& reload = *m_reload;
+    if (!reload.held) {
+        // The location's members who hold the art, a range at a time in key order.
+        const QStringList keys =
+            Attendance::artHolders(selecteddojang(), m_storedArt, reload.after, kReloadSlice);
+        if (keys.size() < kReloadSlice)
+            reload.held = true;
+        else
+            reload.after = keys.last();
+        for (const QString& key : keys)
+            reload.read.insert(key.toCaseFolded());
+        if (!keys.isEmpty() && !refreshMembers(keys))
+            reload.complete = false;
+        return false;
+    }
     if (!reload.listed) {
-        // Everyone the month lists now, then those the grid shows who left it: their rows go.
-        reload.keys = Attendance::attendMatrixMembers(month(), selecteddojang(), m_storedArt);
-        QSet<QString> listed;
-        for (const QString& key : std::as_const(reload.keys))
-            listed.insert(key.toCaseFolded());
+        // Then who came to the month's lessons without being a holder, a few days at a time,
+        // and last those the grid shows who left the month: their rows go.
+        const auto add = [&reload](const QString& key) {
+            if (!reload.read.contains(key.toCaseFolded())) {
+                reload.read.insert(key.toCaseFolded());
+                reload.rest << key;
+            }
+        };
+        const QDate first(month().year(), month().month(), 1);
+        const QDate next = first.addMonths(1);
+        if (!reload.attendedFrom.isValid())
+            reload.attendedFrom = first;
+        if (reload.attendedFrom < next) {
+            const QDate until = std::min(reload.attendedFrom.addDays(kAttendedDaysSlice), next);
+            for (const QString& key : Attendance::lessonAttendees(reload.attendedFrom, until,
+                                                                  selecteddojang(), m_storedArt))
+                add(key);
+            reload.attendedFrom = until;
+            return false;
+        }
         const Grid& g = grid();
         for (int i = 0; i < g.topRowCount(); ++i) {
             const int row = g.topRow(i);
-            const QString key = g.text(row, kMonthRowKey);
-            if (g.text(row, QStringLiteral("is")) == u"Student" &&
-                !listed.contains(key.toCaseFolded())) {
-                listed.insert(key.toCaseFolded());
-                reload.keys << key;
-            }
+            if (g.text(row, QStringLiteral("is")) == u"Student")
+                add(g.text(row, kMonthRowKey));
         }
         reload.listed = true;
         return false;
     }
-    if (!reload.keys.isEmpty()) {
-        const QStringList keys = reload.keys.mid(0, kReloadSlice);
-        reload.keys.remove(0, keys.size());
+    if (!reload.rest.isEmpty()) {
+        const QStringList keys = reload.rest.mid(0, kReloadSlice);
+        reload.rest.remove(0, keys.size());
         if (!refreshMembers(keys))
             reload.complete = false;
         return false;
@@ -533,12 +563,17 @@ void frmMonth::updategrades(const QStringList& memberKeys)
 
 bool frmMonth::refreshMembers(const QStringList& keys)
 {
-    GridRedrawOff redraw(grid());
-    const bool whole = ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
-                                                   inactiveButton()->isChecked(), studentcount);
+    // Only the rows written can be out of order: the rest of the list is not sorted again.
+    cRedrawSort freeze;
+    freeze.storedisable(grid());
+    std::vector<int> written;
+    const bool whole =
+        ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
+                                    inactiveButton()->isChecked(), studentcount, &written);
     if (!whole)
         m_gaps = QStringLiteral("members");
     markLessonExceptions(month());
+    freeze.enable(written);
     showMonthCounts();
     return whole;
 }

@@ -13,7 +13,9 @@
 #include "schedule/ui/MonthMarks.h"
 #include "schedule/ui/MonthPicker.h"
 
+#include <QSet>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 class QComboBox;
@@ -190,8 +192,12 @@ private:
     struct Reload
     {
         QString loadedFor;
-        QStringList keys; // the members still to read, once listed
-        bool listed = false;
+        QVariant after;      // the last of the location's holders of the art read
+        bool held = false;   // every holder read
+        QSet<QString> read;  // the keys read so far, case-folded
+        QDate attendedFrom;  // the first day whose lessons' members are still to list
+        QStringList rest;    // the others still to read, once listed
+        bool listed = false; // the others listed
         bool complete = true;
     };
     std::optional<Reload> m_reload;

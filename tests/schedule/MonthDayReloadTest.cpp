@@ -65,6 +65,8 @@ TEST_F(MonthDayReloadTest, TheReloadShowsWhatAFreshMonthShows)
     attend(dee, monday, QDate(2024, 10, 21));
     db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {cy});
     db().execNative("DELETE FROM Members WHERE k = ?", {anna});
+    // A row read again moves to its place in the list's order.
+    db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {ben});
     ASSERT_NE(displayed(*w), displayed(*shown(QDate(2024, 10, 20))));
 
     EXPECT_GE(reloadInSlices(*w), 3) << "the members listed, read, then the money of nobody";
@@ -82,15 +84,54 @@ TEST_F(MonthDayReloadTest, EachSliceShowsWholeRowsAndTheirCounts)
     frmMonth* w = shown(QDate(2024, 10, 20));
     attend(ben, monday, QDate(2024, 10, 14));
     payment(ben, QStringLiteral("12.50"), QDate(2024, 10, 14));
+    db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {ben});
     w->startReload();
     ASSERT_FALSE(w->reloadSlice());
-    EXPECT_EQ(panels(*w),
-              QStringList({"1 student this month ", "0 students this lesson ", "$34.00 Recvd"}))
-        << "listing the members changes no row";
-    ASSERT_FALSE(w->reloadSlice());
-    EXPECT_EQ(w->studentcount, 2);
-    EXPECT_EQ(w->panel(3)->text(), QStringLiteral("$46.50 Recvd"));
-    EXPECT_TRUE(w->reloadSlice());
+    const QStringList fresh = displayed(*shown(QDate(2024, 10, 20)));
+    EXPECT_EQ(displayed(*w), fresh) << "a row read again moves to its place in the list's order";
+    const QStringList read = panels(*w);
+    EXPECT_EQ(read,
+              QStringList({"2 students this month ", "0 students this lesson ", "$46.50 Recvd"}))
+        << "the location's holders of the art read first";
+    for (int more = 0; !w->reloadSlice() && more < 100; ++more)
+        EXPECT_EQ(panels(*w), read) << "listing the others changes no row";
+    EXPECT_EQ(panels(*w), read);
+}
+
+// More holders than a slice reads: they come a range at a time in key order, and the others
+// (a holder who left, a visitor from another location, a member of the location who attended
+// without holding the art, one who left the school) after them; a renamed member's row moves to
+// its place. The end is what a fresh window shows.
+TEST_F(MonthDayReloadTest, HoldersBeyondOneSliceAndTheOthersShowAsAFreshMonth)
+{
+    QStringList many;
+    for (int i = 0; i < 260; ++i)
+        many << pupil(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                      QStringLiteral("Many"));
+    const QString graded = member(QStringLiteral("Gil"), QStringLiteral("Graded"));
+    grade(graded, kKarate, QStringLiteral("HQ.blue"), 3);
+    frmMonth* w = shown(QDate(2024, 10, 20));
+
+    attend(many.first(), monday, QDate(2024, 10, 14));
+    attend(many.last(), monday, QDate(2024, 10, 14));
+    payment(many.last(), QStringLiteral("7"), QDate(2024, 10, 14));
+    attend(graded, monday, QDate(2024, 10, 21));
+    const QString visitor = pupil(QStringLiteral("Vi"), QStringLiteral("Sitor"), kFar);
+    attend(visitor, monday, QDate(2024, 10, 7));
+    const QString walkIn = member(QStringLiteral("Wal"), QStringLiteral("Kin"));
+    attend(walkIn, monday, QDate(2024, 10, 21));
+    db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {cy});
+    db().execNative("DELETE FROM Members WHERE k = ?", {many.at(100)});
+    db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {many.at(3)});
+    ASSERT_NE(displayed(*w), displayed(*shown(QDate(2024, 10, 20))));
+
+    EXPECT_GE(reloadInSlices(*w), 5) << "two ranges of holders, the others listed and read, and "
+                                        "the money of nobody";
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
+    EXPECT_EQ(panels(*w), panels(*fresh));
+    EXPECT_EQ(w->studentcount, 6);
+    EXPECT_EQ(w->panel(3)->text(), QStringLiteral("$41.00 Recvd"));
 }
 
 // A load meanwhile (another class, month or a refill) ends the reload: nothing older is written
