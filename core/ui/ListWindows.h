@@ -65,6 +65,9 @@ public:
     virtual void newtimes() = 0;
     virtual QDate month() const = 0;
     virtual void setmonth(const QDate& day) = 0;
+    // Shows the art, location, month and class together, as a saved window list keeps them.
+    virtual void showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                           const QString& classKey) = 0;
 };
 
 // The member list: shows or hides the inactive members as its toolbar toggle says.

@@ -236,11 +236,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     const QString location = nexttoken(position, key);
                     nexttoken(position, key); // the saved month: the window opens on today's
                     const QString classKey = nexttoken(position, key);
-                    step([&] { month->setart(art); });
-                    step([&] { month->setdojang(location); });
-                    step([&] { month->setmonth(Clock::today()); });
-                    step([&] { month->newtimes(); });
-                    step([&] { month->setclass(classKey); });
+                    step([&] { month->showSaved(art, location, Clock::today(), classKey); });
                     step([&] { applylayout(opened, *month, *rs); });
                 }
                 passOver = true;

@@ -16,6 +16,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcDialogs)      // talvora.dialogs
 Q_DECLARE_LOGGING_CATEGORY(lcRegistry)     // talvora.registry: the stored settings
 Q_DECLARE_LOGGING_CATEGORY(lcFileTypes)    // talvora.filetypes
 Q_DECLARE_LOGGING_CATEGORY(lcUi)           // talvora.ui
+Q_DECLARE_LOGGING_CATEGORY(lcMonthReads)   // talvora.ui.month.reads: off by default
 Q_DECLARE_LOGGING_CATEGORY(lcHelp)         // talvora.help
 Q_DECLARE_LOGGING_CATEGORY(lcLists)        // talvora.lists
 Q_DECLARE_LOGGING_CATEGORY(lcLayout)       // talvora.layout

@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -175,6 +176,22 @@ void frmMonth::setmonth(const QDate& day)
     vmonth()->setDate(day);
 }
 
+void frmMonth::showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                         const QString& classKey)
+{
+    {
+        // The month is read once, for the class asked for, not for each choice on the way.
+        const QScopedValueRollback quiet(m_loading, true);
+        chooseArt(artKey);
+        chooseLocation(locationKey);
+        setmonth(day);
+        refillclasses();
+        const QSignalBlocker keep(cmbclasses());
+        ComboItems::selectKey(cmbclasses(), classKey);
+    }
+    vmonth_Change();
+}
+
 void frmMonth::updateart()
 {
     DataLinks::fillartcombo(cmbArt());
@@ -276,6 +293,8 @@ void frmMonth::newtimes()
 
 void frmMonth::timeclick()
 {
+    if (m_loading)
+        return;
     retitle();
     const QString monthText = month().toString(QStringLiteral("yyyyMM"));
     const bool changed = selectedclass() != m_storedClass || monthText != m_storedMonth ||
@@ -287,6 +306,7 @@ void frmMonth::timeclick()
     // A month that cannot be read leaves the grid as it is, and the status bar says so.
     const bool loaded = EventGuard::runLogged(lcUi(), QStringLiteral("loading the month"), [&] {
         m_storedMonth = monthText;
+        qCInfo(lcMonthReads).noquote() << "the month window reads" << loadedFor();
         loadClassTimes();
         reloadstudents();
     });

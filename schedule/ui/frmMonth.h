@@ -60,6 +60,8 @@ public:
     QDate month() const override { return m_picker->date(); }
     // Moving the picker acts as the user's change of its date.
     void setmonth(const QDate& day) override;
+    void showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                   const QString& classKey) override;
     // Refills the classes of the location and art and chooses the class shown last, else the
     // one the refill kept, else the first.
     void newtimes() override;

@@ -94,6 +94,16 @@ public:
     void newtimes() override;
     QDate month() const override { return m_vmonth->date(); }
     void setmonth(const QDate& day) override { m_vmonth->setDate(day); }
+    // As the window's own choices would come one by one.
+    void showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                   const QString& classKey) override
+    {
+        setart(artKey);
+        setdojang(locationKey);
+        setmonth(day);
+        newtimes();
+        setclass(classKey);
+    }
     void timeclick() override {}
     void rebuildAttendMatrix() override {}
     QDateEdit* vmonth() const { return m_vmonth; }

@@ -31,11 +31,26 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 
 class MonthWindowTest : public MonthSchool
 {
 };
+
+namespace {
+// What the month windows read, as their reads' log category tells it while a test listens.
+QStringList& monthReads()
+{
+    static QStringList reads;
+    return reads;
+}
+void noteMonthRead(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (qstrcmp(context.category, "talvora.ui.month.reads") == 0)
+        monthReads() << text;
+}
+} // namespace
 
 // --- Lesson columns ------------------------------------------------------------------------------
 
@@ -402,7 +417,19 @@ TEST_F(MonthWindowTest, SavedMonthWindowsOpenAgainOnTheirClass)
     ASSERT_EQ(WindowFactory::loadedOfKind(MonthKind).size(), 0);
 
     QWidget* shownLast = nullptr;
+    monthReads().clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("talvora.ui.month.reads.info=true"));
+    const QtMessageHandler before = qInstallMessageHandler(&noteMonthRead);
     EXPECT_EQ(Routines::restorewindows(nullptr, &shownLast), 2);
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules(QString());
+    // Each reads its month once, for its own class: not first for the art's or the location's
+    // first class on the way.
+    ASSERT_EQ(monthReads().size(), 2) << monthReads().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(monthReads().at(0).contains(QLatin1String("|HQ.b|")))
+        << monthReads().at(0).toStdString();
+    EXPECT_TRUE(monthReads().at(1).contains(QLatin1String("|HQ.far1|")))
+        << monthReads().at(1).toStdString();
     const QList<QWidget*> restored = WindowFactory::loadedOfKind(MonthKind);
     ASSERT_EQ(restored.size(), 2);
     for (QWidget* w : restored)

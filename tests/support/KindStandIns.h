@@ -40,6 +40,7 @@ public:
     void newtimes() override {}
     QDate month() const override { return {}; }
     void setmonth(const QDate&) override {}
+    void showSaved(const QString&, const QString&, const QDate&, const QString&) override {}
     void timeclick() override {}
     void rebuildAttendMatrix() override {}
 };
