@@ -201,14 +201,14 @@ void dlgfee::save()
         } catch (const Db::RecordChangedError&) {
             set_fee(m_key, nullptr, {});
             throw;
-        } catch (const Db::RecordGoneError& gone) {
-            const Db::EditedRecord record = m_loaded.record();
+        } catch (const Db::RecordGoneError&) {
+            // The layer's refusal already names the fee.
             if (FeeRecord::load(m_key).isStored())
                 set_fee(m_key, nullptr, {});
             showGone(*OKButton, QStringLiteral("This fee was deleted elsewhere, so there is "
                                                "nothing to save it to."));
             check_ok();
-            throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, gone.sql());
+            throw;
         }
     }
     setChanged(false);

@@ -16,7 +16,6 @@
 #include "platform/base/DateFormats.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DayCalendar.h"
-#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/Recordset.h"
@@ -768,15 +767,14 @@ void dlgschedpay::save()
         if (m_contract)
             setbilloption(key, *m_contract);
         throw;
-    } catch (const Db::RecordGoneError& gone) {
+    } catch (const Db::RecordGoneError&) {
+        // The layer's refusal already names the option.
         const QString key = m_option.billoptionk();
         if (m_contract)
             setbilloption(key, *m_contract);
         showGone(*OKButton, QStringLiteral("This payment option was deleted elsewhere, so there "
                                            "is nothing to save it to."));
-        throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
-                                      {}, {}, key, QStringLiteral("payment option"), {}}),
-                                  0, gone.sql());
+        throw;
     }
     setChanged(false);
 }
