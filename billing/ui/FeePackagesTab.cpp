@@ -260,16 +260,22 @@ void FeePackagesTab::dropped(double x, double y)
     if (!source)
         return;
     Grid& grid = tlstFeeStruct->grid();
+    const Grid& from = source->grid();
     const int hit = m_drag->finditem(x, y);
     if (hit < 0) {
-        Dialogs::inform(QStringLiteral("No Package"),
-                        QStringLiteral("You need to drop the fee item onto a specific package."),
-                        Dialogs::Icon::Critical);
+        // A miss is no failure: fees are told where they go; anything else (a member from the
+        // browser) was never meant for this list.
+        bool fees = false;
+        for (int i = 0; i < from.selectedCount() && !fees; ++i)
+            fees = FeeLists::isFeeRow(from, from.selectedRow(i));
+        if (fees)
+            Dialogs::inform(
+                QStringLiteral("No Package"),
+                QStringLiteral("You need to drop the fee item onto a specific package."));
         return;
     }
     const int package = grid.rowDepth(hit) == 0 ? hit : grid.parentRow(hit);
     const QString packageKey = grid.text(package, kPackageKey);
-    const Grid& from = source->grid();
     bool skipped = false;
     for (int i = 0; i < from.selectedCount(); ++i) {
         const int row = from.selectedRow(i);

@@ -165,11 +165,11 @@ void FeesWindowTest::typeInCell(GridView& list, int row, int column, const QStri
     QCoreApplication::processEvents();
 }
 
-void FeesWindowTest::dropOn(GridView& list, int row, int column)
+void FeesWindowTest::dropOn(GridView& list, int row, int column, GridView* from)
 {
     QPoint at = row >= 0 ? GridPoints::viewportPoint(list, row, column)
                          : QPoint(10, list.viewport()->height() - 2);
-    DragSource::set(library->tlstIcons);
+    DragSource::set(from ? from : library->tlstIcons);
     QMimeData data;
     data.setText(QStringLiteral("rows"));
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -60,8 +60,9 @@ protected:
     static QLineEdit* openEditor(GridView& list);
     // Types into the cell's editor (the one open, else one opened on the cell) and commits it.
     static void typeInCell(GridView& list, int row, int column, const QString& text);
-    // Drags the selected rows of the library onto the list row (-1: below the rows).
-    void dropOn(GridView& list, int row, int column = 0);
+    // Drags the selected rows of the library (or of `from`) onto the list row (-1: below the
+    // rows).
+    void dropOn(GridView& list, int row, int column = 0, GridView* from = nullptr);
     void clickButton(const char* name) const;
 
     int count(const QString& sql) const;

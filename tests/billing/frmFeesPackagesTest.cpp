@@ -2,12 +2,14 @@
 // names, prices typed in place, fees dropped from the item library, deletions, and the member
 // windows told of new names.
 #include "billing/ui/FeePackagesTab.h"
+#include "core/Dialogs.h"
 #include "lists/DragSource.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/FeesWindowFixture.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/StandInWindows.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -161,16 +163,49 @@ TEST_F(frmFeesPackagesTest, DroppedFeesAreLinkedAndOtherRowsReportedOnce)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
-TEST_F(frmFeesPackagesTest, ADropBelowThePackagesOrFromTheListItselfLinksNothing)
+TEST_F(frmFeesPackagesTest, ADropOnNoPackageOrFromTheListItselfLinksNothingAndIsNoError)
 {
-    const QString kids = addPackage(QStringLiteral("Kids"), {{"HQ.monthly", 50}});
+    addPackage(QStringLiteral("Kids"), {{"HQ.monthly", 50}});
     open();
     library->tlstIcons->grid().setRowSelected(library->addItem("HQ.lesson", "Lesson", false, 12),
                                               true);
-    dropOn(packageList(), -1);
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_EQ(dialogs().messages()[0].title, "No Package");
-    EXPECT_EQ(liveLinks(kids), 1);
+    // The member browser's list, its row selected as a drag from it leaves it.
+    StandInMemberBrowser browser;
+    auto* members = new GridView(&browser);
+    Grid& memberRows = members->grid();
+    const int ben = memberRows.addRow(QStringLiteral("Okafor, Ben"));
+    memberRows.setValue(ben, QStringLiteral("is"), QStringLiteral("Student"));
+    memberRows.setValue(ben, QStringLiteral("k"), QStringLiteral("HQ.ben"));
+    memberRows.setRowSelected(ben, true);
+    const QString stored = storedPackages();
+    const struct
+    {
+        const char* what;
+        GridView* from;
+        int row;
+        QString title; // empty: nothing said
+        QString text;
+    } cases[] = {
+        {"a fee below the packages", library->tlstIcons, -1, QStringLiteral("No Package"),
+         QStringLiteral("You need to drop the fee item onto a specific package.")},
+        {"a member below the packages", members, -1, {}, {}},
+        {"a member on a package", members, 0, QStringLiteral("Not a fee"),
+         QStringLiteral("You can only drop fee items on this list.")},
+    };
+    for (const auto& drop : cases) {
+        dialogs().clear();
+        dropOn(packageList(), drop.row, 0, drop.from);
+        if (drop.title.isEmpty()) {
+            EXPECT_TRUE(dialogs().messages().isEmpty()) << drop.what;
+        } else {
+            ASSERT_EQ(dialogs().messages().size(), 1) << drop.what;
+            EXPECT_EQ(dialogs().messages()[0].title, drop.title) << drop.what;
+            EXPECT_EQ(dialogs().messages()[0].text, drop.text) << drop.what;
+            EXPECT_EQ(dialogs().messages()[0].icon, Dialogs::Icon::Information) << drop.what;
+        }
+        EXPECT_EQ(storedPackages(), stored) << drop.what;
+        EXPECT_EQ(packageRows(), (QStringList{"Kids", "  Monthly dues $50.00"})) << drop.what;
+    }
 
     DragSource::set(&packageList());
     QMimeData data;

@@ -50,8 +50,6 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
      "Yes to saving a class time with a report row added and left empty"},
     {"No event selected", "You have not selected an event.",
      "a member dropped on the events where no event is chosen"},
-    {"No Package", "You need to drop the fee item onto a specific package.",
-     "a member dropped on the packages, which take fee items"},
     {"Not a fee", "You can only drop fee items on this list.",
      "a member dropped on a package's discounts, which take fee items"},
 };
