@@ -318,7 +318,8 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
     DataLinks::fillartcombo(cmbArt);
     m_k = key;
     m_dbmember = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("members"), key);
-    m_dbmember->setRecordName(QStringLiteral("member"));
+    m_dbmember->setRecordName(QStringLiteral("member"),
+                              {QStringLiteral("Given Names"), QStringLiteral("Surname")});
     // A stale list row or a member removed meanwhile: no window to edit a row that is not there.
     if (!key.isEmpty() && !m_dbmember->found())
         throw talvora::Error(QStringLiteral("No member with the key %1 was found; the member may "

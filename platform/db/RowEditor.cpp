@@ -1,5 +1,6 @@
 #include "platform/db/RowEditor.h"
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -28,6 +29,24 @@ void RowEditor::open()
         QStringLiteral("select * from %1 where %2=?").arg(quoted(m_table), quoted(m_keyColumn)),
         {m_key}, CursorMode::Immediate);
     m_new = false;
+    readName();
+}
+
+void RowEditor::setRecordName(const QString& what, const QStringList& nameColumns)
+{
+    m_what = what;
+    m_nameColumns = nameColumns;
+    readName();
+}
+
+void RowEditor::readName()
+{
+    QStringList parts;
+    if (found()) {
+        for (const QString& column : std::as_const(m_nameColumns))
+            parts << m_row->value(column).toString().trimmed();
+    }
+    m_name = parts.join(QLatin1Char(' ')).simplified();
 }
 
 bool RowEditor::found() const
@@ -122,7 +141,8 @@ void RowEditor::checkStillThere() const
             ->value(0)
             .toLongLong();
     if (there != 1)
-        throw RecordGoneError(recordGoneMessage(m_what));
+        throw RecordGoneError(
+            recordGoneMessage(EditedRecord{m_table, m_keyColumn, m_key, m_what, m_name}));
 }
 
 QString RowEditor::save()

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -47,8 +48,10 @@ public:
     // pending and the error is raised: RecordGoneError, naming the record as setRecordName
     // gave it, when the stored row was deleted, stamped deleted or cancelled since it was read.
     QString save();
-    // The record in the user's words ("supplier"), for the message of a save to a gone row.
-    void setRecordName(const QString& what) { m_what = what; }
+    // The record in the user's words, for the message of a save to a gone row: its kind
+    // ("member") and the columns of its own name ({"Given Names", "Surname"}), read as stored
+    // when the row is read, so that the message names it as it was shown.
+    void setRecordName(const QString& what, const QStringList& nameColumns = {});
     QString key() const { return m_key; }
 
     // The editor as it stands: its key, whether it holds a new row, and every value with the
@@ -68,6 +71,7 @@ public:
 
 private:
     void open();
+    void readName();
     void checkStillThere() const;
 
     Connection& m_conn;
@@ -75,6 +79,8 @@ private:
     QString m_keyColumn;
     QString m_key;
     QString m_what;
+    QStringList m_nameColumns;
+    QString m_name;
     std::unique_ptr<Recordset> m_row;
     bool m_new = false;
 };

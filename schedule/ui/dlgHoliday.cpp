@@ -104,7 +104,7 @@ void dlgHoliday::setholiday(const QString& key, const QDate& day)
 {
     m_key = key;
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("tagdays"), key);
-    m_row->setRecordName(QStringLiteral("holiday"));
+    m_row->setRecordName(QStringLiteral("holiday"), {QStringLiteral("name")});
     if (!key.isEmpty() && !m_row->found()) {
         Dialogs::inform(QCoreApplication::applicationName(),
                         QStringLiteral("Unexpected error, holiday not found"), Dialogs::Icon::None);

@@ -629,4 +629,47 @@ TEST_F(StudentSaveTest, AClearedPasswordWithoutLoginStoresAnEmptyPassword)
     EXPECT_EQ(member(annKey(), QStringLiteral("canlogin")).toInt(), 0);
 }
 
+TEST_F(StudentSaveTest, AMemberDeletedElsewhereIsNamedAsShownAndNothingIsWritten)
+{
+    const struct
+    {
+        const char* typed;
+        const char* box;
+        const char* text;
+    } cases[] = {
+        {"other names", "txtothernames", "Ngoc"},
+        {"the surname itself", "txtsurname", "Leigh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        frmStudent* ann = open(annKey());
+        child<QLineEdit>(ann, c.box)->setText(QLatin1String(c.text));
+        const QString stored = everything();
+        db().execNative(QStringLiteral("CREATE TEMP TABLE kept AS SELECT * FROM members WHERE "
+                                       "k = 'HQ.m1'"));
+        {
+            // By another copy of the program: this program never deletes a member.
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QStringLiteral("DELETE FROM members WHERE k = 'HQ.m1'"));
+        }
+        const QString gone = everything();
+        dialogs().clear();
+        EXPECT_FALSE(ann->dosave());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+            QLatin1String("The member \"Ann Lee\" was deleted elsewhere")))
+            << dialogs().messages().at(0).text.toStdString();
+        EXPECT_EQ(everything(), gone) << "nothing is written";
+        EXPECT_EQ(child<QLineEdit>(ann, c.box)->text(), QLatin1String(c.text))
+            << "the window keeps what was typed";
+        db().execNative(QStringLiteral("INSERT INTO members SELECT * FROM kept"));
+        db().execNative(QStringLiteral("DROP TABLE kept"));
+        EXPECT_EQ(everything(), stored);
+        dialogs().answer(Dialogs::No);
+        ann->close();
+        settle();
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/ComboItems.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "schedule/ui/dlgHoliday.h"
@@ -179,4 +180,48 @@ TEST_F(HolidayEditorTest, AHolidayThatIsGoneIsSaidAndTheEditorCloses)
     EXPECT_EQ(dialogs().messages().at(0).text,
               QStringLiteral("Unexpected error, holiday not found"));
     EXPECT_TRUE(dlg.isNull());
+}
+
+TEST_F(HolidayEditorTest, AHolidayDeletedElsewhereIsNamedAsShownAndNothingIsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        bool anotherCopy; // else by this program, as the schedule window deletes a holiday
+    } cases[] = {
+        {"stamped deleted", "UPDATE tagdays SET deleted = 46000 WHERE k = 'HQ.t1'", false},
+        {"deleted outright", "DELETE FROM tagdays WHERE k = 'HQ.t1'", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative("DELETE FROM tagdays WHERE k = 'HQ.t1'");
+        db().execNative("INSERT INTO tagdays (db, k, [when], name, [type]) VALUES "
+                        "('HQ', 'HQ.t1', ?, 'Labour Day', 'HQ.hol')",
+                        {QDate(2024, 10, 7)});
+        dialogs().clear();
+        QPointer<dlgHoliday> dlg = editor(QStringLiteral("HQ.t1"));
+        dlg->show();
+        dlg->txtname()->setText(QStringLiteral("Labour Day (observed)"));
+        if (c.anotherCopy) {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QLatin1String(c.elsewhere));
+        } else {
+            db().execNative(QLatin1String(c.elsewhere));
+        }
+        const QString before = scalar("SELECT group_concat(name || '|' || ifnull(deleted, '-')) "
+                                      "FROM tagdays");
+        dlg->OKButton()->click();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+            QLatin1String("The holiday \"Labour Day\" was deleted elsewhere")))
+            << dialogs().messages().at(0).text.toStdString();
+        EXPECT_EQ(scalar("SELECT group_concat(name || '|' || ifnull(deleted, '-')) FROM tagdays"),
+                  before);
+        if (dlg) {
+            dlg->CancelButton()->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }

@@ -161,7 +161,7 @@ TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
         script("DELETE FROM people; INSERT INTO people (db, k, name) VALUES ('HQ', 'HQ.1', "
                "'Ann');");
         Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
-        row.setRecordName(QStringLiteral("supplier"));
+        row.setRecordName(QStringLiteral("supplier"), {QStringLiteral("name")});
         row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
         {
             Db::Connection other;
@@ -172,7 +172,10 @@ TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
             row.save();
             ADD_FAILURE() << "a gone row was saved";
         } catch (const Db::RecordGoneError& e) {
-            EXPECT_EQ(e.message(), Db::recordGoneMessage(QStringLiteral("supplier")));
+            // Named as it was read, not as typed since.
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("The supplier \"Ann\" was deleted elsewhere "
+                                     "since it was shown here, so nothing was saved."));
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name || '|' || coalesce(deleted, "
                                         "'')) FROM people"))
