@@ -1,12 +1,23 @@
 #include "grading/EventEntries.h"
 
 #include "core/DBCalls.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 namespace Grading {
+namespace {
+
+// The entry in the user's words: one gone since it was shown is named by its entrant.
+Db::EditedRecord entryRecord(const Entry& entry)
+{
+    return {QStringLiteral("gradings"), QStringLiteral("k"), entry.key,
+            QStringLiteral("grading entry"), entry.name};
+}
+
+} // namespace
 
 void enterMembers(const QString& eventKey, const QString& artKey, const QVariant& venue,
                   const QDate& eventDay, const QList<DroppedMember>& members)
@@ -15,11 +26,13 @@ void enterMembers(const QString& eventKey, const QString& artKey, const QVariant
     const QVariant day = eventDay.isValid() ? QVariant(eventDay) : QVariant();
     Db::Transaction transaction(conn);
     for (const DroppedMember& member : members) {
-        if (!member.entryKey.isEmpty())
-            Db::updateRecord(conn,
-                             QStringLiteral("update gradings set [dojang applied]=? where k=? and "
-                                            "deleted is null"),
-                             {venue, member.entryKey}, QStringLiteral("grading entry"));
+        if (!member.entry.key.isEmpty())
+            Db::goneByName(entryRecord(member.entry), [&] {
+                Db::updateRecord(conn,
+                                 QStringLiteral("update gradings set [dojang applied]=? where k=? "
+                                                "and deleted is null"),
+                                 {venue, member.entry.key}, QStringLiteral("grading entry"));
+            });
         else
             DBCalls::insertkeyed(QStringLiteral("insert into gradings (db, artk, [membership "
                                                 "number], grading, [dojang applied], [when]) "
@@ -43,19 +56,24 @@ void setResults(const Results& results)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
-    for (const auto& [entry, belt] : results)
-        Db::updateRecord(
-            conn, QStringLiteral("update [gradings] set result=? where k=? and deleted is null"),
-            {belt, entry}, QStringLiteral("grading entry"));
+    for (const auto& result : results)
+        Db::goneByName(entryRecord(result.first), [&] {
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update [gradings] set result=? where k=? and deleted is null"),
+                {result.second, result.first.key}, QStringLiteral("grading entry"));
+        });
     transaction.commit();
 }
 
-void setVenue(const QString& entryKey, const QVariant& venue)
+void setVenue(const Entry& entry, const QVariant& venue)
 {
-    Db::updateRecord(
-        DBCalls::gConn(),
-        QStringLiteral("update [gradings] set [dojang applied]=? where k=? and deleted is null"),
-        {venue, entryKey}, QStringLiteral("grading entry"));
+    Db::goneByName(entryRecord(entry), [&] {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update [gradings] set [dojang applied]=? where k=? and "
+                                        "deleted is null"),
+                         {venue, entry.key}, QStringLiteral("grading entry"));
+    });
 }
 
 void setSubmissions(const QString& eventKey, const QString& itemKey, int value,
@@ -78,14 +96,17 @@ void setSubmissions(const QString& eventKey, const QString& itemKey, int value,
     transaction.commit();
 }
 
-void removeEntries(const QStringList& entryKeys)
+void removeEntries(const QList<Entry>& entries)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
-    for (const QString& entry : entryKeys)
-        Db::updateRecord(
-            conn, QStringLiteral("update gradings set deleted=now() where k=? and deleted is null"),
-            {entry}, QStringLiteral("grading entry"));
+    for (const Entry& entry : entries)
+        Db::goneByName(entryRecord(entry), [&] {
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update gradings set deleted=now() where k=? and deleted is null"),
+                {entry.key}, QStringLiteral("grading entry"));
+        });
     transaction.commit();
 }
 

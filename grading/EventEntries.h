@@ -13,11 +13,19 @@
 
 namespace Grading {
 
-// A member dropped on an event; entryKey is the member's entry when entered already.
+// An entry as the window shows it: its key and its entrant's name, which names the entry when
+// it was removed elsewhere.
+struct Entry
+{
+    QString key;
+    QString name;
+};
+
+// A member dropped on an event; entry is the member's entry when entered already (no key else).
 struct DroppedMember
 {
     QString memberKey;
-    QString entryKey;
+    Entry entry;
 };
 
 // Enters each member not entered yet in the event, for the art, at the venue (Null for none) on
@@ -28,10 +36,10 @@ void enterMembers(const QString& eventKey, const QString& artKey, const QVariant
 // The event's day; invalid when it has no date or is not found.
 QDate eventDay(const QString& eventKey);
 
-// (entry key, belt key) pairs: each entry's result.
-using Results = QList<std::pair<QString, QString>>;
+// (entry, belt key) pairs: each entry's result.
+using Results = QList<std::pair<Entry, QString>>;
 void setResults(const Results& results);
-void setVenue(const QString& entryKey, const QVariant& venue);
+void setVenue(const Entry& entry, const QVariant& venue);
 
 // The entrants' value of a requirement: 0 clear, 1 ticked, 2 hidden. A removed value stays as it
 // was and the value gets a row of its own.
@@ -39,7 +47,7 @@ void setSubmissions(const QString& eventKey, const QString& itemKey, int value,
                     const QStringList& memberKeys);
 
 // Stamps the entries removed; their results, ticks and fees stay.
-void removeEntries(const QStringList& entryKeys);
+void removeEntries(const QList<Entry>& entries);
 
 // Entries of the event not removed.
 qint64 entrantCount(const QString& eventKey);

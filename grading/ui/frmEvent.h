@@ -6,6 +6,7 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/ReportParameters.h"
+#include "grading/EventEntries.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/MainListFrame.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -164,6 +165,8 @@ private:
     void enterMembers(Grid& source, const QString& eventKey, const QDate& eventDay);
     // False when a bill could not be saved (the fault has been shown).
     bool chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay);
+    // The entrant row's entry as the grid shows it, named by its entrant.
+    Grading::Entry entryAt(int row) const;
     // Runs the write; when it is refused, the grid is read again to show what is stored.
     void writeShowingStored(const std::function<void()>& write);
     // Reads the grid again; when that fails too, it is emptied and the status says so.

@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -83,10 +84,10 @@ void frmEvent::enterMembers(Grid& source, const QString& eventKey, const QDate& 
         if (source.text(row, kEventDropKind) != kStudentRowKind)
             continue;
         Grading::DroppedMember member{menus::rowMemberKey(source, row), {}};
-        for (int mine = 0; mine < entrants.rowCount() && member.entryKey.isEmpty(); ++mine) {
+        for (int mine = 0; mine < entrants.rowCount() && member.entry.key.isEmpty(); ++mine) {
             if (entrants.text(mine, kEventDropKind) == kStudentRowKind &&
                 entrants.text(mine, QStringLiteral("memberk")) == member.memberKey)
-                member.entryKey = entrants.text(mine, QStringLiteral("k"));
+                member.entry = entryAt(mine);
         }
         dropped.append(member);
     }
@@ -184,13 +185,13 @@ void frmEvent::removeEntries()
                                      "from this event?"),
                       Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
-    QStringList entries;
+    QList<Grading::Entry> entries;
     for (int i = 0; i < entrants.selectedCount(); ++i) {
         // A selected fee row names no entry and changes nothing.
         const int row = entrants.selectedRow(i);
         if (entrants.parentRow(row) >= 0 || entrants.text(row, kEventDropKind) != kStudentRowKind)
             continue;
-        entries << entrants.text(row, QStringLiteral("k"));
+        entries << entryAt(row);
     }
     try {
         Grading::removeEntries(entries);
@@ -210,7 +211,9 @@ void frmEvent::removeEntries()
         // found by entry, as the failed read may have left other rows in other places.
         for (int i = entrants.topRowCount() - 1; i >= 0; --i) {
             const int row = entrants.topRow(i);
-            if (entries.contains(entrants.text(row, QStringLiteral("k"))))
+            const QString key = entrants.text(row, QStringLiteral("k"));
+            if (std::any_of(entries.cbegin(), entries.cend(),
+                            [&](const Grading::Entry& entry) { return entry.key == key; }))
                 entrants.removeRow(row);
         }
     }

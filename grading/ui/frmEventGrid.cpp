@@ -176,6 +176,16 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     frozen.enable();
 }
 
+Grading::Entry frmEvent::entryAt(int row) const
+{
+    const Grid& members = grid();
+    return {members.text(row, QStringLiteral("k")),
+            QStringLiteral("%1 %2")
+                .arg(members.text(row, QStringLiteral("firstname")),
+                     members.text(row, QStringLiteral("lastname")))
+                .trimmed()};
+}
+
 void frmEvent::fillentrants(Db::Recordset& details, const QString& filter)
 {
     Grid& members = grid();

@@ -61,7 +61,7 @@ void frmEvent::listCellEdited(int row, int column)
     Grid& members = grid();
     if (!isEntrantRow(members, row))
         return;
-    const QString entry = members.text(row, QStringLiteral("k"));
+    const Grading::Entry entry = entryAt(row);
     if (column == kPromotedColumn) {
         const QString belt = members.text(row, QStringLiteral("result"));
         // Results are cleared with Cancel Promotion, never by an empty choice.
@@ -151,7 +151,7 @@ void frmEvent::stepresults(int step)
         // A member with neither result nor grade has no belt to step from.
         if (belts->indexOfKey(start) < 0)
             continue;
-        results.append({members.text(row, QStringLiteral("k")), nextbelt(start, step)});
+        results.append({entryAt(row), nextbelt(start, step)});
         rows << row;
     }
     writeShowingStored([&] { Grading::setResults(results); });

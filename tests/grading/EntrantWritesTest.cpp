@@ -6,7 +6,6 @@
 #include "grading/ui/frmEvent.h"
 #include "lists/DragSource.h"
 #include "platform/db/DbError.h"
-#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -134,9 +133,75 @@ TEST_F(EntrantWritesTest, ADropOntoAnEntryRemovedElsewhereIsRefusedAndTheGridSho
     DragSource::clear();
     EXPECT_EQ(entries(), before) << "Fay is not entered either";
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.contains(
-        Db::recordGoneMessage(QStringLiteral("grading entry"))));
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("The grading entry \"Ann A\" was deleted elsewhere")))
+        << dialogs().messages().first().text.toStdString();
     EXPECT_EQ(rowOf(w->listView()->grid(), "HQ.ann"), -1) << "the grid shows what is stored";
+}
+
+// Each write to an entry removed elsewhere (by another events window) names it by its entrant.
+TEST_F(EntrantWritesTest, AnEntryRemovedElsewhereIsNamedByItsEntrantAndNothingIsWritten)
+{
+    frmEvent* w = openEvent(m_event, 2006);
+    Grid& g = w->listView()->grid();
+    GridView source;
+    const int dragged = source.grid().addRow(QStringLiteral("HQ.ann"));
+    source.grid().setValue(dragged, "is", "Student");
+    source.grid().setValue(dragged, "k", QStringLiteral("HQ.ann"));
+    const struct
+    {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"a belt chosen in Promoted",
+         [&] {
+             const int ann = rowOf(g, "HQ.ann");
+             g.setValue(ann, "result", QStringLiteral("HQ.blue"));
+             emit g.cellEdited(ann, 5);
+         }},
+        {"a venue chosen",
+         [&] {
+             const int ann = rowOf(g, "HQ.ann");
+             g.setValue(ann, "venue", QStringLiteral("HQ.north"));
+             emit g.cellEdited(ann, 6);
+         }},
+        {"the result stepped with plus",
+         [&] {
+             selectMembers(g, {"HQ.ann"});
+             QTest::keyClick(w->listView(), Qt::Key_Plus);
+         }},
+        {"the entrant removed",
+         [&] {
+             selectMembers(g, {"HQ.ann"});
+             dialogs().answer(Dialogs::Ok);
+             QTest::keyClick(w->listView(), Qt::Key_Delete);
+         }},
+        {"the member dropped on the event again",
+         [&] {
+             source.grid().setRowSelected(dragged, true);
+             DragSource::set(&source);
+             emit w->listView()->dropped(nullptr, Qt::CopyAction, Qt::LeftButton, Qt::NoModifier, 0,
+                                         0);
+             DragSource::clear();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative("UPDATE gradings SET deleted = NULL WHERE k = 'HQ.e.ann'");
+        w->reloadevent();
+        ASSERT_GE(rowOf(g, "HQ.ann"), 0);
+        db().execNative("UPDATE gradings SET deleted = 45000 WHERE k = 'HQ.e.ann'");
+        const QString stored = entries();
+        dialogs().clear();
+        c.write();
+        ASSERT_FALSE(dialogs().messages().isEmpty());
+        const QString said = dialogs().messages().last().text;
+        EXPECT_TRUE(said.startsWith(QLatin1String("The grading entry \"Ann A\" was deleted "
+                                                  "elsewhere since it was shown here")))
+            << said.toStdString();
+        EXPECT_EQ(entries(), stored) << "nothing is written";
+        EXPECT_EQ(rowOf(g, "HQ.ann"), -1) << "the grid shows what is stored";
+    }
 }
 
 TEST_F(EntrantWritesTest, SteppedResultsRolledBackLeaveTheGridShowingWhatIsStored)
@@ -172,8 +237,9 @@ TEST_F(EntrantWritesTest, SteppedResultsRolledBackLeaveTheGridShowingWhatIsStore
     QTest::keyClick(w->listView(), Qt::Key_Plus);
     EXPECT_EQ(entries(), stored);
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.contains(
-        Db::recordGoneMessage(QStringLiteral("grading entry"))));
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QLatin1String("The grading entry \"Cara C\" was deleted elsewhere")))
+        << dialogs().messages().first().text.toStdString();
     EXPECT_EQ(rowOf(g, "HQ.cara"), -1);
     EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
 }
