@@ -36,7 +36,7 @@ int ScanGroups::add(const QString& k, const QString& name, const QString& data)
     ScanGroup* group = current();
     if (!group)
         return 0;
-    group->codes.push_back({k, name, data, false});
+    group->codes.push_back({k, name, data, false, k.isEmpty() ? QString() : name});
     return int(group->codes.size());
 }
 

@@ -12,6 +12,8 @@ struct ScanCode
     QString name;
     QString data;
     bool deleted = false;
+    // The name as read or last saved: it names the code when it was deleted elsewhere.
+    QString storedName;
 };
 
 struct ScanGroup

@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/base/WaitClock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/OneRecord.h"
@@ -21,6 +22,11 @@
 #include <functional>
 
 namespace {
+
+Db::EditedRecord scanCodeRecord(const QString& table, const QString& key, const QString& name)
+{
+    return {table, QStringLiteral("k"), key, QStringLiteral("scan code"), name};
+}
 
 // Makes the scan server's row of the finger the member's (the member left empty while the
 // member has no key yet; the save's transaction sets it). The finger id is bound as a number.
@@ -169,16 +175,20 @@ void scancodectl::saveStudent(const QString& memberKey)
         const bool deleted = grid.hasValue(row, QStringLiteral("delete"));
         const bool finger = grid.value(row, QStringLiteral("finger")).toBool();
         if (!k.isEmpty()) {
-            if (deleted) {
-                Db::updateRecord(conn,
-                                 "UPDATE [other id] SET deleted = ?, oledata = NULL WHERE k = ?",
-                                 {now, k}, QStringLiteral("scan code"));
-                if (finger)
-                    m_fingersDeleted << k;
-            } else {
-                Db::updateRecord(conn, "UPDATE [other id] SET description = ? WHERE k = ?",
-                                 {name, k}, QStringLiteral("scan code"));
-            }
+            const ScanCode* code = m_groups.code(grid.value(row, QStringLiteral("uid")).toInt());
+            Db::goneByName(
+                scanCodeRecord(QStringLiteral("[other id]"), k, code ? code->storedName : name),
+                [&] {
+                    if (deleted)
+                        Db::updateRecord(
+                            conn, "UPDATE [other id] SET deleted = ?, oledata = NULL WHERE k = ?",
+                            {now, k}, QStringLiteral("scan code"));
+                    else
+                        Db::updateRecord(conn, "UPDATE [other id] SET description = ? WHERE k = ?",
+                                         {name, k}, QStringLiteral("scan code"));
+                });
+            if (deleted && finger)
+                m_fingersDeleted << k;
             continue;
         }
         if (deleted)
@@ -190,8 +200,11 @@ void scancodectl::saveStudent(const QString& memberKey)
             // A finger the server never recorded was reported to the user at the claim.
             if (claim == m_claimed.end())
                 continue;
-            Db::updateRecord(conn, "UPDATE [other id] SET member = ?, description = ? WHERE k = ?",
-                             {memberKey, name, claim->k}, QStringLiteral("scan code"));
+            Db::goneByName(scanCodeRecord(QStringLiteral("[other id]"), claim->k, name), [&] {
+                Db::updateRecord(conn,
+                                 "UPDATE [other id] SET member = ?, description = ? WHERE k = ?",
+                                 {memberKey, name, claim->k}, QStringLiteral("scan code"));
+            });
             m_stored.push_back(*claim);
             m_fingersAdded << claim->k;
             continue;
@@ -224,6 +237,10 @@ void scancodectl::studentSaved()
         if (grid.hasValue(row, QStringLiteral("delete")))
             grid.removeRow(row);
     }
+    if (ScanGroup* group = m_groups.current()) {
+        for (ScanCode& code : group->codes)
+            code.storedName = code.name;
+    }
     m_stored.clear();
     m_claimed.clear();
     m_fingersAdded.clear();
@@ -242,13 +259,19 @@ void scancodectl::savegroup(const QString& groupKey, const QString& itemKey)
     Db::Transaction tx(conn);
     for (size_t i = 0; i < group->codes.size(); ++i) {
         const ScanCode& code = group->codes[i];
-        if (code.deleted) {
-            if (!code.k.isEmpty())
-                Db::updateRecord(conn, "UPDATE [item barcodes] SET deleted = ? WHERE k = ?",
-                                 {now, code.k}, QStringLiteral("scan code"));
-        } else if (!code.k.isEmpty()) {
-            Db::updateRecord(conn, "UPDATE [item barcodes] SET description = ? WHERE k = ?",
-                             {code.name, code.k}, QStringLiteral("scan code"));
+        if (!code.k.isEmpty()) {
+            Db::goneByName(
+                scanCodeRecord(QStringLiteral("[item barcodes]"), code.k, code.storedName), [&] {
+                    if (code.deleted)
+                        Db::updateRecord(conn, "UPDATE [item barcodes] SET deleted = ? WHERE k = ?",
+                                         {now, code.k}, QStringLiteral("scan code"));
+                    else
+                        Db::updateRecord(conn,
+                                         "UPDATE [item barcodes] SET description = ? WHERE k = ?",
+                                         {code.name, code.k}, QStringLiteral("scan code"));
+                });
+        } else if (code.deleted) {
+            continue;
         } else {
             keys.emplace_back(i, DBCalls::insertkeyed("INSERT INTO [item barcodes] (db, item, "
                                                       "description, data) VALUES (?, ?, ?, ?)",
@@ -257,6 +280,8 @@ void scancodectl::savegroup(const QString& groupKey, const QString& itemKey)
         }
     }
     tx.commit();
+    for (ScanCode& code : group->codes)
+        code.storedName = code.name;
     // Only a committed code keeps its key: after a rollback it is new again.
     const bool shown = m_groups.current() == group;
     Grid& grid = list();

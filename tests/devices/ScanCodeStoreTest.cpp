@@ -131,9 +131,10 @@ TEST_F(ScanCodeStoreTest, AStoredIdGoneElsewhereStopsTheSaveWithItsNameAndNothin
     const struct
     {
         const char* what;
-        const char* data; // the row the user changes
-        bool deleted;     // by the user; else renamed
-    } cases[] = {{"renamed", "T1", false}, {"deleted", "C1", true}};
+        const char* data;  // the row the user changes
+        bool deleted;      // by the user; else renamed
+        const char* named; // as it was read
+    } cases[] = {{"renamed", "T1", false, "Tag"}, {"deleted", "C1", true, "Card"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db().execNative("DELETE FROM [other id]");
@@ -164,7 +165,10 @@ TEST_F(ScanCodeStoreTest, AStoredIdGoneElsewhereStopsTheSaveWithItsNameAndNothin
             ADD_FAILURE() << "the save of a gone id went through";
         } catch (const Db::RecordGoneError& e) {
             EXPECT_TRUE(e.message().startsWith(
-                QLatin1String("This scan code was deleted or changed elsewhere")));
+                QStringLiteral("The scan code \"%1\" was deleted elsewhere since it was shown "
+                               "here")
+                    .arg(QLatin1String(c.named))))
+                << e.message().toStdString();
         }
         EXPECT_EQ(db().scalarNative("SELECT group_concat(description || '|' || ifnull(deleted, "
                                     "'-')) FROM [other id]")
@@ -340,7 +344,9 @@ TEST_F(ItemBarcodeStoreTest, ABarcodeGoneElsewhereStopsTheSaveWithItsNameAndNoth
         ADD_FAILURE() << "the save of a gone barcode went through";
     } catch (const Db::RecordGoneError& e) {
         EXPECT_TRUE(e.message().startsWith(
-            QLatin1String("This scan code was deleted or changed elsewhere")));
+            QLatin1String("The scan code \"Box label\" was deleted elsewhere since it was shown "
+                          "here")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(barcodes("1 = 1"), 0);
     EXPECT_FALSE(DBCalls::gConn().inTransaction());
