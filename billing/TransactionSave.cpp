@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -110,6 +111,14 @@ QString itemName(const QString& type)
     return name.isEmpty() ? type : name;
 }
 
+// The line's stored item in the user's words: one gone since it was shown is named as the list
+// shows it.
+Db::EditedRecord itemRecord(const BillLine& line)
+{
+    return {QStringLiteral("[order items]"), QStringLiteral("k"), line.k, kTransactionItem,
+            line.name.isEmpty() ? itemName(line.type) : line.name};
+}
+
 // What the save gives back on a line: all that was paid on a cancelled or returned one, the
 // negative Pay of one repriced below what was paid.
 Currency givenBack(const BillLine& line)
@@ -122,11 +131,15 @@ bool givesBack(const BillLine& line)
     return givenBack(line) > Currency();
 }
 
-Currency storedPrice(const QString& k)
+// The line's price as stored; an item deleted outright is refused by name, as the update of one
+// stamped would be.
+Currency storedPrice(const BillLine& line)
 {
-    const QVariant buy = DBCalls::gConn().scalarNative(
-        QStringLiteral("SELECT [buy] FROM [order items] WHERE [k] = ?"), {k});
-    return Currency::fromVariant(buy).value_or(Currency());
+    const auto row = DBCalls::gConn().openNative(
+        QStringLiteral("SELECT [buy] FROM [order items] WHERE [k] = ?"), {line.k});
+    if (row->eof())
+        throw Db::RecordGoneError(Db::recordGoneMessage(itemRecord(line)));
+    return Currency::fromVariant(row->value(QStringLiteral("buy"))).value_or(Currency());
 }
 
 // The work inside the one database transaction.
@@ -223,28 +236,33 @@ void Saver::saveitems()
             continue;
         }
         if (line.toSupplyNow()) {
-            Db::updateRecord(conn,
-                             QStringLiteral("update [order items] set [supply date]=? where k=?"),
-                             {m_money.date, line.k}, kTransactionItem);
+            Db::goneByName(itemRecord(line), [&] {
+                Db::updateRecord(
+                    conn, QStringLiteral("update [order items] set [supply date]=? where k=?"),
+                    {m_money.date, line.k}, kTransactionItem);
+            });
             m_block.supplyOrderItem(line.type, m_when, QStringLiteral("Supplied Order"));
             line.supplyTick.reset();
             line.supplied = m_money.date;
         }
         if (wasSaved && line.reprice) {
-            const Currency before = storedPrice(line.k);
+            const Currency before = storedPrice(line);
             if (line.shownPrice && *line.shownPrice != before)
                 throw SaveFailure(QStringLiteral("Transaction Changed"), kItemChanged, true);
-            if (line.taxes) {
+            if (line.taxes)
                 line.taxes->setTotals(line.taxes->applytaxes(true, line.price));
-                Db::updateRecord(conn,
-                                 QStringLiteral("update [order items] set [buy]=?, taxdetail=? "
-                                                "where k=?"),
-                                 {money(line.price), line.taxes->taxString(), line.k},
-                                 kTransactionItem);
-            } else {
-                Db::updateRecord(conn, QStringLiteral("update [order items] set [buy]=? where k=?"),
-                                 {money(line.price), line.k}, kTransactionItem);
-            }
+            Db::goneByName(itemRecord(line), [&] {
+                if (line.taxes)
+                    Db::updateRecord(conn,
+                                     QStringLiteral("update [order items] set [buy]=?, "
+                                                    "taxdetail=? where k=?"),
+                                     {money(line.price), line.taxes->taxString(), line.k},
+                                     kTransactionItem);
+                else
+                    Db::updateRecord(conn,
+                                     QStringLiteral("update [order items] set [buy]=? where k=?"),
+                                     {money(line.price), line.k}, kTransactionItem);
+            });
             m_block.repriceItem(before, line.price, line.taxes.get(), m_when);
             line.reprice = false;
             if (line.shownPrice)
@@ -280,8 +298,10 @@ void Saver::cancelItem(const BillLine& line)
     const Currency price = item->eof() ? Currency() : item->currencyValue(QStringLiteral("buy"));
     // Goods never handed over cannot come back: a return of them is a cancellation.
     const bool handedOver = !item->eof() && !item->isNull(QStringLiteral("supply date"));
-    Db::updateRecord(conn, QStringLiteral("update [order items] set [cancelled]=? where k=?"),
-                     {m_money.date, line.k}, kTransactionItem);
+    Db::goneByName(itemRecord(line), [&] {
+        Db::updateRecord(conn, QStringLiteral("update [order items] set [cancelled]=? where k=?"),
+                         {m_money.date, line.k}, kTransactionItem);
+    });
     if (line.mark == BillLine::Mark::Return && handedOver)
         recordReturn(line);
     m_block.cancelOrder(price, line.taxes.get(), m_when);
@@ -454,20 +474,22 @@ void Saver::allocateMoney()
 void Saver::storeTaxes(const BillLine& line)
 {
     // A line this save cancelled still books the taxes of what it gives back.
-    if (line.mark != BillLine::Mark::None)
-        Db::updateStampedRecord(DBCalls::gConn(),
-                                QStringLiteral("update [order items] set taxdetail=? where k=?"),
-                                {line.taxes->taxString(), line.k}, kTransactionItem);
-    else
-        Db::updateRecord(DBCalls::gConn(),
-                         QStringLiteral("update [order items] set taxdetail=? where k=?"),
-                         {line.taxes->taxString(), line.k}, kTransactionItem);
+    Db::goneByName(itemRecord(line), [&] {
+        if (line.mark != BillLine::Mark::None)
+            Db::updateStampedRecord(
+                DBCalls::gConn(), QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                {line.taxes->taxString(), line.k}, kTransactionItem);
+        else
+            Db::updateRecord(DBCalls::gConn(),
+                             QStringLiteral("update [order items] set taxdetail=? where k=?"),
+                             {line.taxes->taxString(), line.k}, kTransactionItem);
+    });
 }
 
 } // namespace
 
 BillLine::BillLine(const BillLine& other)
-    : row(other.row), k(other.k), type(other.type), price(other.price),
+    : row(other.row), k(other.k), type(other.type), name(other.name), price(other.price),
       taxes(other.taxes ? other.taxes->clone() : nullptr), memberk(other.memberk),
       supplyTick(other.supplyTick), supplied(other.supplied), mark(other.mark),
       reprice(other.reprice), shownPrice(other.shownPrice), pay(other.pay), paid(other.paid),
@@ -566,11 +588,12 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
         title = e.title();
         failure = e.message();
         result.changedMeanwhile = e.changedMeanwhile();
-    } catch (const Db::RecordGoneError&) {
+    } catch (const Db::RecordGoneError& e) {
         // Nothing is booked for a row that was not written: the update raised before its
         // ledger lines, and the whole save is rolled back.
         title = QStringLiteral("Transaction Changed");
-        failure = kItemChanged;
+        failure = e.message() + QStringLiteral(" The lines have been read again: check them and "
+                                               "save once more.");
         result.changedMeanwhile = true;
     } catch (const talvora::Error& e) {
         title = kCriticalError;

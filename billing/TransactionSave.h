@@ -28,6 +28,7 @@ struct BillLine
     int row = -1; // the caller's own tag, carried through unchanged
     QString k;    // the order item; empty until saved
     QString type; // the item type
+    QString name; // as the list shows it; names the line's item when it was removed elsewhere
     Db::Currency price;
     std::unique_ptr<cTax> taxes; // the line's own copy; none for a line without taxes
     QString memberk;

@@ -50,6 +50,7 @@ std::vector<SaveLine> frmPayment::saveLines() const
         line.row = row;
         line.k = grid.text(row, kKey);
         line.type = grid.text(row, kType);
+        line.name = grid.text(row, kDesc);
         line.memberk = grid.text(row, kMemberKey);
         line.price = BillCells::money(grid, row, kPrice);
         line.pay = BillCells::money(grid, row, kPay);

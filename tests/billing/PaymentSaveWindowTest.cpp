@@ -301,7 +301,9 @@ TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAnd
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Transaction Changed"));
         EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-            QLatin1String("An item of this transaction was deleted or changed elsewhere")));
+            QLatin1String("The item of the transaction \"Saved fee\" was deleted elsewhere since "
+                          "it was shown here, so nothing was saved.")))
+            << dialogs().messages().first().text.toStdString();
         // Nothing written, and no ledger line for the row that was not updated.
         EXPECT_EQ(everything(), before);
         // Read again, the list no longer holds the gone item.
