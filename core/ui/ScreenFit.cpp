@@ -13,16 +13,21 @@ namespace {
 // bar and border, so that the title bar of a fitted window is never above the screen.
 constexpr QMargins kUnknownFrame{4, 30, 4, 4};
 
-QMargins frameMargins(const QWidget* window)
+struct Frame
+{
+    QMargins margins;
+    bool known = true;
+};
+
+Frame frameOf(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
     const QMargins measured(client.left() - frame.left(), client.top() - frame.top(),
                             frame.right() - client.right(), frame.bottom() - client.bottom());
-    if (!measured.isNull() || window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-        QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return measured;
-    return kUnknownFrame;
+    if (!measured.isNull() || window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {measured, true};
+    return {kUnknownFrame, false};
 }
 
 bool isFittedKind(const QWidget* widget)
@@ -77,8 +82,11 @@ void fit(QWidget* window)
 {
     if (!window || !window->isWindow() || window->isMaximized() || window->isFullScreen())
         return;
-    const QMargins margins = frameMargins(window);
-    const QRect frame = window->geometry().marginsAdded(margins);
+    const Frame around = frameOf(window);
+    const QMargins& margins = around.margins;
+    // pos() is the frame's place, also while a place given before the window was made waits for
+    // the window manager's frame; until then geometry() holds that place too, not the client's.
+    const QRect frame(window->pos(), window->size().grownBy(margins));
     QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window->screen();
@@ -93,9 +101,10 @@ void fit(QWidget* window)
     if (client.size() != window->size())
         window->resize(client.size());
     // A window nobody placed is left to the window manager, which places it on the screen; a
-    // placed one (a saved position, a position from code) is moved. Its position is its frame's.
+    // placed one (a saved position, a position from code) is moved. Until its frame is known a
+    // move places the client area, which then goes below the room its title bar will take.
     if (window->testAttribute(Qt::WA_Moved))
-        window->move(target.topLeft());
+        window->move(around.known ? target.topLeft() : client.topLeft());
 }
 
 void installForApplication()

@@ -45,6 +45,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -316,10 +317,18 @@ void frmMonth::timeclick()
 
 void frmMonth::retitle()
 {
-    setWindowTitle(cmbdojang()->currentText() +
-                   QLocale().toString(month(), QStringLiteral(" MMM yyyy (")) +
-                   cmbArt()->currentText() + QLatin1Char(':') + cmbclasses()->currentText() +
-                   QLatin1Char(')'));
+    // Only what is chosen goes in the brackets: a school without arts or classes gets no empty
+    // brackets or lone colon.
+    QStringList chosen;
+    for (const QString& text : {cmbArt()->currentText(), cmbclasses()->currentText()}) {
+        if (!text.isEmpty())
+            chosen << text;
+    }
+    QString title =
+        cmbdojang()->currentText() + QLocale().toString(month(), QStringLiteral(" MMM yyyy"));
+    if (!chosen.isEmpty())
+        title += QStringLiteral(" (") + chosen.join(QLatin1Char(':')) + QLatin1Char(')');
+    setWindowTitle(title.trimmed());
 }
 
 void frmMonth::selectclass(int column, const QString& title)

@@ -23,14 +23,8 @@
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -38,13 +32,6 @@
 #include <optional>
 
 namespace {
-
-// The screen the child runs on: "1280x720"; empty in a run of its own.
-QSize childScreen()
-{
-    const QStringList size = qEnvironmentVariable("TALVORA_SCREEN_SIZE").split(QLatin1Char('x'));
-    return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
-}
 
 // The captions a window's lists show cut, the lists on its other tab pages included: a list of
 // the program draws a caption, a shorter text it offers, or the caption cut off with an
@@ -155,9 +142,9 @@ protected:
     void SetUp() override
     {
         ContractSchoolTest::SetUp();
-        if (childScreen().isEmpty())
+        if (ChildTest::screenSize().isEmpty())
             GTEST_SKIP() << "runs only as a child of WindowsOnTheScreen, on a screen of its size";
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), childScreen());
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), ChildTest::screenSize());
         m_registered = true;
 
         school();
@@ -295,44 +282,11 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
 TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
 {
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
-        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        SCOPED_TRACE(name.toStdString());
-        const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("screen")},
-                                 {QStringLiteral("x"), 0},
-                                 {QStringLiteral("y"), 0},
-                                 {QStringLiteral("width"), size.width()},
-                                 {QStringLiteral("height"), size.height()},
-                                 {QStringLiteral("logicalDpi"), 96},
-                                 {QStringLiteral("logicalBaseDpi"), 96},
-                                 {QStringLiteral("dpr"), 1}};
-        const QString configuration =
-            QDir(qEnvironmentVariable("TALVORA_HOME")).filePath(name + QStringLiteral(".json"));
-        QFile file(configuration);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(
-            QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{screen}}}).toJson());
-        file.close();
-
-        QProcessEnvironment env = ChildTest::environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   QStringLiteral("offscreen:configfile=") + configuration);
-        env.insert(QStringLiteral("TALVORA_SCREEN_SIZE"), name);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        ChildTest::start(child, QStringLiteral("WindowsOnScreenChild.*"), env);
-        const bool ended = child.waitForFinished(120000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        // What the child reports, without the platform's notes on what it cannot do.
-        QStringList lines = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'));
-        lines.removeIf([](const QString& line) {
-            return line.startsWith(QLatin1String("This plugin does not support"));
-        });
-        const std::string output = lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(ended) << output;
-        EXPECT_EQ(child.exitCode(), 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const ChildTest::Outcome child =
+            ChildTest::run(QStringLiteral("WindowsOnScreenChild.*"), ChildTest::onScreen(size));
+        EXPECT_TRUE(child.ended) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
     }
 }

@@ -73,4 +73,31 @@ TEST_F(ScreenFitTest, AWindowThatFitsIsLeftWhereItIs)
     EXPECT_EQ(window->geometry(), QRect(40, 50, 300, 200));
 }
 
+// A window placed before it is shown (as a saved layout places it) is placed by its frame: it
+// stays where it was put when it fits, and one put partly above the screen comes down only as
+// far as its frame's top edge.
+TEST_F(ScreenFitTest, APlacedWindowKeepsItsFramesPlace)
+{
+    ScreenFit::installForApplication();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Placed
+    {
+        const char* what;
+        QPoint at;
+        QPoint frameAt;
+    };
+    for (const Placed& c :
+         {Placed{"near the top", {40, 1}, {40, 1}}, Placed{"at the corner", {0, 0}, {0, 0}},
+          Placed{"partly above", {60, -50}, {60, 0}}}) {
+        SCOPED_TRACE(c.what);
+        auto window = std::make_unique<QWidget>();
+        window->resize(300, 200);
+        window->move(area.topLeft() + c.at);
+        window->show();
+        const QPoint frame = window->frameGeometry().topLeft();
+        EXPECT_EQ(frame, area.topLeft() + c.frameAt);
+        EXPECT_EQ(window->pos(), frame);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/RoutinesUser.h"
 #include "core/cmd5.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -22,13 +23,16 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/lists/LayoutTestWindows.h"
 #include "tests/lists/LayoutValues.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -186,6 +190,8 @@ protected:
         bar = splash ? splash->pb() : nullptr;
         return splash;
     }
+
+    void restoresOnTheScreen(bool framed);
 
     QList<QPointer<QWidget>> m_windows;
     QList<QWidget*> opened;
@@ -361,6 +367,84 @@ TEST_F(SavedWindowsTest, ShortStateTextsGiveEmptyKeysAndOtherKindsOpenNothing)
               (QStringList{"setart:", "setdojang:", "newtimes", "setclass:"}));
     EXPECT_EQ(last, opened[1]);
     EXPECT_EQ(opened[0]->geometry().size(), QSize(Twips::toPixels(4500), Twips::toPixels(3000)));
+}
+
+// A saved place is the frame's, and the program fits every window it shows into the screen. A
+// window saved just under the top of the screen comes back there and is saved at the same place
+// again; one saved partly above the screen and one saved on a larger screen come back whole, the
+// title bar on the screen: a window the window manager has not framed yet when it is shown (a
+// bare screen) is placed with room for the title bar it will add.
+void SavedWindowsTest::restoresOnTheScreen(bool framed)
+{
+    struct Fitting
+    {
+        Fitting() { ScreenFit::installForApplication(); }
+        ~Fitting() { ScreenFit::uninstallForApplication(); }
+    } fitting;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto twips = [](int pixels) { return qRound(Twips::fromPixels(pixels)); };
+    const QRect saved[] = {
+        {area.topLeft() + QPoint(40, 10), QSize(300, 200)},
+        {area.topLeft() + QPoint(60, -50), QSize(300, 200)},
+        {area.bottomRight() + QPoint(500, -100), area.size() + QSize(300, 200)},
+    };
+    for (const QRect& place : saved) {
+        db().execute(
+            QStringLiteral("insert into windows (k,[top],[left],[height],[width],[window],"
+                           "[key],maximised) values ('HQ.1',?,?,?,?,1,'A|LF','False')"),
+            {twips(place.y()), twips(place.x()), twips(place.height()), twips(place.width())});
+    }
+    EXPECT_EQ(Routines::restorewindows(nullptr, nullptr), 3);
+    ASSERT_EQ(opened.size(), 3);
+    // The first stands where it was saved: its place is its frame's.
+    EXPECT_EQ(opened[0]->pos(), saved[0].topLeft());
+    EXPECT_EQ(opened[0]->frameGeometry().topLeft(), saved[0].topLeft());
+    // The others the fit placed, whole on the screen with their title bar.
+    const int titleBar = framed ? 0 : 24; // an ordinary one
+    for (const QWidget* window : {opened[1], opened[2]}) {
+        const QRect frame = window->frameGeometry().adjusted(0, -titleBar, 0, 0);
+        EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
+                                          << frame.width() << "x" << frame.height();
+    }
+    if (framed) {
+        EXPECT_EQ(opened[1]->frameGeometry().topLeft(), area.topLeft() + QPoint(60, 0));
+    }
+
+    ASSERT_TRUE(Routines::savelayout(false));
+    const auto rows = rowsOf(QStringLiteral("HQ.1"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(QPoint(rows[0].left, rows[0].top), QPoint(twips(saved[0].x()), twips(saved[0].y())));
+}
+
+TEST_F(SavedWindowsTest, ARestoredWindowComesBackWhereItWasSavedOnTheScreen)
+{
+    restoresOnTheScreen(true);
+}
+
+// Run by SavedWindowsOnABareScreen, on a screen whose windows get no frame.
+class SavedWindowsOnScreenChild : public SavedWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        if (ChildTest::screenSize().isEmpty())
+            GTEST_SKIP() << "runs only as a child of SavedWindowsOnABareScreen";
+        SavedWindowsTest::SetUp();
+    }
+};
+
+TEST_F(SavedWindowsOnScreenChild, ARestoredWindowComesBackWhereItWasSavedOnTheScreen)
+{
+    restoresOnTheScreen(false);
+}
+
+TEST(SavedWindowsOnABareScreen, ARestoredWindowComesBackWhereItWasSavedWithRoomForItsTitleBar)
+{
+    const ChildTest::Outcome child = ChildTest::run(QStringLiteral("SavedWindowsOnScreenChild.*"),
+                                                    ChildTest::onScreen(QSize(1280, 720), false));
+    EXPECT_TRUE(child.ended) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 TEST_F(SavedWindowsTest, WithoutASplashASmallProgressWindowShowsTheProgress)

@@ -72,6 +72,35 @@ TEST_F(MonthWindowTest, LessonsFollowTheDaysWithASeparatorBeforeEachWeek)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Main Dojo Oct 2024 (Karate:Kids)"));
 }
 
+// The title names the location and the month, then in brackets the art and the class chosen,
+// only those there are: a school without classes or without arts shows no empty brackets.
+TEST_F(MonthWindowTest, TheTitleNamesOnlyTheArtAndClassThereAre)
+{
+    struct Case
+    {
+        const char* school;
+        bool arts;
+        bool classes;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{"an art with a class", true, true, "Main Dojo Oct 2024 (Karate:Kids)"},
+          Case{"an art without classes", true, false, "Main Dojo Oct 2024 (Karate)"},
+          Case{"no arts", false, false, "Main Dojo Oct 2024"}}) {
+        SCOPED_TRACE(c.school);
+        db().execNative("DELETE FROM ClassTimes");
+        db().execNative("DELETE FROM Classes");
+        if (c.classes) {
+            classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+            weekly(QStringLiteral("HQ.kids"), 1, 18 * 60 + 30);
+        }
+        if (!c.arts)
+            db().execNative("DELETE FROM art");
+        DataLinks::reloadlists();
+        EXPECT_EQ(open(QDate(2024, 10, 20))->windowTitle(), QString::fromLatin1(c.title));
+    }
+}
+
 TEST_F(MonthWindowTest, LessonsOfOneDayStandTogetherInClassTimeOrder)
 {
     classOf(QStringLiteral("HQ.adults"), QStringLiteral("Adults"));

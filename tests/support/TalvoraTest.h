@@ -8,15 +8,26 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPoint>
+#include <QRect>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <ostream>
 
-// Failure messages show QString values as text rather than as bytes.
+// Failure messages show QString values as text rather than as bytes, and places as numbers.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QPoint& point, std::ostream* os)
+{
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+inline void PrintTo(const QRect& rect, std::ostream* os)
+{
+    *os << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height()
+        << ')';
 }
 
 class TalvoraTest : public ::testing::Test
