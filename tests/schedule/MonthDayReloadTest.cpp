@@ -85,7 +85,10 @@ TEST_F(MonthDayReloadTest, EachSliceShowsWholeRowsAndTheirCounts)
     attend(ben, monday, QDate(2024, 10, 14));
     payment(ben, QStringLiteral("12.50"), QDate(2024, 10, 14));
     db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {ben});
+    const QStringList before = displayed(*w);
     w->startReload();
+    ASSERT_FALSE(w->reloadSlice()) << "the rows mapped";
+    EXPECT_EQ(displayed(*w), before) << "mapping the rows changes none";
     ASSERT_FALSE(w->reloadSlice());
     const QStringList fresh = displayed(*shown(QDate(2024, 10, 20)));
     EXPECT_EQ(displayed(*w), fresh) << "a row read again moves to its place in the list's order";
