@@ -48,9 +48,12 @@ bool isLessonColumn(const Grid& grid, int c)
     return !grid.headerView(c).look.tag.isEmpty();
 }
 
-// An update starts the row afresh: no tick, money or alert left from the last fill.
+// An update starts the row afresh: no tick, money, alert or rows under it left from the last
+// fill (an expanded row reads them again).
 void clearRow(Grid& grid, int row, const frmMonth& window)
 {
+    for (int i = grid.childCount(row) - 1; i >= 0; --i)
+        grid.removeRow(grid.childRow(row, i));
     for (int c = window.fixedcols; c < grid.allLevels().columnCount(); ++c) {
         if (isLessonColumn(grid, c))
             grid.cell(row, c).setCheck(Qt::Unchecked);
