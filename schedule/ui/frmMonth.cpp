@@ -493,6 +493,7 @@ bool frmMonth::reloadSlice()
         ListCode::monthlist_nonmember(grid(), *this, money.nobody, m_total, m_expanded, &written);
         if (m_gaps != QLatin1String("lessons"))
             m_gaps = reload.complete && money.complete ? QString() : QStringLiteral("members");
+        markLessonExceptions(month(), &written);
         freeze.enable(written);
     }
     showMonthCounts();
@@ -615,7 +616,7 @@ bool frmMonth::refreshMembers(const QStringList& keys)
                                     inactiveButton()->isChecked(), studentcount, &written, rowIds);
     if (!whole)
         m_gaps = QStringLiteral("members");
-    markLessonExceptions(month());
+    markLessonExceptions(month(), &written);
     freeze.enable(written);
     showMonthCounts();
     return whole;

@@ -281,3 +281,32 @@ TEST_F(MonthDayReloadTest, TheReloadKeepsExpandedAndSelectedRowsTheCurrentRowAnd
     EXPECT_EQ(userState(*w), userState(*fresh));
     EXPECT_EQ(userState(*w).filter(QStringLiteral("under it Payment")).size(), 6);
 }
+
+// A lesson cancelled or on a tag day stays grey on every row through the reload, and one
+// cancelled elsewhere while the reload goes greys on every row, not only on those read after.
+TEST_F(MonthDayReloadTest, CancelledLessonsAndTagDaysStayGreyOnEveryRow)
+{
+    manyPupils();
+    db().execNative("INSERT INTO tagtypes (db, k, name) VALUES ('HQ', 'HQ.hol', 'Holiday')");
+    db().execNative("INSERT INTO tagdays (db, k, [when], name, [type]) VALUES "
+                    "('HQ', 'HQ.t1', ?, 'Thanksgiving', 'HQ.hol')",
+                    {QDate(2024, 10, 14)});
+    const auto cancel = [&](const char* key, const QDate& day) {
+        db().execNative("INSERT INTO [Cancelled Classes] (db, k, classtime, [when], reason) "
+                        "VALUES ('HQ', ?, ?, ?, 'Flooded')",
+                        {QString::fromLatin1(key), monday, day});
+    };
+    cancel("HQ.c1", QDate(2024, 10, 28));
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice()) << "the rows mapped";
+    ASSERT_FALSE(w->reloadSlice()) << "the first range of holders";
+    cancel("HQ.c2", QDate(2024, 10, 21));
+    finishReload(*w);
+
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    const int mon21 = columnOf(*fresh, QStringLiteral("21 Mo 6:30"));
+    ASSERT_EQ(fresh->cancellations.k(mon21), QStringLiteral("HQ.c2"));
+    ASSERT_EQ(mark(*fresh, rowOf(*fresh, QStringLiteral("P000")), mon21), 2);
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
+}
