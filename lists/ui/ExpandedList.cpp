@@ -58,27 +58,27 @@ bool ExpandedList::isLazilyFilled(const Grid& grid)
     return WindowKinds::traitsOf(GridView::viewOf(grid)).lazyFill;
 }
 
+void ExpandedList::resetRow(Grid& grid, int row, const QString& keyColumn, bool lazy,
+                            ExpandingList* window)
+{
+    if (lazy) {
+        if (window && lookup(grid.text(row, keyColumn)) &&
+            (grid.childState(row) == Grid::ChildrenToLoad || grid.childCount(row) > 0))
+            window->expandchild(row);
+    } else {
+        grid.setExpanded(row, !m_lookup.isEmpty() && lookup(grid.text(row, keyColumn)) &&
+                                  (grid.hasChildrenToShow(row) || grid.childCount(row) > 0));
+    }
+}
+
 void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& keyColumn)
 {
-    if (isLazilyFilled(grid)) {
-        auto* window = qobject_cast<ExpandingList*>(GridView::viewOf(grid)->window());
-        // expandchild adds rows, so each top row's list row is taken afresh. With none
-        // recorded, no row's key need be read.
-        for (int i = 0; !m_lookup.isEmpty() && i < grid.topRowCount(); ++i) {
-            const int row = grid.topRow(i);
-            if (!lookup(grid.text(row, keyColumn)))
-                continue;
-            if (window &&
-                (grid.childState(row) == Grid::ChildrenToLoad || grid.childCount(row) > 0))
-                window->expandchild(row);
-        }
-    } else {
-        for (int i = 0; i < grid.topRowCount(); ++i) {
-            const int row = grid.topRow(i);
-            grid.setExpanded(row, !m_lookup.isEmpty() && lookup(grid.text(row, keyColumn)) &&
-                                      (grid.hasChildrenToShow(row) || grid.childCount(row) > 0));
-        }
-    }
+    const bool lazy = isLazilyFilled(grid);
+    auto* window = lazy ? qobject_cast<ExpandingList*>(GridView::viewOf(grid)->window()) : nullptr;
+    // expandchild adds rows, so each top row's list row is taken afresh. With none recorded, a
+    // lazily filled list need not read any row's key.
+    for (int i = 0; !(lazy && m_lookup.isEmpty()) && i < grid.topRowCount(); ++i)
+        resetRow(grid, grid.topRow(i), keyColumn, lazy, window);
     restoreCurrentRow(grid, currentRow);
 }
 
@@ -96,6 +96,29 @@ void ExpandedList::resetListStateDeep(Grid& grid, int currentRow, const QString&
     for (int i = 0; i < grid.topRowCount(); ++i)
         resetDeep(grid, grid.topRow(i), keyColumn);
     restoreCurrentRow(grid, currentRow);
+}
+
+void ExpandedList::recordRows(const Grid& grid, const std::vector<int>& rowIds,
+                              const QString& keyColumn)
+{
+    clear();
+    for (int id : rowIds) {
+        if (const int row = grid.rowOfId(id); row >= 0)
+            recordExpanded(grid, row, keyColumn, false);
+    }
+}
+
+void ExpandedList::resetRows(Grid& grid, const std::vector<int>& rowIds, const QString& keyColumn)
+{
+    const bool lazy = isLazilyFilled(grid);
+    if (lazy && m_lookup.isEmpty())
+        return;
+    auto* window = lazy ? qobject_cast<ExpandingList*>(GridView::viewOf(grid)->window()) : nullptr;
+    // Row ids, because expanding a row adds the rows under it.
+    for (int id : rowIds) {
+        if (const int row = grid.rowOfId(id); row >= 0)
+            resetRow(grid, row, keyColumn, lazy, window);
+    }
 }
 
 void ExpandedList::restoreCurrentRow(Grid& grid, int currentRow)

@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
+class ExpandingList;
 class Grid;
 
 class ExpandedList
@@ -30,12 +32,19 @@ public:
     // The same for the rows of every level.
     void resetListStateDeep(Grid& grid, int currentRow, const QString& keyColumn);
 
+    // The same for some top rows only, given by row id (a refresh of a few members of a long
+    // list): the other rows are neither read nor changed, and the current row is the caller's.
+    void recordRows(const Grid& grid, const std::vector<int>& rowIds, const QString& keyColumn);
+    void resetRows(Grid& grid, const std::vector<int>& rowIds, const QString& keyColumn);
+
     // Whether the grid belongs to a member list whose child rows are filled on expanding.
     static bool isLazilyFilled(const Grid& grid);
 
 private:
     void recordExpanded(const Grid& grid, int row, const QString& keyColumn, bool deep);
     void resetDeep(Grid& grid, int row, const QString& keyColumn);
+    // A lazily filled list's rows are expanded through their window, which fills them.
+    void resetRow(Grid& grid, int row, const QString& keyColumn, bool lazy, ExpandingList* window);
     static void restoreCurrentRow(Grid& grid, int currentRow);
 
     QStringList m_keys;

@@ -369,6 +369,13 @@ bool frmStudents::reloadSlice()
     if (!m_reload)
         return true;
     Reload& reload = *m_reload;
+    // The member rows mapped in a slice of their own: on a large location the map alone costs
+    // a slice.
+    if (!reload.mapped) {
+        reload.rowIds = ListCode::memberRowIds(grid());
+        reload.mapped = true;
+        return false;
+    }
     Db::Connection& conn = DBCalls::gConn();
     if (!reload.keysRead) {
         const QStringList keys = ListCode::memberKeysAfter(conn, reload.location, reload.after,
@@ -383,10 +390,6 @@ bool frmStudents::reloadSlice()
         }
         reload.keysRead = true;
         Grid& g = grid();
-        if (!reload.mapped) {
-            reload.rowIds = ListCode::memberRowIds(g);
-            reload.mapped = true;
-        }
         // The member rows not read, found in the map rather than by reading every row.
         for (auto it = reload.rowIds.cbegin(); it != reload.rowIds.cend(); ++it) {
             const int row = reload.seen.contains(it.key()) ? -1 : g.rowOfId(it.value());

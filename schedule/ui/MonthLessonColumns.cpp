@@ -152,7 +152,7 @@ std::vector<Attendance::SheetMark> MonthLessonColumns::sheetMarks()
     return marks;
 }
 
-void MonthLessonColumns::markLessonExceptions(const QDate& month)
+void MonthLessonColumns::markLessonExceptions(const QDate& month, const std::vector<int>* rowIds)
 {
     const GridLevel& level = m_lessonGrid.allLevels();
     if (fixedcols < 1 || level.columnCount() <= fixedcols)
@@ -167,20 +167,30 @@ void MonthLessonColumns::markLessonExceptions(const QDate& month)
             continue;
         const QString day = tag.section(QLatin1Char(' '), 0, 0);
         const QString classTime = tag.mid(day.size() + 2);
-        // A tag day is written last: it wins over a cancellation of the same lesson.
-        const auto mark = [&](const Attendance::LessonException& e, int kind) {
-            cancellations.setIz(c, kind);
-            cancellations.setK(c, e.k);
-            cancellations.setClassk(c, classTime);
-            cancellations.setTitle(c, e.title);
-            cancellations.setReason(c, e.reason);
-            greyLesson(c);
-        };
         const QString lesson = day + QStringLiteral("  ") + classTime.toLower();
-        if (const auto it = found.cancelled.constFind(lesson); it != found.cancelled.cend())
-            mark(*it, cCancellation::Cancelled);
-        if (const auto it = found.tagged.constFind(day); it != found.tagged.cend())
-            mark(*it, cCancellation::TagDay);
+        // A tag day wins over a cancellation of the same lesson.
+        const Attendance::LessonException* e = nullptr;
+        int kind = cCancellation::TagDay;
+        if (const auto it = found.tagged.constFind(day); it != found.tagged.cend()) {
+            e = &*it;
+        } else if (const auto was = found.cancelled.constFind(lesson);
+                   was != found.cancelled.cend()) {
+            e = &*was;
+            kind = cCancellation::Cancelled;
+        }
+        if (!e)
+            continue;
+        const bool markedBefore =
+            rowIds && cancellations.iz(c) == kind && cancellations.k(c) == e->k;
+        cancellations.setIz(c, kind);
+        cancellations.setK(c, e->k);
+        cancellations.setClassk(c, classTime);
+        cancellations.setTitle(c, e->title);
+        cancellations.setReason(c, e->reason);
+        if (markedBefore)
+            greyRows(c, *rowIds);
+        else
+            greyLesson(c);
     }
 }
 
@@ -192,5 +202,15 @@ void MonthLessonColumns::greyLesson(int column)
     g.allLevels().headerCell(column).style().textColour = QColor(160, 160, 160);
     for (int i = 0; i < g.topRowCount(); ++i)
         g.cell(g.topRow(i), column).setCheck(Qt::PartiallyChecked);
+    g.touchStyles();
+}
+
+void MonthLessonColumns::greyRows(int column, const std::vector<int>& rowIds)
+{
+    Grid& g = m_lessonGrid;
+    for (int id : rowIds) {
+        if (const int row = g.rowOfId(id); row >= 0)
+            g.cell(row, column).setCheck(Qt::PartiallyChecked);
+    }
     g.touchStyles();
 }

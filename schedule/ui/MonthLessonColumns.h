@@ -55,12 +55,15 @@ public:
     int tickedCount(int column) const;
     // The grid's members at its lessons, for the printed sheet; the first row's tags are kept.
     std::vector<Attendance::SheetMark> sheetMarks();
-    // Greys the lessons of the month cancelled or on a tag day, which take no ticks.
-    void markLessonExceptions(const QDate& month);
+    // Greys the lessons of the month cancelled or on a tag day, which take no ticks. With row ids
+    // (the rows a refresh wrote), a lesson marked so before greys only those rows: the others
+    // are grey already.
+    void markLessonExceptions(const QDate& month, const std::vector<int>* rowIds = nullptr);
     // Greys the column so that none of its cells takes a tick.
     void greyLesson(int column);
 
 private:
+    void greyRows(int column, const std::vector<int>& rowIds);
     Grid& m_lessonGrid;
     std::vector<MonthClassTime> m_classTimes;
 };

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace ListCode {
@@ -47,9 +48,12 @@ bool isLessonColumn(const Grid& grid, int c)
     return !grid.headerView(c).look.tag.isEmpty();
 }
 
-// An update starts the row afresh: no tick, money or alert left from the last fill.
+// An update starts the row afresh: no tick, money, alert or rows under it left from the last
+// fill (an expanded row reads them again).
 void clearRow(Grid& grid, int row, const frmMonth& window)
 {
+    for (int i = grid.childCount(row) - 1; i >= 0; --i)
+        grid.removeRow(grid.childRow(row, i));
     for (int c = window.fixedcols; c < grid.allLevels().columnCount(); ++c) {
         if (isLessonColumn(grid, c))
             grid.cell(row, c).setCheck(Qt::Unchecked);
@@ -58,6 +62,31 @@ void clearRow(Grid& grid, int row, const frmMonth& window)
     grid.clearValue(row, kOrders);
     grid.setChildState(row, Grid::NoChildrenToLoad);
     setrowalert(grid.cell(row, 1).style(), false);
+}
+
+// The member rows of these case-folded keys (all of them without), in one walk of the list.
+MonthRowIds rowIdsOf(const Grid& grid, const QSet<QString>* wanted)
+{
+    MonthRowIds ids;
+    for (int i = 0; i < grid.topRowCount(); ++i) {
+        const int row = grid.topRow(i);
+        QString key = grid.text(row, kKey).toCaseFolded();
+        if (!key.isEmpty() && (!wanted || wanted->contains(key)) && !ids.contains(key))
+            ids.insert(std::move(key), grid.rowId(row));
+    }
+    return ids;
+}
+
+// -1 when the member has no row, or its row went.
+int rowOfMember(const Grid& grid, const MonthRowIds& ids, const QString& key)
+{
+    const auto it = ids.constFind(key.toCaseFolded());
+    return it == ids.cend() ? -1 : grid.rowOfId(*it);
+}
+
+Db::Currency paidOn(const Grid& grid, int row)
+{
+    return Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
 }
 
 void nonMemberRow(Grid& grid, frmMonth& window, const Attendance::MemberMoney& money,
@@ -93,12 +122,36 @@ void nonMemberRow(Grid& grid, frmMonth& window, const Attendance::MemberMoney& m
 
 } // namespace
 
+MonthRowIds monthRowIds(const Grid& grid)
+{
+    return rowIdsOf(grid, nullptr);
+}
+
 bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window,
                     Db::Currency& total, ExpandedList& expanded, bool hideWithoutTicks,
-                    int& studentcount, bool updateMode, std::vector<int>* written)
+                    int& studentcount, bool updateMode, std::vector<int>* written,
+                    MonthRowIds* rowIds)
 {
+    MonthRowIds own;
+    MonthRowIds& ids = rowIds ? *rowIds : own;
     int currentRow = -1;
-    expanded.recordListState(grid, currentRow, kKey);
+    // An update looks at the rows it rewrites alone: the others keep what they show.
+    std::vector<int> rewritten;
+    if (updateMode) {
+        if (!rowIds) {
+            QSet<QString> wanted;
+            for (const Attendance::MonthMember& member : sources.members.members)
+                wanted.insert(member.key.toCaseFolded());
+            own = rowIdsOf(grid, &wanted);
+        }
+        for (const Attendance::MonthMember& member : sources.members.members) {
+            if (const int row = rowOfMember(grid, ids, member.key); row >= 0)
+                rewritten.push_back(grid.rowId(row));
+        }
+        expanded.recordRows(grid, rewritten, kKey);
+    } else {
+        expanded.recordListState(grid, currentRow, kKey);
+    }
     const bool any = !sources.members.members.empty();
     std::optional<GridRedrawOff> redraw;
     if (!updateMode) {
@@ -111,30 +164,23 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
 
     const Attendance::MonthMoney& money = sources.money;
     const QHash<QString, int> columns = lessonColumns(grid, window);
-    QHash<QString, int> rowOfKey;
     ListCode::BeltLabels belts;
-    if (updateMode) {
-        for (int i = 0; i < grid.topRowCount(); ++i) {
-            const int row = grid.topRow(i);
-            const QString key = grid.text(row, kKey);
-            if (!key.isEmpty() && !rowOfKey.contains(key))
-                rowOfKey.insert(key, row);
-        }
-    }
 
     for (const Attendance::MonthMember& member : sources.members.members) {
         const QString& key = member.key;
-        int row = -1;
-        if (updateMode && rowOfKey.contains(key)) {
-            row = rowOfKey.value(key);
+        int row = updateMode ? rowOfMember(grid, ids, key) : -1;
+        if (row >= 0) {
             grid.setFilterValue(row, 0);
             if (grid.value(row, kCount).toInt() > 0)
                 --studentcount;
+            total -= paidOn(grid, row);
             clearRow(grid, row, window);
         } else {
             row = grid.addRow(member.number.isNull() ? QString() : member.number.toString());
             grid.setValue(row, QStringLiteral("is"), QStringLiteral("Student"));
             grid.setValue(row, kKey, key);
+            if (updateMode)
+                ids.insert(key.toCaseFolded(), grid.rowId(row));
         }
         grid.setValue(row, kMemberNumber, member.number);
         grid.setValue(row, QStringLiteral("req"), member.req);
@@ -198,64 +244,83 @@ bool monthlist_fill(Grid& grid, const MonthRowSources& sources, frmMonth& window
     if (money.nobody.paid > Db::Currency() || money.nobody.orderItems > 0)
         nonMemberRow(grid, window, money.nobody, total);
     grid.setFilterHidden(kWithoutTicks, hideWithoutTicks);
-    expanded.resetListState(grid, currentRow, kKey);
+    if (updateMode)
+        expanded.resetRows(grid, rewritten, kKey);
+    else
+        expanded.resetListState(grid, currentRow, kKey);
     return sources.members.complete && money.complete;
 }
 
 bool monthlist_refresh(Grid& grid, const QStringList& keys, frmMonth& window, Db::Currency& total,
                        ExpandedList& expanded, bool hideWithoutTicks, int& studentcount,
-                       std::vector<int>* written)
+                       std::vector<int>* written, MonthRowIds* rowIds)
 {
-    const QSet<QString> batch(keys.begin(), keys.end());
-    Db::Currency before;
-    for (int i = 0; i < grid.topRowCount(); ++i) {
-        const int row = grid.topRow(i);
-        if (batch.contains(grid.text(row, kKey)))
-            before += Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
-    }
     const QDate shown = window.month();
     const Attendance::MonthMembers members =
         Attendance::monthMembers(shown, window.selecteddojang(), window.selectedart(), &keys);
     const Attendance::MonthMoney money = Attendance::monthMoney(shown, &keys);
-    Db::Currency now;
-    const bool whole = monthlist_fill(grid, {members, money}, window, now, expanded,
-                                      hideWithoutTicks, studentcount, true, written);
+    MonthRowIds own;
+    if (!rowIds) {
+        QSet<QString> wanted;
+        for (const QString& key : keys)
+            wanted.insert(key.toCaseFolded());
+        own = rowIdsOf(grid, &wanted);
+        rowIds = &own;
+    }
+    // The total trades what the rows showed for what they show now, row by row.
+    const bool whole = monthlist_fill(grid, {members, money}, window, total, expanded,
+                                      hideWithoutTicks, studentcount, true, written, rowIds);
     // Members who left the art or the location leave the month; a member the fill wrote stays,
     // whatever the letter case of the key named.
     QSet<QString> read;
     for (const Attendance::MonthMember& member : members.members)
         read.insert(member.key.toCaseFolded());
     for (const QString& key : keys) {
-        if (read.contains(key.toCaseFolded()))
+        const QString folded = key.toCaseFolded();
+        if (folded.isEmpty() || read.contains(folded))
             continue;
-        for (int i = grid.topRowCount() - 1; i >= 0; --i) {
-            const int row = grid.topRow(i);
-            if (key.isEmpty() || grid.text(row, kKey).compare(key, Qt::CaseInsensitive) != 0)
-                continue;
-            if (grid.value(row, kCount).toInt() > 0)
-                --studentcount;
-            grid.removeRow(row);
-        }
+        const auto it = rowIds->constFind(folded);
+        if (it == rowIds->cend())
+            continue;
+        const int row = grid.rowOfId(*it);
+        rowIds->erase(it);
+        if (row < 0)
+            continue;
+        if (grid.value(row, kCount).toInt() > 0)
+            --studentcount;
+        total -= paidOn(grid, row);
+        grid.removeRow(row);
     }
-    total = total - before + now;
     return whole;
 }
 
 void monthlist_nonmember(Grid& grid, frmMonth& window, const Attendance::MemberMoney& nobody,
-                         Db::Currency& total, ExpandedList& expanded)
+                         Db::Currency& total, ExpandedList& expanded, std::vector<int>* written)
 {
-    int currentRow = -1;
-    expanded.recordListState(grid, currentRow, kKey);
-    for (int i = grid.topRowCount() - 1; i >= 0; --i) {
+    std::vector<int> gone;
+    for (int i = 0; i < grid.topRowCount(); ++i) {
         const int row = grid.topRow(i);
-        if (grid.text(row, QStringLiteral("is")) != QLatin1String("NULLPERSON"))
-            continue;
-        total -= Db::Currency::tryFromVariant(grid.value(row, kPaid)).value_or(Db::Currency());
+        if (grid.text(row, QStringLiteral("is")) == QLatin1String("NULLPERSON"))
+            gone.push_back(grid.rowId(row));
+    }
+    expanded.recordRows(grid, gone, kKey);
+    const int current = grid.currentRow();
+    const bool wasCurrent =
+        current >= 0 && std::find(gone.cbegin(), gone.cend(), grid.rowId(current)) != gone.cend();
+    for (int id : gone) {
+        const int row = grid.rowOfId(id);
+        total -= paidOn(grid, row);
         grid.removeRow(row);
     }
-    if (nobody.paid > Db::Currency() || nobody.orderItems > 0)
-        nonMemberRow(grid, window, nobody, total);
-    expanded.resetListState(grid, currentRow, kKey);
+    if (nobody.paid <= Db::Currency() && nobody.orderItems <= 0)
+        return;
+    nonMemberRow(grid, window, nobody, total);
+    const std::vector<int> added{grid.rowId(grid.lastAddedRow())};
+    expanded.resetRows(grid, added, kKey);
+    if (wasCurrent)
+        grid.setCurrentRow(grid.rowOfId(added.front()));
+    if (written)
+        written->push_back(added.front());
 }
 
 } // namespace ListCode

@@ -438,6 +438,9 @@ bool frmMonth::reloadSlice()
         return true;
     }
     Reload& reload = *m_reload;
+    // The member rows mapped in a slice of their own: the first of the list's slices.
+    if (mapReloadRows())
+        return false;
     if (!reload.held) {
         // The location's members who hold the art, a range at a time in key order.
         const QStringList keys =
@@ -473,10 +476,10 @@ bool frmMonth::reloadSlice()
             reload.attendedFrom = until;
             return false;
         }
+        // Found in the reload's map rather than by reading every row.
         const Grid& g = grid();
-        for (int i = 0; i < g.topRowCount(); ++i) {
-            const int row = g.topRow(i);
-            if (g.text(row, QStringLiteral("is")) == u"Student")
+        for (auto it = reload.rowIds.cbegin(); it != reload.rowIds.cend(); ++it) {
+            if (const int row = g.rowOfId(it.value()); row >= 0)
                 add(g.text(row, kMonthRowKey));
         }
         reload.listed = true;
@@ -491,15 +494,29 @@ bool frmMonth::reloadSlice()
     }
     // Last, the payments and orders of no member, and the counts as a fill leaves them.
     {
-        GridRedrawOff redraw(grid());
+        // Only that row is put in its place: the rest of the list is not sorted again.
+        cRedrawSort freeze;
+        freeze.storedisable(grid());
         const Attendance::MonthMoney money = Attendance::monthMoneyOfNobody(month());
-        ListCode::monthlist_nonmember(grid(), *this, money.nobody, m_total, m_expanded);
+        std::vector<int> written;
+        ListCode::monthlist_nonmember(grid(), *this, money.nobody, m_total, m_expanded, &written);
         if (m_gaps != QLatin1String("lessons"))
             m_gaps = reload.complete && money.complete ? QString() : QStringLiteral("members");
+        markLessonExceptions(month(), &written);
+        freeze.enable(written);
     }
     showMonthCounts();
     updatelessoncount();
     m_reload.reset();
+    return true;
+}
+
+bool frmMonth::mapReloadRows()
+{
+    if (!m_reload || m_reload->mapped)
+        return false;
+    m_reload->rowIds = ListCode::monthRowIds(grid());
+    m_reload->mapped = true;
     return true;
 }
 
@@ -595,13 +612,20 @@ bool frmMonth::refreshMembers(const QStringList& keys)
     // Only the rows written can be out of order: the rest of the list is not sorted again.
     cRedrawSort freeze;
     freeze.storedisable(grid());
+    // While the day's reload runs, every refresh finds its rows in the reload's map: a slice
+    // costs its members, not the list.
+    QHash<QString, int>* rowIds = nullptr;
+    if (m_reload && m_reload->loadedFor == loadedFor()) {
+        mapReloadRows();
+        rowIds = &m_reload->rowIds;
+    }
     std::vector<int> written;
     const bool whole =
         ListCode::monthlist_refresh(grid(), keys, *this, m_total, m_expanded,
-                                    inactiveButton()->isChecked(), studentcount, &written);
+                                    inactiveButton()->isChecked(), studentcount, &written, rowIds);
     if (!whole)
         m_gaps = QStringLiteral("members");
-    markLessonExceptions(month());
+    markLessonExceptions(month(), &written);
     freeze.enable(written);
     showMonthCounts();
     return whole;

@@ -13,6 +13,7 @@
 #include "schedule/ui/MonthMarks.h"
 #include "schedule/ui/MonthPicker.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -171,6 +172,8 @@ private:
     // The rows of these members read again, with the month's counts and payments; false when
     // some could not be read.
     bool refreshMembers(const QStringList& keys);
+    // The reload's map of the member rows made, when it is not yet; false when it was.
+    bool mapReloadRows();
     // What the month was loaded for: the month, class, art and location.
     QString loadedFor() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,6 +204,10 @@ private:
         QStringList rest;    // the others still to read, once listed
         bool listed = false; // the others listed
         bool complete = true;
+        // The member rows by case-folded key (row ids), made in the reload's first slice and kept
+        // up to date by every refresh until it ends.
+        QHash<QString, int> rowIds;
+        bool mapped = false;
     };
     std::optional<Reload> m_reload;
 };

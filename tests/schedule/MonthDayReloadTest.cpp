@@ -1,10 +1,12 @@
 // The month window brought up to date by the day's run, a slice of members at a time: what it
 // shows at the end is what a month window opened afresh shows.
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/schedule/MonthSchool.h"
 #include "tests/support/ShownRows.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 class MonthDayReloadTest : public MonthSchool
 {
@@ -44,10 +46,71 @@ protected:
     static int reloadInSlices(frmMonth& w)
     {
         w.startReload();
+        return finishReload(w);
+    }
+
+    // The reload begun taken to its end; the slices that took.
+    static int finishReload(frmMonth& w)
+    {
         int slices = 1;
         while (!w.reloadSlice() && slices < 100)
             ++slices;
         return slices;
+    }
+
+    // What the user made of the view: the rows expanded with the rows under them, the rows
+    // selected, the current row and how far the list is scrolled, as the view shows them.
+    static QStringList userState(const frmMonth& w)
+    {
+        QCoreApplication::processEvents();
+        const GridView& view = *w.tlstMonth();
+        const QAbstractItemModel& model = *view.model();
+        const auto name = [&](const QModelIndex& row) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(row.row(), c, row.parent()).data().toString();
+            return cells.join(QLatin1Char('|'));
+        };
+        QStringList state;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QModelIndex row = model.index(r, 0);
+            if (row.data(GridItemModel::SelectedRole).toBool())
+                state << QStringLiteral("selected ") + name(row);
+            if (!view.isExpanded(row))
+                continue;
+            state << QStringLiteral("expanded ") + name(row);
+            for (int c = 0; c < model.rowCount(row); ++c)
+                state << QStringLiteral("  under it ") + name(model.index(c, 0, row));
+        }
+        state << QStringLiteral("current ") + name(view.currentIndex().siblingAtColumn(0));
+        state << QStringLiteral("scrolled to %1").arg(view.verticalScrollBar()->value());
+        return state;
+    }
+
+    // Expands the rows of these members, selects the others given and makes the last selected
+    // current, then scrolls the list down.
+    static void useView(frmMonth& w, const QStringList& expand, const QStringList& select,
+                        int scrolledTo)
+    {
+        Grid& g = w.grid();
+        for (const QString& given : expand)
+            w.expandchild(rowOf(w, given));
+        for (const QString& given : select)
+            g.setRowSelected(rowOf(w, given), true);
+        g.setCurrentRow(rowOf(w, select.last()));
+        QCoreApplication::processEvents();
+        w.tlstMonth()->verticalScrollBar()->setValue(scrolledTo);
+        QCoreApplication::processEvents();
+    }
+
+    // More holders of the art than a slice reads.
+    QStringList manyPupils()
+    {
+        QStringList many;
+        for (int i = 0; i < 260; ++i)
+            many << pupil(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("Many"));
+        return many;
     }
 
     QString monday, anna, ben, cy;
@@ -85,7 +148,10 @@ TEST_F(MonthDayReloadTest, EachSliceShowsWholeRowsAndTheirCounts)
     attend(ben, monday, QDate(2024, 10, 14));
     payment(ben, QStringLiteral("12.50"), QDate(2024, 10, 14));
     db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {ben});
+    const QStringList before = displayed(*w);
     w->startReload();
+    ASSERT_FALSE(w->reloadSlice()) << "the rows mapped";
+    EXPECT_EQ(displayed(*w), before) << "mapping the rows changes none";
     ASSERT_FALSE(w->reloadSlice());
     const QStringList fresh = displayed(*shown(QDate(2024, 10, 20)));
     EXPECT_EQ(displayed(*w), fresh) << "a row read again moves to its place in the list's order";
@@ -104,10 +170,7 @@ TEST_F(MonthDayReloadTest, EachSliceShowsWholeRowsAndTheirCounts)
 // its place. The end is what a fresh window shows.
 TEST_F(MonthDayReloadTest, HoldersBeyondOneSliceAndTheOthersShowAsAFreshMonth)
 {
-    QStringList many;
-    for (int i = 0; i < 260; ++i)
-        many << pupil(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
-                      QStringLiteral("Many"));
+    const QStringList many = manyPupils();
     const QString graded = member(QStringLiteral("Gil"), QStringLiteral("Graded"));
     grade(graded, kKarate, QStringLiteral("HQ.blue"), 3);
     frmMonth* w = shown(QDate(2024, 10, 20));
@@ -153,4 +216,97 @@ TEST_F(MonthDayReloadTest, ALoadMeanwhileEndsTheReload)
     const QStringList november = displayed(*w);
     EXPECT_TRUE(w->reloadSlice());
     EXPECT_EQ(displayed(*w), november);
+}
+
+// Rows the desk removes and adds between two slices (a member who left the location, a new
+// member who came to a lesson) shift the rows after them: the later slices still find each
+// member's own row, and the new member is not listed twice.
+TEST_F(MonthDayReloadTest, RowsRemovedAndAddedBetweenSlicesKeepEveryMembersRow)
+{
+    const QStringList many = manyPupils();
+    payment(many.at(150), QStringLiteral("9"), QDate(2024, 10, 9));
+    payment(cy, QStringLiteral("2"), QDate(2024, 10, 9));
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    attend(many.at(150), monday, QDate(2024, 10, 14));
+    attend(many.last(), monday, QDate(2024, 10, 14));
+    db().execNative("UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?", {many.at(7)});
+
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice()) << "the rows mapped";
+    ASSERT_FALSE(w->reloadSlice()) << "the first range of holders";
+    db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {cy});
+    const QString newcomer = pupil(QStringLiteral("Aaron"), QStringLiteral("New"));
+    attend(newcomer, monday, QDate(2024, 10, 21));
+    w->updategrades({cy, newcomer});
+    ASSERT_LT(rowOf(*w, QStringLiteral("Cy")), 0);
+    ASSERT_GE(rowOf(*w, QStringLiteral("Aaron")), 0);
+    finishReload(*w);
+
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
+    EXPECT_EQ(panels(*w), panels(*fresh));
+    EXPECT_EQ(w->grid().topRowCount(), fresh->grid().topRowCount());
+    // Anna's 30, P150's 9 and nobody's 4: Cy's 2 left with him.
+    EXPECT_EQ(w->panel(3)->text(), QStringLiteral("$43.00 Recvd"));
+}
+
+// What the user made of the list (rows expanded, rows selected, the current row, the scroll)
+// stays through the reload; an expanded member's rows under it are read again.
+TEST_F(MonthDayReloadTest, TheReloadKeepsExpandedAndSelectedRowsTheCurrentRowAndTheScroll)
+{
+    const QStringList many = manyPupils();
+    // A member's row lists the money of the grade's art under it.
+    grade(anna, kKarate, QStringLiteral("HQ.blue"), 3);
+    grade(many.at(200), kKarate, QStringLiteral("HQ.blue"), 3);
+    payment(many.at(200), QStringLiteral("9"), QDate(2024, 10, 9));
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    const QStringList expand{QStringLiteral("Anna"), QStringLiteral("P200"),
+                             QStringLiteral("Non-Member")};
+    const QStringList select{QStringLiteral("P010"), QStringLiteral("P150")};
+    useView(*w, expand, select, 40);
+    ASSERT_EQ(userState(*w).filter(QStringLiteral("under it Payment")).size(), 3)
+        << "a payment under each expanded row";
+    // Meanwhile: the expanded members and nobody paid again, a member before them in the list
+    // left and one joined.
+    payment(many.at(200), QStringLiteral("5"), QDate(2024, 10, 16));
+    payment(anna, QStringLiteral("3"), QDate(2024, 10, 16));
+    payment(QVariant(), QStringLiteral("1"), QDate(2024, 10, 16));
+    db().execNative("DELETE FROM Members WHERE k = ?", {many.at(2)});
+    attend(pupil(QStringLiteral("Aaron"), QStringLiteral("New")), monday, QDate(2024, 10, 21));
+
+    EXPECT_GE(reloadInSlices(*w), 5);
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    useView(*fresh, expand, select, 40);
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
+    EXPECT_EQ(userState(*w), userState(*fresh));
+    EXPECT_EQ(userState(*w).filter(QStringLiteral("under it Payment")).size(), 6);
+}
+
+// A lesson cancelled or on a tag day stays grey on every row through the reload, and one
+// cancelled elsewhere while the reload goes greys on every row, not only on those read after.
+TEST_F(MonthDayReloadTest, CancelledLessonsAndTagDaysStayGreyOnEveryRow)
+{
+    manyPupils();
+    db().execNative("INSERT INTO tagtypes (db, k, name) VALUES ('HQ', 'HQ.hol', 'Holiday')");
+    db().execNative("INSERT INTO tagdays (db, k, [when], name, [type]) VALUES "
+                    "('HQ', 'HQ.t1', ?, 'Thanksgiving', 'HQ.hol')",
+                    {QDate(2024, 10, 14)});
+    const auto cancel = [&](const char* key, const QDate& day) {
+        db().execNative("INSERT INTO [Cancelled Classes] (db, k, classtime, [when], reason) "
+                        "VALUES ('HQ', ?, ?, ?, 'Flooded')",
+                        {QString::fromLatin1(key), monday, day});
+    };
+    cancel("HQ.c1", QDate(2024, 10, 28));
+    frmMonth* w = shown(QDate(2024, 10, 20));
+    w->startReload();
+    ASSERT_FALSE(w->reloadSlice()) << "the rows mapped";
+    ASSERT_FALSE(w->reloadSlice()) << "the first range of holders";
+    cancel("HQ.c2", QDate(2024, 10, 21));
+    finishReload(*w);
+
+    frmMonth* fresh = shown(QDate(2024, 10, 20));
+    const int mon21 = columnOf(*fresh, QStringLiteral("21 Mo 6:30"));
+    ASSERT_EQ(fresh->cancellations.k(mon21), QStringLiteral("HQ.c2"));
+    ASSERT_EQ(mark(*fresh, rowOf(*fresh, QStringLiteral("P000")), mon21), 2);
+    EXPECT_EQ(displayed(*w), displayed(*fresh));
 }
