@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/ReportParams.h"
 #include "platform/base/Error.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
@@ -10,26 +11,50 @@
 
 namespace Members {
 
-void moveToLocation(Db::Connection& conn, const QStringList& keys, const QString& locationKey,
-                    const QString& locationName)
+namespace {
+Db::EditedRecord memberRecord(const ListedMember& member)
 {
+    return {QStringLiteral("members"), QStringLiteral("k"), member.key, QStringLiteral("member"),
+            member.name};
+}
+} // namespace
+
+ListedMember listedMember(const Grid& grid, int row, const QString& key)
+{
+    return {key, (grid.text(row, QStringLiteral("firstname")) + QLatin1Char(' ') +
+                  grid.text(row, QStringLiteral("lastname")))
+                     .simplified()};
+}
+
+void moveToLocation(Db::Connection& conn, const QList<ListedMember>& members,
+                    const QString& locationKey, const QString& locationName)
+{
+    const auto notMoved = [&](const QString& why) {
+        return QStringLiteral("No member was moved to %1: %2\nThe members stay where they were")
+            .arg(locationName, why);
+    };
     try {
         Db::Transaction tx(conn);
-        for (const QString& key : keys)
-            Db::updateRecord(conn, QStringLiteral("update members set dojang=? where [k]=?"),
-                             {locationKey, key}, QStringLiteral("member"));
+        for (const ListedMember& member : members)
+            Db::goneByName(memberRecord(member), [&] {
+                Db::updateRecord(conn, QStringLiteral("update members set dojang=? where [k]=?"),
+                                 {locationKey, member.key}, QStringLiteral("member"));
+            });
         tx.commit();
+    } catch (const Db::RecordGoneError& gone) {
+        // Another drop would find it gone again.
+        throw Db::RecordGoneError(notMoved(gone.message()) + QLatin1Char('.'), 0, gone.sql());
     } catch (const talvora::Error& error) {
-        throw talvora::Error(QStringLiteral("No member was moved to %1: %2\nThe members stay "
-                                            "where they were; try the drop again.")
-                                 .arg(locationName, error.message()));
+        throw talvora::Error(notMoved(error.message()) + QStringLiteral("; try the drop again."));
     }
 }
 
-void setActive(Db::Connection& conn, const QString& key, bool active)
+void setActive(Db::Connection& conn, const ListedMember& member, bool active)
 {
-    Db::updateRecord(conn, QStringLiteral("update members set active=? where [k]=?"), {active, key},
-                     QStringLiteral("member"));
+    Db::goneByName(memberRecord(member), [&] {
+        Db::updateRecord(conn, QStringLiteral("update members set active=? where [k]=?"),
+                         {active, member.key}, QStringLiteral("member"));
+    });
 }
 
 QString listParam(const Grid& grid, const QString& kind, const QString& field,

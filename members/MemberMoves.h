@@ -2,6 +2,7 @@
 // active mark. Values are bound; several members move together or not at all.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +14,22 @@ class Connection;
 
 namespace Members {
 
-// Every member of `keys` trains at `locationKey` from now on, in one transaction, or none does:
-// the error then names the location by `locationName` and says that no member was moved.
-void moveToLocation(Db::Connection& conn, const QStringList& keys, const QString& locationKey,
-                    const QString& locationName);
-void setActive(Db::Connection& conn, const QString& key, bool active);
+// A member as a list row shows it: its key, and its name for a message about it.
+struct ListedMember
+{
+    QString key;
+    QString name;
+};
+// The member of the row whose key is `key`, named by the row's first and last name.
+ListedMember listedMember(const Grid& grid, int row, const QString& key);
+
+// Every member of `members` trains at `locationKey` from now on, in one transaction, or none
+// does: the error then names the location by `locationName` and says that no member was moved;
+// a member deleted elsewhere is named as listed, and the error is a Db::RecordGoneError.
+void moveToLocation(Db::Connection& conn, const QList<ListedMember>& members,
+                    const QString& locationKey, const QString& locationName);
+// Db::RecordGoneError naming the member as listed when it was deleted elsewhere.
+void setActive(Db::Connection& conn, const ListedMember& member, bool active);
 
 // The report condition on `field` for the parameter `kind` of a member list: the selected
 // "Student" rows for "Student" ("(FALSE)" without one), the chosen art or location for "Art"

@@ -355,7 +355,8 @@ void frmContracts::tlstContracts_CellEdited(int row, int column)
     const bool active = box.check() == Qt::Checked;
     // The box shows what is stored until the write has gone through.
     box.setCheck(active ? Qt::Unchecked : Qt::Checked);
-    Members::setActive(DBCalls::gConn(), g.text(row, kContractRowKey), active);
+    Members::setActive(DBCalls::gConn(),
+                       Members::listedMember(g, row, g.text(row, kContractRowKey)), active);
     box.setCheck(active ? Qt::Checked : Qt::Unchecked);
     g.setFilterValue(row, active ? g.filterValue(row) & ~kInactiveFlag
                                  : g.filterValue(row) | kInactiveFlag);
@@ -390,12 +391,12 @@ void frmContracts::tlstContracts_Drop(const QMimeData* data, Qt::DropAction effe
     const int targetRow = drag().finditem(x, y);
     bool stockTaken = false;
     // The source rows are read before anything reloads the lists.
-    QStringList movedMembers;
+    QList<Members::ListedMember> movedMembers;
     for (int i = 0; i < source.selectedCount(); ++i) {
         const int row = source.selectedRow(i);
         const QString kind = source.text(row, kContractRowKind);
         if (kind == QLatin1String("Student")) {
-            movedMembers << menus::rowMemberKey(source, row);
+            movedMembers << Members::listedMember(source, row, menus::rowMemberKey(source, row));
         } else if ((kind == QLatin1String("StockItem") || kind == QLatin1String("StockFamily")) &&
                    !stockTaken && targetRow >= 0) {
             stockTaken = true;

@@ -364,6 +364,7 @@ void frmStudent::preparewindow()
         Routines::offerCommand(*planner, WindowFactory::has(ScheduleKind));
     m_dirty = false;
     m_activated = false;
+    m_goneRefusal.clear();
     menus::buildMenuBar(menus::MemberRecordBar, menubar, this);
     PopupMenuView::fillMenuBar(menubar, ctbmenu);
 }
@@ -503,7 +504,13 @@ void frmStudent::updatebuttons()
 {
     retitle();
     const bool ok = cansave(false);
-    Command1->setEnabled(m_dirty && ok);
+    if (gone()) {
+        Routines::allowCommand(*Command1, QStringLiteral("This member was deleted elsewhere, so "
+                                                         "there is nothing to save it to."));
+    } else {
+        Routines::allowCommand(*Command1, {});
+        Command1->setEnabled(m_dirty && ok);
+    }
     cmdwrong->setEnabled(!ok);
 }
 

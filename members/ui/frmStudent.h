@@ -213,7 +213,8 @@ protected:
     // What a save that worked leaves: no edits, the number box locked, OK disabled.
     void saved();
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
-    bool unsavedChanges() const override { return m_dirty; }
+    // A member deleted elsewhere has nothing to save the edits to, so closing asks nothing.
+    bool unsavedChanges() const override { return m_dirty && !gone(); }
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return dosave(); }
     void dropChanges() override { discardEdits(); }
@@ -274,6 +275,8 @@ private:
     // The login rules: the save's checks, and what the page shows while a password is typed.
     bool logincheck(bool messages);
     bool keepsStoredPassword() const;
+    // Whether a save found the member deleted elsewhere: no later save can succeed.
+    bool gone() const { return !m_goneRefusal.isEmpty(); }
     void showpasserror(const QString& text);
     void password_Change();
     void passwordrules();
@@ -402,6 +405,9 @@ private:
     QString m_startart;
     bool m_dirty = false;
     bool m_activated = false;
+    // The refusal of the save that found the member deleted elsewhere; every later save is
+    // refused with it. Empty while the member is there.
+    QString m_goneRefusal;
     ctabinfo m_tabinfo;
     // A planned call follows the enrolment date (Automatic) until it is stored or set by hand
     // (Fixed); Updating while the window itself sets it.

@@ -165,7 +165,7 @@ void frmStudent::denroll_Change()
 {
     const QDate enrolled = denroll->date();
     if (enrolled.isValid() &&
-        (m_k.isEmpty() || dbmember().isNull(QStringLiteral("enrolment date")))) {
+        (m_k.isEmpty() || gone() || dbmember().isNull(QStringLiteral("enrolment date")))) {
         for (int call = 0; call < 3; ++call)
             setautocall(call, enrolled.addDays(qint64(kDaysBetweenCalls) * (call + 1)));
     }

@@ -61,7 +61,7 @@ void frmStudent::menubar_InitPopupMenu(int index)
         if (key == QLatin1String("mnuPictureTOP"))
             picturemenu();
         else if (key == QLatin1String("mnuFileTOP"))
-            menubar.setEnabled(menubar.indexOfKey(QStringLiteral("save")), m_dirty);
+            menubar.setEnabled(menubar.indexOfKey(QStringLiteral("save")), m_dirty && !gone());
     });
 }
 
@@ -78,8 +78,9 @@ void frmStudent::picturemenu()
         paste = data && data->hasImage();
     }
     menubar.setEnabled(menubar.indexOfKey(QStringLiteral("paste")), paste);
-    // Only a photo the member has: a picture loaded but not yet accepted is no photo.
-    const bool photo = !dbpic.isEmpty() && !dbmember().isNull(QStringLiteral("Picture"));
+    // Only a photo the member has: a picture loaded but not yet accepted is no photo, and a
+    // member deleted elsewhere has none.
+    const bool photo = !dbpic.isEmpty() && !gone() && !dbmember().isNull(QStringLiteral("Picture"));
     for (const char* key : {"cut", "copy", "clear"})
         menubar.setEnabled(menubar.indexOfKey(QLatin1String(key)), photo);
 }

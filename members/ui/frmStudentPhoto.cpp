@@ -167,22 +167,28 @@ void frmStudent::showphoto()
 void frmStudent::setpicture(const ImageBox& edited)
 {
     dbpic.setPicture(edited.picture());
-    Db::RowEditor& row = dbmember();
-    row.setValue(QStringLiteral("Picture"), dbpic.exportBytes(ImageBox::StoredFormat));
-    row.setValue(QStringLiteral("last photo"), Clock::today());
+    // A member deleted elsewhere has no row to hold it; the window still shows it.
+    if (!gone()) {
+        Db::RowEditor& row = dbmember();
+        row.setValue(QStringLiteral("Picture"), dbpic.exportBytes(ImageBox::StoredFormat));
+        row.setValue(QStringLiteral("last photo"), Clock::today());
+    }
     showphoto();
     change(Header);
 }
 
 void frmStudent::resetpicture()
 {
-    Db::RowEditor& row = dbmember();
     dbpic.clear();
-    if (!row.isNull(QStringLiteral("Picture")))
-        EventGuard::runLogged(lcMembers(), QStringLiteral("showing the member's photo"), [&] {
-            dbpic.importBytes(row.value(QStringLiteral("Picture")).toByteArray(),
-                              ImageBox::StoredFormat);
-        });
+    // A member deleted elsewhere has no photo stored to go back to.
+    if (!gone()) {
+        Db::RowEditor& row = dbmember();
+        if (!row.isNull(QStringLiteral("Picture")))
+            EventGuard::runLogged(lcMembers(), QStringLiteral("showing the member's photo"), [&] {
+                dbpic.importBytes(row.value(QStringLiteral("Picture")).toByteArray(),
+                                  ImageBox::StoredFormat);
+            });
+    }
     showphoto();
 }
 
@@ -307,7 +313,8 @@ void frmStudent::photocommand(PhotoCommand command)
         break;
     case PhotoCommand::Clear:
         dbpic.clear();
-        dbmember().setValue(QStringLiteral("Picture"), QVariant());
+        if (!gone())
+            dbmember().setValue(QStringLiteral("Picture"), QVariant());
         showphoto();
         change(Header);
         break;

@@ -25,6 +25,7 @@
 #include "members/ui/frmStudent.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 
@@ -74,6 +75,12 @@ bool frmStudent::checkfilled(QWidget* control, const QString& message, bool mess
 
 bool frmStudent::cansave(bool messages)
 {
+    if (gone()) {
+        if (messages)
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), m_goneRefusal,
+                            Dialogs::Icon::Warning);
+        return false;
+    }
     if (!checkfilled(txtgiven, QStringLiteral("A given name is required"), messages) ||
         !checkfilled(txtsurname, QStringLiteral("A surname is required"), messages) ||
         !checkfilled(cmbfamily, QStringLiteral("A Family is required"), messages))
@@ -235,6 +242,8 @@ std::optional<bool> frmStudent::savedfilled(const MemberFields::Field& field)
 {
     if (!findChild<QWidget*>(QLatin1String(field.control)))
         return std::nullopt;
+    if (gone())
+        return false;
     const QVariant value = dbmember().value(QLatin1String(field.column));
     if (value.isNull())
         return false;
@@ -252,7 +261,7 @@ std::optional<bool> frmStudent::fieldempty(const MemberFields::Field& field)
             return !*savedfilled(field);
     }
     if (field.kind == MemberFields::Kind::Picture)
-        return dbmember().isNull(QStringLiteral("Picture")) || dbpic.picture().isNull();
+        return gone() || dbmember().isNull(QStringLiteral("Picture")) || dbpic.picture().isNull();
     if (auto* picker = qobject_cast<DatePicker*>(control))
         return picker->isNull();
     if (auto* box = qobject_cast<QLineEdit*>(control))
@@ -385,6 +394,15 @@ bool frmStudent::dosave()
         row.restore(before);
         m_k = keyBefore;
         gradesPage->restore(gradingsBefore);
+        // The member itself gone, not a record the save writes beside it: no fault of the
+        // program, and no later save can succeed.
+        if (dynamic_cast<const Db::RecordGoneError*>(&error) && !keyBefore.isEmpty() &&
+            !row.found()) {
+            m_goneRefusal = error.message();
+            updatebuttons();
+            cansave(true); // told as every later save is
+            return false;
+        }
         const auto* known = dynamic_cast<const MemberSaveError*>(&error);
         Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
                         known ? error.message()

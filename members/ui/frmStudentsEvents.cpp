@@ -121,7 +121,7 @@ void frmStudents::listCellEdited(int row, int column)
     // The box shows what is stored until the broadcast writes the row again, so the refresh
     // counts the member out as counted in, and a failed write leaves the box as it was.
     box.setCheck(active ? Qt::Unchecked : Qt::Checked);
-    Members::setActive(DBCalls::gConn(), key, active);
+    Members::setActive(DBCalls::gConn(), Members::listedMember(grid(), row, key), active);
     Members::studentUpdater().add(key, false, true, QString());
 }
 
@@ -138,7 +138,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
     Grid& source = sourceView->grid();
     const int target = drag().finditem(x, y);
 
-    QStringList moving;
+    QList<Members::ListedMember> moving;
     bool stockSeen = false;
     int stockTarget = -1;
     for (int i = 0; i < source.selectedCount(); ++i) {
@@ -147,7 +147,7 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
         if (kind == QLatin1String("Student")) {
             const QString member = menus::rowMemberKey(source, row);
             if (!member.isEmpty())
-                moving << member;
+                moving << Members::listedMember(source, row, member);
         } else if ((kind == QLatin1String("StockItem") || kind == QLatin1String("StockFamily")) &&
                    !stockSeen) {
             // The payment window takes every selected stock row of the source itself.
@@ -164,8 +164,8 @@ void frmStudents::listDropped(const QMimeData* data, Qt::DropAction effect,
 
     if (!moving.isEmpty()) {
         Members::moveToLocation(DBCalls::gConn(), moving, location, cmbdojang()->currentText());
-        for (const QString& member : moving)
-            Members::studentUpdater().add(member, true, true, QString());
+        for (const Members::ListedMember& member : moving)
+            Members::studentUpdater().add(member.key, true, true, QString());
     }
     if (stockTarget >= 0)
         Routines::openpayment(grid().text(stockTarget, kEventRowKey), nullptr, stockTarget, &source,

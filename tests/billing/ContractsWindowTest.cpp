@@ -526,8 +526,10 @@ TEST_F(ContractsWindowTest, AnActiveTickThatFailsLeavesTheBoxShowingTheStore)
     g.cell(ben, frmContracts::kActive).setCheck(Qt::Unchecked);
     emit g.cellEdited(ben, frmContracts::kActive);
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-        QLatin1String("This member was deleted or changed elsewhere")));
+    // Named as the list shows it.
+    EXPECT_EQ(dialogs().messages().first().text,
+              QStringLiteral("The member \"Ben Okafor\" was deleted elsewhere since it was shown "
+                             "here, so nothing was saved."));
     EXPECT_EQ(g.cell(ben, frmContracts::kActive).check(), Qt::Checked);
     EXPECT_EQ(g.filterValue(ben), 0);
 }

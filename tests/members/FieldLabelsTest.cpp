@@ -6,6 +6,7 @@
 #include "core/DBCalls.h"
 #include "members/fieldhandler.h"
 #include "platform/base/Error.h"
+#include "platform/db/Connection.h"
 #include "tests/members/OwedRows.h"
 #include "tests/members/StudentWindowFixture.h"
 #include "tests/support/FailingStatements.h"
@@ -170,6 +171,25 @@ TEST_F(FieldLabelsTest, TheFirstOwedFieldOfTheContactPageIsShownFirst)
     db().execNative(QStringLiteral("DELETE FROM datareq"));
     press(ben, "lbl_txthomephone", Qt::RightButton);
     EXPECT_FALSE(fieldhandler::showfirstmissing(*ben));
+}
+
+TEST_F(FieldLabelsTest, AFieldMadeMandatoryShowsEmptyInTheWindowOfAMemberDeletedElsewhere)
+{
+    child<QLineEdit>(ann, "txtothernames")->setText(QStringLiteral("Ngoc"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("DELETE FROM members WHERE k = 'HQ.m1'"));
+    }
+    EXPECT_FALSE(ann->dosave());
+    dialogs().clear();
+    // The picture, and the Other page not yet filled, would be read from the member's row.
+    for (const char* name : {"lbl_DBPic", "lbl_txtMedical"}) {
+        SCOPED_TRACE(name);
+        press(ben, name, Qt::RightButton);
+        EXPECT_EQ(look(ann, name), QStringLiteral("bold red"));
+    }
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().at(0).text.toStdString();
 }
 
 } // namespace

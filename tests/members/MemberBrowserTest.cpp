@@ -759,6 +759,51 @@ TEST_F(MemberBrowserTest, UntickingActiveWritesAtOnceAndHidesTheMember)
     EXPECT_EQ(shown(*w), QStringList({"Ben"}));
 }
 
+TEST_F(MemberBrowserTest, AMemberDeletedElsewhereIsNamedAsListedByATickAndADrop)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    frmStudents* north = browser();
+    frmStudents* south = browser(QStringLiteral("HQ.far"));
+    db().execNative("DELETE FROM Members WHERE k = ?", {ben});
+    const QString gone = QStringLiteral("The member \"Ben Park\" was deleted elsewhere since it "
+                                        "was shown here, so nothing was saved.");
+    const struct
+    {
+        const char* what;
+        std::function<void()> write;
+        QString said;
+    } cases[] = {
+        {"the Active box",
+         [&] {
+             Grid& g = north->grid();
+             const int row = rowOf(*north, QStringLiteral("Ben"));
+             g.cell(row, QStringLiteral("active")).setCheck(Qt::Unchecked);
+             emit g.cellEdited(row, g.topLevel().columnIndex(QStringLiteral("active")));
+         },
+         gone},
+        {"a drop of both",
+         [&] {
+             selectRows(*north, {"Anna", "Ben"});
+             dropFrom(north->tlstMonth(), *south);
+         },
+         QStringLiteral("No member was moved to Uptown Hall: ") + gone +
+             QStringLiteral("\nThe members stay where they were.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        c.write();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().at(0).text, c.said);
+        EXPECT_EQ(dialogs().messages().at(0).icon, Dialogs::Icon::Warning);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT dojang || active FROM Members WHERE k = '%1'").arg(anna)),
+            QStringList({"HQ.loc1"}))
+            << "nothing is written";
+    }
+}
+
 TEST_F(MemberBrowserTest, ReportParametersComeFromTheSelection)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));

@@ -562,3 +562,38 @@ TEST_F(StudentPhotoTest, DoubleClickEditAndLoadOpenTheEditor)
     EXPECT_EQ(w->workingPhoto().size(), QSize(50, 60));
     EXPECT_TRUE(w->dirty());
 }
+
+TEST_F(StudentPhotoTest, AfterTheMemberWasDeletedElsewhereThePhotoIsShownOnlyAndTheMenusFailNowhere)
+{
+    storePhoto(annKey(), flat(100, 120, qRgb(0, 200, 0)));
+    frmStudent* w = open(annKey());
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(child<QLineEdit>(w, "txtgiven"), QStringLiteral("e"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("DELETE FROM members WHERE k = ?"), {annKey()});
+    }
+    const QString save = QStringLiteral("&Save Student Details");
+    dialogs().clear();
+    item(openMenu(w, QStringLiteral("&File")), save)->trigger();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().at(0).text.contains(QLatin1String("deleted elsewhere")));
+    EXPECT_FALSE(item(openMenu(w, QStringLiteral("&File")), save)->isEnabled());
+
+    // It has no stored photo to cut or clear; one taken or dropped now is only shown.
+    const QMap<QString, bool> items = pictureItems(w);
+    EXPECT_FALSE(items[QStringLiteral("Cu&t")]);
+    EXPECT_FALSE(items[QStringLiteral("Clea&r")]);
+    // Dropped on the window, a picture of the photo's shape is taken without the editor.
+    w->DropPicture(picture(QStringLiteral("shaped.png"), flat(100, 120, qRgb(200, 0, 0))));
+    EXPECT_EQ(qRed(working(w).pixel(0, 0)), 200);
+    EXPECT_FALSE(frame(w)->pixmap().isNull());
+    // An editor cancelled has no stored photo to go back to.
+    auto wide = files({picture(QStringLiteral("wide.png"), flat(400, 300, qRgb(0, 0, 200)))});
+    ASSERT_TRUE(withEditor(
+        w, [&] { drop(frame(w), *wide); }, [](dlgCrop&) {}));
+    EXPECT_TRUE(w->workingPhoto().isEmpty());
+    EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+    EXPECT_TRUE(stored(QStringLiteral("k")).isNull()) << "nothing is written";
+}

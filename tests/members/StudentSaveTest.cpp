@@ -666,10 +666,63 @@ TEST_F(StudentSaveTest, AMemberDeletedElsewhereIsNamedAsShownAndNothingIsWritten
         db().execNative(QStringLiteral("INSERT INTO members SELECT * FROM kept"));
         db().execNative(QStringLiteral("DROP TABLE kept"));
         EXPECT_EQ(everything(), stored);
-        dialogs().answer(Dialogs::No);
         ann->close();
         settle();
     }
+}
+
+TEST_F(StudentSaveTest, AMemberDeletedElsewhereIsRefusedAlikeEveryTimeAndClosesWithoutAsking)
+{
+    frmStudent* ann = open(annKey());
+    const QPointer<frmStudent> window = ann;
+    child<QLineEdit>(ann, "txtothernames")->setText(QStringLiteral("Ngoc"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("DELETE FROM members WHERE k = 'HQ.m1'"));
+    }
+    const QString gone = everything();
+    dialogs().clear();
+    auto* ok = child<QPushButton>(ann, "Command1");
+    ok->click();
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const Dialogs::Message refusal = dialogs().messages().at(0);
+    EXPECT_EQ(refusal.title, QLatin1String("Changed Elsewhere"));
+    EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
+    EXPECT_TRUE(
+        refusal.text.startsWith(QLatin1String("The member \"Ann Lee\" was deleted elsewhere")))
+        << refusal.text.toStdString();
+    ASSERT_TRUE(ann->isVisible());
+    EXPECT_FALSE(ok->isEnabled()) << "no save is offered that cannot succeed";
+    EXPECT_TRUE(ok->toolTip().contains(QLatin1String("deleted elsewhere")))
+        << ok->toolTip().toStdString();
+
+    // Edits after it offer no save and fail nowhere.
+    child<QLineEdit>(ann, "txtgiven")->setText(QStringLiteral("Anne"));
+    child<DatePicker>(ann, "denroll")->setDate(QDate(2024, 3, 4));
+    ann->photocommand(frmStudent::PhotoCommand::Clear);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+
+    // A save by the menu and the "What's Wrong?" button are told the same, never an error.
+    EXPECT_FALSE(ann->dosave());
+    auto* wrong = child<QPushButton>(ann, "cmdwrong");
+    ASSERT_TRUE(wrong->isEnabled());
+    wrong->click();
+    ASSERT_EQ(dialogs().messages().size(), 3);
+    for (const Dialogs::Message& again : dialogs().messages().mid(1)) {
+        EXPECT_EQ(again.title, refusal.title);
+        EXPECT_EQ(again.text, refusal.text);
+        EXPECT_EQ(again.icon, refusal.icon);
+    }
+    EXPECT_EQ(child<QLineEdit>(ann, "txtothernames")->text(), QLatin1String("Ngoc"))
+        << "the window keeps what was typed";
+
+    ann->close();
+    settle();
+    EXPECT_TRUE(window.isNull()) << "the window closes";
+    EXPECT_EQ(dialogs().messages().size(), 3) << "nothing is asked about a gone member";
+    EXPECT_EQ(everything(), gone) << "nothing is written";
 }
 
 } // namespace
