@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -211,14 +210,16 @@ void listSizes(benchmark::internal::Benchmark* bench)
 }
 
 // The edit figures decide a ratio of two sizes, so each timed stretch edits as many rows at
-// every size (lists of 5,000 rows are edited eight at a time, one of 40,000 alone), and each
-// run times two seconds of them: shorter stretches of small lists swung by a fifth from run to
-// run with what else the machine ran.
+// every size (lists of 5,000 rows are edited eight at a time, one of 40,000 alone). Once every
+// stretch starts from lists in the same state (below), the repetitions within a run agree
+// within a few percent; what still moves a median from run to run is the processor now and
+// then running a third slower for some seconds, as a shared machine does. Nine shorter runs
+// rather than five keep such a spell out of the median, in about the same time.
 constexpr int kEditedRows = 40000;
 void editedLists(benchmark::internal::Benchmark* bench)
 {
     listSizes(bench);
-    bench->MinTime(2);
+    bench->MinTime(0.3)->Repetitions(9);
 }
 
 // The time per edited row: the counter inverts the rate, so it reads as seconds per row.
@@ -228,27 +229,31 @@ benchmark::Counter perRow(double rows)
                                         benchmark::Counter::kInvert);
 }
 
-// The lists of each size, kept from run to run as a list window keeps its grid: the first run
-// takes row blocks and heap from the system, later runs reuse them, as an open list does when
-// it is edited again, so the sizes compare the edits rather than fresh pages of memory. As many
-// as make kEditedRows rows.
-std::vector<std::unique_ptr<Grid>>& keptLists(int rows)
+// The lists of one timed stretch, made and filled anew, as many as make kEditedRows rows. The
+// caller drops the previous stretch's lists first: with no list left the row pool hands its
+// blocks back, and the new rows lie in memory in the order they were filled, whatever ran
+// before. Lists kept from stretch to stretch took their rows from the pool's free list in the
+// order earlier edits and clears had freed them, scattered further with every stretch and
+// every other size run between; a figure then cost two to three times as much and moved by a
+// third from one run of the program to the next.
+std::vector<std::unique_ptr<Grid>> filledLists(int rows)
 {
-    static std::map<int, std::vector<std::unique_ptr<Grid>>> lists;
-    std::vector<std::unique_ptr<Grid>>& kept = lists[rows];
-    while (int(kept.size()) < qMax(1, kEditedRows / rows))
-        kept.push_back(std::make_unique<Grid>());
-    return kept;
+    std::vector<std::unique_ptr<Grid>> lists;
+    for (int i = 0; i < qMax(1, kEditedRows / rows); ++i) {
+        lists.push_back(std::make_unique<Grid>());
+        fillPlain(*lists.back(), rows);
+    }
+    return lists;
 }
 
 void BM_RemoveEveryOtherRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    auto& lists = keptLists(rows);
+    std::vector<std::unique_ptr<Grid>> lists;
     for (auto _ : state) {
         state.PauseTiming();
-        for (auto& grid : lists)
-            fillPlain(*grid, rows);
+        lists.clear();
+        lists = filledLists(rows);
         state.ResumeTiming();
         for (auto& grid : lists) {
             for (int row = 0; row < grid->rowCount(); ++row)
@@ -265,11 +270,11 @@ BENCHMARK(BM_RemoveEveryOtherRow)->Apply(editedLists);
 void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
-    auto& lists = keptLists(rows);
+    std::vector<std::unique_ptr<Grid>> lists;
     for (auto _ : state) {
         state.PauseTiming();
-        for (auto& grid : lists)
-            fillPlain(*grid, rows);
+        lists.clear();
+        lists = filledLists(rows);
         state.ResumeTiming();
         qint64 sum = 0;
         for (auto& grid : lists) {
