@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -246,6 +247,32 @@ std::vector<std::unique_ptr<Grid>> filledLists(int rows)
     return lists;
 }
 
+// Every other row of each list removed: the edit the removal figures time.
+void removeEveryOtherRow(const std::vector<std::unique_ptr<Grid>>& lists)
+{
+    for (auto& grid : lists) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            grid->removeRow(row);
+        benchmark::DoNotOptimize(grid->rowCount());
+    }
+}
+
+// A child under each top row in turn, so that every edit but the last lands before other
+// rows; after each edit the new row's and its parent's indexes are read.
+void addChildUnderEachRow(const std::vector<std::unique_ptr<Grid>>& lists, int rows)
+{
+    qint64 sum = 0;
+    for (auto& grid : lists) {
+        for (int i = 0; i < rows; ++i) {
+            const int parent = grid->topRow(i);
+            const int parentId = grid->rowId(parent);
+            sum += grid->addChildRow(parent, QStringLiteral("child"));
+            sum += grid->rowOfId(parentId);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_RemoveEveryOtherRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -255,18 +282,12 @@ void BM_RemoveEveryOtherRow(benchmark::State& state)
         lists.clear();
         lists = filledLists(rows);
         state.ResumeTiming();
-        for (auto& grid : lists) {
-            for (int row = 0; row < grid->rowCount(); ++row)
-                grid->removeRow(row);
-            benchmark::DoNotOptimize(grid->rowCount());
-        }
+        removeEveryOtherRow(lists);
     }
     state.counters["per_row"] = perRow(double(lists.size()) * rows / 2);
 }
 BENCHMARK(BM_RemoveEveryOtherRow)->Apply(editedLists);
 
-// A child under each top row in turn, so that every edit but the last lands before other
-// rows; after each edit the new row's and its parent's indexes are read.
 void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
 {
     const int rows = int(state.range(0));
@@ -276,20 +297,62 @@ void BM_AddChildUnderEachEarlierRow(benchmark::State& state)
         lists.clear();
         lists = filledLists(rows);
         state.ResumeTiming();
-        qint64 sum = 0;
-        for (auto& grid : lists) {
-            for (int i = 0; i < rows; ++i) {
-                const int parent = grid->topRow(i);
-                const int parentId = grid->rowId(parent);
-                sum += grid->addChildRow(parent, QStringLiteral("child"));
-                sum += grid->rowOfId(parentId);
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        addChildUnderEachRow(lists, rows);
     }
     state.counters["per_row"] = perRow(double(lists.size()) * rows);
 }
 BENCHMARK(BM_AddChildUnderEachEarlierRow)->Apply(editedLists);
+
+// The seconds one stretch of edits takes on lists of `rows` rows made and filled anew.
+double timedStretch(std::vector<std::unique_ptr<Grid>>& lists, int rows, bool children)
+{
+    lists.clear();
+    lists = filledLists(rows);
+    const auto start = std::chrono::steady_clock::now();
+    if (children)
+        addChildUnderEachRow(lists, rows);
+    else
+        removeEveryOtherRow(lists);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The target's two sizes edited in turn within each iteration (arg 0: removal, 1: children),
+// the order swapped every iteration. The processor here now and then runs a third slower for
+// spells of seconds; timed apart, a spell falls on one size's runs and moves their ratio, timed
+// in turn it falls on both. Counters: `per_row_5000`, `per_row_40000` (ns) and `ratio`.
+void BM_EditsAt40000Against5000(benchmark::State& state)
+{
+    const bool children = state.range(0) == 1;
+    constexpr int kSmall = 5000;
+    constexpr int kLarge = 40000;
+    double small = 0;
+    double large = 0;
+    std::vector<std::unique_ptr<Grid>> lists;
+    bool smallFirst = true;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (const bool smallNow : {smallFirst, !smallFirst}) {
+            const double stretch = timedStretch(lists, smallNow ? kSmall : kLarge, children);
+            (smallNow ? small : large) += stretch;
+            seconds += stretch;
+        }
+        smallFirst = !smallFirst;
+        state.SetIterationTime(seconds);
+    }
+    lists.clear();
+    const double editedRows =
+        double(state.iterations()) * (children ? kEditedRows : kEditedRows / 2);
+    state.counters["per_row_5000"] = small / editedRows * 1e9;
+    state.counters["per_row_40000"] = large / editedRows * 1e9;
+    state.counters["ratio"] = small > 0 ? large / small : 0;
+}
+BENCHMARK(BM_EditsAt40000Against5000)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(9);
 
 double heapBytesInUse()
 {
