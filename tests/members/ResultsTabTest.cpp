@@ -349,15 +349,10 @@ TEST_F(ResultsTabTest, AResultDeletedElsewhereIsRefusedAsAWarningAndThePageShows
                                  {annKey()});
     };
     const QVariant namesBefore = otherNames();
-    dialogs().clear();
-    EXPECT_FALSE(ann->dosave());
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    const Dialogs::Message refusal = dialogs().messages().at(0);
-    EXPECT_EQ(refusal.title, QLatin1String("Changed Elsewhere"));
-    EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
-    EXPECT_TRUE(refusal.text.startsWith(
+    const QString refusal = refusedElsewhere(ann);
+    EXPECT_TRUE(refusal.startsWith(
         QLatin1String("This competition result was deleted or changed elsewhere")))
-        << refusal.text.toStdString();
+        << refusal.toStdString();
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(otherNames(), namesBefore);
     EXPECT_TRUE(ann->isVisible());
