@@ -3,8 +3,10 @@
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ bool GradingSet::set(qint64 bookmark, const QString& column, const QVariant& val
     }
     m_set->setValue(column, stored);
     m_set->update();
+    if (!m_set->isNull(QStringLiteral("k")))
+        m_edited.insert(m_set->text(QStringLiteral("k")));
     return true;
 }
 
@@ -126,11 +130,36 @@ bool GradingSet::stamp(qint64 bookmark)
         return false;
     m_set->setValue(QStringLiteral("deleted"), Clock::now());
     m_set->update();
+    // Deleted elsewhere meanwhile is deleted as wanted: nothing to refuse.
+    if (!m_set->isNull(QStringLiteral("k")))
+        m_edited.remove(m_set->text(QStringLiteral("k")));
     return true;
+}
+
+// The batch writes a row by its place in the file, which a row stamped deleted keeps.
+void GradingSet::checkStillThere() const
+{
+    Db::Connection& conn = DBCalls::gConn();
+    QString live = Db::liveCondition(conn, QStringLiteral("gradings"));
+    if (!live.isEmpty())
+        live = QStringLiteral(" and ") + live;
+    for (const QString& key : m_edited) {
+        if (conn.openRecordset(QStringLiteral("select count(*) from gradings where k=?") + live,
+                               {key})
+                ->value(0)
+                .toLongLong() != 1)
+            throw Db::RecordGoneError(
+                Db::recordGoneMessage(Db::EditedRecord{QStringLiteral("gradings"),
+                                                       QStringLiteral("k"),
+                                                       key,
+                                                       QStringLiteral("grading"),
+                                                       {}}));
+    }
 }
 
 void GradingSet::save(const QString& memberKey)
 {
+    checkStillThere();
     for (m_set->moveFirst(); !m_set->eof(); m_set->moveNext()) {
         if (m_set->textOr(QStringLiteral("membership number"), {}) != memberKey)
             m_set->setValue(QStringLiteral("membership number"), memberKey);
@@ -151,6 +180,7 @@ void GradingSet::save(const QString& memberKey)
     }
     if (keyed)
         m_set->updateBatch();
+    m_edited.clear();
 }
 
 std::shared_ptr<const Db::Recordset::BatchState> GradingSet::keep() const

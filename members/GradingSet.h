@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -54,7 +55,8 @@ public:
 
     // Writes every row, stamped ones included, for the member inside the caller's transaction:
     // each row belongs to the member and the site, and a new row gets the key made of its site
-    // and the id the write gave it.
+    // and the id the write gave it. A stored row edited here that was deleted elsewhere since is
+    // refused (Db::RecordGoneError) before anything is written.
     void save(const QString& memberKey);
     // What a save whose transaction rolled back puts back, so that its writes are pending again.
     std::shared_ptr<const Db::Recordset::BatchState> keep() const;
@@ -62,5 +64,8 @@ public:
 
 private:
     bool seek(qint64 bookmark);
+    void checkStillThere() const;
     std::unique_ptr<Db::Recordset> m_set;
+    // The keys of the stored rows edited since they were read or last saved.
+    QSet<QString> m_edited;
 };

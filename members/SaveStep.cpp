@@ -1,6 +1,7 @@
 #include "members/SaveStep.h"
 
 #include "members/MemberSaveError.h"
+#include "platform/db/OneRecord.h"
 
 namespace SaveStep {
 namespace {
@@ -11,6 +12,8 @@ void guarded(const QString& what, const QString& failed, const std::function<voi
         work();
     } catch (const MemberSaveError&) {
         throw;
+    } catch (const Db::RecordElsewhereError&) {
+        throw; // names the record already, and is no fault of the save
     } catch (const talvora::Error& error) {
         QString text = what;
         text[0] = text[0].toUpper();

@@ -259,6 +259,9 @@ private:
     // Writes the changed record pages inside the save's transaction; what it returns shows
     // the save in them once committed.
     std::function<void()> saverecordpages();
+    // After a save refused for a record saved beside the member (a grading, a result, a size)
+    // changed or deleted elsewhere: the edited pages of such records show them as stored.
+    void showstoredrecords();
     void buildCustom();
     void fillpersonal();
     void fillcontact();

@@ -1,5 +1,6 @@
 // The member window's record pages: competition results, transactions and sizes, which live in
 // lists of their own and are written by the member save after the member row.
+#include "members/ui/GradesPage.h"
 #include "members/ui/OrdersTab.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/ResultsTab.h"
@@ -29,6 +30,20 @@ void frmStudent::fillrecordpage(int tab)
             fillorders();
         }
     });
+}
+
+void frmStudent::showstoredrecords()
+{
+    if (m_tabinfo.changed(Grades)) {
+        gradesPage->loadgradings();
+        m_tabinfo.setChanged(Grades, false);
+    }
+    for (const int tab : {int(Results), int(Sizes)}) {
+        if (m_tabinfo.changed(tab)) {
+            fillrecordpage(tab);
+            m_tabinfo.setChanged(tab, false);
+        }
+    }
 }
 
 std::function<void()> frmStudent::saverecordpages()

@@ -403,6 +403,15 @@ bool frmStudent::dosave()
             cansave(true); // told as every later save is
             return false;
         }
+        // A record beside the member changed or gone: no fault of the program, and the member
+        // keeps its own edits.
+        if (dynamic_cast<const Db::RecordElsewhereError*>(&error)) {
+            EventGuard::runLogged(lcMembers(), QStringLiteral("reading the saved records again"),
+                                  [&] { showstoredrecords(); });
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                            Dialogs::Icon::Warning);
+            return false;
+        }
         const auto* known = dynamic_cast<const MemberSaveError*>(&error);
         Dialogs::inform(known ? known->title() : QStringLiteral("Save Student"),
                         known ? error.message()

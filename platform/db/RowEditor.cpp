@@ -64,6 +64,7 @@ void RowEditor::addNew()
     m_row->cancelUpdate();
     m_row->addNew();
     m_new = true;
+    m_goneRefusal.clear();
 }
 
 QVariant RowEditor::value(const QString& column) const
@@ -147,12 +148,20 @@ void RowEditor::checkStillThere() const
 
 QString RowEditor::save()
 {
+    if (!m_goneRefusal.isEmpty())
+        throw RecordGoneError(m_goneRefusal);
     const bool adding = m_new;
     const Snapshot before = snapshot();
     try {
         Transaction tx(m_conn);
-        if (!adding)
-            checkStillThere();
+        if (!adding) {
+            try {
+                checkStillThere();
+            } catch (const RecordGoneError& gone) {
+                m_goneRefusal = gone.message();
+                throw;
+            }
+        }
         m_row->update();
         if (adding) {
             const qint64 id = m_row->value(QStringLiteral("id")).toLongLong();

@@ -52,6 +52,10 @@ public:
     // ("member") and the columns of its own name ({"Given Names", "Surname"}), read as stored
     // when the row is read, so that the message names it as it was shown.
     void setRecordName(const QString& what, const QStringList& nameColumns = {});
+    // The refusal of the save that found the stored row deleted elsewhere, empty while the row is
+    // there. Every later save() raises it again without touching the row, which a caller should
+    // not read or set then: a deleted row is no longer there to read.
+    const QString& goneRefusal() const { return m_goneRefusal; }
     QString key() const { return m_key; }
 
     // The editor as it stands: its key, whether it holds a new row, and every value with the
@@ -81,6 +85,7 @@ private:
     QString m_what;
     QStringList m_nameColumns;
     QString m_name;
+    QString m_goneRefusal;
     std::unique_ptr<Recordset> m_row;
     bool m_new = false;
 };

@@ -231,7 +231,10 @@ void dlgClassName::updateOK()
 {
     m_places->markUnknownNames();
     Routines::allowCommand(
-        *OKButton, !m_places->complete()
+        *OKButton, !m_goneRefusal.isEmpty() ? QStringLiteral("This class time was deleted "
+                                                             "elsewhere, so there is nothing to "
+                                                             "save it to.")
+                   : !m_places->complete()
                        ? QStringLiteral("Choose the Venue, Class and Room from their lists.")
                    : !ComboItems::inList(cmbday) ? QStringLiteral("Choose a Day from its list.")
                                                  : QString());
@@ -485,6 +488,8 @@ bool dlgClassName::checkScanners()
 
 bool dlgClassName::saveClassTime(SchedItem& saved)
 {
+    if (!m_goneRefusal.isEmpty())
+        throw Db::RecordGoneError(m_goneRefusal); // told as the first time
     if (!TypedBoxes::readableOrSay(
             {{txtpointvalue, ClassTimeForm::kPointValueCaption, ClassTimeForm::kPointValueRule}}) ||
         !tlstreports->configured() || !checkScanners())
@@ -506,7 +511,15 @@ bool dlgClassName::saveClassTime(SchedItem& saved)
     edit.loadedReports = tlstreports->loadedRows();
     try {
         ClassTimeStore::save(edit);
-    } catch (const Db::RecordElsewhereError&) {
+    } catch (const Db::RecordElsewhereError& error) {
+        // The class time itself gone, not a record saved beside it: no later save can succeed,
+        // and the editor keeps what was typed.
+        if (dynamic_cast<const Db::RecordGoneError*>(&error) && !m_k.isEmpty() &&
+            !ClassTimeStore::load(m_k)) {
+            m_goneRefusal = error.message();
+            updateOK();
+            throw;
+        }
         showStored();
         throw;
     }

@@ -45,7 +45,12 @@ public:
     void setItsNew(bool itsnew) override { m_itsnew = itsnew; }
     QWidget* srcform() const override { return m_srcform; }
     void setSrcForm(QWidget* srcform) override { m_srcform = srcform; }
-    void setClassTimeKey(const QString& key) override { m_k = key; }
+    void setClassTimeKey(const QString& key) override
+    {
+        if (key != m_k)
+            m_goneRefusal.clear();
+        m_k = key;
+    }
     void initScanners() override;
     void initReports() override;
     void setArtKey(const QString& key) override;
@@ -98,7 +103,8 @@ protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }
     // Cancel, Escape or the close box after a change asks first; nothing is written but by OK
     // or the question's Yes.
-    bool unsavedChanges() const override { return m_changed; }
+    // A class time deleted elsewhere has nothing to save the edits to, so closing asks nothing.
+    bool unsavedChanges() const override { return m_changed && m_goneRefusal.isEmpty(); }
     CloseQuestion closeQuestion() const override;
     // The class time stored, then the schedule and month windows told.
     bool saveRecord() override;
@@ -131,6 +137,9 @@ private:
     int m_attendcount = 0;
     bool m_locked = false;
     bool m_changed = false;
+    // The refusal of the save that found the class time deleted elsewhere; every later save is
+    // refused with it. Empty while the class time is there.
+    QString m_goneRefusal;
     // The class time as stored when the editor was filled, and what the editor showed then.
     QVariantList m_stored;
     QVariantList m_shown;

@@ -9,6 +9,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/NotAvailable.h"
 #include "core/ui/RoutinesBroadcasts.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -17,6 +18,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
@@ -128,6 +130,12 @@ void dlgHoliday::setholiday(const QString& key, const QDate& day)
 void dlgHoliday::updateOK()
 {
     m_changed = true;
+    if (m_row && !m_row->goneRefusal().isEmpty()) {
+        Routines::allowCommand(*m_ok, QStringLiteral("This holiday was deleted elsewhere, so "
+                                                     "there is nothing to save it to."));
+        return;
+    }
+    Routines::allowCommand(*m_ok, {});
     m_ok->setEnabled(!m_cmbtypes->currentText().trimmed().isEmpty() &&
                      !m_txtname->text().trimmed().isEmpty());
 }
@@ -149,6 +157,9 @@ void dlgHoliday::saveHoliday()
 {
     if (!m_row)
         return;
+    // The editor holds no row to read once the holiday is gone: every try is told alike.
+    if (!m_row->goneRefusal().isEmpty())
+        throw Db::RecordGoneError(m_row->goneRefusal());
     const qint32 colour = m_clrtype->colour();
     const QString typed = m_cmbtypes->currentText();
     const int listed = m_cmbtypes->findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -168,6 +179,7 @@ void dlgHoliday::saveHoliday()
     } catch (const talvora::Error&) {
         // Nothing of it stands: the holiday is pending as it was.
         m_row->restore(before);
+        updateOK();
         throw;
     }
     AfterSave::refresh(

@@ -445,4 +445,33 @@ TEST_F(GradesPageTest, ANewMembersGradingsTakeItsKeyAndAFailedSaveLosesNone)
                      QStringLiteral("HQ.5|%1|HQ.a2|-|2026-05-20 00:00|HQ.t1|-|stamped").arg(key)}));
 }
 
+// A grading edited here and deleted elsewhere is refused by name as a warning, nothing is
+// written, and the page shows the gradings as stored.
+TEST_F(GradesPageTest, AGradingDeletedElsewhereIsRefusedAsAWarningAndThePageShowsWhatIsStored)
+{
+    for (const char* elsewhere : {"UPDATE gradings SET deleted = 46100 WHERE k = 'HQ.1'",
+                                  "DELETE FROM gradings WHERE k = 'HQ.1'"}) {
+        SCOPED_TRACE(elsewhere);
+        frmStudent* ann = annGrades();
+        choose(ann, 1, 3, QStringLiteral("HQ.b3"));
+        {
+            Db::Connection other;
+            other.open(db().connectionString());
+            other.execNative(QLatin1String(elsewhere));
+        }
+        const QStringList before = stored();
+        EXPECT_EQ(refusedElsewhere(ann),
+                  QLatin1String("This grading was deleted elsewhere since it was "
+                                "shown here, so nothing was saved."));
+        EXPECT_EQ(stored(), before) << "nothing is written";
+        EXPECT_EQ(listed(ann), (QStringList{"|2026-05-01 00:00|HQ.b2|"}));
+        ann->close();
+        settle();
+        db().execNative("DELETE FROM gradings WHERE k = 'HQ.1'");
+        db().execNative("INSERT INTO gradings (db, k, id, [membership number], artk, [when], "
+                        "result) VALUES ('HQ','HQ.1',1,'HQ.m1','HQ.a1',?,'HQ.b1')",
+                        {at(2025, 11, 1)});
+    }
+}
+
 } // namespace

@@ -331,4 +331,39 @@ TEST_F(ResultsTabTest, AFailingStatementTakesBackTheWholeSaveAndTheListKeepsItsE
     EXPECT_EQ(rows.at(1), QStringLiteral("HQ.r2|45600|State Titles|Open|Gold|6|-"));
 }
 
+// A result deleted elsewhere is refused by name as a warning; the page shows what is stored, the
+// member keeps its own edits, and the next save writes them.
+TEST_F(ResultsTabTest, AResultDeletedElsewhereIsRefusedAsAWarningAndThePageShowsWhatIsStored)
+{
+    frmStudent* ann = annOnResults();
+    child<QLineEdit>(ann, "txtothernames")->setText(QStringLiteral("Ngoc"));
+    type(ann, rowOf(ann, "k", "HQ.r1"), 2, QStringLiteral("Renamed Cup"));
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative(QStringLiteral("UPDATE compresults SET deleted=45605.5 WHERE k='HQ.r1'"));
+    }
+    const QStringList before = stored();
+    const auto otherNames = [&] {
+        return db().scalarNative(QStringLiteral("SELECT [Other Names] FROM members WHERE k=?"),
+                                 {annKey()});
+    };
+    const QVariant namesBefore = otherNames();
+    const QString refusal = refusedElsewhere(ann);
+    EXPECT_TRUE(refusal.startsWith(
+        QLatin1String("This competition result was deleted or changed elsewhere")))
+        << refusal.toStdString();
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(otherNames(), namesBefore);
+    EXPECT_TRUE(ann->isVisible());
+    EXPECT_EQ(rowOf(ann, "k", "HQ.r1"), -1) << "the page shows what is stored";
+    EXPECT_NE(rowOf(ann, "k", "HQ.r2"), -1);
+    EXPECT_EQ(child<QLineEdit>(ann, "txtothernames")->text(), QLatin1String("Ngoc"));
+
+    ASSERT_TRUE(ann->dosave()) << dialogs().messages().last().text.toStdString();
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(otherNames().toString(), QLatin1String("Ngoc"));
+    EXPECT_EQ(stored(), before);
+}
+
 } // namespace

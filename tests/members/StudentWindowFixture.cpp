@@ -70,3 +70,16 @@ void StudentWindowTest::settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+QString StudentWindowTest::refusedElsewhere(frmStudent* window)
+{
+    dialogs().clear();
+    EXPECT_FALSE(window->dosave());
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    if (dialogs().messages().isEmpty())
+        return {};
+    const Dialogs::Message refusal = dialogs().messages().at(0);
+    EXPECT_EQ(refusal.title, QLatin1String("Changed Elsewhere"));
+    EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
+    return refusal.text;
+}

@@ -42,6 +42,8 @@ protected:
     frmStudent* open(const QString& key, const QString& art = {});
     // Runs the deletions that closing windows scheduled.
     static void settle();
+    // The window's save, refused with one "Changed Elsewhere" warning; its text.
+    QString refusedElsewhere(frmStudent* window);
     template <class Widget> static Widget* child(QWidget* window, const char* name)
     {
         return window->findChild<Widget*>(QLatin1String(name));

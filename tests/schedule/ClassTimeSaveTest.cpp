@@ -221,7 +221,7 @@ TEST_F(ClassTimeSaveTest, ANewClassTimeIsInsertedOnceWhenTheTimetableWasRebuilt)
     EXPECT_EQ(row(m_adult), adult);
 }
 
-TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOpen)
+TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedOnceThenOffersNoSaveAndClosesQuietly)
 {
     for (const char* elsewhere : {"UPDATE ClassTimes SET deleted = 45600 WHERE k = ?",
                                   "DELETE FROM ClassTimes WHERE k = ?"}) {
@@ -238,13 +238,31 @@ TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedWithTheEditorLeftOp
         QPointer<dlgClassName> watched = editor;
         ok(editor);
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-            "The class time \"Junior on Monday at 6:00 PM\" was deleted elsewhere"))
-            << dialogs().messages().first().text.toStdString();
-        EXPECT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
+        const Dialogs::Message refusal = dialogs().messages().first();
+        EXPECT_EQ(refusal.title, QLatin1String("Changed Elsewhere"));
+        EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(
+            refusal.text.startsWith("The class time \"Junior on Monday at 6:00 PM\" was deleted "
+                                    "elsewhere"))
+            << refusal.text.toStdString();
+        ASSERT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
+        EXPECT_EQ(child<QTimeEdit>(editor, "starttime")->time(), QTime(19, 0));
+        auto* okButton = child<QPushButton>(editor, "OKButton");
+        EXPECT_FALSE(okButton->isEnabled()) << "no save is offered that cannot succeed";
+        EXPECT_EQ(okButton->toolTip(), QLatin1String("This class time was deleted elsewhere, so "
+                                                     "there is nothing to save it to."));
+
+        // Edits after it offer no save; a second OK asks and writes nothing.
+        startAt(editor, QTime(20, 0));
+        EXPECT_FALSE(okButton->isEnabled());
+        ok(editor);
+        EXPECT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(stored(), before);
         editor->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << "the editor closes";
+        EXPECT_EQ(dialogs().messages().size(), 1) << "nothing is asked about a gone class time";
+        EXPECT_EQ(stored(), before);
         dialogs().clear();
         db().execNative("DELETE FROM ClassTimes WHERE k = ?", {m_junior});
         db().execNative("INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], "

@@ -214,11 +214,32 @@ TEST_F(HolidayEditorTest, AHolidayDeletedElsewhereIsNamedAsShownAndNothingIsWrit
                                       "FROM tagdays");
         dlg->OKButton()->click();
         ASSERT_EQ(dialogs().messages().size(), 1);
-        EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+        const Dialogs::Message refusal = dialogs().messages().at(0);
+        EXPECT_EQ(refusal.title, QLatin1String("Changed Elsewhere"));
+        EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
+        EXPECT_TRUE(refusal.text.startsWith(
             QLatin1String("The holiday \"Labour Day\" was deleted elsewhere")))
-            << dialogs().messages().at(0).text.toStdString();
+            << refusal.text.toStdString();
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->OKButton()->isEnabled()) << "no save is offered that cannot succeed";
+        EXPECT_EQ(dlg->OKButton()->toolTip(),
+                  QLatin1String("This holiday was deleted elsewhere, so there is nothing to "
+                                "save it to."));
+
+        // Edits after it offer no save; a second OK is no error.
+        dlg->txtname()->setText(QStringLiteral("Labour Day (moved)"));
+        dlg->clrtype()->setColour(0x00FF00);
+        EXPECT_FALSE(dlg->OKButton()->isEnabled());
+        dlg->OKButton()->click();
+        EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+
+        dlg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dlg.isNull()) << "the editor closes";
+        EXPECT_EQ(dialogs().messages().size(), 1) << "nothing is asked about a gone holiday";
         EXPECT_EQ(scalar("SELECT group_concat(name || '|' || ifnull(deleted, '-')) FROM tagdays"),
                   before);
+        EXPECT_EQ(scalar("SELECT color FROM tagtypes WHERE k = 'HQ.hol'"), "255");
         if (dlg) {
             dlg->CancelButton()->click();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

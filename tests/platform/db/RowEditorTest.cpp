@@ -163,6 +163,7 @@ TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
         Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
         row.setRecordName(QStringLiteral("supplier"), {QStringLiteral("name")});
         row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
+        EXPECT_TRUE(row.goneRefusal().isEmpty());
         {
             Db::Connection other;
             other.open(db().connectionString());
@@ -176,6 +177,15 @@ TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
             EXPECT_EQ(e.message(),
                       QStringLiteral("The supplier \"Ann\" was deleted elsewhere "
                                      "since it was shown here, so nothing was saved."));
+        }
+        const QString refusal = row.goneRefusal();
+        EXPECT_TRUE(refusal.startsWith(QLatin1String("The supplier \"Ann\" was deleted")));
+        // A later save is refused alike, whatever the editor holds, and writes nothing.
+        try {
+            row.save();
+            ADD_FAILURE() << "a gone row was saved the second time";
+        } catch (const Db::RecordGoneError& e) {
+            EXPECT_EQ(e.message(), refusal);
         }
         EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name || '|' || coalesce(deleted, "
                                         "'')) FROM people"))
