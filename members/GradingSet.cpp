@@ -183,12 +183,13 @@ void GradingSet::save(const QString& memberKey)
     m_edited.clear();
 }
 
-std::shared_ptr<const Db::Recordset::BatchState> GradingSet::keep() const
+std::shared_ptr<const GradingSet::Kept> GradingSet::keep() const
 {
-    return m_set->batchState();
+    return std::make_shared<const Kept>(Kept{m_set->batchState(), m_edited});
 }
 
-void GradingSet::restore(const Db::Recordset::BatchState& state)
+void GradingSet::restore(const Kept& state)
 {
-    m_set->restoreBatch(state);
+    m_set->restoreBatch(*state.rows);
+    m_edited = state.edited;
 }

@@ -58,9 +58,15 @@ public:
     // and the id the write gave it. A stored row edited here that was deleted elsewhere since is
     // refused (Db::RecordGoneError) before anything is written.
     void save(const QString& memberKey);
-    // What a save whose transaction rolled back puts back, so that its writes are pending again.
-    std::shared_ptr<const Db::Recordset::BatchState> keep() const;
-    void restore(const Db::Recordset::BatchState& state);
+    // What a save whose transaction rolled back puts back, so that its writes are pending again
+    // and its edited rows are checked again at the next save.
+    struct Kept
+    {
+        std::shared_ptr<const Db::Recordset::BatchState> rows;
+        QSet<QString> edited;
+    };
+    std::shared_ptr<const Kept> keep() const;
+    void restore(const Kept& state);
 
 private:
     bool seek(qint64 bookmark);

@@ -325,12 +325,12 @@ void GradesPage::savegradings(const QString& memberKey)
         m_set->save(memberKey);
 }
 
-std::shared_ptr<const Db::Recordset::BatchState> GradesPage::keep() const
+std::shared_ptr<const GradingSet::Kept> GradesPage::keep() const
 {
     return m_set ? m_set->keep() : nullptr;
 }
 
-void GradesPage::restore(const std::shared_ptr<const Db::Recordset::BatchState>& before)
+void GradesPage::restore(const std::shared_ptr<const GradingSet::Kept>& before)
 {
     if (!m_set || !before)
         return;

@@ -45,8 +45,8 @@ public:
     void savegradings(const QString& memberKey);
     // What a save that is taken back restores: the rows as they were before it (null before the
     // page is loaded, which restores nothing).
-    std::shared_ptr<const Db::Recordset::BatchState> keep() const;
-    void restore(const std::shared_ptr<const Db::Recordset::BatchState>& before);
+    std::shared_ptr<const GradingSet::Kept> keep() const;
+    void restore(const std::shared_ptr<const GradingSet::Kept>& before);
 
     // The window's rows; null before the page is loaded.
     GradingSet* pending() const { return m_set.get(); }

@@ -3,6 +3,7 @@
 // today, the event opened by a right click, and the save of every art's rows.
 #include "members/ui/GradesPage.h"
 
+#include "core/DataLinks.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowFactory.h"
@@ -472,6 +473,45 @@ TEST_F(GradesPageTest, AGradingDeletedElsewhereIsRefusedAsAWarningAndThePageShow
                         "result) VALUES ('HQ','HQ.1',1,'HQ.m1','HQ.a1',?,'HQ.b1')",
                         {at(2025, 11, 1)});
     }
+}
+
+// A save that fails after the gradings were written leaves the edit pending and still checked:
+// deleted elsewhere before the next save, it is refused and nothing is written.
+TEST_F(GradesPageTest, AGradingEditKeptByAFailedSaveIsStillRefusedOnceDeletedElsewhere)
+{
+    db().execNative("DELETE FROM sizes");
+    db().execNative("DELETE FROM sizegroups");
+    db().execNative("INSERT INTO sizegroups (db, k, Description) VALUES ('HQ','HQ.g1','Uniforms')");
+    db().execNative("INSERT INTO sizes (db, k, sizegroup, size, listorder) VALUES "
+                    "('HQ','HQ.s1','HQ.g1','M',1)");
+    DataLinks::reloadlists();
+    frmStudent* ann = annGrades();
+    choose(ann, 1, 3, QStringLiteral("HQ.b3"));
+    // The sizes are written after the gradings: their failure takes the gradings' writes back.
+    ann->selecttab(frmStudent::Sizes);
+    Grid& sizes = child<GridView>(ann, "tlstsizes")->grid();
+    sizes.flushView();
+    sizes.itemModel()->setData(sizes.itemModel()->indexOfRow(0, 2), QStringLiteral("HQ.s1"),
+                               Qt::EditRole);
+    db().execNative("CREATE TEMP TRIGGER no_sizes BEFORE INSERT ON [member sizes] BEGIN "
+                    "SELECT RAISE(ABORT, 'sizes are out'); END");
+    const QStringList before = stored();
+    dialogs().clear();
+    EXPECT_FALSE(ann->dosave());
+    EXPECT_EQ(stored(), before);
+    db().execNative("DROP TRIGGER no_sizes");
+
+    {
+        Db::Connection other;
+        other.open(db().connectionString());
+        other.execNative("UPDATE gradings SET deleted = 46100 WHERE k = 'HQ.1'");
+    }
+    const QStringList stamped = stored();
+    EXPECT_EQ(refusedElsewhere(ann),
+              QLatin1String("This grading was deleted elsewhere since it was "
+                            "shown here, so nothing was saved."));
+    EXPECT_EQ(stored(), stamped) << "nothing is written";
+    EXPECT_EQ(db().openRecordset("select count(*) from [member sizes]")->value(0).toInt(), 0);
 }
 
 } // namespace
