@@ -4,7 +4,9 @@
 #include "core/TypedNumbers.h"
 #include "members/SaveStep.h"
 #include "platform/base/Error.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
 
 #include <QVariant>
@@ -20,6 +22,14 @@ QVariant textOrNull(const QString& text)
 QVariant dateOrNull(const QDate& date)
 {
     return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The result as its row shows it: the date, then the competition.
+QString shownName(const Row& row)
+{
+    const QString when =
+        Db::jetFormat(dateOrNull(row.when), QStringLiteral("Short Date")).toString();
+    return QStringList{when, row.competition}.join(u' ').trimmed();
 }
 
 } // namespace
@@ -50,13 +60,19 @@ QStringList save(const QString& memberKey, const QList<Row>& rows)
                                             "and deleted is null"),
                              {row.key});
             } else {
-                Db::updateRecord(conn,
-                                 QStringLiteral("update compresults set [when]=?, competition=?, "
-                                                "division=?, result=?, points=? where k=?"),
-                                 {dateOrNull(row.when), textOrNull(row.competition),
-                                  textOrNull(row.division), textOrNull(row.result),
-                                  TypedNumbers::leadingNumber(row.points), row.key},
-                                 QStringLiteral("competition result"));
+                const Db::EditedRecord record{QStringLiteral("compresults"), QStringLiteral("k"),
+                                              row.key, QStringLiteral("competition result"),
+                                              shownName(row)};
+                Db::goneByName(record, [&] {
+                    Db::updateRecord(
+                        conn,
+                        QStringLiteral("update compresults set [when]=?, competition=?, "
+                                       "division=?, result=?, points=? where k=?"),
+                        {dateOrNull(row.when), textOrNull(row.competition),
+                         textOrNull(row.division), textOrNull(row.result),
+                         TypedNumbers::leadingNumber(row.points), row.key},
+                        record.what);
+                });
             }
         }
     });

@@ -349,10 +349,13 @@ TEST_F(ResultsTabTest, AResultDeletedElsewhereIsRefusedAsAWarningAndThePageShows
                                  {annKey()});
     };
     const QVariant namesBefore = otherNames();
-    const QString refusal = refusedElsewhere(ann);
-    EXPECT_TRUE(refusal.startsWith(
-        QLatin1String("This competition result was deleted or changed elsewhere")))
-        << refusal.toStdString();
+    const int shown = rowOf(ann, "k", "HQ.r1");
+    const QString shownDate = shownText(ann, shown, 1);
+    ASSERT_FALSE(shownDate.isEmpty());
+    EXPECT_EQ(refusedElsewhere(ann),
+              QStringLiteral("The competition result \"%1 Renamed Cup\" was deleted elsewhere "
+                             "since it was shown here, so nothing was saved.")
+                  .arg(shownDate));
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(otherNames(), namesBefore);
     EXPECT_TRUE(ann->isVisible());
