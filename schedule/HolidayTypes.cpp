@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "platform/base/Error.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
@@ -20,8 +21,12 @@ QString store(const QString& typeKey, const QString& newName, qint32 colour)
         key = DBCalls::insertkeyed(QStringLiteral("insert into tagtypes (db, name) values (?, ?)"),
                                    {DBCalls::gDB(), newName}, QStringLiteral("tagtypes"), false);
     }
-    Db::updateRecord(conn, QStringLiteral("update tagtypes set color=? where k=?"), {colour, key},
-                     QStringLiteral("holiday type"));
+    const Db::EditedRecord record{QStringLiteral("tagtypes"), QStringLiteral("k"), key,
+                                  QStringLiteral("holiday type"), newName};
+    Db::goneByName(record, [&] {
+        Db::updateRecord(conn, QStringLiteral("update tagtypes set color=? where k=?"),
+                         {colour, key}, record.what);
+    });
     transaction.commit();
     return key;
 }

@@ -7,7 +7,8 @@
 namespace HolidayTypes {
 
 // The type a holiday is saved with: the listed type by its key, or (with no key) a new type by
-// the typed name; either way the colour is stored as the type's. Its key.
+// the typed name; either way the colour is stored as the type's. Its key. A listed type gone
+// since is refused (Db::RecordGoneError) by the name given.
 QString store(const QString& typeKey, const QString& newName, qint32 colour);
 
 } // namespace HolidayTypes

@@ -65,6 +65,30 @@ TEST_F(HolidayTypesTest, ANamelessNewTypeOrATypeGoneSinceIsRefused)
     }
 }
 
+// Named as the list showed it, stamped deleted or removed alike.
+TEST_F(HolidayTypesTest, AListedTypeDeletedElsewhereIsRefusedByName)
+{
+    for (const char* elsewhere : {"UPDATE tagtypes SET deleted = 46100 WHERE k = 'HQ.hol'",
+                                  "DELETE FROM tagtypes WHERE k = 'HQ.hol'"}) {
+        SCOPED_TRACE(elsewhere);
+        db().execNative(QLatin1String(elsewhere));
+        const QString before = types();
+        try {
+            HolidayTypes::store(QStringLiteral("HQ.hol"), QStringLiteral("School Holiday"), 1);
+            ADD_FAILURE() << "a type gone since was taken";
+        } catch (const Db::RecordGoneError& gone) {
+            EXPECT_EQ(gone.message(),
+                      QLatin1String("The holiday type \"School Holiday\" was deleted elsewhere "
+                                    "since it was shown here, so nothing was saved."));
+        }
+        EXPECT_EQ(types(), before);
+        EXPECT_FALSE(db().inTransaction());
+        db().execNative("DELETE FROM tagtypes");
+        db().execNative("INSERT INTO tagtypes (db, k, name, color) VALUES "
+                        "('HQ', 'HQ.hol', 'School Holiday', 255)");
+    }
+}
+
 TEST_F(HolidayTypesTest, EachFailingStatementLeavesTheTypesAsTheyWere)
 {
     const QString before = types();
