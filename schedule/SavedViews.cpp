@@ -2,11 +2,20 @@
 
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
 namespace SavedViews {
+namespace {
+
+Db::EditedRecord viewRecord(const QString& key, const QString& name)
+{
+    return {QStringLiteral("views"), QStringLiteral("k"), key, QStringLiteral("view"), name};
+}
+
+} // namespace
 
 QString add(const QString& user, const QString& name, const QString& displays)
 {
@@ -15,20 +24,27 @@ QString add(const QString& user, const QString& name, const QString& displays)
         {DBCalls::gDB(), user, name, displays}, QStringLiteral("views"), true);
 }
 
-void replace(const QString& viewKey, const QString& displays)
+void replace(const QString& viewKey, const QString& name, const QString& displays)
 {
-    Db::updateRecord(DBCalls::gConn(),
-                     QStringLiteral("update views set spec=?, updated=? where k=?"),
-                     {displays, Clock::now(), viewKey}, QStringLiteral("view"));
+    const Db::EditedRecord record = viewRecord(viewKey, name);
+    Db::goneByName(record, [&] {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update views set spec=?, updated=? where k=?"),
+                         {displays, Clock::now(), viewKey}, record.what);
+    });
 }
 
 void rename(const QList<Name>& views)
 {
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
-    for (const Name& view : views)
-        Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
-                         {view.name.trimmed(), view.key}, QStringLiteral("view"));
+    for (const Name& named : views) {
+        const Db::EditedRecord record = viewRecord(named.key, named.name);
+        Db::goneByName(record, [&] {
+            Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
+                             {named.name.trimmed(), named.key}, record.what);
+        });
+    }
     transaction.commit();
 }
 

@@ -9,15 +9,16 @@ namespace SavedViews {
 
 // Stores the display list as a new view of the user under the name; its key.
 QString add(const QString& user, const QString& name, const QString& displays);
-// Stores the display list in place of the view's own; a view gone since is refused.
-void replace(const QString& viewKey, const QString& displays);
+// Stores the display list in place of the view's own; a view gone since is refused by the name
+// given.
+void replace(const QString& viewKey, const QString& name, const QString& displays);
 
 struct Name
 {
     QString key;
     QString name;
 };
-// Names each view again, all or none; a view gone since is refused.
+// Names each view again, all or none; a view gone since is refused by its new name.
 void rename(const QList<Name>& views);
 
 } // namespace SavedViews

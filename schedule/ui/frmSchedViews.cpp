@@ -45,7 +45,7 @@ bool frmSched::saveview(QString& key, QString& name, bool& exists)
         if (answer == Dialogs::No)
             return false;
         if (answer == Dialogs::Yes)
-            SavedViews::replace(key, spec);
+            SavedViews::replace(key, name, spec);
         return true;
     }
     key = SavedViews::add(Routines::gUser(), name, spec);

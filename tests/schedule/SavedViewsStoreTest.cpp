@@ -33,26 +33,38 @@ TEST_F(SavedViewsStoreTest, AViewIsAddedReplacedAndRenamed)
 {
     const QString key = SavedViews::add("bob", "Kids", "dHQ.north|sHQ.m2");
     EXPECT_EQ(key, QStringLiteral("HQ.3"));
-    SavedViews::replace("HQ.v1", "sHQ.m9");
+    SavedViews::replace("HQ.v1", "Mornings", "sHQ.m9");
     SavedViews::rename({{"HQ.v2", "  Late  "}, {key, "Juniors"}});
     EXPECT_EQ(views(), QStringLiteral("HQ.v1|anna|Mornings|sHQ.m9|1;"
                                       "HQ.v2|anna|Late|dHQ.south|sHQ.m1|0;"
                                       "HQ.3|bob|Juniors|dHQ.north|sHQ.m2|0"));
 }
 
-TEST_F(SavedViewsStoreTest, AViewGoneSinceIsRefusedAndNoViewIsRenamed)
+TEST_F(SavedViewsStoreTest, AViewGoneSinceIsRefusedByNameAndNoViewIsRenamed)
 {
+    db().execNative("UPDATE views SET deleted = 46100 WHERE k = 'HQ.v2'");
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"The view \"Evenings\"", [] { SavedViews::replace("HQ.v2", "Evenings", "dHQ.x"); }},
+        {"The view \"Dusk\"",
+         [] {
+             SavedViews::rename({{"HQ.v1", "Dawn"}, {"HQ.v2", "Dusk"}});
+         }},
+        {"This view", [] { SavedViews::replace("HQ.gone", {}, "dHQ.x"); }},
+    };
     const QString before = views();
-    EXPECT_THROW(SavedViews::replace("HQ.gone", "dHQ.x"), Db::DbError);
-    try {
-        SavedViews::rename({{"HQ.v1", "Dawn"}, {"HQ.gone", "Dusk"}});
-        ADD_FAILURE() << "a rename of no view was taken";
-    } catch (const Db::DbError& e) {
-        EXPECT_TRUE(e.message().contains(Db::recordGoneMessage(QStringLiteral("view"))))
-            << e.message().toStdString();
+    for (const auto& [named, write] : writes) {
+        SCOPED_TRACE(named);
+        try {
+            write();
+            ADD_FAILURE() << "a write of a view gone since was taken";
+        } catch (const Db::RecordGoneError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(named) +
+                                       QLatin1String(" was deleted elsewhere since it was shown "
+                                                     "here, so nothing was saved."));
+        }
+        EXPECT_EQ(views(), before);
+        EXPECT_FALSE(db().inTransaction());
     }
-    EXPECT_EQ(views(), before);
-    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_F(SavedViewsStoreTest, EachFailingStatementOfARenameOrAnAddLeavesTheViews)
