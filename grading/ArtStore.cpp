@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/RowKeys.h"
 #include "platform/base/Error.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
@@ -54,6 +55,13 @@ QVariant textOrNull(const QString& text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
+// A row as the editor lists it, for a refusal to name.
+Db::EditedRecord listed(const QString& table, const QString& what, const QString& key,
+                        const QString& name)
+{
+    return {table, QStringLiteral("k"), key, what, name};
+}
+
 } // namespace
 
 void validate(const ArtChanges& art)
@@ -92,10 +100,15 @@ Saved save(const ArtChanges& art)
                      {db, art.name, art.ratingdays, icon, logo});
         saved.artkey = RowKeys::keyInserted(conn, QStringLiteral("art"), conn.lastIdentity(), db);
     } else {
-        Db::updateRecord(conn,
-                         QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? "
-                                        "where k=?"),
-                         {art.name, art.ratingdays, icon, logo, art.artkey}, QStringLiteral("art"));
+        const Db::EditedRecord shown =
+            listed(QStringLiteral("art"), QStringLiteral("art"), art.artkey, art.name);
+        Db::goneByName(shown, [&] {
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? where "
+                               "k=?"),
+                {art.name, art.ratingdays, icon, logo, art.artkey}, shown.what);
+        });
     }
 
     QHash<QString, QString> placeholders; // a new grade's placeholder -> its key
@@ -106,22 +119,29 @@ Saved save(const ArtChanges& art)
         const QVariant age = requirement(grade.age, what, QStringLiteral("Min Age"));
         const QVariant package = textOrNull(grade.package);
         const qint64 colour = grade.colour.value_or(kNoColour);
+        const Db::EditedRecord stored =
+            listed(QStringLiteral("belts"), QStringLiteral("grade"), grade.k, grade.name);
         if (!grade.k.isEmpty() && grade.deleted) {
-            Db::updateStampedRecord(conn, QStringLiteral("update belts set [level]=? where k=?"),
-                                    {grade.level, grade.k}, QStringLiteral("grade"));
+            Db::goneByName(stored, [&] {
+                Db::updateStampedRecord(conn,
+                                        QStringLiteral("update belts set [level]=? where k=?"),
+                                        {grade.level, grade.k}, stored.what);
+            });
             // A grade deleted again keeps the moment it was first deleted.
             conn.execute(
                 QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
                 {grade.k});
         } else if (!grade.k.isEmpty()) {
             // The ladder shows deleted grades too: one kept is brought back.
-            Db::reviveRecord(
-                conn,
-                QStringLiteral("update belts set [level]=?, description=?, points=?, "
-                               "[time]=?, age=?, deleted=null, colour=?, package=? "
-                               "where k=?"),
-                {grade.level, grade.name, points, months, age, colour, package, grade.k},
-                QStringLiteral("grade"));
+            Db::goneByName(stored, [&] {
+                Db::reviveRecord(
+                    conn,
+                    QStringLiteral("update belts set [level]=?, description=?, points=?, "
+                                   "[time]=?, age=?, deleted=null, colour=?, package=? "
+                                   "where k=?"),
+                    {grade.level, grade.name, points, months, age, colour, package, grade.k},
+                    stored.what);
+            });
         } else if (!grade.deleted) {
             const QString key = DBCalls::insertkeyed(
                 QStringLiteral("insert into belts (db, art, [level], description, points, [time], "
@@ -136,8 +156,12 @@ Saved save(const ArtChanges& art)
 
     for (const ArtChanges::Icon& chosen : art.icons) {
         if (chosen.art) {
-            Db::updateRecord(conn, QStringLiteral("update art set icon=? where k=?"),
-                             {chosen.path, saved.artkey}, QStringLiteral("art"));
+            const Db::EditedRecord shown =
+                listed(QStringLiteral("art"), QStringLiteral("art"), saved.artkey, art.name);
+            Db::goneByName(shown, [&] {
+                Db::updateRecord(conn, QStringLiteral("update art set icon=? where k=?"),
+                                 {chosen.path, saved.artkey}, shown.what);
+            });
             saved.icons.append({QStringLiteral("art|") + saved.artkey, chosen.path});
             continue;
         }
@@ -148,16 +172,24 @@ Saved save(const ArtChanges& art)
     }
 
     for (const ArtChanges::Rating& rating : art.ratings) {
+        const Db::EditedRecord stored =
+            listed(QStringLiteral("ratings"), QStringLiteral("rating"), rating.k, rating.name);
         if (!rating.k.isEmpty() && rating.hidden) {
-            Db::updateRecord(conn, QStringLiteral("update ratings set deleted = now() where k=?"),
-                             {rating.k}, QStringLiteral("rating"));
+            Db::goneByName(stored, [&] {
+                Db::updateRecord(conn,
+                                 QStringLiteral("update ratings set deleted = now() where k=?"),
+                                 {rating.k}, stored.what);
+            });
         } else if (!rating.k.isEmpty()) {
-            Db::updateRecord(conn,
-                             QStringLiteral("update ratings set font = ?, points = ?, name=?, "
-                                            "call=? where k=?"),
-                             {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
-                              rating.name, rating.call, rating.k},
-                             QStringLiteral("rating"));
+            Db::goneByName(stored, [&] {
+                Db::updateRecord(
+                    conn,
+                    QStringLiteral("update ratings set font = ?, points = ?, name=?, call=? "
+                                   "where k=?"),
+                    {rating.colour, qint64(*number(rating.points, ratingWhat(rating), {})),
+                     rating.name, rating.call, rating.k},
+                    stored.what);
+            });
         } else if (!rating.hidden) {
             conn.execute(QStringLiteral("insert into ratings (db, artk, name, points, font, call) "
                                         "values (?, ?, ?, ?, ?, ?)"),

@@ -4,9 +4,11 @@
 #include "core/DataLinks.h"
 #include "core/ui/RefreshListeners.h"
 #include "devices/ui/frmback.h"
+#include "grading/ArtStore.h"
 #include "grading/ui/dlgStyles.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridItemModel.h"
@@ -367,6 +369,75 @@ TEST_F(ArtSaveTest, AFailedSaveWritesNothingAndKeepsTheEditorOpen)
             EXPECT_TRUE(dialogs().messages()[0].text.contains(QString::fromLatin1(c.message)))
                 << dialogs().messages()[0].text.toStdString();
         }
+    }
+}
+
+// A record of the art deleted elsewhere is refused by the name the editor lists it under, and
+// nothing of the save is written.
+TEST_F(ArtSaveTest, ARecordDeletedElsewhereIsRefusedByNameAndNothingIsWritten)
+{
+    const auto yellow = [](bool deleted) {
+        ArtChanges::Grade grade;
+        grade.k = QStringLiteral("HQ.b1");
+        grade.level = 1;
+        grade.name = QStringLiteral("Yellow Tag");
+        grade.deleted = deleted;
+        return grade;
+    };
+    ArtChanges::Rating gold;
+    gold.k = QStringLiteral("HQ.r1");
+    gold.name = QStringLiteral("Gold");
+    gold.points = 20;
+    struct Case
+    {
+        const char* elsewhere;
+        const char* undo;
+        std::function<void(ArtChanges&)> edit;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"update art set deleted = 46100 where k = 'HQ.tkd'",
+         "update art set deleted = null where k = 'HQ.tkd'", [](ArtChanges&) {},
+         "The art \"Taekwondo WT\""},
+        {"delete from belts where k = 'HQ.b1'",
+         "insert into belts (db, k, art, [level], description) values "
+         "('HQ', 'HQ.b1', 'HQ.tkd', 1, 'Yellow')",
+         [&](ArtChanges& art) { art.grades << yellow(false); }, "The grade \"Yellow Tag\""},
+        {"delete from belts where k = 'HQ.b1'",
+         "insert into belts (db, k, art, [level], description) values "
+         "('HQ', 'HQ.b1', 'HQ.tkd', 1, 'Yellow')",
+         [&](ArtChanges& art) { art.grades << yellow(true); }, "The grade \"Yellow Tag\""},
+        {"update ratings set deleted = 46100 where k = 'HQ.r1'",
+         "update ratings set deleted = null where k = 'HQ.r1'",
+         [&](ArtChanges& art) { art.ratings << gold; }, "The rating \"Gold\""},
+        {"update ratings set deleted = 46100 where k = 'HQ.r1'",
+         "update ratings set deleted = null where k = 'HQ.r1'",
+         [&](ArtChanges& art) {
+             art.ratings << gold;
+             art.ratings.last().hidden = true;
+         },
+         "The rating \"Gold\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        ArtChanges art;
+        art.artkey = QStringLiteral("HQ.tkd");
+        art.name = QStringLiteral("Taekwondo WT");
+        art.ratingdays = 90;
+        c.edit(art);
+        db().execNative(QLatin1String(c.elsewhere));
+        const QString before = snapshot();
+        try {
+            ArtStore::save(art);
+            ADD_FAILURE() << "a record gone since was written";
+        } catch (const Db::RecordGoneError& gone) {
+            EXPECT_EQ(gone.message(),
+                      QLatin1String(c.named) + QLatin1String(" was deleted elsewhere since it was "
+                                                             "shown here, so nothing was saved."));
+        }
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(db().inTransaction());
+        db().execNative(QLatin1String(c.undo));
     }
 }
 
