@@ -6,6 +6,7 @@
 #include "core/ui/EventGuard.h"
 #include "grading/ui/dlgStyles.h"
 #include "lists/ui/ListCode.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -25,6 +26,13 @@ namespace {
 
 const QString kArtKey = QStringLiteral("k");
 const QString kArtName = QStringLiteral("name");
+
+// The art of the row, named as listed for a refusal of a write to an art gone since.
+Db::EditedRecord listedArt(const Grid& grid, int row)
+{
+    return {QStringLiteral("art"), kArtKey, grid.text(row, kArtKey), QStringLiteral("art"),
+            grid.text(row, kArtName)};
+}
 const QString kArtShow = QStringLiteral("show");
 
 QIcon artIcon(const QString& artKey)
@@ -124,11 +132,14 @@ void StylesBox::updateart(const QString& artKey, const QString& artName)
 void StylesBox::saveDisplay()
 {
     Grid& grid = tlstarts->grid();
-    for (int row = 0; row < grid.rowCount(); ++row)
-        Db::updateRecord(
-            DBCalls::gConn(), QStringLiteral("update art set display=? where k=?"),
-            {grid.cell(row, ShowColumn).check() == Qt::Checked, grid.text(row, kArtKey)},
-            QStringLiteral("art"));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const Db::EditedRecord art = listedArt(grid, row);
+        Db::goneByName(art, [&] {
+            Db::updateRecord(DBCalls::gConn(), QStringLiteral("update art set display=? where k=?"),
+                             {grid.cell(row, ShowColumn).check() == Qt::Checked, art.key},
+                             art.what);
+        });
+    }
 }
 
 void StylesBox::artbuttons()
@@ -184,9 +195,12 @@ void StylesBox::cmddel_Click()
                           grid.text(row, kArtName) + QStringLiteral("'? This cannot be undone."),
                       Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel}) != Dialogs::Ok)
         return;
-    Db::updateRecord(DBCalls::gConn(),
-                     QStringLiteral("update [art] set display=false, deleted=now() where k=?"),
-                     {grid.text(row, kArtKey)}, QStringLiteral("art"));
+    const Db::EditedRecord art = listedArt(grid, row);
+    Db::goneByName(art, [&] {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update [art] set display=false, deleted=now() where k=?"),
+                         {art.key}, art.what);
+    });
     grid.removeRow(row);
     artbuttons();
 }

@@ -233,6 +233,47 @@ TEST_F(ArtsListTest, DeleteAsksThenDeletesAtOnceWhateverTheDialogDoes)
     EXPECT_EQ(art(QStringLiteral("HQ.karate"), "display"), "0");
 }
 
+// An art deleted elsewhere while listed is refused by its listed name, by the delete and by the
+// dialog's save of the Show ticks, and stays as stored.
+TEST_F(ArtsListTest, AnArtDeletedElsewhereIsRefusedByItsListedName)
+{
+    const std::pair<const char*, std::function<void(frmOptions&)>> writes[] = {
+        {"delete",
+         [this](frmOptions& dialog) {
+             list(dialog).setCurrentRow(rowOf(dialog, QStringLiteral("Karate")));
+             dialogs().answer(Dialogs::Ok);
+             arts(dialog)->cmddel->click();
+         }},
+        {"show ticks saved",
+         [this](frmOptions& dialog) {
+             list(dialog)
+                 .cell(rowOf(dialog, QStringLiteral("Karate")), StylesBox::ShowColumn)
+                 .setCheck(Qt::Unchecked);
+             click(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")));
+         }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        auto dialog = open();
+        db().execNative("UPDATE art SET deleted = 46100 WHERE k = 'HQ.karate'");
+        dialogs().clear();
+        write(*dialog);
+        QStringList texts;
+        for (const Dialogs::Message& message : dialogs().messages())
+            texts << message.text;
+        EXPECT_EQ(texts
+                      .filter(QStringLiteral("The art \"Karate\" was deleted elsewhere since it "
+                                             "was shown here, so nothing was saved."))
+                      .size(),
+                  1)
+            << texts.join(u'\n').toStdString();
+        EXPECT_EQ(art(QStringLiteral("HQ.karate"), "deleted"), QStringLiteral("46100"));
+        EXPECT_EQ(art(QStringLiteral("HQ.karate"), "display"), QStringLiteral("1"));
+        dialog.reset();
+        db().execNative("UPDATE art SET deleted = NULL WHERE k = 'HQ.karate'");
+    }
+}
+
 TEST_F(ArtsListTest, AnArtSavedInTheEditorRenamesOnlyItsListedRow)
 {
     const QIcon icon = [] {
