@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RoutinesUtil.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -14,10 +15,14 @@ QString create(const QString& name, bool ownTransaction)
                                 {DBCalls::gDB(), name}, QStringLiteral("family"), ownTransaction);
 }
 
-void rename(const QString& familyKey, const QString& name)
+void rename(const QString& familyKey, const QString& shownName, const QString& name)
 {
-    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update family set fname=? where k=?"),
-                     {name, familyKey}, QStringLiteral("family"));
+    const Db::EditedRecord record{QStringLiteral("family"), QStringLiteral("k"), familyKey,
+                                  QStringLiteral("family"), shownName};
+    Db::goneByName(record, [&] {
+        Db::updateRecord(DBCalls::gConn(), QStringLiteral("update family set fname=? where k=?"),
+                         {name, familyKey}, record.what);
+    });
 }
 
 QString storedName(const QString& familyKey)

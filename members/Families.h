@@ -9,8 +9,9 @@ namespace Families {
 // Adds a family of that name; its key, or "" when no row was added. With ownTransaction the
 // row and its key are written together or not at all.
 QString create(const QString& name, bool ownTransaction);
-// Gives the family a new name.
-void rename(const QString& familyKey, const QString& name);
+// Gives the family shown under `shownName` a new name; a family gone since is refused by the
+// name shown.
+void rename(const QString& familyKey, const QString& shownName, const QString& name);
 // The family's name as stored, trimmed of blanks; "" when no family has the key.
 QString storedName(const QString& familyKey);
 

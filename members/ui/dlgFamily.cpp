@@ -107,7 +107,7 @@ void dlgFamily::OKButton_Click()
         if (creating)
             m_key = Families::create(family, false);
         else
-            Families::rename(m_key, family);
+            Families::rename(m_key, m_stored, family);
         tx.commit();
     } catch (const talvora::Error& error) {
         // Rolled back: nothing of the name was written; the dialog stays for another try.

@@ -251,6 +251,23 @@ TEST_F(StudentFamilyTest, AFailedCreationWritesNothingAndSaysSo)
     EXPECT_EQ(blank->familyKey(), QString());
 }
 
+TEST_F(StudentFamilyTest, ARenameOfAFamilyDeletedElsewhereNamesItAsShownAndWritesNothing)
+{
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    withDialog(cal, [&](dlgFamily& dialog) {
+        retype(dialog, QStringLiteral("Smyth"));
+        db().execNative(QStringLiteral("DELETE FROM family WHERE k='HQ.f2'"));
+        child<QPushButton>(&dialog, "OKButton")->click();
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(storedFamilyName(QStringLiteral("Smyth")).isNull());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(dialogs().messages().at(0).text.contains(
+        QStringLiteral("The family \"Smith\" was deleted elsewhere since it was shown here, so "
+                       "nothing was saved.")))
+        << dialogs().messages().at(0).text.toStdString();
+}
+
 TEST_F(StudentFamilyTest, ActivatingAFamilyRowOpensThatMember)
 {
     frmStudent* eve = open(QStringLiteral("HQ.m4"));
