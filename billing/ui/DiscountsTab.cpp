@@ -67,6 +67,12 @@ Db::Connection& conn()
 }
 
 // A place of a schedule in the user's words: "2 of Family".
+Db::EditedRecord scheduleRecord(const Grid& grid, int row)
+{
+    return {QStringLiteral("[fee discounts]"), QStringLiteral("k"), grid.text(row, kDiscountKey),
+            QStringLiteral("discount schedule"), grid.rowText(row)};
+}
+
 Db::EditedRecord placeRecord(const Grid& grid, int row)
 {
     return {QStringLiteral("[discount rows]"), QStringLiteral("k"), grid.text(row, kDiscountKey),
@@ -349,14 +355,13 @@ void DiscountsTab::delete_discount()
             conn().execute(QStringLiteral("update [discount rows] set deleted = now() "
                                           "where feediscount = ? and deleted is null"),
                            {key});
-            Db::goneByName({QStringLiteral("[fee discounts]"), QStringLiteral("k"), key,
-                            QStringLiteral("discount schedule"), grid.rowText(row)},
-                           [&] {
-                               Db::updateRecord(conn(),
-                                                QStringLiteral("update [fee discounts] set "
-                                                               "deleted = now() where k = ?"),
-                                                {key}, QStringLiteral("discount schedule"));
-                           });
+            const Db::EditedRecord shown = scheduleRecord(grid, row);
+            Db::goneByName(shown, [&] {
+                Db::updateRecord(
+                    conn(),
+                    QStringLiteral("update [fee discounts] set deleted = now() where k = ?"), {key},
+                    shown.what);
+            });
             tx.commit();
         });
         grid.removeRow(row);
@@ -503,15 +508,20 @@ void DiscountsTab::giveFee(int scheduleRow, const QString& feeKey, const QList<i
     {
         // The others let go first: a fee is held by one live schedule at most.
         Db::Transaction tx(conn());
-        for (int holder : holders)
+        for (int holder : holders) {
+            const Db::EditedRecord shown = scheduleRecord(grid, holder);
+            Db::goneByName(shown, [&] {
+                Db::updateRecord(
+                    conn(), QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
+                    {shown.key}, shown.what);
+            });
+        }
+        const Db::EditedRecord shown = scheduleRecord(grid, scheduleRow);
+        Db::goneByName(shown, [&] {
             Db::updateRecord(
-                conn(), QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                {grid.text(holder, kDiscountKey)}, QStringLiteral("discount schedule"));
-        Db::updateRecord(conn(),
-                         QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
-                         {feeKey.isEmpty() ? QVariant() : QVariant(feeKey),
-                          grid.text(scheduleRow, kDiscountKey)},
-                         QStringLiteral("discount schedule"));
+                conn(), QStringLiteral("update [fee discounts] set [feek] = ? where k = ?"),
+                {feeKey.isEmpty() ? QVariant() : QVariant(feeKey), shown.key}, shown.what);
+        });
         tx.commit();
     }
     for (int holder : holders)
@@ -535,10 +545,13 @@ void DiscountsTab::clear_fee(QWidget* editor)
     const int row = grid.itemModel()->rowOf(FeeLists::editedCell(*tlstdiscounts, editor));
     // The edit is left, not stored: the fee goes at once, without a question.
     FeeLists::leaveEdit(*tlstdiscounts, editor);
+    const Db::EditedRecord shown = scheduleRecord(grid, row);
     writeShown([&] {
-        Db::updateRecord(conn(),
-                         QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
-                         {grid.text(row, kDiscountKey)}, QStringLiteral("discount schedule"));
+        Db::goneByName(shown, [&] {
+            Db::updateRecord(conn(),
+                             QStringLiteral("update [fee discounts] set [feek] = null where k = ?"),
+                             {shown.key}, shown.what);
+        });
     });
     grid.setValue(row, kApplies, QString());
 }

@@ -408,6 +408,14 @@ TEST_F(frmFeesDiscountsTest, AnEditOfAScheduleOrPlaceDeletedElsewhereIsNamedAndT
          [this] { typeInCell(list(), 0, 1, QStringLiteral("Clan")); },
          "The discount schedule \"Family\" was deleted elsewhere",
          {}},
+        {"a fee dropped on a schedule deleted in another window",
+         "update [fee discounts] set deleted = 46000",
+         [this] {
+             dragFee(QStringLiteral("HQ.monthly"));
+             dropOn(list(), 0, 1);
+         },
+         "The discount schedule \"Family\" was deleted elsewhere",
+         {}},
         {"a schedule deleted in another window, renamed",
          "update [fee discounts] set deleted = 46000",
          [this] { typeInCell(list(), 0, 1, QStringLiteral("Clan")); },
