@@ -11,6 +11,7 @@
 #include "members/Families.h"
 #include "members/ui/PageFill.h"
 #include "platform/base/Error.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ void dlgFamily::new_family()
 {
     m_key.clear();
     m_stored.clear();
+    m_gone.clear();
     prepare(QStringLiteral("New Family"));
 }
 
@@ -69,6 +71,7 @@ void dlgFamily::set_family(const QString& familyKey)
 {
     m_key = familyKey;
     m_stored = Families::storedName(familyKey);
+    m_gone.clear();
     prepare(m_stored);
 }
 
@@ -91,7 +94,8 @@ void dlgFamily::refresh()
                                        : m_stored + QStringLiteral(" -> ") + typed);
     else
         setWindowTitle(typed);
-    Routines::allowCommand(*OKButton, !m_edited ? QStringLiteral("Nothing has been changed.")
+    Routines::allowCommand(*OKButton, !m_gone.isEmpty() ? m_gone
+                                      : !m_edited ? QStringLiteral("Nothing has been changed.")
                                       : name().isEmpty() ? QStringLiteral("Type the Family Name.")
                                                          : QString());
 }
@@ -109,6 +113,16 @@ void dlgFamily::OKButton_Click()
         else
             Families::rename(m_key, m_stored, family);
         tx.commit();
+    } catch (const Db::RecordElsewhereError& error) {
+        // Another try would meet the same stored row: a family gone offers no more saves.
+        if (dynamic_cast<const Db::RecordGoneError*>(&error))
+            m_gone =
+                QStringLiteral("This family was deleted elsewhere, so there is nothing to save "
+                               "it to.");
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                        Dialogs::Icon::Warning);
+        refresh();
+        return;
     } catch (const talvora::Error& error) {
         // Rolled back: nothing of the name was written; the dialog stays for another try.
         if (creating)

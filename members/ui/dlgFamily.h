@@ -40,4 +40,6 @@ private:
     QString m_key;
     QString m_stored;
     bool m_edited = false;
+    // Why OK stays off once the save found the family deleted elsewhere.
+    QString m_gone;
 };

@@ -251,21 +251,31 @@ TEST_F(StudentFamilyTest, AFailedCreationWritesNothingAndSaysSo)
     EXPECT_EQ(blank->familyKey(), QString());
 }
 
+// The refusal is a warning, not a failure to try again: OK stays off whatever is typed next.
 TEST_F(StudentFamilyTest, ARenameOfAFamilyDeletedElsewhereNamesItAsShownAndWritesNothing)
 {
     frmStudent* cal = open(QStringLiteral("HQ.m2"));
     withDialog(cal, [&](dlgFamily& dialog) {
         retype(dialog, QStringLiteral("Smyth"));
         db().execNative(QStringLiteral("DELETE FROM family WHERE k='HQ.f2'"));
-        child<QPushButton>(&dialog, "OKButton")->click();
+        auto* ok = child<QPushButton>(&dialog, "OKButton");
+        ok->click();
         EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_EQ(ok->toolTip(), QStringLiteral("This family was deleted elsewhere, so there is "
+                                                "nothing to save it to."));
+        retype(dialog, QStringLiteral("Smythe"));
+        EXPECT_FALSE(ok->isEnabled());
     });
     EXPECT_TRUE(storedFamilyName(QStringLiteral("Smyth")).isNull());
+    EXPECT_TRUE(storedFamilyName(QStringLiteral("Smythe")).isNull());
     ASSERT_EQ(dialogs().messages().size(), 1);
-    EXPECT_TRUE(dialogs().messages().at(0).text.contains(
-        QStringLiteral("The family \"Smith\" was deleted elsewhere since it was shown here, so "
-                       "nothing was saved.")))
-        << dialogs().messages().at(0).text.toStdString();
+    const Dialogs::Message& refusal = dialogs().messages().at(0);
+    EXPECT_EQ(refusal.title, QStringLiteral("Changed Elsewhere"));
+    EXPECT_EQ(refusal.icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(refusal.text,
+              QStringLiteral("The family \"Smith\" was deleted elsewhere since it was shown here, "
+                             "so nothing was saved."));
 }
 
 TEST_F(StudentFamilyTest, ActivatingAFamilyRowOpensThatMember)
