@@ -7,6 +7,7 @@
 #include "core/ui/EventGuard.h"
 #include "lists/ui/ExpandedList.h"
 #include "lists/ui/GridRedrawOff.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -104,18 +105,23 @@ void ContractTypesTab::delete_contracttype()
     // Contracts already signed keep their own copy of the terms and are not touched.
     const QString key = grid.text(row, kTypeKey);
     Db::Connection& conn = DBCalls::gConn();
+    const Db::EditedRecord type{QStringLiteral("[contract type]"), QStringLiteral("contracttypek"),
+                                key, QStringLiteral("contract type"),
+                                grid.text(row, kTypeDescription)};
     try {
         Db::Transaction tx(conn);
-        Db::updateRecord(conn,
-                         QStringLiteral("update [contract type] set deleted = now() "
-                                        "where contracttypek = ?"),
-                         {key}, QStringLiteral("contract type"));
+        Db::goneByName(type, [&] {
+            Db::updateRecord(conn,
+                             QStringLiteral("update [contract type] set deleted = now() "
+                                            "where contracttypek = ?"),
+                             {key}, type.what);
+        });
         conn.execute(QStringLiteral("update [contract type bill options] set deleted = now() "
                                     "where contracttypek = ? and deleted is null"),
                      {key});
         tx.commit();
     } catch (const Db::RecordGoneError&) {
-        // Gone already: the list shows what is stored.
+        // Gone already: refused by the name listed, then the list shows what is stored.
         fill_contracttypes();
         emit rowsChanged();
         throw;

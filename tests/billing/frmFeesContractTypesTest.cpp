@@ -8,7 +8,6 @@
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
 #include "platform/db/Connection.h"
-#include "platform/db/OneRecord.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/billing/EditorDialogs.h"
@@ -133,8 +132,8 @@ TEST_F(frmFeesContractTypesTest, ADeletedTypeTakesItsLiveOptionsButNoSignedContr
     EXPECT_EQ(count("select count(*) from [contract] where deleted is null"), 1);
     EXPECT_FALSE(window->contractTypes()->deleteButton()->isEnabled());
 
-    // Deleted from another computer since the list was read: refused by name, nothing of its
-    // options stamped here, and the list shows what is stored.
+    // Deleted from another computer since the list was read: refused by its listed name as a
+    // warning, nothing of its options stamped here, and the list shows what is stored.
     {
         Db::Connection other;
         other.open(db().connectionString());
@@ -144,8 +143,10 @@ TEST_F(frmFeesContractTypesTest, ADeletedTypeTakesItsLiveOptionsButNoSignedContr
     typeList().setRowSelected(0, true);
     window->enablebuttons();
     clickButton("cmdDelContractType");
+    EXPECT_EQ(dialogs().messages().back().title, "Changed Elsewhere");
     EXPECT_EQ(dialogs().messages().back().text,
-              Db::recordGoneMessage(QStringLiteral("contract type")));
+              "The contract type \"Casual\" was deleted elsewhere since it was shown here, so "
+              "nothing was saved.");
     EXPECT_EQ(count("select count(*) from [contract type bill options] where deleted is null"), 1);
     EXPECT_EQ(count("select count(*) from [contract type] where deleted = 46000"), 1);
     EXPECT_EQ(typeRows(), QStringList());
