@@ -1,6 +1,7 @@
 #include "reports/ReportLibrary.h"
 
 #include "core/DBCalls.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -13,6 +14,13 @@ namespace {
 QVariant folderValue(const QString& folderKey)
 {
     return folderKey.isEmpty() ? QVariant() : QVariant(folderKey);
+}
+
+// A folder named as the library lists it, for a refusal of a write to a folder gone since.
+Db::EditedRecord listedFolder(const QString& folderKey, const QString& name)
+{
+    return {QStringLiteral("reportfolders"), QStringLiteral("k"), folderKey,
+            QStringLiteral("report folder"), name};
 }
 
 } // namespace
@@ -77,8 +85,12 @@ void setWindowKind(const QString& reportKey, const QString& kind, bool offered)
 
 void renameFolder(const QString& folderKey, const QString& name)
 {
-    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update reportfolders set name=? where k=?"),
-                     {name, folderKey}, QStringLiteral("report folder"));
+    const Db::EditedRecord folder = listedFolder(folderKey, name);
+    Db::goneByName(folder, [&] {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update reportfolders set name=? where k=?"),
+                         {name, folderKey}, folder.what);
+    });
 }
 
 bool isSameOrBelow(const QString& folderKey, const QString& ancestorKey)
@@ -100,19 +112,26 @@ bool isSameOrBelow(const QString& folderKey, const QString& ancestorKey)
     return false;
 }
 
-void moveReport(const QString& reportKey, const QString& parentFolderKey)
+void moveReport(const QString& reportKey, const QString& listedName, const QString& parentFolderKey)
 {
-    Db::updateRecord(DBCalls::gConn(), QStringLiteral("update reports set parent=? where k=?"),
-                     {folderValue(parentFolderKey), reportKey}, QStringLiteral("report"));
+    const Db::EditedRecord report{QStringLiteral("reports"), QStringLiteral("k"), reportKey,
+                                  QStringLiteral("report"), listedName};
+    Db::goneByName(report, [&] {
+        Db::updateRecord(DBCalls::gConn(), QStringLiteral("update reports set parent=? where k=?"),
+                         {folderValue(parentFolderKey), reportKey}, report.what);
+    });
 }
 
-bool moveFolder(const QString& folderKey, const QString& parentFolderKey)
+bool moveFolder(const QString& folderKey, const QString& listedName, const QString& parentFolderKey)
 {
     if (isSameOrBelow(parentFolderKey, folderKey))
         return false;
-    Db::updateRecord(DBCalls::gConn(),
-                     QStringLiteral("update reportfolders set parent=? where k=?"),
-                     {folderValue(parentFolderKey), folderKey}, QStringLiteral("report folder"));
+    const Db::EditedRecord folder = listedFolder(folderKey, listedName);
+    Db::goneByName(folder, [&] {
+        Db::updateRecord(DBCalls::gConn(),
+                         QStringLiteral("update reportfolders set parent=? where k=?"),
+                         {folderValue(parentFolderKey), folderKey}, folder.what);
+    });
     return true;
 }
 

@@ -37,6 +37,7 @@ QSet<QString> attendanceMatrixReports();
 // row.
 void setWindowKind(const QString& reportKey, const QString& kind, bool offered);
 
+// A folder deleted elsewhere meanwhile is refused by its new name, as the list shows it.
 void renameFolder(const QString& folderKey, const QString& name);
 
 // Whether folderKey is ancestorKey itself or lies somewhere below it.
@@ -44,7 +45,10 @@ bool isSameOrBelow(const QString& folderKey, const QString& ancestorKey);
 
 // Files a report or a folder under a folder ("" for the top level). A folder is never moved
 // into itself or into a folder below it: that move is refused (false) and nothing changes.
-void moveReport(const QString& reportKey, const QString& parentFolderKey);
-bool moveFolder(const QString& folderKey, const QString& parentFolderKey);
+// A row deleted elsewhere meanwhile is refused by listedName, its name in the list.
+void moveReport(const QString& reportKey, const QString& listedName,
+                const QString& parentFolderKey);
+bool moveFolder(const QString& folderKey, const QString& listedName,
+                const QString& parentFolderKey);
 
 } // namespace ReportLibrary

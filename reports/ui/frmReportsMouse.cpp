@@ -100,10 +100,10 @@ void frmReports::moveSelectedTo(int targetRow)
             const int row = g.rowOfId(id);
             const QString key = g.text(row, kLibraryKey);
             if (!isLibraryFolder(g, row)) {
-                ReportLibrary::moveReport(key, folderKey);
+                ReportLibrary::moveReport(key, g.rowText(row), folderKey);
                 moved << id;
             } else if (!isSameOrBelowRow(g, folderRow, row) &&
-                       ReportLibrary::moveFolder(key, folderKey)) {
+                       ReportLibrary::moveFolder(key, g.rowText(row), folderKey)) {
                 moved << id;
             }
         }

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -134,6 +135,19 @@ protected:
     void clickCell(const QString& name, int column)
     {
         QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, centreOf(rowOf(name), column));
+        QCoreApplication::processEvents();
+    }
+    // Types `typed` over the name of the row named `name`: a click makes the name current, a
+    // second one edits it.
+    void renameInPlace(const QString& name, const QString& typed)
+    {
+        clickCell(name, 0);
+        clickCell(name, 0);
+        auto* editor = view().viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     void select(const QStringList& names)
@@ -395,15 +409,7 @@ TEST_F(ReportLibraryTest, RowsFromAnotherListOrFromNoListAreNotTaken)
 TEST_F(ReportLibraryTest, AFolderIsRenamedInPlaceWithItsApostrophe)
 {
     ASSERT_TRUE(open());
-    // A click makes the name current, a second one edits it.
-    clickCell(QStringLiteral("D"), 0);
-    clickCell(QStringLiteral("D"), 0);
-    auto* editor = view().viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("Dan's reports"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    renameInPlace(QStringLiteral("D"), QStringLiteral("Dan's reports"));
     EXPECT_EQ(db().scalarNative("select name from reportfolders where k='HQ.4'").toString(),
               QStringLiteral("Dan's reports"));
     window->refill_reports();
@@ -414,6 +420,64 @@ TEST_F(ReportLibraryTest, AFolderIsRenamedInPlaceWithItsApostrophe)
     clickCell(QStringLiteral("R3"), 0);
     auto* none = view().viewport()->findChild<QLineEdit*>();
     EXPECT_TRUE(!none || !none->isVisible());
+}
+
+// A folder or report deleted elsewhere while listed: its rename or move is refused naming it as
+// the library lists it, and nothing of the drop is stored.
+TEST_F(ReportLibraryTest, ARenameOrMoveOfARowDeletedElsewhereIsRefusedByItsListedName)
+{
+    ASSERT_TRUE(open());
+    struct Case
+    {
+        const char* name;
+        const char* table;
+        const char* key;
+        std::function<void()> write;
+        const char* refusal;
+        const char* column; // of the row, stored as before
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a folder renamed", "reportfolders", "HQ.4",
+         [this] { renameInPlace(QStringLiteral("D"), QStringLiteral("Dan's")); },
+         "The report folder \"Dan's\"", "name", "D"},
+        {"a folder moved with a report", "reportfolders", "HQ.4",
+         [this] {
+             select({QStringLiteral("R3"), QStringLiteral("D")});
+             dropAt(onRow(QStringLiteral("A")), window->list());
+         },
+         "The report folder \"D\"", "parent", ""},
+        {"a report moved", "reports", "HQ.13",
+         [this] {
+             select({QStringLiteral("R3")});
+             dropAt(onRow(QStringLiteral("D")), window->list());
+         },
+         "The report \"R3\"", "parent", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString gone = QStringLiteral("update %1 set deleted = 46200 where k = '%2'")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.key));
+        db().execNative(gone);
+        dialogs().clear();
+        c.write();
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages()[0].title, "Changed Elsewhere");
+        EXPECT_EQ(dialogs().messages()[0].text,
+                  QLatin1String(c.refusal) +
+                      " was deleted elsewhere since it was shown here, so nothing was saved.");
+        EXPECT_EQ(db().scalarNative(QStringLiteral("select %1 from %2 where k = ?")
+                                        .arg(QLatin1String(c.column), QLatin1String(c.table)),
+                                    {QLatin1String(c.key)})
+                      .toString(),
+                  QLatin1String(c.stored));
+        EXPECT_EQ(parentOf("reports", QStringLiteral("HQ.13")), QStringLiteral("(top)"))
+            << "nothing of the drop is stored";
+        EXPECT_FALSE(db().inTransaction());
+        db().execNative(QStringLiteral("update %1 set deleted = null where k = '%2'")
+                            .arg(QLatin1String(c.table), QLatin1String(c.key)));
+        window->refill_reports();
+    }
 }
 
 TEST_F(ReportLibraryTest, TheContextMenuIsWordedAndEnabledForTheSelection)
