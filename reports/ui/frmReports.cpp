@@ -10,6 +10,7 @@
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusServices.h"
 #include "platform/base/Twips.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -264,7 +265,13 @@ void frmReports::folderRenamed(int row)
         refill_reports();
         return;
     }
-    ReportLibrary::renameFolder(g.text(row, kRowKey), name);
+    try {
+        ReportLibrary::renameFolder(g.text(row, kRowKey), name);
+    } catch (const Db::RecordGoneError&) {
+        // The folder gone since is taken off the list.
+        refill_reports();
+        throw;
+    }
     g.setValue(row, kRowOrder, libraryOrder(true, name));
 }
 

@@ -8,6 +8,7 @@
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusContext.h"
 #include "platform/base/Twips.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -108,6 +109,10 @@ void frmReports::moveSelectedTo(int targetRow)
             }
         }
         transaction.commit();
+    } catch (const Db::RecordGoneError&) {
+        // Nothing moved, and the row gone since is taken off the list.
+        refill_reports();
+        throw;
     } catch (...) {
         // Nothing moved.
         reselect();

@@ -423,7 +423,7 @@ TEST_F(ReportLibraryTest, AFolderIsRenamedInPlaceWithItsApostrophe)
 }
 
 // A folder or report deleted elsewhere while listed: its rename or move is refused naming it as
-// the library lists it, and nothing of the drop is stored.
+// the library lists it, nothing of the drop is stored, and the list shows what is.
 TEST_F(ReportLibraryTest, ARenameOrMoveOfARowDeletedElsewhereIsRefusedByItsListedName)
 {
     ASSERT_TRUE(open());
@@ -474,6 +474,9 @@ TEST_F(ReportLibraryTest, ARenameOrMoveOfARowDeletedElsewhereIsRefusedByItsListe
         EXPECT_EQ(parentOf("reports", QStringLiteral("HQ.13")), QStringLiteral("(top)"))
             << "nothing of the drop is stored";
         EXPECT_FALSE(db().inTransaction());
+        const QStringList shown = libraryShown(grid());
+        window->refill_reports();
+        EXPECT_EQ(libraryShown(grid()), shown) << "the list shows what is stored";
         db().execNative(QStringLiteral("update %1 set deleted = null where k = '%2'")
                             .arg(QLatin1String(c.table), QLatin1String(c.key)));
         window->refill_reports();
