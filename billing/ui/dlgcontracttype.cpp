@@ -17,6 +17,7 @@
 #include "lists/ui/ListCode.h"
 #include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
@@ -423,8 +424,7 @@ void dlgcontracttype::save()
         const QString key = m_type->contractk();
         const QString name = m_storedName;
         setagreement(key);
-        showGone(*OKButton, QStringLiteral("This contract type was deleted elsewhere, so there is "
-                                           "nothing to save it to."));
+        showGone(*OKButton, Db::nothingToSaveTo(QStringLiteral("contract type")));
         throw Db::RecordGoneError(Db::recordGoneMessage(Db::EditedRecord{
                                       {}, {}, key, QStringLiteral("contract type"), name}),
                                   0, gone.sql());

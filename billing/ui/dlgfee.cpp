@@ -13,6 +13,7 @@
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "platform/db/OneRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,8 +206,7 @@ void dlgfee::save()
             // The layer's refusal already names the fee.
             if (FeeRecord::load(m_key).isStored())
                 set_fee(m_key, nullptr, {});
-            showGone(*OKButton, QStringLiteral("This fee was deleted elsewhere, so there is "
-                                               "nothing to save it to."));
+            showGone(*OKButton, Db::nothingToSaveTo(QStringLiteral("fee")));
             check_ok();
             throw;
         }

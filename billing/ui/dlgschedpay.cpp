@@ -18,6 +18,7 @@
 #include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "recurrence/Scheduling.h"
 
@@ -772,8 +773,7 @@ void dlgschedpay::save()
         const QString key = m_option.billoptionk();
         if (m_contract)
             setbilloption(key, *m_contract);
-        showGone(*OKButton, QStringLiteral("This payment option was deleted elsewhere, so there "
-                                           "is nothing to save it to."));
+        showGone(*OKButton, Db::nothingToSaveTo(QStringLiteral("payment option")));
         throw;
     }
     setChanged(false);

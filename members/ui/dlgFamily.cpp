@@ -116,9 +116,7 @@ void dlgFamily::OKButton_Click()
     } catch (const Db::RecordElsewhereError& error) {
         // Another try would meet the same stored row: a family gone offers no more saves.
         if (dynamic_cast<const Db::RecordGoneError*>(&error))
-            m_gone =
-                QStringLiteral("This family was deleted elsewhere, so there is nothing to save "
-                               "it to.");
+            m_gone = Db::nothingToSaveTo(QStringLiteral("family"));
         Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
                         Dialogs::Icon::Warning);
         refresh();

@@ -27,6 +27,7 @@
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
@@ -505,8 +506,7 @@ void frmStudent::updatebuttons()
     retitle();
     const bool ok = cansave(false);
     if (gone()) {
-        Routines::allowCommand(*Command1, QStringLiteral("This member was deleted elsewhere, so "
-                                                         "there is nothing to save it to."));
+        Routines::allowCommand(*Command1, Db::nothingToSaveTo(QStringLiteral("member")));
     } else {
         Routines::allowCommand(*Command1, {});
         Command1->setEnabled(m_dirty && ok);

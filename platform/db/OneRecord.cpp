@@ -120,6 +120,12 @@ QString recordGoneMessage(const QString& what)
         .arg(what.isEmpty() ? QStringLiteral("record") : what);
 }
 
+QString nothingToSaveTo(const QString& what)
+{
+    return QStringLiteral("This %1 was deleted elsewhere, so there is nothing to save it to.")
+        .arg(what);
+}
+
 QString liveCondition(Connection& conn, const QString& table)
 {
     const auto columns = conn.openNative(

@@ -58,4 +58,7 @@ QString liveCondition(Connection& conn, const QString& table);
 // The message of a one-record update or delete that found no live row.
 QString recordGoneMessage(const QString& what = {});
 
+// Why an editor offers no save once its record was found deleted elsewhere ("member").
+QString nothingToSaveTo(const QString& what);
+
 } // namespace Db

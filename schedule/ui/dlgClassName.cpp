@@ -231,9 +231,7 @@ void dlgClassName::updateOK()
 {
     m_places->markUnknownNames();
     Routines::allowCommand(
-        *OKButton, !m_goneRefusal.isEmpty() ? QStringLiteral("This class time was deleted "
-                                                             "elsewhere, so there is nothing to "
-                                                             "save it to.")
+        *OKButton, !m_goneRefusal.isEmpty() ? Db::nothingToSaveTo(QStringLiteral("class time"))
                    : !m_places->complete()
                        ? QStringLiteral("Choose the Venue, Class and Room from their lists.")
                    : !ComboItems::inList(cmbday) ? QStringLiteral("Choose a Day from its list.")

@@ -131,8 +131,7 @@ void dlgHoliday::updateOK()
 {
     m_changed = true;
     if (m_row && !m_row->goneRefusal().isEmpty()) {
-        Routines::allowCommand(*m_ok, QStringLiteral("This holiday was deleted elsewhere, so "
-                                                     "there is nothing to save it to."));
+        Routines::allowCommand(*m_ok, Db::nothingToSaveTo(QStringLiteral("holiday")));
         return;
     }
     Routines::allowCommand(*m_ok, {});

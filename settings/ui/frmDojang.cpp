@@ -647,8 +647,7 @@ bool frmDojang::savedojang()
             m_changed = false;
             retitle();
         }
-        Routines::allowCommand(*cmdOK, QStringLiteral("This location was deleted elsewhere, so "
-                                                      "there is nothing to save it to."));
+        Routines::allowCommand(*cmdOK, Db::nothingToSaveTo(QStringLiteral("location")));
         throw Db::RecordGoneError(Db::recordGoneMessage(record), 0, refused.sql());
     }
 

@@ -17,6 +17,7 @@
 #include "platform/base/Twips.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
@@ -459,8 +460,7 @@ void frmItemEdit::setbuttons(std::optional<bool> scanEnabled)
 QString frmItemEdit::whyNotSave() const
 {
     if (m_gone)
-        return QStringLiteral("This item was deleted elsewhere, so there is nothing to save it "
-                              "to.");
+        return Db::nothingToSaveTo(QStringLiteral("item"));
     if (Routines::trimBlanks(txtname->text()).isEmpty())
         return QStringLiteral("Enter the Name.");
     if (Routines::trimBlanks(cmbcategory->currentText()).isEmpty())
