@@ -203,27 +203,35 @@ std::optional<double> firstStart(benchmark::State& state, const QProcessEnvironm
     return shown;
 }
 
-void BM_ProgramStartToTheBrowser(benchmark::State& state)
+// Each iteration a start timed to the first main window shown, with the time of an earlier line
+// of the start averaged into `counter`; a start without `earlier` fails the run when it is
+// `required`, else counts 0.
+void timeStarts(benchmark::State& state, const QProcessEnvironment& env, const char* earlier,
+                const char* counter, bool required)
 {
-    const ProgramUser user(int(state.range(0)));
-    const QProcessEnvironment env = user.environment();
     const auto firstMs = firstStart(state, env);
     if (!firstMs)
         return;
-    double opensMs = 0;
+    double earlierMs = 0;
     for (auto _ : state) {
         ProgramRun run(env);
         const auto shown = run.waitFor(kShown);
-        if (!shown) {
-            state.SkipWithError(run.failure(kShown).c_str());
+        const auto before = shown ? run.waitFor(earlier) : std::nullopt;
+        if (!shown || (required && !before)) {
+            state.SkipWithError(run.failure(shown ? earlier : kShown).c_str());
             break;
         }
         state.SetIterationTime(*shown / 1000.0);
-        opensMs += run.waitFor(kOpens).value_or(0);
+        earlierMs += before.value_or(0);
     }
-    state.counters["opens_database_ms"] =
-        benchmark::Counter(opensMs, benchmark::Counter::kAvgIterations);
+    state.counters[counter] = benchmark::Counter(earlierMs, benchmark::Counter::kAvgIterations);
     state.counters["first_start_ms"] = *firstMs;
+}
+
+void BM_ProgramStartToTheBrowser(benchmark::State& state)
+{
+    const ProgramUser user(int(state.range(0)));
+    timeStarts(state, user.environment(), kOpens, "opens_database_ms", false);
 }
 BENCHMARK(BM_ProgramStartToTheBrowser)
     ->Arg(10000)
@@ -278,25 +286,7 @@ void BM_ProgramStartWithSavedLayout(benchmark::State& state)
     const OpeningSchools::Written& school = OpeningSchools::chainSchool(int(state.range(0)));
     const ProgramUser user(school.file);
     saveLayout(user, school.keys);
-    const QProcessEnvironment env = user.environment();
-    const auto firstMs = firstStart(state, env);
-    if (!firstMs)
-        return;
-    double firstWindowMs = 0;
-    for (auto _ : state) {
-        ProgramRun run(env);
-        const auto shown = run.waitFor(kShown);
-        const auto firstShown = shown ? run.waitFor(kSavedShown) : std::nullopt;
-        if (!firstShown) {
-            state.SkipWithError(run.failure(shown ? kSavedShown : kShown).c_str());
-            break;
-        }
-        state.SetIterationTime(*shown / 1000.0);
-        firstWindowMs += *firstShown;
-    }
-    state.counters["first_window_ms"] =
-        benchmark::Counter(firstWindowMs, benchmark::Counter::kAvgIterations);
-    state.counters["first_start_ms"] = *firstMs;
+    timeStarts(state, user.environment(), kSavedShown, "first_window_ms", true);
 }
 BENCHMARK(BM_ProgramStartWithSavedLayout)
     ->Arg(10000)
