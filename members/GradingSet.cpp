@@ -140,14 +140,8 @@ bool GradingSet::stamp(qint64 bookmark)
 void GradingSet::checkStillThere() const
 {
     Db::Connection& conn = DBCalls::gConn();
-    QString live = Db::liveCondition(conn, QStringLiteral("gradings"));
-    if (!live.isEmpty())
-        live = QStringLiteral(" and ") + live;
     for (const QString& key : m_edited) {
-        if (conn.openRecordset(QStringLiteral("select count(*) from gradings where k=?") + live,
-                               {key})
-                ->value(0)
-                .toLongLong() != 1)
+        if (!Db::isLive(conn, QStringLiteral("gradings"), QStringLiteral("k"), key))
             throw Db::RecordGoneError(
                 Db::recordGoneMessage(Db::EditedRecord{QStringLiteral("gradings"),
                                                        QStringLiteral("k"),

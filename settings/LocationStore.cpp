@@ -257,13 +257,8 @@ bool displayed(const QString& locationKey)
 
 bool exists(const QString& locationKey)
 {
-    Db::Connection& conn = DBCalls::gConn();
-    QString live = Db::liveCondition(conn, QStringLiteral("dojangs"));
-    if (!live.isEmpty())
-        live.prepend(QStringLiteral(" and "));
-    return conn.scalarNative(QStringLiteral("select count(*) from dojangs where k=?") + live,
-                             {locationKey})
-               .toLongLong() > 0;
+    return Db::isLive(DBCalls::gConn(), QStringLiteral("dojangs"), QStringLiteral("k"),
+                      locationKey);
 }
 
 } // namespace LocationStore

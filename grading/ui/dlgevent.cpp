@@ -229,11 +229,7 @@ void dlgevent::showStored()
 {
     Db::Connection& conn = DBCalls::gConn();
     m_event = std::make_unique<Grading::GradingEvent>(conn, k);
-    m_gone = conn.scalarNative(QStringLiteral("select count(*) from [grading calendar] where k = ? "
-                                              "and ") +
-                                   Db::liveCondition(conn, QStringLiteral("grading calendar")),
-                               {k})
-                 .toInt() != 1;
+    m_gone = !Db::isLive(conn, QStringLiteral("grading calendar"), QStringLiteral("k"), k);
     if (m_event->found()) {
         const Loading loading(m_loading);
         txttitle->setText(m_event->title());

@@ -120,6 +120,18 @@ QString recordGoneMessage(const QString& what)
         .arg(what.isEmpty() ? QStringLiteral("record") : what);
 }
 
+bool isLive(Connection& conn, const QString& table, const QString& keyColumn, const QVariant& key)
+{
+    QString live = liveCondition(conn, table);
+    if (!live.isEmpty())
+        live.prepend(QStringLiteral(" and "));
+    return conn.openRecordset(QStringLiteral("select count(*) from [%1] where [%2]=?%3")
+                                  .arg(table, keyColumn, live),
+                              {key})
+               ->value(0)
+               .toLongLong() == 1;
+}
+
 QString nothingToSaveTo(const QString& what)
 {
     return QStringLiteral("This %1 was deleted elsewhere, so there is nothing to save it to.")

@@ -55,6 +55,9 @@ void updateStampedRecord(Connection& conn, const QString& jetSql, const QVariant
 // off (for a class time it is the last lesson, and the class time stays).
 QString liveCondition(Connection& conn, const QString& table);
 
+// Whether the record of `key` is in the table and not stamped deleted or cancelled.
+bool isLive(Connection& conn, const QString& table, const QString& keyColumn, const QVariant& key);
+
 // The message of a one-record update or delete that found no live row.
 QString recordGoneMessage(const QString& what = {});
 

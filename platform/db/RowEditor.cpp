@@ -131,17 +131,7 @@ void RowEditor::restore(const Snapshot& before)
 // Read inside the save's transaction, so no other save can come between.
 void RowEditor::checkStillThere() const
 {
-    QString live = liveCondition(m_conn, m_table);
-    if (!live.isEmpty())
-        live = QStringLiteral(" and ") + live;
-    const qint64 there =
-        m_conn
-            .openRecordset(QStringLiteral("select count(*) from [%1] where [%2]=?%3")
-                               .arg(m_table, m_keyColumn, live),
-                           {m_key})
-            ->value(0)
-            .toLongLong();
-    if (there != 1)
+    if (!isLive(m_conn, m_table, m_keyColumn, m_key))
         throw RecordGoneError(
             recordGoneMessage(EditedRecord{m_table, m_keyColumn, m_key, m_what, m_name}));
 }
