@@ -298,6 +298,21 @@ TypedNumber read(const QString& text, const NumberRule& rule, const QLocale& loc
     return number;
 }
 
+namespace {
+
+// "a whole number from 1 to 3,650"; a place whose only limit is what a whole number can hold is
+// told as "1 or more", since a figure in the billions means nothing to the user.
+QString wholeNumberRange(const CountRange& range, const QLocale& locale)
+{
+    constexpr qint32 kNoRealLimit = 1'000'000'000;
+    if (range.most >= kNoRealLimit)
+        return QStringLiteral("a whole number of %1 or more").arg(locale.toString(range.least));
+    return QStringLiteral("a whole number from %1 to %2")
+        .arg(locale.toString(range.least), locale.toString(range.most));
+}
+
+} // namespace
+
 QString refusalAt(const QString& place, const QString& text, const NumberRule& rule,
                   const QLocale& locale)
 {
@@ -321,16 +336,13 @@ QString refusalAt(const QString& place, const QString& text, const NumberRule& r
             .arg(place, typed, locale.toString(7), locale.toString(7.25));
     case NumberRule::Kind::Count:
         if (typed.isEmpty())
-            return QStringLiteral("%1 is empty. Type a whole number from %2 to %3.")
-                .arg(place, locale.toString(rule.count.least), locale.toString(rule.count.most));
+            return QStringLiteral("%1 is empty. Type %2.")
+                .arg(place, wholeNumberRange(rule.count, locale));
         if (readCount(text, locale, rule.count).status == TypedCount::Status::OutOfRange)
-            return QStringLiteral("%1 holds %2, which is outside what it takes. Type a whole "
-                                  "number from %3 to %4.")
-                .arg(place, typed, locale.toString(rule.count.least),
-                     locale.toString(rule.count.most));
-        return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type a whole "
-                              "number from %3 to %4.")
-            .arg(place, typed, locale.toString(rule.count.least), locale.toString(rule.count.most));
+            return QStringLiteral("%1 holds %2, which is outside what it takes. Type %3.")
+                .arg(place, typed, wholeNumberRange(rule.count, locale));
+        return QStringLiteral("%1 holds \"%2\", which is not a whole number. Type %3.")
+            .arg(place, typed, wholeNumberRange(rule.count, locale));
     case NumberRule::Kind::Decimal:
         if (typedNumberLength(typed) > 0)
             return QStringLiteral("%1 holds %2, which is outside what it takes. Type a number "

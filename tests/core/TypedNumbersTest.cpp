@@ -326,8 +326,8 @@ TEST(TypedNumbersTest, ARefusalNamesTheCellByColumnAndRow)
               "that range.");
     EXPECT_EQ(TypedNumbers::refusalAt(TypedNumbers::boxPlace(QStringLiteral("On Hand")),
                                       QStringLiteral("-5"), NumberRule::counted(), kUs),
-              "\"On Hand\" holds -5, which is outside what it takes. Type a whole number from 0 "
-              "to 2,147,483,647.");
+              "\"On Hand\" holds -5, which is outside what it takes. Type a whole number of 0 or "
+              "more.");
 }
 
 TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)

@@ -124,7 +124,7 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
          false,
          "Duration (Minutes)",
          "\"Duration (Minutes)\" of \"Front Door\" holds \"0.4\", which is not a whole number. "
-         "Type a whole number from 0 to 2,147,483,647."},
+         "Type a whole number of 0 or more."},
         {"a From before the start that is negative",
          {0, 1, jan1},
          "-5",
