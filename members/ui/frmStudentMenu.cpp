@@ -2,6 +2,7 @@
 // commands and its two File commands, and enables Cut, Copy, Clear, Paste and Save as each
 // menu opens.
 #include "core/ChunkFile.h"
+#include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "members/ui/frmStudent.h"
 #include "menus/ui/menusDispatch.h"
@@ -18,8 +19,9 @@ void frmStudent::menubar_Click(int index)
 {
     QString parentKey;
     QString key;
+    // The list windows it opens select their location by key, not by the name the box shows.
     const bool handled = menus::menuClick(menubar, index, parentKey, key, this, nullptr, QString(),
-                                          cmbdojang->currentText());
+                                          ComboItems::currentKey(cmbdojang));
     EventGuard::run([&] {
         if (!handled && parentKey == QLatin1String("mnuPictureTOP"))
             menucommand(parentKey, key);
