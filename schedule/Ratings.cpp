@@ -203,7 +203,7 @@ void updateMemberRatings(const QString& art, const QString& member, bool notify,
     const auto rate = [&](const QString& artKey) {
         const std::optional<Rung> reached = rateMember(artKey, member);
         if (notify && shown)
-            shown(member, reached ? reached->name : QString(), reached ? reached->font : 0);
+            shown(member, artKey, reached ? reached->name : QString(), reached ? reached->font : 0);
     };
     if (art.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0) {
         rate(art);

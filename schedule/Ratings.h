@@ -16,8 +16,10 @@ namespace Attendance {
 
 class RatingProgress;
 
-// Tells the open member lists a member's rung: its name and colour, or "" and 0 for none.
-using RatingShown = std::function<void(const QString& member, const QString& rung, qint32 font)>;
+// Tells the open member lists a member's rung in an art: its name and colour, or "" and 0 for
+// none.
+using RatingShown = std::function<void(const QString& member, const QString& art,
+                                       const QString& rung, qint32 font)>;
 
 // The member's rating in the art, or in every art not deleted when art is "all" (the progress
 // window, when one is given, names each art in turn). Each art is one transaction: on a database

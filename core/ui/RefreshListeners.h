@@ -51,9 +51,9 @@ class RatingListener
 {
 public:
     virtual ~RatingListener() = default;
-    // colour: a stored colour value (0x00BBGGRR).
-    virtual void update_my_rating(const QString& memberKey, const QString& ratingText,
-                                  qint32 colour) = 0;
+    // The member's rating in one art; colour: a stored colour value (0x00BBGGRR).
+    virtual void update_my_rating(const QString& memberKey, const QString& artKey,
+                                  const QString& ratingText, qint32 colour) = 0;
 };
 
 // The main lists' refills, which reloadwindow and reloadall call.

@@ -109,10 +109,11 @@ void reloadaccountsfor(const QString& accountKey)
         [&](AccountListener& w) { w.reload_for(accountKey); });
 }
 
-void updateratingsall(const QString& memberKey, const QString& ratingText, qint32 colour)
+void updateratingsall(const QString& memberKey, const QString& artKey, const QString& ratingText,
+                      qint32 colour)
 {
     WindowFactory::broadcast<RatingListener>(
-        [&](RatingListener& w) { w.update_my_rating(memberKey, ratingText, colour); });
+        [&](RatingListener& w) { w.update_my_rating(memberKey, artKey, ratingText, colour); });
 }
 
 void updategradesall(const QStringList& memberKeys)

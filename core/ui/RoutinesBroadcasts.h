@@ -30,9 +30,10 @@ void refilldojangsall();
 
 // reload_for(key) on every loaded AccountListener (the ledger account windows).
 void reloadaccountsfor(const QString& accountKey);
-// update_my_rating(member key, rating text, colour) on every loaded RatingListener (the
+// update_my_rating(member key, art key, rating text, colour) on every loaded RatingListener (the
 // member lists); the colour is a stored colour value (0x00BBGGRR).
-void updateratingsall(const QString& memberKey, const QString& ratingText, qint32 colour);
+void updateratingsall(const QString& memberKey, const QString& artKey, const QString& ratingText,
+                      qint32 colour);
 // updategrades(member keys) on every loaded GradeListener (the lists that show belts), after
 // grading results were stored or cleared.
 void updategradesall(const QStringList& memberKeys);

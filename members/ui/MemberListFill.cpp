@@ -214,6 +214,10 @@ private:
             dropRemoved(k);
             const int row = listedRow(k);
             if (row >= 0) {
+                // The row's text is the member's name, which the print of the list shows too.
+                const QString name = m_rs.value(0).toString();
+                if (m_grid.rowText(row) != name)
+                    m_grid.setRowText(row, name);
                 m_grid.setFilterValue(row, 0);
                 takeOutShare(row);
                 m_written.insert(m_grid.rowId(row));

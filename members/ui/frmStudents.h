@@ -100,9 +100,10 @@ public:
     // The arts changed: the art combo is filled again and the list with it.
     void updateart() override;
     void updateart(const QString& artKey, const QString& artName) override;
-    // The member's row, if listed, shows the rating in its colour.
-    void update_my_rating(const QString& memberKey, const QString& ratingText,
-                          qint32 colour) override;
+    // The member's row, if listed with a grade in that art, shows the rating in its colour: the
+    // rule the list's fill keeps, so a rating shows the same before and after a refill.
+    void update_my_rating(const QString& memberKey, const QString& artKey,
+                          const QString& ratingText, qint32 colour) override;
     // The rows of the members whose belts changed, read again.
     void updategrades(const QStringList& memberKeys) override;
     // "Student": the selected members; "Art" and "Venue": the chosen art and location.

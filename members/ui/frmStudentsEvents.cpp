@@ -187,14 +187,20 @@ void frmStudents::updateart(const QString&, const QString&)
     updateart();
 }
 
-void frmStudents::update_my_rating(const QString& memberKey, const QString& ratingText,
-                                   qint32 colour)
+void frmStudents::update_my_rating(const QString& memberKey, const QString& artKey,
+                                   const QString& ratingText, qint32 colour)
 {
+    if (artKey.compare(selectedart(), Qt::CaseInsensitive) != 0)
+        return;
     Grid& g = grid();
     for (int i = 0; i < g.topRowCount(); ++i) {
         const int row = g.topRow(i);
         if (g.text(row, kEventRowKey) != memberKey)
             continue;
+        // A member with no grade in the art shows no rating in it.
+        const QVariant grade = g.value(row, QStringLiteral("grade"));
+        if (grade.isNull() || grade.toString() == QLatin1String("-1"))
+            return;
         g.setValue(row, QStringLiteral("rating"), ratingText);
         g.cell(row, QStringLiteral("rating")).style().textColour =
             ListCode::colourFromNumber(colour);

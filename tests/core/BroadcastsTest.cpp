@@ -120,7 +120,8 @@ TEST_F(BroadcastsTest, TheOtherBroadcastsPassOverWindowsWithoutTheirInterface)
     make<frmEvent>();
     make<frmAccount>();
     EXPECT_NO_THROW(Routines::reloadeventsfor(QStringLiteral("HQ.e1")));
-    EXPECT_NO_THROW(Routines::updateratingsall(QStringLiteral("HQ.7"), QStringLiteral("A"), 0));
+    EXPECT_NO_THROW(Routines::updateratingsall(QStringLiteral("HQ.7"), QStringLiteral("HQ.karate"),
+                                               QStringLiteral("A"), 0));
     EXPECT_TRUE(callLog().isEmpty());
 }
 

@@ -650,6 +650,19 @@ void dropFrom(GridView* from, frmStudents& onto, QPointF at = {})
 
 } // namespace
 
+TEST_F(MemberBrowserTest, ARenamedMemberIsListedAndPrintedUnderTheNewName)
+{
+    const QString tom = member(QStringLiteral("Tom"), QStringLiteral("Fischer"));
+    frmStudents* w = browser();
+    db().execNative("UPDATE Members SET [Given Names] = 'Thom' WHERE k = ?", {tom});
+    broadcast(tom);
+    const int row = rowOf(*w, QStringLiteral("Thom"));
+    ASSERT_GE(row, 0);
+    // Column 0 is what the list shows and what Print > List prints as the row's label.
+    EXPECT_EQ(w->grid().cellView(row, 0).text, QStringLiteral("Thom Fischer"));
+    EXPECT_EQ(w->grid().rowText(row), QStringLiteral("Thom Fischer"));
+}
+
 TEST_F(MemberBrowserTest, DraggedMembersMoveTogetherInOneBroadcast)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
@@ -883,12 +896,35 @@ TEST_F(MemberBrowserTest, SelectAllAndTheMemberItemsFollowTheSelection)
 TEST_F(MemberBrowserTest, RatingAndArtBroadcastsReachTheList)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    // Lena has no grade yet: the list's fill shows her no rating, and neither may a broadcast.
+    const QString lena = member(QStringLiteral("Lena"), QStringLiteral("Berg"));
     frmStudents* w = browser();
-    w->update_my_rating(anna, QStringLiteral("Gold"), 0x0000FF);
-    w->update_my_rating(QStringLiteral("HQ.none"), QStringLiteral("Lead"), 0);
-    const int row = rowOf(*w, QStringLiteral("Anna"));
-    EXPECT_EQ(w->grid().text(row, QStringLiteral("rating")), QStringLiteral("Gold"));
-    EXPECT_EQ(w->grid().cell(row, QStringLiteral("rating")).style().textColour, QColor(Qt::red));
+    const struct
+    {
+        const QString& member;
+        const char* art;
+        const char* rating;
+        const char* annaShows;
+        const char* lenaShows;
+    } cases[] = {
+        {anna, "HQ.karate", "Gold", "Gold", ""},
+        {anna, "HQ.judo", "Silver", "Gold", ""}, // another art than the list shows
+        {lena, "HQ.karate", "Regular", "Gold", ""},
+        {anna, "HQ.KARATE", "Bronze", "Bronze", ""},
+    };
+    const int annaRow = rowOf(*w, QStringLiteral("Anna"));
+    const int lenaRow = rowOf(*w, QStringLiteral("Lena"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rating);
+        w->update_my_rating(c.member, QLatin1String(c.art), QLatin1String(c.rating), 0x0000FF);
+        EXPECT_EQ(w->grid().text(annaRow, QStringLiteral("rating")), QLatin1String(c.annaShows));
+        EXPECT_EQ(w->grid().text(lenaRow, QStringLiteral("rating")), QLatin1String(c.lenaShows));
+    }
+    w->update_my_rating(QStringLiteral("HQ.none"), QStringLiteral("HQ.karate"),
+                        QStringLiteral("Lead"), 0);
+    EXPECT_EQ(w->grid().cell(annaRow, QStringLiteral("rating")).style().textColour,
+              QColor(Qt::red));
 
     db().execNative("INSERT INTO art (db, k, name, display) VALUES ('HQ', 'HQ.aikido', "
                     "'Aikido', 1)");
@@ -896,7 +932,7 @@ TEST_F(MemberBrowserTest, RatingAndArtBroadcastsReachTheList)
     DataLinks::reloadlists();
     Routines::updateartall();
     EXPECT_GE(w->cmbArt()->findText(QStringLiteral("Aikido")), 0);
-    EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+    EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben", "Lena"}));
 }
 
 TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPayment)

@@ -24,15 +24,18 @@ class frmStudents : public QWidget, public RatingListener
     Q_OBJECT
     Q_INTERFACES(RatingListener)
 public:
-    void update_my_rating(const QString& memberKey, const QString& ratingText,
-                          qint32 colour) override
+    void update_my_rating(const QString& memberKey, const QString& artKey,
+                          const QString& ratingText, qint32 colour) override
     {
         QString progress = QStringLiteral("no progress window");
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<frmProgress*>(w); window && window->isVisible())
                 progress = window->windowTitle() + " / " + window->lblmsg()->text();
         }
-        heard << QStringLiteral("%1|%2|%3|%4").arg(memberKey, ratingText).arg(colour).arg(progress);
+        heard << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(memberKey, artKey, ratingText)
+                     .arg(colour)
+                     .arg(progress);
     }
     QStringList heard;
 };
@@ -78,16 +81,18 @@ TEST_F(RatingRunsTest, WithNotifyTheOpenMemberBrowsersHearTheRung)
 {
     frmStudents* browser = loadBrowser();
     Schedule::updateMemberRatings("HQ.karate", "HQ.ann", true);
-    EXPECT_EQ(browser->heard, QStringList({"HQ.ann|Bronze|101|no progress window"}));
+    EXPECT_EQ(browser->heard, QStringList({"HQ.ann|HQ.karate|Bronze|101|no progress window"}));
 
     browser->heard.clear();
     Schedule::updateMemberRatings("HQ.karate", "HQ.ann", false);
     EXPECT_TRUE(browser->heard.isEmpty());
 
     Schedule::updateMemberRatings("all", "HQ.ann", true);
-    EXPECT_EQ(browser->heard,
-              QStringList({"HQ.ann|White|100|Updating Ratings / Updating Ratings for Judo...",
-                           "HQ.ann|Bronze|101|Updating Ratings / Updating Ratings for Karate..."}));
+    EXPECT_EQ(
+        browser->heard,
+        QStringList(
+            {"HQ.ann|HQ.judo|White|100|Updating Ratings / Updating Ratings for Judo...",
+             "HQ.ann|HQ.karate|Bronze|101|Updating Ratings / Updating Ratings for Karate..."}));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<frmProgress*>(w), nullptr) << "the progress window is gone";
 }

@@ -220,15 +220,16 @@ TEST_F(RatingsTest, TheMembersRunOverAllArtsTellsEachRungAndStopsAtAFailure)
     ladder(kendo, {8, 10});
     enrolled("HQ.ann", kendo, QStringLiteral("stale"));
     QStringList shown;
-    const Attendance::RatingShown tell = [&](const QString& m, const QString& rung, qint32 font) {
-        shown << QStringLiteral("%1|%2|%3").arg(m, rung).arg(font);
+    const Attendance::RatingShown tell = [&](const QString& m, const QString& art,
+                                             const QString& rung, qint32 font) {
+        shown << QStringLiteral("%1|%2|%3|%4").arg(m, art, rung).arg(font);
     };
 
     ProgressJournal progress;
     updateMemberRatings(QStringLiteral("all"), "HQ.ann", true, &progress, tell);
     EXPECT_EQ(studentArt(), QStringList({"HQ.ann|HQ.karate|HQ.karate.5", "HQ.ann|HQ.kendo|"}))
         << "every art not deleted, displayed or not";
-    EXPECT_EQ(shown, QStringList({"HQ.ann|5|100", "HQ.ann||0"}));
+    EXPECT_EQ(shown, QStringList({"HQ.ann|HQ.karate|5|100", "HQ.ann|HQ.kendo||0"}));
     EXPECT_EQ(progress.calls,
               QStringList({"open Updating Ratings", "range 4", "Updating Ratings for Karate...",
                            "range 4", "Updating Ratings for Kendo...", "close"}));
