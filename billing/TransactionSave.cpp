@@ -596,7 +596,7 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
         // Handed over elsewhere: the tick box gives way to the date.
         if (line->supplyTick && !row->isNull(QStringLiteral("supplied"))) {
             line->supplyTick.reset();
-            line->supplied = row->value(QStringLiteral("supplied")).toDate();
+            line->supplied = row->dateValue(QStringLiteral("supplied")).date();
         }
         // The paid parts of the taxes follow what is paid now, or a later payment or refund
         // would book its tax share from a stale figure.

@@ -335,6 +335,44 @@ TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAnd
     }
 }
 
+// Goods ticked to be handed over in two windows: the second save meets them handed over, names
+// them, and shows their supply date in place of the tick; saved again, they leave stock once.
+TEST_F(PaymentSaveWindowTest, GoodsHandedOverElsewhereAreNotHandedOverTwice)
+{
+    const QString k = sell("HQ.gi", "11", "0", "0", "0", false).k;
+    const auto ticking = [this, &k](frmPayment& in) {
+        const int row = addSaved(in, k);
+        in.bills().clearSelection();
+        in.bills().setRowSelected(row, true);
+        in.popupcommand(1);
+        ASSERT_EQ(in.supplyTick(row), std::optional<bool>(true));
+    };
+    ticking(window);
+    {
+        frmPayment other;
+        other.show();
+        other.setup_by_studentk(m_payer);
+        other.bills().clear();
+        ticking(other);
+        ASSERT_TRUE(other.savetransaction());
+    }
+    const QStringList before = everything();
+    dialogs().clear();
+
+    EXPECT_FALSE(window.savetransaction());
+
+    EXPECT_EQ(everything(), before);
+    ASSERT_TRUE(dialogs().wasAsked("Transaction Changed"));
+    EXPECT_TRUE(dialogs().messages().back().text.contains("Saved fee: handed over already"))
+        << dialogs().messages().back().text.toStdString();
+    ASSERT_EQ(window.bills().rowCount(), 1);
+    EXPECT_EQ(window.supplyTick(0), std::nullopt);
+    EXPECT_EQ(window.bills().value(0, kSupplied).toDate(), day());
+    ASSERT_TRUE(window.savetransaction());
+    EXPECT_EQ(count(QStringLiteral("ledger where description = 'Supplied Order'")), 2)
+        << "one handing over, booked as its two sides";
+}
+
 // An 11.00 item, 2.00 of it paid, shown in two transaction windows of one member. The second
 // window (or, for a deletion, another connection) changes the item and saves; then the first
 // saves what was done to it there. The first is refused by the item's name, writes nothing and
