@@ -196,11 +196,11 @@ void Saver::checkShownLines()
         const auto row = conn.openNative(kStoredItem, {line.k});
         const QString name = line.name.isEmpty() ? itemName(line.type) : line.name;
         if (row->eof()) {
-            changed << QStringLiteral("%1: deleted").arg(name);
+            changed << QStringLiteral("%1: deleted, so it leaves this transaction").arg(name);
             continue;
         }
         if (!row->isNull(QStringLiteral("cancelled"))) {
-            changed << QStringLiteral("%1: cancelled").arg(name);
+            changed << QStringLiteral("%1: cancelled, so it leaves this transaction").arg(name);
             continue;
         }
         QStringList what;
@@ -221,12 +221,14 @@ void Saver::checkShownLines()
         return;
     throw SaveFailure(
         kTransactionChanged,
-        QStringLiteral("Since this transaction showed them, these items were changed "
-                       "elsewhere:\r\n\r\n%1\r\n\r\nNothing was saved. The lines now show the "
-                       "items as stored, keeping what was typed here where it still applies; an "
-                       "item cancelled or deleted elsewhere has left the list. Check the amounts "
-                       "and save again.")
-            .arg(changed.join(QStringLiteral("\r\n"))),
+        (changed.size() == 1
+             ? QStringLiteral("Since this transaction showed it, this item was changed elsewhere:")
+             : QStringLiteral("Since this transaction showed them, these items were changed "
+                              "elsewhere:")) +
+            QStringLiteral("\r\n\r\n%1\r\n\r\nNothing was saved. The lines now show what is "
+                           "stored, keeping what was typed here where it still applies. Check the "
+                           "amounts and save again.")
+                .arg(changed.join(QStringLiteral("\r\n"))),
         true);
 }
 
