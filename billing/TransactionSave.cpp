@@ -29,10 +29,14 @@ namespace {
 const QString kCriticalError = QStringLiteral("Critical Error");
 const QString kReturnUpdateError = QStringLiteral("Return Update Error");
 const QString kTransactionItem = QStringLiteral("item of the transaction");
-const QString kItemChanged =
-    QStringLiteral("An item of this transaction was deleted or changed elsewhere since it was "
-                   "shown here. Nothing was saved; the lines have been read again: check them "
-                   "and save once more.");
+const QString kTransactionChanged = QStringLiteral("Transaction Changed");
+// An order item as stored, with what is paid on it now.
+const QString kStoredItem =
+    QStringLiteral("SELECT i.[buy] AS [buy], i.[taxdetail] AS [taxdetail], i.[cancelled] AS "
+                   "[cancelled], i.[supply date] AS [supplied], (SELECT TOTAL(l.[amount]) FROM "
+                   "[payment link] l INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment] "
+                   "WHERE l.[order] = i.[k] AND l.[refunded] IS NULL) AS [paid] FROM [order "
+                   "items] i WHERE i.[k] = ?");
 const QString kChangedMeanwhile =
     QStringLiteral("The bills or the credit of this transaction were changed by another save "
                    "since they were shown. Nothing was saved; check the amounts read again and "
@@ -63,9 +67,9 @@ QVariant money(Currency amount)
     return QVariant::fromValue(amount);
 }
 
-void refuse(const QString& title, const QString& text)
+void refuse(const QString& title, const QString& text, Dialogs::Icon icon = Dialogs::Icon::Critical)
 {
-    Dialogs::ask({title, text, Dialogs::Icon::Critical, Dialogs::Ok});
+    Dialogs::ask({title, text, icon, Dialogs::Ok});
 }
 
 } // namespace
@@ -89,10 +93,11 @@ SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine
     if (!m.forMember && !checksupplied(lines))
         return SaveCheck::UnsuppliedItems;
     if (m.change.roundCents() > Currency()) {
-        const Dialogs::Button answer = Dialogs::ask(
-            {QStringLiteral("Change Required"),
-             transactionMoneyText(m.change) + QStringLiteral(" change required."),
-             Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel, Dialogs::Cancel});
+        // A till is worked with Enter: it pays the change the box offers.
+        const Dialogs::Button answer =
+            Dialogs::ask({QStringLiteral("Change Required"),
+                          transactionMoneyText(m.change) + QStringLiteral(" change required."),
+                          Dialogs::Icon::Information, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
         if (answer != Dialogs::Ok)
             return SaveCheck::ChangeDeclined;
     }
@@ -150,6 +155,7 @@ public:
         : m_money(money), m_lines(lines), m_block(block), m_when(money.date.startOfDay())
     {}
 
+    void checkShownLines();
     void checkSavedLines();
     void saveitems();
     void savepayments();
@@ -177,28 +183,61 @@ private:
     QString m_returnOrder;
 };
 
-// What this save takes back must still be there to take, and must be this payer's to have
-// back: the money of a refund goes out as this transaction's change.
-void Saver::checkSavedLines()
+// Every saved line meets its item as the window showed it: anything paid, cancelled, repriced,
+// handed over or deleted since would make this save's amounts wrong, so none of it is written
+// and each changed item is named.
+void Saver::checkShownLines()
 {
     Db::Connection& conn = DBCalls::gConn();
+    QStringList changed;
     for (const BillLine& line : m_lines) {
         if (line.k.isEmpty())
             continue;
-        if (line.mark != BillLine::Mark::None) {
-            const QVariant cancelled = conn.scalarNative(
-                QStringLiteral("SELECT [cancelled] FROM [order items] WHERE [k] = ?"), {line.k});
-            if (cancelled.isValid() && !cancelled.isNull()) {
-                throw SaveFailure(
-                    QStringLiteral("Transaction Changed"),
-                    QStringLiteral("The %1 on this transaction has already been cancelled, so it "
-                                   "cannot be cancelled or returned again. Nothing was saved; the "
-                                   "amounts have been read again: remove that line from the window "
-                                   "and save once more.")
-                        .arg(itemName(line.type)),
-                    true);
-            }
+        const auto row = conn.openNative(kStoredItem, {line.k});
+        const QString name = line.name.isEmpty() ? itemName(line.type) : line.name;
+        if (row->eof()) {
+            changed << QStringLiteral("%1: deleted, so it leaves this transaction").arg(name);
+            continue;
         }
+        if (!row->isNull(QStringLiteral("cancelled"))) {
+            changed << QStringLiteral("%1: cancelled, so it leaves this transaction").arg(name);
+            continue;
+        }
+        QStringList what;
+        const Currency buy = row->currencyValue(QStringLiteral("buy"));
+        if (line.shownPrice && *line.shownPrice != buy)
+            what << QStringLiteral("repriced to %1 (shown here as %2)")
+                        .arg(transactionMoneyText(buy), transactionMoneyText(*line.shownPrice));
+        const Currency paid = row->currencyValue(QStringLiteral("paid"));
+        if (paid != line.paid)
+            what << QStringLiteral("paid %1 in all (shown here as %2)")
+                        .arg(transactionMoneyText(paid), transactionMoneyText(line.paid));
+        if (line.toSupplyNow() && !row->isNull(QStringLiteral("supplied")))
+            what << QStringLiteral("handed over already");
+        if (!what.isEmpty())
+            changed << name + QStringLiteral(": ") + what.join(QStringLiteral(", "));
+    }
+    if (changed.isEmpty())
+        return;
+    throw SaveFailure(
+        kTransactionChanged,
+        (changed.size() == 1
+             ? QStringLiteral("Since this transaction showed it, this item was changed elsewhere:")
+             : QStringLiteral("Since this transaction showed them, these items were changed "
+                              "elsewhere:")) +
+            QStringLiteral("\r\n\r\n%1\r\n\r\nNothing was saved. The lines now show what is "
+                           "stored, keeping what was typed here where it still applies. Check the "
+                           "amounts and save again.")
+                .arg(changed.join(QStringLiteral("\r\n"))),
+        true);
+}
+
+// A refund goes out as this transaction's change, so it must be this payer's money.
+void Saver::checkSavedLines()
+{
+    for (const BillLine& line : m_lines) {
+        if (line.k.isEmpty())
+            continue;
         if (givesBack(line) && paidByAnother(line)) {
             throw SaveFailure(
                 QStringLiteral("Paid by Someone Else"),
@@ -247,8 +286,6 @@ void Saver::saveitems()
         }
         if (wasSaved && line.reprice) {
             const Currency before = storedPrice(line);
-            if (line.shownPrice && *line.shownPrice != before)
-                throw SaveFailure(QStringLiteral("Transaction Changed"), kItemChanged, true);
             if (line.taxes)
                 line.taxes->setTotals(line.taxes->applytaxes(true, line.price));
             Db::goneByName(itemRecord(line), [&] {
@@ -373,9 +410,18 @@ void Saver::checkUnchanged()
     for (const BillLine& line : m_lines)
         before.push_back({line.paid, line.pay, line.shownPrice});
     const std::size_t count = m_lines.size();
-    const Currency credit = reverify(m_lines, m_money.forMember, m_money.payerk);
-    bool same =
-        m_lines.size() == count && credit.roundCents() == m_money.creditavailable.roundCents();
+    const Currency credit =
+        reverify(m_lines, m_money.forMember, m_money.payerk, MarkedCancelled::Keep);
+    if (credit.roundCents() != m_money.creditavailable.roundCents()) {
+        throw SaveFailure(
+            kTransactionChanged,
+            QStringLiteral("The credit of this payer is now %1; this transaction showed %2, so "
+                           "another save has spent or added to it. Nothing was saved; the "
+                           "amounts have been read again: check them and save once more.")
+                .arg(transactionMoneyText(credit), transactionMoneyText(m_money.creditavailable)),
+            true);
+    }
+    bool same = m_lines.size() == count;
     for (std::size_t i = 0; same && i < count; ++i) {
         const BillLine& line = m_lines[i];
         // A line the window never read from the file has no stored price to compare.
@@ -383,7 +429,7 @@ void Saver::checkUnchanged()
                Shown{line.paid, line.pay, before[i].price ? line.shownPrice : std::nullopt};
     }
     if (!same) {
-        throw SaveFailure(QStringLiteral("Transaction Changed"), kChangedMeanwhile, true);
+        throw SaveFailure(kTransactionChanged, kChangedMeanwhile, true);
     }
 }
 
@@ -516,7 +562,8 @@ bool checksupplied(const std::vector<BillLine>& lines)
     return !unsupplied;
 }
 
-Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk)
+Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk,
+                  MarkedCancelled marked)
 {
     Db::Connection& conn = DBCalls::gConn();
     for (auto line = lines.begin(); line != lines.end();) {
@@ -524,17 +571,10 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
             ++line;
             continue;
         }
-        const auto row = conn.openNative(
-            QStringLiteral("SELECT i.[buy] AS [buy], i.[taxdetail] AS [taxdetail], "
-                           "i.[cancelled] AS [cancelled], (SELECT "
-                           "TOTAL(l.[amount]) FROM [payment link] "
-                           "l INNER JOIN [zz_member_payments] p ON p.[k] = l.[payment] "
-                           "WHERE l.[order] = i.[k] AND l.[refunded] IS NULL) AS [paid] "
-                           "FROM [order items] i WHERE i.[k] = ?"),
-            {line->k});
-        // A line marked here keeps its cancelled item: the save says it went already.
-        if (row->eof() ||
-            (line->mark == BillLine::Mark::None && !row->isNull(QStringLiteral("cancelled")))) {
+        const auto row = conn.openNative(kStoredItem, {line->k});
+        const bool keepCancelled =
+            marked == MarkedCancelled::Keep && line->mark != BillLine::Mark::None;
+        if (row->eof() || (!keepCancelled && !row->isNull(QStringLiteral("cancelled")))) {
             line = lines.erase(line);
             continue;
         }
@@ -544,9 +584,22 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
             line->price = buy;
         line->paid = row->currencyValue(QStringLiteral("paid"));
         line->owing = std::max(buy - line->paid, Currency());
-        // A line taken back gives back exactly what is paid on it now, never more.
-        line->pay =
-            line->mark != BillLine::Mark::None ? -line->paid : std::min(line->pay, line->owing);
+        if (line->mark != BillLine::Mark::None) {
+            // A line taken back gives back exactly what is paid on it now, never more.
+            line->pay = -line->paid;
+        } else if (line->reprice) {
+            // The price typed here meets what is paid now: below it, the difference goes back.
+            Currency price = line->price;
+            Currency owing;
+            clamppay(price, line->paid, owing, line->pay);
+        } else {
+            line->pay = std::min(line->pay, line->owing);
+        }
+        // Handed over elsewhere: the tick box gives way to the date.
+        if (line->supplyTick && !row->isNull(QStringLiteral("supplied"))) {
+            line->supplyTick.reset();
+            line->supplied = row->dateValue(QStringLiteral("supplied")).date();
+        }
         // The paid parts of the taxes follow what is paid now, or a later payment or refund
         // would book its tax share from a stale figure.
         if (line->taxes && !row->isNull(QStringLiteral("taxdetail")))
@@ -579,6 +632,7 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
     try {
         Db::Transaction transaction(DBCalls::gConn());
         Saver saver(money, lines, block);
+        saver.checkShownLines();
         saver.checkSavedLines();
         saver.saveitems();
         saver.savepayments();
@@ -591,7 +645,7 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
     } catch (const Db::RecordGoneError& e) {
         // Nothing is booked for a row that was not written: the update raised before its
         // ledger lines, and the whole save is rolled back.
-        title = QStringLiteral("Transaction Changed");
+        title = kTransactionChanged;
         failure = e.message() + QStringLiteral(" The lines have been read again: check them and "
                                                "save once more.");
         result.changedMeanwhile = true;
@@ -612,7 +666,9 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
         lines = snapshot;
         if (beforeTelling)
             beforeTelling();
-        refuse(title, failure);
+        // Something changed elsewhere is the user's to look at again, not a fault.
+        refuse(title, failure,
+               result.changedMeanwhile ? Dialogs::Icon::Warning : Dialogs::Icon::Critical);
         return result;
     }
 

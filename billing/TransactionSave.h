@@ -97,18 +97,29 @@ struct SaveResult
 // False, after "Transaction Error", when a line's supply box is shown and not ticked.
 bool checksupplied(const std::vector<BillLine>& lines);
 
+// Whether a line marked here for cancellation or return keeps its cancelled item when read
+// again: only a save reading back its own cancellations keeps it.
+enum class MarkedCancelled
+{
+    Drop,
+    Keep
+};
+
 // Reads again what each saved line has been paid: paid and owing (never below 0), the Pay kept
-// within owing (a line marked for cancellation or return gives back what is paid now), and the
-// paid parts of its taxes, the stored price (the price too, unless repriced here); a line whose
-// item is gone, or was cancelled elsewhere while not marked here, is dropped. Returns the credit
-// at hand of the payer (0 when the transaction is for no member).
-Db::Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk);
+// within owing (a line marked for cancellation or return gives back what is paid now, one
+// repriced here below what is paid gives back the difference), the supply date of an item handed
+// over elsewhere, the paid parts of its taxes and the stored price (the price too, unless
+// repriced here); a line whose item is gone or cancelled is dropped. Returns the credit at hand
+// of the payer (0 when the transaction is for no member).
+Db::Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& payerk,
+                      MarkedCancelled marked = MarkedCancelled::Drop);
 
 // The checks, in order, each telling the user when it fails; "Change Required" is asked last.
 SaveCheck checktransaction(const TransactionMoney& money, const std::vector<BillLine>& lines);
 
-// The writing, in one database transaction. A marked line whose item is already cancelled, or
-// whose refund would come from payments of someone other than this payer, refuses the save. After
+// The writing, in one database transaction. A saved line whose item was paid, cancelled,
+// repriced, handed over or deleted since the window read it refuses the save naming the item, as
+// does a refund that would come from payments of someone other than this payer. After
 // the commit the lines hold their keys, paid parts and supply states, and the ledger accounts
 // touched are reloaded. After a failure the database is as before, `beforeTelling` runs, the user
 // is told, and the lines are as given.

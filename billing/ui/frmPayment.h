@@ -67,11 +67,13 @@ public:
 
     // --- Saving (frmPaymentSave.cpp) -----------------------------------------------------------
     // Checks the money, then saves the whole transaction or nothing; true once committed. After
-    // the commit the rows hold their keys and paid amounts, and the item library, the member
-    // lists and the other transaction windows are told.
+    // the commit the rows hold their keys and paid amounts, and the item library and the member
+    // lists are told. Another open transaction window is not read again behind its user's back:
+    // its own save meets what changed and names it.
     bool savetransaction();
-    // Reads again what each saved bill has been paid and the payer's credit, then the totals;
-    // a bill whose item is gone leaves the list.
+    // Reads again what each saved bill has been paid and the payer's credit, then the totals,
+    // keeping what was typed where it still applies; a bill whose item is gone or cancelled
+    // leaves the list.
     void reverify();
     // False, after "Transaction Error", when a bill's Supplied box is shown and not ticked.
     bool checksupplied() const;
@@ -126,6 +128,8 @@ private:
     std::vector<Billing::BillLine> saveLines() const;
     Billing::TransactionMoney saveMoney() const;
     void putSavedLines(const std::vector<Billing::BillLine>& lines);
+    // A supply date the line now has in place of its tick box.
+    void showSupplied(const Billing::BillLine& line);
     void broadcastmembers(const QStringList& members);
     void payerfromlist(Grid& list);
     // Each row of the unpaid items the statement reads for key; member values from `member`,

@@ -9,6 +9,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/HandoverWindow.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
@@ -276,8 +277,8 @@ void frmPayment::cmdshowitems_Click()
     if (!library)
         return;
     library->show();
-    library->raise();
-    library->activateWindow();
+    // Left minimised, it would stay out of sight however often it is asked for.
+    mMain::restorewindow(library);
 }
 
 void frmPayment::lblPayer_DragDrop()

@@ -1,5 +1,5 @@
 // Saving the transaction window: its rows and boxes read into the save, the rows brought up to
-// date after the commit, and the windows that show the same money told.
+// date after the commit or shown as stored after a refusal, and the lists of the members told.
 #include "billing/TransactionSave.h"
 #include "billing/cTax.h"
 #include "billing/ui/BillCells.h"
@@ -10,7 +10,6 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
-#include "core/ui/WindowKinds.h"
 #include "members/ui/StudentUpdater.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/JetFormat.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <set>
 
 using namespace BillCells;
@@ -141,13 +139,6 @@ bool frmPayment::savetransaction()
         lcPayment(), "rebuilding the item library after a save",
         [](ItemTreeListener& library) { library.updatehierarchy(); });
     refresh("telling the member lists of a save", [&] { broadcastmembers(result.members); });
-    QList<QPointer<QWidget>> others;
-    for (QWidget* window : WindowFactory::loadedOfKind(PaymentKind))
-        if (window != this)
-            others << QPointer<QWidget>(window);
-    for (const QPointer<QWidget>& window : others)
-        if (auto* other = qobject_cast<frmPayment*>(window.data()))
-            refresh("reading another transaction window again", [other] { other->reverify(); });
     return true;
 }
 
@@ -164,12 +155,18 @@ void frmPayment::putSavedLines(const std::vector<SaveLine>& lines)
         grid.setValue(row, kOwing, moneyValue(line.owing));
         grid.setValue(row, kReprice, false);
         grid.setValue(row, kShownPrice, moneyValue(line.price));
-        GridCell supplied = grid.cell(row, kSuppliedColumn);
-        if (line.supplied.isValid() && supplied.style().edit.kind == GridEditSettings::CheckBox) {
-            supplied.style().edit.kind.reset();
-            supplied.style().format = QStringLiteral("*Short Date*");
-            grid.setValue(row, kSupplied, line.supplied);
-        }
+        showSupplied(line);
+    }
+}
+
+void frmPayment::showSupplied(const SaveLine& line)
+{
+    Grid& grid = bills();
+    GridCell supplied = grid.cell(line.row, kSuppliedColumn);
+    if (line.supplied.isValid() && supplied.style().edit.kind == GridEditSettings::CheckBox) {
+        supplied.style().edit.kind.reset();
+        supplied.style().format = QStringLiteral("*Short Date*");
+        grid.setValue(line.row, kSupplied, line.supplied);
     }
 }
 
@@ -197,6 +194,7 @@ void frmPayment::reverify()
             grid.setValue(line.row, kShownPrice, moneyValue(*line.shownPrice));
         if (line.taxes)
             grid.setValue(line.row, kTaxes, QVariant::fromValue(SharedTax(line.taxes->clone())));
+        showSupplied(line);
     }
     // Rows whose item is gone, from the bottom so the others keep their places meanwhile.
     for (int row = grid.rowCount() - 1; row >= 0; --row)

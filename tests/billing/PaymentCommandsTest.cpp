@@ -235,7 +235,7 @@ TEST_F(PaymentCommandsTest, TheDrawerButtonIsOfferedOnceADrawerCanBeOpenedAndOpe
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne)
+TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOneMinimisedOrNot)
 {
     WindowFactory::registerKind(StockLibraryKind, [] { return new StandInStockLibrary; });
     open();
@@ -246,6 +246,12 @@ TEST_F(PaymentCommandsTest, ShowItemsWindowBringsUpTheStockLibraryOnceThereIsOne
     ASSERT_EQ(libraries.size(), 1);
     EXPECT_TRUE(libraries.first()->isVisible());
     EXPECT_EQ(libraries.first()->parentWidget(), nullptr);
+    // Minimised, it comes back when asked for.
+    libraries.first()->showMinimized();
+    ASSERT_TRUE(libraries.first()->isMinimized());
+    click("cmdshowitems");
+    EXPECT_FALSE(libraries.first()->isMinimized());
+    EXPECT_TRUE(libraries.first()->isVisible());
     delete libraries.first();
 }
 

@@ -1,6 +1,7 @@
 // The transaction window saving: its rows and boxes read into the save, the rows given their
-// keys and paid amounts after the commit, the item library, the member lists and the other
-// transaction windows told; a save that fails keeps every row and amount for another try.
+// keys and paid amounts after the commit, the item library and the member lists told; a save
+// that fails keeps every row and amount for another try, and one that meets an item changed in
+// another window names it and shows what is stored.
 #include "billing/PaymentTotals.h"
 #include "billing/cTax.h"
 #include "billing/ui/frmPayment.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -93,6 +95,8 @@ protected:
         line.price = saved.price;
         line.owing = saved.owing;
         line.memberKey = m_payer;
+        if (saved.supplied.isValid())
+            line.supplyDate = saved.supplied;
         line.taxes = std::shared_ptr<const Billing::cTax>(saved.taxes->clone());
         in.add_order(line);
         return in.bills().rowCount() - 1;
@@ -149,11 +153,34 @@ TEST_F(PaymentSaveWindowTest, SixtyTakenForTwoBillsOfTwentyFiveGivesTenBack)
     EXPECT_EQ(count(QStringLiteral("payments where amount = 55")), 1);
     EXPECT_EQ(count(QStringLiteral("payments where amount = -10 and notes = 'Payout'")), 1);
     EXPECT_EQ(Billing::creditof(m_payer), Currency());
-    // Told after the commit: the other window's credit, the item library, the member lists.
-    EXPECT_EQ(other.lblinitial()->text(), "$0.00");
+    // Told after the commit: the item library, the member lists.
     EXPECT_EQ(library.rebuilds, 1);
     ASSERT_EQ(members.heard.size(), 1);
     EXPECT_TRUE(members.heard.front().contains("'HQ.m1'"));
+    // The other window is not read again behind its user's back; its save meets the credit
+    // spent here instead of paying it out as change.
+    EXPECT_EQ(other.lblinitial()->text(), "$5.00");
+    dialogs().clear();
+    EXPECT_FALSE(other.savetransaction());
+    ASSERT_TRUE(dialogs().wasAsked("Transaction Changed"));
+    EXPECT_TRUE(dialogs().messages().back().text.contains("credit of this payer is now $0.00"));
+    EXPECT_EQ(count(QStringLiteral("payments where notes = 'Payout'")), 1);
+    EXPECT_EQ(other.lblinitial()->text(), "$0.00");
+}
+
+TEST_F(PaymentSaveWindowTest, EnterInChangeRequiredPaysTheChangeAndSaves)
+{
+    addBill(window, "HQ.plain", "25");
+    window.txtpay()->setText(QStringLiteral("30"));
+
+    // Nothing queued: the box is answered as Enter answers it.
+    ASSERT_TRUE(window.savetransaction());
+
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().front().title, "Change Required");
+    EXPECT_EQ(Dialogs::defaultAnswer(dialogs().messages().front()), Dialogs::Ok);
+    EXPECT_EQ(count(QStringLiteral("payments where amount = -5 and notes = 'Payout'")), 1);
+    EXPECT_TRUE(window.closeok);
 }
 
 TEST_F(PaymentSaveWindowTest, AFailedSaveKeepsEveryRowForAnotherTry)
@@ -203,11 +230,8 @@ TEST_F(PaymentSaveWindowTest, ANonMemberSaleNeedsEveryItemHandedOver)
 TEST_F(PaymentSaveWindowTest, ARefreshFailingAfterTheCommitStillCountsAsSaved)
 {
     addPayment(QStringLiteral("HQ.earlier"), "5", day().addDays(-7));
-    frmPayment other;
-    other.show();
-    other.setup_by_studentk(m_payer);
-    ASSERT_EQ(other.lblinitial()->text(), "$5.00");
     FailingLibrary library;
+    MemberListStandIn members;
     window.setup_by_studentk(m_payer);
     addBill(window, "HQ.fee", "11");
     window.txtpay()->setText(QStringLiteral("6"));
@@ -219,7 +243,7 @@ TEST_F(PaymentSaveWindowTest, ARefreshFailingAfterTheCommitStillCountsAsSaved)
     EXPECT_EQ(count(QStringLiteral("[order items]")), 1);
     EXPECT_FALSE(dialogs().wasAsked("Critical Error"));
     // The refreshes after the failing one still ran.
-    EXPECT_EQ(other.lblinitial()->text(), "$0.00");
+    EXPECT_EQ(members.heard.size(), 1);
 }
 
 TEST_F(PaymentSaveWindowTest, TwoWindowsCancellingOneBillPayItOutOnce)
@@ -237,13 +261,14 @@ TEST_F(PaymentSaveWindowTest, TwoWindowsCancellingOneBillPayItOutOnce)
 
     ASSERT_TRUE(window.savetransaction());
 
-    // Read again after the save, the other window has nothing left to give back.
-    EXPECT_EQ(other.change, Currency());
     dialogs().clear();
     EXPECT_FALSE(other.savetransaction());
     EXPECT_TRUE(dialogs().wasAsked("Transaction Changed"));
     EXPECT_EQ(count(QStringLiteral("payments where notes = 'Payout'")), 1);
     EXPECT_EQ(Billing::creditof(m_payer), Currency());
+    // Read again, the other window has nothing left to give back.
+    EXPECT_EQ(other.bills().rowCount(), 0);
+    EXPECT_EQ(other.change, Currency());
 }
 
 TEST_F(PaymentSaveWindowTest, AWindowReadAgainPaysTheTaxFromWhatIsPaidNow)
@@ -260,8 +285,9 @@ TEST_F(PaymentSaveWindowTest, AWindowReadAgainPaysTheTaxFromWhatIsPaidNow)
         each->recalc();
     }
     ASSERT_TRUE(window.savetransaction());
+    EXPECT_FALSE(other.savetransaction()) << "the item was part-paid since it was shown";
 
-    // Told of the save, the other window holds the tax paid so far.
+    // Read again, the other window holds the tax paid so far.
     const auto taxes = other.bills().value(0, kTaxes).value<std::shared_ptr<const Billing::cTax>>();
     ASSERT_TRUE(taxes);
     EXPECT_EQ(taxes->linepaid(), money("5.50"));
@@ -300,9 +326,7 @@ TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAnd
 
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Transaction Changed"));
-        EXPECT_TRUE(dialogs().messages().first().text.startsWith(
-            QLatin1String("The item of the transaction \"Saved fee\" was deleted elsewhere since "
-                          "it was shown here, so nothing was saved.")))
+        EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String("Saved fee: deleted")))
             << dialogs().messages().first().text.toStdString();
         // Nothing written, and no ledger line for the row that was not updated.
         EXPECT_EQ(everything(), before);
@@ -311,73 +335,176 @@ TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAnd
     }
 }
 
-// An 11.00 item shown in two transaction windows of one member, with 5.50 to pay on it in the
-// first; the second cancels, pays or reprices it and saves. The first, told of the save, shows
-// the item as stored now, and its save links no money to a cancelled item.
-TEST_F(PaymentSaveWindowTest, AnItemCancelledPaidOrRepricedInAnotherWindowIsShownAsStored)
+// Goods ticked to be handed over in two windows: the second save meets them handed over, names
+// them, and shows their supply date in place of the tick; saved again, they leave stock once.
+TEST_F(PaymentSaveWindowTest, GoodsHandedOverElsewhereAreNotHandedOverTwice)
 {
+    const QString k = sell("HQ.gi", "11", "0", "0", "0", false).k;
+    const auto ticking = [this, &k](frmPayment& in) {
+        const int row = addSaved(in, k);
+        in.bills().clearSelection();
+        in.bills().setRowSelected(row, true);
+        in.popupcommand(1);
+        ASSERT_EQ(in.supplyTick(row), std::optional<bool>(true));
+    };
+    ticking(window);
+    {
+        frmPayment other;
+        other.show();
+        other.setup_by_studentk(m_payer);
+        other.bills().clear();
+        ticking(other);
+        ASSERT_TRUE(other.savetransaction());
+    }
+    const QStringList before = everything();
+    dialogs().clear();
+
+    EXPECT_FALSE(window.savetransaction());
+
+    EXPECT_EQ(everything(), before);
+    ASSERT_TRUE(dialogs().wasAsked("Transaction Changed"));
+    EXPECT_TRUE(dialogs().messages().back().text.contains("Saved fee: handed over already"))
+        << dialogs().messages().back().text.toStdString();
+    ASSERT_EQ(window.bills().rowCount(), 1);
+    EXPECT_EQ(window.supplyTick(0), std::nullopt);
+    EXPECT_EQ(window.bills().value(0, kSupplied).toDate(), day());
+    ASSERT_TRUE(window.savetransaction());
+    EXPECT_EQ(count(QStringLiteral("ledger where description = 'Supplied Order'")), 2)
+        << "one handing over, booked as its two sides";
+}
+
+// An 11.00 item, 2.00 of it paid, shown in two transaction windows of one member. The second
+// window (or, for a deletion, another connection) changes the item and saves; then the first
+// saves what was done to it there. The first is refused by the item's name, writes nothing and
+// shows the item as stored with what was typed still in place; saved again, no money stays
+// linked above a price or to a cancelled item, and the ledger, the member's credit and what the
+// items still owe agree.
+TEST_F(PaymentSaveWindowTest, EachChangeElsewhereMeetsEachChangeHere)
+{
+    const auto typed = [](frmPayment& in, int row, const QString& key, const char* text) {
+        auto* list = in.findChild<GridView*>(QStringLiteral("tlstBills"));
+        ASSERT_NE(list, nullptr);
+        typeIntoCell(*list, row, key, QString::fromLatin1(text));
+    };
+    const auto paying = [&](const char* amount) {
+        return [&typed, amount](frmPayment& in, int row) {
+            typed(in, row, kPay, amount);
+            in.txtpay()->setText(QString::fromLatin1(amount));
+            in.recalc();
+        };
+    };
+    const auto repricing = [&](const char* price) {
+        return [&typed, price](frmPayment& in, int row) { typed(in, row, kPrice, price); };
+    };
+    const auto takingBack = [](frmPayment& in, int row) {
+        in.bills().clearSelection();
+        in.bills().setRowSelected(row, true);
+        in.popupcommand(4);
+        in.recalc();
+    };
+    // Items left owing by earlier cases stay out of both windows.
+    const auto showingNoBills = [](frmPayment& in) {
+        in.bills().clear();
+        in.reverify();
+    };
+    using Change = std::function<void(frmPayment&, int)>;
     const struct
     {
         const char* what;
-        std::function<void(frmPayment&, const QString&)> change;
-        QStringList shown;  // the first window's rows once told
-        const char* linked; // paid on the item in the end
-    } cases[] = {
-        {"cancelled", [this](frmPayment& in, const QString& k) { cancelSaved(in, k); }, {}, "0"},
-        {"paid",
-         [this](frmPayment& in, const QString& k) {
-             const int row = addSaved(in, k);
-             in.bills().setValue(row, kPay, QVariant::fromValue(money("11")));
-             in.txtpay()->setText(QStringLiteral("11"));
-             in.recalc();
-         },
-         {"saved 11.00 11.00 0.00"},
-         "11"},
-        {"repriced",
-         [this](frmPayment& in, const QString& k) {
-             addSaved(in, k);
-             auto* list = in.findChild<GridView*>(QStringLiteral("tlstBills"));
-             ASSERT_NE(list, nullptr);
-             typeIntoCell(*list, 0, kPrice, QStringLiteral("15"));
-         },
-         {"saved 15.00 0.00 5.50"},
-         "5.50"},
+        Change change; // none: the item is deleted outright
+        const char* told;
+        bool leavesTheList;
+    } elsewhere[] = {
+        {"paid", paying("9"), "paid $11.00 in all", false},
+        {"part-paid", paying("3"), "paid $5.00 in all", false},
+        {"cancelled", takingBack, "cancelled", true},
+        {"repriced up", repricing("15"), "repriced to $15.00", false},
+        {"repriced down", repricing("8"), "repriced to $8.00", false},
+        {"deleted", nullptr, "deleted", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        window.bills().clear();
-        window.txtpay()->clear();
-        const QString k = sell("HQ.plain", "11", "0", "0").k;
-        const qint64 ledger = lastLedgerId();
-        const int row = addSaved(window, k);
-        window.bills().setValue(row, kPay, QVariant::fromValue(money("5.50")));
-        window.txtpay()->setText(QStringLiteral("5.50"));
-        window.recalc();
-        {
-            frmPayment other;
-            other.show();
-            other.setup_by_studentk(m_payer);
-            c.change(other, k);
-            dialogs().answer(Dialogs::Ok);
-            ASSERT_TRUE(other.savetransaction());
+    // What the items still owe, by the file; an item deleted outright leaves its debt booked.
+    Currency owedByDeleted;
+    const auto owedByItems = [this, &owedByDeleted] {
+        return Currency::fromVariant(
+                   db().scalarNative(QStringLiteral(
+                       "select total(i.buy) - (select total(l.amount) from [payment link] l "
+                       "join [order items] j on j.k = l.[order] where l.refunded is null and "
+                       "j.cancelled is null) from [order items] i where i.cancelled is null")))
+                   .value_or(Currency()) +
+               owedByDeleted;
+    };
+    const struct
+    {
+        const char* what;
+        Change change;
+        bool handedOver; // goods taken back; else a fee
+        const char* mark;
+    } here[] = {
+        {"pay", paying("5"), false, ""},
+        {"reprice", repricing("8"), false, ""},
+        {"take back", takingBack, true, "Return"},
+        {"cancel", takingBack, false, "Cancel"},
+    };
+    for (const auto& there : elsewhere) {
+        for (const auto& mine : here) {
+            SCOPED_TRACE(std::string(there.what) + " elsewhere, " + mine.what + " here");
+            window.txtpay()->clear();
+            showingNoBills(window);
+            const QString k = mine.handedOver ? sell("HQ.gi", "11", "2", "2", "0", true).k
+                                              : sell("HQ.plain", "11", "2", "2").k;
+            const int row = addSaved(window, k);
+            mine.change(window, row);
+            ASSERT_EQ(window.bills().text(row, kSupplied), mine.mark);
+            if (there.change) {
+                frmPayment other;
+                other.show();
+                other.setup_by_studentk(m_payer);
+                showingNoBills(other);
+                there.change(other, addSaved(other, k));
+                ASSERT_TRUE(other.savetransaction());
+            } else {
+                owedByDeleted += savedLine(k).owing;
+                db().execNative(QStringLiteral("delete from [order items] where k = ?"), {k});
+            }
+            const QStringList before = everything();
+            dialogs().clear();
+
+            EXPECT_FALSE(window.savetransaction());
+
+            EXPECT_EQ(everything(), before);
+            const QList<Dialogs::Message> asked = dialogs().messages();
+            const auto told =
+                std::find_if(asked.cbegin(), asked.cend(), [](const Dialogs::Message& m) {
+                    return m.title == "Transaction Changed";
+                });
+            ASSERT_NE(told, asked.cend());
+            EXPECT_EQ(told->icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(told->text.contains(QLatin1String("Saved fee: ") + there.told))
+                << told->text.toStdString();
+            ASSERT_EQ(window.bills().rowCount(), there.leavesTheList ? 0 : 1);
+            if (!there.leavesTheList) {
+                const Billing::BillLine stored = savedLine(k);
+                EXPECT_EQ(BillCells::money(window.bills(), 0, kPaid), stored.paid);
+                EXPECT_EQ(window.bills().text(0, kSupplied), mine.mark) << "kept as typed";
+                EXPECT_EQ(window.bills().value(0, kReprice).toBool(),
+                          std::string(mine.what) == "reprice")
+                    << "kept as typed";
+                ASSERT_TRUE(window.savetransaction());
+            }
+
+            EXPECT_EQ(postedSince(0), Currency()) << "the ledger sums to 0";
+            EXPECT_EQ(count(QStringLiteral(
+                          "(select i.k from [order items] i join [payment link] l on l.[order] = "
+                          "i.k where l.refunded is null group by i.k having (i.cancelled is "
+                          "null and total(l.amount) > i.buy) or (i.cancelled is not null and "
+                          "total(l.amount) > 0))")),
+                      0)
+                << "no money is linked above a price or to a cancelled item";
+            EXPECT_EQ(balance(sys(9)), -Billing::creditof(m_payer))
+                << "the member's funds are the member's credit";
+            EXPECT_EQ(balance(sys(1)) + balance(sys(10)), owedByItems())
+                << "what members owe is what the items owe";
         }
-        EXPECT_EQ(rows(), c.shown);
-        dialogs().answer(Dialogs::Ok);
-        ASSERT_TRUE(window.savetransaction());
-        EXPECT_EQ(count(QStringLiteral("[payment link] l, [order items] i where i.k = l.[order] "
-                                       "and i.cancelled is not null and l.refunded is null")),
-                  0)
-            << "no money stays with a cancelled item";
-        EXPECT_EQ(postedSince(ledger), Currency()) << "the ledger sums to 0";
-        EXPECT_EQ(postedSince(0), Currency());
-        // What the item no longer takes is given back as change, not kept unasked.
-        EXPECT_EQ(Billing::creditof(m_payer), Currency());
-        EXPECT_EQ(Currency::fromVariant(
-                      db().scalarNative(QStringLiteral("select total(amount) from [payment link] "
-                                                       "where [order] = ? and refunded is null"),
-                                        {k}))
-                      .value_or(Currency()),
-                  money(c.linked));
     }
 }
 

@@ -57,17 +57,10 @@ TEST_F(TransactionConcurrencyTest, AnItemAlreadyCancelledIsNotCancelledOrRefunde
         ASSERT_EQ(payoutsTo(m_payer), 1);
         const Currency sales = balance(sys(3));
 
-        if (c.secondWindow) {
-            // The other window reads its bills again after the save, as it is told to.
-            Billing::reverify(w2, true, m_payer);
-            ASSERT_EQ(w2.size(), 1u);
-            EXPECT_EQ(w2.front().paid, Currency());
-            EXPECT_EQ(w2.front().pay, Currency()) << "nothing is left to give back";
-        } else {
+        // The other window still shows the refund it worked out before the cancellation.
+        if (!c.secondWindow)
             w2 = cancelling(k);
-        }
         const auto sum = moneyFor(w2, "0");
-        EXPECT_EQ(sum.change, Currency());
         const QStringList before = everything();
         dialogs().clear();
 
@@ -76,7 +69,8 @@ TEST_F(TransactionConcurrencyTest, AnItemAlreadyCancelledIsNotCancelledOrRefunde
         EXPECT_FALSE(second.saved);
         EXPECT_TRUE(second.changedMeanwhile);
         ASSERT_TRUE(dialogs().wasAsked("Transaction Changed"));
-        EXPECT_TRUE(dialogs().messages().back().text.contains("already been cancelled"));
+        EXPECT_TRUE(dialogs().messages().back().text.contains(": cancelled"))
+            << dialogs().messages().back().text.toStdString();
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(payoutsTo(m_payer), 1);
         EXPECT_EQ(balance(sys(3)), sales);

@@ -71,11 +71,12 @@ BillLine TransactionFixture::savedLine(const QString& k, const char* pay)
     else
         line.supplied = row->dateValue(QStringLiteral("supply date")).date();
     line.physical = line.type == QLatin1String("HQ.gi");
-    std::vector<BillLine> one;
-    one.push_back(line);
-    Billing::reverify(one, false, {});
-    line.paid = one.front().paid;
-    line.owing = one.front().owing;
+    // Read as a line marked for cancellation, so that a cancelled item is read as well.
+    std::vector<BillLine> marked{line};
+    marked.front().mark = BillLine::Mark::Cancel;
+    Billing::reverify(marked, false, {}, Billing::MarkedCancelled::Keep);
+    line.paid = marked.front().paid;
+    line.owing = marked.front().owing;
     line.pay = money(pay);
     if (!row->isNull(QStringLiteral("taxdetail"))) {
         line.taxes = std::make_unique<Billing::cTax>();

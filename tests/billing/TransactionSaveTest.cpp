@@ -201,7 +201,8 @@ TEST_F(TransactionSaveTest, ChecksStopTheSaveBeforeAnythingIsWritten)
         auto money = moneyFor(lines, c.received, c.retained, c.forMember);
         const QStringList before = everything();
 
-        // The change question is answered Cancel.
+        if (c.check == SaveCheck::ChangeDeclined)
+            dialogs().answer(Dialogs::Cancel);
         const Billing::SaveResult result = Billing::savetransaction(money, lines);
 
         EXPECT_EQ(result.check, c.check);
@@ -232,7 +233,7 @@ TEST_F(TransactionSaveTest, ChangeRequiredIsAskedWithTheAmount)
     EXPECT_EQ(asked.title, "Change Required");
     EXPECT_TRUE(asked.text.endsWith(" change required."));
     EXPECT_TRUE(asked.text.contains("10.00"));
-    EXPECT_EQ(asked.defaultButton, Dialogs::Cancel);
+    EXPECT_EQ(asked.defaultButton, Dialogs::Ok) << "Enter pays the change";
 }
 
 TEST_F(TransactionSaveTest, TwoReturnsMakeOneReturnOrder)
