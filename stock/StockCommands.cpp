@@ -72,6 +72,27 @@ void movetofolder(const QList<ItemGroup>& groups, qint64 folderId)
     }
 }
 
+QList<HeldStock> heldstock(const QList<ItemGroup>& groups)
+{
+    Db::Connection& conn = DBCalls::gConn();
+    QList<HeldStock> held;
+    for (const ItemGroup& group : groups) {
+        const bool family = !group.family.isEmpty();
+        const auto rows = conn.openNative(
+            QStringLiteral("SELECT t.k, t.name, s.avail FROM [item types] t JOIN [item stock] s "
+                           "ON s.k = t.k WHERE t.%1 = ? AND t.deleted IS NULL AND t.isstock <> 0 "
+                           "AND s.avail > 0 ORDER BY t.name, t.id")
+                .arg(family ? QStringLiteral("family") : QStringLiteral("k")),
+            {family ? group.family : group.itemKey});
+        for (; !rows->eof(); rows->moveNext()) {
+            const qint64 count = rows->value(2).toLongLong();
+            held << HeldStock{rows->value(1).toString(), count,
+                              getdefaultbuy(rows->value(0).toString()) * count};
+        }
+    }
+    return held;
+}
+
 void deletefromlibrary(const QList<ItemGroup>& groups, const QList<qint64>& folders)
 {
     Db::Connection& conn = DBCalls::gConn();

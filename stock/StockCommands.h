@@ -22,6 +22,18 @@ struct ItemGroup
 // Puts each group into the folder.
 void movetofolder(const QList<ItemGroup>& groups, qint64 folderId);
 
+// An item of a group still held in stock, with the value its stock stands at in Inventory.
+struct HeldStock
+{
+    QString name;
+    qint64 count = 0;
+    Db::Currency value;
+};
+
+// The live items of the groups that still have stock on hand, by name; a deletion leaves their
+// stock value in Inventory, so the question before it names them.
+QList<HeldStock> heldstock(const QList<ItemGroup>& groups);
+
 // Deletes the folders, and stamps as deleted the groups and every group under those folders
 // (the caller names them with their folder).
 void deletefromlibrary(const QList<ItemGroup>& groups, const QList<qint64>& folders);

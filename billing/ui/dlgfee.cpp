@@ -114,6 +114,10 @@ void dlgfee::set_fee(const QString& feeKey, QWidget*, const QString& categoryKey
         ComboItems::selectKey(cmbtype, QStringLiteral("2"));
         cmbtype->setEnabled(true);
         ComboItems::selectKey(cmbcategory, categoryKey);
+        // Opened with no folder chosen: the first category, rather than a blank that holds OK
+        // back with nothing on screen to say so.
+        if (cmbcategory->currentIndex() < 0 && cmbcategory->count() > 0)
+            cmbcategory->setCurrentIndex(0);
     } else {
         m_loaded = FeeRecord::load(feeKey);
         if (!m_loaded.isStored())
@@ -156,6 +160,10 @@ void dlgfee::check_ok()
         // A total that is no amount is named when OK is clicked.
         Routines::allowCommand(*OKButton, name.trimmed().isEmpty()
                                               ? QStringLiteral("Type the Fee Description.")
+                                          : cmbcategory->count() == 0
+                                              ? QStringLiteral("There is no Category to choose: "
+                                                               "make a folder in the item library "
+                                                               "first.")
                                           : ComboItems::currentKey(cmbcategory).isEmpty()
                                               ? QStringLiteral("Choose a Category.")
                                               : QString());

@@ -4,6 +4,7 @@
 #include "platform/db/WriteGate.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <memory>
@@ -12,6 +13,7 @@ namespace {
 
 // Waits within waits (a timer's write while a save waits) share the first one's notice.
 int g_writeWaitDepth = 0;
+QPointer<QProgressDialog> g_shownWriteWaitNotice;
 
 void waitPainting(const std::function<bool()>& decided)
 {
@@ -26,6 +28,7 @@ void waitPainting(const std::function<bool()>& decided)
         notice->setWindowModality(Qt::ApplicationModal);
         notice->setMinimumDuration(0);
         notice->show();
+        g_shownWriteWaitNotice = notice.get();
     }
     QEventLoop loop;
     QTimer poll;
@@ -49,6 +52,12 @@ WriteWaitNotice::WriteWaitNotice()
 WriteWaitNotice::~WriteWaitNotice()
 {
     Db::WriteGate::setWaiter({});
+}
+
+void WriteWaitNotice::hideShown()
+{
+    if (g_shownWriteWaitNotice)
+        g_shownWriteWaitNotice->hide();
 }
 
 QString WriteWaitNotice::text()

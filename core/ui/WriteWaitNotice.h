@@ -15,4 +15,7 @@ public:
 
     // What the notice says.
     static QString text();
+    // Takes the notice shown now, if any, off the screen: a message that ends the wait (the
+    // check found damage) is not shown behind a notice that says the check still runs.
+    static void hideShown();
 };

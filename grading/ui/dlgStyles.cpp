@@ -235,6 +235,8 @@ bool dlgStyles::setstyle(const QString& key, bool asCopy)
     }
     if (key.isEmpty()) {
         txtname->setText(QStringLiteral("New Style"));
+        // What a save of the untouched box stores, shown rather than a blank.
+        txtrating->setText(QStringLiteral("0"));
         txtname->setFocus();
         txtname->selectAll();
     } else if (asCopy) {
@@ -277,9 +279,9 @@ bool dlgStyles::loadArt()
         dbpic->refresh();
     }
     txtname->setText(art->textOr(QStringLiteral("name"), QString()));
-    txtrating->setText(art->isNull(QStringLiteral("ratingdays"))
-                           ? QString()
-                           : QString::number(art->longValue(QStringLiteral("ratingdays"))));
+    txtrating->setText(QString::number(art->isNull(QStringLiteral("ratingdays"))
+                                           ? 0
+                                           : art->longValue(QStringLiteral("ratingdays"))));
     loadGrades();
     loadRatings();
     return true;

@@ -2,7 +2,9 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ReportParams.h"
 #include "core/ui/BusyPointer.h"
+#include "core/ui/ReportParameters.h"
 #include "lists/cVBALImageList.h"
 #include "menus/menusIcons.h"
 #include "platform/base/Error.h"
@@ -17,6 +19,7 @@
 
 #include <QPagedPaintDevice>
 #include <QTextDocument>
+#include <memory>
 
 namespace reporting {
 namespace {
@@ -77,6 +80,47 @@ bool rowOnScreen(const Grid& grid, int row)
     return true;
 }
 
+// Answers as the window does, noting whether a report asked for the selected members while the
+// window had none selected: such a report would come out empty.
+class SelectedMembersWatch : public ReportParameterSource
+{
+public:
+    explicit SelectedMembersWatch(ReportParameterSource& window) : m_window(window) {}
+    QString makesqlparam(const QString& name, const QString& field) const override
+    {
+        const QString answer = m_window.makesqlparam(name, field);
+        if (name.compare(QLatin1String("Student"), Qt::CaseInsensitive) == 0 &&
+            answer == ReportParams::none())
+            m_noneSelected = true;
+        return answer;
+    }
+    bool noneSelected() const { return m_noneSelected; }
+
+private:
+    ReportParameterSource& m_window;
+    mutable bool m_noneSelected = false;
+};
+
+// The same for a window that makes the attendance matrix, which it still makes.
+class SelectedMembersMatrixWatch : public SelectedMembersWatch, public AttendanceMatrixSource
+{
+public:
+    SelectedMembersMatrixWatch(ReportParameterSource& window, AttendanceMatrixSource& matrix)
+        : SelectedMembersWatch(window), m_matrix(matrix)
+    {}
+    void rebuildAttendMatrix() override { m_matrix.rebuildAttendMatrix(); }
+
+private:
+    AttendanceMatrixSource& m_matrix;
+};
+
+std::unique_ptr<SelectedMembersWatch> watchSelection(ReportParameterSource& window)
+{
+    if (auto* matrix = dynamic_cast<AttendanceMatrixSource*>(&window))
+        return std::make_unique<SelectedMembersMatrixWatch>(window, *matrix);
+    return std::make_unique<SelectedMembersWatch>(window);
+}
+
 } // namespace
 
 RunSteps& runSteps()
@@ -115,7 +159,16 @@ void runreport(const QString& key, QWidget* caller, ReportParameterSource& param
                     return templateMissing(file);
             }
         }
-        extracts->doSQLSubst(parameters, row->name);
+        const std::unique_ptr<SelectedMembersWatch> watched = watchSelection(parameters);
+        extracts->doSQLSubst(*watched, row->name);
+        if (watched->noneSelected() && !directPrint) {
+            Dialogs::ask({row->name,
+                          QStringLiteral("This report is of the members selected in the list, "
+                                         "and none is selected. Select the members to report "
+                                         "on, then choose the report again."),
+                          Dialogs::Icon::Information, Dialogs::Ok});
+            return;
+        }
         dispatch(key, row->name, file, path, extracts, caller, directPrint, email);
     } catch (const talvora::Error& e) {
         qCWarning(lcReports).noquote()

@@ -95,8 +95,8 @@ bool frmReport::makeListTemplate()
                                                               : txtname->text().trimmed();
     if (extracts->numtables() == 0) {
         Dialogs::inform(title,
-                        QStringLiteral("The report has no data extract to lay out yet. Build "
-                                       "one with the query panel first."),
+                        QStringLiteral("The report has no data extract to lay out yet. Choose "
+                                       "the fields of one on the Data Selection page first."),
                         Dialogs::Icon::Information);
         return false;
     }

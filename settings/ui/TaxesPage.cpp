@@ -99,6 +99,11 @@ TaxesPage::TaxesPage(QWidget* parent) : OptionsPage(parent)
     auto* frame = new QVBoxLayout(frpLocation);
     frame->addLayout(groupRow);
     frame->addWidget(tlstTaxes, 1);
+    // The list's commands are on its right-click menu only.
+    auto* taxesHint =
+        new QLabel(QStringLiteral("Right-click the list for New Tax and Delete Tax."), frpLocation);
+    taxesHint->setObjectName(QStringLiteral("lblTaxesHint"));
+    frame->addWidget(taxesHint);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(locationRow);
     layout->addWidget(frpLocation, 1);

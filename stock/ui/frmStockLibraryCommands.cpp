@@ -6,6 +6,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/base/Error.h"
+#include "platform/db/JetFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -32,6 +33,28 @@ Stock::ItemGroup libraryGroup(const Grid& grid, int row)
     return {.itemKey = grid.text(row, kId), .family = grid.text(row, kFamily)};
 }
 
+// The question before a deletion; items still in stock are named, since their stock value stays
+// in Inventory once they are gone.
+QString deletionQuestion(const QList<Stock::HeldStock>& held)
+{
+    QString question =
+        QStringLiteral("Are you sure you want to delete these items and/or categories?");
+    if (held.isEmpty())
+        return question;
+    question += QStringLiteral("\n\nStill in stock:");
+    for (const Stock::HeldStock& item : held)
+        question +=
+            QStringLiteral("\n    %1: %2 on hand, worth %3")
+                .arg(item.name)
+                .arg(item.count)
+                .arg(Db::jetFormat(QVariant::fromValue(item.value), QStringLiteral("Currency"))
+                         .toString());
+    question += QStringLiteral("\n\nTheir stock value stays in the Inventory account after the "
+                               "deletion. To write it off, set the stock level to 0 with Adjust "
+                               "Stock Level first.");
+    return question;
+}
+
 } // namespace
 
 void frmStockLibrary::delete_selected()
@@ -39,13 +62,6 @@ void frmStockLibrary::delete_selected()
     Grid& g = grid();
     if (g.selectedCount() == 0)
         return;
-    const Dialogs::Button answer = Dialogs::ask(
-        {QStringLiteral("Confirm Deletion"),
-         QStringLiteral("Are you sure you want to delete these items and/or categories?"),
-         Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
-    if (answer != Dialogs::Ok)
-        return;
-
     // Rows are followed by their ids: a size stands for its family, so rows go as the walk runs.
     std::vector<int> selected;
     for (int i = 0; i < g.selectedCount(); ++i)
@@ -76,6 +92,11 @@ void frmStockLibrary::delete_selected()
         gone.insert(g.rowId(row));
         removeOrder.push_back(g.rowId(row));
     }
+    const Dialogs::Button answer = Dialogs::ask(
+        {QStringLiteral("Confirm Deletion"), deletionQuestion(Stock::heldstock(groups)),
+         Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
+    if (answer != Dialogs::Ok)
+        return;
     Stock::deletefromlibrary(groups, folders);
     for (const int id : removeOrder)
         if (const int row = g.rowOfId(id); row >= 0)

@@ -111,6 +111,23 @@ TEST_F(dlgfeeTest, ANewFeeIsOnceOnlyInTheChosenFolderAndNeedsANameAndATotal)
     EXPECT_TRUE(okEnabled());
 }
 
+TEST_F(dlgfeeTest, ANewFeeOpenedWithNoFolderStartsInTheFirstCategoryOrSaysThereIsNone)
+{
+    open(QString(), QString());
+    // "General" comes before "Lessons" by name, as the box lists them.
+    EXPECT_EQ(keyOf(*dialog, "cmbcategory"), general);
+    type(*dialog, "txtname", "Grading fee");
+    EXPECT_TRUE(okEnabled());
+
+    db().execNative("delete from [item categories]");
+    DataLinks::gItemCategories().Requery();
+    open(QString(), QString());
+    EXPECT_EQ(keyOf(*dialog, "cmbcategory"), "");
+    type(*dialog, "txtname", "Grading fee");
+    EXPECT_FALSE(okEnabled());
+    EXPECT_EQ(okTip(), "There is no Category to choose: make a folder in the item library first.");
+}
+
 TEST_F(dlgfeeTest, ATotalThatIsNoAmountIsNamedAndNothingIsSaved)
 {
     open(QString(), lessons);

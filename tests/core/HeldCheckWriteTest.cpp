@@ -92,4 +92,25 @@ TEST_F(HeldCheckWriteTest, ASaveWaitingWhenTheCheckFindsDamageIsRefusedWithItsMe
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
 
+TEST_F(HeldCheckWriteTest, TheDamageMessageIsNotShownBehindTheNoticeThatTheCheckStillRuns)
+{
+    Db::WriteGate gate(path);
+    bool noticeWhenTold = true;
+    const auto noticeShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(saveWhile(gate, [&](Db::WriteGate& g) {
+                     ASSERT_TRUE(noticeShown());
+                     // What the start does before it tells the damage, inside the wait.
+                     WriteWaitNotice::hideShown();
+                     noticeWhenTold = noticeShown();
+                     g.shut(QStringLiteral("The database is damaged."));
+                 }).isEmpty());
+    EXPECT_FALSE(noticeWhenTold);
+}
+
 } // namespace

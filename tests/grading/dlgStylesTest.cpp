@@ -229,6 +229,7 @@ TEST_F(dlgStylesTest, NewArtStartsBlankAndStoresNothingOnCancel)
     EXPECT_EQ(name->text(), "New Style");
     EXPECT_EQ(name->selectedText(), "New Style");
     EXPECT_EQ(editor->windowTitle(), "New Style");
+    EXPECT_EQ(control<QLineEdit>("txtrating")->text(), "0") << "the days a save would store";
     EXPECT_EQ(editor->grades().rowCount(), 0);
     EXPECT_EQ(editor->ratings().rowCount(), 0);
     EXPECT_FALSE(enabled("cmdOK"));

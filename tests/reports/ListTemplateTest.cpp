@@ -147,7 +147,8 @@ TEST_F(ListTemplateTest, AReportWithoutABuiltExtractIsToldToBuildOneFirst)
     });
     window->cmdedit->click();
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages().first().text.contains(QStringLiteral("Build one")));
+    EXPECT_TRUE(dialogs.messages().first().text.contains(
+        QStringLiteral("on the Data Selection page first")));
     EXPECT_TRUE(window->txtfile->text().isEmpty());
     EXPECT_FALSE(QFile::exists(homeFile(QStringLiteral("reports/Empty.rpt"))));
 }

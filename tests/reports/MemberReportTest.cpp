@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "reports/cReportTables.h"
+#include "reports/ui/ReportRun.h"
 #include "tests/support/ContractSchoolTest.h"
 
 #include <QCoreApplication>
@@ -107,4 +108,37 @@ TEST_F(MemberReportTest, TheExtractsOpenOnTheMembersSelectedInTheBrowser)
     EXPECT_EQ(column(*members, QStringLiteral("given")), QStringList({"Anna", "Ben"}));
     EXPECT_EQ(column(*places, QStringLiteral("given")), QStringList({"Anna", "Ben"}));
     EXPECT_EQ(column(*places, QStringLiteral("place")), QStringList({"Main Dojo", "Main Dojo"}));
+}
+
+TEST_F(MemberReportTest,
+       AReportOfTheSelectedMembersRunWithNoneSelectedSaysSoInsteadOfComingOutEmpty)
+{
+    member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', 'HQ.r', "
+                    "'Chosen members', '', 0)");
+    db().execNative("INSERT INTO reporttables (db, k, reportk, tablename, sql) VALUES ('HQ', "
+                    "'HQ.e1', 'HQ.r', 'Members', 'select [Given Names] as given from Members "
+                    "where KVPARAM(Members.[k])')");
+    int exports = 0;
+    reporting::runSteps().exportdata = [&](const QString&, cReportTables&, QWidget*) { ++exports; };
+    frmStudents* w = browser();
+    const struct
+    {
+        QStringList selected;
+        int messages;
+        int exports;
+    } cases[] = {{{}, 1, 0}, {{QStringLiteral("Anna")}, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected.join(',').toStdString());
+        select(*w, c.selected);
+        dialogs().clear();
+        exports = 0;
+        reporting::runreport(QStringLiteral("HQ.r"), w, false);
+        ASSERT_EQ(dialogs().messages().size(), c.messages);
+        if (c.messages)
+            EXPECT_TRUE(
+                dialogs().messages().first().text.contains(QLatin1String("none is selected")));
+        EXPECT_EQ(exports, c.exports);
+    }
+    reporting::runSteps() = {};
 }

@@ -271,6 +271,38 @@ TEST_F(StockCommandsTest, DeletingStampsItemsAndFamiliesAndRemovesFolders)
     EXPECT_EQ(dialogs().asked().size(), 3);
 }
 
+TEST_F(StockCommandsTest, DeletingItemsStillInStockNamesThemAndWhereTheirValueStays)
+{
+    open();
+    const QString question =
+        QStringLiteral("Are you sure you want to delete these items and/or categories?");
+    const QString beltHeld =
+        question + QStringLiteral("\n\nStill in stock:\n    White belt: 10 on hand, worth "
+                                  "$25.00\n\nTheir stock value stays in the Inventory account "
+                                  "after the deletion. To write it off, set the stock level to 0 "
+                                  "with Adjust Stock Level first.");
+    const struct
+    {
+        const char* name;
+        int depth;
+        QString asked;
+    } cases[] = {
+        {"White belt", 1, beltHeld},
+        {"Belts", 0, beltHeld}, // the folder's items, the fee in it left out
+        {"Gi", 1, question},    // a family with nothing on hand
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs().clear();
+        dialogs().answer(Dialogs::Cancel);
+        select({rowNamed(QLatin1String(c.name), c.depth)});
+        window->delete_selected();
+        ASSERT_EQ(dialogs().asked().size(), 1);
+        EXPECT_EQ(dialogs().asked().first().message.text, c.asked);
+    }
+    EXPECT_EQ(count("select count(*) from [item types] where deleted is not null"), 0);
+}
+
 TEST_F(StockCommandsTest, TheDeleteKeyDeletesAndOtherKeysLeaveTheListAlone)
 {
     open();
