@@ -86,8 +86,13 @@ void dlgfee::fill_frequencies()
         {"10", "Bi - Annually"}, {"11", "Annually"},
     };
     const QScopedValueRollback loading(m_loading, true);
-    for (const auto& [code, caption] : frequencies)
+    qsizetype longest = 0;
+    for (const auto& [code, caption] : frequencies) {
         ComboItems::addItem(cmbtype, QString::fromLatin1(caption), QString::fromLatin1(code));
+        longest = qMax(longest, qsizetype(qstrlen(caption)));
+    }
+    // The dialog is never narrower than its longest frequency, which would be cut otherwise.
+    cmbtype->setMinimumContentsLength(int(longest));
 }
 
 void dlgfee::refillcategories()
