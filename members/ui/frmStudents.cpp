@@ -334,6 +334,11 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     if (!updateMode) {
         selected.reselect(grid(), kKey);
         fitToContents();
+    } else if (named) {
+        // A member's first or longer belt ("White Belt" on a new school) widens its column as a
+        // fill would, within the list.
+        ListCode::fitcolumns(*list(), defaults(), {ListCode::MemberColumn::kGrade}, 0,
+                             ListCode::FitRoom::WithinList);
     }
     // Named members: only their rows were written and expanded again, so only they can be out
     // of order.

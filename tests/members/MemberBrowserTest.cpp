@@ -1393,6 +1393,27 @@ TEST_F(MemberBrowserTest, ABeltNameCutShortShowsWholeInItsTip)
     QToolTip::hideText();
 }
 
+// A first belt given after the list was filled (a new school's first grading) widens its column.
+TEST_F(MemberBrowserTest, AFirstBeltGivenAfterTheFillShowsWhole)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.orange', 'HQ.karate', 1, 'Orange Stripe Belt', 33023)");
+    frmStudents* w = browser();
+    w->resize(1000, 400); // room for it beside the other columns
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.orange"), 1);
+    Routines::updategradesall({anna});
+    w->grid().flushView();
+    const int belt = w->grid().headerLevel().columnIndex(QStringLiteral("Grd"));
+    const int row = rowOf(*w, QStringLiteral("Anna"));
+    ASSERT_EQ(w->grid().cellView(row, belt).text, QStringLiteral("Orange Stripe Belt"));
+    GridView& view = *w->tlstMonth();
+    EXPECT_GE(view.header()->sectionSize(belt),
+              view.fontMetrics().horizontalAdvance(QStringLiteral("Orange Stripe Belt")));
+}
+
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)
 {
     const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
