@@ -13,6 +13,7 @@
 #include "core/ui/ScanPicker.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusItems.h"

@@ -183,7 +183,8 @@ private:
 
     bool m_loading = false;
     bool m_stale = false;
-    bool m_gone = false; // a save found the order deleted elsewhere
+    bool m_gone = false;      // a save found the order deleted elsewhere
+    bool m_shownOnce = false; // the first show fits the window to its order list
     PoHeaderPanel* m_header = nullptr;
     PoNotesPane* m_notes = nullptr;
     PoSplits* m_splits = nullptr;

@@ -2,9 +2,12 @@
 // splitter bars stand.
 #include "core/ui/ComboItems.h"
 #include "core/ui/ScanPicker.h"
+#include "core/ui/ScreenFit.h"
 #include "core/ui/StockLibraryWindows.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/ColumnFit.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "stock/ui/PurchaseOrderHeader.h"
 #include "stock/ui/PurchaseOrderSplits.h"
 #include "stock/ui/frmPurchaseOrder.h"
@@ -29,6 +32,15 @@ void frmPurchaseOrder::Form_Activate()
 void frmPurchaseOrder::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // With no size of its own saved yet, the window opens wide enough for every column of its
+    // order list: a quantity out of sight is missed.
+    if (!m_shownOnce && !ListCode::gWinDefaults().hasStoredSize(this)) {
+        const QSize before = size();
+        ListCode::fitwindow(*this, *tlstorder());
+        if (size() != before)
+            ScreenFit::fit(this);
+    }
+    m_shownOnce = true;
     m_splits->placeOnFirstShow();
 }
 

@@ -32,6 +32,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -1474,5 +1475,21 @@ TEST_F(PurchaseOrderWindowTest, AnOrderIsSentOnlyAsItsLinesShowIt)
         EXPECT_EQ(db().scalarNative("select [count] from [PO - Items] where k = 'HQ.l1'").toInt(),
                   5);
         EXPECT_EQ(lines_(w), c.shown);
+    }
+}
+
+TEST_F(PurchaseOrderWindowTest, AtItsFirstSizeTheOrderShowsEachLinesQuantityAndTotal)
+{
+    order(QStringLiteral("HQ.o1"));
+    line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.gi.1"), 2, 10.0);
+    frmPurchaseOrder& w = open(QStringLiteral("HQ.o1"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const GridView& view = *w.tlstorder();
+    for (const int column : {PoLines::Qty, PoLines::Total}) {
+        SCOPED_TRACE(column);
+        const int right =
+            view.header()->sectionViewportPosition(column) + view.header()->sectionSize(column);
+        EXPECT_LE(right, view.viewport()->width());
     }
 }
