@@ -9,9 +9,11 @@
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/dlgMailServer.h"
+#include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/SmtpTestServer.h"
 
 #include <QComboBox>
@@ -19,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -348,5 +352,62 @@ TEST_F(MailMergeEmailTest, TheSettingsDialogKeepsItsFieldsUntilTheyCanBeUsed)
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(dialogs().messages().isEmpty());
         }
+    }
+}
+
+namespace {
+
+// An HTML part read back as a mail program would show it, keeping every resource it asks for
+// instead of loading it.
+class MailHtmlReader : public QTextDocument
+{
+public:
+    explicit MailHtmlReader(const QString& html)
+    {
+        setHtml(html);
+        setTextWidth(600);
+        size(); // laid out, as shown
+    }
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int, const QUrl& name) override
+    {
+        asked << name;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(MailMergeEmailTest, NamesThatLookLikeMarkupAreTextInBothPartsOfTheLetter)
+{
+    const QString watched = homeFile(QStringLiteral("watched.png"));
+    {
+        QFile make(watched);
+        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+    }
+    FileOpenWatch watch(watched);
+    const QStringList names = markedUpNames(watched);
+    db().execNative("create table marked (ord integer, name text, [Member Email] text)");
+    for (int i = 0; i < names.size(); ++i)
+        db().execNative("insert into marked values (?, ?, ?)",
+                        {i, names[i], QStringLiteral("m%1@dojo.example").arg(i)});
+    setMembers("select name, [Member Email] from marked order by ord");
+    MailServerAnswers answers(server.port());
+    reporting::runreport(QStringLiteral("HQ.w"), &caller, false);
+    // Counted before the letters are read back here: a reader that loads a picture opens it.
+    EXPECT_EQ(watch.opens(), 0);
+    ASSERT_EQ(server.received().size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const SmtpTestServer::Received& mail = server.received().at(i);
+        const QString greeting = QStringLiteral("Dear %1, welcome").arg(names[i]);
+        EXPECT_TRUE(mail.part("text/plain").contains(greeting)) << mail.data.constData();
+        const QString html = mail.part("text/html");
+        EXPECT_TRUE(html.contains(greeting.toHtmlEscaped())) << html.toStdString();
+        const MailHtmlReader shown(html);
+        EXPECT_TRUE(shown.toPlainText().contains(greeting)) << shown.toPlainText().toStdString();
+        EXPECT_TRUE(shown.asked.isEmpty()) << shown.asked.first().toString().toStdString();
     }
 }

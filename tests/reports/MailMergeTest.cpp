@@ -14,9 +14,11 @@
 #include "platform/report/Samples.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportRun.h"
+#include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UrlCatcher.h"
 
@@ -419,4 +421,42 @@ TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMe
     for (const char* text : {"Ann", "Ito", "101", "1 Main St", "Bo", "Lim", "102", "Tiger"})
         EXPECT_TRUE(rtf.contains(text)) << text;
     EXPECT_FALSE(rtf.contains("Gone"));
+}
+
+TEST_F(MailMergeTest, NamesThatLookLikeMarkupOrRtfMergeAndPrintAsTypedAndOpenNoFile)
+{
+    const QString watched = homeFile(QStringLiteral("watched.png"));
+    {
+        QFile make(watched);
+        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+    }
+    FileOpenWatch watch(watched);
+    const QStringList names = markedUpNames(watched);
+    db().execNative("create table marked (ord integer, name text)");
+    for (int i = 0; i < names.size(); ++i)
+        db().execNative("insert into marked (ord, name) values (?, ?)", {i, names[i]});
+    addLetter("HQ.m", "select name from marked order by ord");
+
+    // The document: each letter reads back with the name as typed.
+    const QByteArray rtf = mergedDocument("HQ.m");
+    const QString letters = Merge::readRtf(rtf, QStringLiteral("merged.rtf"))->toPlainText();
+    for (const QString& name : names)
+        EXPECT_TRUE(letters.contains(QStringLiteral("Dear %1.").arg(name)))
+            << name.toStdString() << "\n"
+            << letters.toStdString();
+
+    // Printed: a page a member, the name as typed on it.
+    const QString pdf = storePdfPrinter("HQ.m");
+    reporting::runreport("HQ.m", &caller, true);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_EQ(pages.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        // The PDF's font draws "fi" as one ligature; the reader gives it back as such.
+        const QString page = pages[i].normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(page.contains(QStringLiteral("Dear %1.").arg(names[i])))
+            << names[i].toStdString() << "\n"
+            << page.toStdString();
+    }
+    EXPECT_EQ(watch.opens(), 0);
 }
