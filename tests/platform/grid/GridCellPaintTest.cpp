@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -174,7 +175,7 @@ TEST_F(GridCellPaintTest, EachValueIsDrawnAsItsOwnCharactersOnOneLineInsideItsCe
     }
 }
 
-TEST_F(GridCellPaintTest, ACutValueIsWholeInItsTipAndItsTextReachesTheCellsEnd)
+TEST_F(GridCellPaintTest, ALongValueIsWholeInItsTipHitAcrossItsCellAndFittedNoWiderThanTheScreen)
 {
     const QString longName = QStringLiteral("Bold & <Brave> ") + QString(300, QLatin1Char('y')) +
                              kRightToLeftOverride + QStringLiteral("end");
@@ -197,6 +198,11 @@ TEST_F(GridCellPaintTest, ACutValueIsWholeInItsTipAndItsTextReachesTheCellsEnd)
     EXPECT_EQ(hitNearTheEnd(0), GridHit::CellText);
     EXPECT_EQ(hitNearTheEnd(1), GridHit::Cell);
     EXPECT_EQ(hitNearTheEnd(2), GridHit::CellText);
+
+    // Fitting the column to its values stops at the screen's width.
+    const int screenWidth = view->screen()->availableGeometry().width();
+    EXPECT_GT(view->contentWidth(PaintName), screenWidth / 2);
+    EXPECT_LE(view->contentWidth(PaintName), screenWidth + 20);
 }
 
 } // namespace
