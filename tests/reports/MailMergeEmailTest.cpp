@@ -13,7 +13,6 @@
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
-#include "tests/support/FileOpenWatch.h"
 #include "tests/support/SmtpTestServer.h"
 
 #include <QComboBox>
@@ -382,22 +381,13 @@ protected:
 
 TEST_F(MailMergeEmailTest, NamesThatLookLikeMarkupAreTextInBothPartsOfTheLetter)
 {
-    const QString watched = homeFile(QStringLiteral("watched.png"));
-    {
-        QFile make(watched);
-        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-    }
-    FileOpenWatch watch(watched);
-    const QStringList names = markedUpNames(watched);
-    db().execNative("create table marked (ord integer, name text, [Member Email] text)");
-    for (int i = 0; i < names.size(); ++i)
-        db().execNative("insert into marked values (?, ?, ?)",
-                        {i, names[i], QStringLiteral("m%1@dojo.example").arg(i)});
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
     setMembers("select name, [Member Email] from marked order by ord");
     MailServerAnswers answers(server.port());
     reporting::runreport(QStringLiteral("HQ.w"), &caller, false);
     // Counted before the letters are read back here: a reader that loads a picture opens it.
-    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_EQ(marked.watch.opens(), 0);
     ASSERT_EQ(server.received().size(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i].toStdString());

@@ -18,7 +18,6 @@
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
-#include "tests/support/FileOpenWatch.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/UrlCatcher.h"
 
@@ -425,16 +424,8 @@ TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMe
 
 TEST_F(MailMergeTest, NamesThatLookLikeMarkupOrRtfMergeAndPrintAsTypedAndOpenNoFile)
 {
-    const QString watched = homeFile(QStringLiteral("watched.png"));
-    {
-        QFile make(watched);
-        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-    }
-    FileOpenWatch watch(watched);
-    const QStringList names = markedUpNames(watched);
-    db().execNative("create table marked (ord integer, name text)");
-    for (int i = 0; i < names.size(); ++i)
-        db().execNative("insert into marked (ord, name) values (?, ?)", {i, names[i]});
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
     addLetter("HQ.m", "select name from marked order by ord");
 
     // The document: each letter reads back with the name as typed.
@@ -458,5 +449,5 @@ TEST_F(MailMergeTest, NamesThatLookLikeMarkupOrRtfMergeAndPrintAsTypedAndOpenNoF
             << names[i].toStdString() << "\n"
             << page.toStdString();
     }
-    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_EQ(marked.watch.opens(), 0);
 }

@@ -3,8 +3,13 @@
 // name read as markup would open it.
 #pragma once
 
+#include "platform/db/Connection.h"
+#include "tests/support/FileOpenWatch.h"
+
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 inline QStringList markedUpNames(const QString& watchedFile)
 {
@@ -15,3 +20,30 @@ inline QStringList markedUpNames(const QString& watchedFile)
             QStringLiteral("<table><tr><td>Cell</td></tr></table>"),
             QStringLiteral("&lt;i&gt; Amp &amp;")};
 }
+
+// The picture file, made empty at `path`, and watched from then on; the names, in a table of
+// the school's file `marked` (ord, name, [Member Email]) for extracts to read.
+class MarkedUpMembers
+{
+public:
+    MarkedUpMembers(const QString& path, Db::Connection& school)
+        : watched(madeEmpty(path)), watch(watched), names(markedUpNames(watched))
+    {
+        school.execNative("create table marked (ord integer, name text, [Member Email] text)");
+        for (int i = 0; i < names.size(); ++i)
+            school.execNative("insert into marked values (?, ?, ?)",
+                              {i, names[i], QStringLiteral("m%1@dojo.example").arg(i)});
+    }
+
+    const QString watched;
+    FileOpenWatch watch;
+    const QStringList names;
+
+private:
+    static QString madeEmpty(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        return path;
+    }
+};

@@ -10,7 +10,6 @@
 #include "reports/ui/ReportPrinter.h"
 #include "reports/ui/ReportRun.h"
 #include "tests/reports/MarkedUpNames.h"
-#include "tests/support/FileOpenWatch.h"
 #include "tests/support/PdfText.h"
 
 #include <QAction>
@@ -397,16 +396,8 @@ TEST_F(Preview, TwoPreviewsKeepTheirOwnExtractsAcrossRequery)
 
 TEST_F(Preview, NamesThatLookLikeMarkupPrintAsTypedAndOpenNoFileTheyName)
 {
-    const QString watched = homeFile(QStringLiteral("watched.png"));
-    {
-        QFile make(watched);
-        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-    }
-    FileOpenWatch watch(watched);
-    const QStringList names = markedUpNames(watched);
-    db().execNative("create table marked (ord integer, name text)");
-    for (int i = 0; i < names.size(); ++i)
-        db().execNative("insert into marked (ord, name) values (?, ?)", {i, names[i]});
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
     const QString wide = writeTemplate(
         QStringLiteral("names.rpt"),
         QStringLiteral(R"T(<report format="talvora-report" title="Names" rows="members" size="8">
@@ -430,18 +421,13 @@ TEST_F(Preview, NamesThatLookLikeMarkupPrintAsTypedAndOpenNoFileTheyName)
         EXPECT_TRUE(printed.contains(QStringLiteral("member ") + name))
             << name.toStdString() << "\n"
             << printed.toStdString();
-    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_EQ(marked.watch.opens(), 0);
 }
 
 TEST_F(Preview, AListPrintedWithNamesThatLookLikeMarkupShowsThemAsTyped)
 {
-    const QString watched = homeFile(QStringLiteral("watched.png"));
-    {
-        QFile make(watched);
-        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
-    }
-    FileOpenWatch watch(watched);
-    const QStringList names = markedUpNames(watched);
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
     Grid list;
     GridLevel& level = list.headerLevel();
     level.setColumnCount(1);
@@ -453,7 +439,7 @@ TEST_F(Preview, AListPrintedWithNamesThatLookLikeMarkupShowsThemAsTyped)
     const QString printed = homeFile(QStringLiteral("list.pdf"));
     dialogs().answerPrinter(chosen(printed));
     reporting::printlist(&list);
-    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_EQ(marked.watch.opens(), 0);
     // The PDF's font draws "fi" as one ligature, which the reader gives back as such; a long
     // name is wrapped in its cell: compared without the ligatures and the spacing.
     const auto unwrapped = [](const QString& text) {
