@@ -388,6 +388,29 @@ void BM_RefillRedrawOffMemory(benchmark::State& state)
 }
 BENCHMARK(BM_RefillRedrawOffMemory)->Apply(listSizes)->Iterations(1);
 
+// A screen of rows whose names are a megabyte long each (arg: the length in characters), drawn
+// again and again: a cell reads no more of a value than it can show, so the time is that of
+// short names.
+void BM_RepaintLongNames(benchmark::State& state)
+{
+    auto view = makeView();
+    Grid& grid = view->grid();
+    const QString name(qsizetype(state.range(0)), QLatin1Char('n'));
+    grid.setRedraw(false);
+    for (int i = 0; i < 40; ++i) {
+        const int row = grid.addRow(QString());
+        for (int c : {1, 2, 6}) // text columns, no display format
+            grid.setValue(row, keyOf(c), name);
+    }
+    grid.setRedraw(true);
+    view->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        view->viewport()->repaint();
+    state.counters["cells"] = 40 * 3;
+}
+BENCHMARK(BM_RepaintLongNames)->Arg(20)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -9,6 +9,7 @@
 #include "reports/ui/MailMerge.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/dlgMailServer.h"
+#include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
@@ -19,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -348,5 +351,53 @@ TEST_F(MailMergeEmailTest, TheSettingsDialogKeepsItsFieldsUntilTheyCanBeUsed)
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(dialogs().messages().isEmpty());
         }
+    }
+}
+
+namespace {
+
+// An HTML part read back as a mail program would show it, keeping every resource it asks for
+// instead of loading it.
+class MailHtmlReader : public QTextDocument
+{
+public:
+    explicit MailHtmlReader(const QString& html)
+    {
+        setHtml(html);
+        setTextWidth(600);
+        size(); // laid out, as shown
+    }
+    QList<QUrl> asked;
+
+protected:
+    QVariant loadResource(int, const QUrl& name) override
+    {
+        asked << name;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(MailMergeEmailTest, NamesThatLookLikeMarkupAreTextInBothPartsOfTheLetter)
+{
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
+    setMembers("select name, [Member Email] from marked order by ord");
+    MailServerAnswers answers(server.port());
+    reporting::runreport(QStringLiteral("HQ.w"), &caller, false);
+    // Counted before the letters are read back here: a reader that loads a picture opens it.
+    EXPECT_EQ(marked.watch.opens(), 0);
+    ASSERT_EQ(server.received().size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const SmtpTestServer::Received& mail = server.received().at(i);
+        const QString greeting = QStringLiteral("Dear %1, welcome").arg(names[i]);
+        EXPECT_TRUE(mail.part("text/plain").contains(greeting)) << mail.data.constData();
+        const QString html = mail.part("text/html");
+        EXPECT_TRUE(html.contains(greeting.toHtmlEscaped())) << html.toStdString();
+        const MailHtmlReader shown(html);
+        EXPECT_TRUE(shown.toPlainText().contains(greeting)) << shown.toPlainText().toStdString();
+        EXPECT_TRUE(shown.asked.isEmpty()) << shown.asked.first().toString().toStdString();
     }
 }

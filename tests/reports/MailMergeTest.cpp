@@ -14,6 +14,7 @@
 #include "platform/report/Samples.h"
 #include "reports/QueryModelInstall.h"
 #include "reports/ui/ReportRun.h"
+#include "tests/reports/MarkedUpNames.h"
 #include "tests/reports/PreviewFixture.h"
 #include "tests/reports/ProgressWatch.h"
 #include "tests/reports/ReportCallers.h"
@@ -419,4 +420,34 @@ TEST_F(MailMergeTest, TheShippedLetterOnAQueryPanelExtractMakesASectionForEachMe
     for (const char* text : {"Ann", "Ito", "101", "1 Main St", "Bo", "Lim", "102", "Tiger"})
         EXPECT_TRUE(rtf.contains(text)) << text;
     EXPECT_FALSE(rtf.contains("Gone"));
+}
+
+TEST_F(MailMergeTest, NamesThatLookLikeMarkupOrRtfMergeAndPrintAsTypedAndOpenNoFile)
+{
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
+    addLetter("HQ.m", "select name from marked order by ord");
+
+    // The document: each letter reads back with the name as typed.
+    const QByteArray rtf = mergedDocument("HQ.m");
+    const QString letters = Merge::readRtf(rtf, QStringLiteral("merged.rtf"))->toPlainText();
+    for (const QString& name : names)
+        EXPECT_TRUE(letters.contains(QStringLiteral("Dear %1.").arg(name)))
+            << name.toStdString() << "\n"
+            << letters.toStdString();
+
+    // Printed: a page a member, the name as typed on it.
+    const QString pdf = storePdfPrinter("HQ.m");
+    reporting::runreport("HQ.m", &caller, true);
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    const QStringList pages = PdfText::pages(pdf);
+    ASSERT_EQ(pages.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        // The PDF's font draws "fi" as one ligature; the reader gives it back as such.
+        const QString page = pages[i].normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(page.contains(QStringLiteral("Dear %1.").arg(names[i])))
+            << names[i].toStdString() << "\n"
+            << page.toStdString();
+    }
+    EXPECT_EQ(marked.watch.opens(), 0);
 }

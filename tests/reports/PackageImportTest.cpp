@@ -9,12 +9,17 @@
 #include "platform/db/ReadOnlyQuery.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/ui/GridView.h"
 #include "reports/PackageExport.h"
 #include "reports/QueryModelInstall.h"
+#include "reports/ui/frmReports.h"
+#include "tests/support/FileOpenWatch.h"
+#include "tests/support/PaintedText.h"
 #include "tests/support/SchemaTest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <tuple>
 
 namespace {
@@ -473,4 +478,54 @@ TEST_F(PackageImportTest, AnImportedExtractThatWritesIsRefusedWhenItRuns)
     db().execNative("insert into members (db, k) values ('BB', 'BB.m1')");
     EXPECT_THROW(Db::openReadOnly(db(), sql), talvora::Error);
     EXPECT_EQ(count("select count(*) from members where k='BB.m1'"), 1);
+}
+
+TEST_F(PackageImportTest, RowsThatLookLikeMarkupAreStoredAndListedAsTyped)
+{
+    const QString watched = homeFile(QStringLiteral("watched.png"));
+    ASSERT_TRUE(writeImportFile(watched, QByteArray()));
+    const QString folder = QStringLiteral("<b>Belts</b> \u202Estlub");
+    const QString report = QStringLiteral("<img src=\"%1\"> Roll {\\b x}\\par").arg(watched);
+    const QString longName = QStringLiteral("Members ") + QString(100000, QLatin1Char('m'));
+    const QString table = QStringLiteral("<i>roll</i> &amp;");
+    db().execNative("update reportfolders set name = ? where k = 'HQ.1'", {folder});
+    db().execNative("update reports set name = ? where k = 'HQ.11'", {report});
+    db().execNative("update reports set name = ? where k = 'HQ.12'", {longName});
+    db().execNative("update reporttables set tablename = ? where k = 'HQ.21'", {table});
+    const QString marked = homeFile(QStringLiteral("marked.kvr"));
+    dialogs().answerFile(marked);
+    DataExchange::exportreports(tree);
+    dialogs().clear();
+
+    atSchoolB();
+    FileOpenWatch watch(watched);
+    EXPECT_EQ(importPackage(marked), QStringLiteral("Import Completed: 2 reports imported"));
+    const auto stored = [this](const char* sql) { return db().scalarNative(sql).toString(); };
+    EXPECT_EQ(stored("select name from reportfolders where k = 'HQ.1'"), folder);
+    EXPECT_EQ(stored("select name from reports where k = 'HQ.11'"), report);
+    EXPECT_EQ(stored("select name from reports where k = 'HQ.12'"), longName);
+    EXPECT_EQ(stored("select tablename from reporttables where k = 'HQ.21'"), table);
+
+    // The library lists them as typed, drawn as their own characters.
+    frmReports library;
+    library.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+    Grid& listed = library.grid();
+    for (int row = 0; row < listed.rowCount(); ++row)
+        if (listed.childCount(row) > 0)
+            listed.setExpanded(row, true);
+    listed.refresh();
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (int row = 0; row < listed.rowCount(); ++row)
+        names << listed.cellView(row, 0).text;
+    for (const QString& name : {folder, report, longName})
+        EXPECT_TRUE(names.contains(name)) << name.left(40).toStdString();
+    QString drawn;
+    for (const PaintedPiece& piece : PaintedText::of(*library.list()->viewport()))
+        drawn += piece.text;
+    for (const QString& start : {QStringLiteral("<b>Belts</b>"), QStringLiteral("<img src=")})
+        EXPECT_TRUE(drawn.contains(start)) << drawn.toStdString();
+    EXPECT_LT(drawn.size(), 2000) << "no more of the long name is drawn than shows";
+    EXPECT_EQ(watch.opens(), 0);
 }

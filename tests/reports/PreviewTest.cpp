@@ -5,14 +5,18 @@
 #include "core/Dialogs.h"
 #include "core/RoutinesKeyboard.h"
 #include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
 #include "platform/report/ReportError.h"
 #include "reports/ui/ReportPrinter.h"
+#include "reports/ui/ReportRun.h"
+#include "tests/reports/MarkedUpNames.h"
 #include "tests/support/PdfText.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
@@ -389,3 +393,62 @@ TEST_F(Preview, TwoPreviewsKeepTheirOwnExtractsAcrossRequery)
 }
 
 } // namespace
+
+TEST_F(Preview, NamesThatLookLikeMarkupPrintAsTypedAndOpenNoFileTheyName)
+{
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
+    const QString wide = writeTemplate(
+        QStringLiteral("names.rpt"),
+        QStringLiteral(R"T(<report format="talvora-report" title="Names" rows="members" size="8">
+  <page paper="A4" orientation="landscape" printer="%1"/>
+  <table name="members" location="Member List"/>
+  <detail height="6"><formula value="&quot;member &quot; &amp; members.name" width="260" height="6"/></detail>
+</report>)T")
+            .arg(templatePdf));
+
+    frmReportPreview preview;
+    bool direct = true;
+    EXPECT_FALSE(preview.setup(QStringLiteral("HQ.1"), QStringLiteral("Names"), wide,
+                               extracts({{"Member List", "select name from marked order by ord"}}),
+                               direct));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    // The PDF's font draws "fi" as one ligature; the reader gives it back as such.
+    const QString printed = PdfText::pages(templatePdf)
+                                .join(QLatin1Char('\n'))
+                                .normalized(QString::NormalizationForm_KC);
+    for (const QString& name : names)
+        EXPECT_TRUE(printed.contains(QStringLiteral("member ") + name))
+            << name.toStdString() << "\n"
+            << printed.toStdString();
+    EXPECT_EQ(marked.watch.opens(), 0);
+}
+
+TEST_F(Preview, AListPrintedWithNamesThatLookLikeMarkupShowsThemAsTyped)
+{
+    MarkedUpMembers marked(homeFile(QStringLiteral("watched.png")), db());
+    const QStringList& names = marked.names;
+    Grid list;
+    GridLevel& level = list.headerLevel();
+    level.setColumnCount(1);
+    level.column(0).setKey(QStringLiteral("name"));
+    level.column(0).setCaption(QStringLiteral("<i>Name</i>"));
+    for (const QString& name : names)
+        list.setValue(list.addRow(QString()), QStringLiteral("name"), name);
+
+    const QString printed = homeFile(QStringLiteral("list.pdf"));
+    dialogs().answerPrinter(chosen(printed));
+    reporting::printlist(&list);
+    EXPECT_EQ(marked.watch.opens(), 0);
+    // The PDF's font draws "fi" as one ligature, which the reader gives back as such; a long
+    // name is wrapped in its cell: compared without the ligatures and the spacing.
+    const auto unwrapped = [](const QString& text) {
+        return text.normalized(QString::NormalizationForm_KC)
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    };
+    const QString page = unwrapped(PdfText::pages(printed).join(QString()));
+    EXPECT_TRUE(page.contains(QStringLiteral("<i>Name</i>"))) << page.toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(page.contains(unwrapped(name))) << name.toStdString() << "\n"
+                                                    << page.toStdString();
+}

@@ -4,6 +4,7 @@
 #include "platform/base/DateFormats.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridCellText.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridNode.h"
@@ -108,9 +109,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             const QFont font = look.fontOver(option.font);
             painter->setFont(font);
             painter->setPen(view.selected ? look.selectedTextColour : look.textColour);
-            const QString text =
-                QFontMetrics(font).elidedText(view.text, Qt::ElideRight, inner.width());
-            painter->drawText(inner, int(look.textAlignment), text);
+            const GridCellText::Shown shown =
+                GridCellText::shown(view.text, QFontMetrics(font), inner.width());
+            // Whatever a font draws wider than it measures stays in its own cell.
+            painter->save();
+            painter->setClipRect(rect, Qt::IntersectClip);
+            painter->drawText(inner, int(look.textAlignment) | Qt::TextSingleLine, shown.text);
+            painter->restore();
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/grid/ui/GridView.h"
 
 #include "platform/base/Twips.h"
+#include "platform/grid/GridCellText.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/GridNode.h"
 #include "platform/grid/ui/GridDelegate.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -287,31 +289,35 @@ int GridView::contentWidth(int column, int sampleRows) const
     constexpr int kCheckBox = kGridCheckBox;
     // A look that changes nothing of the font is measured with metrics made once.
     const QFontMetrics plainCells(GridLook().fontOver(font()));
-    const auto measure = [&plainCells](const Grid::CellView& cell, const QFont& base,
-                                       bool plainIsBase) {
+    // No column is made wider than the screen, however long a value; so a long value is
+    // measured no further.
+    const QScreen* shownOn = screen();
+    const int widest = shownOn ? shownOn->availableGeometry().width() : 4096;
+    const auto measure = [&plainCells, widest](const Grid::CellView& cell, const QFont& base,
+                                               bool plainIsBase) {
         int width = kMargins;
         if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
             return width + kCheckBox;
         if (!cell.picture.isNull())
             width += kPicture;
         if (!cell.text.isEmpty()) {
-            width +=
-                (plainIsBase && !cell.look.changesFont() ? plainCells
-                                                         : QFontMetrics(cell.look.fontOver(base)))
-                    .horizontalAdvance(cell.text) +
-                1;
+            width += GridCellText::advance(cell.text,
+                                           plainIsBase && !cell.look.changesFont()
+                                               ? plainCells
+                                               : QFontMetrics(cell.look.fontOver(base)),
+                                           widest) +
+                     1;
         }
         return width;
     };
-    int widest = captionWidth(column);
+    int width = captionWidth(column);
     const int rows = m_grid->topRowCount();
     const int step = sampleRows > 0 && rows > sampleRows ? rows / sampleRows : 1;
     for (int i = 0; i < rows; i += step)
-        widest =
-            std::max(widest, measure(m_grid->cellView(m_grid->topRow(i), column), font(), true));
+        width = std::max(width, measure(m_grid->cellView(m_grid->topRow(i), column), font(), true));
     if (column == 0 && rootIsDecorated())
-        widest += indentation();
-    return widest;
+        width += indentation();
+    return width;
 }
 
 QRect GridView::visualRect(const QModelIndex& index) const
@@ -453,7 +459,7 @@ GridHit GridView::hitTest(double xTwips, double yTwips)
             inner.setLeft(picture.right() + 3);
     }
     if (!view.text.isEmpty()) {
-        const int width = std::min(fontMetrics().horizontalAdvance(view.text), inner.width());
+        const int width = GridCellText::advance(view.text, fontMetrics(), inner.width());
         const QRect text =
             QStyle::alignedRect(Qt::LeftToRight, view.look.textAlignment | Qt::AlignVCenter,
                                 QSize(width, inner.height()), inner);

@@ -71,7 +71,8 @@ public:
 
     // The width in pixels that shows a column of the header's level whole: its caption with the
     // header picture, and the widest cell among at most sampleRows top rows spread evenly over
-    // the list (so a long list is measured at a bounded cost). Column 0 adds the indentation.
+    // the list (so a long list is measured at a bounded cost), a cell counting no wider than
+    // the screen. Column 0 adds the indentation.
     int contentWidth(int column, int sampleRows = 500) const;
     // The width in pixels that shows a column's caption whole, with its header picture.
     int captionWidth(int column) const;
