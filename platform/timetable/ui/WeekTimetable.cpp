@@ -25,8 +25,8 @@ TimetableLayout::Metrics metricsFor(const QFontMetrics& metrics, int unit)
     result.axisWidth = metrics.horizontalAdvance(QStringLiteral("12 pm")) + 10 * unit;
     result.headerHeight = metrics.height() * 2 + 6 * unit;
     result.bandRowHeight = metrics.height() + 6 * unit;
-    // Room for two lines in half an hour.
-    result.slotHeight = std::max(metrics.height() * 3 / 2 + 4 * unit, 20 * unit);
+    // Room for two lines in half an hour: a half-hour lesson shows its times and its name.
+    result.slotHeight = std::max(metrics.lineSpacing() * 2 + 4 * unit, 20 * unit);
     return result;
 }
 

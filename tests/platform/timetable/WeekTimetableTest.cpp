@@ -313,6 +313,15 @@ TEST_F(WeekTimetableTest, OverlappingItemsShareTheirColumnAndWholeDayItemsSitInT
         << "a whole-day item is not hit below the band";
 }
 
+TEST_F(WeekTimetableTest, AHalfHourLessonHasRoomForItsTimesAndItsName)
+{
+    timetable.setFirstVisibleMinute(540);
+    const int lesson = timetable.addItem(600, 630, kMonday, QStringLiteral("Kids Karate"));
+    const QFontMetrics metrics(timetable.viewport()->font());
+    // The text is drawn one pixel in from the item's top and bottom edges.
+    EXPECT_GE(timetable.layout().itemRect(lesson).height() - 2, 2 * metrics.lineSpacing());
+}
+
 TEST_F(WeekTimetableTest, LessonsHolidaysAndEventsAreDrawnInTheirOwnLooks)
 {
     timetable.setFirstVisibleMinute(540);
