@@ -1,8 +1,8 @@
 #include "grading/GradingEvent.h"
 
 #include "core/DBCalls.h"
+#include "grading/GradingLog.h"
 #include "platform/base/Error.h"
-#include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
