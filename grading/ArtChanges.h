@@ -1,11 +1,15 @@
 // What the art editor hands to the save: the art's fields, every row of its ladder and of its
-// ratings as the lists hold them, and the icon files chosen meanwhile.
+// ratings as the lists hold them, and the icon files chosen meanwhile. A stored art and its
+// grades also carry their fields as read from the file and as the editor showed them once
+// filled (ArtStore::artValues, gradeValues): the save writes only what differs from what was
+// shown, on condition that the file still holds what was read.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <optional>
 
 struct ArtChanges
@@ -24,6 +28,9 @@ struct ArtChanges
         QString package;
         std::optional<qint64> colour;
         bool deleted = false;
+        bool wasDeleted = false; // listed as deleted when the editor was filled
+        QVariantList read;
+        QVariantList shown;
     };
     struct Rating
     {
@@ -49,4 +56,6 @@ struct ArtChanges
     QList<Grade> grades;
     QList<Rating> ratings;
     QList<Icon> icons;
+    QVariantList read;
+    QVariantList shown;
 };

@@ -8,6 +8,8 @@
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
+#include <vector>
+
 namespace ArtStore {
 namespace {
 
@@ -62,7 +64,66 @@ Db::EditedRecord listed(const QString& table, const QString& what, const QString
     return {table, QStringLiteral("k"), key, what, name};
 }
 
+// The columns of artValues() and gradeValues() as the Jet SQL and the editor name them.
+const char* const kArtFields[][2] = {
+    {"name", "Style Name"}, {"ratingdays", "rating days"}, {"icon", "icon"}, {"logo", "logo"}};
+const char* const kGradeFields[][2] = {{"level", "place in the ladder"},
+                                       {"description", "Name"},
+                                       {"points", "Min Points"},
+                                       {"time", "Min Months"},
+                                       {"age", "Min Age"},
+                                       {"colour", "Color"},
+                                       {"package", "Package"}};
+
+template <size_t N> QStringList columnsOf(const char* const (&fields)[N][2])
+{
+    QStringList columns;
+    for (const auto& field : fields)
+        columns << QLatin1Char('[') + QLatin1String(field[0]) + QLatin1Char(']');
+    return columns;
+}
+
+template <size_t N>
+std::vector<Db::FieldEdit> editsOf(const char* const (&fields)[N][2], const QVariantList& read,
+                                   const QVariantList& now)
+{
+    std::vector<Db::FieldEdit> edits;
+    const QStringList columns = columnsOf(fields);
+    for (size_t i = 0; i < N; ++i)
+        edits.push_back({columns.at(qsizetype(i)), QLatin1String(fields[i][1]),
+                         read.value(qsizetype(i)), now.value(qsizetype(i))});
+    return edits;
+}
+
 } // namespace
+
+QVariantList artValues(const ArtChanges& art)
+{
+    return {art.name, art.ratingdays, textOrNull(art.iconfile),
+            art.logo.isEmpty() ? QVariant() : QVariant(art.logo)};
+}
+
+QVariantList gradeValues(const ArtChanges::Grade& grade)
+{
+    const QString what = gradeWhat(grade);
+    return {grade.level,
+            grade.name,
+            requirement(grade.points, what, QStringLiteral("Min Points")),
+            requirement(grade.months, what, QStringLiteral("Min Months")),
+            requirement(grade.age, what, QStringLiteral("Min Age")),
+            grade.colour.value_or(kNoColour),
+            textOrNull(grade.package)};
+}
+
+QStringList artColumns()
+{
+    return columnsOf(kArtFields);
+}
+
+QStringList gradeColumns()
+{
+    return columnsOf(kGradeFields);
+}
 
 void validate(const ArtChanges& art)
 {
@@ -100,15 +161,11 @@ Saved save(const ArtChanges& art)
                      {db, art.name, art.ratingdays, icon, logo});
         saved.artkey = RowKeys::keyInserted(conn, QStringLiteral("art"), conn.lastIdentity(), db);
     } else {
+        // Named as it was shown; only what was edited is written.
         const Db::EditedRecord shown =
-            listed(QStringLiteral("art"), QStringLiteral("art"), art.artkey, art.name);
-        Db::goneByName(shown, [&] {
-            Db::updateRecord(
-                conn,
-                QStringLiteral("update [art] set name=?, ratingdays=?, icon=?, logo=? where "
-                               "k=?"),
-                {art.name, art.ratingdays, icon, logo, art.artkey}, shown.what);
-        });
+            listed(QStringLiteral("art"), QStringLiteral("art"), art.artkey,
+                   art.shown.isEmpty() ? art.name : art.shown.value(0).toString());
+        Db::updateEdited(conn, shown, editsOf(kArtFields, art.read, artValues(art)), art.shown);
     }
 
     QHash<QString, QString> placeholders; // a new grade's placeholder -> its key
@@ -119,9 +176,15 @@ Saved save(const ArtChanges& art)
         const QVariant age = requirement(grade.age, what, QStringLiteral("Min Age"));
         const QVariant package = textOrNull(grade.package);
         const qint64 colour = grade.colour.value_or(kNoColour);
+        // Named as the ladder showed it before it was edited.
         const Db::EditedRecord stored =
-            listed(QStringLiteral("belts"), QStringLiteral("grade"), grade.k, grade.name);
+            listed(QStringLiteral("belts"), QStringLiteral("grade"), grade.k,
+                   grade.shown.isEmpty() ? grade.name : grade.shown.value(1).toString());
         if (!grade.k.isEmpty() && grade.deleted) {
+            // Deleted before and still in its place: nothing to write.
+            if (grade.wasDeleted && !grade.shown.isEmpty() &&
+                Db::sameStored(grade.shown.value(0), grade.level))
+                continue;
             Db::goneByName(stored, [&] {
                 Db::updateStampedRecord(conn,
                                         QStringLiteral("update belts set [level]=? where k=?"),
@@ -131,8 +194,14 @@ Saved save(const ArtChanges& art)
             conn.execute(
                 QStringLiteral("update belts set deleted=now() where k=? and deleted is null"),
                 {grade.k});
+        } else if (!grade.k.isEmpty() && !grade.wasDeleted) {
+            // Left as shown: not written, so that a change or deletion made elsewhere stands.
+            const auto edits = editsOf(kGradeFields, grade.read, gradeValues(grade));
+            if (!grade.shown.isEmpty() && Db::editedFields(edits, grade.shown).empty())
+                continue;
+            Db::updateEdited(conn, stored, edits, grade.shown);
         } else if (!grade.k.isEmpty()) {
-            // The ladder shows deleted grades too: one kept is brought back.
+            // The ladder shows deleted grades too: one reinstated here is brought back.
             Db::goneByName(stored, [&] {
                 Db::reviveRecord(
                     conn,

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QPair>
+#include <QStringList>
+#include <QVariantList>
 
 namespace ArtStore {
 
@@ -18,10 +20,20 @@ struct Saved
     QList<QPair<QString, QString>> icons;
 };
 
+// The art's fields as stored: name, rating days, icon and logo.
+QVariantList artValues(const ArtChanges& art);
+// The grade's fields as stored: level, name, the three requirements, colour and package.
+QVariantList gradeValues(const ArtChanges::Grade& grade);
+// The columns of those values, for the editor to read them as stored.
+QStringList artColumns();
+QStringList gradeColumns();
+
 // Raises talvora::Error naming the grade or rating and the cell that holds no plain number.
 void validate(const ArtChanges& art);
 // Validates, then writes in one transaction on the program's connection; errors pass on
-// with nothing written.
+// with nothing written. A stored grade left as shown is not written, so that a change or a
+// deletion made to it elsewhere stands; an edited art or grade changed or deleted elsewhere is
+// refused by name (Db::RecordChangedError, Db::RecordGoneError).
 Saved save(const ArtChanges& art);
 
 } // namespace ArtStore

@@ -1,6 +1,8 @@
 #include "grading/GradingEvent.h"
 
 #include "core/DBCalls.h"
+#include "grading/GradingLog.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -8,7 +10,11 @@
 #include "platform/db/RowEditor.h"
 #include "platform/db/Transaction.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Grading {
 namespace {
@@ -31,6 +37,13 @@ const Db::RecordFields& eventFields()
          {kDuration, QStringLiteral("Duration")}}};
     return fields;
 }
+
+// A requirement's fields the editor changes, as the Jet SQL and the editor's list name them.
+const std::pair<QString, QString> kRequirementFields[] = {
+    {QStringLiteral("name"), QStringLiteral("Description")},
+    {QStringLiteral("type"), QStringLiteral("Type")},
+    {QStringLiteral("value"), QStringLiteral("Value")},
+    {QStringLiteral("order"), QStringLiteral("Order")}};
 
 // Values read from rows that hold Null read as empty text or 0.
 QString textOf(const QVariant& value)
@@ -55,10 +68,21 @@ GradingEvent::GradingEvent(Db::Connection& conn, const QString& eventKey)
             QStringLiteral("%1 on %2")
                 .arg(m_loaded.text(kTitle),
                      Db::jetFormat(start().date(), QStringLiteral("Short Date")).toString()));
-    m_requirements =
+    const auto rs =
         conn.openRecordset(QStringLiteral("select * from [grading requirements] where grading=? "
                                           "and deleted is null order by [order]"),
-                           {eventKey}, Db::CursorMode::Batch);
+                           {eventKey});
+    for (; !rs->eof(); rs->moveNext()) {
+        ReadRequirement read;
+        read.shown.k = rs->textOr(QStringLiteral("k"), {});
+        read.shown.name = rs->textOr(QStringLiteral("name"), {});
+        read.shown.kind = rs->textOr(QStringLiteral("type"), {});
+        read.shown.value = rs->textOr(QStringLiteral("value"), {});
+        read.shown.order = int(rs->longValue(QStringLiteral("order")));
+        for (const auto& [column, label] : kRequirementFields)
+            read.stored << rs->value(column);
+        m_requirements << read;
+    }
 }
 
 GradingEvent::~GradingEvent() = default;
@@ -109,39 +133,25 @@ void GradingEvent::presetNew(const QDateTime& start, int minutes)
 QList<Requirement> GradingEvent::requirements() const
 {
     QList<Requirement> rows;
-    Db::Recordset& rs = *m_requirements;
-    if (rs.recordCount() == 0)
-        return rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        Requirement row;
-        row.k = rs.textOr(QStringLiteral("k"), {});
-        row.name = rs.textOr(QStringLiteral("name"), {});
-        row.kind = rs.textOr(QStringLiteral("type"), {});
-        row.value = rs.textOr(QStringLiteral("value"), {});
-        row.order = int(rs.longValue(QStringLiteral("order")));
-        rows << row;
+    for (const ReadRequirement& read : m_requirements) {
+        if (!m_removed.contains(read.shown.k, Qt::CaseInsensitive))
+            rows << read.shown;
     }
     return rows;
 }
 
 void GradingEvent::recordRemoval(const QString& requirementKey)
 {
-    // Compared here rather than through a criterion, so that no key is read as an expression.
-    Db::Recordset& rs = *m_requirements;
-    if (rs.recordCount() == 0)
-        return;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (rs.textOr(QStringLiteral("k"), {}).compare(requirementKey, Qt::CaseInsensitive) == 0) {
-            rs.deleteCurrent();
-            return;
-        }
+    for (const ReadRequirement& read : m_requirements) {
+        if (read.shown.k.compare(requirementKey, Qt::CaseInsensitive) == 0 &&
+            !m_removed.contains(read.shown.k, Qt::CaseInsensitive))
+            m_removed << read.shown.k;
     }
 }
 
 QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& checklist)
 {
     const Db::RowEditor::Snapshot eventBefore = m_event->snapshot();
-    const auto removalsBefore = m_requirements->batchState();
     try {
         Db::Transaction tx(m_conn);
         QString eventKey;
@@ -161,29 +171,19 @@ QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& 
             eventKey = m_event->key();
         }
 
-        m_requirements->updateBatch();
-        for (const Requirement& row : checklist) {
-            if (!row.k.isEmpty()) {
+        for (const QString& removed : std::as_const(m_removed)) {
+            // Deleted elsewhere meanwhile is what was asked for here too.
+            try {
                 Db::updateRecord(m_conn,
-                                 QStringLiteral("update [grading requirements] set name=?, "
-                                                "[type]=?, [value]=?, updated=now(), [order]=? "
-                                                "where k=?"),
-                                 {row.name, row.kind, row.value, row.order, row.k},
-                                 QStringLiteral("requirement of the grading"));
-            } else if (row.width > 0) {
-                m_conn.execute(QStringLiteral("insert into [grading requirements] (db, name, "
-                                              "[type], [value], [order], grading, width) "
-                                              "values (?, ?, ?, ?, ?, ?, ?)"),
-                               {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey,
-                                row.width});
-            } else {
-                m_conn.execute(
-                    QStringLiteral("insert into [grading requirements] (db, name, "
-                                   "[type], [value], [order], grading) "
-                                   "values (?, ?, ?, ?, ?, ?)"),
-                    {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey});
+                                 QStringLiteral("delete from [grading requirements] where k=?"),
+                                 {removed}, QStringLiteral("requirement"));
+            } catch (const Db::RecordGoneError&) {
+                qCInfo(lcGrading).noquote()
+                    << "a requirement removed here was already gone:" << removed;
             }
         }
+        for (const Requirement& row : checklist)
+            saveRequirement(row, eventKey);
         m_conn.execute(QStringLiteral(
             "update [grading requirements] set k=[db] & '.' & [id] where k is null"));
         tx.commit();
@@ -193,9 +193,48 @@ QString GradingEvent::save(const EventFields& fields, const QList<Requirement>& 
         // stored event's row editor was not written to, and may no longer have its row.
         if (eventBefore.adding)
             m_event->restore(eventBefore);
-        m_requirements->restoreBatch(*removalsBefore);
         throw;
     }
+}
+
+void GradingEvent::saveRequirement(const Requirement& row, const QString& eventKey)
+{
+    if (row.k.isEmpty()) {
+        if (row.width > 0)
+            m_conn.execute(
+                QStringLiteral("insert into [grading requirements] (db, name, [type], "
+                               "[value], [order], grading, width) values (?, ?, ?, ?, "
+                               "?, ?, ?)"),
+                {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey, row.width});
+        else
+            m_conn.execute(QStringLiteral("insert into [grading requirements] (db, name, [type], "
+                                          "[value], [order], grading) values (?, ?, ?, ?, ?, ?)"),
+                           {DBCalls::gDB(), row.name, row.kind, row.value, row.order, eventKey});
+        return;
+    }
+    const auto read =
+        std::find_if(m_requirements.cbegin(), m_requirements.cend(), [&](const ReadRequirement& r) {
+            return r.shown.k.compare(row.k, Qt::CaseInsensitive) == 0;
+        });
+    if (read == m_requirements.cend())
+        throw talvora::Error(
+            QStringLiteral("The requirement \"%1\" is not one of this event's.").arg(row.name));
+    const QVariantList now{row.name, row.kind, row.value, row.order};
+    const QVariantList shown{read->shown.name, read->shown.kind, read->shown.value,
+                             read->shown.order};
+    std::vector<Db::FieldEdit> fields;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        fields.push_back({QLatin1Char('[') + kRequirementFields[i].first + QLatin1Char(']'),
+                          kRequirementFields[i].second, read->stored.value(i), now.at(i)});
+    // Left as read: not written, so that a change or deletion made elsewhere stands.
+    if (Db::editedFields(fields, shown).empty())
+        return;
+    const Db::EditedRecord record{QStringLiteral("[grading requirements]"), QStringLiteral("k"),
+                                  row.k, QStringLiteral("requirement"), read->shown.name};
+    Db::updateEdited(m_conn, record, fields, shown);
+    Db::updateRecord(m_conn,
+                     QStringLiteral("update [grading requirements] set updated=now() where k=?"),
+                     {row.k}, record.what);
 }
 
 int storedRequirementWidth(Db::Connection& conn, const QString& requirementKey)

@@ -8,11 +8,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 namespace Db {
 class Connection;
-class Recordset;
 class RowEditor;
 } // namespace Db
 
@@ -72,17 +73,31 @@ public:
     // Records the removal of a stored requirement; it is deleted by the next save.
     void recordRemoval(const QString& requirementKey);
 
-    // Writes the event, the removals and every row of the checklist in its order, then gives
-    // the new requirements their keys, all in one transaction. Raises on failure, with nothing
-    // stored and the pending removals kept. Returns the event's key.
+    // Writes the event's edited fields, the removals, the stored requirements the checklist
+    // changed and the new ones, then gives the new requirements their keys, all in one
+    // transaction. A stored requirement left as read is not written, so a change or deletion
+    // made to it elsewhere stands; one changed here is written on condition that the file still
+    // holds what was read (Db::RecordChangedError or Db::RecordGoneError naming it otherwise).
+    // Raises on failure, with nothing stored and the pending removals kept. Returns the event's
+    // key.
     QString save(const EventFields& fields, const QList<Requirement>& checklist);
 
 private:
+    void saveRequirement(const Requirement& row, const QString& eventKey);
+
+    // A stored requirement as read: as the editor was given it, and its fields as stored.
+    struct ReadRequirement
+    {
+        Requirement shown;
+        QVariantList stored;
+    };
+
     Db::Connection& m_conn;
     std::unique_ptr<Db::RowEditor> m_event;
     // A stored event's fields as read: the conditions of its save.
     Db::LoadedRecord m_loaded;
-    std::unique_ptr<Db::Recordset> m_requirements;
+    QList<ReadRequirement> m_requirements;
+    QStringList m_removed;
 };
 
 // The stored width of a requirement, 0 when it has none or is gone.

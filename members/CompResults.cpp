@@ -10,6 +10,7 @@
 #include "platform/db/OneRecord.h"
 
 #include <QVariant>
+#include <vector>
 
 namespace CompResults {
 namespace {
@@ -32,7 +33,20 @@ QString shownName(const Row& row)
     return QStringList{when, row.competition}.join(u' ').trimmed();
 }
 
+// The stored fields in the order of values(), as the page names them.
+const char* const kResultColumns[][2] = {{"[when]", "Date"},
+                                         {"competition", "Competition"},
+                                         {"division", "Division"},
+                                         {"result", "Result"},
+                                         {"points", "Points"}};
+
 } // namespace
+
+QVariantList values(const Row& row)
+{
+    return {dateOrNull(row.when), textOrNull(row.competition), textOrNull(row.division),
+            textOrNull(row.result), TypedNumbers::leadingNumber(row.points)};
+}
 
 QStringList save(const QString& memberKey, const QList<Row>& rows)
 {
@@ -60,19 +74,25 @@ QStringList save(const QString& memberKey, const QList<Row>& rows)
                                             "and deleted is null"),
                              {row.key});
             } else {
+                const QVariantList now = values(row);
+                std::vector<Db::FieldEdit> fields;
+                for (qsizetype i = 0; i < now.size(); ++i)
+                    fields.push_back({QLatin1String(kResultColumns[i][0]),
+                                      QLatin1String(kResultColumns[i][1]), row.read.value(i),
+                                      now.at(i)});
+                // Left as shown: not written, so a change or a deletion made elsewhere stands.
+                if (Db::editedFields(fields, row.shown).empty())
+                    continue;
+                // Named as the page showed it before it was edited.
+                Row shown = row;
+                if (!row.shown.isEmpty()) {
+                    shown.when = row.shown.value(0).toDate();
+                    shown.competition = row.shown.value(1).toString();
+                }
                 const Db::EditedRecord record{QStringLiteral("compresults"), QStringLiteral("k"),
                                               row.key, QStringLiteral("competition result"),
-                                              shownName(row)};
-                Db::goneByName(record, [&] {
-                    Db::updateRecord(
-                        conn,
-                        QStringLiteral("update compresults set [when]=?, competition=?, "
-                                       "division=?, result=?, points=? where k=?"),
-                        {dateOrNull(row.when), textOrNull(row.competition),
-                         textOrNull(row.division), textOrNull(row.result),
-                         TypedNumbers::leadingNumber(row.points), row.key},
-                        record.what);
-                });
+                                              shownName(shown)};
+                Db::updateEdited(conn, record, fields, row.shown);
             }
         }
     });

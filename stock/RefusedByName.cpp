@@ -21,11 +21,15 @@ void refusedByName(const QString& record, const std::function<void()>& write)
         throw Db::RecordChangedError(changedByName(record, changed.field()), changed.field(),
                                      changed.sql());
     } catch (const Db::RecordGoneError& gone) {
-        throw Db::RecordGoneError(
-            QStringLiteral("%1 was deleted elsewhere since it was shown here, so nothing was "
-                           "saved. What is stored now is shown.")
-                .arg(record),
-            0, gone.sql());
+        // Called off is told as cancelled; stamped or removed, as deleted.
+        const bool cancelled = dynamic_cast<const Db::RecordCancelledError*>(&gone) != nullptr;
+        const QString message =
+            QStringLiteral("%1 was %2 elsewhere since it was shown here, so "
+                           "nothing was saved. What is stored now is shown.")
+                .arg(record, cancelled ? QStringLiteral("cancelled") : QStringLiteral("deleted"));
+        if (cancelled)
+            throw Db::RecordCancelledError(message, 0, gone.sql());
+        throw Db::RecordGoneError(message, 0, gone.sql());
     }
 }
 

@@ -21,7 +21,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/imagebox/ui/ImageBoxView.h"
@@ -242,6 +244,8 @@ bool dlgStyles::setstyle(const QString& key, bool asCopy)
     } else if (asCopy) {
         makeCopy();
     }
+    if (!m_artkey.isEmpty())
+        m_shown = collect();
     setWindowTitle(txtname->text());
     showArtIcon();
     m_changed = asCopy;
@@ -258,6 +262,9 @@ void dlgStyles::clearArt()
     dbpic->refresh();
     txtname->clear();
     txtrating->clear();
+    m_artRead.clear();
+    m_gradesRead.clear();
+    m_shown = {};
     grades().clear();
     ratings().clear();
     m_gradeSelection.clear();
@@ -270,6 +277,9 @@ bool dlgStyles::loadArt()
     if (art->eof())
         return false;
     m_iconfile = iconPath(*art);
+    m_artRead = Db::storedFields(DBCalls::gConn(),
+                                 {QStringLiteral("[art]"), QStringLiteral("k"), m_artkey, {}, {}},
+                                 ArtStore::artColumns());
     if (!art->isNull(QStringLiteral("logo"))) {
         EventGuard::runLogged(
             lcUi(), QStringLiteral("reading the logo of art %1").arg(m_artkey), [&] {
@@ -301,6 +311,10 @@ void dlgStyles::loadGrades()
         if (!belts->isNull(QStringLiteral("colour")))
             colours.insert(k, belts->longValue(QStringLiteral("colour")));
         icons.insert(k, belts->textOr(QStringLiteral("icon"), QString()));
+        QVariantList read;
+        for (const QString& column : ArtStore::gradeColumns())
+            read << belts->value(column.mid(1, column.size() - 2));
+        m_gradesRead.insert(k, read);
     }
     Grid& grid = grades();
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -326,6 +340,8 @@ void dlgStyles::loadRatings()
 void dlgStyles::makeCopy()
 {
     m_artkey.clear();
+    m_artRead.clear();
+    m_gradesRead.clear();
     Grid& grid = grades();
     for (int row = grid.rowCount() - 1; row >= 0; --row) {
         if (GradeLadder::isMarkedDeleted(grid, row)) {
@@ -708,7 +724,28 @@ ArtChanges dlgStyles::collect()
     for (const PendingIcons::Entry& entry : m_newicons.entries())
         art.icons << ArtChanges::Icon{entry.kind == PendingIcons::OwnerKind::Art, entry.owner,
                                       entry.path};
+    attachRead(art);
     return art;
+}
+
+void dlgStyles::attachRead(ArtChanges& art) const
+{
+    if (art.artkey.isEmpty() || m_artRead.isEmpty())
+        return;
+    art.read = m_artRead;
+    art.shown = ArtStore::artValues(m_shown);
+    for (ArtChanges::Grade& grade : art.grades) {
+        const auto read = m_gradesRead.constFind(grade.k);
+        if (grade.k.isEmpty() || read == m_gradesRead.cend())
+            continue;
+        for (const ArtChanges::Grade& shown : m_shown.grades) {
+            if (shown.k == grade.k) {
+                grade.read = *read;
+                grade.shown = ArtStore::gradeValues(shown);
+                grade.wasDeleted = shown.deleted;
+            }
+        }
+    }
 }
 
 bool dlgStyles::savestyle()
@@ -726,7 +763,15 @@ bool dlgStyles::savestyle()
         if (answer != Dialogs::Ok)
             return false;
     }
-    const ArtStore::Saved saved = ArtStore::save(collect());
+    ArtStore::Saved saved;
+    try {
+        saved = ArtStore::save(collect());
+    } catch (const Db::RecordChangedError&) {
+        // Another OK would fail the same way: the art as stored now, told by the guard.
+        const QString key = m_artkey;
+        setstyle(key, false);
+        throw;
+    }
     m_changed = false;
     m_artkey = saved.artkey;
     Grid& belts = grades();

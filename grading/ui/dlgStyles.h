@@ -11,7 +11,9 @@
 #include "platform/imagebox/ImageBox.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QSet>
+#include <QVariantList>
 
 class ColourPicker;
 class Grid;
@@ -88,8 +90,9 @@ private:
     // pending for the new grades.
     void makeCopy();
     void enablebuttons();
-    // The editor's art as the save takes it.
+    // The editor's art as the save takes it, with what was read and shown of the stored art.
     ArtChanges collect();
+    void attachRead(ArtChanges& art) const;
     // After the save: the new icons, the members' ratings and the open windows.
     void announce(const ArtStore::Saved& saved);
     void setgradeicon(const QString& path);
@@ -115,6 +118,12 @@ private:
     ImageBox m_logo;
     int m_placeholders = 0;
     QSet<int> m_gradeSelection;
+    // The stored art as read (its fields and its grades' by key) and as the editor showed it once
+    // filled: a save writes only what differs from what was shown, on condition that the file
+    // still holds what was read.
+    QVariantList m_artRead;
+    QHash<QString, QVariantList> m_gradesRead;
+    ArtChanges m_shown;
     // The row whose colour the picker is choosing: its grid and row id.
     Grid* m_colourGrid = nullptr;
     int m_colourRowId = 0;

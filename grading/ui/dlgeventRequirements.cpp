@@ -108,6 +108,11 @@ void dlgevent::init_reqlist(GridView* grid)
 void dlgevent::load_reqlist()
 {
     Grid& grid = tlstreq->grid();
+    // Filled again after a refused save: the rows shown are those stored, once each.
+    for (int row = grid.rowCount() - 1; row >= 0; --row) {
+        if (grid.rowDepth(row) == 0)
+            grid.removeRow(row);
+    }
     const QList<Grading::Requirement> stored = m_event->requirements();
     if (stored.isEmpty())
         return;

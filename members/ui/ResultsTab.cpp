@@ -6,7 +6,9 @@
 #include "lists/ui/ListCode.h"
 #include "menus/ui/menusRecord.h"
 #include "platform/base/Clock.h"
+#include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/GridFormat.h"
@@ -14,6 +16,7 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -74,6 +77,7 @@ void ResultsTab::fillresults(const QString& memberKey)
     ListCode::defineColumn(level, ListCode::nextCol(column),
                            {"Points", "points", 700, "", 0, GridEditSettings::Text, editable});
     level.setSorting(GridLevel::SortingOff);
+    m_loaded.clear();
 
     // A new member has no results yet.
     if (!memberKey.isEmpty()) {
@@ -86,8 +90,12 @@ void ResultsTab::fillresults(const QString& memberKey)
             grid.setValue(row, kKey, records->value(kKey));
             const QDateTime when = records->dateValue(kWhen);
             grid.setValue(row, kWhen, when.isValid() ? QVariant(when.date()) : QVariant());
-            for (const QString& key : {kCompetition, kDivision, kResult, kPoints})
+            QVariantList read{records->value(kWhen)};
+            for (const QString& key : {kCompetition, kDivision, kResult, kPoints}) {
                 grid.setValue(row, key, records->value(key));
+                read << records->value(key);
+            }
+            remember(row, read);
             // Results that came from a registration are not the school's to edit.
             if (!records->isNull(QStringLiteral("comprego"))) {
                 for (int c = 1; c < kColumns; ++c)
@@ -137,19 +145,47 @@ void ResultsTab::delselectedresults()
         m_changed();
 }
 
+CompResults::Row ResultsTab::rowAt(int row) const
+{
+    const Grid& grid = tlstresults->grid();
+    CompResults::Row result;
+    result.key = grid.text(row, kKey);
+    result.deleted = grid.filterValue(row) == kDeleted;
+    result.when = GridFormat::toDate(grid.value(row, kWhen));
+    result.competition = grid.text(row, kCompetition);
+    result.division = grid.text(row, kDivision);
+    result.result = grid.text(row, kResult);
+    result.points = grid.text(row, kPoints);
+    return result;
+}
+
+void ResultsTab::remember(int row, const QVariantList& read)
+{
+    m_loaded.insert(tlstresults->grid().text(row, kKey), {read, CompResults::values(rowAt(row))});
+}
+
+// Run once the save committed: saved is saved, and a failure to read the row back only leaves
+// it without a baseline, which makes its next save refuse rather than overwrite.
+void ResultsTab::rememberStored(int row)
+{
+    const Db::EditedRecord stored{
+        QStringLiteral("compresults"), kKey, tlstresults->grid().text(row, kKey), {}, {}};
+    EventGuard::runLogged(lcMembers(), QStringLiteral("reading a saved result again"), [&] {
+        remember(row, Db::storedFields(
+                          DBCalls::gConn(), stored,
+                          {QStringLiteral("[when]"), kCompetition, kDivision, kResult, kPoints}));
+    });
+}
+
 QList<CompResults::Row> ResultsTab::rows() const
 {
     const Grid& grid = tlstresults->grid();
     QList<CompResults::Row> rows;
     for (int row = 0; row < grid.rowCount(); ++row) {
-        CompResults::Row result;
-        result.key = grid.text(row, kKey);
-        result.deleted = grid.filterValue(row) == kDeleted;
-        result.when = GridFormat::toDate(grid.value(row, kWhen));
-        result.competition = grid.text(row, kCompetition);
-        result.division = grid.text(row, kDivision);
-        result.result = grid.text(row, kResult);
-        result.points = grid.text(row, kPoints);
+        CompResults::Row result = rowAt(row);
+        const auto loaded = m_loaded.constFind(result.key);
+        if (loaded != m_loaded.cend())
+            std::tie(result.read, result.shown) = *loaded;
         rows << result;
     }
     return rows;
@@ -162,10 +198,13 @@ void ResultsTab::saved(const QStringList& keys)
     for (int row = int(keys.size()) - 1; row >= 0; --row) {
         if (row >= grid.rowCount())
             continue;
-        if (grid.filterValue(row) == kDeleted)
+        if (grid.filterValue(row) == kDeleted) {
+            m_loaded.remove(grid.text(row, kKey));
             grid.removeRow(row);
-        else
+        } else {
             grid.setValue(row, kKey, keys.at(row));
+            rememberStored(row);
+        }
     }
 }
 

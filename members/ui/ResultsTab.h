@@ -6,8 +6,11 @@
 #include "members/CompResults.h"
 #include "platform/popupmenu/PopupMenu.h"
 
+#include <QHash>
 #include <QObject>
+#include <QVariantList>
 #include <functional>
+#include <utility>
 
 class GridView;
 class QWidget;
@@ -38,10 +41,17 @@ public:
 
 private:
     void fillresults(const QString& memberKey);
+    CompResults::Row rowAt(int row) const;
+    // The stored result of the row as read now and as the row shows it: what its next save
+    // compares with.
+    void remember(int row, const QVariantList& read);
+    void rememberStored(int row);
     void prepmenu(PopupMenu& menu);
     void tlstresults_MouseDown(Qt::MouseButtons buttons, double x, double y);
 
     GridView* tlstresults = nullptr;
     PopupMenu m_menu;
     std::function<void()> m_changed;
+    // By key: each stored result's fields as read and as shown.
+    QHash<QString, std::pair<QVariantList, QVariantList>> m_loaded;
 };

@@ -16,6 +16,7 @@
 #include "lists/IconTheme.h"
 #include "lists/ui/cComboHelp.h"
 #include "lists/ui/cDrag.h"
+#include "members/MemberFields.h"
 #include "members/StudentKeys.h"
 #include "members/fieldhandler.h"
 #include "members/ui/ComboWidth.h"
@@ -39,6 +40,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -52,6 +54,20 @@
 namespace {
 using PageFill::named;
 using PageFill::skipping;
+
+// A member's fields as their labels name them, for a save refused over one changed elsewhere;
+// the header's boxes are named as their columns are.
+QHash<QString, QString> memberFieldLabels()
+{
+    QHash<QString, QString> labels;
+    for (const MemberFields::Field& field : MemberFields::all()) {
+        QString caption = QString::fromLatin1(field.caption);
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        labels.insert(QString::fromLatin1(field.column), caption);
+    }
+    return labels;
+}
 
 struct PageInfo
 {
@@ -321,6 +337,7 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
     m_dbmember = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("members"), key);
     m_dbmember->setRecordName(QStringLiteral("member"),
                               {QStringLiteral("Given Names"), QStringLiteral("Surname")});
+    m_dbmember->setFieldLabels(memberFieldLabels());
     // A stale list row or a member removed meanwhile: no window to edit a row that is not there.
     if (!key.isEmpty() && !m_dbmember->found())
         throw talvora::Error(QStringLiteral("No member with the key %1 was found; the member may "
@@ -349,6 +366,14 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
     skipping("the custom fields", [&] { customtab->load(m_k); });
     fieldhandler::markfields(*this);
     updatebuttons();
+}
+
+// The member as stored now, every page filled again from the file: after a save refused over a
+// field changed elsewhere, the window shows what is stored and the next save writes from there.
+void frmStudent::showstoredmember()
+{
+    int tab = currentTab();
+    set_student(m_k, QString(), tab, m_startart);
 }
 
 void frmStudent::preparewindow()
@@ -390,8 +415,7 @@ void frmStudent::loadmember()
     const auto text = [&](QLineEdit* box, const char* column) {
         skipping(column, [&] {
             const QVariant value = row.value(QLatin1String(column));
-            if (!value.isNull())
-                box->setText(value.toString());
+            box->setText(value.isNull() ? QString() : value.toString());
         });
     };
     skipping("the photo", [&] {

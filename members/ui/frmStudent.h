@@ -262,6 +262,7 @@ private:
     // After a save refused for a record saved beside the member (a grading, a result, a size)
     // changed or deleted elsewhere: the edited pages of such records show them as stored.
     void showstoredrecords();
+    void showstoredmember();
     void buildCustom();
     void fillpersonal();
     void fillcontact();

@@ -64,13 +64,13 @@ QComboBox* answerCombo(QWidget* panel, const char* name)
     return combo;
 }
 
-// The five load rules: a Null leaves the control as the page was built (empty).
+// The five load rules: a Null shows as an empty control, also where the page is filled again
+// with what is stored.
 void loadText(Db::RowEditor& row, QLineEdit* box, const char* column)
 {
     skipping(column, [&] {
         const QVariant value = row.value(QLatin1String(column));
-        if (!value.isNull())
-            box->setText(value.toString());
+        box->setText(value.isNull() ? QString() : value.toString());
     });
 }
 

@@ -24,6 +24,7 @@
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudent.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/RowEditor.h"
@@ -343,6 +344,7 @@ bool frmStudent::dosave()
     const auto gradingsBefore = gradesPage->keep();
     std::vector<customfields::GoneField> goneFields;
     const bool customSaved = m_tabinfo.changed(Custom);
+    bool memberChanged = false;
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -358,7 +360,12 @@ bool frmStudent::dosave()
             writeother(row);
         if (m_tabinfo.changed(Login))
             writelogin(row);
-        m_k = row.save();
+        try {
+            m_k = row.save();
+        } catch (const Db::RecordChangedError&) {
+            memberChanged = true;
+            throw;
+        }
         if (m_tabinfo.changed(Grades))
             gradesPage->savegradings(m_k);
         recordsSaved = saverecordpages();
@@ -397,10 +404,18 @@ bool frmStudent::dosave()
         // The member itself gone, not a record the save writes beside it: no fault of the
         // program, and no later save can succeed.
         if (dynamic_cast<const Db::RecordGoneError*>(&error) && !keyBefore.isEmpty() &&
-            !row.found()) {
+            !row.goneRefusal().isEmpty()) {
             m_goneRefusal = error.message();
             updatebuttons();
             cansave(true); // told as every later save is
+            return false;
+        }
+        // A field of the member itself changed elsewhere: the window shows the member as stored.
+        if (memberChanged) {
+            EventGuard::runLogged(lcMembers(), QStringLiteral("reading the member again"),
+                                  [&] { showstoredmember(); });
+            Dialogs::inform(QStringLiteral("Changed Elsewhere"), error.message(),
+                            Dialogs::Icon::Warning);
             return false;
         }
         // A record beside the member changed or gone: no fault of the program, and the member

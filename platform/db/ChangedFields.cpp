@@ -61,16 +61,44 @@ QString recordWords(const EditedRecord& record)
     return QStringLiteral("The %1 \"%2\"").arg(what, name);
 }
 
+// A table or column as the schema names it, without the brackets of the Jet SQL.
+QString unbracketed(const QString& name)
+{
+    return name.startsWith(u'[') && name.endsWith(u']') ? name.mid(1, name.size() - 2) : name;
+}
+
+// Whether the record is there, not deleted, but stamped cancelled: an event or an order called
+// off, which its refusal tells as such.
+bool cancelledElsewhere(Connection& conn, const EditedRecord& record)
+{
+    const QString table = unbracketed(record.table);
+    const QString live = liveCondition(conn, table);
+    if (!live.contains(QLatin1String("[cancelled]")))
+        return false;
+    const QString notDeleted = live.contains(QLatin1String("[deleted]"))
+                                   ? QStringLiteral(" and [deleted] is null")
+                                   : QString();
+    return conn.openRecordset(
+                   QStringLiteral("select count(*) from [%1] where [%2]=? and [cancelled] is not "
+                                  "null%3")
+                       .arg(table, unbracketed(record.keyColumn), notDeleted),
+                   {record.key})
+               ->value(0)
+               .toLongLong() > 0;
+}
+
 // Whether the record is still there and live: the one-record update of its key to itself
 // raises RecordGoneError, naming the record, when it is not, and changes nothing when it is.
 void requireLive(Connection& conn, const EditedRecord& record)
 {
-    goneByName(record, [&] {
+    try {
         updateRecord(
             conn,
             QStringLiteral("update %1 set %2=%2 where %2=?").arg(record.table, record.keyColumn),
             {record.key}, record.what);
-    });
+    } catch (const RecordGoneError& gone) {
+        throwGone(conn, record, gone.sql());
+    }
 }
 
 // The first of the fields whose stored value is no longer the one loaded.
@@ -164,6 +192,16 @@ QString recordGoneMessage(const EditedRecord& record)
     return QStringLiteral("%1 was deleted elsewhere since it was shown here, so nothing was "
                           "saved.")
         .arg(recordWords(record));
+}
+
+void throwGone(Connection& conn, const EditedRecord& record, const QString& sql)
+{
+    if (!cancelledElsewhere(conn, record))
+        throw RecordGoneError(recordGoneMessage(record), 0, sql);
+    throw RecordCancelledError(QStringLiteral("%1 was cancelled elsewhere since it was shown "
+                                              "here, so nothing was saved.")
+                                   .arg(recordWords(record)),
+                               0, sql);
 }
 
 void goneByName(const EditedRecord& record, const std::function<void()>& write)

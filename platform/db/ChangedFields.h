@@ -53,6 +53,14 @@ private:
     QString m_field;
 };
 
+// A record found stamped cancelled (an event or an order called off) where it was live when
+// shown: gone as any other, and told as cancelled.
+class RecordCancelledError : public RecordGoneError
+{
+public:
+    using RecordGoneError::RecordGoneError;
+};
+
 // Whether two values are the same once stored: Null and an empty text are alike (an empty box),
 // numbers (money and dates as the serial numbers they are stored as) compare by value, whatever
 // type carries them, and a tick box is true for any non-zero number.
@@ -85,6 +93,10 @@ QString recordChangedMessage(const EditedRecord& record, const QString& field);
 
 // "The room "Mat 1" was deleted elsewhere ..." for a record gone since it was shown.
 QString recordGoneMessage(const EditedRecord& record);
+
+// Raises RecordGoneError naming the record as recordGoneMessage does, or RecordCancelledError
+// told as "cancelled elsewhere" where the record is there but stamped cancelled.
+[[noreturn]] void throwGone(Connection& conn, const EditedRecord& record, const QString& sql = {});
 
 // Runs a write of the record (a delete, a move) through Db::updateRecord; the RecordGoneError
 // it raises is raised again naming the record as recordGoneMessage does.

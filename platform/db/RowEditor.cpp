@@ -12,6 +12,12 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
+
+// A table or column as the Jet SQL of a one-record update names it.
+QString bracketed(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
 } // namespace
 
 RowEditor::RowEditor(Connection& conn, const QString& table, const QString& key,
@@ -29,6 +35,11 @@ void RowEditor::open()
         QStringLiteral("select * from %1 where %2=?").arg(quoted(m_table), quoted(m_keyColumn)),
         {m_key}, CursorMode::Immediate);
     m_new = false;
+    m_read.clear();
+    if (found()) {
+        for (int i = 0; i < m_row->fieldCount(); ++i)
+            m_read << m_row->value(i);
+    }
     readName();
 }
 
@@ -37,6 +48,13 @@ void RowEditor::setRecordName(const QString& what, const QStringList& nameColumn
     m_what = what;
     m_nameColumns = nameColumns;
     readName();
+}
+
+void RowEditor::setFieldLabels(const QHash<QString, QString>& labels)
+{
+    m_labels.clear();
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        m_labels.insert(it.key().toLower(), it.value());
 }
 
 void RowEditor::readName()
@@ -132,8 +150,24 @@ void RowEditor::restore(const Snapshot& before)
 void RowEditor::checkStillThere() const
 {
     if (!isLive(m_conn, m_table, m_keyColumn, m_key))
-        throw RecordGoneError(
-            recordGoneMessage(EditedRecord{m_table, m_keyColumn, m_key, m_what, m_name}));
+        throwGone(m_conn, EditedRecord{m_table, m_keyColumn, m_key, m_what, m_name});
+}
+
+// Only the fields set to something other than what was read are written, each on condition that
+// the file still holds what was read: a change made elsewhere meanwhile to a field this editor
+// leaves alone is kept, and one to a field it writes refuses the save by name.
+void RowEditor::updateStored()
+{
+    std::vector<FieldEdit> fields;
+    for (int i = 0; i < m_row->fieldCount() && i < int(m_read.size()); ++i) {
+        const QString column = m_row->field(i).name;
+        fields.push_back({bracketed(column), m_labels.value(column.toLower(), column), m_read.at(i),
+                          m_row->value(i)});
+    }
+    m_row->cancelUpdate();
+    updateChanged(m_conn,
+                  EditedRecord{bracketed(m_table), bracketed(m_keyColumn), m_key, m_what, m_name},
+                  fields);
 }
 
 QString RowEditor::save()
@@ -152,7 +186,10 @@ QString RowEditor::save()
                 throw;
             }
         }
-        m_row->update();
+        if (adding)
+            m_row->update();
+        else
+            updateStored();
         if (adding) {
             const qint64 id = m_row->value(QStringLiteral("id")).toLongLong();
             m_key = m_row->value(QStringLiteral("db")).toString() + QLatin1Char('.') +

@@ -1,12 +1,15 @@
 // One row of a keyed table, held for editing: loaded by its key, or started as a new row;
-// changes stay pending until save(), which updates the stored row or inserts the new one and
-// gives it its key (site code & "." & id). cancel() drops what is pending.
+// changes stay pending until save(), which inserts a new row and gives it its key (site code &
+// "." & id), or writes the fields of a stored row that differ from what was read, each on
+// condition that the file still holds what was read. cancel() drops what is pending.
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 namespace Db {
@@ -46,12 +49,17 @@ public:
     // Writes the pending changes in one transaction; a new row gets its key from its "db"
     // column and its id. Returns the row's key. On failure nothing is written, the changes stay
     // pending and the error is raised: RecordGoneError, naming the record as setRecordName
-    // gave it, when the stored row was deleted, stamped deleted or cancelled since it was read.
+    // gave it, when the stored row was deleted, stamped deleted or cancelled since it was read;
+    // RecordChangedError, naming the record and the field, when a field to be written holds
+    // another value than the one read. Fields set to what was read are not written.
     QString save();
     // The record in the user's words, for the message of a save to a gone row: its kind
     // ("member") and the columns of its own name ({"Given Names", "Surname"}), read as stored
     // when the row is read, so that the message names it as it was shown.
     void setRecordName(const QString& what, const QStringList& nameColumns = {});
+    // The fields' names on screen, by column, for a refusal to name the field changed
+    // meanwhile; a column without one is named as the table names it.
+    void setFieldLabels(const QHash<QString, QString>& labels);
     // The refusal of the save that found the stored row deleted elsewhere, empty while the row is
     // there. Every later save() raises it again without touching the row, which a caller should
     // not read or set then: a deleted row is no longer there to read.
@@ -77,6 +85,7 @@ private:
     void open();
     void readName();
     void checkStillThere() const;
+    void updateStored();
 
     Connection& m_conn;
     QString m_table;
@@ -86,6 +95,9 @@ private:
     QStringList m_nameColumns;
     QString m_name;
     QString m_goneRefusal;
+    QHash<QString, QString> m_labels;
+    // The stored row's values as read: the conditions of its update.
+    QVariantList m_read;
     std::unique_ptr<Recordset> m_row;
     bool m_new = false;
 };

@@ -273,6 +273,8 @@ bool frmReport::setreport(const QString& key)
         if (at >= 0)
             cmbemail->setCurrentIndex(at);
     }
+    if (!reportkey.isEmpty())
+        rememberStoredReport();
     m_changed = false;
     refreshCaption();
     enableExtractControls();

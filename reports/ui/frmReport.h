@@ -13,6 +13,7 @@
 #include "reports/cReportTables.h"
 
 #include <QLoggingCategory>
+#include <QVariantList>
 #include <QWidget>
 
 Q_DECLARE_LOGGING_CATEGORY(lcReportWindow)
@@ -83,6 +84,12 @@ public:
     void extractCommand(int command);
     // Checks the template's place and saves; false keeps the window open.
     bool saveReport();
+    // The report's own fields as the window shows them: name, template file, prompt, e-mail.
+    QVariantList reportValues() const;
+    // What a save compares with: the report's fields as stored now and as shown now.
+    void rememberStoredReport();
+    // After a save refused over a field changed elsewhere: the fields as stored.
+    void showStoredReport();
     bool isChanged() const { return m_changed; }
     QString reportKey() const { return reportkey; }
 
@@ -161,6 +168,10 @@ private:
     bool m_loading = false;
     bool m_clearImported = false;
     QString m_storedEmail;
+    // A stored report's fields as read and as shown once filled: a save writes only those
+    // edited, on condition that the file still holds what was read.
+    QVariantList m_reportRead;
+    QVariantList m_reportShown;
     cReportTables m_ownTables;
     // The extracts shown: the window's own, or in the prompt those of the run.
     cReportTables* m_tables = &m_ownTables;

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
@@ -19,6 +20,63 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The report's own fields as the Jet SQL and the window name them, in reportValues()' order.
+const std::pair<QString, QString> kReportFields[] = {
+    {QStringLiteral("name"), QStringLiteral("Report Name")},
+    {QStringLiteral("[file]"), QStringLiteral("Template")},
+    {QStringLiteral("prompt"), QStringLiteral("Prompt")},
+    {QStringLiteral("email"), QStringLiteral("E-mail")}};
+
+Db::EditedRecord storedReport(const QString& key, const QString& name)
+{
+    return {QStringLiteral("reports"), QStringLiteral("k"), key, QStringLiteral("report"), name};
+}
+
+QStringList reportColumns()
+{
+    QStringList columns;
+    for (const auto& field : kReportFields)
+        columns << field.first;
+    return columns;
+}
+
+} // namespace
+
+QVariantList frmReport::reportValues() const
+{
+    const QString email =
+        cmbemail->currentIndex() >= 0 ? cmbemail->currentData().toString() : QString();
+    return {txtname->text(), txtfile->text(), chkprompt->isChecked(),
+            email.isEmpty() ? QVariant() : QVariant(email)};
+}
+
+void frmReport::rememberStoredReport()
+{
+    m_reportRead = Db::storedFields(DBCalls::gConn(), storedReport(reportkey, {}), reportColumns());
+    m_reportShown = reportValues();
+}
+
+void frmReport::showStoredReport()
+{
+    const QVariantList stored =
+        Db::storedFields(DBCalls::gConn(), storedReport(reportkey, {}), reportColumns());
+    if (stored.isEmpty())
+        return;
+    txtname->setText(stored.at(0).toString());
+    txtfile->setText(stored.at(1).toString());
+    chkprompt->setChecked(stored.at(2).toLongLong() != 0);
+    m_storedEmail = stored.at(3).toString();
+    const int at = m_storedEmail.isEmpty() ? -1 : cmbemail->findData(m_storedEmail);
+    cmbemail->setCurrentIndex(at);
+    rememberStoredReport();
+    m_changed = false;
+    refreshCaption();
+}
 
 bool frmReport::checkedSave()
 {
@@ -72,21 +130,42 @@ bool frmReport::saveReport()
             if (key.isEmpty())
                 throw Db::DbError(QStringLiteral("The report could not be added."));
         }
-        Db::updateRecord(
-            conn,
-            QStringLiteral("update reports set name=?, file=?, prompt=?, email=?, updated=now()"
-                           "%1%2 where k=?")
-                .arg(parentk.isEmpty() ? QString() : QStringLiteral(", parent=?"),
-                     m_clearImported ? QStringLiteral(", imported=false") : QString()),
-            parentk.isEmpty() ? QVariantList{txtname->text(), txtfile->text(),
-                                             chkprompt->isChecked(), emailValue, key}
-                              : QVariantList{txtname->text(), txtfile->text(),
-                                             chkprompt->isChecked(), emailValue, parentk, key},
-            QStringLiteral("report"));
+        if (newReport) {
+            Db::updateRecord(
+                conn,
+                QStringLiteral("update reports set name=?, file=?, prompt=?, "
+                               "email=? where k=?"),
+                {txtname->text(), txtfile->text(), chkprompt->isChecked(), emailValue, key},
+                QStringLiteral("report"));
+        } else {
+            // Only the fields edited here, each on condition that it is as read.
+            const QVariantList now = reportValues();
+            std::vector<Db::FieldEdit> fields;
+            for (qsizetype i = 0; i < now.size(); ++i)
+                fields.push_back({kReportFields[i].first, kReportFields[i].second,
+                                  m_reportRead.value(i), now.at(i)});
+            Db::updateEdited(conn,
+                             storedReport(key, m_reportShown.value(0, txtname->text()).toString()),
+                             fields, m_reportShown);
+        }
+        Db::updateRecord(conn,
+                         QStringLiteral("update reports set updated=now()%1%2 where k=?")
+                             .arg(parentk.isEmpty() ? QString() : QStringLiteral(", parent=?"),
+                                  m_clearImported ? QStringLiteral(", imported=false") : QString()),
+                         parentk.isEmpty() ? QVariantList{key} : QVariantList{parentk, key},
+                         QStringLiteral("report"));
         m_tables->setReportk(key);
         m_tables->commit(newReport);
         tx.commit();
         reportkey = key;
+    } catch (const Db::RecordElsewhereError& elsewhere) {
+        // No fault of the program: told as a warning, with the report's fields as stored.
+        m_tables->setReportk(keptReportk);
+        if (dynamic_cast<const Db::RecordChangedError*>(&elsewhere))
+            showStoredReport();
+        Dialogs::inform(QStringLiteral("Changed Elsewhere"), elsewhere.message(),
+                        Dialogs::Icon::Warning);
+        return false;
     } catch (const talvora::Error& error) {
         m_tables->setReportk(keptReportk);
         qCWarning(lcReportWindow) << "report not saved:" << error.code() << error.message();
@@ -97,6 +176,12 @@ bool frmReport::saveReport()
     }
     m_changed = false;
     m_clearImported = false;
+    // What the next save compares with; the save stands even when that read fails.
+    try {
+        rememberStoredReport();
+    } catch (const talvora::Error& error) {
+        qCWarning(lcReportWindow) << "reading the saved report again:" << error.message();
+    }
     refreshCaption();
     // An open library shows the report as saved; the save stands even when that fails.
     WindowFactory::broadcastPastErrors<ReportLibraryListener>(

@@ -17,6 +17,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -107,6 +108,9 @@ void dlgHoliday::setholiday(const QString& key, const QDate& day)
     m_key = key;
     m_row = std::make_unique<Db::RowEditor>(DBCalls::gConn(), QStringLiteral("tagdays"), key);
     m_row->setRecordName(QStringLiteral("holiday"), {QStringLiteral("name")});
+    m_row->setFieldLabels({{QStringLiteral("name"), QStringLiteral("Description")},
+                           {QStringLiteral("type"), QStringLiteral("Holiday Grouping")},
+                           {QStringLiteral("when"), QStringLiteral("Date")}});
     if (!key.isEmpty() && !m_row->found()) {
         Dialogs::inform(QCoreApplication::applicationName(),
                         QStringLiteral("Unexpected error, holiday not found"), Dialogs::Icon::None);
@@ -175,6 +179,10 @@ void dlgHoliday::saveHoliday()
         m_row->setValue(QStringLiteral("type"), type);
         m_key = m_row->save();
         transaction.commit();
+    } catch (const Db::RecordChangedError&) {
+        // Another OK would fail the same way: the holiday as stored now.
+        setholiday(m_key, {});
+        throw;
     } catch (const talvora::Error&) {
         // Nothing of it stands: the holiday is pending as it was.
         m_row->restore(before);

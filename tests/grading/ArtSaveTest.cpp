@@ -7,6 +7,7 @@
 #include "grading/ArtStore.h"
 #include "grading/ui/dlgStyles.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -424,6 +425,11 @@ TEST_F(ArtSaveTest, ARecordDeletedElsewhereIsRefusedByNameAndNothingIsWritten)
         art.artkey = QStringLiteral("HQ.tkd");
         art.name = QStringLiteral("Taekwondo WT");
         art.ratingdays = 90;
+        // The art as the editor read and showed it.
+        art.read = Db::storedFields(
+            db(), {QStringLiteral("[art]"), QStringLiteral("k"), art.artkey, {}, {}},
+            ArtStore::artColumns());
+        art.shown = ArtStore::artValues(art);
         c.edit(art);
         db().execNative(QLatin1String(c.elsewhere));
         const QString before = snapshot();

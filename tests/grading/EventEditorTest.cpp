@@ -247,7 +247,7 @@ TEST_F(EventEditorTest, OrdersKeepTheirGapsAndMovesSwapThem)
     EXPECT_EQ(stored(five), QStringList({"C|cbox||2|Null", "D|cbox||3|Null", "E|cbox||4|Null",
                                          "New Requirement|cbox||5|Null"}));
 
-    // The middle of three moved up trades orders with the first; every stored row is stamped.
+    // The middle of three moved up trades orders with the first; only those two are written.
     const QString three = eventWith({"Kata", "Forms", "Sparring"});
     w = open(three);
     select(w, {1});
@@ -260,7 +260,7 @@ TEST_F(EventEditorTest, OrdersKeepTheirGapsAndMovesSwapThem)
     EXPECT_EQ(rows("SELECT count(*) FROM [grading requirements] WHERE grading = ? AND "
                    "abs(updated - 45611.6041667) < 0.0001",
                    {three}),
-              QStringList({"3"}));
+              QStringList({"2"}));
 }
 
 TEST_F(EventEditorTest, TheListButtonsFollowTheSelection)
@@ -534,10 +534,12 @@ TEST_F(EventEditorTest, AnEventCancelledOrDeletedElsewhereIsToldByNameAndSavesNo
         const char* what;
         const char* elsewhere;
         const char* title; // shown once refused
+        const char* how;   // as the refusal tells it
     } cases[] = {
         {"cancelled", "UPDATE [grading calendar] SET cancelled = 46000 WHERE k = ?",
-         "Spring grading"},
-        {"deleted outright", "DELETE FROM [grading calendar] WHERE k = ?", "Autumn grading"},
+         "Spring grading", "cancelled"},
+        {"deleted outright", "DELETE FROM [grading calendar] WHERE k = ?", "Autumn grading",
+         "deleted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -556,8 +558,9 @@ TEST_F(EventEditorTest, AnEventCancelledOrDeletedElsewhereIsToldByNameAndSavesNo
         ASSERT_EQ(dialogs().messages().size(), 1);
         EXPECT_EQ(dialogs().messages().front().title, "Changed Elsewhere");
         EXPECT_EQ(dialogs().messages().front().text,
-                  "The grading event \"Spring grading on 11/23/2024\" was deleted elsewhere "
-                  "since it was shown here, so nothing was saved.");
+                  QStringLiteral("The grading event \"Spring grading on 11/23/2024\" was %1 "
+                                 "elsewhere since it was shown here, so nothing was saved.")
+                      .arg(QLatin1String(c.how)));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(child<QLineEdit>(w, "txttitle")->text(), QString::fromLatin1(c.title));
         EXPECT_FALSE(button(w, "OKButton")->isEnabled());

@@ -331,8 +331,9 @@ TEST_F(ResultsTabTest, AFailingStatementTakesBackTheWholeSaveAndTheListKeepsItsE
     EXPECT_EQ(rows.at(1), QStringLiteral("HQ.r2|45600|State Titles|Open|Gold|6|-"));
 }
 
-// A result deleted elsewhere is refused by name as a warning; the page shows what is stored, the
-// member keeps its own edits, and the next save writes them.
+// A result deleted elsewhere is refused by name (as the page showed it before the edit) as a
+// warning; the page shows what is stored, the member keeps its own edits, and the next save
+// writes them.
 TEST_F(ResultsTabTest, AResultDeletedElsewhereIsRefusedAsAWarningAndThePageShowsWhatIsStored)
 {
     frmStudent* ann = annOnResults();
@@ -353,7 +354,7 @@ TEST_F(ResultsTabTest, AResultDeletedElsewhereIsRefusedAsAWarningAndThePageShows
     const QString shownDate = shownText(ann, shown, 1);
     ASSERT_FALSE(shownDate.isEmpty());
     EXPECT_EQ(refusedElsewhere(ann),
-              QStringLiteral("The competition result \"%1 Renamed Cup\" was deleted elsewhere "
+              QStringLiteral("The competition result \"%1 Club Cup\" was deleted elsewhere "
                              "since it was shown here, so nothing was saved.")
                   .arg(shownDate));
     EXPECT_EQ(stored(), before);

@@ -24,11 +24,14 @@
 #include "core/ui/WindowKinds.h"
 #include "grading/GradingQueries.h"
 #include "grading/ui/GradingWindows.h"
+#include "grading/ui/dlgStyles.h"
+#include "grading/ui/dlgevent.h"
 #include "grading/ui/frmEvent.h"
 #include "lists/DragSource.h"
 #include "members/customfields.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/MembersWindows.h"
+#include "members/ui/ResultsTab.h"
 #include "members/ui/frmStudent.h"
 #include "menus/ui/menusRecord.h"
 #include "platform/db/Connection.h"
@@ -42,6 +45,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ui/dlgClassName.h"
+#include "schedule/ui/dlgHoliday.h"
 #include "schedule/ui/frmSched.h"
 #include "settings/ui/TaxesPage.h"
 #include "settings/ui/frmDojang.h"
@@ -219,6 +223,21 @@ protected:
             "INSERT INTO ClassTimes (db, k, class, roomk, day, [start time], duration, started, "
             "recurtype, recurfreq, holidays, points) VALUES ('HQ', 'HQ.ct1', 'HQ.junior', "
             "'HQ.hall1', 1, 1080, 60, 45292, 0, 1, 0, 1);"
+            "INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.lee', 'Lee');"
+            "UPDATE Members SET Family = 'HQ.lee';"
+            "UPDATE art SET ratingdays = 90;"
+            "INSERT INTO tagtypes (db, k, name, color) VALUES ('HQ', 'HQ.closed', 'Closed', "
+            "255);"
+            "INSERT INTO tagdays (db, k, [when], name, type) VALUES ('HQ', 'HQ.xmas', 45651, "
+            "'Christmas', 'HQ.closed');"
+            "INSERT INTO compresults (db, k, memberk, [when], competition, division, result, "
+            "points) VALUES ('HQ', 'HQ.cr1', 'HQ.1', 45597, 'Nationals', 'Juniors', 'Gold', 3);"
+            "INSERT INTO [grading requirements] (db, k, name, type, value, [order], grading) "
+            "VALUES ('HQ', 'HQ.gr1', 'Forms', 'cbox', '0', 0, 'HQ.ge1'), ('HQ', 'HQ.gr2', "
+            "'Sparring', 'cbox', '0', 1, 'HQ.ge1');"
+            "INSERT INTO belts (db, k, art, [level], description, colour) VALUES ('HQ', "
+            "'HQ.white', 'HQ.karate', 1, 'White', 16777215), ('HQ', 'HQ.yellow', 'HQ.karate', "
+            "2, 'Yellow', 65535);"
             "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
             "'Organisation';"));
         Routines::setUser(QStringLiteral("HQ.1"));
@@ -942,6 +961,138 @@ const WindowDriver kRoomOfLocation{
     [](QWidget* window) { return roomGrid(window).text(hallRow(window), QStringLiteral("rent")); },
 };
 
+// The member window: the given name typed into its box and saved with OK.
+const WindowDriver kMemberWindow{
+    [](RecordWindowSavesTest&, const QString& key) -> QWidget* {
+        Routines::openstudent(key, {});
+        return WindowFactory::findByReuseKey(StudentKind, key);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtgiven", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "Command1")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtgiven")->text(); },
+    nullptr,
+    nullptr,
+    "Command1",
+    true,
+};
+
+// The member window's Results page: the competition typed into the result's cell, saved with
+// the member.
+GridView& resultsList(QWidget* window)
+{
+    return *window->findChild<ResultsTab*>(QStringLiteral("resultsTab"))->list();
+}
+int resultRow(QWidget* window)
+{
+    return rowOfKey(resultsList(window).grid(), "k", "HQ.cr1");
+}
+
+const WindowDriver kCompetitionResult{
+    [](RecordWindowSavesTest& test, const QString&) -> QWidget* {
+        QWidget* member = kMemberWindow.open(test, QStringLiteral("HQ.1"));
+        if (member)
+            static_cast<frmStudent*>(member)->selecttab(frmStudent::Results);
+        return member;
+    },
+    [](QWidget* window, const QString& text) {
+        typeIntoCell(resultsList(window), resultRow(window), QStringLiteral("competition"), text);
+    },
+    kMemberWindow.save,
+    [](QWidget* window) {
+        return shownInCell(resultsList(window), resultRow(window), QStringLiteral("competition"));
+    },
+    [](QWidget* window) { return listedAt(resultsList(window).grid(), "k", "HQ.cr1") >= 0; },
+    nullptr,
+    nullptr,
+    true,
+};
+
+// The holiday editor as the calendars open it, kept by the test.
+const WindowDriver kHolidayEditor{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* holiday = new dlgHoliday;
+        holiday->setAttribute(Qt::WA_DeleteOnClose, false);
+        holiday->setholiday(key, {});
+        return test.own(holiday);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtname", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "OKButton")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtname")->text(); },
+    nullptr,
+    nullptr,
+    "OKButton",
+    true,
+};
+
+// The grading event editor's checklist: a requirement's description typed into its cell.
+GridView& requirementsOf(QWidget* window)
+{
+    return *static_cast<dlgevent*>(window)->requirementList();
+}
+int requirementRow(QWidget* window)
+{
+    return rowOfKey(requirementsOf(window).grid(), "k", "HQ.gr1");
+}
+
+const WindowDriver kGradingRequirement{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kGradingEvent.open(test, QStringLiteral("HQ.ge1"));
+    },
+    [](QWidget* window, const QString& text) {
+        typeIntoCell(requirementsOf(window), requirementRow(window), QStringLiteral("name"), text);
+    },
+    kGradingEvent.save,
+    [](QWidget* window) {
+        return shownInCell(requirementsOf(window), requirementRow(window), QStringLiteral("name"));
+    },
+    [](QWidget* window) { return listedAt(requirementsOf(window).grid(), "k", "HQ.gr1") >= 0; },
+    nullptr,
+    nullptr,
+    true,
+};
+
+// The art editor: the art's name typed into its box, and a grade's name into the ladder.
+const WindowDriver kArtEditor{
+    [](RecordWindowSavesTest& test, const QString& key) -> QWidget* {
+        auto* art = new dlgStyles;
+        art->setstyle(key, false);
+        return test.own(art);
+    },
+    [](QWidget* window, const QString& text) { typeIntoBox(window, "txtname", text); },
+    [](QWidget* window) { child<QAbstractButton>(window, "cmdOK")->click(); },
+    [](QWidget* window) { return child<QLineEdit>(window, "txtname")->text(); },
+    nullptr,
+    nullptr,
+    nullptr,
+    true,
+};
+
+GridView& ladderOf(QWidget* window)
+{
+    return *child<GridView>(window, "tlstBelts");
+}
+int yellowRow(QWidget* window)
+{
+    return rowOfKey(ladderOf(window).grid(), "k", "HQ.yellow");
+}
+
+const WindowDriver kGradeOfArt{
+    [](RecordWindowSavesTest& test, const QString&) {
+        return kArtEditor.open(test, QStringLiteral("HQ.karate"));
+    },
+    [](QWidget* window, const QString& text) {
+        typeIntoCell(ladderOf(window), yellowRow(window), QStringLiteral("description"), text);
+    },
+    kArtEditor.save,
+    [](QWidget* window) {
+        return shownInCell(ladderOf(window), yellowRow(window), QStringLiteral("description"));
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    true,
+};
+
 const WindowCase kCases[] = {
     // One location editor per login; no Delete.
     {"location", "dojangs", "k", "HQ.north", "phone", "Phone", "fax", "'555 0199'", "555 0111",
@@ -1017,6 +1168,28 @@ const WindowCase kCases[] = {
      kClassTimeEditor},
     {"room", "rooms", "k", "HQ.hall1", "rent", "Rental Rate/Hr", "color", "65280", "15", "15", "20",
      "20", "Hall 1", "update %1 set deleted = 46000 where %2 = ?", kRoomOfLocation},
+    // One member window per member, the only one that edits the member's row and results; a
+    // member is removed outright.
+    {"member", "members", "k", "HQ.1", "[Given Names]", "Given Names", "surname", "'Leigh'", "Thom",
+     "Thom", "'Tommy'", "Tommy", "Ann Lee", nullptr, kMemberWindow},
+    {"competition result", "compresults", "k", "HQ.cr1", "competition", "Competition", "division",
+     "'Seniors'", "State titles", "State titles", "'Open'", "Open", "11/1/2024 Nationals",
+     "update %1 set deleted = 46000 where %2 = ?", kCompetitionResult},
+    // One editor per holiday, the only window that edits it.
+    {"holiday", "tagdays", "k", "HQ.xmas", "name", "Description", "[when]", "45652",
+     "Christmas Day", "Christmas Day", "'Xmas'", "Xmas", "Christmas",
+     "update %1 set deleted = 46000 where %2 = ?", kHolidayEditor},
+    // The event's editor is the only window that edits its checklist.
+    {"requirement", "[grading requirements]", "k", "HQ.gr1", "name", "Description", "[value]",
+     "'1'", "Kata", "Kata", "'Forms and kata'", "Forms and kata", "Forms",
+     "update %1 set deleted = 46000 where %2 = ?", kGradingRequirement},
+    // One art editor per art, the only window that edits the art and its ladder.
+    {"art", "art", "k", "HQ.karate", "name", "Style Name", "ratingdays", "30", "Karate-do",
+     "Karate-do", "'Goju karate'", "Goju karate", "Karate",
+     "update %1 set deleted = 46000 where %2 = ?", kArtEditor},
+    {"grade", "belts", "k", "HQ.yellow", "description", "Name", "age", "12", "Yellow belt",
+     "Yellow belt", "'Gold'", "Gold", "Yellow", "update %1 set deleted = 46000 where %2 = ?",
+     kGradeOfArt},
 };
 
 TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSavedOne)
@@ -1128,16 +1301,22 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             c.driver.save(window);
             ASSERT_EQ(dialogs().messages().size(), 1);
             const QString said = dialogs().messages().first().text;
+            // A record called off is told as cancelled, one stamped or removed as deleted.
+            const QString how =
+                gone != outright && QLatin1String(c.gone).contains(QLatin1String("cancelled"))
+                    ? QStringLiteral("cancelled")
+                    : QStringLiteral("deleted");
             EXPECT_TRUE(said.contains(QLatin1String(c.record))) << said.toStdString();
-            EXPECT_TRUE(said.contains(QLatin1String("deleted"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(how)) << said.toStdString();
             if (c.driver.goneByName) {
                 const QString named = *c.name
                                           ? QStringLiteral("The %1 \"%2")
                                                 .arg(QLatin1String(c.record), QLatin1String(c.name))
                                           : QStringLiteral("This %1 ").arg(QLatin1String(c.record));
                 EXPECT_TRUE(said.startsWith(named)) << said.toStdString();
-                EXPECT_TRUE(said.contains(QLatin1String(" was deleted elsewhere since it was "
-                                                        "shown here")))
+                EXPECT_TRUE(said.contains(QStringLiteral(" was %1 elsewhere since it was shown "
+                                                         "here")
+                                              .arg(how)))
                     << said.toStdString();
                 EXPECT_FALSE(said.contains(QLatin1String("Open it again")))
                     << "the window shows what is stored: " << said.toStdString();
@@ -1167,6 +1346,52 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             db().execNative(QStringLiteral("drop table kept"));
         }
     }
+}
+
+// Rows of a record window that the user did not touch are not written: one deleted elsewhere
+// meanwhile stays deleted and refuses nothing, and the others are left as stored.
+TEST_F(RecordWindowSavesTest, RowsLeftUntouchedAreNotWrittenAndADeletionElsewhereStands)
+{
+    struct Untouched
+    {
+        const char* what;
+        const WindowDriver& driver;
+        const char* key;
+        const char* typed;
+        const char* elsewhere; // an untouched row deleted meanwhile
+        const char* rows;      // the rows as stored after the save
+        const char* expected;
+    };
+    const Untouched cases[] = {
+        {"the event renamed", kGradingEvent, "HQ.ge1", "Autumn grading",
+         "update [grading requirements] set deleted = 46000 where k = 'HQ.gr2'",
+         "select group_concat(k || ':' || ifnull(deleted, '-') || ':' || ifnull(updated, '-'), "
+         "' ') from (select * from [grading requirements] order by k)",
+         "HQ.gr1:-:- HQ.gr2:46000.0:-"},
+        {"the art renamed", kArtEditor, "HQ.karate", "Karate-do",
+         "update belts set deleted = 46000 where k = 'HQ.white'",
+         "select group_concat(k || ':' || ifnull(deleted, '-') || ':' || description, ' ') from "
+         "(select * from belts order by k)",
+         "HQ.white:46000.0:White HQ.yellow:-:Yellow"},
+    };
+    for (const Untouched& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+        ASSERT_TRUE(window);
+        db().execNative(QLatin1String(c.elsewhere));
+        c.driver.type(window, QString::fromLatin1(c.typed));
+        dialogs().clear();
+        c.driver.save(window);
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).text.toStdString();
+        EXPECT_EQ(db().scalarNative(QLatin1String(c.rows)).toString(), QLatin1String(c.expected));
+        endCase();
+    }
+    EXPECT_EQ(db().scalarNative("select Description from [grading calendar] where k = 'HQ.ge1'")
+                  .toString(),
+              "Autumn grading");
+    EXPECT_EQ(db().scalarNative("select name from art where k = 'HQ.karate'").toString(),
+              "Karate-do");
 }
 
 // The class-time editor and the location editor write the same class and room colours: each

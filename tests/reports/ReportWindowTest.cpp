@@ -299,3 +299,67 @@ TEST_F(ReportWindowTest, ASavedQueryThePanelRefusesOpensSayingWhyOverTheFreshPan
     window->tlsttables->setCurrentItem(window->tlsttables->topLevelItem(1));
     EXPECT_FALSE(notice->isVisibleTo(window));
 }
+
+// A stored report's window against changes made elsewhere meanwhile, through a second
+// connection as another copy of the program would make them (the program opens one window per
+// report): a change to another field is kept beside the one saved here, one to the same field
+// refuses the save naming the report and the field, writes nothing and shows what is stored,
+// and a report deleted elsewhere takes nothing.
+TEST_F(ReportWindowTest, ASaveKeepsWhatWasChangedElsewhereAndRefusesAChangeToTheSameField)
+{
+    struct Case
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* refusal; // how the message starts; none when the save goes through
+        const char* stored;  // name|prompt afterwards
+        const char* shown;   // the name shown after a refusal
+    };
+    const Case cases[] = {
+        {"the prompt ticked elsewhere", "update reports set prompt = 1 where k = ?", nullptr,
+         "Letters to parents|1", nullptr},
+        {"the name changed elsewhere", "update reports set name = 'Mail' where k = ?",
+         "The report \"Letters\" was changed elsewhere since it was shown here: its Report Name ",
+         "Mail|0", "Mail"},
+        {"deleted elsewhere", "update reports set deleted = 46000 where k = ?",
+         "The report \"Letters\" was deleted elsewhere since it was shown here", "Letters|0",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialogs::RecordingDialogs dialogs;
+        const QString key = savedReport("Letters", {"Members"}, false);
+        QPointer<frmReport> window = openedReport(key);
+        ASSERT_TRUE(window);
+        {
+            Db::Connection second;
+            second.open(DBCalls::gConn().connectionString());
+            second.execNative(QLatin1String(c.elsewhere), {key});
+        }
+        window->txtname->setText("Letters to parents");
+        emit window->txtname->textEdited("Letters to parents");
+        window->btnOK->click();
+
+        const QString stored =
+            DBCalls::gConn()
+                .scalarNative("select name || '|' || prompt from reports where k = ?", {key})
+                .toString();
+        EXPECT_EQ(stored, QLatin1String(c.stored));
+        if (!c.refusal) {
+            EXPECT_TRUE(dialogs.messages().isEmpty())
+                << dialogs.messages().value(0).text.toStdString();
+            EXPECT_TRUE(gone(window));
+        } else {
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages().first().title, "Changed Elsewhere");
+            EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.refusal)))
+                << dialogs.messages().first().text.toStdString();
+            ASSERT_FALSE(gone(window)) << "the window stays open";
+            if (c.shown)
+                EXPECT_EQ(window->txtname->text(), QLatin1String(c.shown));
+            window->btnCancel->click();
+        }
+        DBCalls::gConn().execute("delete from reports where k = ?", {key});
+    }
+}

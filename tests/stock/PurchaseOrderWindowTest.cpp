@@ -1276,7 +1276,7 @@ TEST_F(PurchaseOrderWindowTest, ASaveOfAnOrderOrLineDeletedElsewhereSaysSoAndCha
          {"Shipping||||$5.00"}},
         {"its line cancelled",
          "update [PO - Items] set cancelled = 46000 where [order] = 'HQ.o1'",
-         "The line \"Belt\" of purchase order P1 was deleted elsewhere",
+         "The line \"Belt\" of purchase order P1 was cancelled elsewhere",
          {"Shipping||||$5.00"}},
         {"its line under another key",
          "update [PO - Items] set k = 'HQ.moved'",
@@ -1403,8 +1403,12 @@ TEST_F(PurchaseOrderWindowTest, NothingIsReceivedAgainstALineCancelledOrDeletedE
 
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Changed Elsewhere"));
+        // Called off is told as cancelled, removed as deleted.
+        const QString how = QLatin1String(gone).contains(QLatin1String("cancelled"))
+                                ? QStringLiteral("cancelled")
+                                : QStringLiteral("deleted");
         EXPECT_TRUE(dialogs.messages().first().text.startsWith(
-            QStringLiteral("The line \"Belt\" of purchase order P1 was deleted elsewhere")))
+            QStringLiteral("The line \"Belt\" of purchase order P1 was %1 elsewhere").arg(how)))
             << dialogs.messages().first().text.toStdString();
         EXPECT_EQ(db().scalarNative("select count(*) from [PO - Items] where [supply date] is not "
                                     "null")
