@@ -8,7 +8,6 @@
 #include "core/Dialogs.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
-#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "menus/ui/menusRows.h"
@@ -165,10 +164,6 @@ void frmPayment::add_order(const BillLine& line)
         if (line.newItem)
             grid.rowStyle(row).backColour = kNewItemBack;
     }
-    // An item added to a window opened with no lines ("Club T-Shirt" at the first sale) shows
-    // its name whole where the list has the room.
-    ListCode::fitcolumns(*m_tlstBills, nullptr, {kDescColumn, kDetailColumn}, 0,
-                         ListCode::FitRoom::WithinList);
     recalc();
 }
 

@@ -4,7 +4,6 @@
 // with its question and OK, and the layout.
 #include "billing/Financials.h"
 #include "billing/PaymentTotals.h"
-#include "billing/ui/BillCells.h"
 #include "billing/ui/frmPayment.h"
 #include "core/CashDrawer.h"
 #include "core/DBCalls.h"
@@ -27,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -214,18 +212,6 @@ TEST_F(PaymentCommandsTest, ItOpensForNoMemberWithTheDrawerAndImportHiddenAndNoS
     EXPECT_TRUE(scanner->isVisible());
     EXPECT_FALSE(scanner->isEnabled());
     EXPECT_EQ(qobject_cast<ScanPicker*>(scanner), nullptr);
-}
-
-TEST_F(PaymentCommandsTest, AnItemAddedToAnEmptyTillShowsItsWholeName)
-{
-    open();
-    const QString name = QStringLiteral("Club T-Shirt with the dojo crest");
-    window->add_items(1, QStringLiteral("HQ.gi"), name, money("30.00"), money("30.00"), nullptr,
-                      QStringLiteral("Size 3"));
-    auto* view = control<GridView>("tlstBills");
-    view->grid().flushView();
-    EXPECT_GE(view->header()->sectionSize(BillCells::kDescColumn),
-              view->fontMetrics().horizontalAdvance(name));
 }
 
 TEST_F(PaymentCommandsTest, TheDrawerButtonIsOfferedOnceADrawerCanBeOpenedAndOpensIt)
