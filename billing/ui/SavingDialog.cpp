@@ -55,6 +55,8 @@ RecordFrame::CloseQuestion SavingDialog::closeQuestion() const
 
 bool SavingDialog::mayclose()
 {
+    if (closesUnasked())
+        return true;
     if (asksOnClose() && !readyToSave())
         return false;
     return RecordFrame::mayclose();
