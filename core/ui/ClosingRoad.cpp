@@ -15,12 +15,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSessionManager>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace Routines {
 namespace {
@@ -191,6 +194,26 @@ bool tellChangesThatCannotBeStored()
     return true;
 }
 
+// The session manager ends the program with a Quit event, which would close the windows one by
+// one as their close boxes do: everything closes by the closing road instead, asking nothing
+// (the session's end has asked already when it could).
+class QuitFromOutside : public QObject
+{
+public:
+    QuitFromOutside() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        // The road's own closing of the last window asks for no second one.
+        if (!g_closing)
+            endWithoutQuestions();
+        return true;
+    }
+};
+
 // Ends the session for nobody: every open box is given the answer that changes nothing, and
 // the closing waits until each has returned.
 void endUnattended()
@@ -298,7 +321,8 @@ void closeallLater(bool saveWindowList, bool askFirst)
 
 void endWithoutQuestions()
 {
-    Session::current().part<Unattended>().ending = true;
+    if (std::exchange(Session::current().part<Unattended>().ending, true))
+        return;
     QMetaObject::invokeMethod(
         qApp, [] { EventGuard::run([] { endUnattended(); }); }, Qt::QueuedConnection);
 }
@@ -312,7 +336,23 @@ int exec()
 {
     const QScopedValueRollback<bool> running(g_inExec, true);
     const TermSignal term([] { endWithoutQuestions(); });
-    return QApplication::exec();
+    // The desktop session ends: the user is asked about unsaved changes while the session
+    // manager lets the program ask, and a Cancel keeps the session going.
+    const QMetaObject::Connection sessionEnds = QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+            EventGuard::run([&] {
+                if (manager.allowsInteraction()) {
+                    const bool mayClose = formsMayClose();
+                    manager.release();
+                    if (!mayClose)
+                        manager.cancel();
+                }
+            });
+        });
+    const QuitFromOutside quitFromOutside;
+    const int status = QApplication::exec();
+    QObject::disconnect(sessionEnds);
+    return status;
 }
 
 void endOnUnwritableFile(const QString& title, const QString& message)

@@ -373,3 +373,27 @@ TEST_F(RecordFrameTest, EndingUnattendedAnswersTheOpenBoxThenClosesEverythingUna
     EXPECT_EQ(supplier.stored, QStringLiteral("Acme"));
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
+
+// The desktop session's end quits the program from outside its closing road: the windows still
+// close as at File > Exit, asking nothing, and the school's file is closed; unsaved changes go
+// unsaved.
+TEST_F(RecordFrameTest, ALoopEndedFromOutsideStillClosesEverythingUnasked)
+{
+    SmallRecord supplier{.stored = QStringLiteral("Acme")};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(supplier);
+    window->txtname->setText(QStringLiteral("Acme Sports"));
+    window->show();
+    DBCalls::gConn().open(homeFile(QStringLiteral("quit.kvd")));
+    // As the session manager ends a program.
+    QTimer::singleShot(0, qApp, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+
+    EXPECT_EQ(Routines::exec(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(supplier.stored, QStringLiteral("Acme"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
+}
