@@ -152,6 +152,15 @@ void endifnowindows()
 }
 
 namespace {
+// A window's title without the mark of a changed record.
+QString titleUnmarked(const QWidget& form)
+{
+    QString title = form.windowTitle();
+    if (title.endsWith(QLatin1Char('*')))
+        title.chop(1);
+    return title.trimmed();
+}
+
 // What the fatal message adds about the windows whose changes go unsaved; empty when none.
 QString changesThatCannotBeStored()
 {
@@ -160,11 +169,7 @@ QString changesThatCannotBeStored()
         const UnsavedWork* unsaved = unsavedWorkOf(form);
         if (!unsaved || !unsaved->unsavedChanges())
             continue;
-        // Without the title's mark of a changed record.
-        QString title = form->windowTitle();
-        if (title.endsWith(QLatin1Char('*')))
-            title.chop(1);
-        titles << QStringLiteral("\"%1\"").arg(title.trimmed());
+        titles << QStringLiteral("\"%1\"").arg(titleUnmarked(*form));
     }
     if (titles.isEmpty())
         return {};
@@ -378,14 +383,11 @@ void tellChangesCannotBeStored(const QWidget& form)
 {
     if (g_closing || unattended())
         return;
-    QString title = form.windowTitle();
-    if (title.endsWith(QLatin1Char('*')))
-        title.chop(1);
     Dialogs::inform(QStringLiteral("Changes Not Saved"),
                     QStringLiteral("The school's file was replaced, deleted or found damaged, so "
                                    "the changes in \"%1\" cannot be stored in it: the window "
                                    "closes without them.")
-                        .arg(title.trimmed()),
+                        .arg(titleUnmarked(form)),
                     Dialogs::Icon::Warning);
 }
 
