@@ -57,8 +57,16 @@ bool SavingDialog::mayclose()
 {
     if (closesUnasked())
         return true;
-    if (asksOnClose() && !readyToSave())
-        return false;
+    if (asksOnClose()) {
+        if (const QString why = unsavable(); !why.isEmpty()) {
+            if (!closesWithoutSaving(why))
+                return false;
+            m_changed = false;
+            return true;
+        }
+        if (!readyToSave())
+            return false;
+    }
     return RecordFrame::mayclose();
 }
 

@@ -293,3 +293,27 @@ TEST_F(dlgcontracttypeTest, ClosingAsksAboutChangesAndCancelDoesNot)
         EXPECT_EQ(typeCount(), c.saved);
     }
 }
+
+// A box of numbers holding text that is no number never keeps the dialog from closing: closing
+// says what cannot be saved; Cancel keeps the dialog with the text, OK closes it saving nothing.
+TEST_F(dlgcontracttypeTest, ClosingWithATermThatIsNoNumberSaysSoAndClosesOnOk)
+{
+    open(QString());
+    type(*dialog, "txtfee", "Monthly");
+    type(*dialog, "txtyears", "two");
+    dialogs().clear();
+    dialogs().answer(Dialogs::Cancel);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const Dialogs::Message said = dialogs().messages()[0];
+    EXPECT_EQ(said.title, "Close Without Saving");
+    EXPECT_TRUE(said.text.contains("Years")) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains("\"two\"")) << said.text.toStdString();
+    EXPECT_EQ(control<QLineEdit>(*dialog, "txtyears")->text(), "two");
+
+    dialogs().answer(Dialogs::Ok);
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(typeCount(), 0);
+}
