@@ -58,12 +58,8 @@ bool SavingDialog::mayclose()
     if (closesUnasked())
         return true;
     if (asksOnClose()) {
-        if (const QString why = unsavable(); !why.isEmpty()) {
-            if (!closesWithoutSaving(why))
-                return false;
-            m_changed = false;
-            return true;
-        }
+        if (const QString why = unsavable(); !why.isEmpty())
+            return closesWithoutSaving(why);
         if (!readyToSave())
             return false;
     }

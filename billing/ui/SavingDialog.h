@@ -37,6 +37,7 @@ protected:
     virtual QString unsavable() const { return {}; }
     // The question closing asks, with Yes, No and Cancel.
     CloseQuestion closeQuestion() const override;
+    void dropChanges() override { m_changed = false; }
     // Saves the record and clears the changed flag; errors reach the caller.
     virtual void save() = 0;
     // After a save found the record deleted elsewhere: OK stays off for good, saying `why`, and

@@ -190,10 +190,8 @@ bool frmPayment::mayclose()
 {
     if (!unsavedChanges())
         return true;
-    if (closesUnasked()) {
-        closeok = true;
+    if (closesUnasked())
         return true;
-    }
     EventGuard::runLogged(lcPayment(), QStringLiteral("the totals before closing"),
                           [this] { recalc(); });
     // What was typed is never saved as something else: the transaction can only be dropped,
@@ -201,12 +199,8 @@ bool frmPayment::mayclose()
     if (const QString refused =
             TypedBoxes::refusal({{m_txtpay, QStringLiteral("Amount Received")},
                                  {m_txtcredit, QStringLiteral("Retained Credit")}});
-        !refused.isEmpty()) {
-        if (!closesWithoutSaving(refused))
-            return false;
-        closeok = true;
-        return true;
-    }
+        !refused.isEmpty())
+        return closesWithoutSaving(refused);
     // A transaction that could not be taken is not offered for saving: it goes with the window.
     if (!okAllowed())
         return true;
