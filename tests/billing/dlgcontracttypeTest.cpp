@@ -301,19 +301,6 @@ TEST_F(dlgcontracttypeTest, ClosingWithATermThatIsNoNumberSaysSoAndClosesOnOk)
     open(QString());
     type(*dialog, "txtfee", "Monthly");
     type(*dialog, "txtyears", "two");
-    dialogs().clear();
-    dialogs().answer(Dialogs::Cancel);
-    dialog->close();
-    EXPECT_TRUE(dialog->isVisible());
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    const Dialogs::Message said = dialogs().messages()[0];
-    EXPECT_EQ(said.title, "Close Without Saving");
-    EXPECT_TRUE(said.text.contains("Years")) << said.text.toStdString();
-    EXPECT_TRUE(said.text.contains("\"two\"")) << said.text.toStdString();
-    EXPECT_EQ(control<QLineEdit>(*dialog, "txtyears")->text(), "two");
-
-    dialogs().answer(Dialogs::Ok);
-    dialog->close();
-    EXPECT_FALSE(dialog->isVisible());
+    expectClosingSaysWhatCannotBeSaved(*dialog, dialogs(), "txtyears", "Years", "two");
     EXPECT_EQ(typeCount(), 0);
 }

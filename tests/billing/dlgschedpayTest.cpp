@@ -541,19 +541,6 @@ TEST_F(dlgschedpayTest, ClosingWithAPriceThatIsNoAmountSaysSoAndClosesOnOk)
 {
     newOption();
     enterTerms("12x", "0", "12");
-    dialogs().clear();
-    dialogs().answer(Dialogs::Cancel);
-    dialog->close();
-    EXPECT_TRUE(dialog->isVisible());
-    ASSERT_EQ(dialogs().messages().size(), 1);
-    const Dialogs::Message said = dialogs().messages()[0];
-    EXPECT_EQ(said.title, "Close Without Saving");
-    EXPECT_TRUE(said.text.contains("Total Contract Cost")) << said.text.toStdString();
-    EXPECT_TRUE(said.text.contains("\"12x\"")) << said.text.toStdString();
-    EXPECT_EQ(control<QLineEdit>(*dialog, "txtfee")->text(), "12x");
-
-    dialogs().answer(Dialogs::Ok);
-    dialog->close();
-    EXPECT_FALSE(dialog->isVisible());
+    expectClosingSaysWhatCannotBeSaved(*dialog, dialogs(), "txtfee", "Total Contract Cost", "12x");
     EXPECT_EQ(storedCount(), 0);
 }
