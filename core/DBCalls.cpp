@@ -2,6 +2,7 @@
 
 #include "core/DatabaseCheck.h"
 #include "core/DatabaseFile.h"
+#include "core/DatabaseLocation.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
 #include "core/Log.h"
@@ -214,9 +215,12 @@ bool acceptVersion(const QVariant& version, const QString& path)
 OpenResult opendb()
 {
     State& s = state();
+    const QString home = HomeFolder::path();
     const QString defaultPath = HomeFolder::filePath(QStringLiteral("data.kvd"));
-    s.gDBPath = Registry::getregstring(Registry::HKeyLocalMachine, s.gRegKey,
-                                       QStringLiteral("DB Location"), defaultPath);
+    s.gDBPath = DatabaseLocation::resolved(
+        Registry::getregstring(Registry::HKeyLocalMachine, s.gRegKey, QStringLiteral("DB Location"),
+                               defaultPath),
+        home);
     // An empty location would open a private temporary database and lose every write.
     if (s.gDBPath.trimmed().isEmpty())
         s.gDBPath = defaultPath;
@@ -251,9 +255,9 @@ OpenResult opendb()
     }
     WholeFileCheck::whenPassed([] { gConn().completeOpen(); });
     // Only a location that opened, and passed its check, is remembered.
-    WholeFileCheck::whenPassed([regKey = s.gRegKey, path] {
+    WholeFileCheck::whenPassed([regKey = s.gRegKey, path, home] {
         Registry::saveregstring(Registry::HKeyLocalMachine, regKey, QStringLiteral("DB Location"),
-                                path);
+                                DatabaseLocation::stored(path, home));
     });
     return OpenResult::Opened;
 }

@@ -149,8 +149,10 @@ void requireWritable(Db::Connection& conn, const QString& path)
 
 QString describe(const Db::DbError& error, const QString& path)
 {
-    // Its message names the file and says what to do already.
-    if (Db::isDamaged(error) && !error.isNotADatabase())
+    // Its message names the file and says what to do already: it is in the user's words, in
+    // whole sentences (SQLite's own texts end without a full stop).
+    if ((Db::isDamaged(error) && !error.isNotADatabase()) ||
+        error.message().endsWith(QLatin1Char('.')))
         return error.message();
     if (error.isBusy()) {
         return QStringLiteral("The database '%1' is in use by another program, which has held "

@@ -55,8 +55,14 @@ RecordFrame::CloseQuestion SavingDialog::closeQuestion() const
 
 bool SavingDialog::mayclose()
 {
-    if (asksOnClose() && !readyToSave())
-        return false;
+    if (closesUnasked())
+        return true;
+    if (asksOnClose()) {
+        if (const QString why = unsavable(); !why.isEmpty())
+            return closesWithoutSaving(why);
+        if (!readyToSave())
+            return false;
+    }
     return RecordFrame::mayclose();
 }
 

@@ -31,8 +31,13 @@ protected:
     // Whether what is typed can be saved at all; when not, the user has been told why and the
     // dialog stays open rather than drop it or save something else.
     virtual bool readyToSave() { return true; }
+    // What readyToSave would name of a box whose text cannot be saved as it stands (an amount
+    // that is no amount), unsaid; empty when there is none. Closing then only drops the changes,
+    // saying so, or keeps the dialog open.
+    virtual QString unsavable() const { return {}; }
     // The question closing asks, with Yes, No and Cancel.
     CloseQuestion closeQuestion() const override;
+    void dropChanges() override { m_changed = false; }
     // Saves the record and clears the changed flag; errors reach the caller.
     virtual void save() = 0;
     // After a save found the record deleted elsewhere: OK stays off for good, saying `why`, and

@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 using EditorControls::addBox;
 
@@ -404,12 +405,26 @@ void dlgcontracttype::cmdOK_Click()
     accept();
 }
 
+QString dlgcontracttype::unreadableNumber(bool say) const
+{
+    const std::initializer_list<TypedBoxes::Box> boxes{
+        {txtyears, QStringLiteral("Years"), kTermRule},
+        {txtmonths, QStringLiteral("Months"), kTermRule},
+        {txtdays, QStringLiteral("Days"), kTermRule},
+        {Text8, WarnDays::kCaption, WarnDays::kRule}};
+    if (TypedBoxes::readableOrSay(boxes, say))
+        return {};
+    return TypedBoxes::refusal(boxes);
+}
+
 bool dlgcontracttype::readyToSave()
 {
-    return TypedBoxes::readableOrSay({{txtyears, QStringLiteral("Years"), kTermRule},
-                                      {txtmonths, QStringLiteral("Months"), kTermRule},
-                                      {txtdays, QStringLiteral("Days"), kTermRule},
-                                      {Text8, WarnDays::kCaption, WarnDays::kRule}});
+    return unreadableNumber(true).isEmpty();
+}
+
+QString dlgcontracttype::unsavable() const
+{
+    return unreadableNumber(false);
 }
 
 void dlgcontracttype::save()

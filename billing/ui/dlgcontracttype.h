@@ -37,6 +37,10 @@ public slots:
 
 protected:
     bool readyToSave() override;
+    QString unsavable() const override;
+    // The first box of numbers whose text is refused, named as readyToSave names it (said when
+    // `say`); empty when all read.
+    QString unreadableNumber(bool say) const;
     void save() override;
 
 private:

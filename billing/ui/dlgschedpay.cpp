@@ -753,6 +753,11 @@ bool dlgschedpay::asksOnClose() const
     return changed() && (OKButton->isEnabled() || !amountsReadable(false));
 }
 
+QString dlgschedpay::unsavable() const
+{
+    return unreadableAmount(false);
+}
+
 bool dlgschedpay::readyToSave()
 {
     return amountsReadable(true) && DateBoxes::takenOrSay(*this);

@@ -52,6 +52,7 @@ public slots:
 protected:
     bool asksOnClose() const override;
     bool readyToSave() override;
+    QString unsavable() const override;
     void save() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

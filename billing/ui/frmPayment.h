@@ -117,6 +117,8 @@ protected:
     CloseQuestion closeQuestion() const override;
     bool saveRecord() override { return savetransaction(); }
     void recordClosed() override;
+    // The transaction goes with the window: nothing more is asked of it.
+    void dropChanges() override { closeok = true; }
     void changeEvent(QEvent* event) override;
 
 private:

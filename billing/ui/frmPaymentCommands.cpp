@@ -13,6 +13,7 @@
 #include "core/ui/NotAvailable.h"
 #include "core/ui/ScanPicker.h"
 #include "core/ui/SizePicker.h"
+#include "core/ui/TypedBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/base/LogCategories.h"
@@ -190,11 +191,17 @@ bool frmPayment::mayclose()
 {
     if (!unsavedChanges())
         return true;
+    if (closesUnasked())
+        return true;
     EventGuard::runLogged(lcPayment(), QStringLiteral("the totals before closing"),
                           [this] { recalc(); });
-    // What was typed is neither saved as something else nor dropped: the window stays open.
-    if (!amountsReadable())
-        return false;
+    // What was typed is never saved as something else: the transaction can only be dropped,
+    // which is said, or kept open to be put right.
+    if (const QString refused =
+            TypedBoxes::refusal({{m_txtpay, QStringLiteral("Amount Received")},
+                                 {m_txtcredit, QStringLiteral("Retained Credit")}});
+        !refused.isEmpty())
+        return closesWithoutSaving(refused);
     // A transaction that could not be taken is not offered for saving: it goes with the window.
     if (!okAllowed())
         return true;

@@ -8,13 +8,22 @@
 #include "core/WholeFileCheck.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
+#include "core/ui/TermSignal.h"
 #include "core/ui/UnsavedWork.h"
 #include "core/ui/WindowKind.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSessionManager>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace Routines {
 namespace {
@@ -32,7 +41,20 @@ UnsavedWork* unsavedWorkOf(QWidget* form)
 struct UnwritableFile
 {
     bool known = false;
+    bool told = false; // which windows' changes cannot be stored was said
 };
+
+// How often a closing that waits for an open box looks again.
+constexpr int kBoxWaitMs = 100;
+
+// Nobody is there to answer: the session ends (SIGTERM).
+struct Unattended
+{
+    bool ending = false;
+};
+
+bool g_closing = false;
+bool g_inExec = false; // the program's loop runs (exec)
 } // namespace
 
 bool isUnloaded(const QWidget* form)
@@ -111,15 +133,33 @@ void confirmexit(int& cancel, int unloadMode)
         cancel = 1;
 }
 
+bool boxOpen()
+{
+    if (QApplication::activeModalWidget())
+        return true;
+    // A loop inside the program's own is some box, menu or drag waiting for its answer.
+    return g_inExec && QThread::currentThread()->loopLevel() > 1;
+}
+
 void endifnowindows()
 {
+    // The closing check ticks again in a second: a window deleted now could be the parent of
+    // the box whose loop runs this.
+    if (boxOpen() || g_closing)
+        return;
     if (countmainwindows() < 1)
         mMain::shutdown(true);
 }
 
 namespace {
-bool g_closing = false;
-bool g_inExec = false; // the program's loop runs (exec)
+// A window's title without the mark of a changed record.
+QString titleUnmarked(const QWidget& form)
+{
+    QString title = form.windowTitle();
+    if (title.endsWith(QLatin1Char('*')))
+        title.chop(1);
+    return title.trimmed();
+}
 
 // What the fatal message adds about the windows whose changes go unsaved; empty when none.
 QString changesThatCannotBeStored()
@@ -129,11 +169,7 @@ QString changesThatCannotBeStored()
         const UnsavedWork* unsaved = unsavedWorkOf(form);
         if (!unsaved || !unsaved->unsavedChanges())
             continue;
-        // Without the title's mark of a changed record.
-        QString title = form->windowTitle();
-        if (title.endsWith(QLatin1Char('*')))
-            title.chop(1);
-        titles << QStringLiteral("\"%1\"").arg(title.trimmed());
+        titles << QStringLiteral("\"%1\"").arg(titleUnmarked(*form));
     }
     if (titles.isEmpty())
         return {};
@@ -142,6 +178,72 @@ QString changesThatCannotBeStored()
         .arg(titles.join(QStringLiteral(", ")), titles.size() == 1
                                                     ? QStringLiteral("that window is")
                                                     : QStringLiteral("those windows are"));
+}
+
+// Once the file takes no writes: says, once a session, which windows close without their
+// changes; true when there were any.
+bool tellChangesThatCannotBeStored()
+{
+    UnwritableFile& mark = Session::current().part<UnwritableFile>();
+    if (mark.told || unattended())
+        return false;
+    const QString which = changesThatCannotBeStored();
+    if (which.isEmpty())
+        return false;
+    mark.told = true;
+    Dialogs::inform(QStringLiteral("Changes Not Saved"),
+                    QStringLiteral("The school's file was replaced, deleted or found damaged, "
+                                   "so Talvora stores nothing more in it.") +
+                        which,
+                    Dialogs::Icon::Warning);
+    return true;
+}
+
+// The session manager ends the program with a Quit event, which would close the windows one by
+// one as their close boxes do: everything closes by the closing road instead, asking nothing
+// (the session's end has asked already when it could).
+class QuitFromOutside : public QObject
+{
+public:
+    QuitFromOutside() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != qApp || event->type() != QEvent::Quit)
+            return false;
+        // The road's own closing of the last window asks for no second one.
+        if (!g_closing)
+            endWithoutQuestions();
+        return true;
+    }
+};
+
+// Ends the session for nobody: every open box is given the answer that changes nothing, and
+// the closing waits until each has returned.
+void endUnattended()
+{
+    // A box answered now returns only once this has: the closing waits for the next look.
+    const bool answering = QApplication::activeModalWidget() != nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QAbstractButton* keep = box ? box->escapeButton() : nullptr;
+        for (const auto standard : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+            if (!keep && box)
+                keep = box->button(standard);
+        }
+        if (keep)
+            keep->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (answering || boxOpen() || g_closing) {
+        QTimer::singleShot(kBoxWaitMs, qApp, [] { EventGuard::run([] { endUnattended(); }); });
+        return;
+    }
+    closeall(false);
 }
 } // namespace
 
@@ -159,6 +261,8 @@ bool closeall(bool saveWindowList)
     const QScopedValueRollback<bool> once(g_closing, true);
     // Every question first: a Cancel must find the window list, the layouts and the database
     // as they were. A file found unwritable while they were asked asks nothing more.
+    if (fileTakesNoWrites())
+        tellChangesThatCannotBeStored();
     if (!formsMayClose() && !(fileTakesNoWrites() && formsMayClose()))
         return false;
     // The program ends: a second start is no longer handed over to windows that are going (it
@@ -202,30 +306,89 @@ void closeallLater(bool saveWindowList, bool askFirst)
     QMetaObject::invokeMethod(
         qApp,
         [saveWindowList, askFirst] {
+            // Not from inside a box's loop: its parent may be among the windows that go.
+            if (boxOpen()) {
+                QTimer::singleShot(kBoxWaitMs, qApp, [saveWindowList, askFirst] {
+                    closeallLater(saveWindowList, askFirst);
+                });
+                return;
+            }
             EventGuard::run([&] {
-                if (!askFirst || userConfirmsExit())
+                // Once the file takes no writes, saying what cannot be stored is the one
+                // message: leaving is all there is to do.
+                const bool told = fileTakesNoWrites() && tellChangesThatCannotBeStored();
+                if (!askFirst || told || userConfirmsExit())
                     closeall(saveWindowList);
             });
         },
         Qt::QueuedConnection);
 }
 
+void endWithoutQuestions()
+{
+    if (std::exchange(Session::current().part<Unattended>().ending, true))
+        return;
+    QMetaObject::invokeMethod(
+        qApp, [] { EventGuard::run([] { endUnattended(); }); }, Qt::QueuedConnection);
+}
+
+bool unattended()
+{
+    return Session::current().part<Unattended>().ending;
+}
+
 int exec()
 {
     const QScopedValueRollback<bool> running(g_inExec, true);
-    return QApplication::exec();
+    const TermSignal term([] { endWithoutQuestions(); });
+    // The desktop session ends: the user is asked about unsaved changes while the session
+    // manager lets the program ask, and a Cancel keeps the session going.
+    const QMetaObject::Connection sessionEnds = QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+            EventGuard::run([&] {
+                if (manager.allowsInteraction()) {
+                    const bool mayClose = formsMayClose();
+                    manager.release();
+                    if (!mayClose)
+                        manager.cancel();
+                }
+            });
+        });
+    const QuitFromOutside quitFromOutside;
+    const int status = QApplication::exec();
+    QObject::disconnect(sessionEnds);
+    return status;
 }
 
 void endOnUnwritableFile(const QString& title, const QString& message)
 {
-    Session::current().part<UnwritableFile>().known = true;
+    UnwritableFile& mark = Session::current().part<UnwritableFile>();
+    mark.known = true;
+    mark.told = true;
     StartupFailure::report(title, message + changesThatCannotBeStored());
     closeallLater(false, false);
 }
 
 bool fileTakesNoWrites()
 {
-    return Session::current().part<UnwritableFile>().known;
+    UnwritableFile& mark = Session::current().part<UnwritableFile>();
+    // A save, the watch or this question found the file gone from its path: the connection
+    // keeps knowing it.
+    if (!mark.known && DBCalls::gConn().isOpen() && DBCalls::gConn().fileMoved())
+        mark.known = true;
+    return mark.known;
+}
+
+void tellChangesCannotBeStored(const QWidget& form)
+{
+    if (g_closing || unattended())
+        return;
+    Dialogs::inform(QStringLiteral("Changes Not Saved"),
+                    QStringLiteral("The school's file was replaced, deleted or found damaged, so "
+                                   "the changes in \"%1\" cannot be stored in it: the window "
+                                   "closes without them.")
+                        .arg(titleUnmarked(form)),
+                    Dialogs::Icon::Warning);
 }
 
 } // namespace Routines
@@ -234,6 +397,9 @@ namespace mMain {
 
 void shutdown(bool closeAll)
 {
+    // Not again while the road already runs (a box of its own lets the closing check tick).
+    if (closeAll && Routines::closing())
+        return;
     if (closeAll && !Routines::formsMayClose())
         return;
     releaseInstance();

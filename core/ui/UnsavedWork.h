@@ -10,7 +10,8 @@ public:
     virtual ~UnsavedWork() = default;
     // Asks the user about unsaved edits and saves or drops them as answered; false when the
     // user cancelled or the save failed, and the window keeps its edits. Once the school's file
-    // takes no more writes (Routines::fileTakesNoWrites), the edits go without a question.
+    // takes no more writes (Routines::fileTakesNoWrites), or nobody is there to answer
+    // (Routines::unattended), the edits go without a question.
     virtual bool mayclose() = 0;
     // Whether the window holds edits not yet saved.
     virtual bool unsavedChanges() const = 0;

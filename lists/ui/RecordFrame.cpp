@@ -98,11 +98,8 @@ bool RecordFrame::mayclose()
 {
     if (!unsavedChanges())
         return true;
-    // The closing road has said that these changes cannot be stored: a save would only fail.
-    if (Routines::fileTakesNoWrites()) {
-        dropChanges();
+    if (closesUnasked())
         return true;
-    }
     const CloseQuestion question = closeQuestion();
     const Dialogs::Button answer =
         Dialogs::ask({question.title, question.text, question.icon,
@@ -113,6 +110,28 @@ bool RecordFrame::mayclose()
         m_saved = saveGuarded();
         return m_saved;
     }
+    dropChanges();
+    return true;
+}
+
+bool RecordFrame::closesUnasked()
+{
+    if (!unsavedChanges() || !(Routines::fileTakesNoWrites() || Routines::unattended()))
+        return false;
+    Routines::tellChangesCannotBeStored(*m_window);
+    dropChanges();
+    return true;
+}
+
+bool RecordFrame::closesWithoutSaving(const QString& why)
+{
+    const Dialogs::Button answer = Dialogs::ask(
+        {QStringLiteral("Close Without Saving"),
+         why + QStringLiteral("\n\nThe changes in this window cannot be saved until that is put "
+                              "right. OK closes the window without them; Cancel keeps it open."),
+         Dialogs::Icon::Warning, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
+    if (answer != Dialogs::Ok)
+        return false;
     dropChanges();
     return true;
 }

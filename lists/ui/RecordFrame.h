@@ -73,6 +73,15 @@ protected:
     cformdefault* savedLayout() const { return m_layout.get(); }
     const QLoggingCategory& log() const { return m_log; }
 
+    // A save would only fail (the file takes no writes) or nobody is there to answer: the
+    // changes go, the user told once which window lost them; true then. A window's own
+    // mayclose() asks this before any question or check of its own.
+    bool closesUnasked();
+    // The changes cannot be saved as they stand (`why` says what to put right): closing may only
+    // drop them. Says so, OK going on and dropping them, Cancel keeping the window open; true
+    // when they went.
+    bool closesWithoutSaving(const QString& why);
+
     // The window's close event: asked as mayclose() does (unless closing without asking), then
     // recordClosed() runs; a dialog ends (Accepted when its record was saved), and unless its
     // owner ends it (a dialog without Qt::WA_DeleteOnClose) the window leaves the lists of

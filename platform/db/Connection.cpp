@@ -130,8 +130,9 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     if (rc != SQLITE_OK) {
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int sysErrno = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        const QString words = diskText(rc, path);
+        const QString words = diskText(rc, path, sysErrno);
         if (words.isEmpty())
             throw DbError(msg, rc);
         qCWarning(lcDb).noquote() << "could not open the database" << path << "(" << rc

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteError.h"
 
 #include "platform/base/LogCategories.h"
+#include "platform/db/FileTrouble.h"
 #include "platform/db/MovedFile.h"
 #include "platform/db/WriteGate.h"
 
@@ -17,10 +18,20 @@ QString damagedText(const QString& path, const QString& what)
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-QString diskText(int code, const QString& path)
+QString diskText(int code, const QString& path, int sysErrno)
 {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_PERM ||
+        primary == SQLITE_AUTH || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) {
+        FileState state = fileStateOf(path, sysErrno);
+        // Only a write that failed is put down to the space left.
+        if (primary != SQLITE_FULL && primary != SQLITE_IOERR)
+            state.freeBytes = -1;
+        if (const QString cause = troubleText(path, state); !cause.isEmpty())
+            return cause;
+    }
     const QString file = QDir::toNativeSeparators(path);
-    switch (code & 0xff) {
+    switch (primary) {
     case SQLITE_FULL:
         return QStringLiteral("The disk that holds the database '%1' is full: nothing was saved. "
                               "Free some space on that disk, then try again.")
@@ -77,10 +88,13 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
     const QString file = name ? QString::fromUtf8(name) : QString();
     if (isDamaged(plain))
         return DbError(damagedText(file, message), code, sql);
-    // Which file could not be opened mid-session is not known: SQLite's text stands.
-    if ((code & 0xff) == SQLITE_CANTOPEN)
-        return plain;
-    const QString words = diskText(code, file);
+    const int sysErrno = sqlite3_system_errno(db);
+    // Which file could not be opened mid-session is known only from what lies beside it.
+    if ((code & 0xff) == SQLITE_CANTOPEN) {
+        const QString cause = troubleText(file, fileStateOf(file, sysErrno));
+        return cause.isEmpty() ? plain : DbError(cause, code, sql);
+    }
+    const QString words = diskText(code, file, sysErrno);
     if (words.isEmpty())
         return plain;
     qCWarning(lcDb).noquote() << "the database" << file << "failed (" << code << "):" << message

@@ -17,9 +17,9 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
 // "The database '<path>' is damaged: <what>. ..." with what to do.
 QString damagedText(const QString& path, const QString& what);
 // A failure of the disk or of the rights on it (full, read-only, not allowed, I/O) in the user's
-// words, naming the file and what to do; empty for any other code. SQLite's own text is for the
-// log.
-QString diskText(int code, const QString& path);
+// words, naming the file and what to do; empty for any other code. A cause found beside the file
+// (Db::troubleText) is named in place of the plain words. SQLite's own text is for the log.
+QString diskText(int code, const QString& path, int sysErrno = 0);
 // The file turned out damaged while it was read or written.
 bool isDamaged(const DbError& error);
 

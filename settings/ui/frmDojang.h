@@ -93,7 +93,10 @@ public slots:
     void cmdCancel_Click();
 
     // A blank room or class name keeps every closing back until it is filled.
-    bool mayclose() override { return checknames() && RecordFrame::mayclose(); }
+    bool mayclose() override
+    {
+        return closesUnasked() || (checknames() && RecordFrame::mayclose());
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override { closeRecord(event); }

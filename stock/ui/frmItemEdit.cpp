@@ -378,6 +378,8 @@ void frmItemEdit::btnCancel_Click()
 
 bool frmItemEdit::mayclose()
 {
+    if (closesUnasked())
+        return true;
     // A gone item has nothing to save to, so there is nothing to ask about.
     if (m_changed && !m_gone && !cansave()) {
         return Dialogs::ask(

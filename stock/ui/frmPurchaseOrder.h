@@ -61,7 +61,7 @@ public:
     // An empty order key prepares a new order for the supplier (none when empty).
     void set_PO(const QString& orderKey, const QString& supplierKey) override;
     void addDropItems(QObject* source) override;
-    bool mayclose() override { return checksave(); }
+    bool mayclose() override { return closesUnasked() || checksave(); }
     // The order's own condition for "PURCHORDER"; "(True)" for any other parameter.
     QString makesqlparam(const QString& name, const QString& field) const override;
 

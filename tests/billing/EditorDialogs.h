@@ -3,6 +3,7 @@
 // payment option is recorded as.
 #pragma once
 
+#include "core/RecordingDialogs.h"
 #include "core/ui/ComboItems.h"
 
 #include <QAbstractButton>
@@ -38,4 +39,27 @@ inline void pick(const QWidget& dialog, const char* combo, const QString& key)
 inline QString keyOf(const QWidget& dialog, const char* combo)
 {
     return ComboItems::currentKey(control<QComboBox>(dialog, combo));
+}
+
+// Closing a dialog whose box `box` holds `typed`, which its rule refuses: the one message names
+// the box's `caption` and the text, Cancel keeps the dialog open with the text, and OK closes it.
+inline void expectClosingSaysWhatCannotBeSaved(QWidget& dialog, Dialogs::RecordingDialogs& dialogs,
+                                               const char* box, const char* caption,
+                                               const QString& typed)
+{
+    dialogs.clear();
+    dialogs.answer(Dialogs::Cancel);
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const Dialogs::Message said = dialogs.messages()[0];
+    EXPECT_EQ(said.title, QStringLiteral("Close Without Saving"));
+    EXPECT_TRUE(said.text.contains(QLatin1String(caption))) << said.text.toStdString();
+    EXPECT_TRUE(said.text.contains(QLatin1Char('"') + typed + QLatin1Char('"')))
+        << said.text.toStdString();
+    EXPECT_EQ(control<QLineEdit>(dialog, box)->text(), typed);
+
+    dialogs.answer(Dialogs::Ok);
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
 }

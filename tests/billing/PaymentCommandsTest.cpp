@@ -591,18 +591,29 @@ TEST_F(PaymentCommandsTest, ClosingWithTheCaretInTheAmountSavesWhatWasShownOrRef
             dialogs().answer(Dialogs::Yes);
             dialogs().answer(Dialogs::Ok);
         }
+        if (c.refusedBox)
+            dialogs().answer(Dialogs::Cancel);
         const bool closed = closeBox();
         EXPECT_EQ(rows("SELECT amount, notes FROM [payments] ORDER BY id"), c.payments);
         if (c.refusedBox) {
-            // Nothing is saved from it, nor dropped: the window stays with the text as typed.
+            // Nothing is saved from it: closing can only drop it, and says so. Cancel keeps the
+            // window with the text as typed; OK closes it with nothing written.
             EXPECT_FALSE(closed);
             ASSERT_EQ(dialogs().messages().size(), 1);
-            EXPECT_EQ(dialogs().messages()[0].title, QString::fromLatin1(c.refusedBox));
-            EXPECT_TRUE(dialogs().messages()[0].text.contains(QString::fromLatin1(c.typed)));
+            const Dialogs::Message said = dialogs().messages()[0];
+            EXPECT_EQ(said.title, QStringLiteral("Close Without Saving"));
+            EXPECT_TRUE(said.text.contains(QString::fromLatin1(c.refusedBox)))
+                << said.text.toStdString();
+            EXPECT_TRUE(said.text.contains(QString::fromLatin1(c.typed)))
+                << said.text.toStdString();
+            EXPECT_EQ(said.buttons, Dialogs::Ok | Dialogs::Cancel);
             EXPECT_EQ(window->txtpay()->text(), QString::fromLatin1(c.typed));
             EXPECT_FALSE(window->cmdOK()->isEnabled());
-            click("cmdCancel");
+            dialogs().answer(Dialogs::Ok);
+            EXPECT_TRUE(closeBox());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window.isNull());
+            EXPECT_TRUE(rows("SELECT amount FROM [payments]").isEmpty());
         } else if (!c.payments.isEmpty()) {
             EXPECT_TRUE(closed);
             EXPECT_EQ(asked(), QStringList({"Save Transaction?", "Change Required"}));

@@ -293,3 +293,14 @@ TEST_F(dlgcontracttypeTest, ClosingAsksAboutChangesAndCancelDoesNot)
         EXPECT_EQ(typeCount(), c.saved);
     }
 }
+
+// A box of numbers holding text that is no number never keeps the dialog from closing: closing
+// says what cannot be saved; Cancel keeps the dialog with the text, OK closes it saving nothing.
+TEST_F(dlgcontracttypeTest, ClosingWithATermThatIsNoNumberSaysSoAndClosesOnOk)
+{
+    open(QString());
+    type(*dialog, "txtfee", "Monthly");
+    type(*dialog, "txtyears", "two");
+    expectClosingSaysWhatCannotBeSaved(*dialog, dialogs(), "txtyears", "Years", "two");
+    EXPECT_EQ(typeCount(), 0);
+}

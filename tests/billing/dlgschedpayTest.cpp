@@ -534,3 +534,13 @@ TEST_F(dlgschedpayTest, AStoredOptionLoadsUnchangedAndClosingAsksOnlyAboutChange
     EXPECT_TRUE(dialogs().asked().isEmpty());
     EXPECT_EQ(this->stored("price").toString(), "1300");
 }
+
+// An amount that is no amount never keeps the dialog from closing: closing says what cannot be
+// saved; Cancel keeps the dialog with the text, OK closes it with nothing stored.
+TEST_F(dlgschedpayTest, ClosingWithAPriceThatIsNoAmountSaysSoAndClosesOnOk)
+{
+    newOption();
+    enterTerms("12x", "0", "12");
+    expectClosingSaysWhatCannotBeSaved(*dialog, dialogs(), "txtfee", "Total Contract Cost", "12x");
+    EXPECT_EQ(storedCount(), 0);
+}

@@ -9,6 +9,7 @@
 #include "tests/support/TalvoraTest.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -325,5 +326,37 @@ TEST_F(ClosingRoadTest, ExitAsksThenClosesOnlyOnceTheCommandHasReturned)
         EXPECT_EQ(Routines::loadedForms().isEmpty(), answer == Dialogs::Yes);
         delete list;
         delete month;
+    }
+}
+
+// A box waits for its answer over the last window (its parent): neither the closing check nor
+// File > Exit deletes anything under it; both go on once it has returned.
+TEST_F(ClosingRoadTest, NoClosingRunsWhileABoxWaitsForItsAnswer)
+{
+    for (const bool byExit : {false, true}) {
+        SCOPED_TRACE(byExit ? "File > Exit" : "the closing check");
+        int helpClosed = 0;
+        StartupHooks::hooks().closehelp = [&] { ++helpClosed; };
+        QPointer<QWidget> record = new QWidget;
+        QPointer<QDialog> box = new QDialog(record);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        ASSERT_TRUE(Routines::boxOpen());
+
+        if (byExit)
+            Routines::closeallLater(false, false);
+        else
+            Routines::endifnowindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helpClosed, 0);
+        EXPECT_FALSE(Routines::isUnloaded(record));
+
+        box->hide();
+        EXPECT_FALSE(Routines::boxOpen());
+        if (!byExit)
+            Routines::endifnowindows(); // its next tick
+        EXPECT_TRUE(QTest::qWaitFor([&] { return helpClosed == 1; }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(record.isNull());
     }
 }

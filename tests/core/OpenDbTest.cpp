@@ -63,7 +63,8 @@ TEST_F(OpenDbTest, AnEmptyHomeGetsANewDatabaseWithItsOwnSiteCode)
     const QString path = homeFile("data.kvd");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(gDBPath(), path);
-    EXPECT_EQ(storedLocation(), path);
+    // Kept relative to the home folder, so that a copy of the folder opens its own file.
+    EXPECT_EQ(storedLocation(), "data.kvd");
     EXPECT_TRUE(gConn().isOpen());
     EXPECT_EQ(getsysvar("DB Version", ""), "3.3.2");
     EXPECT_EQ(gConn().scalarNative("select count(*) from members where k='NEWINSTALL'"), 1);
@@ -128,11 +129,68 @@ TEST_F(OpenDbTest, EachHomeFolderKeepsItsOwnSettingsAndDatabase)
         EXPECT_TRUE(QFile::exists(database));
         QSettings settings(home + "/Talvora.conf", QSettings::IniFormat);
         EXPECT_EQ(settings.value("HKEY_LOCAL_MACHINE/Software/Corvessa/Talvora/DB Location"),
-                  database);
+                  "data.kvd");
     }
     // The first one's settings still point at its own database.
     qputenv("TALVORA_HOME", homes.first().toUtf8());
-    EXPECT_EQ(storedLocation(), homes.first() + "/data.kvd");
+    EXPECT_EQ(storedLocation(), "data.kvd");
+    closedb();
+    ASSERT_EQ(opendb(), OpenResult::Opened);
+    EXPECT_EQ(gDBPath(), homes.first() + "/data.kvd");
+}
+
+// A home folder copied to make a practice school, with its settings as an older Talvora kept
+// them (the original's file by its absolute path) or as kept now: the copy opens and changes
+// its own file, the original's stays byte for byte as it was; a location outside the home
+// folder stays as it was set.
+TEST_F(OpenDbTest, ACopiedHomeFolderOpensAndChangesOnlyItsOwnFile)
+{
+    const QString outside = homeFile("shared/school.kvd");
+    QDir().mkpath(homeFile("shared"));
+    prepareDatabase(outside, {});
+    struct Case
+    {
+        const char* name;
+        bool olderSettings;
+        bool outsideFile;
+    };
+    const Case cases[] = {{"kept relative", false, false},
+                          {"older absolute location", true, false},
+                          {"a file outside the home folder", false, true}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString original = homeFile(QStringLiteral("original-%1").arg(index));
+        const QString copy = homeFile(QStringLiteral("copy-%1").arg(index++));
+        QDir().mkpath(original);
+        qputenv("TALVORA_HOME", original.toUtf8());
+        closedb();
+        if (c.outsideFile)
+            Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                    "DB Location", outside);
+        ASSERT_EQ(openChecked(), OpenResult::Opened);
+        closedb();
+        if (c.olderSettings)
+            Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                    "DB Location", original + "/data.kvd");
+        QDir().mkpath(copy);
+        for (const QString& name : QDir(original).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(original + "/" + name, copy + "/" + name));
+        const QByteArray originalBytes = bytesOf(original + "/data.kvd");
+        const QByteArray outsideBefore = bytesOf(outside);
+
+        qputenv("TALVORA_HOME", copy.toUtf8());
+        ASSERT_EQ(openChecked(), OpenResult::Opened);
+        EXPECT_EQ(gDBPath(), c.outsideFile ? outside : copy + "/data.kvd");
+        EXPECT_EQ(storedLocation(), c.outsideFile ? outside : QStringLiteral("data.kvd"));
+        setsysvar("Organisation", "Practice School");
+        closedb();
+        EXPECT_EQ(bytesOf(original + "/data.kvd"), originalBytes);
+        if (!c.outsideFile) {
+            EXPECT_EQ(bytesOf(outside), outsideBefore);
+            EXPECT_NE(bytesOf(copy + "/data.kvd"), originalBytes);
+        }
+    }
 }
 
 TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)
@@ -141,7 +199,7 @@ TEST_F(OpenDbTest, AnEmptyStoredLocationMeansTheDefault)
                             "DB Location", "");
     ASSERT_EQ(openChecked(), OpenResult::Opened);
     EXPECT_EQ(gDBPath(), homeFile("data.kvd"));
-    EXPECT_EQ(storedLocation(), homeFile("data.kvd"));
+    EXPECT_EQ(storedLocation(), "data.kvd");
     EXPECT_TRUE(QFile::exists(homeFile("data.kvd")));
 }
 

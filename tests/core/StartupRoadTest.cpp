@@ -781,7 +781,8 @@ TEST_F(FirstStartTest, ASoundSchoolGetsWhatTheStartHeldBackOnceTheCheckHasPassed
     EXPECT_TRUE(dialogs().messages().isEmpty());
     EXPECT_EQ(journal(), 2);
     EXPECT_EQ(DBCalls::gConn().scalarNative("select count(*) from [other id]"), 0);
+    // Kept relative to the home folder it lies in.
     EXPECT_EQ(Registry::getregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
                                      "DB Location", "<none>"),
-              database);
+              "data.kvd");
 }

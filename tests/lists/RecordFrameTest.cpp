@@ -3,6 +3,7 @@
 // dialog's result.
 #include "lists/ui/RecordFrame.h"
 
+#include "core/DBCalls.h"
 #include "core/RecordingDialogs.h"
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
@@ -15,8 +16,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -292,4 +296,104 @@ TEST_F(RecordFrameTest, OnceTheFileTakesNoWritesTheWindowsCloseUnsavedAfterOneMe
     EXPECT_GE(supplier.dropped, 1); // asked by the road, then by its own close
     EXPECT_EQ(StartupFailure::exitStatus(), 1);
     StartupFailure::reset();
+}
+
+namespace {
+// The program's connection on a file of the test's home, which is then deleted under it, as
+// staff delete or replace the school's file while Talvora runs.
+void loseTheSchoolsFile(const QString& path)
+{
+    DBCalls::gConn().open(path);
+    DBCalls::gConn().execNative(QStringLiteral("CREATE TABLE t (x)"));
+    for (const char* ending : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(ending));
+}
+} // namespace
+
+// A file gone from under the program is found by the closing road itself: from then on a record
+// window's close box, and File > Exit, ask nothing that cannot succeed. The close box says once
+// that the window's changes cannot be stored; Exit's one message names the windows that close
+// without their changes, in place of the exit question, and the program ends with success.
+TEST_F(RecordFrameTest, OnceTheFileIsGoneEveryClosingSaysOnceWhatCannotBeStoredAndAsksNothing)
+{
+    SmallRecord first{.stored = QStringLiteral("Acme")};
+    SmallRecord second{.stored = QStringLiteral("Budo Supplies")};
+    QPointer<frmSmallSupplier> closedByItsBox = new frmSmallSupplier(first);
+    QPointer<frmSmallSupplier> closedByExit = new frmSmallSupplier(second);
+    closedByItsBox->txtname->setText(QStringLiteral("Acme Sports"));
+    closedByItsBox->setWindowTitle(QStringLiteral("Acme Sports*"));
+    closedByExit->txtname->setText(QStringLiteral("Budo Shop"));
+    closedByExit->setWindowTitle(QStringLiteral("Budo Shop*"));
+    loseTheSchoolsFile(homeFile(QStringLiteral("gone.kvd")));
+    dialogs().answer(Dialogs::Yes); // what a question would get: a save that must not happen
+
+    EXPECT_TRUE(closedByItsBox->close());
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages()[0].title, QStringLiteral("Changes Not Saved"));
+    EXPECT_TRUE(dialogs().messages()[0].text.contains(QStringLiteral("\"Acme Sports\"")))
+        << dialogs().messages()[0].text.toStdString();
+
+    dialogs().clear();
+    Routines::closeallLater(false, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    const Dialogs::Message said = dialogs().messages()[0];
+    EXPECT_EQ(said.title, QStringLiteral("Changes Not Saved"));
+    EXPECT_TRUE(said.text.contains(QStringLiteral("\"Budo Shop\""))) << said.text.toStdString();
+    EXPECT_FALSE(said.text.contains(QStringLiteral("Acme"))) << said.text.toStdString();
+    EXPECT_TRUE(closedByItsBox.isNull());
+    EXPECT_TRUE(closedByExit.isNull());
+    EXPECT_EQ(first.stored, QStringLiteral("Acme"));
+    EXPECT_EQ(second.stored, QStringLiteral("Budo Supplies"));
+    EXPECT_EQ(StartupFailure::exitStatus(), 0);
+}
+
+// SIGTERM at logout: nobody answers. The box open over a record window is given the answer that
+// changes nothing, and only once it has returned does the closing delete the window it belongs
+// to; the changes go unasked and nothing is written.
+TEST_F(RecordFrameTest, EndingUnattendedAnswersTheOpenBoxThenClosesEverythingUnasked)
+{
+    SmallRecord supplier{.stored = QStringLiteral("Acme")};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(supplier);
+    window->txtname->setText(QStringLiteral("Acme Sports"));
+    window->show();
+    QMessageBox::StandardButton answered = QMessageBox::NoButton;
+    bool windowLivedThroughTheBox = false;
+    QTimer::singleShot(0, window, [&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Delete Supplier"),
+                        QStringLiteral("Delete Acme?"), QMessageBox::Yes | QMessageBox::No, window);
+        QTimer::singleShot(0, [] { Routines::endWithoutQuestions(); });
+        answered = QMessageBox::StandardButton(box.exec());
+        windowLivedThroughTheBox = !window.isNull();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+    EXPECT_EQ(answered, QMessageBox::No);
+    EXPECT_TRUE(windowLivedThroughTheBox);
+    EXPECT_EQ(supplier.stored, QStringLiteral("Acme"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// The desktop session's end quits the program from outside its closing road: the windows still
+// close as at File > Exit, asking nothing, and the school's file is closed; unsaved changes go
+// unsaved.
+TEST_F(RecordFrameTest, ALoopEndedFromOutsideStillClosesEverythingUnasked)
+{
+    SmallRecord supplier{.stored = QStringLiteral("Acme")};
+    QPointer<frmSmallSupplier> window = new frmSmallSupplier(supplier);
+    window->txtname->setText(QStringLiteral("Acme Sports"));
+    window->show();
+    DBCalls::gConn().open(homeFile(QStringLiteral("quit.kvd")));
+    // As the session manager ends a program.
+    QTimer::singleShot(0, qApp, [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    });
+
+    EXPECT_EQ(Routines::exec(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(supplier.stored, QStringLiteral("Acme"));
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_FALSE(DBCalls::gConn().isOpen());
 }

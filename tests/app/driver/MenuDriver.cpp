@@ -6,7 +6,17 @@
 // - "close": it closes the browser's window as its title bar's close button does;
 // - "wizard": it leaves the first-run wizard with Escape;
 // - "member": it opens the first member of the browser with a double-click and types into the
-//   member's given names.
+//   member's given names;
+// - "member-close": as "member", then it closes the browser as "close" does (after "member",
+//   the items that follow it are chosen from the File menu);
+// - "till-drawer": it opens a new transaction (the browser's New Transaction command), closes the
+//   browser, and in the same moment as it answers "Confirm Exit" presses the transaction
+//   window's "$ CashDrawer";
+// - "till-amount": it opens a new transaction, types "12x" (no amount) as the Amount Received
+//   and closes the browser.
+// With TALVORA_DRIVE_BOXES set to a number of milliseconds, the program's message boxes show on
+// this platform as they do on a desktop (they run their own loop, over the active window), and
+// each is answered once it has been up that long.
 // With TALVORA_DRIVE_AFTER_MS it acts that many milliseconds after the browser first shows its
 // members, whether the splash still fades or not; without, once the splash has gone.
 // Every message box is answered: Yes where it offers Yes, else its OK. The tip of the day comes
@@ -30,6 +40,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLockFile>
@@ -119,6 +130,29 @@ void releaseTheCheck(std::chrono::milliseconds after)
 {
     g_releasedAt = (Clock::now() + after).time_since_epoch().count();
 }
+
+// --- Boxes shown ---------------------------------------------------------------------------
+
+int boxHoldMs()
+{
+    static const int ms = [] {
+        const char* text = std::getenv("TALVORA_DRIVE_BOXES");
+        return text ? std::atoi(text) : -1;
+    }();
+    return ms;
+}
+
+} // namespace
+
+// The program's dialogs show boxes only on a platform that shows windows.
+QString QGuiApplication::platformName()
+{
+    static const auto name = realFunction<QString (*)()>("_ZN15QGuiApplication12platformNameEv");
+    const QString real = name();
+    return boxHoldMs() >= 0 && real == QLatin1String("offscreen") ? QStringLiteral("driven") : real;
+}
+
+namespace {
 
 // --- Using the windows -----------------------------------------------------------------------
 
@@ -211,15 +245,23 @@ private:
         return false;
     }
 
-    // Every message box, answered once.
+    // Every message box, answered once (once it has been up for the hold, when boxes show).
     bool answerBox()
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box == m_answered)
             return box != nullptr;
+        if (box != m_seen) {
+            m_seen = box;
+            m_boxUp.start();
+            std::fprintf(
+                stderr, "menu driver: asked \"%s\": \"%s\"\n", qPrintable(box->windowTitle()),
+                qPrintable(QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        }
+        if (boxHoldMs() > 0 && m_boxUp.elapsed() < boxHoldMs())
+            return true;
         m_answered = box;
-        std::fprintf(stderr, "menu driver: asked \"%s\": \"%s\"\n", qPrintable(box->windowTitle()),
-                     qPrintable(QString(box->text()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        const bool confirmsExit = box->windowTitle() == QLatin1String("Confirm Exit");
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
             say("answering Yes");
             yes->click();
@@ -227,7 +269,29 @@ private:
             say("answering OK");
             ok->click();
         }
+        if (confirmsExit && m_state == State::PressDrawer)
+            pressDrawer();
         return true;
+    }
+
+    // The transaction window's drawer button, pressed as the mouse presses it.
+    void pressDrawer()
+    {
+        QWidget* till = shown("frmPayment");
+        auto* drawer = till ? till->findChild<QPushButton*>(QStringLiteral("cmddrawer")) : nullptr;
+        if (!drawer || !drawer->isVisible()) {
+            say("the transaction window shows no drawer button");
+        } else {
+            say("pressing the cash drawer button");
+            postClick(drawer, drawer->rect().center());
+        }
+        m_state = State::Done;
+    }
+
+    void closeBrowser(QWidget* browser)
+    {
+        say("closing the browser window");
+        QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
     }
 
     // The browser to act on, once it is time.
@@ -252,12 +316,25 @@ private:
         if (shown("frmLoadup"))
             say("the splash still shows");
         if (item() == QLatin1String("close")) {
-            say("closing the browser window");
-            QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
+            closeBrowser(browser);
             m_state = State::Done;
             return;
         }
-        if (item() == QLatin1String("member")) {
+        if (item().startsWith(QLatin1String("till-"))) {
+            QAction* command = nullptr;
+            for (QAction* action : browser->findChildren<QAction*>()) {
+                if (action->text().startsWith(QLatin1String("New &Transaction")))
+                    command = action;
+            }
+            if (!command)
+                return;
+            say("opening a new transaction");
+            m_browser = browser;
+            QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
+            m_state = State::InTill;
+            return;
+        }
+        if (item().startsWith(QLatin1String("member"))) {
             QAbstractItemView* list = membersOf(browser);
             say("opening the first member");
             postClick(list->viewport(), firstShownCell(*list).center(),
@@ -329,12 +406,39 @@ private:
                 for (const QChar c : QStringLiteral("Jo"))
                     postKey(given, c.unicode(), QString(c));
                 // Once the keys are handled: the window holds typed changes.
-                QTimer::singleShot(0, this, [] {
+                QTimer::singleShot(0, this, [this] {
                     say("typed into the member window");
                     releaseTheCheck(std::chrono::milliseconds(0));
+                    if (m_items.value(m_next - 1) == QLatin1String("member-close")) {
+                        if (QWidget* browser = shown("frmStudents"))
+                            closeBrowser(browser);
+                    }
                 });
-                m_state = State::Done;
+                // "member|E&xit": the File menu's items next.
+                ++m_next;
+                m_state = m_next < m_items.size() ? State::WaitForBrowser : State::Done;
             }
+            return;
+        case State::InTill:
+            if (QWidget* till = shown("frmPayment")) {
+                auto* received = till->findChild<QLineEdit*>(QStringLiteral("txtpay"));
+                if (!received || !received->isEnabled() || !m_browser)
+                    return;
+                if (item() == QLatin1String("till-amount")) {
+                    received->setFocus();
+                    received->selectAll();
+                    for (const QChar c : QStringLiteral("12x"))
+                        postKey(received, c.unicode(), QString(c));
+                    say("typed an amount that is no amount");
+                }
+                QTimer::singleShot(0, this, [this] {
+                    if (m_browser)
+                        closeBrowser(m_browser);
+                });
+                m_state = item() == QLatin1String("till-drawer") ? State::PressDrawer : State::Done;
+            }
+            return;
+        case State::PressDrawer:
             return;
         case State::Done:
             return;
@@ -346,6 +450,8 @@ private:
         WaitForBrowser,
         ChooseItem,
         TypeInMember,
+        InTill,
+        PressDrawer, // once "Confirm Exit" is answered
         Done
     };
     QString item() const { return m_items.value(m_next); }
@@ -360,6 +466,9 @@ private:
                               : -1;
     QElapsedTimer m_sinceBrowser;
     QPointer<QMessageBox> m_answered;
+    QPointer<QMessageBox> m_seen;
+    QElapsedTimer m_boxUp;
+    QPointer<QWidget> m_browser;
     QTimer m_tick;
 };
 
