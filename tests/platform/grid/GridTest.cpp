@@ -441,6 +441,60 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
     }
 }
 
+// Values written while the list stays sorted (a rating, a count shown on one row) put only those
+// rows in their places when the sort is due: the list ends as a whole sort would leave it, a row
+// written twice included; a row added meanwhile makes the whole list due.
+TEST_F(GridTest, ValuesWrittenUnderSortingPlaceTheirRowsAsAWholeSortWould)
+{
+    struct Case
+    {
+        const char* name;
+        GridLevel::SortOrder order;
+        std::vector<std::pair<int, int>> written; // row index at the start, new points
+        int added;                                // rows added, with points 2
+    };
+    const std::vector<Case> cases{
+        {"one row to the end", GridLevel::Ascending, {{3, 9}}, 0},
+        {"to the front and into ties", GridLevel::Ascending, {{30, -1}, {4, 2}, {17, 2}}, 0},
+        {"the same row twice", GridLevel::Ascending, {{10, 4}, {10, 0}}, 0},
+        {"going down, with a row added", GridLevel::Descending, {{1, -3}, {25, 7}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> shown;
+        for (bool whole : {true, false}) {
+            Grid g;
+            GridLevel& all = g.allLevels();
+            all.setColumnCount(2);
+            all.column(1).setKey(QStringLiteral("points"));
+            all.setSortKey(0, QStringLiteral("points"));
+            all.setSortOrder(0, c.order);
+            all.setSorting(GridLevel::SortingOn);
+            for (int i = 0; i < 40; ++i)
+                g.setValue(g.addRow(QStringLiteral("m%1").arg(i)), QStringLiteral("points"), i % 5);
+            g.sortNow();
+            std::vector<int> ids;
+            for (const auto& [index, points] : c.written)
+                ids.push_back(g.rowId(g.topRow(index)));
+            for (size_t i = 0; i < ids.size(); ++i)
+                g.setValue(g.rowOfId(ids[i]), QStringLiteral("points"), c.written[i].second);
+            for (int i = 0; i < c.added; ++i)
+                g.setValue(g.addRow(QStringLiteral("new%1").arg(i)), QStringLiteral("points"), 2);
+            if (whole) {
+                all.setSorting(GridLevel::SortingNone);
+                all.setSorting(GridLevel::SortingOn);
+            } else {
+                QCoreApplication::processEvents(); // the sort due, as the list's next drawing
+            }
+            QStringList rows;
+            for (int row = 0; row < g.rowCount(); ++row)
+                rows << g.rowText(row) + QLatin1Char('=') + g.text(row, QStringLiteral("points"));
+            shown.push_back(rows);
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
 TEST_F(GridTest, LevelSortingFallsBackToAllLevels)
 {
     const int parent = member(QStringLiteral("Al"), QStringLiteral("X"));
