@@ -81,6 +81,21 @@ std::unique_ptr<frmStudents> openBrowser(const QString& art, const QString& loca
     return browser;
 }
 
+// The month window shown on the location's class of the art with the most attendances, in the
+// month of the day.
+std::unique_ptr<frmMonth> openMonth(const QString& art, const QString& location, const QDate& day)
+{
+    auto month = std::make_unique<frmMonth>();
+    month->resize(1200, 700);
+    month->show();
+    month->setart(art);
+    month->setdojang(location);
+    month->setmonth(day);
+    month->setclass(Busiest::classOf(location, art));
+    month->timeclick();
+    return month;
+}
+
 double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -198,14 +213,7 @@ void BM_DayRunBrowserAndMonth(benchmark::State& state)
     const QString art = keys.arts.value(0);
     const QString location = Busiest::location();
     const auto browser = openBrowser(art, location);
-    auto month = std::make_unique<frmMonth>();
-    month->resize(1200, 700);
-    month->show();
-    month->setart(art);
-    month->setdojang(location);
-    month->setmonth(keys.lastDay);
-    month->setclass(Busiest::classOf(location, art));
-    month->timeclick();
+    const auto month = openMonth(art, location, keys.lastDay);
     QCoreApplication::processEvents();
 
     enum Stage
@@ -271,6 +279,36 @@ BENCHMARK(BM_DayRunBrowserAndMonth)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The rows a lesson's recording writes, past those there when this was made: counted and taken
+// away again.
+class LessonRows
+{
+public:
+    LessonRows()
+    {
+        for (const char* table : kTables)
+            m_before << scalar(
+                QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
+    }
+    qint64 itemsBilled() const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM [order items] WHERE rowid > ?"),
+                      {m_before[2]});
+    }
+    void takeAway() const
+    {
+        for (int t = 0; t < int(std::size(kTables)); ++t)
+            DBCalls::gConn().execNative(
+                QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(kTables[t])),
+                {m_before[t]});
+    }
+
+private:
+    static constexpr const char* kTables[] = {"Attendance", "[order]", "[order items]", "ledger",
+                                              "[days out of contract]"};
+    QList<qint64> m_before;
+};
+
 // The busiest member of the school (the most attendances, so the longest history of orders),
 // charged by attendance as ClassFeeFamily sets it up, once per school.
 const QString& chargedMember(int members)
@@ -299,12 +337,7 @@ void BM_ChargeALessonOfTheBusiestMember(benchmark::State& state)
     const LargeSchoolKeys& keys = school(members).keys();
     const QString classTime = keys.classTimes.value(0);
     const QDate day = keys.lastDay.addDays(1);
-    const char* const tables[] = {"Attendance", "[order]", "[order items]", "ledger",
-                                  "[days out of contract]"};
-    QList<qint64> before;
-    for (const char* table : tables)
-        before << scalar(
-            QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
+    const LessonRows written;
     qint64 items = -1;
     for (auto _ : state) {
         if (!Attendance::recordAttendance(member, classTime, day.day(), day.month(), day.year(),
@@ -313,12 +346,8 @@ void BM_ChargeALessonOfTheBusiestMember(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        items = scalar(QStringLiteral("SELECT COUNT(*) FROM [order items] WHERE rowid > ?"),
-                       {before[2]});
-        for (int t = 0; t < int(std::size(tables)); ++t)
-            DBCalls::gConn().execNative(
-                QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(tables[t])),
-                {before[t]});
+        items = written.itemsBilled();
+        written.takeAway();
         state.ResumeTiming();
     }
     if (items != 2)
@@ -352,14 +381,7 @@ void BM_TickInTheMonthWindow(benchmark::State& state)
                                           {member})
                             .toString();
     const auto browser = openBrowser(art, location);
-    auto month = std::make_unique<frmMonth>();
-    month->resize(1200, 700);
-    month->show();
-    month->setart(art);
-    month->setdojang(location);
-    month->setmonth(school(members).keys().lastDay);
-    month->setclass(Busiest::classOf(location, art));
-    month->timeclick();
+    const auto month = openMonth(art, location, school(members).keys().lastDay);
     QCoreApplication::processEvents();
     Grid& grid = month->grid();
     int row = -1;
@@ -376,24 +398,15 @@ void BM_TickInTheMonthWindow(benchmark::State& state)
         state.SkipWithError("the month window lists no lesson to tick the member at");
         return;
     }
-    const char* const tables[] = {"Attendance", "[order]", "[order items]", "ledger",
-                                  "[days out of contract]"};
-    QList<qint64> before;
-    for (const char* table : tables)
-        before << scalar(
-            QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
+    const LessonRows written;
     qint64 items = -1;
     for (auto _ : state) {
         const QModelIndex cell = grid.itemModel()->indexOfRow(row, column);
         grid.itemModel()->setData(cell, int(Qt::Checked), Qt::CheckStateRole);
         QCoreApplication::processEvents();
         state.PauseTiming();
-        items = scalar(QStringLiteral("SELECT COUNT(*) FROM [order items] WHERE rowid > ?"),
-                       {before[2]});
-        for (int t = 0; t < int(std::size(tables)); ++t)
-            DBCalls::gConn().execNative(
-                QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(tables[t])),
-                {before[t]});
+        items = written.itemsBilled();
+        written.takeAway();
         grid.cell(row, column).setCheck(Qt::Unchecked);
         QCoreApplication::processEvents();
         state.ResumeTiming();
