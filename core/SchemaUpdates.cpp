@@ -29,6 +29,7 @@ struct Retired
 constexpr Retired kRetired[] = {
     {"Fee Discounts_feek", "Fee Discounts_live_feek"},
     {"PO - Items_item", "PO - Items_item_count"},
+    {"order items_order", "order items_order_fee"},
 };
 
 // Columns added to a table of tables.sql after databases were made without them.

@@ -63,18 +63,22 @@ void chargeClassFees(const QString& member, const QString& classTime, const QDat
 
 bool alreadyCharged(const QString& member, const ClassFeeItem& item, const QDate& lesson)
 {
+    // The member's own orders first (the join's order is fixed), then their items of the fee
+    // (the other columns, with their "+", kept out of every index): the cost is the member's
+    // history, not the school's.
     const QString live = QStringLiteral(
-        "SELECT count(*) FROM [order items] oi INNER JOIN [order] o ON o.k = oi.[order] "
+        "SELECT EXISTS (SELECT 1 FROM [order] o CROSS JOIN [order items] oi ON oi.[order] = o.k "
         "WHERE o.[membership number] = ? AND oi.[item type] = ? AND oi.cancelled IS NULL ");
     Db::Connection& conn = DBCalls::gConn();
     if (!item.classTime.isNull()) {
-        return conn.scalarNative(live +
-                                     QStringLiteral("AND oi.classk = ? AND oi.[supply date] = ?"),
-                                 {member, item.itemType, item.classTime, lesson})
+        return conn.scalarNative(
+                       live + QStringLiteral("AND +oi.classk = ? AND +oi.[supply date] = ?)"),
+                       {member, item.itemType, item.classTime, lesson})
                    .toLongLong() > 0;
     }
     if (item.start.isValid()) {
-        return conn.scalarNative(live + QStringLiteral("AND oi.startdate <= ? AND ? < oi.enddate"),
+        return conn.scalarNative(live +
+                                     QStringLiteral("AND +oi.startdate <= ? AND ? < +oi.enddate)"),
                                  {member, item.itemType, lesson, lesson})
                    .toLongLong() > 0;
     }
@@ -130,12 +134,15 @@ Db::Currency feeDiscount(const QString& member, const QString& itemType, Db::Cur
     if (!classTime.isNull())
         params << classTime;
     auto family = conn.openNative(
+        // The family's members, their orders, then those orders' items of the fee, in that
+        // order and by the fee alone ("+" keeps the rest out of every index): the cost is the
+        // family's history, not the school's items of the fee.
         QStringLiteral("SELECT Count(oi.id) AS paycount, Sum(oi.Buy) AS totalpaid "
-                       "FROM [Order Items] AS oi INNER JOIN ([Order] AS o INNER JOIN "
-                       "(Members AS m INNER JOIN Members AS m1 ON m.Family = m1.Family) "
-                       "ON o.[Membership Number] = m1.k) ON oi.[order] = o.k "
-                       "WHERE m.k = ? AND oi.[Item Type] = ? AND oi.StartDate = ? "
-                       "AND oi.Enddate = ? AND oi.cancelled IS NULL AND oi.classk") +
+                       "FROM Members AS m CROSS JOIN Members AS m1 ON m1.Family = m.Family "
+                       "CROSS JOIN [Order] AS o ON o.[Membership Number] = m1.k "
+                       "CROSS JOIN [Order Items] AS oi ON oi.[order] = o.k "
+                       "WHERE m.k = ? AND oi.[Item Type] = ? AND +oi.StartDate = ? "
+                       "AND +oi.Enddate = ? AND oi.cancelled IS NULL AND +oi.classk") +
             sqlEquals(classTime),
         params);
     const qint64 paycount = family->longValue(QStringLiteral("paycount"));

@@ -6,26 +6,38 @@
 // its event loop: the benchmarks report the longest turn and the cost of a turn, not only the
 // whole.
 #include "bench/support/Busiest.h"
+#include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/ForwardingDayJob.h"
 #include "bench/support/WindowBenchMain.h"
+#include "billing/Financials.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
 #include "devices/ui/DayChange.h"
 #include "devices/ui/DayJobs.h"
+#include "members/ui/MembersWindows.h"
 #include "members/ui/frmStudent.h"
 #include "members/ui/frmStudents.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
+#include "platform/grid/GridLevel.h"
+#include "recurrence/DaysOutOfContract.h"
 #include "schedule/AttendMatrix.h"
+#include "schedule/ClassFees.h"
 #include "schedule/Ratings.h"
+#include "schedule/RecordAttendance.h"
 #include "schedule/ui/frmMonth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QModelIndex>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -67,6 +79,21 @@ std::unique_ptr<frmStudents> openBrowser(const QString& art, const QString& loca
     browser->setart(art);
     browser->setdojang(location);
     return browser;
+}
+
+// The month window shown on the location's class of the art with the most attendances, in the
+// month of the day.
+std::unique_ptr<frmMonth> openMonth(const QString& art, const QString& location, const QDate& day)
+{
+    auto month = std::make_unique<frmMonth>();
+    month->resize(1200, 700);
+    month->show();
+    month->setart(art);
+    month->setdojang(location);
+    month->setmonth(day);
+    month->setclass(Busiest::classOf(location, art));
+    month->timeclick();
+    return month;
 }
 
 double msSince(const QElapsedTimer& timer)
@@ -186,14 +213,7 @@ void BM_DayRunBrowserAndMonth(benchmark::State& state)
     const QString art = keys.arts.value(0);
     const QString location = Busiest::location();
     const auto browser = openBrowser(art, location);
-    auto month = std::make_unique<frmMonth>();
-    month->resize(1200, 700);
-    month->show();
-    month->setart(art);
-    month->setdojang(location);
-    month->setmonth(keys.lastDay);
-    month->setclass(Busiest::classOf(location, art));
-    month->timeclick();
+    const auto month = openMonth(art, location, keys.lastDay);
     QCoreApplication::processEvents();
 
     enum Stage
@@ -259,18 +279,193 @@ BENCHMARK(BM_DayRunBrowserAndMonth)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A member window opened on the busiest member, loaded and drawn the first time.
+// The rows a lesson's recording writes, past those there when this was made: counted and taken
+// away again.
+class LessonRows
+{
+public:
+    LessonRows()
+    {
+        for (const char* table : kTables)
+            m_before << scalar(
+                QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
+    }
+    qint64 itemsBilled() const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM [order items] WHERE rowid > ?"),
+                      {m_before[2]});
+    }
+    void takeAway() const
+    {
+        for (int t = 0; t < int(std::size(kTables)); ++t)
+            DBCalls::gConn().execNative(
+                QStringLiteral("DELETE FROM %1 WHERE rowid > ?").arg(QLatin1String(kTables[t])),
+                {m_before[t]});
+    }
+
+private:
+    static constexpr const char* kTables[] = {"Attendance", "[order]", "[order items]", "ledger",
+                                              "[days out of contract]"};
+    QList<qint64> m_before;
+};
+
+// The busiest member of the school (the most attendances, so the longest history of orders),
+// charged by attendance as ClassFeeFamily sets it up, once per school.
+const QString& chargedMember(int members)
+{
+    static std::map<int, QString> given;
+    const LargeSchoolKeys& keys = school(members).keys();
+    QString& member = given[members];
+    if (member.isEmpty()) {
+        member = keys.busiestMembers.value(0);
+        ClassFeeFamily::give(keys, member);
+    }
+    DBCalls::settings().gLocation = QStringLiteral("bench.home");
+    Financials::loadsysaccounts();
+    return member;
+}
+
+// A lesson of the busiest member recorded with its charges, as a tick in the month window or a
+// scan at the door records it: the lesson fee and the month's fee looked up (package, class
+// time, discount, already charged), billed, taxed and booked. What it wrote is taken away again,
+// untimed. The cost should be the member's own history, the same at every school size. Counter:
+// `order items` billed by one call (2: the lesson and the month).
+void BM_ChargeALessonOfTheBusiestMember(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    const QString member = chargedMember(members);
+    const LargeSchoolKeys& keys = school(members).keys();
+    const QString classTime = keys.classTimes.value(0);
+    const QDate day = keys.lastDay.addDays(1);
+    const LessonRows written;
+    qint64 items = -1;
+    for (auto _ : state) {
+        if (!Attendance::recordAttendance(member, classTime, day.day(), day.month(), day.year(),
+                                          true)) {
+            state.SkipWithError("the attendance was not recorded");
+            break;
+        }
+        state.PauseTiming();
+        items = written.itemsBilled();
+        written.takeAway();
+        state.ResumeTiming();
+    }
+    if (items != 2)
+        state.SkipWithError("the call did not bill the lesson and the month");
+    state.counters["order items"] = double(items);
+}
+BENCHMARK(BM_ChargeALessonOfTheBusiestMember)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
+
+// A tick in the month window as the desk makes it: the busiest member, charged by attendance,
+// ticked at a lesson of the class the member's location and art hold most, in the month window
+// on that class and the school's last month, with the member browser open on the same location.
+// Timed from the tick (the checkbox written through the list's model, as a click writes it) until
+// the attendance, its charges, the member's row in both windows and their drawing are done.
+// What the tick wrote is taken away again and the cell cleared, untimed. Counters: `order items`
+// billed by one tick, `browser_rows` and `month_rows`.
+void BM_TickInTheMonthWindow(benchmark::State& state)
+{
+    const int members = int(state.range(0));
+    const QString member = chargedMember(members);
+    const QString location =
+        DBCalls::gConn()
+            .scalarNative(QStringLiteral("SELECT dojang FROM Members WHERE k = ?"), {member})
+            .toString();
+    const QString art = DBCalls::gConn()
+                            .scalarNative(QStringLiteral("SELECT artk FROM [student art] WHERE "
+                                                         "memberk = ? ORDER BY artk LIMIT 1"),
+                                          {member})
+                            .toString();
+    const auto browser = openBrowser(art, location);
+    const auto month = openMonth(art, location, school(members).keys().lastDay);
+    QCoreApplication::processEvents();
+    Grid& grid = month->grid();
+    int row = -1;
+    for (int i = 0; i < grid.topRowCount() && row < 0; ++i) {
+        if (grid.text(grid.topRow(i), QStringLiteral("k")) == member)
+            row = grid.topRow(i);
+    }
+    int column = -1;
+    for (int c = 0; row >= 0 && c < grid.headerLevel().columnCount() && column < 0; ++c) {
+        if (!grid.headerView(c).look.tag.isEmpty() && grid.cell(row, c).check() == Qt::Unchecked)
+            column = c;
+    }
+    if (column < 0) {
+        state.SkipWithError("the month window lists no lesson to tick the member at");
+        return;
+    }
+    const LessonRows written;
+    qint64 items = -1;
+    for (auto _ : state) {
+        const QModelIndex cell = grid.itemModel()->indexOfRow(row, column);
+        grid.itemModel()->setData(cell, int(Qt::Checked), Qt::CheckStateRole);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        items = written.itemsBilled();
+        written.takeAway();
+        grid.cell(row, column).setCheck(Qt::Unchecked);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (items < 1)
+        state.SkipWithError("the tick billed no fee");
+    state.counters["order items"] = double(items);
+    state.counters["browser_rows"] = double(browser->grid().topRowCount());
+    state.counters["month_rows"] = double(grid.topRowCount());
+}
+BENCHMARK(BM_TickInTheMonthWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of the member windows, whichever widget of theirs is drawn.
+class MemberWindowPaints : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<frmStudent*>(widget->window()))
+                ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+};
+
+// A member window opened as the desk opens it, from the member browser on the largest location
+// (a double-click's opening, through the window factory and the saved layout), timed until it
+// is drawn and the event loop has nothing left of the opening: what the desk waits for. The
+// window is closed untimed.
 void BM_OpenMemberWindow(benchmark::State& state)
 {
-    const QString member = school(int(state.range(0))).keys().busiestMembers.value(0);
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString member = keys.busiestMembers.value(0);
+    const auto browser = openBrowser(keys.arts.value(0), Busiest::location());
+    QCoreApplication::processEvents();
+    MemberWindowPaints paints;
+    qApp->installEventFilter(&paints);
     for (auto _ : state) {
-        frmStudent window;
-        int tab = frmStudent::Personal;
-        window.set_student(member, QString(), tab, QString());
-        window.show();
-        QApplication::processEvents(); // the first paint
-        benchmark::DoNotOptimize(window.windowTitle());
+        const int paintsBefore = paints.paints;
+        Routines::openstudent(member, keys.arts.value(0));
+        while (paints.paints == paintsBefore)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(); // what the first paint left to do
+        state.PauseTiming();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+        if (open.size() != 1)
+            state.SkipWithError("the opening did not make one member window");
+        for (QWidget* window : open) {
+            if (window->windowTitle().isEmpty())
+                state.SkipWithError("the member window shows no member");
+            delete window;
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
     }
+    qApp->removeEventFilter(&paints);
 }
 BENCHMARK(BM_OpenMemberWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -278,5 +473,10 @@ BENCHMARK(BM_OpenMemberWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    return runWindowBenchmarks(argc, argv, [] { Attendance::registerMonthQueries(); });
+    return runWindowBenchmarks(argc, argv, [] {
+        Attendance::registerMonthQueries();
+        Attendance::registerFeeQueries();
+        Attendance::registerContractQueries();
+        Members::registerWindows();
+    });
 }

@@ -244,7 +244,8 @@ CREATE TABLE [order items] (
     [cancelled] REAL
 );
 CREATE UNIQUE INDEX [order items_k] ON [order items] ([k]);
-CREATE INDEX [order items_order] ON [order items] ([order]);
+-- A member's items of one fee, found from the member's orders.
+CREATE INDEX [order items_order_fee] ON [order items] ([order], [item type]);
 CREATE INDEX [order items_stock] ON [order items] ([item type], [supply date], [cancelled]);
 CREATE INDEX [order items_location] ON [order items] ([locationk], [suppliercode]);
 CREATE INDEX [order items_period] ON [order items] ([item type], [startdate], [enddate], [classk]);

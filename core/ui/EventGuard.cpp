@@ -8,8 +8,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 
+#include <QScopeGuard>
+
 namespace EventGuard {
 namespace {
+
+thread_local int t_handlersUnderWay = 0;
+
 void rollBackOpenWork()
 {
     try {
@@ -25,6 +30,8 @@ void rollBackOpenWork()
 // because its record was changed or deleted elsewhere first: no fault of the program.
 QString failureOf(const std::function<void()>& work, bool* refused = nullptr)
 {
+    ++t_handlersUnderWay;
+    const auto done = qScopeGuard([] { --t_handlersUnderWay; });
     try {
         work();
         return {};
@@ -43,6 +50,11 @@ QString failureOf(const std::function<void()>& work, bool* refused = nullptr)
     }
 }
 } // namespace
+
+bool handling()
+{
+    return t_handlersUnderWay > 0;
+}
 
 bool run(const std::function<void()>& work)
 {

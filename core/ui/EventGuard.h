@@ -20,6 +20,10 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work);
 bool runLogged(const QLoggingCategory& category, const QString& where,
                const std::function<void()>& work);
 
+// Whether work run by one of the guards above is under way on this thread: a window that opens
+// by itself waits while a command's handler runs, or waits inside one.
+bool handling();
+
 // As run, with the error's text handed to `report` instead of being shown.
 bool run(const std::function<void()>& work, const std::function<void(const QString&)>& report);
 

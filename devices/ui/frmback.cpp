@@ -271,8 +271,9 @@ void frmback::timertips_Timer()
     if (Routines::closing())
         return;
     // Never over a question still open (leaving the program, say): its Return would go to the
-    // tip. It comes once the question is answered.
-    if (QApplication::activeModalWidget()) {
+    // tip. Nor inside a command still running, or waiting (a save held back by the start's
+    // check): a modal tip there would hold the command until it is closed. It comes after.
+    if (QApplication::activeModalWidget() || EventGuard::handling()) {
         m_timertips.start(TipWaitMs);
         return;
     }

@@ -340,9 +340,9 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
         ListCode::fitcolumns(*list(), defaults(), {ListCode::MemberColumn::kGrade}, 0,
                              ListCode::FitRoom::WithinList);
     }
-    // Named members: only their rows were written and expanded again, so only they can be out
-    // of order.
-    if (updateMode && named)
+    // A refresh wrote only its members' rows, so only they can be out of order; but a whole
+    // promotion pass may have changed any row.
+    if (updateMode && (named || !m_recommend->isChecked()))
         freeze.enable(written);
     else
         freeze.enable();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -171,7 +172,7 @@ GridNode* Grid::insertNode(GridNode* parent, const QString& text)
     m_lastAdded = node;
     GridLevel* holder = levelHolding(node);
     if ((holder ? holder->sorting() : m_allLevels->sorting()) == GridLevel::SortingOn)
-        m_sortPending = true;
+        sortDueForAll();
     structureChanged();
     return node;
 }
@@ -276,7 +277,7 @@ void Grid::moveRow(int row, int newParentRow)
     newParent->children.append(std::move(moving));
     addRows(newParent, node->rows);
     rowsMoved();
-    m_sortPending = true;
+    sortDueForAll();
     structureChanged();
 }
 
@@ -396,7 +397,7 @@ void Grid::setValueOf(GridNode* node, int slot, const QVariant& value)
     node->cellFor(slot).value = value;
     GridLevel* holder = levelHolding(node);
     if ((holder ? holder->sorting() : m_allLevels->sorting()) == GridLevel::SortingOn)
-        m_sortPending = true;
+        sortDueFor(node);
     touchStyles();
 }
 
@@ -714,12 +715,14 @@ void Grid::touchColumns()
 
 void Grid::touchSorting()
 {
-    m_sortPending = true;
+    sortDueForAll();
     postFlush();
 }
 
 void Grid::sortingSwitchedOn()
 {
+    // Rows written while it was off are out of order too, unknown which.
+    sortDueForAll();
     applySorting();
 }
 
@@ -816,9 +819,37 @@ void Grid::sortNow()
     applySorting();
 }
 
+void Grid::sortDueForAll()
+{
+    m_sortPending = true;
+    m_sortWhole = true;
+    m_sortChangedIds.clear();
+}
+
+void Grid::sortDueFor(const GridNode* node)
+{
+    // Past a few rows the whole sort costs less than placing each, and keeps no long list.
+    constexpr size_t kPlacedRowsAtMost = 256;
+    if (m_sortPending && m_sortWhole)
+        return;
+    if (m_sortChangedIds.size() >= kPlacedRowsAtMost) {
+        sortDueForAll();
+        return;
+    }
+    m_sortPending = true;
+    m_sortChangedIds.push_back(node->id);
+}
+
 void Grid::applySorting()
 {
+    const bool placeOnly = m_sortPending && !m_sortWhole && !m_sortChangedIds.empty();
+    const std::vector<int> changed = std::exchange(m_sortChangedIds, {});
     m_sortPending = false;
+    m_sortWhole = false;
+    if (placeOnly) {
+        placeRows(changed);
+        return;
+    }
     if (sortUnder(m_root.get())) {
         rowsMoved();
         structureChanged();
@@ -878,14 +909,23 @@ void Grid::resumeSorting(GridLevel& level, const std::vector<int>& changedIds)
 {
     level.m_sorting = GridLevel::SortingOn;
     // Rows out of order for other reasons: a whole sort.
-    if (m_sortPending) {
+    if (m_sortPending && (m_sortWhole || m_sortChangedIds.empty())) {
         applySorting();
         return;
     }
+    std::vector<int> ids = std::exchange(m_sortChangedIds, {});
+    m_sortPending = false;
+    ids.insert(ids.end(), changedIds.begin(), changedIds.end());
+    placeRows(ids);
+}
+
+void Grid::placeRows(const std::vector<int>& changedIds)
+{
     std::unordered_map<GridNode*, std::vector<GridNode*>> byParent;
+    std::unordered_set<const GridNode*> seen;
     for (int id : changedIds) {
         GridNode* node = m_byId.find(id);
-        if (node && !node->removed)
+        if (node && !node->removed && seen.insert(node).second)
             byParent[node->parent].push_back(node);
     }
     bool changed = false;

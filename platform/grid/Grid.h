@@ -245,6 +245,9 @@ private:
     void rowsMoved(); // row indexes after some point changed
     void postFlush();
     void applySorting();
+    void sortDueForAll();
+    void sortDueFor(const GridNode* node);
+    void placeRows(const std::vector<int>& changedIds);
     // The level whose sort keys order the parent's children, when its sorting is on.
     const GridLevel* sortingOf(const GridNode* parent) const;
     std::vector<GridSortKey> sortKeysOf(const GridLevel& owner) const;
@@ -288,6 +291,10 @@ private:
     bool m_columnsDirty = false;
     bool m_repaintDirty = false;
     bool m_sortPending = false;
+    // A sort due because values of some rows changed under a sorted level while the rest stayed
+    // in order: only those rows are put in their places. m_sortWhole: the whole list is due.
+    bool m_sortWhole = false;
+    std::vector<int> m_sortChangedIds;
     int m_scrollA = 0;
     int m_scrollB = 0;
     DropHighlight m_dropHighlight = NoDropHighlight;

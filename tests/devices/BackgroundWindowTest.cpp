@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
@@ -21,10 +22,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 // A main window: while one is open, the program goes on.
 class MemberBrowserStandIn : public QWidget, public KindStandIn<MemberListWindow>
@@ -255,6 +258,47 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayWaitsForAQuestionStillOpen)
     }
     back.timertips_Timer();
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
+    EXPECT_FALSE(back.timertips()->isActive());
+}
+
+// A command that waits inside its handler (a tick whose save waits for the start's check) lets
+// the event loop run; the tip's time coming then never opens the tip inside that handler: it
+// comes once the command has returned.
+TEST_F(BackgroundWindowTest, TheTipOfTheDayWaitsForACommandStillRunning)
+{
+    frmback back;
+    QList<QWidget*> launchedOver;
+    bool launchedInsideTheCommand = false;
+    bool commandRunning = false;
+    back.launchTips = [&](QWidget* over) {
+        launchedOver << over;
+        launchedInsideTheCommand = launchedInsideTheCommand || commandRunning;
+    };
+    MemberBrowserStandIn list;
+    Routines::setMainWindow(&list);
+    const auto noMainWindow = qScopeGuard([] { Routines::setMainWindow(nullptr); });
+    bool tipTimeCame = false;
+    EventGuard::run([&] {
+        commandRunning = true;
+        QEventLoop wait;
+        QObject::connect(
+            back.timertips(), &QTimer::timeout, &wait,
+            [&] {
+                tipTimeCame = true;
+                wait.quit();
+            },
+            Qt::QueuedConnection);
+        back.timertips()->start();
+        wait.exec();
+        commandRunning = false;
+    });
+    ASSERT_TRUE(tipTimeCame);
+    EXPECT_TRUE(launchedOver.isEmpty());
+    EXPECT_TRUE(back.timertips()->isActive()) << "it comes later";
+
+    back.timertips_Timer();
+    EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
+    EXPECT_FALSE(launchedInsideTheCommand);
     EXPECT_FALSE(back.timertips()->isActive());
 }
 

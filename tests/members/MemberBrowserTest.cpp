@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -1603,6 +1604,94 @@ TEST_F(MemberBrowserTest, ANewBeltShowsWhenTheGradeBroadcastNamesTheMember)
     EXPECT_EQ(belt("Anna"), QStringLiteral("HQ.yellow"));
     EXPECT_EQ(belt("Ben"), QStringLiteral("HQ.white")) << "not named";
     EXPECT_EQ(listed(*w), QStringList({"Anna", "Ben"}));
+}
+
+// The rows as the list shows them, top to bottom: given name, surname and balance.
+QStringList rowsShown(const frmStudents& w)
+{
+    using namespace ListCode::MemberColumn;
+    QCoreApplication::processEvents();
+    const QAbstractItemModel* model = w.tlstMonth()->model();
+    QStringList rows;
+    for (int i = 0; i < model->rowCount(); ++i) {
+        QStringList cells;
+        for (int column : {kFirstName, kLastName, kBalance})
+            cells << model->index(i, column).data().toString();
+        rows << cells.join(QLatin1Char('/'));
+    }
+    return rows;
+}
+
+struct BroadcastPlacement
+{
+    const char* name;
+    std::vector<std::pair<const char*, int>> sortKeys; // column key, 1 for descending
+    const char* change; // an UPDATE of Members naming the changed member as ?, or "owes"
+};
+
+// A member changed by a broadcast goes where a whole refill would put it, whatever the sort:
+// one key or several, ascending or descending, within a group of equal values or into
+// another group.
+TEST_F(MemberBrowserTest, ABroadcastMemberTakesThePlaceAFreshRefillGivesIt)
+{
+    const std::vector<BroadcastPlacement> cases{
+        {"given name, renamed to the end",
+         {{"firstname", 0}},
+         "UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?"},
+        {"given name descending, renamed to the top",
+         {{"firstname", 1}},
+         "UPDATE Members SET [Given Names] = 'Zed' WHERE k = ?"},
+        {"surname groups, moved to another family",
+         {{"lastname", 0}, {"firstname", 0}},
+         "UPDATE Members SET Surname = 'Lee' WHERE k = ?"},
+        {"surname groups descending, renamed within its family",
+         {{"lastname", 1}, {"firstname", 1}},
+         "UPDATE Members SET [Given Names] = 'Aaron' WHERE k = ?"},
+        {"balance, now owing most", {{"balance", 0}, {"lastname", 0}}, "owes"},
+        {"balance descending, now owing most", {{"balance", 1}}, "owes"},
+    };
+    const QString cara = member(QStringLiteral("Cara"), QStringLiteral("Smith"));
+    QStringList others;
+    for (const auto& [given, surname] : {std::pair{"Anna", "Smith"},
+                                         {"Ben", "Park"},
+                                         {"Dan", "Lee"},
+                                         {"Eve", "Park"},
+                                         {"Finn", "Smith"},
+                                         {"Gus", "Lee"}})
+        others << member(QLatin1String(given), QLatin1String(surname));
+    owes(cara, "5.00");
+    owes(others.at(1), "20.00"); // Ben
+    owes(others.at(2), "40.00"); // Dan
+    for (const BroadcastPlacement& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().execNative("UPDATE Members SET [Given Names] = 'Cara', Surname = 'Smith' WHERE k = ?",
+                        {cara});
+        db().execNative("DELETE FROM [order items] WHERE buy = 90");
+        frmStudents* w = browser();
+        w->defaults()->clearsort();
+        for (const auto& [key, order] : c.sortKeys)
+            w->defaults()->addsort(QLatin1String(key), order);
+        w->defaults()->setsorting(w->grid(), w->grid().allLevels());
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QStringList before = rowsShown(*w);
+        ASSERT_EQ(before.size(), 7) << before.join(QLatin1Char(' ')).toStdString();
+
+        if (QLatin1String(c.change) == QLatin1String("owes"))
+            owes(cara, "90.00");
+        else
+            db().execNative(QLatin1String(c.change), {cara});
+        broadcast(cara);
+        const QStringList placed = rowsShown(*w);
+        w->repopulate();
+        const QStringList refilled = rowsShown(*w);
+
+        EXPECT_EQ(placed, refilled) << placed.join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(placed.indexOf(QRegularExpression(QStringLiteral("(Cara|Zed|Aaron)/.*"))),
+                  before.indexOf(QRegularExpression(QStringLiteral("Cara/.*"))))
+            << "the change moves the member";
+        delete w;
+    }
 }
 
 #include "MemberBrowserTest.moc"

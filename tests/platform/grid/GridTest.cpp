@@ -373,19 +373,54 @@ TEST_F(GridTest, SortingWaitsWhileOffAndWhileRedrawIsOff)
     EXPECT_EQ(column(QStringLiteral("firstname")), QStringList({"Ab", "Al", "Bo"}));
 }
 
+// Forty rows m0..m39 with points 0 to 4 over and over, sorted by the points, in order as the
+// last sort left them.
+GridLevel& sortedByPoints(Grid& g, GridLevel::SortOrder order)
+{
+    GridLevel& all = g.allLevels();
+    all.setColumnCount(2);
+    all.column(1).setKey(QStringLiteral("points"));
+    all.setSortKey(0, QStringLiteral("points"));
+    all.setSortOrder(0, order);
+    all.setSorting(GridLevel::SortingOn);
+    for (int i = 0; i < 40; ++i)
+        g.setValue(g.addRow(QStringLiteral("m%1").arg(i)), QStringLiteral("points"), i % 5);
+    g.sortNow();
+    return all;
+}
+
+// Rows of sortedByPoints given new points, and rows added with points 2.
+struct PointsRewrite
+{
+    const char* name;
+    GridLevel::SortOrder order;
+    std::vector<std::pair<int, int>> written; // row index at the start, new points
+    int added;
+};
+
+// The row ids of the rows the rewrite names, before it.
+std::vector<int> writtenIds(const Grid& g, const PointsRewrite& rewrite)
+{
+    std::vector<int> ids;
+    for (const auto& [index, points] : rewrite.written)
+        ids.push_back(g.rowId(g.topRow(index)));
+    return ids;
+}
+
+QStringList pointsShown(const Grid& g)
+{
+    QStringList rows;
+    for (int row = 0; row < g.rowCount(); ++row)
+        rows << g.rowText(row) + QLatin1Char('=') + g.text(row, QStringLiteral("points"));
+    return rows;
+}
+
 // Rows written again while sorting was off are put in their places: the list ends as a whole
 // (stable) sort would leave it, ties and rows added included, and children of a written row
 // are sorted too.
 TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
 {
-    struct Case
-    {
-        const char* name;
-        GridLevel::SortOrder order;
-        std::vector<std::pair<int, int>> rewritten; // row index at the start, new points
-        int added;                                  // rows added, with points 2
-    };
-    const std::vector<Case> cases{
+    const std::vector<PointsRewrite> cases{
         {"to the front, the end and a tie", GridLevel::Ascending, {{5, -1}, {6, 9}, {30, 2}}, 0},
         {"into ties either way", GridLevel::Ascending, {{0, 3}, {39, 0}, {12, 2}, {13, 2}}, 2},
         {"unchanged rows", GridLevel::Ascending, {{3, 0}, {20, 2}}, 0},
@@ -395,28 +430,18 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
          0},
         {"going down", GridLevel::Descending, {{1, 4}, {2, -5}, {38, 1}}, 3},
     };
-    for (const Case& c : cases) {
+    for (const PointsRewrite& c : cases) {
         SCOPED_TRACE(c.name);
         // The same edits, then one grid sorted whole and the other resumed on the rows written.
         std::vector<QStringList> shown;
         for (bool whole : {true, false}) {
             Grid g;
-            GridLevel& all = g.allLevels();
-            all.setColumnCount(2);
-            all.column(1).setKey(QStringLiteral("points"));
-            all.setSortKey(0, QStringLiteral("points"));
-            all.setSortOrder(0, c.order);
-            all.setSorting(GridLevel::SortingOn);
-            for (int i = 0; i < 40; ++i)
-                g.setValue(g.addRow(QStringLiteral("m%1").arg(i)), QStringLiteral("points"), i % 5);
-            g.sortNow(); // in order, as the last sort left it
-            std::vector<int> ids;
-            for (const auto& [index, points] : c.rewritten)
-                ids.push_back(g.rowId(g.topRow(index)));
+            GridLevel& all = sortedByPoints(g, c.order);
+            std::vector<int> ids = writtenIds(g, c);
             all.setSorting(GridLevel::SortingNone);
             for (size_t i = 0; i < ids.size(); ++i) {
                 const int row = g.rowOfId(ids[i]);
-                g.setValue(row, QStringLiteral("points"), c.rewritten[i].second);
+                g.setValue(row, QStringLiteral("points"), c.written[i].second);
                 if (i == 0) {
                     for (const char* child : {"z", "a"})
                         g.setValue(g.addChildRow(row, QLatin1String(child)),
@@ -432,10 +457,41 @@ TEST_F(GridTest, ResumedSortingPlacesTheWrittenRowsAsAWholeSortWould)
                 all.setSorting(GridLevel::SortingOn);
             else
                 g.resumeSorting(all, ids);
-            QStringList rows;
-            for (int row = 0; row < g.rowCount(); ++row)
-                rows << g.rowText(row) + QLatin1Char('=') + g.text(row, QStringLiteral("points"));
-            shown.push_back(rows);
+            shown.push_back(pointsShown(g));
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
+// Values written while the list stays sorted (a rating, a count shown on one row) put only those
+// rows in their places when the sort is due: the list ends as a whole sort would leave it, a row
+// written twice included; a row added meanwhile makes the whole list due.
+TEST_F(GridTest, ValuesWrittenUnderSortingPlaceTheirRowsAsAWholeSortWould)
+{
+    const std::vector<PointsRewrite> cases{
+        {"one row to the end", GridLevel::Ascending, {{3, 9}}, 0},
+        {"to the front and into ties", GridLevel::Ascending, {{30, -1}, {4, 2}, {17, 2}}, 0},
+        {"the same row twice", GridLevel::Ascending, {{10, 4}, {10, 0}}, 0},
+        {"going down, with a row added", GridLevel::Descending, {{1, -3}, {25, 7}}, 1},
+    };
+    for (const PointsRewrite& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> shown;
+        for (bool whole : {true, false}) {
+            Grid g;
+            GridLevel& all = sortedByPoints(g, c.order);
+            std::vector<int> ids = writtenIds(g, c);
+            for (size_t i = 0; i < ids.size(); ++i)
+                g.setValue(g.rowOfId(ids[i]), QStringLiteral("points"), c.written[i].second);
+            for (int i = 0; i < c.added; ++i)
+                g.setValue(g.addRow(QStringLiteral("new%1").arg(i)), QStringLiteral("points"), 2);
+            if (whole) {
+                all.setSorting(GridLevel::SortingNone);
+                all.setSorting(GridLevel::SortingOn);
+            } else {
+                QCoreApplication::processEvents(); // the sort due, as the list's next drawing
+            }
+            shown.push_back(pointsShown(g));
         }
         EXPECT_EQ(shown[1], shown[0]);
     }
