@@ -38,6 +38,7 @@ struct Message
     Icon icon = Icon::None;
     Buttons buttons = Ok;
     Button defaultButton = NoButton; // NoButton: the first button
+    QString details = {};            // behind the box's details button, where it has any
 };
 
 struct FileRequest

@@ -1,5 +1,8 @@
 #include "core/ui/QtDialogs.h"
 
+#include "core/ui/PlainTextGuard.h"
+#include "platform/base/ShownText.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -11,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QStringList>
+#include <QTextEdit>
 
 // The messages a platform without windows answers with their default, for whoever runs the
 // program so (the tests of the program itself): off by default.
@@ -62,6 +67,48 @@ Button fromQt(int b)
     }
 }
 
+// What a box shows of a title and a text at most, so that it fits a small screen.
+constexpr qsizetype kBoxTitleCharacters = 120;
+constexpr qsizetype kBoxTextCharacters = 2000;
+constexpr qsizetype kBoxTextLines = 30;
+// Details scroll; this many characters still take a moment to lay out.
+constexpr qsizetype kBoxDetailsCharacters = 100'000;
+
+QString shownTitle(const QString& title)
+{
+    return ShownText::cut(title, kBoxTitleCharacters, 1);
+}
+
+QString shownText(const QString& text)
+{
+    return ShownText::cut(text, kBoxTextCharacters, kBoxTextLines);
+}
+
+bool hasLongWord(const QString& text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 1000)
+            return true;
+    }
+    return false;
+}
+
+// The details of a box: the whole of what was cut from its title or text, then its own.
+QString wholeDetails(const Message& m)
+{
+    QStringList parts;
+    if (ShownText::isCut(m.title, kBoxTitleCharacters, 1))
+        parts << m.title;
+    if (ShownText::isCut(m.text, kBoxTextCharacters, kBoxTextLines))
+        parts << m.text;
+    if (!m.details.isEmpty())
+        parts << m.details;
+    return ShownText::cut(parts.join(QStringLiteral("\n\n")), kBoxDetailsCharacters,
+                          kBoxDetailsCharacters);
+}
+
 } // namespace
 
 PrinterChoice choiceOf(const QPrinter& printer)
@@ -93,6 +140,58 @@ void setUpPrinter(QPrinter& printer, const PrinterChoice& c)
     printer.setDuplex(QPrinter::DuplexMode(c.duplex));
 }
 
+std::unique_ptr<QMessageBox> QtDialogs::messageBox(const Message& m, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(shownTitle(m.title));
+    box->setText(shownText(m.text));
+    const QString details = wholeDetails(m);
+    if (!details.isEmpty()) {
+        box->setDetailedText(details);
+        // Wrapped at words, a word of many thousand characters takes minutes to lay out.
+        auto* shown = box->findChild<QTextEdit*>();
+        if (shown && hasLongWord(details))
+            shown->setWordWrapMode(QTextOption::WrapAnywhere);
+    }
+    switch (m.icon) {
+    case Icon::Information:
+        box->setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (Button b : {Ok, Yes, No, Abort, Retry, Ignore, Cancel}) {
+        if (m.buttons & b)
+            buttons |= toQt(b);
+    }
+    box->setStandardButtons(buttons ? buttons : QMessageBox::Ok);
+    box->setDefaultButton(toQt(defaultAnswer(m)));
+    PlainTextGuard::makePlain(box.get());
+    return box;
+}
+
+std::unique_ptr<QInputDialog> QtDialogs::inputBox(const QString& title, const QString& prompt,
+                                                  const QString& defaultText, QWidget* parent)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(shownTitle(title));
+    dialog->setLabelText(shownText(prompt));
+    dialog->setTextValue(defaultText);
+    PlainTextGuard::makePlain(dialog.get());
+    return dialog;
+}
+
 bool QtDialogs::showsWindows()
 {
     const QString platform = QGuiApplication::platformName();
@@ -112,44 +211,18 @@ Button QtDialogs::message(const Message& m)
         qCInfo(lcDialogsUnseen) << "unanswered message:" << m.title << m.text;
         return defaultAnswer(m);
     }
-    QMessageBox box(parentWindow());
-    box.setWindowTitle(m.title);
-    box.setText(m.text);
-    switch (m.icon) {
-    case Icon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case Icon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case Icon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case Icon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case Icon::None:
-        break;
-    }
-    QMessageBox::StandardButtons buttons;
-    for (Button b : {Ok, Yes, No, Abort, Retry, Ignore, Cancel}) {
-        if (m.buttons & b)
-            buttons |= toQt(b);
-    }
-    box.setStandardButtons(buttons ? buttons : QMessageBox::Ok);
-    box.setDefaultButton(toQt(defaultAnswer(m)));
-    return fromQt(box.exec());
+    const std::unique_ptr<QMessageBox> box = messageBox(m, parentWindow());
+    return fromQt(box->exec());
 }
 
 std::optional<QString> QtDialogs::input(const QString& title, const QString& prompt,
                                         const QString& defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    const std::unique_ptr<QInputDialog> dialog =
+        inputBox(title, prompt, defaultText, parentWindow());
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog->textValue();
 }
 
 QString QtDialogs::openFile(const FileRequest& r)

@@ -3,6 +3,10 @@
 
 #include "core/Dialogs.h"
 
+#include <memory>
+
+class QInputDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -17,6 +21,14 @@ PrinterChoice choiceOf(const QPrinter& printer);
 class QtDialogs final : public Provider
 {
 public:
+    // The box a message is shown in, not yet shown. Its title, text and details are plain text,
+    // whatever they hold; a text too long for a box is cut, the whole of it behind the details
+    // button, so that the box fits the screen.
+    static std::unique_ptr<QMessageBox> messageBox(const Message& message, QWidget* parent);
+    // The input box, not yet shown, by the same rule.
+    static std::unique_ptr<QInputDialog> inputBox(const QString& title, const QString& prompt,
+                                                  const QString& defaultText, QWidget* parent);
+
     Button message(const Message& message) override;
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;

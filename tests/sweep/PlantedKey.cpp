@@ -8,11 +8,32 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 #include <csignal>
 #include <stdexcept>
 
 namespace sweeptest {
+namespace {
+
+QString firstMembersName(Db::Connection& program)
+{
+    return program.scalarNative(QStringLiteral("SELECT [given names] FROM members ORDER BY id"))
+        .toString();
+}
+
+// A label of the window reads the name as markup, as a label told so would, and lays it out.
+void showRichLabel(QWidget* window, const QString& name)
+{
+    auto* label = new QLabel(window);
+    label->setTextFormat(Qt::RichText);
+    label->setText(name);
+    label->adjustSize();
+    label->show();
+}
+
+} // namespace
 
 bool PlantedKey::eventFilter(QObject* watched, QEvent* event)
 {
@@ -71,6 +92,20 @@ bool PlantedKey::eventFilter(QObject* watched, QEvent* event)
             program.execNative(QStringLiteral("INSERT INTO ledger (db, k, amt) VALUES ('HQ', "
                                               "'HQ.planted', 5)"));
         break;
+    case Plant::RichLabel:
+        showRichLabel(static_cast<QWidget*>(watched)->window(), firstMembersName(program));
+        break;
+    case Plant::RichBox: {
+        // Left open beside the window, which takes it along as it closes.
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Members"),
+                                    firstMembersName(program), QMessageBox::Ok,
+                                    static_cast<QWidget*>(watched)->window());
+        box->setTextFormat(Qt::RichText);
+        box->setWindowModality(Qt::NonModal);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->show();
+        break;
+    }
     case Plant::FirstClassUnasked:
         EventGuard::run([&program] {
             program.openRecordset(QStringLiteral("SELECT description FROM Classes"))

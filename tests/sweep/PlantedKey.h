@@ -27,6 +27,10 @@ enum class Plant
     // first, and posts one side of an entry in the second.
     UnbalancedOnYesInContracts,
     FirstClassUnasked, // reads the school's first class as if every school had one
+    // A member's name shown as markup, which loads the picture it names: in a label of the
+    // window, or in a box past the dialog layer.
+    RichLabel,
+    RichBox,
 };
 
 // The key the plant hides behind, one the sweep gives every control.

@@ -3,6 +3,7 @@
 #include "lists/DragSource.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/timetable/ui/WeekTimetable.h"
+#include "tests/sweep/MarkupWatch.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -101,6 +102,8 @@ void DecliningDialogs::note(const Dialogs::Message& message)
 Dialogs::Button DecliningDialogs::message(const Dialogs::Message& message)
 {
     note(message);
+    if (shown)
+        shown(message);
     // A question: Yes offered, or OK beside Cancel or No.
     const bool yes = message.buttons & Dialogs::Yes;
     if (yes ||
@@ -337,6 +340,8 @@ void WindowSweeper::noteUnasked(const QString& what)
 
 void WindowSweeper::noteWrites(bool confirming)
 {
+    if (looked)
+        looked();
     const qint64 now = m_changes();
     if (now == m_written)
         return;
@@ -727,7 +732,8 @@ void closeWindow(const QPointer<QWidget>& window)
 
 bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    if (event->type() != QEvent::Show || !watched->isWidgetType() ||
+        watched->property(kLookedAtBox).toBool())
         return false;
     auto* shownWindow = static_cast<QWidget*>(watched);
     if (!shownWindow->isWindow())

@@ -57,6 +57,8 @@ public:
     QStringList asked; // the title of each question (Yes, or OK with Cancel or No), in turn
     QString saidYes;   // "what the sweep was doing: the title: the text" of the one answered Yes
     QString yesDoing;  // what the sweep was doing then
+    // Given each question before it is answered, to look at how it is shown; null: nobody.
+    std::function<void(const Dialogs::Message&)> shown;
     // A box that alarms rightly where the sweep goes (a required field left empty, ...).
     std::function<bool(const Dialogs::Message&)> expected;
 
@@ -125,6 +127,8 @@ public:
     // The command a context menu's item ran, set by whoever chose it ("" while none): what it
     // writes is the user's choice.
     QString chosen;
+    // Called after each key and click, to look at what the windows show then; null: nobody.
+    std::function<void()> looked;
     bool openingMenuBar = false; // a click on the menu bar opens a menu to choose from
     // The list of another window whose first row the sweep drops on each list that takes
     // drops, as the user drags it there; null: nothing is dropped.

@@ -30,6 +30,7 @@
 #include "menus/ui/menusPrint.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/querypanel/ui/QueryPanel.h"
@@ -39,8 +40,10 @@
 #include "tests/support/ChildTest.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
+#include "tests/support/ShownAsText.h"
 #include "tests/support/UrlCatcher.h"
 #include "tests/sweep/FileWatch.h"
+#include "tests/sweep/MarkupWatch.h"
 #include "tests/sweep/PlantedKey.h"
 #include "tests/sweep/SweepAnswers.h"
 
@@ -49,6 +52,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -66,6 +72,7 @@ namespace {
 
 using sweeptest::DecliningDialogs;
 using sweeptest::FileWatch;
+using sweeptest::MarkupWatch;
 using sweeptest::ModalCloser;
 using sweeptest::Plant;
 using sweeptest::PlantedKey;
@@ -306,7 +313,16 @@ protected:
         return missing;
     }
 
+    // Every text column of the small school that holds people's words made markup of one kind
+    // or another (ShownAsText::markedUp), the first member's given names a picture of a file
+    // the sweep watches, and one member's notes a megabyte long.
+    void markUpSchool();
+    // Shows the tip of each control of the window that has one, and of the first rows of each
+    // of its lists.
+    static void hoverTips(QWidget* window, MarkupWatch& markup);
+
 private:
+    QString m_picture; // named by the school's texts once they are markup
     std::optional<ProgramWindows> m_windows;
     QSet<QString> m_reached; // the dialogs swept, by name or class and title
 };
@@ -488,6 +504,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
                                        Plant plant, const QString& yesTo, QStringList* asked)
 {
     DecliningDialogs declining;
+    MarkupWatch markup(declining, m_picture);
     declining.cancelFirst = cancelFirst;
     declining.yesTo = yesTo;
     declining.expected = sweeptest::expectedBox;
@@ -499,6 +516,7 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
     // The member browser's rows are what a user drags to the other windows; it is opened
     // beside them where it is not open yet.
     sweeper.dropFrom = []() -> GridView* { return browser().list(); };
+    sweeper.looked = [&markup] { markup.lookAtShown(); };
     ModalCloser closer(sweeper);
     for (const Row& row : WindowSweepTest::windows(&school()))
         closer.sweptElsewhere(row.kind->name());
@@ -547,6 +565,10 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
                 found(QStringLiteral("no window opened"));
                 break;
             }
+            if (!m_picture.isEmpty() && place.control == 0 && place.list == 0) {
+                declining.doing = QStringLiteral("the tips");
+                hoverTips(window, markup);
+            }
             sweeper.sweep(window, place);
         }
         if (!place.done && !sweeper.halted())
@@ -558,6 +580,8 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
 
         for (const QString& error : declining.errors)
             found(QStringLiteral("a box: ") + error);
+        for (const QString& shown : markup.takeFindings())
+            found(shown);
         const QByteArray log = logText().mid(logBefore);
         if (log.contains("error in an event handler"))
             found(QStringLiteral("the log: ") + QString::fromUtf8(log));
@@ -577,6 +601,81 @@ QStringList WindowSweepTest::sweepEach(const std::vector<Row>& windows, bool can
         *asked = declining.asked;
     m_reached += QSet<QString>(closer.swept.cbegin(), closer.swept.cend());
     return findings;
+}
+
+void WindowSweepTest::markUpSchool()
+{
+    m_picture = HomeFolder::filePath(QStringLiteral("watched picture.png"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    if (!picture.save(m_picture))
+        throw std::runtime_error("the watched picture could not be written");
+    // The columns of names, descriptions and notes; keys, codes, file names and queries stay.
+    const QStringList words = {QStringLiteral("given names"), QStringLiteral("surname"),
+                               QStringLiteral("description"), QStringLiteral("contractconfigdesc"),
+                               QStringLiteral("notes"),       QStringLiteral("name"),
+                               QStringLiteral("room"),        QStringLiteral("dojang")};
+    const QList<ShownAsText::Sample> samples = ShownAsText::markedUp(m_picture);
+    int next = 0;
+    for (const QString& table : ContractSchoolTest::rowsOn(
+             db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                  "NOT LIKE 'sqlite_%' ORDER BY name"))) {
+        for (const QString& column :
+             ContractSchoolTest::rowsOn(db(),
+                                        QStringLiteral("SELECT name FROM pragma_table_info(?) "
+                                                       "ORDER BY cid"),
+                                        {table})) {
+            if (!words.contains(column, Qt::CaseInsensitive))
+                continue;
+            // A key (HQ.loc) names a row; a text of words has no dot in the small school.
+            const QStringList ids = ContractSchoolTest::rowsOn(
+                db(),
+                QStringLiteral("SELECT rowid FROM [%1] WHERE typeof([%2]) = 'text' AND [%2] <> '' "
+                               "AND instr([%2], '.') = 0 ORDER BY rowid")
+                    .arg(table, column));
+            for (const QString& id : ids) {
+                db().execNative(QStringLiteral("UPDATE [%1] SET [%2] = ? || ' ' || [%2] WHERE "
+                                               "rowid = ?")
+                                    .arg(table, column),
+                                {samples.at(next++ % samples.size()).text, id});
+            }
+        }
+    }
+    db().execNative("UPDATE members SET [given names] = ? || coalesce(' ' || [given names], '') "
+                    "WHERE id = (SELECT min(id) FROM members)",
+                    {samples.front().text});
+    db().execNative("UPDATE members SET notes = ? WHERE id = (SELECT max(id) FROM members)",
+                    {ShownAsText::megabyte()});
+    DataLinks::reloadlists();
+}
+
+void WindowSweepTest::hoverTips(QWidget* window, MarkupWatch& markup)
+{
+    const auto showTip = [&markup](QWidget* widget, const QPoint& at) {
+        QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &hover);
+        markup.lookAtShown();
+        ShownAsText::closeTips();
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (!widget->toolTip().isEmpty() && widget->isVisible())
+            showTip(widget, widget->rect().center());
+    }
+    for (GridView* list : window->findChildren<GridView*>()) {
+        if (!list->isVisible())
+            continue;
+        Grid& grid = list->grid();
+        grid.flushView();
+        for (int row = 0; row < std::min(grid.rowCount(), 3); ++row) {
+            for (int column = 0; column < grid.itemModel()->columnCount(); ++column) {
+                const QRect cell = list->visualRect(grid.itemModel()->indexOfRow(row, column));
+                if (cell.isValid() && list->viewport()->rect().contains(cell.center()))
+                    showTip(list->viewport(), cell.center());
+            }
+        }
+    }
 }
 
 QStringList WindowSweepTest::beyondTheQuestion(const QString& question, const char* window,
@@ -790,6 +889,53 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
                     .contains(QLatin1String("F11: Planted question: \"Post one side of an "
                                             "entry?\": the ledger sums to 5.00")))
         << findings.join(QLatin1Char('\n')).toStdString();
+}
+
+// The small school with its texts made markup of every kind: every window shows them as they
+// stand, in its labels, tips and questions, fits its boxes on the screen and opens no file a text
+// names. In two halves, as the sweeps of the small school.
+TEST_F(WindowSweepTest, EveryWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand)
+{
+    smallSchool();
+    markUpSchool();
+    std::vector<Row> rows = windows(&school());
+    rows.resize(windows(nullptr).size());
+    EXPECT_EQ(sweepEach(rows, true).join(QLatin1Char('\n')), QString());
+}
+
+TEST_F(WindowSweepTest, EveryRecordWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand)
+{
+    smallSchool();
+    markUpSchool();
+    std::vector<Row> rows = windows(&school());
+    rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
+    EXPECT_EQ(sweepEach(rows, true).join(QLatin1Char('\n')), QString());
+}
+
+// The watch's own test: a member's name shown as markup behind a key of the member list, in a
+// label or in a box past the dialog layer, fails the sweep, and so does the picture it names
+// being opened.
+TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
+{
+    struct Case
+    {
+        Plant plant;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Plant::RichLabel, "F11: frmStudents"},
+        {Plant::RichLabel, "member browser: the picture a text names was opened"},
+        {Plant::RichBox, "F11: QMessageBox \"Members\" shows"},
+    };
+    smallSchool();
+    markUpSchool();
+    const std::vector<Row> browserOnly = {windows(&school()).front()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const QString findings = sweepEach(browserOnly, true, c.plant).join(QLatin1Char('\n'));
+        EXPECT_TRUE(findings.contains(QLatin1String(c.says))) << findings.toStdString();
+    }
+    EXPECT_EQ(sweepEach(browserOnly, true).join(QLatin1Char('\n')), QString());
 }
 
 // A fault the small school never shows, as it has a class: the empty school's sweep fails on it.

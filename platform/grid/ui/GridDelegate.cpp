@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
+#include "platform/base/ShownText.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCellText.h"
@@ -138,7 +139,8 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         if (!cell.text.isEmpty() && cell.look.editKind != GridEditSettings::CheckBox) {
             const QFontMetrics metrics(cell.look.fontOver(option.font));
             if (metrics.horizontalAdvance(cell.text) > cellTextRect(option.rect, cell).width()) {
-                QToolTip::showText(event->globalPos(), cell.text, view->viewport(), option.rect);
+                QToolTip::showText(event->globalPos(), ShownText::tip(cell.text), view->viewport(),
+                                   option.rect);
                 return true;
             }
         }

@@ -3,6 +3,7 @@
 // editing, hit tests in twips, expanding on demand and drag and drop.
 #include "platform/grid/ui/GridView.h"
 
+#include "platform/base/ShownText.h"
 #include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Currency.h"
@@ -10,12 +11,15 @@
 #include "platform/grid/GridTypedDates.h"
 #include "platform/grid/ui/GridDelegate.h"
 #include "platform/grid/ui/GridHeader.h"
+#include "tests/support/ShownAsText.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
@@ -908,6 +912,38 @@ TEST_F(GridViewTest, DragStartsOnlyOnRequestWithTheWindowsData)
     EXPECT_EQ(carried, QStringLiteral("a\tb"));
     ASSERT_EQ(completed.count(), 1);
     EXPECT_EQ(completed.at(0).at(0).value<Qt::DropAction>(), Qt::IgnoreAction);
+}
+
+// A cell too narrow for its text shows the whole of it in a tip, as it stands however it looks
+// like markup, and a text too long for a tip cut.
+TEST_F(GridViewTest, ATipShowsANarrowCellAsItStandsAndALongOneCut)
+{
+    fill(3);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QString values[] = {
+        QStringLiteral("<b>Bold</b> <img width=30000 height=30000> Featherstonehaugh"),
+        QStringLiteral("<table><tr><td>Cell</td></tr></table> Featherstonehaugh"),
+        ShownAsText::megabyte()};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.left(40).toStdString());
+        view->grid().setValue(view->grid().topRow(0), QStringLiteral("lastname"), value);
+        settle();
+        const QPoint at = centreOf(0, Last);
+        QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &hover);
+        const QLabel* tip = ShownAsText::shownTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FALSE(ShownAsText::readsAsMarkup(*tip));
+        const QString shown = ShownAsText::shownBy(*tip);
+        if (value.size() <= ShownText::kTipCharacters) {
+            EXPECT_EQ(shown, value);
+        } else {
+            EXPECT_EQ(shown.size(), ShownText::kTipCharacters + 1);
+            EXPECT_TRUE(value.startsWith(shown.chopped(1)));
+        }
+        ShownAsText::closeTips();
+    }
 }
 
 TEST_F(GridViewTest, FindsItsWidgetFromTheGrid)

@@ -1,0 +1,262 @@
+// Text from the school's file shown as it stands: the dialog layer's boxes with markup in each of
+// their parts and too long for a box, labels and tips of any window, and no file opened because a
+// text names it.
+#include "platform/base/ShownText.h"
+
+#include "core/ui/PlainTextGuard.h"
+#include "core/ui/QtDialogs.h"
+#include "tests/support/ShownAsText.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+using Dialogs::Message;
+using ShownAsText::shownBy;
+
+struct CutCase
+{
+    const char* what;
+    QString text;
+    qsizetype characters;
+    qsizetype lines;
+    QString expected;
+};
+
+class ShownTextCuts : public ::testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(ShownTextCuts, CutsAtTheLimitWithAnEllipsis)
+{
+    const CutCase& c = GetParam();
+    EXPECT_EQ(ShownText::cut(c.text, c.characters, c.lines), c.expected) << c.what;
+    EXPECT_EQ(ShownText::isCut(c.text, c.characters, c.lines), c.expected != c.text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShownTextCuts,
+    ::testing::Values(
+        CutCase{"short stays", QStringLiteral("Anna"), 10, 2, QStringLiteral("Anna")},
+        CutCase{"exactly the limit stays", QStringLiteral("Anna"), 4, 1, QStringLiteral("Anna")},
+        CutCase{"long is cut", QStringLiteral("Annabelle"), 4, 1, QStringLiteral("Anna…")},
+        CutCase{"too many lines", QStringLiteral("a\nb\nc"), 10, 2, QStringLiteral("a\nb…")},
+        CutCase{"a last line without its break stays", QStringLiteral("a\nb"), 10, 2,
+                QStringLiteral("a\nb")},
+        CutCase{"a pair of code units is never split", QStringLiteral("ab\U0001F94B"), 3, 1,
+                QStringLiteral("ab…")}));
+
+class ShownTextTest : public TalvoraTest
+{
+protected:
+    void SetUp() override
+    {
+        TalvoraTest::SetUp();
+        ASSERT_TRUE(PlainTextGuard::isInstalled());
+        m_picture = homeFile(QStringLiteral("watched.png"));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(m_picture));
+        m_watch = std::make_unique<FileOpenWatch>(m_picture);
+    }
+
+    void TearDown() override
+    {
+        ShownAsText::closeTips();
+        m_watch.reset();
+        TalvoraTest::TearDown();
+    }
+
+    QList<ShownAsText::Sample> samples() const { return ShownAsText::markedUp(m_picture); }
+
+    static QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    // A box fits the screen with its details hidden and shown. On a screen as narrow as the
+    // test's, a box of long text is as wide as the screen, its frame left to the desktop.
+    static void expectFits(QMessageBox& box, const char* what)
+    {
+        const QSize room = screenArea().size();
+        EXPECT_TRUE(box.width() <= room.width() && box.height() <= room.height())
+            << what << ": " << box.width() << "x" << box.height();
+        for (QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                button->click(); // Show Details...
+        }
+        EXPECT_TRUE(box.width() <= room.width() && box.height() <= room.height())
+            << what << " with its details: " << box.width() << "x" << box.height();
+    }
+
+    QString m_picture;
+    std::unique_ptr<FileOpenWatch> m_watch;
+};
+
+QLabel* textLabelOf(QMessageBox& box)
+{
+    return box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+}
+
+QString detailsShownBy(QMessageBox& box)
+{
+    auto* details = box.findChild<QTextEdit*>();
+    return details ? details->toPlainText() : QString();
+}
+
+TEST_F(ShownTextTest, ABoxShowsMarkupInItsTitleTextAndDetailsAsItStands)
+{
+    for (const ShownAsText::Sample& sample : samples()) {
+        for (const char* part : {"title", "text", "details"}) {
+            SCOPED_TRACE(std::string(sample.what) + " in the " + part);
+            Message message{QStringLiteral("Members"), QStringLiteral("Save changes?"),
+                            Dialogs::Icon::Question, Dialogs::Yes | Dialogs::No};
+            message.details = QStringLiteral("Nothing more.");
+            const QString part_ = QLatin1String(part);
+            (part_ == QLatin1String("title")  ? message.title
+             : part_ == QLatin1String("text") ? message.text
+                                              : message.details) = sample.text;
+            const std::unique_ptr<QMessageBox> box =
+                Dialogs::QtDialogs::messageBox(message, nullptr);
+            box->show();
+            EXPECT_EQ(box->windowTitle(), message.title);
+            ASSERT_NE(textLabelOf(*box), nullptr);
+            EXPECT_EQ(shownBy(*textLabelOf(*box)), message.text);
+            EXPECT_EQ(detailsShownBy(*box), message.details);
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                EXPECT_FALSE(ShownAsText::readsAsMarkup(*label)) << label->text().toStdString();
+            expectFits(*box, sample.what);
+        }
+    }
+    EXPECT_FALSE(m_watch->opened());
+}
+
+TEST_F(ShownTextTest, ATextTooLongForABoxIsCutWithTheWholeOfItInTheDetails)
+{
+    const QString name = ShownAsText::megabyte();
+    QString manyLines;
+    for (int line = 0; line < 2000; ++line)
+        manyLines += QStringLiteral("Line %1 of the notes\n").arg(line);
+    const QString longWord(50'000, QLatin1Char('W'));
+    struct Case
+    {
+        const char* what;
+        Message message;
+        const QString& whole;
+        bool wholeInDetails; // else as much of it as details hold
+    };
+    const Case cases[] = {
+        {"a megabyte's name in the text",
+         {QStringLiteral("Members"), QStringLiteral("Save changes to ") + name + u'?'},
+         name,
+         false},
+        {"a long word in the text", {QStringLiteral("Members"), longWord}, longWord, true},
+        {"thousands of lines in the text", {QStringLiteral("Notes"), manyLines}, manyLines, true},
+        {"a megabyte's name in the title", {name, QStringLiteral("Save changes?")}, name, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QMessageBox> box = Dialogs::QtDialogs::messageBox(c.message, nullptr);
+        box->show();
+        const QString title = box->windowTitle();
+        const QString text = shownBy(*textLabelOf(*box));
+        const bool titleCut = title != c.message.title;
+        const QString& cutOne = titleCut ? c.message.title : c.message.text;
+        const QString& shown = titleCut ? title : text;
+        EXPECT_LT(shown.size(), 2100);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(cutOne.startsWith(shown.chopped(1)));
+        const QString details = detailsShownBy(*box);
+        if (c.wholeInDetails) {
+            EXPECT_TRUE(details.contains(c.whole));
+        } else {
+            EXPECT_GT(details.size(), 90'000);
+            EXPECT_TRUE(c.whole.contains(details.chopped(1).right(1000)));
+        }
+        expectFits(*box, c.what);
+    }
+}
+
+TEST_F(ShownTextTest, AnInputBoxShowsMarkupInItsPromptAsItStands)
+{
+    for (const ShownAsText::Sample& sample : samples()) {
+        SCOPED_TRACE(sample.what);
+        const std::unique_ptr<QInputDialog> box = Dialogs::QtDialogs::inputBox(
+            sample.text, QStringLiteral("New name for ") + sample.text, sample.text, nullptr);
+        box->show();
+        EXPECT_EQ(box->windowTitle(), sample.text);
+        QStringList shown;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            shown << shownBy(*label);
+        EXPECT_EQ(shown, QStringList(QStringLiteral("New name for ") + sample.text));
+    }
+    EXPECT_FALSE(m_watch->opened());
+}
+
+// Any label of any window: one left to guess shows its text as it stands, one rich on purpose
+// keeps its markup, and neither loads the picture a text names.
+TEST_F(ShownTextTest, ALabelShowsDataAsItStandsUnlessItIsRichOnPurpose)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QList<QLabel*> labels;
+    for (const ShownAsText::Sample& sample : samples()) {
+        labels << new QLabel(sample.text, &window);
+        layout->addWidget(labels.back());
+    }
+    auto* caption = new QLabel(&window);
+    caption->setTextFormat(Qt::RichText);
+    const QString name = samples().front().text;
+    caption->setText(QStringLiteral("<b>Member:</b> ") + name.toHtmlEscaped());
+    layout->addWidget(caption);
+    window.show();
+    // Added once the window shows.
+    auto* later = new QLabel(samples().front().text, &window);
+    layout->addWidget(later);
+    later->show();
+
+    for (int i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(shownBy(*labels[i]), samples()[i].text) << samples()[i].what;
+    EXPECT_EQ(shownBy(*later), samples().front().text);
+    EXPECT_EQ(shownBy(*caption), QStringLiteral("Member: ") + name);
+    EXPECT_TRUE(ShownAsText::readsAsMarkup(*caption));
+    EXPECT_LT(window.sizeHint().width(), screenArea().width());
+    EXPECT_FALSE(m_watch->opened());
+}
+
+TEST_F(ShownTextTest, ATipShowsDataAsItStandsAndALongOneCut)
+{
+    QWidget window;
+    window.show();
+    QList<ShownAsText::Sample> tips = samples();
+    tips.append({"a megabyte", ShownAsText::megabyte()});
+    for (const ShownAsText::Sample& sample : tips) {
+        SCOPED_TRACE(sample.what);
+        window.setToolTip(sample.text);
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&window, &hover);
+        const QLabel* tip = ShownAsText::shownTip();
+        ASSERT_NE(tip, nullptr);
+        const QString shown = shownBy(*tip);
+        if (sample.text.size() <= ShownText::kTipCharacters) {
+            EXPECT_EQ(shown, sample.text);
+        } else {
+            EXPECT_EQ(shown.size(), ShownText::kTipCharacters + 1);
+            EXPECT_TRUE(sample.text.startsWith(shown.chopped(1)));
+        }
+        ShownAsText::closeTips();
+    }
+    EXPECT_FALSE(m_watch->opened());
+}
+
+} // namespace

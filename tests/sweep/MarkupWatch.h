@@ -1,0 +1,54 @@
+// Watches what the swept windows show of a school whose texts are markup: a label or tip that
+// reads such a text as markup (looked at after each key and click), a box larger than the
+// screen, and the picture a text names being opened are each kept, named after what the sweep
+// was doing. Each question the sweep is asked is
+// shown in the box the dialog layer shows it in, to be looked at.
+#pragma once
+
+#include "core/Dialogs.h"
+#include "tests/support/ShownAsText.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+
+class QLabel;
+
+namespace sweeptest {
+
+class DecliningDialogs;
+
+// Set on the boxes the watch shows to look at them, which the sweep leaves alone.
+inline constexpr char kLookedAtBox[] = "sweepLookedAtBox";
+
+class MarkupWatch : public QObject
+{
+public:
+    // `picture`: the file the school's texts name as a picture; "" for a school without.
+    MarkupWatch(DecliningDialogs& dialogs, const QString& picture);
+    ~MarkupWatch() override;
+
+    // What went wrong since the last call.
+    QStringList takeFindings();
+    // Looks at every label the program shows now, its tips' too.
+    void lookAtShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Shows a question as the dialog layer shows it, to look at it.
+    void lookAtBox(const Dialogs::Message& message);
+    void lookAtLabel(const QLabel& label);
+
+    DecliningDialogs& m_dialogs;
+    std::unique_ptr<FileOpenWatch> m_picture;
+    QStringList m_findings;
+    QSet<QString> m_seen; // the labels found, by window and text, each kept once
+};
+
+// Whether a text holds markup the school's texts hold, as it stands (not escaped).
+bool holdsSchoolMarkup(const QString& text);
+
+} // namespace sweeptest
