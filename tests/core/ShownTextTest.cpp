@@ -138,7 +138,7 @@ TEST_F(ShownTextTest, ABoxShowsMarkupInItsTitleTextAndDetailsAsItStands)
             expectFits(*box, sample.what);
         }
     }
-    EXPECT_FALSE(m_watch->opened());
+    EXPECT_EQ(m_watch->opens(), 0);
 }
 
 TEST_F(ShownTextTest, ATextTooLongForABoxIsCutWithTheWholeOfItInTheDetails)
@@ -200,7 +200,7 @@ TEST_F(ShownTextTest, AnInputBoxShowsMarkupInItsPromptAsItStands)
             shown << shownBy(*label);
         EXPECT_EQ(shown, QStringList(QStringLiteral("New name for ") + sample.text));
     }
-    EXPECT_FALSE(m_watch->opened());
+    EXPECT_EQ(m_watch->opens(), 0);
 }
 
 // Any label of any window: one left to guess shows its text as it stands, one rich on purpose
@@ -231,7 +231,7 @@ TEST_F(ShownTextTest, ALabelShowsDataAsItStandsUnlessItIsRichOnPurpose)
     EXPECT_EQ(shownBy(*caption), QStringLiteral("Member: ") + name);
     EXPECT_TRUE(ShownAsText::readsAsMarkup(*caption));
     EXPECT_LT(window.sizeHint().width(), screenArea().width());
-    EXPECT_FALSE(m_watch->opened());
+    EXPECT_EQ(m_watch->opens(), 0);
 }
 
 TEST_F(ShownTextTest, ATipShowsDataAsItStandsAndALongOneCut)
@@ -256,7 +256,7 @@ TEST_F(ShownTextTest, ATipShowsDataAsItStandsAndALongOneCut)
         }
         ShownAsText::closeTips();
     }
-    EXPECT_FALSE(m_watch->opened());
+    EXPECT_EQ(m_watch->opens(), 0);
 }
 
 } // namespace

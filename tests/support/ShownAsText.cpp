@@ -4,9 +4,6 @@
 #include <QLabel>
 #include <QTextDocumentFragment>
 #include <QWidget>
-#include <stdexcept>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace ShownAsText {
 
@@ -67,25 +64,3 @@ void closeTips()
 }
 
 } // namespace ShownAsText
-
-FileOpenWatch::FileOpenWatch(const QString& path) : m_notify(inotify_init1(IN_NONBLOCK))
-{
-    if (m_notify < 0 ||
-        inotify_add_watch(m_notify, path.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS) < 0)
-        throw std::runtime_error("cannot watch " + path.toStdString());
-}
-
-FileOpenWatch::~FileOpenWatch()
-{
-    if (m_notify >= 0)
-        ::close(m_notify);
-}
-
-bool FileOpenWatch::opened()
-{
-    alignas(inotify_event) char buffer[4096];
-    bool any = false;
-    while (::read(m_notify, buffer, sizeof buffer) > 0)
-        any = true;
-    return any;
-}

@@ -2,6 +2,8 @@
 // a text as a user reads it, and a watch that tells whether anything opened a file.
 #pragma once
 
+#include "tests/support/FileOpenWatch.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,18 +31,3 @@ QLabel* shownTip();
 void closeTips();
 
 } // namespace ShownAsText
-
-// Tells whether any process opened a file since the watch began, or since last asked.
-class FileOpenWatch
-{
-public:
-    explicit FileOpenWatch(const QString& path);
-    ~FileOpenWatch();
-    FileOpenWatch(const FileOpenWatch&) = delete;
-    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
-
-    bool opened();
-
-private:
-    int m_notify = -1;
-};

@@ -89,8 +89,10 @@ void MarkupWatch::lookAtShown()
 
 QStringList MarkupWatch::takeFindings()
 {
-    if (m_picture && m_picture->opened())
+    if (m_picture && m_picture->opens() > m_pictureOpens) {
+        m_pictureOpens = m_picture->opens();
         m_findings << QStringLiteral("the picture a text names was opened");
+    }
     return std::exchange(m_findings, {});
 }
 

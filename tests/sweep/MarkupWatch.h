@@ -44,6 +44,7 @@ private:
 
     DecliningDialogs& m_dialogs;
     std::unique_ptr<FileOpenWatch> m_picture;
+    int m_pictureOpens = 0; // the opens already told
     QStringList m_findings;
     QSet<QString> m_seen; // the labels found, by window and text, each kept once
 };
