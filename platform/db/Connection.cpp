@@ -245,8 +245,9 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
     const bool main = std::strcmp(name, "main") == 0;
     if (pages < CheckpointApart::Pages) {
         // A short log is emptied at once: between saves it holds nothing that a kill could
-        // leave beside a file put at the path (an older copy, another school's file).
-        if (main && !self->m_held && !self->m_moved)
+        // leave beside a file put at the path (an older copy, another school's file). A file
+        // replaced while this commit ran has the journals taken away instead.
+        if (main && !self->m_held && !self->fileMoved())
             self->truncateLog();
         return SQLITE_OK;
     }
