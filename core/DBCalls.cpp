@@ -2,6 +2,7 @@
 
 #include "core/DatabaseCheck.h"
 #include "core/DatabaseFile.h"
+#include "core/DatabaseFileWatch.h"
 #include "core/DatabaseLocation.h"
 #include "core/Dialogs.h"
 #include "core/HomeFolder.h"
@@ -253,6 +254,7 @@ OpenResult opendb()
         StartupFailure::report(QStringLiteral("FATAL DB Error"), e.message());
         return OpenResult::Failed;
     }
+    DatabaseFileWatch::start(gConn());
     WholeFileCheck::whenPassed([] { gConn().completeOpen(); });
     // Only a location that opened, and passed its check, is remembered.
     WholeFileCheck::whenPassed([regKey = s.gRegKey, path, home] {

@@ -1,5 +1,6 @@
 #include "core/ui/QtDialogs.h"
 
+#include "core/ui/NameOnlyFileIcons.h"
 #include "core/ui/PlainTextGuard.h"
 #include "platform/base/ShownText.h"
 
@@ -107,6 +108,21 @@ QString wholeDetails(const Message& m)
         parts << m.details;
     return ShownText::cut(parts.join(QStringLiteral("\n\n")), kBoxDetailsCharacters,
                           kBoxDetailsCharacters);
+}
+
+QString startOf(const FileRequest& r)
+{
+    if (r.fileName.isEmpty())
+        return r.folder;
+    return r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
+}
+
+QString chosenIn(QFileDialog& dialog)
+{
+    listByNameOnly(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -227,40 +243,37 @@ std::optional<QString> QtDialogs::input(const QString& title, const QString& pro
 
 QString QtDialogs::openFile(const FileRequest& r)
 {
-    QString start = r.folder;
-    if (!r.fileName.isEmpty())
-        start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-    return QFileDialog::getOpenFileName(parentWindow(), r.title, start, r.filter);
+    QFileDialog dialog(parentWindow(), r.title, startOf(r), r.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenIn(dialog);
 }
 
 QString QtDialogs::saveFile(const FileRequest& r)
 {
-    QString start = r.folder;
-    if (!r.fileName.isEmpty())
-        start = r.folder.isEmpty() ? r.fileName : r.folder + QLatin1Char('/') + r.fileName;
-    if (r.defaultSuffix.isEmpty())
-        return QFileDialog::getSaveFileName(parentWindow(), r.title, start, r.filter);
-    QFileDialog dialog(parentWindow(), r.title, start, r.filter);
+    QFileDialog dialog(parentWindow(), r.title, startOf(r), r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(r.defaultSuffix);
-    // The list starts on the files of the default extension.
-    const QRegularExpression pattern(
-        QStringLiteral("\\*\\.%1\\b").arg(QRegularExpression::escape(r.defaultSuffix)),
-        QRegularExpression::CaseInsensitiveOption);
-    for (const QString& filter : dialog.nameFilters()) {
-        if (filter.contains(pattern)) {
-            dialog.selectNameFilter(filter);
-            break;
+    if (!r.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        // The list starts on the files of the default extension.
+        const QRegularExpression pattern(
+            QStringLiteral("\\*\\.%1\\b").arg(QRegularExpression::escape(r.defaultSuffix)),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& filter : dialog.nameFilters()) {
+            if (filter.contains(pattern)) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
         }
     }
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return chosenIn(dialog);
 }
 
 QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+    QFileDialog dialog(parentWindow(), title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenIn(dialog);
 }
 
 std::optional<PrinterChoice> QtDialogs::print(const QString& title, const PrinterChoice& current)

@@ -16,12 +16,14 @@ void copyLog(const QString& path, const std::optional<FileId>& id)
     if (rc == SQLITE_OK && !hasMoved(db, path, id)) {
         // A connection finds its file's log at its first read; until then it has none to copy.
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-        // Passive: readers and the writer go on; what they hold is copied next time.
+        // Emptied, the log holds nothing a kill could leave beside another file. Without a busy
+        // handler nobody waits: a reader or writer at work keeps the log, copied as far as it
+        // may be, and the next save or the watch of the file empties it.
         if (rc == SQLITE_OK)
-            rc =
-                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                           nullptr);
     }
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         qCWarning(lcDb).noquote() << "the write-ahead log of" << path
                                   << "was not copied into the file:"
                                   << QString::fromUtf8(db ? sqlite3_errmsg(db)

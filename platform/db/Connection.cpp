@@ -20,10 +20,12 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
-#include <vector>
 
 namespace Db {
 namespace {
+
+// How long a statement waits for another connection's lock before it fails as busy.
+constexpr int kConnectionBusyMs = 5000;
 
 // What a copy into or out of another database says when that file is not there.
 DbError missingFile(const QString& file, const QString& sql)
@@ -149,7 +151,7 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     m_wrote = false;
     try {
         sqlite3_extended_result_codes(m_db, 1);
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_db, kConnectionBusyMs);
         // A look changes nothing, not even the journal mode.
         if (how != OpenFlags::Look) {
             m_held = WriteGate::holdsUndecided(m_file);
@@ -241,10 +243,17 @@ void Connection::afterRollback(void* connection)
 int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name, int pages)
 {
     auto* self = static_cast<Connection*>(connection);
-    if (pages < CheckpointApart::Pages)
+    const bool main = std::strcmp(name, "main") == 0;
+    if (pages < CheckpointApart::Pages) {
+        // A short log is emptied at once: between saves it holds nothing that a kill could
+        // leave beside a file put at the path (an older copy, another school's file). A file
+        // replaced while this commit ran has the journals taken away instead.
+        if (main && !self->m_held && !self->fileMoved())
+            self->truncateLog();
         return SQLITE_OK;
+    }
     // An attached file is copied in place, as SQLite would.
-    if (std::strcmp(name, "main") != 0)
+    if (!main)
         sqlite3_wal_checkpoint(db, name);
     else if (!self->m_moved)
         self->m_checkpoint->start(self->m_path, self->m_id);
@@ -282,11 +291,37 @@ bool Connection::fileMoved() const
         return false;
     m_moved = true;
     noteMoved(m_db);
+    WriteGate::refuseFrom(m_file, movedText());
+    // SQLite keeps them open and goes on with them unlinked; nothing more is written anyway.
+    removeOwnJournals();
     qCWarning(lcDb).noquote() << "the database" << m_path
                               << "was replaced or deleted while it was open: nothing more is "
-                                 "written to it";
-    WriteGate::refuseFrom(m_file, movedText());
+                                 "written to it, and its journals were taken away";
     return true;
+}
+
+void Connection::removeOwnJournals() const
+{
+    for (const char* ending : {"-wal", "-shm"}) {
+        const QString journal = m_path + QLatin1String(ending);
+        if (fileIdOf(journal) && heldOpenHere(journal) && !QFile::remove(journal))
+            qCWarning(lcDb).noquote() << "could not remove" << journal;
+    }
+}
+
+void Connection::emptyLog()
+{
+    if (!m_db || m_look || m_held || m_level > 0 || fileMoved())
+        return;
+    truncateLog();
+}
+
+void Connection::truncateLog()
+{
+    // A reader elsewhere that still uses the log keeps it; the next save or call empties it.
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, kConnectionBusyMs);
 }
 
 void Connection::refuseMoved() const
@@ -312,24 +347,12 @@ void Connection::close()
     if (m_foundJournal && !m_wrote && (m_look || m_held) &&
         QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Beside a file moved away, the journals at the path are this program's own only while it
-    // holds them open; a journal another program made for the file now there is left alone.
-    std::vector<std::pair<QString, FileId>> ours;
-    if (fileMoved()) {
+    // A file moved away is not written, and its journals went from the path when the move was
+    // found (here at the latest).
+    if (fileMoved())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        for (const char* ending : {"-wal", "-shm"}) {
-            const QString journal = m_path + QLatin1String(ending);
-            const std::optional<FileId> id = fileIdOf(journal);
-            if (id && heldOpenHere(journal))
-                ours.emplace_back(journal, *id);
-        }
-    }
     forgetMoved(m_db);
     sqlite3_close_v2(m_db);
-    for (const auto& [journal, id] : ours) {
-        if (fileIdOf(journal) == id && !QFile::remove(journal))
-            qCWarning(lcDb).noquote() << "could not remove" << journal;
-    }
     m_db = nullptr;
     m_path.clear();
     m_file.clear();

@@ -60,8 +60,15 @@ public:
     void close();
     bool isOpen() const;
     // Whether the path opened no longer names the file this connection holds; once it has
-    // moved, every write of the connection is refused with Db::movedText().
+    // moved, every write of the connection is refused with Db::movedText(), and the journals
+    // this program kept at the path are taken away at once (a kill later must not leave them
+    // beside the file now there). Cheap enough to ask every few seconds: it opens nothing.
     bool fileMoved() const;
+    // Copies the write-ahead log into the file and empties it, so that a log left behind by a
+    // kill holds nothing to apply to a file put at the path meanwhile. A commit does it itself;
+    // this is for one that could not because a reader held the log. Nothing while a transaction
+    // is open, while the file's check holds it, or once the file has moved.
+    void emptyLog();
     QString path() const;
     // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='),
     // which open() accepts again.
@@ -148,6 +155,11 @@ private:
     static int afterLogWritten(void* connection, sqlite3* db, const char* name, int pages);
     // Raises the refusal when the file has moved away.
     void refuseMoved() const;
+    // Removes the -wal and -shm at the path that this process holds open: the journals of the
+    // file this connection holds, never one another program made for a file now there.
+    void removeOwnJournals() const;
+    // Empties the log with a checkpoint that never waits for another reader.
+    void truncateLog();
     void runSimple(const char* sql);
     // Runs one statement to its end; the rows it changed, or 0 when it changed none.
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);

@@ -17,12 +17,20 @@
 // With TALVORA_DRIVE_BOXES set to a number of milliseconds, the program's message boxes show on
 // this platform as they do on a desktop (they run their own loop, over the active window), and
 // each is answered once it has been up that long.
+// - "Menu>Item": in the member window, once nothing is in front of it, it opens the menu and
+//   chooses the item (e.g. "Picture>&Load", "&File>&Save Student Details");
+// - "wait": it waits until the file TALVORA_DRIVE_WAIT names has been made by the test, then goes
+//   on with the next item (without a "wait" item, it waits so before the first).
 // With TALVORA_DRIVE_AFTER_MS it acts that many milliseconds after the browser first shows its
 // members, whether the splash still fades or not; without, once the splash has gone.
 // Every message box is answered: Yes where it offers Yes, else its OK. The tip of the day comes
 // on a timer and may come in between: it is closed with its OK, as a user closes it, and the
 // menu opened again. Each step is written to standard error. The clicks and keys are posted, so
 // that the program handles them from its own event loop as it handles the user's.
+//
+// With TALVORA_DRIVE_FILE_DIALOG naming a file, once a file dialog's list tells the type of each
+// file it shows, the driver says so and waits until the test has made that file; then it cancels
+// the dialog with Escape, and the dialog it came from with it.
 //
 // With TALVORA_HOLD_CHECK_MS, the check of the whole school file (its quick check, run on a
 // thread of its own) waits before it starts, as on a school whose file takes seconds to check:
@@ -38,8 +46,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -52,6 +62,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <atomic>
 #include <chrono>
@@ -294,6 +305,77 @@ private:
         QCoreApplication::postEvent(browser->windowHandle(), new QCloseEvent);
     }
 
+    // The file dialog in front, held until the test lets it go.
+    bool handleFileDialog()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || m_releaseDialog.isEmpty())
+            return dialog != nullptr;
+        if (dialog != m_fileDialog) {
+            m_fileDialog = dialog;
+            m_saidListed = false;
+            say("a file dialog shows");
+        }
+        if (!m_saidListed) {
+            if (!typesShown(*dialog->findChild<QTreeView*>(QStringLiteral("treeView"))))
+                return true;
+            m_saidListed = true;
+            std::fprintf(stderr, "menu driver: the file dialog lists %s\n",
+                         qPrintable(dialog->directory().absolutePath()));
+        }
+        if (!QFile::exists(m_releaseDialog))
+            return true;
+        say("cancelling the file dialog");
+        QWidget* focus = dialog->focusWidget();
+        postKey(focus ? focus : dialog, Qt::Key_Escape);
+        m_closeOpener = true;
+        return true;
+    }
+
+    // Whether the list shows files, each with its type.
+    static bool typesShown(const QTreeView& list)
+    {
+        const QAbstractItemModel* model = list.model();
+        const QModelIndex root = list.rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            if (model->index(row, 2, root).data().toString().isEmpty())
+                return false;
+        }
+        return model->rowCount(root) > 0;
+    }
+
+    // The dialog the cancelled file dialog came from, closed with Escape.
+    bool closeOpener()
+    {
+        if (!m_closeOpener)
+            return false;
+        QWidget* opener = QApplication::activeModalWidget();
+        if (qobject_cast<QFileDialog*>(opener))
+            return true;
+        m_closeOpener = false;
+        if (opener) {
+            say("closing the dialog behind it");
+            postKey(opener->focusWidget() ? opener->focusWidget() : opener, Qt::Key_Escape);
+        }
+        return true;
+    }
+
+    // The member window's menu named by a "Menu>Item" item, opened once nothing is in front.
+    void openMemberMenu()
+    {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        QWidget* member = shown("frmStudent");
+        auto* bar = member ? member->findChild<QMenuBar*>(QStringLiteral("ctbmenu")) : nullptr;
+        QAction* top =
+            bar ? actionTitled(bar->actions(), item().section(QLatin1Char('>'), 0, 0)) : nullptr;
+        if (!top)
+            return;
+        say("opening a menu of the member window");
+        postClick(bar, bar->actionGeometry(top).center());
+        m_state = State::ChooseItem;
+    }
+
     // The browser to act on, once it is time.
     QWidget* browserDue()
     {
@@ -358,10 +440,23 @@ private:
                 m_state = State::WaitForBrowser;
             return;
         }
-        if (answerBox())
+        if (answerBox() || handleFileDialog() || closeOpener())
             return;
         switch (m_state) {
         case State::WaitForBrowser:
+            if (item() == QLatin1String("wait")) {
+                if (!QFile::exists(m_goFile)) {
+                    if (!std::exchange(m_saidWaiting, true))
+                        say("waiting for the test");
+                    return;
+                }
+                ++m_next;
+                return;
+            }
+            if (item().contains(QLatin1Char('>'))) {
+                openMemberMenu();
+                return;
+            }
             if (item() == QLatin1String("wizard")) {
                 QWidget* wizard = QApplication::activeModalWidget();
                 if (wizard && qstrcmp(wizard->metaObject()->className(), "dlgWizard1") == 0) {
@@ -388,7 +483,8 @@ private:
             return;
         case State::ChooseItem:
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                QAction* chosen = actionTitled(menu->actions(), item());
+                QAction* chosen =
+                    actionTitled(menu->actions(), item().section(QLatin1Char('>'), -1));
                 if (!chosen || menu->actionGeometry(chosen).isEmpty())
                     return;
                 say("choosing the item");
@@ -459,7 +555,8 @@ private:
     State m_state = State::WaitForBrowser;
     const QStringList m_items = qEnvironmentVariable("TALVORA_DRIVE_ITEM").split(QLatin1Char('|'));
     qsizetype m_next = 0;
-    QString m_waitFor = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    const QString m_goFile = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    QString m_waitFor = m_items.contains(QLatin1String("wait")) ? QString() : m_goFile;
     bool m_saidWaiting = false;
     const int m_afterMs = qEnvironmentVariableIsSet("TALVORA_DRIVE_AFTER_MS")
                               ? qEnvironmentVariableIntValue("TALVORA_DRIVE_AFTER_MS")
@@ -469,6 +566,10 @@ private:
     QPointer<QMessageBox> m_seen;
     QElapsedTimer m_boxUp;
     QPointer<QWidget> m_browser;
+    const QString m_releaseDialog = qEnvironmentVariable("TALVORA_DRIVE_FILE_DIALOG");
+    QPointer<QFileDialog> m_fileDialog;
+    bool m_saidListed = false;
+    bool m_closeOpener = false;
     QTimer m_tick;
 };
 

@@ -21,8 +21,9 @@ TEST_F(CheckpointApartTest, TheLogIsCopiedApartAndStaysShort)
     Db::Connection conn;
     conn.open(path);
     conn.execNative(QStringLiteral("CREATE TABLE t (v BLOB)"));
-    constexpr int Commits = 50;
-    constexpr int RowsACommit = 100; // a page each
+    // Each commit long enough to be copied apart; a shorter one empties the log itself.
+    constexpr int Commits = 6;
+    constexpr int RowsACommit = Db::CheckpointApart::Pages + 200; // a page each
     for (int i = 0; i < Commits; ++i) {
         Db::Transaction transaction(conn);
         for (int row = 0; row < RowsACommit; ++row)

@@ -63,6 +63,9 @@ TEST_F(MovedFileTest, EveryWriteAfterTheChangeIsRefusedAndTheFileThereKeepsItsBy
         const QByteArray putThere = bytesAt(path);
 
         EXPECT_TRUE(conn.fileMoved());
+        // Taken away as the move is found, before any close: a kill from now on leaves none.
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
         for (const auto& write : std::vector<std::function<void()>>{
                  [&] { conn.execNative(QStringLiteral("INSERT INTO t VALUES ('lost')")); },
                  [&] {

@@ -1,0 +1,30 @@
+// The session's file watched while the program runs, whether or not anything is being saved:
+// staff restore last night's copy over it, or remove its folder, with the program still open.
+// Within a few seconds of that the connection stops writing, takes its journals away from beside
+// the file now at the path, and the user is told once. The watch also empties a log that a save
+// could not empty because a reader held it.
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+namespace Db {
+class Connection;
+}
+
+namespace DatabaseFileWatch {
+
+inline constexpr std::chrono::milliseconds Interval{2000};
+
+// Watches the file of `connection` (the session's) until the session ends; nothing when it is
+// watched already.
+void start(Db::Connection& connection);
+
+// What the user is told once the file has moved.
+QString movedNotice();
+
+// One look now, as the watch takes it every Interval: true when the file has moved (the user
+// told on the first such look).
+bool look(Db::Connection& connection);
+
+} // namespace DatabaseFileWatch

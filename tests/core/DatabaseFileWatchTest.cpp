@@ -1,0 +1,93 @@
+// The school's file watched with nothing being saved: replaced under the program, it is noticed
+// within a few seconds, the journals go from beside the file now there, writing stops, and the
+// user is told once. A log that a reader kept from being emptied at a save is emptied later.
+#include "core/DatabaseFileWatch.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/MovedFile.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+class DatabaseFileWatchTest : public TalvoraTest
+{
+protected:
+    int notices()
+    {
+        int told = 0;
+        for (const Dialogs::Message& m : dialogs().messages())
+            told += m.text == DatabaseFileWatch::movedNotice();
+        return told;
+    }
+};
+
+TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOnce)
+{
+    const QString path = homeFile(QStringLiteral("data.kvd"));
+    const QString older = homeFile(QStringLiteral("older.kvd"));
+    Db::Connection conn;
+    conn.open(path);
+    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    QFile::copy(path, older);
+    DatabaseFileWatch::start(conn);
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    EXPECT_EQ(notices(), 0);
+
+    ::rename(QFile::encodeName(older).constData(), QFile::encodeName(path).constData());
+    const QByteArray putThere = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
+                                int(5 * DatabaseFileWatch::Interval.count())));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    EXPECT_TRUE(DatabaseFileWatch::look(conn));
+    EXPECT_EQ(notices(), 1);
+    try {
+        conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+        ADD_FAILURE() << "a write went through";
+    } catch (const Db::DbError& e) {
+        EXPECT_EQ(e.message(), Db::movedText());
+    }
+    conn.close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), putThere);
+}
+
+TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
+{
+    const QString path = homeFile(QStringLiteral("data.kvd"));
+    Db::Connection conn;
+    conn.open(path);
+    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    // Another program in the middle of a read while the connection saves.
+    QProcess reader;
+    reader.start(QStringLiteral("sqlite3"), {path});
+    reader.write("begin;\nselect 'reading', count(*) from t;\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        reader.waitForReadyRead(100);
+        return reader.readAllStandardOutput().contains("reading");
+    }));
+    conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
+
+    reader.write("commit;\n");
+    reader.closeWriteChannel();
+    reader.waitForFinished(10000);
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    EXPECT_EQ(QFileInfo(log.filePath()).size(), 0);
+    EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+} // namespace
