@@ -374,7 +374,7 @@ void dlgcontracttype::cmdaddoption_Click()
              QStringLiteral("This new contract type needs to be saved before adding payment "
                             "options. Do you wish to save the contract type now?"),
              Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
-        if (answer != Dialogs::Ok)
+        if (answer != Dialogs::Ok || !readyToSave())
             return;
         save();
     }
@@ -406,10 +406,17 @@ void dlgcontracttype::cmdOK_Click()
 
 bool dlgcontracttype::readyToSave()
 {
-    return TypedBoxes::readableOrSay({{txtyears, QStringLiteral("Years"), kTermRule},
-                                      {txtmonths, QStringLiteral("Months"), kTermRule},
-                                      {txtdays, QStringLiteral("Days"), kTermRule},
-                                      {Text8, WarnDays::kCaption, WarnDays::kRule}});
+    if (!TypedBoxes::readableOrSay({{txtyears, QStringLiteral("Years"), kTermRule},
+                                    {txtmonths, QStringLiteral("Months"), kTermRule},
+                                    {txtdays, QStringLiteral("Days"), kTermRule},
+                                    {Text8, WarnDays::kCaption, WarnDays::kRule}}))
+        return false;
+    if (const QString refusal = m_type->termRefusal(); !refusal.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Term"), refusal, Dialogs::Icon::Warning);
+        txtyears->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void dlgcontracttype::save()
