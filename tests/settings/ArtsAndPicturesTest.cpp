@@ -18,6 +18,7 @@
 #include "tests/settings/OptionsFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,6 +273,19 @@ TEST_F(ArtsListTest, AnArtDeletedElsewhereIsRefusedByItsListedName)
         dialog.reset();
         db().execNative("UPDATE art SET deleted = NULL WHERE k = 'HQ.karate'");
     }
+}
+
+TEST_F(ArtsListTest, AnArtLeftAloneHereAndDeletedElsewhereRefusesNothing)
+{
+    auto dialog = open();
+    db().execNative("UPDATE art SET deleted = 46100 WHERE k = 'HQ.karate'");
+    dialogs().clear();
+    dialog->general()->txtOrgName->setText(QStringLiteral("Crane Dojo"));
+    dialog->general()->chkCalls->click();
+    click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("Crane Dojo"));
+    EXPECT_EQ(art(QStringLiteral("HQ.karate"), "deleted"), QStringLiteral("46100"));
 }
 
 TEST_F(ArtsListTest, AnArtSavedInTheEditorRenamesOnlyItsListedRow)
