@@ -319,6 +319,8 @@ TEST_F(SavedViewsTest, AViewDeletedElsewhereRefusesOnlyTheSaveThatTouchesItAndTh
         EXPECT_TRUE(dialog.isVisible()) << "a refused save keeps the dialog open";
         EXPECT_EQ(names(dialog), QStringList({"Beta", "Gamma"}));
         EXPECT_FALSE(dialog.changed());
+        if (dialog.changed())
+            dialogs().answer(Dialogs::No); // so that Cancel closes it all the same
         dialog.CancelButton()->click();
     });
     EXPECT_EQ(dialogs().messages().last().text,
@@ -334,6 +336,8 @@ TEST_F(SavedViewsTest, AViewDeletedElsewhereRefusesOnlyTheSaveThatTouchesItAndTh
         deleteElsewhere("Beta");
         dialog.OKButton()->click();
         EXPECT_EQ(names(dialog), QStringList({"Gamma"}));
+        if (dialog.changed())
+            dialogs().answer(Dialogs::No);
         dialog.CancelButton()->click();
     });
     EXPECT_EQ(dialogs().messages().last().text,
