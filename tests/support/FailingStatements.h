@@ -8,7 +8,6 @@
 #include "platform/db/DbError.h"
 
 #include <QString>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -101,12 +100,9 @@ inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::Record
                 EXPECT_TRUE(toldUnread) << "a reading back failed after the commit, told to nobody";
             return afterCommit;
         }
-        toldUnread = toldUnread ||
-                     std::any_of(dialogs.messages().cbegin(), dialogs.messages().cend(),
-                                 [](const Dialogs::Message& message) {
-                                     return message.icon == Dialogs::Icon::Warning &&
-                                            message.text.contains(QLatin1String(" saved, but "));
-                                 });
+        for (const Dialogs::Message& message : dialogs.messages())
+            toldUnread = toldUnread || (message.icon == Dialogs::Icon::Warning &&
+                                        message.text.contains(QLatin1String(" saved, but ")));
         ++afterCommit;
     }
     ADD_FAILURE() << "the save never ran whole";
