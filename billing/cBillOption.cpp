@@ -7,6 +7,7 @@
 #include "billing/StoredNumbers.h"
 #include "core/DBCalls.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
 #include "platform/db/OneRecord.h"
@@ -103,6 +104,20 @@ void cBillOption::setBilloptionk(const QString& key)
     locked = !row->isNull(QStringLiteral("dateLock"));
     LoadedColumn::apply(*row, QStringLiteral("dateLock"),
                         [&] { dateLock = row->dateValue(QStringLiteral("dateLock")).date(); });
+    m_shown = fieldValues();
+}
+
+QVariantMap cBillOption::fieldValues() const
+{
+    return {{QStringLiteral("price"), QVariant::fromValue(price)},
+            {QStringLiteral("downpayment"), QVariant::fromValue(downpayment)},
+            {QStringLiteral("itemk"), itemk},
+            {QStringLiteral("bynuminstallments"), bynuminstallments},
+            {QStringLiteral("installments"), installments},
+            {QStringLiteral("paymentstartfrom"), DB_startsOn()},
+            {QStringLiteral("perinstallment"), QVariant::fromValue(perinstallment)},
+            {QStringLiteral("paymentday"), DB_paydaystr()},
+            {QStringLiteral("dateLock"), locked ? QVariant(dateLock) : QVariant()}};
 }
 
 QString cBillOption::DB_paydaystr() const
@@ -138,16 +153,13 @@ void cBillOption::save()
         const Db::LoadedRecord loaded =
             m_loaded.isStored() ? m_loaded
                                 : Db::LoadedRecord::read(conn, billOptionFields(), m_billoptionk);
-        const int written =
-            loaded.save(conn, {{QStringLiteral("price"), priceValue},
-                               {QStringLiteral("downpayment"), downValue},
-                               {QStringLiteral("itemk"), itemk},
-                               {QStringLiteral("bynuminstallments"), bynuminstallments},
-                               {QStringLiteral("installments"), installments},
-                               {QStringLiteral("paymentstartfrom"), DB_startsOn()},
-                               {QStringLiteral("perinstallment"), perValue},
-                               {QStringLiteral("paymentday"), DB_paydaystr()},
-                               {QStringLiteral("dateLock"), lock}});
+        QVariantMap values = fieldValues();
+        for (auto field = values.begin(); field != values.end(); ++field) {
+            if (m_shown.contains(field.key()) &&
+                Db::sameStored(m_shown.value(field.key()), field.value()))
+                field.value() = loaded.value(field.key());
+        }
+        const int written = loaded.save(conn, values);
         if (written > 0)
             Db::updateRecord(conn,
                              QStringLiteral("update [contract type bill options] set "
@@ -158,6 +170,7 @@ void cBillOption::save()
         Db::LoadedRecord stored = Db::LoadedRecord::read(conn, billOptionFields(), m_billoptionk);
         tx.commit();
         m_loaded = std::move(stored);
+        m_shown = fieldValues();
         return;
     }
     m_billoptionk = DBCalls::insertkeyed(

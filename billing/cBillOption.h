@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 class BillOptionEditor;
@@ -95,8 +96,14 @@ private:
     QDate weekdayInMonth(int monthIndex) const;
 
     QString m_billoptionk;
+    // The fields as the save would store them.
+    QVariantMap fieldValues() const;
+
     // The stored option's fields as read: the conditions of its save.
     Db::LoadedRecord m_loaded;
+    // fieldValues() once loaded or saved: a field still holding its value there was not
+    // touched, and keeps what is stored (a Null rule the option shows by its defaults).
+    QVariantMap m_shown;
     bool m_recalculating = false;
     QList<QDate> m_schedule;
 };

@@ -5,6 +5,7 @@
 #include "billing/LoadedColumn.h"
 #include "billing/StoredNumbers.h"
 #include "core/DBCalls.h"
+#include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -76,8 +77,19 @@ QString cContract::durationText() const
     return StoredNumbers::join({years, months, days}, QLatin1Char('.'));
 }
 
+QString cContract::termRefusal() const
+{
+    if (years != 0 || months != 0 || days != 0)
+        return {};
+    return QStringLiteral("The term of this contract type is 0 years, 0 months and 0 days, so "
+                          "its contracts would end the day before they start. Type the length "
+                          "of the term in \"Years\", \"Months\" or \"Days\".");
+}
+
 void cContract::save()
 {
+    if (const QString refusal = termRefusal(); !refusal.isEmpty())
+        throw talvora::Error(refusal);
     const QVariant warning = warn ? QVariant(warnbeforeend) : QVariant();
     if (!m_contractk.isEmpty()) {
         Db::Connection& conn = DBCalls::gConn();

@@ -50,8 +50,12 @@ public:
     // "years.months.days".
     QString durationText() const;
 
-    // Updates the row when the key is set, else inserts one and keeps its new key. A database
-    // error reaches the caller and changes nothing.
+    // Why the term cannot be stored, naming its boxes: a term of no length (0 years, 0 months
+    // and 0 days) would end its contracts the day before they start. Empty when it has a length.
+    QString termRefusal() const;
+
+    // Updates the row when the key is set, else inserts one and keeps its new key. A term of no
+    // length (termRefusal) or a database error reaches the caller and changes nothing.
     void save();
 
     // The signing day, as last given.

@@ -39,7 +39,18 @@ Result checkIn(const Scan& scan, const QString& classTime, const QDate& day, boo
             << QStringLiteral("Device %1 checked in member %2, who is not active, at class "
                               "time %3 on %4.")
                    .arg(shown(scan.device), scan.subject, classTime, day.toString(Qt::ISODate));
-    actions.updateMemberArt(scan.subject, classTime);
+    // Recorded is recorded: what the open windows are told after it cannot undo the check-in,
+    // and a stored scan failed here would be recorded a second time on the next try.
+    try {
+        actions.updateMemberArt(scan.subject, classTime);
+    } catch (const std::exception& e) {
+        if (!recorded)
+            throw;
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("Device %1 checked in member %2 at class time %3, but the open "
+                              "windows could not be told: %4")
+                   .arg(shown(scan.device), scan.subject, classTime, QString::fromUtf8(e.what()));
+    }
     return {recorded ? Result::Done : Result::Failed, {}};
 }
 

@@ -312,11 +312,21 @@ void ArtRatingChanges::write(qsizetype count)
     const qsizetype end = qMin(m_changes.size(), m_next + qMax<qsizetype>(0, count));
     for (; m_next < end; ++m_next) {
         const Change& change = m_changes.at(m_next);
-        if (change.row != 0)
-            conn().execNative(
-                QStringLiteral("UPDATE [student art] SET ratingk = ? WHERE rowid = ?"),
-                {change.rating, change.row});
-        else
+        // The row read may have gone while the run went on, its number perhaps given to
+        // another: the member's rating is then written by the member's own key.
+        if (change.row != 0) {
+            const qint64 written = conn().execNative(
+                QStringLiteral("UPDATE [student art] SET ratingk = ? WHERE rowid = ? AND "
+                               "ifnull(memberk, '') = ? AND artk = ?"),
+                {change.rating, change.row,
+                 change.member.isEmpty() ? QStringLiteral("") : change.member, m_art});
+            if (written == 0 && !change.member.isEmpty()) {
+                if (change.rating.isNull())
+                    clearRating(m_art, change.member);
+                else
+                    setRating(m_art, change.member, change.rating.toString());
+            }
+        } else
             conn().execNative(QStringLiteral("INSERT INTO [student art] (memberk, artk, ratingk) "
                                              "VALUES (?, ?, ?)"),
                               {change.member, m_art, change.rating});

@@ -36,13 +36,26 @@ void replace(const QString& viewKey, const QString& name, const QString& display
 
 void rename(const QList<Name>& views)
 {
+    manage(views, {});
+}
+
+void manage(const QList<Name>& renamed, const QList<Name>& removed)
+{
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
-    for (const Name& named : views) {
+    for (const Name& named : renamed) {
         const Db::EditedRecord record = viewRecord(named.key, named.name);
         Db::goneByName(record, [&] {
             Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
                              {named.name.trimmed(), named.key}, record.what);
+        });
+    }
+    const QDateTime now = Clock::now();
+    for (const Name& named : removed) {
+        const Db::EditedRecord record = viewRecord(named.key, named.name);
+        Db::goneByName(record, [&] {
+            Db::updateRecord(conn, QStringLiteral("update views set deleted=? where k=?"),
+                             {now, named.key}, record.what);
         });
     }
     transaction.commit();

@@ -20,5 +20,8 @@ struct Name
 };
 // Names each view again, all or none; a view gone since is refused by its new name.
 void rename(const QList<Name>& views);
+// Renames the views of `renamed` and stamps those of `removed` deleted, all or none; a view
+// deleted elsewhere since is refused by the name given, and nothing is written.
+void manage(const QList<Name>& renamed, const QList<Name>& removed);
 
 } // namespace SavedViews

@@ -290,6 +290,20 @@ void savepayments(PoSave& order, Db::Connection& conn, Billing::cLedgerBlock& bl
 {
     if (!order.header.wasSent || order.header.wasClosed)
         return;
+    const bool paying =
+        std::any_of(order.payments.cbegin(), order.payments.cend(), [](const PoPayment& payment) {
+            const bool stored = !payment.key.isEmpty();
+            return stored ? payment.removed : !payment.removed;
+        });
+    if (!paying)
+        return;
+    // What is paid is booked against the lines shown here: each must still be on the order.
+    for (const PoLine& line : std::as_const(order.lines)) {
+        if (line.key.isEmpty() || line.removed)
+            continue;
+        refusedByName(lineWords(line.name, line.size, order.header),
+                      [&] { Db::updateChanged(conn, lineRecord(line.key, line.name), {}); });
+    }
     const Db::Currency total = costtotal(order, true);
     Db::Currency paid;
     for (const PoPayment& payment : std::as_const(order.payments))

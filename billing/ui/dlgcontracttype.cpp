@@ -375,7 +375,7 @@ void dlgcontracttype::cmdaddoption_Click()
              QStringLiteral("This new contract type needs to be saved before adding payment "
                             "options. Do you wish to save the contract type now?"),
              Dialogs::Icon::Question, Dialogs::Ok | Dialogs::Cancel, Dialogs::Ok});
-        if (answer != Dialogs::Ok)
+        if (answer != Dialogs::Ok || !readyToSave())
             return;
         save();
     }
@@ -419,7 +419,14 @@ QString dlgcontracttype::unreadableNumber(bool say) const
 
 bool dlgcontracttype::readyToSave()
 {
-    return unreadableNumber(true).isEmpty();
+    if (!unreadableNumber(true).isEmpty())
+        return false;
+    if (const QString refusal = m_type->termRefusal(); !refusal.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Term"), refusal, Dialogs::Icon::Warning);
+        txtyears->setFocus();
+        return false;
+    }
+    return true;
 }
 
 QString dlgcontracttype::unsavable() const

@@ -7,6 +7,7 @@
 #include "core/MemberNumbers.h"
 #include "core/RoutinesUtil.h"
 #include "core/Sha256.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/ScanCodeList.h"
@@ -441,18 +442,27 @@ bool frmStudent::dosave()
     recordsSaved();
     if (scanCodes)
         scanlist->studentSaved();
+    // Saved is saved: a read that fails from here on is told as such, never as a failed save.
     if (ledger)
-        EventGuard::runLogged(lcMembers(), QStringLiteral("reloading the accounts charged"),
-                              [&] { ledger->reloadaccounts(); });
+        AfterSave::refresh(lcMembers(),
+                           {.title = QStringLiteral("Member Saved"),
+                            .saved = QStringLiteral("The member was saved"),
+                            .unread = QStringLiteral("the accounts the fees were charged to"),
+                            .then = QStringLiteral("Open the accounts again to see them.")},
+                           [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
     saved();
     // The values as stored now are what a next save must find.
     if (customSaved)
-        EventGuard::runLogged(lcMembers(), QStringLiteral("reading the saved custom fields again"),
-                              [&] {
-                                  customtab->load(m_k);
-                                  fieldhandler::markcustomfields(*this);
-                              });
+        AfterSave::refresh(lcMembers(),
+                           {.title = QStringLiteral("Member Saved"),
+                            .saved = QStringLiteral("The member was saved"),
+                            .unread = QStringLiteral("the custom fields as stored"),
+                            .then = QStringLiteral("Open the member again to see them.")},
+                           [&] {
+                               customtab->load(m_k);
+                               fieldhandler::markcustomfields(*this);
+                           });
     // The field is gone for every member: refusing the save would keep it from no one, and
     // would only hold back the member's other changes.
     if (!goneFields.empty()) {

@@ -95,19 +95,23 @@ QString onLiveRows(Connection& conn, const QString& jetSql)
     return jetSql + QStringLiteral(" where ") + condition;
 }
 
-void runOneRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
-                  const QString& what)
+void requireOneRow(qint64 rows, const QString& sql, const QString& what, const QString& goneMessage)
 {
-    Transaction transaction(conn);
-    const qint64 rows = conn.execute(jetSql, params);
     if (rows == 0)
-        throw RecordGoneError(recordGoneMessage(what), 0, jetSql);
+        throw RecordGoneError(goneMessage, 0, sql);
     if (rows != 1)
         throw DbError(QStringLiteral("The statement would change %1 records where it names one "
                                      "%2, so nothing was saved.")
                           .arg(rows)
                           .arg(what.isEmpty() ? QStringLiteral("record") : what),
-                      0, jetSql);
+                      0, sql);
+}
+
+void runOneRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
+                  const QString& what)
+{
+    Transaction transaction(conn);
+    requireOneRow(conn.execute(jetSql, params), jetSql, what, recordGoneMessage(what));
     transaction.commit();
 }
 
@@ -158,6 +162,16 @@ void updateRecord(Connection& conn, const QString& jetSql, const QVariantList& p
                   const QString& what)
 {
     runOneRecord(conn, onLiveRows(conn, jetSql), params, what);
+}
+
+void updateLiveRow(Connection& conn, const QString& table, const QString& nativeSql,
+                   const QVariantList& params, const QString& goneMessage)
+{
+    const QString live = liveCondition(conn, table);
+    const QString sql = live.isEmpty() ? nativeSql : nativeSql + QStringLiteral(" AND ") + live;
+    Transaction transaction(conn);
+    requireOneRow(conn.execNative(sql, params), sql, {}, goneMessage);
+    transaction.commit();
 }
 
 void reviveRecord(Connection& conn, const QString& jetSql, const QVariantList& params,

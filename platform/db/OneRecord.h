@@ -49,6 +49,13 @@ void reviveRecord(Connection& conn, const QString& jetSql, const QVariantList& p
 void updateStampedRecord(Connection& conn, const QString& jetSql, const QVariantList& params,
                          const QString& what = {});
 
+// As updateRecord, for an UPDATE or DELETE in SQLite's own text that ends in a WHERE of one
+// comparison naming its row of `table` (the recordset's write path: "... WHERE rowid = ?"): the
+// table's live condition is joined to it, and a count other than one is refused the same way,
+// with `goneMessage` when no live row changed.
+void updateLiveRow(Connection& conn, const QString& table, const QString& nativeSql,
+                   const QVariantList& params, const QString& goneMessage);
+
 // The condition a row of the table meets while the record is there, in Jet ("[deleted] is null
 // and [cancelled] is null"), empty when the table keeps no such stamp. Read from the file's
 // schema: a `deleted` stamp everywhere, a `cancelled` one where it means the record was called

@@ -527,4 +527,12 @@ bool Recordset::editing() const
     return m_view->edit != View::Edit::None;
 }
 
+void Recordset::setRecordName(const QString& what, const QString& nameField)
+{
+    if (!nameField.isEmpty())
+        m_data->fields.require(nameField);
+    m_data->recordWhat = what;
+    m_data->recordNameField = nameField;
+}
+
 } // namespace Db

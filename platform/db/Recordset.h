@@ -105,6 +105,10 @@ public:
     std::shared_ptr<const BatchState> batchState() const;
     void restoreBatch(const BatchState& state);
     bool editing() const; // an AddNew or edit is pending
+    // The rows in the user's words, for the refusal of a write to a row deleted, stamped deleted
+    // or cancelled since it was read (RecordGoneError): their kind ("picture") and the field of
+    // their name ("title"), read as it was before the edit. Unnamed, a row is "this record".
+    void setRecordName(const QString& what, const QString& nameField = {});
 
     struct Data;
 

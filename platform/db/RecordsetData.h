@@ -33,6 +33,8 @@ struct Recordset::Data
     QList<int> fieldSource; // per field, an index into sources; -1 when unknown
     QList<RecordsetSource> sources;
     int columnCount = 0; // fields and hidden columns
+    QString recordWhat;  // the rows' kind in the user's words, for a refused write
+    QString recordNameField;
 
     // In set order: query order, then added rows, so ids ascend. Rows that left the set are
     // dropped once enough of them gather, so that a delete costs no walk of the rows.

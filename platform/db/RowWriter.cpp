@@ -2,7 +2,9 @@
 
 #include "platform/base/LogCategories.h"
 #include "platform/db/CachedStatement.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/ValueText.h"
@@ -30,11 +32,10 @@ bool sameValue(const QVariant& a, const QVariant& b)
 }
 } // namespace
 
-void raiseRowNotFound(const QString& sql)
+void raiseRowNotFound(const QString& table)
 {
-    throw DbError(QStringLiteral("The row was changed or removed since it was read, so it is not "
-                                 "saved. Read the rows again and repeat the change."),
-                  0, sql);
+    throw DbError(QStringLiteral("A row of %1 that was never stored cannot be changed.").arg(table),
+                  0, {});
 }
 
 int RowWriter::targetOf(int ordinal) const
@@ -175,20 +176,32 @@ QVariantList RowWriter::updateRow(const RecordsetRow& row)
     for (auto it = bySource.cbegin(); it != bySource.cend(); ++it) {
         const RecordsetSource& source = m_data.sources[it.key()];
         QStringList sets;
+        QStringList asRead;
         QVariantList params;
+        QVariantList readParams;
         for (int c : it.value()) {
-            sets << quoteIdentifier(m_data.fields.at(c).originColumn) + QStringLiteral(" = ?");
+            const QString column = quoteIdentifier(m_data.fields.at(c).originColumn);
+            sets << column + QStringLiteral(" = ?");
             params << values[c];
+            // Each column written still holds what was read: a change made meanwhile to the
+            // same field is not overwritten.
+            asRead << QStringLiteral(" AND ") + column + QStringLiteral(" IS ?");
+            readParams << valueAt(row.original(), c);
         }
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                .arg(quoteIdentifier(source.table), sets.join(QStringLiteral(", ")));
         const QVariant rowid = values[source.rowidColumn];
         if (!rowid.isValid())
-            raiseRowNotFound(sql);
-        params << rowid;
-        if (m_data.conn->execNative(sql, params) == 0)
-            raiseRowNotFound(sql);
+            raiseRowNotFound(source.table);
+        params << rowid << readParams;
+        try {
+            updateLiveRow(*m_data.conn, source.table,
+                          QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                              .arg(quoteIdentifier(source.table), sets.join(QStringLiteral(", ")),
+                                   asRead.join(QString())),
+                          params, goneMessage(row));
+        } catch (const RecordGoneError&) {
+            raiseIfChanged(row, source, it.value());
+            throw;
+        }
         reread(it.key(), values);
     }
     return values;
@@ -197,11 +210,55 @@ QVariantList RowWriter::updateRow(const RecordsetRow& row)
 void RowWriter::deleteRow(const RecordsetRow& row)
 {
     const RecordsetSource& source = m_data.sources[deleteTarget()];
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(source.table));
     const QVariant rowid = row.value(source.rowidColumn);
-    if (!rowid.isValid() || m_data.conn->execNative(sql, {rowid}) == 0)
-        raiseRowNotFound(sql);
+    if (!rowid.isValid())
+        raiseRowNotFound(source.table);
+    updateLiveRow(
+        *m_data.conn, source.table,
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(source.table)),
+        {rowid}, goneMessage(row));
+}
+
+void RowWriter::raiseIfChanged(const RecordsetRow& row, const RecordsetSource& source,
+                               const QList<int>& columns) const
+{
+    const QString live = liveCondition(*m_data.conn, source.table);
+    QStringList names;
+    for (int c : columns)
+        names << quoteIdentifier(m_data.fields.at(c).originColumn);
+    CachedStatement stored(*m_data.conn,
+                           QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?%3")
+                               .arg(names.join(QStringLiteral(", ")),
+                                    quoteIdentifier(source.table),
+                                    live.isEmpty() ? QString() : QStringLiteral(" AND ") + live));
+    stored->bind(1, valueAt(row.original(), source.rowidColumn));
+    if (!stored->step())
+        return; // gone, not changed
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int c = columns.at(i);
+        if (sameValue(stored->columnValue(int(i)), valueAt(row.original(), c)))
+            continue;
+        const QString field = m_data.fields.at(c).name;
+        EditedRecord record;
+        record.what = m_data.recordWhat;
+        record.name = rowName(row);
+        throw RecordChangedError(recordChangedMessage(record, field), field, {});
+    }
+}
+
+QString RowWriter::rowName(const RecordsetRow& row) const
+{
+    if (m_data.recordNameField.isEmpty())
+        return {};
+    return valueAt(row.original(), m_data.fields.require(m_data.recordNameField)).toString();
+}
+
+QString RowWriter::goneMessage(const RecordsetRow& row) const
+{
+    EditedRecord record;
+    record.what = m_data.recordWhat;
+    record.name = rowName(row);
+    return recordGoneMessage(record);
 }
 
 void RowWriter::reread(int source, QVariantList& values)

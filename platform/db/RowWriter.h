@@ -1,6 +1,9 @@
 // Writes a recordset's changed rows to their base tables: INSERT of the assigned columns only
 // (so column defaults apply) read back by rowid, UPDATE of the changed columns by rowid, DELETE
-// by rowid, all inside one transaction.
+// by rowid, all inside one transaction. An UPDATE or DELETE must find its row live, as a
+// one-record write must: a row deleted, stamped deleted or cancelled since it was read is gone;
+// and an UPDATE must find each column it writes as it was read, so that a change made meanwhile
+// to the same field is refused, not overwritten.
 #pragma once
 
 #include "platform/db/RecordsetData.h"
@@ -27,13 +30,20 @@ private:
     QVariantList insertRow(const RecordsetRow& row);
     QVariantList updateRow(const RecordsetRow& row);
     void deleteRow(const RecordsetRow& row);
+    // The refusal of a write to a row no longer live, naming it as the set names its rows.
+    QString goneMessage(const RecordsetRow& row) const;
+    QString rowName(const RecordsetRow& row) const;
+    // After an update that changed no row: raises RecordChangedError, naming the first field,
+    // when the row is still live but one of `columns` no longer holds what was read.
+    void raiseIfChanged(const RecordsetRow& row, const RecordsetSource& source,
+                        const QList<int>& columns) const;
     void reread(int source, QVariantList& values);
     QMap<int, QList<int>> columnsBySource(const RecordsetRow& row, bool changedOnly) const;
 
     Recordset::Data& m_data;
 };
 
-// Raised when an UPDATE or DELETE finds its row no longer there.
-[[noreturn]] void raiseRowNotFound(const QString& sql);
+// Raised for an UPDATE or DELETE of a row that holds no rowid.
+[[noreturn]] void raiseRowNotFound(const QString& table);
 
 } // namespace Db

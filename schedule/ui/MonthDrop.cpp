@@ -1,11 +1,13 @@
 #include "schedule/ui/MonthDrop.h"
 
 #include "core/Dialogs.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "lists/ui/cDrag.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/ui/menusRows.h"
 #include "platform/base/Error.h"
+#include "platform/base/LogCategories.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 #include "schedule/MonthLessons.h"
@@ -53,24 +55,42 @@ QStringList droppedMembers(Grid& source)
 
 } // namespace
 
-void recordDropped(frmMonth& window, const QStringList& members, int column)
+bool recordDropped(frmMonth& window, const QStringList& members, int column)
 {
     int day = 0;
     QString classTime;
     if (members.isEmpty() || !window.lessonColumnInfo(column, day, classTime) ||
         classTime.isEmpty())
-        return;
+        return false;
     const QDate shown = window.month();
+    const QString lesson = window.grid().headerView(column).text;
     try {
         Attendance::recordMembers(members, classTime, QDate(shown.year(), shown.month(), day));
     } catch (const talvora::Error& e) {
         throw talvora::Error(QStringLiteral("None of the %1 members dropped was recorded at the "
                                             "lesson %2: %3")
                                  .arg(members.size())
-                                 .arg(window.grid().headerView(column).text, e.message()));
+                                 .arg(lesson, e.message()));
     }
-    for (const QString& member : members)
-        Schedule::updateMemberRatings(window.selectedart(), member, true);
+    // Recorded is recorded: what follows is told as such, never as a failed drop.
+    cStudentUpdater& updater = Members::studentUpdater();
+    AfterSave::refresh(lcSchedule(),
+                       {.title = QStringLiteral("Attendance Saved"),
+                        .saved = QStringLiteral("The attendance of the %1 members dropped at the "
+                                                "lesson %2 was saved")
+                                     .arg(members.size())
+                                     .arg(lesson),
+                        .unread = QStringLiteral("their ratings and the lists showing them"),
+                        .then = QStringLiteral("Choose the month again to see them.")},
+                       [&] {
+                           for (const QString& member : members)
+                               Schedule::updateMemberRatings(window.selectedart(), member, true);
+                           for (const QString& member : members)
+                               updater.add(member, true, true, QString());
+                           updater.doUpdates();
+                           window.updatelessoncount(0, 0);
+                       });
+    return true;
 }
 
 void dropRows(frmMonth& window, GridView* sourceView, double x, double y)
@@ -99,11 +119,8 @@ void dropRows(frmMonth& window, GridView* sourceView, double x, double y)
                         QStringLiteral("This class has been cancelled, no attendance can be "
                                        "recorded"),
                         Dialogs::Icon::Critical);
-    } else if (column >= 0) {
-        const QStringList members = droppedMembers(source);
-        recordDropped(window, members, column);
-        for (const QString& member : members)
-            updater.add(member, true, true, QString());
+    } else if (column >= 0 && recordDropped(window, droppedMembers(source), column)) {
+        return;
     }
     updater.doUpdates();
     window.updatelessoncount(0, 0);

@@ -13,7 +13,9 @@ namespace MonthDrop {
 // member (or an order under one) opens the member's transaction with every selected row.
 void dropRows(frmMonth& window, GridView* source, double x, double y);
 
-// The members dropped on the lesson column, recorded together or not at all.
-void recordDropped(frmMonth& window, const QStringList& members, int column);
+// The members dropped on the lesson column, recorded together or not at all; once recorded,
+// their ratings and the lists showing them follow, and a failure there is told as such. False
+// when there was nothing to record.
+bool recordDropped(frmMonth& window, const QStringList& members, int column);
 
 } // namespace MonthDrop

@@ -8,8 +8,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/GridStyle.h"
@@ -44,10 +44,6 @@ dlgManageViews::dlgManageViews(QWidget* parent)
     layout->addWidget(m_ok, 1, 1);
     layout->addWidget(m_cancel, 1, 2);
 
-    m_views = DBCalls::gConn().openRecordset(
-        QStringLiteral("select k, name from [views] where [type]=1 and memberk=? and deleted "
-                       "is null order by name"),
-        {Routines::gUser()}, Db::CursorMode::Batch);
     fillViews();
 
     m_tlstviews->installEventFilter(this);
@@ -75,12 +71,21 @@ void dlgManageViews::init_viewslist(GridView& grid, const QString& nameKey)
 void dlgManageViews::fillViews()
 {
     init_viewslist(*m_tlstviews, kViewNameCell);
+    m_storedNames.clear();
+    m_removed.clear();
+    m_changed = false;
     Grid& g = m_tlstviews->grid();
-    for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
-        const QString name = m_views->text(kViewNameCell);
+    const auto views = DBCalls::gConn().openRecordset(
+        QStringLiteral("select k, name from [views] where [type]=1 and memberk=? and deleted "
+                       "is null order by name"),
+        {Routines::gUser()});
+    for (; !views->eof(); views->moveNext()) {
+        const QString key = views->text(kViewKeyCell);
+        const QString name = views->textOr(kViewNameCell, {});
         const int row = g.addRow(name);
-        g.setValue(row, kViewKeyCell, m_views->text(kViewKeyCell));
+        g.setValue(row, kViewKeyCell, key);
         g.setValue(row, kViewNameCell, name);
+        m_storedNames.insert(key, name);
     }
 }
 
@@ -99,13 +104,7 @@ void dlgManageViews::deleteSelected()
     Grid& g = m_tlstviews->grid();
     for (int i = g.selectedCount() - 1; i >= 0; --i) {
         const int row = g.selectedRow(i);
-        const QString key = g.text(row, kViewKeyCell);
-        for (m_views->moveFirst(); !m_views->eof(); m_views->moveNext()) {
-            if (m_views->text(kViewKeyCell) == key) {
-                m_views->deleteCurrent();
-                break;
-            }
-        }
+        m_removed.append({g.text(row, kViewKeyCell), g.text(row, kViewNameCell)});
         g.removeRow(row);
     }
     change();
@@ -115,22 +114,26 @@ void dlgManageViews::dosave()
 {
     if (!m_changed)
         return;
-    Db::Connection& conn = DBCalls::gConn();
-    const auto before = m_views->batchState();
+    // Only the names the user changed are written: a view renamed or deleted elsewhere and left
+    // alone here refuses nothing.
+    const Grid& g = m_tlstviews->grid();
+    QList<SavedViews::Name> renamed;
+    for (int row = 0; row < g.rowCount(); ++row) {
+        const QString key = g.text(row, kViewKeyCell);
+        const QString name = g.text(row, kViewNameCell);
+        if (name.trimmed() != m_storedNames.value(key).trimmed())
+            renamed.append({key, name});
+    }
     try {
-        Db::Transaction transaction(conn);
-        const Grid& g = m_tlstviews->grid();
-        QList<SavedViews::Name> names;
-        for (int row = 0; row < g.rowCount(); ++row)
-            names.append({g.text(row, kViewKeyCell), g.text(row, kViewNameCell)});
-        SavedViews::rename(names);
-        m_views->updateBatch();
-        transaction.commit();
-    } catch (const talvora::Error&) {
-        // Nothing was written: the deletions are pending again.
-        m_views->restoreBatch(*before);
+        SavedViews::manage(renamed, m_removed);
+    } catch (const Db::RecordElsewhereError&) {
+        // Saving again would meet the same view: the list shows the views as stored.
+        fillViews();
+        change();
+        m_changed = false;
         throw;
     }
+    m_removed.clear();
     m_changed = false;
 }
 

@@ -2,15 +2,14 @@
 // marks the selected views to go; nothing is written until OK.
 #pragma once
 
+#include "schedule/SavedViews.h"
+
 #include <QDialog>
-#include <memory>
+#include <QHash>
+#include <QList>
 
 class GridView;
 class QPushButton;
-
-namespace Db {
-class Recordset;
-}
 
 class dlgManageViews : public QDialog
 {
@@ -45,6 +44,7 @@ private:
     GridView* m_tlstviews;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    std::unique_ptr<Db::Recordset> m_views;
+    QHash<QString, QString> m_storedNames; // by view key, as the list was filled
+    QList<SavedViews::Name> m_removed;     // by the name they were shown with
     bool m_changed = false;
 };

@@ -76,6 +76,10 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
     layout->addWidget(arts, 1);
 
     connect(chkCalls, &QCheckBox::clicked, this, &OptionsPage::changed);
+    connect(cmbInstructor, &QComboBox::activated, this, [this] {
+        m_instructorChosen = true;
+        emit changed();
+    });
     connect(txtphoto, &QLineEdit::textChanged, this, &OptionsPage::changed);
     TypedBoxes::watch(txtphoto, photoRule());
 }
@@ -104,6 +108,17 @@ void GeneralPage::load()
     ComboItems::selectKey(cmbInstructor, DBCalls::getsysvar(kInstructor, QString()));
     if (ComboItems::currentKey(cmbInstructor).isEmpty() && cmbInstructor->count() > 0)
         cmbInstructor->setCurrentIndex(0);
+    m_shownSettings = shownSettings();
+    m_instructorChosen = false;
+}
+
+QList<std::pair<QString, QString>> GeneralPage::shownSettings() const
+{
+    return {{kInstructor, ComboItems::currentKey(cmbInstructor)},
+            {kOrganisation, txtOrgName->text()},
+            {QStringLiteral("Auto Calls"), boolText(chkCalls->isChecked())},
+            {QStringLiteral("Check for Updates"), boolText(chkUpdates->isChecked())},
+            {QStringLiteral("Photo Expires"), QString::number(photoDays())}};
 }
 
 qint16 GeneralPage::photoDays() const
@@ -141,11 +156,13 @@ bool GeneralPage::check(CheckStep step)
 
 void GeneralPage::save()
 {
-    DBCalls::setsysvar(kInstructor, ComboItems::currentKey(cmbInstructor));
-    DBCalls::setsysvar(kOrganisation, txtOrgName->text());
-    DBCalls::setsysvar(QStringLiteral("Auto Calls"), boolText(chkCalls->isChecked()));
-    DBCalls::setsysvar(QStringLiteral("Check for Updates"), boolText(chkUpdates->isChecked()));
-    DBCalls::setsysvar(QStringLiteral("Photo Expires"), QString::number(photoDays()));
+    const QList<std::pair<QString, QString>> now = shownSettings();
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const auto& [variable, value] = now.at(i);
+        const bool chosen = variable == kInstructor && m_instructorChosen;
+        if (chosen || value != m_shownSettings.value(i).second)
+            DBCalls::setsysvar(variable, value);
+    }
     arts->saveDisplay();
 }
 
@@ -155,6 +172,9 @@ void GeneralPage::saved()
     cache.gAutoCalls = chkCalls->isChecked();
     cache.gCheckUpdates = chkUpdates->isChecked();
     cache.gPhotoExpires = photoDays();
+    m_shownSettings = shownSettings();
+    m_instructorChosen = false;
+    arts->displaySaved();
 }
 
 bool GeneralPage::eventFilter(QObject* watched, QEvent* event)

@@ -5,7 +5,10 @@
 
 #include "settings/ui/OptionsPage.h"
 
+#include <QList>
+#include <QString>
 #include <QtGlobal>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -41,4 +44,11 @@ protected:
 
 private:
     void txtphoto_LostFocus();
+    // The page's settings as it shows them now, {variable, value to store}.
+    QList<std::pair<QString, QString>> shownSettings() const;
+
+    // As the page showed them once loaded or saved: a setting still showing its value there is
+    // not written, so a setting never stored stays unstored.
+    QList<std::pair<QString, QString>> m_shownSettings;
+    bool m_instructorChosen = false; // picked in the list, even the one shown from the start
 };

@@ -10,6 +10,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridColumn.h"
@@ -79,6 +80,7 @@ void GraphicsPage::loadpics()
     m_rows = DBCalls::gConn().openRecordset(
         QStringLiteral("select * from pictures where deleted is null order by title"), {},
         Db::CursorMode::Batch);
+    m_rows->setRecordName(QStringLiteral("picture"), kPicTitle);
     m_records.clear();
     Grid& grid = tlstpics->grid();
     grid.setRedraw(false);
@@ -245,7 +247,13 @@ void GraphicsPage::piccommand(int index)
 void GraphicsPage::save()
 {
     m_beforeSave = m_rows->batchState();
-    m_rows->updateBatch();
+    try {
+        m_rows->updateBatch();
+    } catch (const Db::RecordElsewhereError&) {
+        // Saving again would meet the same picture: the list shows the pictures as stored.
+        m_showStored = true;
+        throw;
+    }
 }
 
 void GraphicsPage::saved()
@@ -257,7 +265,10 @@ void GraphicsPage::saved()
 
 void GraphicsPage::rolledBack()
 {
-    if (m_beforeSave)
+    if (m_showStored)
+        loadpics();
+    else if (m_beforeSave)
         m_rows->restoreBatch(*m_beforeSave);
     m_beforeSave.reset();
+    m_showStored = false;
 }

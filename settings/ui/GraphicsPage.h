@@ -60,6 +60,7 @@ private:
 
     std::unique_ptr<Db::Recordset> m_rows;
     std::shared_ptr<const Db::Recordset::BatchState> m_beforeSave;
+    bool m_showStored = false; // a picture was gone: the rolled-back list shows what is stored
     // Every listed picture's record by its key, a new one's by its provisional key.
     QHash<QString, qint64> m_records;
     int m_added = 0;

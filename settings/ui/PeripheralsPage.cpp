@@ -9,6 +9,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "settings/ui/SelectedRows.h"
@@ -182,6 +183,7 @@ void PeripheralsPage::loadperipherals()
     m_rows = conn.openRecordset(
         QStringLiteral("select * from inputdevices where deleted is null order by name"), {},
         Db::CursorMode::Batch);
+    m_rows->setRecordName(QStringLiteral("peripheral"), kName);
     Grid& grid = tlstper->grid();
     grid.setRedraw(false);
     init_peripherallist();
@@ -407,7 +409,13 @@ void PeripheralsPage::save()
     Grid& grid = tlstper->grid();
     for (int row = 0; row < grid.rowCount(); ++row)
         writeRow(row);
-    m_rows->updateBatch();
+    try {
+        m_rows->updateBatch();
+    } catch (const Db::RecordElsewhereError&) {
+        // Saving again would meet the same device: the list shows the devices as stored.
+        m_showStored = true;
+        throw;
+    }
 }
 
 void PeripheralsPage::saved()
@@ -418,7 +426,10 @@ void PeripheralsPage::saved()
 
 void PeripheralsPage::rolledBack()
 {
-    if (m_beforeSave)
+    if (m_showStored)
+        loadperipherals();
+    else if (m_beforeSave)
         m_rows->restoreBatch(*m_beforeSave);
     m_beforeSave.reset();
+    m_showStored = false;
 }

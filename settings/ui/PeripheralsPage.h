@@ -65,4 +65,5 @@ private:
     PopupMenu m_pop;
     std::unique_ptr<Db::Recordset> m_rows; // deviceRows
     std::shared_ptr<const Db::Recordset::BatchState> m_beforeSave;
+    bool m_showStored = false; // a device was gone: the rolled-back list shows what is stored
 };

@@ -34,6 +34,12 @@ Db::EditedRecord listedArt(const Grid& grid, int row)
             grid.text(row, kArtName)};
 }
 const QString kArtShow = QStringLiteral("show");
+const QString kArtShowStored = QStringLiteral("showstored"); // the tick as loaded or saved
+
+bool artShown(Grid& grid, int row)
+{
+    return grid.cell(row, StylesBox::ShowColumn).check() == Qt::Checked;
+}
 
 QIcon artIcon(const QString& artKey)
 {
@@ -108,6 +114,7 @@ void StylesBox::loadarts()
         const bool shown =
             !arts->isNull(QStringLiteral("display")) && arts->boolValue(QStringLiteral("display"));
         grid.cell(row, ShowColumn).setCheck(shown ? Qt::Checked : Qt::Unchecked);
+        grid.setValue(row, kArtShowStored, shown);
     }
     grid.setRedraw(true);
     artbuttons();
@@ -131,15 +138,24 @@ void StylesBox::updateart(const QString& artKey, const QString& artName)
 
 void StylesBox::saveDisplay()
 {
+    // An art whose tick was left alone is not written: deleted elsewhere, it refuses nothing.
     Grid& grid = tlstarts->grid();
     for (int row = 0; row < grid.rowCount(); ++row) {
+        if (artShown(grid, row) == grid.value(row, kArtShowStored).toBool())
+            continue;
         const Db::EditedRecord art = listedArt(grid, row);
         Db::goneByName(art, [&] {
             Db::updateRecord(DBCalls::gConn(), QStringLiteral("update art set display=? where k=?"),
-                             {grid.cell(row, ShowColumn).check() == Qt::Checked, art.key},
-                             art.what);
+                             {artShown(grid, row), art.key}, art.what);
         });
     }
+}
+
+void StylesBox::displaySaved()
+{
+    Grid& grid = tlstarts->grid();
+    for (int row = 0; row < grid.rowCount(); ++row)
+        grid.setValue(row, kArtShowStored, artShown(grid, row));
 }
 
 void StylesBox::artbuttons()

@@ -20,8 +20,11 @@ public:
     void init_artlist();
     // A listed art's name and icon; an art that is not listed is left to the next loadarts.
     void updateart(const QString& artKey, const QString& artName);
-    // Writes the Show ticks, inside the dialog's transaction.
+    // Writes the Show ticks changed since the list was loaded or saved, inside the dialog's
+    // transaction.
     void saveDisplay();
+    // After the commit: the ticks as they stand are the stored ones.
+    void displaySaved();
     // asNew: Add..., which offers to copy the current art; otherwise Edit....
     void editstyle(bool asNew);
     void cmddel_Click();

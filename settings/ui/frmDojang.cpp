@@ -312,7 +312,7 @@ void frmDojang::fillclasses()
 {
     Grid& grid = classes();
     const auto rows = DBCalls::gConn().openRecordset(
-        QStringLiteral("select * from classes where dojang=?"), {m_key});
+        QStringLiteral("select * from classes where dojang=? and deleted is null"), {m_key});
     for (; !rows->eof(); rows->moveNext()) {
         const int row = grid.addRow(QString());
         grid.setValue(row, kDojangKey, rows->textOr(kDojangKey, {}));
@@ -333,7 +333,7 @@ void frmDojang::fillrooms()
     // A room that cannot be read ends the list there; the rooms read so far stay.
     EventGuard::runLogged(lcUi(), QStringLiteral("reading the rooms"), [&] {
         const auto rows = DBCalls::gConn().openRecordset(
-            QStringLiteral("select * from rooms where dojang=?"), {m_key});
+            QStringLiteral("select * from rooms where dojang=? and deleted is null"), {m_key});
         for (; !rows->eof(); rows->moveNext()) {
             const int row = grid.addRow(QString());
             grid.setValue(row, kDojangKey, rows->textOr(kDojangKey, {}));

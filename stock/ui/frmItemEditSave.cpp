@@ -154,13 +154,21 @@ bool frmItemEdit::dosave()
             throw;
         }
     }
-    // Saved is saved: a failure to read it again is only logged.
+    // Saved is saved: a failure to read it again is told as such, never as a failed save.
     if (!chksize->isChecked())
-        EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved item again"),
-                              [this] { showStoredItem(); });
+        AfterSave::refresh(lcStock(),
+                           {.title = QStringLiteral("Item Saved"),
+                            .saved = QStringLiteral("The item was saved"),
+                            .unread = QStringLiteral("the item as stored"),
+                            .then = QStringLiteral("Open it again to see it.")},
+                           [this] { showStoredItem(); });
     else if (!keyBefore.isEmpty())
-        EventGuard::runLogged(lcStock(), QStringLiteral("reading the saved family again"),
-                              [this] { showStoredFamily(); });
+        AfterSave::refresh(lcStock(),
+                           {.title = QStringLiteral("Item Saved"),
+                            .saved = QStringLiteral("The item family was saved"),
+                            .unread = QStringLiteral("its sizes as stored"),
+                            .then = QStringLiteral("Open it again to see them.")},
+                           [this] { showStoredFamily(); });
     m_changed = false;
     setbuttons();
     retitle();

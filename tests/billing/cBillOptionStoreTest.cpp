@@ -151,6 +151,37 @@ TEST_F(cBillOptionStoreTest, ShortStoredTextsAndNullColumnsKeepTheOtherFields)
     EXPECT_EQ(missing.price, money("12.00"));
 }
 
+TEST_F(cBillOptionStoreTest, FieldsLeftAsLoadedKeepWhatIsStoredNullsAmongThem)
+{
+    db().execNative("insert into [contract type bill options] (db, billoptionk, price) "
+                    "values ('HQ', 'HQ.9', 80)");
+    const QStringList untouched{"paymentday",     "paymentstartfrom", "installments",
+                                "perinstallment", "itemk",            "dateLock"};
+    const auto nulls = [&] {
+        QStringList out;
+        for (const QString& name : untouched) {
+            if (column("HQ.9", name).isNull())
+                out << name;
+        }
+        return out;
+    };
+    ASSERT_EQ(nulls(), untouched);
+
+    cBillOption option;
+    option.setBilloptionk("HQ.9");
+    EXPECT_EQ(option.DB_paydaystr(), "1|2|-1|2|1|1") << "a Null rule shows the defaults";
+    option.price = money("95.00");
+    option.save();
+    EXPECT_DOUBLE_EQ(column("HQ.9", "price").toDouble(), 95.0);
+    EXPECT_EQ(nulls(), untouched) << "only the price was written";
+
+    // Touched, the rule is written, and only it.
+    option.paydayofmonth = 5;
+    option.save();
+    EXPECT_EQ(column("HQ.9", "paymentday").toString(), "1|2|-1|2|5|1");
+    EXPECT_EQ(nulls(), untouched.mid(1));
+}
+
 class cBillOptionTextTest : public TalvoraTest
 {
 };

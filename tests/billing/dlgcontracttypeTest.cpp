@@ -202,6 +202,53 @@ TEST_F(dlgcontracttypeTest, TheWarningDaysAndTheTermAreTheNumberTypedAndLettersA
                    {{"", "1.2.0"}, {"-1", nullptr}, {"7.5", nullptr}, {"1e3", nullptr}}, dialogs());
 }
 
+TEST_F(dlgcontracttypeTest, ATermOfNoLengthIsRefusedNamingTheBoxesAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char* years;
+        const char* months;
+        const char* days;
+        const char* stored; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"0", "0", "0", nullptr}, {"", "0", "", nullptr}, // a blank box is 0
+        {"", "", "", nullptr},    {"0", "0", "1", "0.0.1"}, {"", "1", "", "0.1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.years) + "." + c.months + "." + c.days);
+        db().execNative("delete from [Contract Type]");
+        dialogs().clear();
+        open(QString());
+        type(*dialog, "txtfee", "Monthly");
+        type(*dialog, "txtyears", c.years);
+        type(*dialog, "txtmonths", c.months);
+        type(*dialog, "txtdays", c.days);
+        click(*dialog, "OKButton");
+        const QVariant stored = db().scalarNative("select duration from [Contract Type]");
+        if (c.stored) {
+            EXPECT_EQ(stored.toString(), QLatin1String(c.stored));
+            EXPECT_TRUE(dialogs().messages().isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(stored.isValid()) << "no row written";
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+        const QString told = dialogs().messages().first().text;
+        for (const char* box : {"\"Years\"", "\"Months\"", "\"Days\""})
+            EXPECT_TRUE(told.contains(QLatin1String(box))) << told.toStdString();
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays for the term to be typed";
+
+        // Nor is the type saved to add a payment option to it.
+        dialogs().clear();
+        dialogs().answer(Dialogs::Ok);
+        click(*dialog, "cmdaddoption");
+        EXPECT_FALSE(db().scalarNative("select duration from [Contract Type]").isValid());
+        ASSERT_EQ(dialogs().messages().size(), 2) << "the question, then the refusal";
+        EXPECT_EQ(dialogs().messages().last().text, told);
+    }
+}
+
 TEST_F(dlgcontracttypeTest, ADayOrMonthChosenSelectsTheDayOfMonthRule)
 {
     for (const char* combo : {"cmbcdom", "cmbwhichmonth"}) {

@@ -332,6 +332,41 @@ TEST_F(CheckInTest, AStoredScanWhoseRecordingFailsStaysAndBlocksNothing)
     EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
 }
 
+TEST_F(CheckInTest, ARecordedCheckInIsDoneWhateverTellingTheWindowsAfterItDoes)
+{
+    const QString monday = classTime(1, 600);
+    actions.updateMemberArt = [](const QString&, const QString&) {
+        throw talvora::Error("The art of the class could not be read.");
+    };
+    struct Case
+    {
+        bool recordedAnswer;
+        bool raises;   // the failure reaches the caller
+        int scansLeft; // of the one stored scan
+    };
+    const Case cases[] = {{true, false, 0}, {false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recordedAnswer ? "recorded" : "not recorded");
+        db().execNative("DELETE FROM scanned");
+        recorded.clear();
+        recordAnswer = c.recordedAnswer;
+        storeScan(Db::toSerial(QDate(2024, 11, 11)) + 0.5, "1", monday, ann);
+        bool raised = false;
+        CheckIn::replay(db(), [&](const Scan& scan) {
+            try {
+                return CheckIn::handlescan(db(), scan, actions);
+            } catch (const talvora::Error&) {
+                raised = true;
+                throw;
+            }
+        });
+        EXPECT_EQ(raised, c.raises);
+        EXPECT_EQ(recorded.size(), 1);
+        EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), c.scansLeft)
+            << "a recorded scan is not tried again";
+    }
+}
+
 // --- Through the background window, its links and the claims --------------------------------
 
 class CheckInWindowTest : public CheckInTest

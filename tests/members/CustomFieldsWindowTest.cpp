@@ -22,11 +22,13 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/members/OwedRows.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -403,6 +405,32 @@ TEST_F(CustomFieldsWindowTest, ValuesAreSavedWithTheMemberAndClearedOnesToo)
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.t")), "Cee");
     // A Yes/No field left undetermined was not touched: it gets no row.
     EXPECT_EQ(stored(fresh->k(), QStringLiteral("HQ.y")), "<none>");
+}
+
+TEST_F(CustomFieldsWindowTest, AMemberSavedIsToldAsSavedWhenItsFieldsCannotBeReadAgain)
+{
+    QPointer<frmStudent> window = ben;
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (window) {
+                     dialogs().answer(Dialogs::No); // a refused save is dropped on closing
+                     window->close();
+                     settle();
+                 }
+                 db().execNative(QStringLiteral("UPDATE [meta-data] SET value = 'Benny' WHERE "
+                                                "memberk = 'HQ.m2' AND metak = 'HQ.t'"));
+                 window = open(QStringLiteral("HQ.m2"));
+                 ASSERT_TRUE(window);
+                 window->selecttab(frmStudent::Custom);
+                 edit(window, "Nickname", kValueColumn, QStringLiteral("Bee"));
+             },
+         .save = [&] { window->dosave(); },
+         .stored = [&] { return stored(QStringLiteral("HQ.m2"), QStringLiteral("HQ.t")); },
+         .expectShown = [&] { EXPECT_FALSE(window->dirty()) << "the save is not offered again"; },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 // Ben's nickname is changed by another copy of the program while his window is open. Changed

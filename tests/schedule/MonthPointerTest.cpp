@@ -19,6 +19,7 @@
 #include "tests/lists/GridPoints.h"
 #include "tests/schedule/MonthPointerStandIns.h"
 #include "tests/schedule/MonthSchool.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -505,6 +506,24 @@ TEST_F(MonthDropTest, DroppedMembersAttendTheChosenLessonInOneBroadcast)
 
     drop(*w->tlstMonth(), *w);
     EXPECT_EQ(listener->heard.size(), 1) << "rows dropped on their own grid";
+}
+
+TEST_F(MonthDropTest, ADropRecordedIsToldAsSavedWhenWhatFollowsItFails)
+{
+    members();
+    frmMonth* w = show();
+    const int on14 = columnOf(*w, QStringLiteral("14 Mo 6:30"));
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 db().execNative("DELETE FROM Attendance");
+                 ListCode::selectMonthCol(w->grid(), on14);
+             },
+         .save = [&] { drop(*source, *w); },
+         .stored = [&] { return attended(QDate(2024, 10, 14)).join(u','); },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(MonthDropTest, ADropWithoutAClassOrOnACancelledLessonRecordsNothing)

@@ -162,6 +162,25 @@ TEST_F(RatingsTest, AMemberReachingARungGetsARowAndAZeroLadderGivesEveryRowItsFi
     EXPECT_EQ(rating("HQ.ben", karate), "0");
 }
 
+TEST_F(RatingsTest, ARowTakenAwayWhileTheRunGoesOnIsRatedByTheMembersKey)
+{
+    ladder(karate, {5, 10});
+    member("HQ.ann");
+    member("HQ.ben");
+    attended("HQ.ann", karate, 6);
+    enrolled("HQ.ann", karate, QStringLiteral("stale"));
+    enrolled("HQ.ben", karate, QStringLiteral("stale"));
+    Attendance::ArtRatingChanges changes(karate);
+    // Meanwhile Ann's row is taken away and put back, so that it has another row number, and
+    // Ben's is taken away for good.
+    db().execNative("DELETE FROM [student art]");
+    db().execNative("INSERT INTO [student art] (memberk, artk, ratingk) VALUES "
+                    "('HQ.zed', 'HQ.karate', NULL), ('HQ.ann', 'HQ.karate', 'stale')");
+    changes.writeAll();
+    EXPECT_EQ(studentArt(), QStringList({"HQ.ann|HQ.karate|HQ.karate.5", "HQ.zed|HQ.karate|"}))
+        << "Ann rated by her key, nobody else's row written, no row made to clear Ben's";
+}
+
 TEST_F(RatingsTest, TheDailyRunRatesEachDisplayedArtAndKeepsTheDay)
 {
     art(judo, QStringLiteral("Judo"));

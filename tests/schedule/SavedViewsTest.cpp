@@ -250,6 +250,107 @@ TEST_F(SavedViewsTest, ManagingViewsWritesRenamesAndDeletionsOnlyOnSaving)
         ASSERT_TRUE(dialog.OKButton()->isEnabled());
         dialog.OKButton()->click();
     });
-    EXPECT_EQ(rows("SELECT name FROM views ORDER BY name"), QStringList({"Al's", "Delta"}));
+    EXPECT_EQ(rows("SELECT name FROM views WHERE deleted IS NULL ORDER BY name"),
+              QStringList({"Al's", "Delta"}));
+    EXPECT_EQ(rows("SELECT name FROM views WHERE deleted IS NOT NULL ORDER BY name"),
+              QStringList({"Beta", "Gamma"}))
+        << "a deleted view is stamped, as every view is";
     EXPECT_EQ(listed(), QStringList({"Al's", "Delta"}));
+}
+
+TEST_F(SavedViewsTest, AViewDeletedElsewhereRefusesOnlyTheSaveThatTouchesItAndTheListShowsTheStore)
+{
+    view("Alpha", "d07.3");
+    view("Beta", "d07.3");
+    view("Gamma", "d07.3");
+    const auto manage = [&](const std::function<void(dlgManageViews&)>& work) {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<dlgManageViews*>(QApplication::activeModalWidget()))
+                work(*dialog);
+        });
+        choose(QStringLiteral("rendel"));
+    };
+    const auto names = [](dlgManageViews& dialog) {
+        QStringList out;
+        const Grid& g = dialog.tlstviews()->grid();
+        for (int row = 0; row < g.rowCount(); ++row)
+            out << g.text(row, QStringLiteral("name"));
+        return out;
+    };
+    const auto rowOf = [](dlgManageViews& dialog, const QString& name) {
+        const Grid& g = dialog.tlstviews()->grid();
+        for (int row = 0; row < g.rowCount(); ++row) {
+            if (g.text(row, QStringLiteral("name")) == name)
+                return row;
+        }
+        return -1;
+    };
+    const auto rename = [&](dlgManageViews& dialog, const QString& from, const QString& to) {
+        Grid& g = dialog.tlstviews()->grid();
+        const int row = rowOf(dialog, from);
+        ASSERT_GE(row, 0);
+        g.setValue(row, QStringLiteral("name"), to);
+        emit g.cellEdited(row, 0);
+    };
+    const auto remove = [&](dlgManageViews& dialog, const QString& name) {
+        Grid& g = dialog.tlstviews()->grid();
+        g.clearSelection();
+        g.setRowSelected(rowOf(dialog, name), true);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(dialog.tlstviews(), &del);
+    };
+    const auto deleteElsewhere = [&](const char* name) {
+        db().execNative("UPDATE views SET deleted = 46000 WHERE name = ?", {QLatin1String(name)});
+    };
+    const auto stamp = [&](const char* name) {
+        return rows(QStringLiteral("SELECT ifnull(deleted, 'live') FROM views WHERE name = '%1'")
+                        .arg(QLatin1String(name))
+                        .toLatin1()
+                        .constData());
+    };
+
+    // Renamed here, deleted there: refused by the name typed, nothing written, the list as
+    // stored.
+    manage([&](dlgManageViews& dialog) {
+        rename(dialog, QStringLiteral("Alpha"), QStringLiteral("Dawn"));
+        remove(dialog, QStringLiteral("Gamma"));
+        deleteElsewhere("Alpha");
+        dialog.OKButton()->click();
+        EXPECT_TRUE(dialog.isVisible()) << "a refused save keeps the dialog open";
+        EXPECT_EQ(names(dialog), QStringList({"Beta", "Gamma"}));
+        EXPECT_FALSE(dialog.changed());
+        if (dialog.changed())
+            dialogs().answer(Dialogs::No); // so that Cancel closes it all the same
+        dialog.CancelButton()->click();
+    });
+    EXPECT_EQ(dialogs().messages().last().text,
+              QStringLiteral("The view \"Dawn\" was deleted elsewhere since it was shown here, "
+                             "so nothing was saved."));
+    EXPECT_EQ(dialogs().messages().last().icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(stamp("Gamma"), QStringList({"live"}));
+    EXPECT_EQ(rows("SELECT name FROM views WHERE name = 'Dawn'"), QStringList());
+
+    // Deleted here and there: refused the same way.
+    manage([&](dlgManageViews& dialog) {
+        remove(dialog, QStringLiteral("Beta"));
+        deleteElsewhere("Beta");
+        dialog.OKButton()->click();
+        EXPECT_EQ(names(dialog), QStringList({"Gamma"}));
+        if (dialog.changed())
+            dialogs().answer(Dialogs::No);
+        dialog.CancelButton()->click();
+    });
+    EXPECT_EQ(dialogs().messages().last().text,
+              QStringLiteral("The view \"Beta\" was deleted elsewhere since it was shown here, "
+                             "so nothing was saved."));
+    EXPECT_EQ(stamp("Beta"), QStringList({"46000"})) << "the first stamp stays";
+
+    // Left alone here, deleted there: the rest is saved.
+    view("Delta", "d07.3");
+    manage([&](dlgManageViews& dialog) {
+        rename(dialog, QStringLiteral("Gamma"), QStringLiteral("Dusk"));
+        deleteElsewhere("Delta");
+        dialog.OKButton()->click();
+    });
+    EXPECT_EQ(rows("SELECT name FROM views WHERE deleted IS NULL"), QStringList({"Dusk"}));
 }

@@ -6,7 +6,7 @@ the schema (core/schema/*.sql) makes unique: a primary key or the columns of a u
 WHERE names one record when it sets every column of a key equal to something, however the
 statement is spelled (a parameter of any kind, a literal, a value joined in with + or put in with
 .arg, in parentheses, qualified by its table, after a comment). A column put in with .arg counts
-as a key. Each finding must be on the short list of deliberate exceptions
+as a key, and so does the row's own number (rowid) of any table. Each finding must be on the short list of deliberate exceptions
 (one_record_exceptions.txt beside this script); the check fails on any other, and on an
 exception that no longer matches anything.
 
@@ -20,7 +20,9 @@ import re
 import sys
 import tempfile
 
-CHECKED_CALLS = {"updateRecord", "reviveRecord", "updateStampedRecord"}
+CHECKED_CALLS = {"updateRecord", "reviveRecord", "updateStampedRecord", "updateLiveRow"}
+# The row's own number names one row of any table, keyed or not.
+ROWID_NAMES = {"rowid", "oid", "_rowid_"}
 SKIPPED_DIRS = {"tests", "bench", "docs", "cmake", "scripts", ".git"}
 SOURCE_ENDINGS = (".cpp", ".h")
 # Calls that only make a string of a literal: a value joined to their result joins the literal.
@@ -303,6 +305,8 @@ def one_record(statement, keys):
     if where is None:
         return False
     fixed = fixed_columns(where)
+    if fixed & ROWID_NAMES:
+        return True
     # A column put in with .arg may be any key; a table put in so may have any table's keys.
     if any(column.startswith("%") for column in fixed):
         return True
@@ -436,6 +440,13 @@ PLANTED_FOUND = [
     ("literal key", 'conn.execute("delete from [item types] where k=\'I.1\'");'),
     ("table put in with .arg",
      'conn.execute(QStringLiteral("update %1 set name=? where k=?").arg(table), {n, k});'),
+    ("row named by its rowid in a table of no key",
+     'conn.execNative(QStringLiteral("UPDATE scanned SET refused=? WHERE rowid=?"), {why, r});'),
+    ("row named by its rowid in a keyed table",
+     'conn.execNative(QStringLiteral("UPDATE [item types] SET name = ? WHERE rowid = ?"), {n, r});'),
+    ("row deleted by _rowid_", 'conn.execNative("DELETE FROM scanned WHERE _rowid_=?", {r});'),
+    ("row named by oid with another condition",
+     'conn.execNative("update [fee groups] set k=? where oid=? and k is null", {k, r});'),
 ]
 
 # Planted writes the check must leave alone.
@@ -447,6 +458,9 @@ PLANTED_PASSED = [
     '                 {key});',
     'Db::reviveRecord(conn, QStringLiteral("update [fee groups] set deleted=null where k=?"), {k});',
     'Db::updateStampedRecord(conn, QStringLiteral("update rooms set a=1 where roomk=?"), {k});',
+    'Db::updateLiveRow(conn, table, QStringLiteral("UPDATE %1 SET a = ? WHERE rowid = ?")\n'
+    '                                   .arg(table), {a, r}, gone);',
+    'conn.execNative("DELETE FROM scanned WHERE rowid IN (select rowid from scanned)");',
     'conn.execute("delete from windows where k=?", {user});  // excepted',
     'conn.execute(QStringLiteral("update rooms set a=? where dojang=?"), {a, b});',
     'conn.execute("update rooms set a=? where roomk=? or dojang=?", {a, k, d});',

@@ -18,6 +18,7 @@
 #include "tests/settings/OptionsFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -274,6 +275,19 @@ TEST_F(ArtsListTest, AnArtDeletedElsewhereIsRefusedByItsListedName)
     }
 }
 
+TEST_F(ArtsListTest, AnArtLeftAloneHereAndDeletedElsewhereRefusesNothing)
+{
+    auto dialog = open();
+    db().execNative("UPDATE art SET deleted = 46100 WHERE k = 'HQ.karate'");
+    dialogs().clear();
+    dialog->general()->txtOrgName->setText(QStringLiteral("Crane Dojo"));
+    dialog->general()->chkCalls->click();
+    click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("Crane Dojo"));
+    EXPECT_EQ(art(QStringLiteral("HQ.karate"), "deleted"), QStringLiteral("46100"));
+}
+
 TEST_F(ArtsListTest, AnArtSavedInTheEditorRenamesOnlyItsListedRow)
 {
     const QIcon icon = [] {
@@ -425,6 +439,80 @@ TEST_F(PictureLibraryTest, EverySelectedPictureIsDeletedAndStamped)
     click(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT title FROM pictures WHERE deleted IS NULL")),
               QStringList{"C"});
+}
+
+TEST_F(PictureLibraryTest, APictureChangedOrDeletedElsewhereIsRefusedByNameAndTheListShowsTheStore)
+{
+    const auto renameBanner = [](frmOptions& dialog) {
+        rename(dialog, 0, QStringLiteral("Wide Banner"));
+    };
+    const auto deleteBanner = [](frmOptions& dialog) {
+        list(dialog).setRowSelected(0, true);
+        page(dialog)->piccommand(GraphicsPage::DeletePicture);
+    };
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        std::function<void(frmOptions&)> here;
+        const char* said; // nullptr: saved
+        QStringList listed;
+    } cases[] = {
+        {"stamped deleted, renamed here",
+         "UPDATE pictures SET deleted = 46000 WHERE k = 'HQ.p1'",
+         renameBanner,
+         "The picture \"Banner\" was deleted elsewhere",
+         {"Crest"}},
+        {"deleted outright, renamed here",
+         "DELETE FROM pictures WHERE k = 'HQ.p1'",
+         renameBanner,
+         "The picture \"Banner\" was deleted elsewhere",
+         {"Crest"}},
+        {"stamped deleted, deleted here",
+         "UPDATE pictures SET deleted = 46000 WHERE k = 'HQ.p1'",
+         deleteBanner,
+         "The picture \"Banner\" was deleted elsewhere",
+         {"Crest"}},
+        {"renamed there and here",
+         "UPDATE pictures SET title = 'Flag' WHERE k = 'HQ.p1'",
+         renameBanner,
+         "The picture \"Banner\" was changed elsewhere since it was shown here: its title",
+         {"Crest", "Flag"}},
+        {"its picture replaced there, renamed here",
+         "UPDATE pictures SET pic = x'00' WHERE k = 'HQ.p1'",
+         renameBanner,
+         nullptr,
+         {"Crest", "Wide Banner"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("DELETE FROM pictures"));
+        storePicture(QStringLiteral("HQ.p1"), QStringLiteral("Banner"));
+        storePicture(QStringLiteral("HQ.p2"), QStringLiteral("Crest"));
+        auto dialog = open();
+        c.here(*dialog);
+        db().execNative(QLatin1String(c.elsewhere));
+        const QStringList before = stored("SELECT title, deleted, hex(pic) FROM pictures");
+        dialogs().clear();
+        click(dialog->findChild<QPushButton*>(QStringLiteral("cmdApply")));
+        if (!c.said) {
+            EXPECT_TRUE(dialogs().messages().isEmpty());
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT title || '|' || hex(pic) FROM pictures WHERE "
+                                            "k = 'HQ.p1'")),
+                      QStringList{"Wide Banner|00"});
+        } else {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+            EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(stored("SELECT title, deleted, hex(pic) FROM pictures"), before);
+        }
+        QStringList listed;
+        for (int row = 0; row < list(*dialog).rowCount(); ++row)
+            listed << list(*dialog).rowText(row);
+        EXPECT_EQ(listed, c.listed) << "the pictures as stored";
+    }
 }
 
 TEST_F(PictureLibraryTest, AStoredPictureReadsBackAndAReportPrintsItByTitle)

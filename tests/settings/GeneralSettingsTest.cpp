@@ -57,7 +57,7 @@ TEST_F(GeneralSettingsTest, AnInstructorWithoutANumberIsListedByNameAlone)
                            QStringLiteral("Di Ruiz")}));
 }
 
-TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSave)
+TEST_F(GeneralSettingsTest, OnlyTheSettingsTheUserTouchedAreStored)
 {
     db().execNative(QStringLiteral(
         "DELETE FROM [System Variables] WHERE [Variable] IN ('Organisation', 'Instructor')"));
@@ -66,11 +66,30 @@ TEST_F(GeneralSettingsTest, MissingOrganisationAndInstructorRowsAreStoredByTheSa
     GeneralPage* g = dialog->general();
     EXPECT_TRUE(g->txtOrgName->text().isEmpty());
     EXPECT_EQ(g->cmbInstructor->currentText(), QStringLiteral("Ann Lee (M001)"));
+    const QString before = storedSettings();
 
+    // Applied from another page: the first member shown is no instructor the school chose.
+    dialog->selectTab(frmOptions::Taxes);
     g->txtOrgName->setText(QStringLiteral("O'Hara's Karate"));
     g->chkCalls->click();
     click(apply(*dialog));
     EXPECT_EQ(sysvar(QStringLiteral("Organisation")), QStringLiteral("O'Hara's Karate"));
+    EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("(none)"));
+    const auto untouched = [](const QString& settings) {
+        QStringList lines = settings.split(u'\n');
+        lines.removeIf([](const QString& line) {
+            return line.startsWith(QLatin1String("Organisation|")) ||
+                   line.startsWith(QLatin1String("Auto Calls|"));
+        });
+        return lines;
+    };
+    EXPECT_EQ(untouched(storedSettings()), untouched(before))
+        << "nothing but the name and the calls is written";
+
+    // Picked in the list, even the member it showed, the instructor is stored.
+    emit g->cmbInstructor->activated(0);
+    EXPECT_TRUE(apply(*dialog)->isEnabled());
+    click(apply(*dialog));
     EXPECT_EQ(sysvar(QStringLiteral("Instructor")), QStringLiteral("HQ.1"));
 }
 

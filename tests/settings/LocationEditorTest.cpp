@@ -442,8 +442,8 @@ TEST_F(LocationEditorTest, ALocationRoomOrClassGoneOrChangedElsewhereIsNamedAndN
          "The class \"Adults\" was changed elsewhere since it was shown here: its Name ", true},
     };
     const auto stored = [this] {
-        return rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms UNION ALL "
-                    "SELECT description FROM Classes");
+        return rows("SELECT Dojang FROM dojangs UNION ALL SELECT room FROM Rooms WHERE deleted "
+                    "IS NULL UNION ALL SELECT description FROM Classes WHERE deleted IS NULL");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.elsewhere);
@@ -498,6 +498,23 @@ TEST_F(LocationEditorTest, RoomsAndClassesLeftAsShownAreNotWrittenBack)
     EXPECT_EQ(rows("SELECT room, color, rent FROM Rooms"), QStringList{"Mat Room|65280|15"})
         << "the rent changed here, the colour changed elsewhere";
     EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "0") << "the class left alone stays gone";
+}
+
+TEST_F(LocationEditorTest, RoomsAndClassesDeletedBeforeItOpensAreNotListedAndRefuseNoSave)
+{
+    storeNorthHall();
+    db().execNative("UPDATE Rooms SET deleted = 46000");
+    db().execNative("UPDATE Classes SET deleted = 46000");
+    frmDojang* editor = openEditor(QStringLiteral("HQ.north"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->rooms().rowCount(), 0);
+    EXPECT_EQ(editor->classes().rowCount(), 0);
+
+    typeName(editor, QStringLiteral("North Dojo"));
+    editor->cmdOK->click();
+    EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().value(0).text.toStdString();
+    EXPECT_EQ(rows("SELECT Dojang FROM dojangs"), QStringList{"North Dojo"});
+    EXPECT_EQ(rows("SELECT room || '|' || deleted FROM Rooms"), QStringList{"Mat Room|46000.0"});
 }
 
 TEST_F(LocationEditorTest, AnotherLocationAskedForWhileEditingAsksToSaveFirst)

@@ -164,6 +164,64 @@ TEST_F(PeripheralsTest, AFailedSaveKeepsTheBatchForTheNextSave)
                                             "New Device|1|localhost|9069|1|9600|n,8,1|0|0|1"}));
 }
 
+TEST_F(PeripheralsTest, ADeviceChangedOrDeletedElsewhereIsRefusedByNameAndTheListShowsTheStore)
+{
+    const struct
+    {
+        const char* what;
+        const char* elsewhere;
+        const char* said; // nullptr: saved
+        QStringList listed;
+    } cases[] = {
+        {"stamped deleted",
+         "UPDATE inputdevices SET deleted = 46000 WHERE name = 'Door'",
+         "The peripheral \"Door\" was deleted elsewhere",
+         {"Desk"}},
+        {"deleted outright",
+         "DELETE FROM inputdevices WHERE name = 'Door'",
+         "The peripheral \"Door\" was deleted elsewhere",
+         {"Desk"}},
+        {"its speed changed there too",
+         "UPDATE inputdevices SET speed = '4800' WHERE name = 'Door'",
+         "The peripheral \"Door\" was changed elsewhere since it was shown here: its speed",
+         {"Desk", "Door"}},
+        {"its server changed there",
+         "UPDATE inputdevices SET tcpserver = 'hall' WHERE name = "
+         "'Door'",
+         nullptr,
+         {"Desk", "Door"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(QStringLiteral("DELETE FROM inputdevices"));
+        addDevice("Door", 2, "9600", "n,8,1");
+        addDevice("Desk", 3, "9600", "n,8,1");
+        auto dialog = open();
+        commit(*dialog, rowNamed(*dialog, QStringLiteral("Door")), "speed",
+               QStringLiteral("19200"));
+        db().execNative(QLatin1String(c.elsewhere));
+        const QStringList before = storedDevices();
+        dialogs().clear();
+        apply(*dialog);
+        if (!c.said) {
+            EXPECT_TRUE(dialogs().messages().isEmpty());
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT tcpserver, speed FROM inputdevices WHERE "
+                                            "name = 'Door'")),
+                      QStringList{"hall|19200"});
+        } else {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Changed Elsewhere"));
+            EXPECT_TRUE(dialogs().messages().first().text.startsWith(QLatin1String(c.said)))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(storedDevices(), before);
+        }
+        QStringList listed;
+        for (int row = 0; row < grid(*dialog).rowCount(); ++row)
+            listed << shown(*dialog, row, "name");
+        EXPECT_EQ(listed, c.listed) << "the devices as stored";
+    }
+}
+
 TEST_F(PeripheralsTest, TheChecksStopTheSaveBeforeAnythingIsWritten)
 {
     struct Case

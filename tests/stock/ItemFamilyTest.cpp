@@ -1,12 +1,16 @@
 // Item families in the item editor: the size query, a family's first and later saves, sizes
 // added, renamed, moved and removed in a group two families share, barcodes of new sizes, the
 // one editor of a family, and a family save that fails at any statement.
+#include "core/ui/EventGuard.h"
 #include "platform/db/Command.h"
 #include "platform/grid/GridCell.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/stock/ItemEditSchool.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/TypedCellInput.h"
+
+#include <functional>
 
 class ItemFamilyTest : public ItemEditSchool
 {
@@ -488,6 +492,71 @@ TEST_F(ItemFamilyTest, AFamilySaveThatFailsAtAnyStatementLeavesEverythingAsItWas
                                 {m_uniforms})
                   .toInt(),
               1);
+}
+
+// Saved without closing, so that every statement after the commit is the save's own reading.
+TEST_F(ItemFamilyTest, AnItemOrFamilySavedIsToldAsSavedWhenItCannotBeReadAgain)
+{
+    item({.k = QStringLiteral("HQ.gi"),
+          .name = QStringLiteral("Gi"),
+          .parent = m_folder,
+          .buy = 10.0});
+    family(QStringLiteral("HQ.u"), QStringLiteral("Uniform"), m_folder, {"1", "2"});
+    db().execNative(QStringLiteral("update [item types] set sizegroup = ? where family is not null"),
+                    {m_uniforms});
+    const struct
+    {
+        const char* what;
+        QString key;
+        std::function<void(frmItemEdit*)> edit;
+        const char* told;
+    } cases[] = {
+        {"an item's cost", QStringLiteral("HQ.gi"),
+         [](frmItemEdit* editor) { retype(box(editor, "txtbuy"), QStringLiteral("12")); },
+         "The item was saved, but the item as stored could not be read again"},
+        {"a family's size cost", QStringLiteral("HQ.u.1"),
+         [](frmItemEdit* editor) { edit(editor, QStringLiteral("1"), "buy", 12.0); },
+         "The item family was saved, but its sizes as stored could not be read again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<frmItemEdit> editor;
+        bool toldOnce = false;
+        const int afterCommit = failEachStatementAfterTheCommit(
+            db(), dialogs(),
+            {.reset =
+                 [&] {
+                     if (editor) {
+                         dialogs().answer(Dialogs::No);
+                         editor->close();
+                     }
+                     QCoreApplication::processEvents();
+                     db().execNative("update [item types] set [default buy] = 10");
+                     editor = openItem(c.key);
+                     ASSERT_TRUE(editor);
+                     c.edit(editor);
+                 },
+             .save = [&] { EventGuard::run([&] { editor->dosave(); }); },
+             .stored =
+                 [&] {
+                     return db()
+                         .scalarNative("select group_concat([default buy]) from [item types]")
+                         .toString();
+                 },
+             .expectShown =
+                 [&] {
+                     for (const Dialogs::Message& message : dialogs().messages())
+                         toldOnce = toldOnce || message.text.startsWith(QLatin1String(c.told));
+                 },
+             .toldWhenUnread = true});
+        EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+        EXPECT_TRUE(toldOnce) << "its own reading failed once";
+        if (editor) {
+            dialogs().answer(Dialogs::No);
+            editor->close();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(ItemFamilyTest, ASizeSavesWhatWasChangedHereAndRevaluesOnlyAPriceReallyChangedOnALiveRow)

@@ -312,6 +312,48 @@ TEST_F(PurchaseOrderPaymentsTest, SavedPaymentsArePostedLockedAndCancelledByTheN
     EXPECT_TRUE(shownPayments().isEmpty());
 }
 
+TEST_F(PurchaseOrderPaymentsTest, APaymentOnALineDeletedElsewhereIsRefusedNamingTheLine)
+{
+    Dialogs::RecordingDialogs dialogs;
+    const char* const elsewhere[] = {
+        "delete from [PO - Items] where k = 'HQ.l1'",
+        "update [PO - Items] set cancelled = 46000 where k = 'HQ.l1'",
+    };
+    for (const char* sql : elsewhere) {
+        for (const bool cancelling : {false, true}) {
+            SCOPED_TRACE(std::string(sql) + (cancelling ? " / cancel a payment" : " / pay"));
+            for (const char* table :
+                 {"[purch order]", "[PO - Items]", "[payment link]", "payments", "ledger"})
+                db().execNative(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+            paid(QStringLiteral("HQ.p1"), QStringLiteral("HQ.ann"), 10, cash);
+            frmPurchaseOrder& w = openSent();
+            w.show();
+            if (cancelling) {
+                w.payments().setRowSelected(0, true);
+                choose("delpayment");
+            } else {
+                w.addPayment(QStringLiteral("HQ.ann"), QStringLiteral("HQ.bank"));
+                type(1, kPayment, "20");
+            }
+            db().execNative(QString::fromLatin1(sql));
+            dialogs.clear();
+            ASSERT_TRUE(w.cmdSave()->isEnabled());
+            w.cmdSave()->click();
+
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
+            EXPECT_TRUE(dialogs.messages().first().text.startsWith(
+                QStringLiteral("The line \"Belt\" of purchase order P1 was deleted elsewhere")))
+                << dialogs.messages().first().text.toStdString();
+            EXPECT_EQ(count("select count(*) from payments"), 1);
+            EXPECT_EQ(count("select count(*) from [payment link] where refunded is null"), 1);
+            EXPECT_EQ(count("select count(*) from ledger"), 0);
+            EXPECT_EQ(shownPayments(), QStringList{"11/14/2024|Ann Ito|$10.00|Cash Register"})
+                << "the payments as stored";
+        }
+    }
+}
+
 TEST_F(PurchaseOrderPaymentsTest, StoredPaymentsShowTheirPayerAndAccountEvenWhenUnknown)
 {
     member(QStringLiteral("HQ.bo"), QStringLiteral("Bo"), QStringLiteral("Lee"));

@@ -61,12 +61,16 @@ struct SaveAfterCommit
     std::function<void()> save;             // as the user saves it
     std::function<QString()> stored;        // what the save changes, as stored
     std::function<void()> expectShown = {}; // after a stored save
+    // Among the failures after the commit is the save's own reading back: one of them at least
+    // must be told as saved, "... was saved, but ...", not only logged.
+    bool toldWhenUnread = false;
 };
 
 inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::RecordingDialogs& dialogs,
                                            const SaveAfterCommit& window)
 {
     int afterCommit = 0;
+    bool toldUnread = false;
     for (int failing = 1; failing <= 500; ++failing) {
         SCOPED_TRACE(failing);
         dialogs.clear();
@@ -91,8 +95,14 @@ inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::Record
         }
         if (window.expectShown)
             window.expectShown();
-        if (ranWhole)
+        if (ranWhole) {
+            if (window.toldWhenUnread && afterCommit > 0)
+                EXPECT_TRUE(toldUnread) << "a reading back failed after the commit, told to nobody";
             return afterCommit;
+        }
+        for (const Dialogs::Message& message : dialogs.messages())
+            toldUnread = toldUnread || (message.icon == Dialogs::Icon::Warning &&
+                                        message.text.contains(QLatin1String(" saved, but ")));
         ++afterCommit;
     }
     ADD_FAILURE() << "the save never ran whole";

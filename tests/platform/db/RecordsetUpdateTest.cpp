@@ -139,9 +139,9 @@ TEST_F(RecordsetUpdateTest, UpdateOfARowDeletedMeanwhileCannotLocateIt)
     auto rs = open(QStringLiteral("select * from [item types]"), CursorMode::Immediate);
     db().execNative(QStringLiteral("DELETE FROM [item types] WHERE k = 'S.1'"));
     rs->setValue(QStringLiteral("description"), QStringLiteral("Changed"));
-    EXPECT_TRUE(raised([&] {
-                    rs->update();
-                }).startsWith(QStringLiteral("The row was changed or removed since it was read")));
+    EXPECT_EQ(raised([&] { rs->update(); }),
+              QStringLiteral("This record was deleted elsewhere since it was shown here, so "
+                             "nothing was saved."));
     EXPECT_TRUE(rs->editing()); // the edit is still there to cancel
     rs->cancelUpdate();
     EXPECT_EQ(rs->text(QStringLiteral("description")), QStringLiteral("Gi"));
