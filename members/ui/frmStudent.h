@@ -22,6 +22,7 @@
 #include <optional>
 
 class DatePicker;
+class FillOnFirstUse;
 class GradesPage;
 class Grid;
 class GridView;
@@ -30,7 +31,6 @@ class OrdersTab;
 class QPlainTextEdit;
 class QCheckBox;
 class QComboBox;
-class FillOnFirstUse;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
