@@ -36,7 +36,9 @@
 #include "schedule/ui/frmMonth.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QModelIndex>
 #include <QTimer>
 #include <algorithm>
@@ -468,6 +470,42 @@ void BM_OpenMemberWindow(benchmark::State& state)
     qApp->removeEventFilter(&paints);
 }
 BENCHMARK(BM_OpenMemberWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// What the opening leaves for later: the family and suburb boxes of an open member window
+// reached (the tab bringing the focus in), which reads their lists, until the event loop is
+// idle. The window is opened and closed untimed.
+void BM_ReachFamilyAndSuburbBoxes(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString member = keys.busiestMembers.value(0);
+    const auto browser = openBrowser(keys.arts.value(0), Busiest::location());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Routines::openstudent(member, keys.arts.value(0));
+        QCoreApplication::processEvents();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+        if (open.size() != 1) {
+            state.SkipWithError("the opening did not make one member window");
+            break;
+        }
+        auto* family = open.first()->findChild<QComboBox*>(QStringLiteral("cmbfamily"));
+        auto* suburb = open.first()->findChild<QComboBox*>(QStringLiteral("cmbsuburb"));
+        state.ResumeTiming();
+        for (QComboBox* box : {family, suburb}) {
+            QFocusEvent reached(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &reached);
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (family->count() < 2 || suburb->count() < 2)
+            state.SkipWithError("a box reached offers no list");
+        delete open.first();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReachFamilyAndSuburbBoxes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

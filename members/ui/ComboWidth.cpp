@@ -10,8 +10,13 @@ void fitLongest(QComboBox* combo, int atLeast)
     int longest = atLeast;
     for (int i = 0; i < combo->count(); ++i)
         longest = qMax(longest, int(combo->itemText(i).size()));
+    fitChars(combo, longest, atLeast);
+}
+
+void fitChars(QComboBox* combo, int longest, int atLeast)
+{
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(longest);
+    combo->setMinimumContentsLength(qMax(longest, atLeast));
 }
 
 } // namespace ComboWidth

@@ -10,5 +10,8 @@ namespace ComboWidth {
 
 // Wide enough for the longest item and for `atLeast` characters; call after each fill.
 void fitLongest(QComboBox* combo, int atLeast);
+// The same for a combo not yet filled: `longest` is the longest item's count of characters as
+// the database gives it (0 when it cannot tell).
+void fitChars(QComboBox* combo, int longest, int atLeast);
 
 } // namespace ComboWidth

@@ -22,6 +22,7 @@
 #include "members/ui/ComboWidth.h"
 #include "members/ui/CustomFieldsTab.h"
 #include "members/ui/FieldLabels.h"
+#include "members/ui/FillOnFirstUse.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -315,6 +316,8 @@ void frmStudent::Form_Load()
         scanlist->setup(QStringLiteral("Student"));
     buildrecordpages();
     setupphoto();
+    m_familyItems = new FillOnFirstUse(cmbfamily, [this] { fillfamilies(); });
+    m_suburbItems = new FillOnFirstUse(cmbsuburb, [this] { fillsuburbs(); });
 }
 
 // --- Loading -------------------------------------------------------------------------------
@@ -381,7 +384,7 @@ void frmStudent::preparewindow()
     refillloccombos();
     refillmarital();
     m_familyShown.reset();
-    refillfamily();
+    resetfamilies();
     refillfees();
     refillyears();
     refilldojangs();
@@ -437,7 +440,7 @@ void frmStudent::loadmember()
     });
     skipping("Family", [&] {
         if (!row.isNull(QStringLiteral("Family")))
-            ComboItems::selectKey(cmbfamily, row.value(QStringLiteral("Family")).toString());
+            showfamily(row.value(QStringLiteral("Family")).toString());
     });
     skipping("active", [&] { chkactive->setChecked(row.boolValue(QStringLiteral("active"))); });
     loadfollowups();

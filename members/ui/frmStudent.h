@@ -22,6 +22,7 @@
 #include <optional>
 
 class DatePicker;
+class FillOnFirstUse;
 class GradesPage;
 class Grid;
 class GridView;
@@ -120,8 +121,10 @@ public:
     // The tab strip's current page.
     int currentTab() const;
 
-    // The combo lists, each requeried; preparewindow runs them in this order.
+    // The combo lists, each requeried; preparewindow runs them in this order. The suburbs are
+    // read at their combo's first use.
     void refillloccombos();
+    void fillsuburbs();
     void refillmarital();
     void refillfees() override;
     void refillyears();
@@ -140,6 +143,10 @@ public:
     // keeping the choice, a family named in the family dialog.
     void changefamily();
     void refillfamily();
+    // The families are read at the combo's first use; until then it holds the member's own.
+    void fillfamilies();
+    void resetfamilies();
+    void showfamily(const QString& familyKey);
     // Sized by the names it lists alone, the family edit would be a few pixels short of the
     // longest and too narrow for a longer one being typed, which then shows with its start
     // scrolled off.
@@ -429,6 +436,8 @@ private:
         QString text;
     };
     std::optional<ShownFamily> m_familyShown;
+    FillOnFirstUse* m_familyItems = nullptr;
+    FillOnFirstUse* m_suburbItems = nullptr;
     bool m_askingFamily = false;
     bool m_passwordStored = false;
     bool m_passwordEdited = false;

@@ -10,6 +10,7 @@
 #include "core/ui/RoutinesOpeners.h"
 #include "members/Families.h"
 #include "members/ui/ComboWidth.h"
+#include "members/ui/FillOnFirstUse.h"
 #include "members/ui/PageFill.h"
 #include "members/ui/dlgFamily.h"
 #include "members/ui/frmStudent.h"
@@ -39,9 +40,11 @@ void frmStudent::cmbfamily_Change()
     const QString typed = cmbfamily->currentText();
     const int index = cmbfamily->currentIndex();
     if (index < 0 || cmbfamily->itemText(index) != typed) {
+        const int cursor = cmbfamily->lineEdit()->cursorPosition();
+        if (!typed.isEmpty())
+            m_familyItems->ensure(); // the name typed may be any family's
         const int match = typed.isEmpty() ? -1 : cmbfamily->findText(typed, Qt::MatchExactly);
         const QSignalBlocker quiet(cmbfamily);
-        const int cursor = cmbfamily->lineEdit()->cursorPosition();
         cmbfamily->setCurrentIndex(match);
         if (match < 0) {
             cmbfamily->setEditText(typed);
@@ -81,7 +84,7 @@ void frmStudent::changefamily()
     change(0);
 }
 
-void frmStudent::refillfamily()
+void frmStudent::fillfamilies()
 {
     {
         const QSignalBlocker quiet(cmbfamily);
@@ -89,7 +92,41 @@ void frmStudent::refillfamily()
                                  QStringLiteral("fName"), false);
     }
     ComboWidth::fitLongest(cmbfamily, FamilyNameChars);
+}
+
+void frmStudent::refillfamily()
+{
+    m_familyItems->fillNow();
     cmbfamily_Change();
+}
+
+void frmStudent::resetfamilies()
+{
+    m_familyItems->reset();
+    int longest = 0;
+    PageFill::skipping("the longest family name", [&] {
+        longest = DBCalls::gConn()
+                      .scalarNative(QStringLiteral("SELECT max(length(fname)) FROM family"))
+                      .toInt();
+    });
+    // As wide as the whole list will make it, so that the window keeps its size at the fill.
+    ComboWidth::fitChars(cmbfamily, longest, FamilyNameChars);
+    cmbfamily_Change();
+}
+
+void frmStudent::showfamily(const QString& familyKey)
+{
+    if (!m_familyItems->filled() && ComboItems::indexOfKey(cmbfamily, familyKey) < 0) {
+        const QVariant name = DBCalls::gConn().scalarNative(
+            QStringLiteral("SELECT fname FROM family WHERE k=?"), {familyKey});
+        if (!name.isNull()) {
+            const QSignalBlocker quiet(cmbfamily);
+            const ComboItems::Shown before = ComboItems::shown(cmbfamily);
+            ComboItems::addItem(cmbfamily, name.toString(), familyKey);
+            ComboItems::restore(cmbfamily, before);
+        }
+    }
+    ComboItems::selectKey(cmbfamily, familyKey);
 }
 
 void frmStudent::cmbfamily_LostFocus()
@@ -97,6 +134,7 @@ void frmStudent::cmbfamily_LostFocus()
     const QString typed = cmbfamily->currentText();
     if (m_askingFamily || typed.isEmpty() || !familyKey().isEmpty())
         return;
+    m_familyItems->ensure();
     // The lists compare names without regard to case, and so does the choice here.
     const int match = cmbfamily->findText(typed, Qt::MatchFixedString);
     if (match >= 0) {
@@ -201,7 +239,7 @@ void frmStudent::copystudentdetails(const QString& memberKey)
             m_tabinfo.setInited(Contact, true);
         }
         if (!rs->isNull(QStringLiteral("Family")))
-            ComboItems::selectKey(cmbfamily, rs->text(QStringLiteral("Family")));
+            showfamily(rs->text(QStringLiteral("Family")));
         m_tabinfo.setInited(Contact, true);
         m_tabinfo.setChanged(Contact, true);
         const std::pair<QWidget*, const char*> copied[] = {

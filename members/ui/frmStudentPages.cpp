@@ -16,6 +16,7 @@
 #include "lists/ui/ListCodeLists.h"
 #include "members/ClassLine.h"
 #include "members/ui/ComboWidth.h"
+#include "members/ui/FillOnFirstUse.h"
 #include "members/ui/GradesPage.h"
 #include "members/ui/IntroSlot.h"
 #include "members/ui/PageFill.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <optional>
@@ -388,13 +390,27 @@ void frmStudent::filllessons()
 
 void frmStudent::refillloccombos()
 {
-    SharedComboList::fill(cmbsuburb, DataLinks::gSuburbs(), QStringLiteral("suburb"),
-                          QStringLiteral("suburb"));
-    ComboWidth::fitLongest(cmbsuburb, 0);
+    m_suburbItems->reset();
+    int longest = 0;
+    skipping("the longest suburb", [&] {
+        longest = DBCalls::gConn()
+                      .scalarNative(QStringLiteral("SELECT max(length(suburb)) FROM postcodes"))
+                      .toInt();
+    });
+    ComboWidth::fitChars(cmbsuburb, longest, 0);
     DataLinks::fillcombodata(cmbstates, DataLinks::gStates(), QStringLiteral("state"),
                              QStringLiteral("state"), false);
     DataLinks::fillcombodata(cmbcountry, DataLinks::gCountries(), QStringLiteral("country"),
                              QStringLiteral("country"), false);
+}
+
+void frmStudent::fillsuburbs()
+{
+    // Reaching the box is no edit: the text shown stays, and so no address lookup runs.
+    const QSignalBlocker quiet(cmbsuburb);
+    SharedComboList::fill(cmbsuburb, DataLinks::gSuburbs(), QStringLiteral("suburb"),
+                          QStringLiteral("suburb"));
+    ComboWidth::fitLongest(cmbsuburb, 0);
 }
 
 void frmStudent::refillmarital()

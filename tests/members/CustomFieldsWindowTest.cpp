@@ -3,7 +3,6 @@
 // dialog, renames in place, deletion that leaves no marks behind and values saved with the
 // member.
 #include "core/DBCalls.h"
-#include "core/ui/ComboItems.h"
 #include "core/ui/StartupHooks.h"
 #include "members/customfieldmarks.h"
 #include "members/customfields.h"
@@ -397,8 +396,7 @@ TEST_F(CustomFieldsWindowTest, ValuesAreSavedWithTheMemberAndClearedOnesToo)
     ASSERT_TRUE(fresh);
     fresh->findChild<QLineEdit*>(QStringLiteral("txtgiven"))->setText(QStringLiteral("Cy"));
     fresh->findChild<QLineEdit*>(QStringLiteral("txtsurname"))->setText(QStringLiteral("Lee"));
-    ComboItems::selectKey(fresh->findChild<QComboBox*>(QStringLiteral("cmbfamily")),
-                          QStringLiteral("HQ.f1"));
+    chooseFamily(fresh, QStringLiteral("HQ.f1"));
     fresh->selecttab(frmStudent::Custom);
     edit(fresh, "Nickname", kValueColumn, QStringLiteral("Cee"));
     ASSERT_TRUE(fresh->dosave());

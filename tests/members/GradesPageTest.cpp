@@ -410,7 +410,7 @@ TEST_F(GradesPageTest, ANewMembersGradingsTakeItsKeyAndAFailedSaveLosesNone)
     frmStudent* nina = open(QString());
     QTest::keyClicks(child<QLineEdit>(nina, "txtgiven"), QStringLiteral("Nina"));
     QTest::keyClicks(child<QLineEdit>(nina, "txtsurname"), QStringLiteral("Nguyen"));
-    ComboItems::selectKey(child<QComboBox>(nina, "cmbfamily"), QStringLiteral("HQ.f1"));
+    chooseFamily(nina, QStringLiteral("HQ.f1"));
     nina->selecttab(frmStudent::Grades);
     EXPECT_EQ(listed(nina), QStringList());
     ComboItems::selectKey(arts(nina), QStringLiteral("HQ.a1"));

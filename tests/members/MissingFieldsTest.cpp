@@ -1,6 +1,5 @@
 // A member's owed rows kept by the save: the mandatory fields it leaves empty, the requests of a
 // new member moved to its key, and nothing left behind by a new member never saved.
-#include "core/ui/ComboItems.h"
 #include "members/fieldhandler.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -38,7 +37,7 @@ protected:
         frmStudent* nina = open(QString());
         QTest::keyClicks(child<QLineEdit>(nina, "txtgiven"), QStringLiteral("Nina"));
         QTest::keyClicks(child<QLineEdit>(nina, "txtsurname"), QStringLiteral("Nguyen"));
-        ComboItems::selectKey(child<QComboBox>(nina, "cmbfamily"), QStringLiteral("HQ.f1"));
+        chooseFamily(nina, QStringLiteral("HQ.f1"));
         return nina;
     }
 };

@@ -2,7 +2,6 @@
 // what the member save writes of it, within the save's one transaction.
 #include "members/ui/ResultsTab.h"
 
-#include "core/ui/ComboItems.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
@@ -280,7 +279,7 @@ TEST_F(ResultsTabTest, ANewMembersResultsAreStoredUnderTheKeyTheSaveGivesIt)
     frmStudent* nina = open(QString());
     QTest::keyClicks(child<QLineEdit>(nina, "txtgiven"), QStringLiteral("Nina"));
     QTest::keyClicks(child<QLineEdit>(nina, "txtsurname"), QStringLiteral("Nguyen"));
-    ComboItems::selectKey(child<QComboBox>(nina, "cmbfamily"), QStringLiteral("HQ.f1"));
+    chooseFamily(nina, QStringLiteral("HQ.f1"));
     nina->selecttab(frmStudent::Results);
     EXPECT_EQ(grid(nina).rowCount(), 0);
     nina->newresults();

@@ -429,3 +429,123 @@ TEST_F(StudentFamilyTest, TheFamilyComboHoldsTheLongestNameListed)
     EXPECT_GT(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(longest) + 2 * 2)
         << "the family edit has " << edit->contentsRect().width() << " pixels";
 }
+
+namespace {
+
+// The items a combo's drop-down list offers, in order.
+QStringList offered(QComboBox* box)
+{
+    const QAbstractItemModel* model = box->view()->model();
+    QStringList items;
+    for (int row = 0; row < model->rowCount(); ++row)
+        items << model->index(row, box->modelColumn()).data().toString();
+    return items;
+}
+
+// The desk reaching a box: the tab key bringing the focus in.
+void reach(QComboBox* box)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &in);
+}
+
+} // namespace
+
+// Ann's window is open while a family is added or renamed elsewhere, before or after her family
+// box is first reached: the box shows her own family at once and offers the families as stored.
+TEST_F(StudentFamilyTest, TheFamilyBoxOffersTheFamiliesAsStoredWhateverChangedThemAndWhen)
+{
+    struct Case
+    {
+        const char* change;
+        bool reachedFirst;
+        std::function<void()> make;
+        QStringList offered;
+        const char* shown;
+    };
+    const auto addInDialog = [this] {
+        withDialog(open(QString()), [](dlgFamily& dialog) {
+            retype(dialog, QStringLiteral("Ng"));
+            child<QPushButton>(&dialog, "OKButton")->click();
+        });
+    };
+    const auto renameInDialog = [this](const char* member, const char* name) {
+        return [this, member, name] {
+            withDialog(open(QLatin1String(member)), [name](dlgFamily& dialog) {
+                retype(dialog, QLatin1String(name));
+                child<QPushButton>(&dialog, "OKButton")->click();
+            });
+        };
+    };
+    const auto addInTheFile = [this] {
+        db().execNative(
+            QStringLiteral("INSERT INTO family (db, k, fname) VALUES ('HQ','HQ.f7','Ng')"));
+    };
+    const Case cases[] = {
+        {"added in another window", false, addInDialog, {"Lee", "Ng", "Smith"}, "Lee"},
+        {"added in another window", true, addInDialog, {"Lee", "Smith", "Ng"}, "Lee"},
+        {"added by another desk", false, addInTheFile, {"Lee", "Ng", "Smith"}, "Lee"},
+        {"renamed in another window",
+         false,
+         renameInDialog("HQ.m2", "Smyth"),
+         {"Lee", "Smyth"},
+         "Lee"},
+        {"renamed in another window",
+         true,
+         renameInDialog("HQ.m2", "Smyth"),
+         {"Lee", "Smyth"},
+         "Lee"},
+        {"her own renamed in another window",
+         false,
+         renameInDialog("HQ.m4", "Leigh"),
+         {"Leigh", "Smith"},
+         "Leigh"},
+        {"her own renamed in another window",
+         true,
+         renameInDialog("HQ.m4", "Leigh"),
+         {"Leigh", "Smith"},
+         "Leigh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + (c.reachedFirst ? ", the box reached first" : ""));
+        db().execNative(QStringLiteral("DELETE FROM family WHERE k NOT IN ('HQ.f1','HQ.f2')"));
+        db().execNative(QStringLiteral("UPDATE family SET fname='Lee' WHERE k='HQ.f1'"));
+        db().execNative(QStringLiteral("UPDATE family SET fname='Smith' WHERE k='HQ.f2'"));
+        frmStudent* ann = open(annKey());
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(family(ann)->lineEdit()->text(), QStringLiteral("Lee"));
+        EXPECT_EQ(ann->familyKey(), QStringLiteral("HQ.f1"));
+        if (c.reachedFirst)
+            reach(family(ann));
+        c.make();
+        EXPECT_EQ(family(ann)->lineEdit()->text(), QLatin1String(c.shown));
+        reach(family(ann));
+        EXPECT_EQ(offered(family(ann)), c.offered);
+        EXPECT_EQ(family(ann)->lineEdit()->text(), QLatin1String(c.shown));
+        EXPECT_EQ(ann->familyKey(), QStringLiteral("HQ.f1"));
+        EXPECT_FALSE(ann->dirty());
+        closeOpenWindows();
+    }
+}
+
+// A suburb stored after the window opened is offered when the box is first reached; the member's
+// own shows at once.
+TEST_F(StudentFamilyTest, TheSuburbBoxShowsTheMembersSuburbAtOnceAndOffersTheSuburbsAsStored)
+{
+    db().execNative(QStringLiteral("INSERT INTO postcodes (suburb, state, country, postcode) "
+                                   "VALUES ('Glenelg','SA','Australia','5045'), "
+                                   "('Brighton','VIC','Australia','3186')"));
+    frmStudent* cal = open(QStringLiteral("HQ.m2"));
+    ASSERT_NE(cal, nullptr);
+    cal->selecttab(frmStudent::Contact);
+    auto* suburb = child<QComboBox>(cal, "cmbsuburb");
+    EXPECT_EQ(suburb->lineEdit()->text(), QStringLiteral("Glenelg"));
+    db().execNative(QStringLiteral("INSERT INTO postcodes (suburb, state, country, postcode) "
+                                   "VALUES ('Henley Beach','SA','Australia','5022')"));
+    reach(suburb);
+    QStringList suburbs = offered(suburb);
+    suburbs.sort();
+    EXPECT_EQ(suburbs, (QStringList{"Brighton", "Glenelg", "Henley Beach"}));
+    EXPECT_EQ(suburb->lineEdit()->text(), QStringLiteral("Glenelg"));
+    EXPECT_FALSE(cal->tabinfo().changed(frmStudent::Contact));
+}

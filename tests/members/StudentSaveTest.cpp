@@ -68,7 +68,7 @@ protected:
         frmStudent* nina = open(QString());
         QTest::keyClicks(child<QLineEdit>(nina, "txtgiven"), QStringLiteral("Nina"));
         QTest::keyClicks(child<QLineEdit>(nina, "txtsurname"), QStringLiteral("Nguyen"));
-        ComboItems::selectKey(child<QComboBox>(nina, "cmbfamily"), QStringLiteral("HQ.f1"));
+        chooseFamily(nina, QStringLiteral("HQ.f1"));
         if (!package.isEmpty())
             ComboItems::selectKey(child<QComboBox>(nina, "cmbfee"), package);
         return nina;

@@ -2,12 +2,17 @@
 
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
+#include "core/ui/ComboItems.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 
 void StudentWindowTest::SetUp()
 {
@@ -69,6 +74,14 @@ frmStudent* StudentWindowTest::open(const QString& key, const QString& art)
 void StudentWindowTest::settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void StudentWindowTest::chooseFamily(QWidget* window, const QString& familyKey)
+{
+    auto* box = child<QComboBox>(window, "cmbfamily");
+    QFocusEvent reached(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &reached);
+    ComboItems::selectKey(box, familyKey);
 }
 
 QString StudentWindowTest::refusedElsewhere(frmStudent* window)

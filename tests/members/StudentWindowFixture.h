@@ -44,6 +44,9 @@ protected:
     static void settle();
     // The window's save, refused with one "Changed Elsewhere" warning; its text.
     QString refusedElsewhere(frmStudent* window);
+    // Chooses the family as the desk does: the box reached first, which reads its list, then
+    // the entry picked.
+    static void chooseFamily(QWidget* window, const QString& familyKey);
     template <class Widget> static Widget* child(QWidget* window, const char* name)
     {
         return window->findChild<Widget*>(QLatin1String(name));
