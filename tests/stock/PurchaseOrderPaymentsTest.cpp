@@ -315,11 +315,15 @@ TEST_F(PurchaseOrderPaymentsTest, SavedPaymentsArePostedLockedAndCancelledByTheN
 TEST_F(PurchaseOrderPaymentsTest, APaymentOnALineDeletedElsewhereIsRefusedNamingTheLine)
 {
     Dialogs::RecordingDialogs dialogs;
-    const char* const elsewhere[] = {
-        "delete from [PO - Items] where k = 'HQ.l1'",
-        "update [PO - Items] set cancelled = 46000 where k = 'HQ.l1'",
+    const struct
+    {
+        const char* sql;
+        const char* told;
+    } elsewhere[] = {
+        {"delete from [PO - Items] where k = 'HQ.l1'", "deleted"},
+        {"update [PO - Items] set cancelled = 46000 where k = 'HQ.l1'", "cancelled"},
     };
-    for (const char* sql : elsewhere) {
+    for (const auto& [sql, told] : elsewhere) {
         for (const bool cancelling : {false, true}) {
             SCOPED_TRACE(std::string(sql) + (cancelling ? " / cancel a payment" : " / pay"));
             for (const char* table :
@@ -343,7 +347,8 @@ TEST_F(PurchaseOrderPaymentsTest, APaymentOnALineDeletedElsewhereIsRefusedNaming
             ASSERT_EQ(dialogs.messages().size(), 1);
             EXPECT_EQ(dialogs.messages().first().icon, Dialogs::Icon::Warning);
             EXPECT_TRUE(dialogs.messages().first().text.startsWith(
-                QStringLiteral("The line \"Belt\" of purchase order P1 was deleted elsewhere")))
+                QStringLiteral("The line \"Belt\" of purchase order P1 was %1 elsewhere")
+                    .arg(QLatin1String(told))))
                 << dialogs.messages().first().text.toStdString();
             EXPECT_EQ(count("select count(*) from payments"), 1);
             EXPECT_EQ(count("select count(*) from [payment link] where refunded is null"), 1);
