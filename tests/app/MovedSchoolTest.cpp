@@ -67,13 +67,17 @@ protected:
 
     // Starts the program on the school with the driver choosing File menu `items` once `go` is
     // made; true once the session runs on the file, its set-up done and its check passed.
-    bool startSession(QProcess& copy, const MovedSchool& s, const QString& items,
-                      QString& errors) const
+    // With `boxes`, the program's message boxes show as on a desktop and are answered after
+    // that many milliseconds.
+    bool startSession(QProcess& copy, const MovedSchool& s, const QString& items, QString& errors,
+                      const QString& boxes = {}) const
     {
         QProcessEnvironment env = environment(s.root, s.home);
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
         env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), items);
         env.insert(QStringLiteral("TALVORA_DRIVE_WAIT"), s.go);
+        if (!boxes.isEmpty())
+            env.insert(QStringLiteral("TALVORA_DRIVE_BOXES"), boxes);
         // The messages nobody sees on this platform are logged with the answer they take.
         env.insert(QStringLiteral("QT_LOGGING_RULES"),
                    QStringLiteral("talvora.dialogs.unseen.info=true"));
@@ -88,6 +92,18 @@ protected:
             },
             60000);
         return running && copy.state() == QProcess::Running;
+    }
+
+    // Lets the driver go on, then waits for the program to end by itself, with success.
+    static void goAndEndWithSuccess(QProcess& copy, const MovedSchool& s, QString& errors)
+    {
+        QFile(s.go).open(QIODevice::WriteOnly);
+        const bool ended = copy.waitForFinished(60000);
+        stop(copy);
+        errors += QString::fromLocal8Bit(copy.readAllStandardError());
+        EXPECT_TRUE(ended) << errors.toStdString();
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
     }
 
     // The window layouts stored in the file, as another program reads them.
@@ -151,14 +167,7 @@ TEST_F(MovedSchoolTest, TheNextSaveIsRefusedAndTheFilePutThereStaysAsItWasPut)
 
         c.change(s.path, s.home, s.older, s.other);
         const QByteArray putThere = bytesOf(s.path);
-        QFile(s.go).open(QIODevice::WriteOnly);
-
-        const bool ended = copy.waitForFinished(60000);
-        stop(copy);
-        errors += QString::fromLocal8Bit(copy.readAllStandardError());
-        EXPECT_TRUE(ended) << errors.toStdString();
-        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+        goAndEndWithSuccess(copy, s, errors);
         EXPECT_TRUE(errors.contains(QStringLiteral("window layout not saved: ") + Db::movedText()))
             << errors.toStdString();
         expectAsPut(s, c, putThere, true);
@@ -204,5 +213,33 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
             }
             expectAsPut(s, c, putThere, moment.afterNotice || moment.afterRefusedSave);
         }
+    }
+}
+
+// The file changed from outside, then a member's name typed and File > Exit chosen: the one
+// message says that the member window's changes cannot be stored (no "Save Changes", no exit
+// question), and the program ends with success.
+TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
+{
+    for (const SchoolFileChange& c : kSchoolFileChanges) {
+        if (QLatin1String(c.name) != QLatin1String("deleted") &&
+            QLatin1String(c.name) != QLatin1String("replaced by an older copy"))
+            continue;
+        SCOPED_TRACE(c.name);
+        const MovedSchool s = makeSchool(QStringLiteral("exit-%1").arg(QLatin1String(c.name)));
+        QProcess copy;
+        QString errors;
+        ASSERT_TRUE(
+            startSession(copy, s, QStringLiteral("member|E&xit"), errors, QStringLiteral("0")))
+            << errors.toStdString();
+        c.change(s.path, s.home, s.older, s.other);
+        goAndEndWithSuccess(copy, s, errors);
+        EXPECT_TRUE(errors.contains(QLatin1String("menu driver: typed into the member window")))
+            << errors.toStdString();
+        const QStringList asked =
+            errors.split(QLatin1Char('\n')).filter(QLatin1String("menu driver: asked "));
+        ASSERT_EQ(asked.size(), 1) << errors.toStdString();
+        EXPECT_TRUE(asked[0].contains(QLatin1String("\"Changes Not Saved\"")))
+            << asked[0].toStdString();
     }
 }
