@@ -334,11 +334,6 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     if (!updateMode) {
         selected.reselect(grid(), kKey);
         fitToContents();
-    } else if (named) {
-        // A member's first or longer belt ("White Belt" on a new school) widens its column as a
-        // fill would, within the list.
-        ListCode::fitcolumns(*list(), defaults(), {ListCode::MemberColumn::kGrade}, 0,
-                             ListCode::FitRoom::WithinList);
     }
     // A refresh wrote only its members' rows, so only they can be out of order; but a whole
     // promotion pass may have changed any row.

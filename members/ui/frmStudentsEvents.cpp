@@ -8,11 +8,13 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/ListCodeColours.h"
 #include "lists/ui/cDrag.h"
 #include "members/MemberMoves.h"
+#include "members/ui/MemberListColumns.h"
 #include "members/ui/StudentUpdater.h"
 #include "members/ui/frmStudents.h"
 #include "members/ui/frmstudentpopup.h"
@@ -212,6 +214,10 @@ void frmStudents::updategrades(const QStringList& memberKeys)
 {
     const QString location = m_searchMode ? QString() : selecteddojang();
     fillFrom(*ListCode::openMembers(DBCalls::gConn(), memberKeys, location), true, &memberKeys);
+    // A member's first or longer belt ("White Belt" on a new school) widens its column as a fill
+    // would, within the list; only here, not at every slice of a reload.
+    ListCode::fitcolumns(*list(), defaults(), {ListCode::MemberColumn::kGrade}, 0,
+                         ListCode::FitRoom::WithinList);
 }
 
 QString frmStudents::makesqlparam(const QString& name, const QString& field) const
