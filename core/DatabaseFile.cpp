@@ -105,17 +105,16 @@ void prepare(const QString& path)
 
 QVariant recognise(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Talvora cannot read the database '%1': %2.")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Only SQLite opens the file: closing a descriptor of ours would drop the locks its
+    // connections hold on it. Whether it is a database at all is SQLite's answer below.
+    const QFileInfo file(path);
+    if (!file.isReadable()) {
+        fail(QStringLiteral("Talvora cannot read the database '%1': this user may not read it. "
+                            "Check the file's permissions.")
+                 .arg(QDir::toNativeSeparators(path)));
     }
-    const QByteArray header = file.read(16);
-    file.close();
-    if (header.isEmpty())
+    if (file.size() == 0)
         notTalvora(path, QStringLiteral("it is empty"));
-    if (header != QByteArray("SQLite format 3\0", 16))
-        notTalvora(path, QStringLiteral("it is not a database file"));
     try {
         Db::Connection look;
         look.openToLook(path);
