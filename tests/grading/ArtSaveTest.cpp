@@ -504,3 +504,15 @@ TEST_F(ArtSaveTest, TheRatingDaysAreTheNumberTypedFirstAndLettersAreRefusedAtOk)
 }
 
 #include "ArtSaveTest.moc"
+
+TEST_F(ArtSaveTest, AnArtWithNoRatingDaysStoredIsRenamedLeavingThemAsStored)
+{
+    db().execNative("update art set ratingdays = null where k = 'HQ.tkd'");
+    open(QStringLiteral("HQ.tkd"));
+    editor->findChild<QLineEdit*>("txtname")->setText(QStringLiteral("Tae Kwon Do"));
+    clickOk();
+    EXPECT_TRUE(dialogs().messages().isEmpty());
+    EXPECT_EQ(db().scalarNative("select name from art where k = 'HQ.tkd'").toString(),
+              QStringLiteral("Tae Kwon Do"));
+    EXPECT_TRUE(db().scalarNative("select ratingdays from art where k = 'HQ.tkd'").isNull());
+}
