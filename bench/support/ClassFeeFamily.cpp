@@ -5,10 +5,12 @@
 #include "platform/db/Transaction.h"
 
 namespace ClassFeeFamily {
+namespace {
 
-void give(const LargeSchoolKeys& keys, const QString& member)
+// The package's fees taxed at 10% GST at "bench.home", then `members` given the package.
+void taxAndGive(Db::Connection& db, const LargeSchoolKeys& keys, const QString& members,
+                const QVariantList& params)
 {
-    Db::Connection& db = DBCalls::gConn();
     Db::Transaction tx(db);
     db.execNative(QStringLiteral("INSERT INTO accounts (db, k, name, acctype) VALUES "
                                  "(?, 'bench.gst', 'GST Collected', 7)"),
@@ -21,11 +23,24 @@ void give(const LargeSchoolKeys& keys, const QString& member)
                                  "WHERE k IN (SELECT itemk FROM [Fee Group Link] "
                                  "WHERE groupk = ?)"),
                   {keys.classFeePackage});
-    db.execNative(QStringLiteral("UPDATE Members SET fees = ?1 WHERE k = ?2 OR Family = "
-                                 "(SELECT Family FROM Members WHERE k = ?2)"),
-                  {keys.classFeePackage, member});
+    db.execNative(QStringLiteral("UPDATE Members SET fees = ?1 WHERE ") + members,
+                  QVariantList{keys.classFeePackage} + params);
     tx.commit();
+}
+
+} // namespace
+
+void give(const LargeSchoolKeys& keys, const QString& member)
+{
+    taxAndGive(DBCalls::gConn(), keys,
+               QStringLiteral("k = ?2 OR Family = (SELECT Family FROM Members WHERE k = ?2)"),
+               {member});
     DBCalls::settings().gLocation = QStringLiteral("bench.home");
+}
+
+void giveLocation(Db::Connection& db, const LargeSchoolKeys& keys, const QString& location)
+{
+    taxAndGive(db, keys, QStringLiteral("dojang = ?2"), {location});
 }
 
 } // namespace ClassFeeFamily

@@ -5,10 +5,16 @@
 
 #include "bench/support/LargeSchool.h"
 
+namespace Db {
+class Connection;
+}
+
 namespace ClassFeeFamily {
 
 // Writes it in one transaction on the program's connection and makes "bench.home" this
 // computer's location, where the tax applies.
 void give(const LargeSchoolKeys& keys, const QString& member);
+// Every member of the location given the package, on a connection to the school's file.
+void giveLocation(Db::Connection& db, const LargeSchoolKeys& keys, const QString& location);
 
 } // namespace ClassFeeFamily

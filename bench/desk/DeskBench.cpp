@@ -1,0 +1,388 @@
+// The desk as its staff meet it: the program itself on the X display this benchmark runs on (a
+// window manager running there), on bench_growth's schools with the user's saved layout of the
+// member browser on the largest location and the month window on its busiest class, every member
+// of that location paying by attendance, and a scan device whose windows hold every minute of
+// the day. Its event loop is pinged from outside every 2 ms, as a window manager pings it
+// (`DeskPing`), while the mouse and keys are worked through xdotool: each figure is the longest
+// a ping waited, the longest the desk could not answer a click. The display must be 1600 x 1000
+// or larger, e.g.
+//     Xvfb :77 -screen 0 1600x1000x24 & DISPLAY=:77 openbox &
+//     DISPLAY=:77 build/bench/desk/bench_desk
+#include "bench/desk/DeskPing.h"
+#include "bench/opening/ProgramUnderTest.h"
+#include "bench/support/ClassFeeFamily.h"
+#include "bench/support/WindowBenchMain.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace ProgramUnderTest;
+using namespace std::chrono_literals;
+
+constexpr char kFilled[] = "the saved windows are filled";
+constexpr char kDevice[] = "desk.door";
+
+// Where the saved windows are and what is clicked in them, in each window's own pixels.
+const QRect kBrowserPlace{0, 0, 780, 900};
+const QRect kMonthPlace{790, 0, 800, 900};
+constexpr int kFirstRowY = 87;
+constexpr int kBrowserNameX = 200;
+constexpr int kLocationComboX = 145;
+constexpr int kLocationComboY = 38;
+constexpr int kLessonX = 624; // the fifth lesson of the month window, as laid out
+
+// Runs xdotool with `arguments`; false when it failed.
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QString windowId(std::uint32_t window)
+{
+    return QString::number(window);
+}
+
+bool clickIn(std::uint32_t window, int x, int y, int clicks = 1)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId(window),
+                    QString::number(x), QString::number(y), QStringLiteral("click"),
+                    QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+                    QStringLiteral("40"), QStringLiteral("1")});
+}
+
+// A key pressed as typed, into the window that has the focus.
+bool pressKey(const QString& key)
+{
+    return xdotool({QStringLiteral("key"), key});
+}
+
+bool keyIn(std::uint32_t window, const QString& key)
+{
+    return xdotool(
+               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(window)}) &&
+           pressKey(key);
+}
+
+// Runs this program's events (the scan server's) for a while.
+void runEventsFor(std::chrono::milliseconds span)
+{
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A user of a school of `members` set up for the desk, made once per size and kept.
+class DeskUser
+{
+public:
+    static DeskUser& of(int members)
+    {
+        static std::map<int, std::unique_ptr<DeskUser>> users;
+        auto& user = users[members];
+        if (!user)
+            user.reset(new DeskUser(members));
+        return *user;
+    }
+
+    const ProgramUser user;
+    QTcpServer scanServer;
+    QStringList scanMembers; // active members of the location, read in turn
+
+private:
+    explicit DeskUser(int members) : user(OpeningSchools::chainSchool(members).file)
+    {
+        const LargeSchoolKeys& keys = OpeningSchools::chainSchool(members).keys;
+        saveLayout(user, keys, kBrowserPlace, kMonthPlace);
+        scanServer.listen(QHostAddress::LocalHost, 0);
+        Db::Connection conn;
+        conn.open(user.schoolFile(), false);
+        const QString location = Busiest::location(conn);
+        ClassFeeFamily::giveLocation(conn, keys, location);
+        conn.execNative(QStringLiteral("INSERT INTO inputdevices (db, k, name, enabled, "
+                                       "tcpserver, tcpport) VALUES (?, ?, 'Door', 1, "
+                                       "'127.0.0.1', ?)"),
+                        {keys.siteCode, QString::fromLatin1(kDevice), scanServer.serverPort()});
+        conn.execNative(QStringLiteral("INSERT INTO inputsforclasses (classk, inputk, [use], "
+                                       "minutesbeforestart, minutes) SELECT k, ?, 1, 1440, 2880 "
+                                       "FROM ClassTimes WHERE deleted IS NULL"),
+                        {QString::fromLatin1(kDevice)});
+        const auto rs = conn.openNative(
+            QStringLiteral("SELECT k FROM Members WHERE active AND dojang = ? ORDER BY k LIMIT "
+                           "200"),
+            {location});
+        for (; !rs->eof(); rs->moveNext())
+            scanMembers << rs->text(QStringLiteral("k"));
+    }
+};
+
+// The program started on the desk user's school on this display, with its saved windows shown
+// and filled and the tip of the day put away; its browser and month window found.
+class Desk
+{
+public:
+    Desk(DeskUser& desk, DeskPing& ping) : m_run(environmentAfterLinksGone(desk))
+    {
+        if (!m_run.waitFor(kFilled)) {
+            m_error = m_run.failure(kFilled);
+            return;
+        }
+        const auto browser = ping.findWindow(m_run.pid(), QStringLiteral("-Students"), 10s);
+        const auto month = ping.findWindow(m_run.pid(), QStringLiteral(" ("), 10s);
+        if (!browser || !month) {
+            m_error = "the saved windows were not found on the display";
+            return;
+        }
+        this->browser = *browser;
+        this->month = *month;
+        if (const auto tip = ping.findWindow(m_run.pid(), QStringLiteral("Tip of the Day"), 3s))
+            keyIn(*tip, QStringLiteral("Escape"));
+        // The program's link to the scan server, made when its session began.
+        const auto until = Clock::now() + 10s;
+        while (!desk.scanServer.hasPendingConnections() && Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        scanPeer.reset(desk.scanServer.nextPendingConnection());
+    }
+
+    const std::string& error() const { return m_error; }
+    qint64 pid() const { return m_run.pid(); }
+
+    std::uint32_t browser = 0;
+    std::uint32_t month = 0;
+    std::unique_ptr<QTcpSocket> scanPeer;
+
+private:
+    // The links of programs run before are dropped, so that the next one taken is this run's.
+    static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk)
+    {
+        QCoreApplication::processEvents();
+        while (QTcpSocket* old = desk.scanServer.nextPendingConnection())
+            delete old;
+        return desk.user.environment(nullptr, true);
+    }
+
+    ProgramRun m_run;
+    std::string m_error;
+};
+
+bool displayReady(benchmark::State& state, const DeskPing& ping)
+{
+    if (!ping.error().isEmpty()) {
+        state.SkipWithError(ping.error().toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The start with the saved layout: from the first saved window shown until both are filled, the
+// longest wait; counters the time to the first window shown, to both, and to both filled.
+void BM_DeskStartWithSavedLayout(benchmark::State& state)
+{
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    DeskUser& desk = DeskUser::of(int(state.range(0)));
+    double firstMs = 0, shownMs = 0, filledMs = 0;
+    {
+        ProgramRun first(desk.user.environment(nullptr, true)); // settings and caches made
+        if (!first.waitFor(kFilled)) {
+            state.SkipWithError(first.failure(kFilled).c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        ProgramRun run(desk.user.environment(nullptr, true));
+        const auto firstShown = run.waitFor(kSavedShown);
+        const auto window = firstShown ? ping.findWindow(run.pid(), QString(), 10s) : std::nullopt;
+        if (!window) {
+            state.SkipWithError(run.failure(kSavedShown).c_str());
+            break;
+        }
+        ping.start(*window);
+        const auto shown = run.waitFor(kShown);
+        const auto filled = run.waitFor(kFilled);
+        const DeskPing::Stretch stretch = ping.stretch();
+        ping.stop();
+        if (!shown || !filled || stretch.unanswered) {
+            state.SkipWithError(run.failure(kFilled).c_str());
+            break;
+        }
+        state.SetIterationTime(stretch.longestWaitMs / 1000.0);
+        firstMs += *firstShown;
+        shownMs += *shown;
+        filledMs += *filled;
+    }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["first_window_ms"] = average(firstMs);
+    state.counters["both_shown_ms"] = average(shownMs);
+    state.counters["filled_ms"] = average(filledMs);
+}
+BENCHMARK(BM_DeskStartWithSavedLayout)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Pings `window` while `act` is done and for `settle` after it (room for the work that follows a
+// click: the member broadcast after a burst of scans waits three seconds); none when the action
+// could not be made.
+template <typename Act>
+std::optional<DeskPing::Stretch> pingedWhile(DeskPing& ping, std::uint32_t window,
+                                             std::chrono::milliseconds settle, Act&& act)
+{
+    ping.start(window);
+    const bool made = act();
+    runEventsFor(settle);
+    const DeskPing::Stretch stretch = ping.stretch();
+    ping.stop();
+    if (!made)
+        return std::nullopt;
+    return stretch;
+}
+
+// The program started for the desk, then each iteration one action, timed by the stretch the
+// action gives back (its longest wait, unless it sets a time of its own).
+template <typename Action> void timeActions(benchmark::State& state, Action&& action)
+{
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    DeskUser& desk = DeskUser::of(int(state.range(0)));
+    Desk program(desk, ping);
+    if (!program.error().empty()) {
+        state.SkipWithError(program.error().c_str());
+        return;
+    }
+    double longest = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const std::optional<DeskPing::Stretch> stretch = action(desk, program, ping, turn++);
+        if (!stretch || stretch->unanswered) {
+            state.SkipWithError(stretch ? "the program stopped answering"
+                                        : "the action could not be made (xdotool, a window or "
+                                          "the scan server)");
+            break;
+        }
+        longest = std::max(longest, stretch->longestWaitMs);
+        state.SetIterationTime(stretch->longestWaitMs / 1000.0);
+    }
+    state.counters["longest_ms"] = longest;
+}
+
+// A tick at a lesson of the first member the month window lists, taken back untimed.
+void BM_DeskTick(benchmark::State& state)
+{
+    timeActions(state, [](DeskUser&, Desk& desk, DeskPing& ping, int) {
+        const auto tick = pingedWhile(ping, desk.month, 1500ms,
+                                      [&] { return clickIn(desk.month, kLessonX, kFirstRowY); });
+        const auto untick = pingedWhile(ping, desk.month, 1500ms,
+                                        [&] { return clickIn(desk.month, kLessonX, kFirstRowY); });
+        return untick ? tick : std::nullopt;
+    });
+}
+
+// A card read of another member of the location each time, checked in at the day's lesson with
+// its charges, until the browser has shown the member's row again.
+void BM_DeskScan(benchmark::State& state)
+{
+    timeActions(state, [](DeskUser& user, Desk& desk, DeskPing& ping, int turn) {
+        return pingedWhile(ping, desk.browser, 4000ms, [&] {
+            if (!desk.scanPeer || turn >= user.scanMembers.size())
+                return false;
+            desk.scanPeer->write(QStringLiteral("1|%1||1|%2|card\r")
+                                     .arg(QString::fromLatin1(kDevice), user.scanMembers[turn])
+                                     .toLatin1());
+            return desk.scanPeer->flush();
+        });
+    });
+}
+
+// A member window opened by a double-click on the browser's first row: timed from the double-click
+// made until the window is shown and the program answers again (opened and painted); counters
+// the longest wait meanwhile, and of the time the part until the window was shown. The window is
+// closed untimed.
+void BM_DeskOpenMemberWindow(benchmark::State& state)
+{
+    double longest = 0, mappedMs = 0;
+    timeActions(state, [&](DeskUser&, Desk& desk, DeskPing& ping, int) {
+        std::optional<std::uint32_t> opened;
+        Clock::time_point clicked;
+        auto stretch = pingedWhile(ping, desk.browser, 0ms, [&] {
+            if (!clickIn(desk.browser, kBrowserNameX, kFirstRowY, 2))
+                return false;
+            clicked = Clock::now();
+            opened = ping.findWindow(desk.pid(), QString(), 10s, {desk.browser, desk.month});
+            mappedMs += millisecondsBetween(clicked, Clock::now());
+            return opened.has_value();
+        });
+        const double openedMs = millisecondsBetween(clicked, Clock::now());
+        if (opened)
+            ping.askToClose(*opened);
+        runEventsFor(1000ms);
+        if (stretch) {
+            longest = std::max(longest, stretch->longestWaitMs);
+            stretch->longestWaitMs = openedMs;
+        }
+        return stretch;
+    });
+    state.counters["longest_wait_ms"] = longest;
+    state.counters["mapped_ms"] = benchmark::Counter(mappedMs, benchmark::Counter::kAvgIterations);
+}
+
+// The browser refilled on the largest location, chosen again in its location box from the
+// location before it (chosen untimed).
+void BM_DeskRefillBrowser(benchmark::State& state)
+{
+    timeActions(state, [](DeskUser&, Desk& desk, DeskPing& ping, int) {
+        if (!clickIn(desk.browser, kLocationComboX, kLocationComboY) ||
+            !pressKey(QStringLiteral("Escape")) || !pressKey(QStringLiteral("Up")))
+            return std::optional<DeskPing::Stretch>();
+        runEventsFor(1500ms);
+        return pingedWhile(ping, desk.browser, 1500ms,
+                           [&] { return pressKey(QStringLiteral("Down")); });
+    });
+}
+
+BENCHMARK(BM_DeskTick)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskScan)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskOpenMemberWindow)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskRefillBrowser)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWindowBenchmarks(argc, argv);
+}
