@@ -48,6 +48,8 @@ public:
     // The keys of the latest broadcast as 'k1','k2' (each quoted for SQL), in the order they
     // were queued, repeated keys repeated; empty before the first broadcast.
     const QString& keylist() const { return m_keylist; }
+    // The same keys as they were queued.
+    const QStringList& batch() const { return m_batch; }
 
     StudentUpdaterTimer& tmrAttendance() { return *m_timer; }
     // Tests: the wait runs on `timer` from now on; a wait under way is dropped.

@@ -20,6 +20,7 @@
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/MemberListColumns.h"
+#include "members/ui/StudentUpdater.h"
 #include "members/ui/frmstudentpopup.h"
 #include "menus/ui/menusBar.h"
 #include "menus/ui/menusDispatch.h"
@@ -265,7 +266,16 @@ void frmStudents::fillList(bool updateMode)
         m_reload.reset();
     const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
                                     : ListCode::openMemberList(DBCalls::gConn(), location);
-    fillFrom(*members, updateMode);
+    // With recommendations shown, a broadcast checks every listed member again.
+    if (!updateMode || m_recommend->isChecked()) {
+        fillFrom(*members, updateMode);
+        return;
+    }
+    // The broadcast's members are the ones whose rows can change.
+    QStringList named = Members::studentUpdater().batch();
+    named.removeAll(QString());
+    named.removeDuplicates();
+    fillFrom(*members, true, &named);
 }
 
 void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStringList* named)
@@ -273,13 +283,12 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     lastparent = QStringLiteral("-");
     cRedrawSort freeze;
     freeze.storedisable(grid());
-    // While the day's reload runs, every fill of some rows finds them in its map, and named
-    // members' expanded rows are looked at alone: a slice costs its members, not the list.
-    QHash<QString, int>* rowIds = updateMode && m_reload ? &m_reload->rowIds : nullptr;
-    if (rowIds && !m_reload->mapped) {
-        *rowIds = ListCode::memberRowIds(grid());
-        m_reload->mapped = true;
-    }
+    // Every fill of some rows finds them in the member rows' map, and named members' expanded
+    // rows are looked at alone: a slice of the day's reload or a broadcast costs its members,
+    // not the list. A whole fill makes the list anew, and the map with it when next needed.
+    if (!updateMode)
+        m_rowIds.reset();
+    QHash<QString, int>* rowIds = updateMode ? rowMap() : nullptr;
     const bool byMap = rowIds && named;
     int currentRow = -1;
     if (byMap) {
@@ -344,14 +353,36 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     showcounts();
 }
 
+QHash<QString, int>* frmStudents::rowMap()
+{
+    if (m_reload) {
+        if (!m_reload->mapped) {
+            m_reload->rowIds = ListCode::memberRowIds(grid());
+            m_reload->mapped = true;
+        }
+        return &m_reload->rowIds;
+    }
+    if (!m_rowIds)
+        m_rowIds = ListCode::memberRowIds(grid());
+    return &*m_rowIds;
+}
+
+const QHash<QString, int>* frmStudents::rowMapIfMade() const
+{
+    if (m_reload)
+        return m_reload->mapped ? &m_reload->rowIds : nullptr;
+    return m_rowIds ? &*m_rowIds : nullptr;
+}
+
 QList<int> frmStudents::rowsOf(const QStringList& members) const
 {
     QList<int> rows;
-    if (!m_reload)
+    const QHash<QString, int>* rowIds = rowMapIfMade();
+    if (!rowIds)
         return rows;
     for (const QString& k : members) {
-        const auto it = m_reload->rowIds.constFind(k.toCaseFolded());
-        const int row = it == m_reload->rowIds.cend() ? -1 : grid().rowOfId(*it);
+        const auto it = rowIds->constFind(k.toCaseFolded());
+        const int row = it == rowIds->cend() ? -1 : grid().rowOfId(*it);
         if (row >= 0)
             rows << row;
     }
@@ -360,6 +391,8 @@ QList<int> frmStudents::rowsOf(const QStringList& members) const
 
 void frmStudents::startReload()
 {
+    // The reload keeps a map of its own, handed on when it ends.
+    m_rowIds.reset();
     m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang(),
                       .activeOnly = !showsInactive()};
 }
@@ -412,6 +445,8 @@ bool frmStudents::reloadSlice()
         if (more && m_reload)
             return false;
     }
+    if (m_reload && m_reload->mapped)
+        m_rowIds = std::move(m_reload->rowIds);
     m_reload.reset();
     return true;
 }
@@ -450,7 +485,7 @@ void frmStudents::promotionPass(const QStringList* members)
     const QIcon promote = IconTheme::icon(QStringLiteral("promoteicon"));
     Grid& g = grid();
     QList<int> rows;
-    if (members && m_reload) {
+    if (members && rowMapIfMade()) {
         rows = rowsOf(*members);
     } else {
         QSet<QString> named;

@@ -150,7 +150,11 @@ private:
     void fitToContents();
     // Every row's promotion picture, or only those of the members named.
     void promotionPass(const QStringList* members = nullptr);
-    // The top rows of the members named, found in the reload's map while it runs.
+    // The member rows' map by case-folded key: the reload's while it runs, else the window's,
+    // made by one walk of the list when first needed after a whole fill.
+    QHash<QString, int>* rowMap();
+    const QHash<QString, int>* rowMapIfMade() const;
+    // The top rows of the members named, found in the map; none before it is made.
     QList<int> rowsOf(const QStringList& members) const;
     // Inactive rows being shown: the whole list read again when a reload passed them over.
     bool readPassedOverRows();
@@ -183,4 +187,7 @@ private:
     };
     bool m_inactiveStale = false;   // hidden inactive rows a reload passed over
     std::optional<Reload> m_reload; // while the day's reload goes on
+    // The member rows by case-folded key (row ids) outside a reload, kept by every fill of some
+    // rows; none after a whole fill until a fill of some rows needs it.
+    std::optional<QHash<QString, int>> m_rowIds;
 };

@@ -246,6 +246,7 @@ void frmMonth::refillclasses()
     list()->setVisible(any);
     combo->setEnabled(any);
     if (!any) {
+        m_rowIds.reset();
         grid().clear();
     } else {
         {
@@ -426,6 +427,8 @@ QString frmMonth::loadedFor() const
 
 void frmMonth::startReload()
 {
+    // The reload keeps a map of its own, handed on when it ends.
+    m_rowIds.reset();
     m_reload.reset();
     if (!m_storedArt.isEmpty() && !m_storedClass.isEmpty() && !selecteddojang().isEmpty())
         m_reload.emplace().loadedFor = loadedFor();
@@ -507,6 +510,8 @@ bool frmMonth::reloadSlice()
     }
     showMonthCounts();
     updatelessoncount();
+    if (m_reload->mapped)
+        m_rowIds = std::move(m_reload->rowIds);
     m_reload.reset();
     return true;
 }
@@ -532,6 +537,7 @@ void frmMonth::showMonthCounts()
 
 void frmMonth::reinitstudents(int)
 {
+    m_rowIds.reset();
     ListCode::monthlist_init(grid(), *this, month(), *defaults());
     markLessonExceptions(month());
 }
@@ -612,12 +618,16 @@ bool frmMonth::refreshMembers(const QStringList& keys)
     // Only the rows written can be out of order: the rest of the list is not sorted again.
     cRedrawSort freeze;
     freeze.storedisable(grid());
-    // While the day's reload runs, every refresh finds its rows in the reload's map: a slice
-    // costs its members, not the list.
+    // Every refresh finds its rows in the member rows' map, the reload's while it runs: a slice
+    // of the reload or a tick costs its members, not the list.
     QHash<QString, int>* rowIds = nullptr;
     if (m_reload && m_reload->loadedFor == loadedFor()) {
         mapReloadRows();
         rowIds = &m_reload->rowIds;
+    } else {
+        if (!m_rowIds)
+            m_rowIds = ListCode::monthRowIds(grid());
+        rowIds = &*m_rowIds;
     }
     std::vector<int> written;
     const bool whole =

@@ -210,4 +210,7 @@ private:
         bool mapped = false;
     };
     std::optional<Reload> m_reload;
+    // The member rows by case-folded key (row ids) outside a reload, kept by every refresh; none
+    // after a whole fill until a refresh needs it.
+    std::optional<QHash<QString, int>> m_rowIds;
 };

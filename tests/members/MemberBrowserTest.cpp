@@ -61,6 +61,8 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
+#include <functional>
 
 namespace {
 
@@ -1695,3 +1697,67 @@ TEST_F(MemberBrowserTest, ABroadcastMemberTakesThePlaceAFreshRefillGivesIt)
 }
 
 #include "MemberBrowserTest.moc"
+
+// A broadcast finds its members' rows in a map of the list kept between broadcasts: whatever
+// made the list before (a whole refill, a search, the day's reload, a broadcast that added the
+// member), the member's row is rewritten, never listed a second time, and a member who leaves
+// the location leaves the list.
+TEST_F(MemberBrowserTest, ABroadcastRewritesTheOneRowWhateverMadeTheListBefore)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Park"));
+    const struct
+    {
+        const char* before;
+        std::function<void(frmStudents&, const QString&)> make;
+    } cases[] = {
+        {"a whole refill",
+         [this](frmStudents& w, const QString& m) {
+             broadcast(m);
+             w.repopulate();
+         }},
+        {"a search and its end",
+         [](frmStudents& w, const QString&) {
+             w.txtSearch()->setText(QStringLiteral("a"));
+             w.txtSearch()->clear();
+         }},
+        {"the day's reload, which added the member",
+         [this](frmStudents& w, const QString& m) {
+             db().execNative("UPDATE Members SET dojang = 'HQ.loc' WHERE k = ?", {m});
+             w.startReload();
+             for (int slices = 0; !w.reloadSlice() && slices < 10; ++slices) {
+             }
+         }},
+        {"a broadcast that added the member",
+         [this](frmStudents&, const QString& m) {
+             db().execNative("UPDATE Members SET dojang = 'HQ.loc' WHERE k = ?", {m});
+             broadcast(m);
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        // Ben starts each case elsewhere, so that a broadcast can add him.
+        db().execNative("UPDATE Members SET dojang = 'HQ.far', Surname = 'Park' WHERE k = ?",
+                        {ben});
+        frmStudents* w = browser();
+        ASSERT_FALSE(listed(*w).contains(QStringLiteral("Ben")));
+        broadcast(anna); // the map is made
+        c.make(*w, ben);
+        const QString surname = QStringLiteral("Park%1").arg(++round);
+        db().execNative("UPDATE Members SET dojang = 'HQ.loc', Surname = ? WHERE k = ?",
+                        {surname, ben});
+        broadcast(ben);
+        broadcast(anna);
+        frmStudents* fresh = browser();
+        EXPECT_EQ(rowsInOrder(*w), rowsInOrder(*fresh));
+        EXPECT_EQ(rowsInOrder(*w).filter(QStringLiteral("|Ben|")).size(), 1);
+        EXPECT_EQ(w->sbPanel(1)->text(), fresh->sbPanel(1)->text());
+
+        db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {ben});
+        broadcast(ben);
+        EXPECT_EQ(rowsInOrder(*w).filter(QStringLiteral("|Ben|")).size(), 0);
+        for (frmStudents* open : {w, fresh})
+            open->close();
+    }
+}

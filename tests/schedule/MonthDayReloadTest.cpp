@@ -1,5 +1,6 @@
 // The month window brought up to date by the day's run, a slice of members at a time: what it
 // shows at the end is what a month window opened afresh shows.
+#include "members/ui/StudentUpdater.h"
 #include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/schedule/MonthSchool.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <functional>
 
 class MonthDayReloadTest : public MonthSchool
 {
@@ -309,4 +311,57 @@ TEST_F(MonthDayReloadTest, CancelledLessonsAndTagDaysStayGreyOnEveryRow)
     ASSERT_EQ(fresh->cancellations.k(mon21), QStringLiteral("HQ.c2"));
     ASSERT_EQ(mark(*fresh, rowOf(*fresh, QStringLiteral("P000")), mon21), 2);
     EXPECT_EQ(displayed(*w), displayed(*fresh));
+}
+
+// A refresh finds its members' rows in a map of the list kept between refreshes: whatever made
+// the list before (a whole reload, the day's reload, a refresh that added the member), the
+// member's row is rewritten, never listed a second time, and a member who leaves the location
+// leaves the month.
+TEST_F(MonthDayReloadTest, ARefreshRewritesTheOneRowWhateverMadeTheListBefore)
+{
+    const QDate day(2024, 10, 20);
+    const auto refresh = [](const QString& member) {
+        Members::studentUpdater().add(member, false, true, {});
+    };
+    const struct
+    {
+        const char* before;
+        std::function<void(frmMonth&)> make;
+    } cases[] = {
+        {"a whole reload", [](frmMonth& w) { w.reloadstudents(); }},
+        {"the day's reload, which added the member",
+         [this](frmMonth& w) {
+             db().execNative("UPDATE Members SET dojang = ? WHERE k = ?", {kMain, ben});
+             reloadInSlices(w);
+         }},
+        {"a refresh that added the member",
+         [&, this](frmMonth&) {
+             db().execNative("UPDATE Members SET dojang = ? WHERE k = ?", {kMain, ben});
+             refresh(ben);
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {ben});
+        frmMonth* w = shown(day);
+        refresh(anna); // the map is made
+        c.make(*w);
+        db().execNative("UPDATE Members SET dojang = ?, Surname = ? WHERE k = ?",
+                        {kMain, QStringLiteral("Okafor%1").arg(++round), ben});
+        attend(ben, monday, QDate(2024, 10, 14));
+        refresh(ben);
+        refresh(anna);
+        frmMonth* fresh = shown(day);
+        EXPECT_EQ(displayed(*w), displayed(*fresh));
+        EXPECT_EQ(panels(*w), panels(*fresh));
+        EXPECT_EQ(displayed(*w).filter(QStringLiteral("|Ben/")).size(), 1);
+
+        db().execNative("UPDATE Members SET dojang = 'HQ.far' WHERE k = ?", {ben});
+        db().execNative("DELETE FROM Attendance WHERE member = ?", {ben});
+        refresh(ben);
+        EXPECT_EQ(displayed(*w).filter(QStringLiteral("|Ben/")).size(), 0);
+        for (frmMonth* open : {w, fresh})
+            open->close();
+    }
 }
