@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class GridView;
@@ -32,6 +33,7 @@ class frmStudents : public MainListFrame,
                     public LocationComboList,
                     public RepopulatingList,
                     public SlicedReload,
+                    public SlicedFill,
                     public MemberListener,
                     public ArtListener,
                     public ArtDetailListener,
@@ -43,7 +45,7 @@ class frmStudents : public MainListFrame,
     Q_OBJECT
     Q_INTERFACES(
         RestorableList RestorableMemberList LocationFilter PresetList MainList LocationComboList
-            RepopulatingList SlicedReload MemberListener ArtListener ArtDetailListener
+            RepopulatingList SlicedReload SlicedFill MemberListener ArtListener ArtDetailListener
                 RatingListener GradeListener ReportParameterSource ExpandingList)
 
 public:
@@ -76,6 +78,11 @@ public:
     void startReload() override;
     bool reloadSlice() override;
     static constexpr int kReloadSlice = 250;
+    // A whole fill on empties the list and reads it a slice at a time, every member (the inactive
+    // too, hidden or not), and fits the columns when the last slice is in.
+    void setFillsInSlices(bool on) override;
+    // Members a slice reads: kReloadSlice but in a test.
+    void setSliceSize(int members) { m_sliceSize = members; }
     // Inactive members hidden exactly when "Show Inactive Students" is off.
     void ShowHide() override;
     void refresh_sb();
@@ -148,12 +155,17 @@ private:
     // Columns without a stored width fit their header and values; a window opening without a
     // stored size grows to show them.
     void fitToContents();
+    // The same for a sliced fill's end: by the widths the layout held when the fill began, and
+    // the window keeps its size (it was sized since).
+    void fitFilledColumns();
     // Every row's promotion picture, or only those of the members named.
     void promotionPass(const QStringList* members = nullptr);
     // The top rows of the members named, found in the reload's map while it runs.
     QList<int> rowsOf(const QStringList& members) const;
     // Inactive rows being shown: the whole list read again when a reload passed them over.
     bool readPassedOverRows();
+    // The list emptied, and a reload started that finds no rows and adds each.
+    void startSlicedFill();
     void applyfilter();
     void markmatches();
     void showcounts();
@@ -183,4 +195,8 @@ private:
     };
     bool m_inactiveStale = false;   // hidden inactive rows a reload passed over
     std::optional<Reload> m_reload; // while the day's reload goes on
+    int m_sliceSize = kReloadSlice;
+    bool m_fillsInSlices = false;
+    // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
+    std::shared_ptr<cformdefault> m_fitLayout;
 };
