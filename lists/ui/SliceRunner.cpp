@@ -36,11 +36,12 @@ private:
         if (!Routines::isUnloaded(window)) {
             EventGuard::run(lcSavedWindows(), [&] { done = m_sliced->reloadSlice(); });
         }
-        if (done) {
-            m_done = true;
-            deleteLater();
-        } else
+        if (!done) {
             nextTurn();
+            return;
+        }
+        m_done = true;
+        deleteLater();
     }
 
     SlicedReload* m_sliced;
