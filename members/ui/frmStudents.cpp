@@ -276,6 +276,7 @@ void frmStudents::fillList(bool updateMode)
     if (!updateMode) {
         m_reload.reset();
         m_fitLayout.reset();
+        drawAddedRows(false);
     }
     const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
                                     : ListCode::openMemberList(DBCalls::gConn(), location);
@@ -396,6 +397,7 @@ void frmStudents::startSlicedFill()
         freeze.enable();
     }
     m_inactiveStale = false;
+    m_rowsDrawn = 0;
     m_fitLayout = std::make_shared<cformdefault>();
     m_fitLayout->copy(defaults());
     m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang(), .mapped = true};
@@ -424,6 +426,7 @@ bool frmStudents::reloadSlice()
                 reload.seen.insert(k.toCaseFolded());
             // A member gone or moved since the keys were read goes too.
             fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
+            drawAddedRows(m_fitLayout != nullptr);
             return false;
         }
         reload.keysRead = true;
@@ -451,6 +454,7 @@ bool frmStudents::reloadSlice()
             return false;
     }
     m_reload.reset();
+    drawAddedRows(false);
     if (m_fitLayout)
         fitFilledColumns();
     return true;
@@ -465,6 +469,18 @@ void frmStudents::fitToContents()
     if (m_fitWindow)
         ListCode::fitwindow(*this, *list());
     m_fitWindow = false;
+}
+
+void frmStudents::drawAddedRows(bool filling)
+{
+    const int rows = grid().topRowCount();
+    const bool hold = filling && rows < 2 * m_rowsDrawn;
+    if (!hold)
+        m_rowsDrawn = rows;
+    if (hold != m_drawingHeld) {
+        m_drawingHeld = hold;
+        grid().holdFlush(hold);
+    }
 }
 
 void frmStudents::fitFilledColumns()

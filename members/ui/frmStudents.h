@@ -199,4 +199,9 @@ private:
     bool m_fillsInSlices = false;
     // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
     std::shared_ptr<cformdefault> m_fitLayout;
+    // While a sliced fill adds rows, the view takes them in only each time the list has doubled
+    // (and at the end): each time costs the whole list, not the slice's rows.
+    void drawAddedRows(bool filling);
+    int m_rowsDrawn = 0;
+    bool m_drawingHeld = false;
 };
