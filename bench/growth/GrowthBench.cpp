@@ -1,9 +1,9 @@
 // What grows with the school, on schools of 10,000 and 50,000 members spread over three locations
 // as 2 : 5 : 10 (so that the largest holds most of them, as a chain's head office does): the
 // member browser's part of the day's reload with the browser on the largest location, the day's
-// ratings stage, the whole day's run with the browser and the month window open, and a member
-// window opened. Each time is what the desk waits for in one turn of
-// its event loop: the benchmarks report the longest turn and the cost of a turn, not only the
+// ratings stage, the whole day's run with the browser and the month window open, the start's
+// restore of the two, and a member window opened. Each time is what the desk waits for in one turn
+// of its event loop: the benchmarks report the longest turn and the cost of a turn, not only the
 // whole.
 #include "bench/support/Busiest.h"
 #include "bench/support/ClassFeeFamily.h"
@@ -14,11 +14,15 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "devices/ui/DayChange.h"
 #include "devices/ui/DayJobs.h"
+#include "lists/ui/SavedWindows.h"
+#include "lists/ui/SliceRunner.h"
 #include "members/ui/MembersWindows.h"
 #include "members/ui/frmStudent.h"
 #include "members/ui/frmStudents.h"
@@ -33,6 +37,7 @@
 #include "schedule/ClassFees.h"
 #include "schedule/Ratings.h"
 #include "schedule/RecordAttendance.h"
+#include "schedule/ui/ScheduleWindows.h"
 #include "schedule/ui/frmMonth.h"
 
 #include <QApplication>
@@ -281,6 +286,150 @@ BENCHMARK(BM_DayRunBrowserAndMonth)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Notes when the first window of each kind is shown.
+class ShownAt : public QObject
+{
+public:
+    explicit ShownAt(const QElapsedTimer& clock) : m_clock(clock) {}
+    double browserMs = 0;
+    double monthMs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (qobject_cast<frmStudents*>(watched) && browserMs == 0)
+                browserMs = msSince(m_clock);
+            else if (qobject_cast<frmMonth*>(watched) && monthMs == 0)
+                monthMs = msSince(m_clock);
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& m_clock;
+};
+
+// The start's restore of a saved member browser on the largest location and a month window on
+// its busiest class of the school's last month, as the program restores them after the login,
+// timed until every row is in, with a heartbeat timer of 10 ms noting the longest the event loop
+// could not run. Counters: `browser_shown_ms` and `month_shown_ms` (each window shown with its
+// first rows), `restored_ms` (the restore returned), `all_rows_ms` (every slice in),
+// `longest_gap_ms` (of all runs), `browser_rows`, `month_rows`; and, untimed after each run, each
+// window's sliced fill again slice by slice: `browser_slice_ms` and `month_slice_ms`, the longest
+// slice of each with the turn of the event loop after it. The windows are closed untimed.
+void BM_RestoreBrowserAndMonth(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString art = keys.arts.value(0);
+    const QString location = Busiest::location();
+    {
+        auto* browser = static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
+        browser->resize(900, 700);
+        browser->show();
+        browser->setart(art);
+        browser->setdojang(location);
+        auto* month = static_cast<frmMonth*>(WindowFactory::create(MonthKind));
+        month->resize(1200, 700);
+        month->show();
+        month->setart(art);
+        month->setdojang(location);
+        month->setmonth(keys.lastDay);
+        month->setclass(Busiest::classOf(location, art));
+        month->timeclick();
+        if (!Routines::savelayout(true))
+            state.SkipWithError("the window layout was not saved");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    double longest = 0;
+    double browserShown = 0, monthShown = 0, restored = 0, allRows = 0;
+    double browserRows = 0, monthRows = 0;
+    double browserSlice = 0, monthSlice = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(10);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, double(now - last) / 1e6);
+            last = now;
+        });
+        ShownAt shown(clock);
+        qApp->installEventFilter(&shown);
+        clock.start();
+        heartbeat.start();
+        Routines::restorewindows(nullptr, nullptr);
+        restored += msSince(clock);
+        const QList<QWidget*> windows = WindowFactory::loadedInOrder();
+        const auto running = [&windows] {
+            return std::any_of(windows.cbegin(), windows.cend(),
+                               [](const QWidget* w) { return ListCode::slicesRunning(w); });
+        };
+        while (running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        allRows += msSince(clock);
+        longest = qMax(longest, double(clock.nsecsElapsed() - last) / 1e6);
+        qApp->removeEventFilter(&shown);
+        browserShown += shown.browserMs;
+        monthShown += shown.monthMs;
+
+        state.PauseTiming();
+        heartbeat.stop();
+        const QList<QWidget*> browsers = WindowFactory::loadedOfKind(MemberListKind);
+        const QList<QWidget*> months = WindowFactory::loadedOfKind(MonthKind);
+        if (browsers.size() != 1 || months.size() != 1)
+            state.SkipWithError("the restore did not open the browser and the month window");
+        browserRows =
+            browsers.isEmpty()
+                ? 0
+                : double(static_cast<frmStudents*>(browsers.first())->grid().topRowCount());
+        monthRows = months.isEmpty()
+                        ? 0
+                        : double(static_cast<frmMonth*>(months.first())->grid().topRowCount());
+        // Each window's slices again, one by one, for the longest of each and the turn after it.
+        for (QWidget* window : windows) {
+            auto* fill = qobject_cast<SlicedFill*>(window);
+            auto* sliced = qobject_cast<SlicedReload*>(window);
+            fill->setFillsInSlices(true);
+            if (auto* browser = qobject_cast<frmStudents*>(window))
+                browser->repopulate();
+            else if (auto* month = qobject_cast<frmMonth*>(window))
+                month->reloadstudents();
+            fill->setFillsInSlices(false);
+            double& slowest = qobject_cast<frmStudents*>(window) ? browserSlice : monthSlice;
+            for (bool done = false; !done;) {
+                QElapsedTimer slice;
+                slice.start();
+                done = sliced->reloadSlice();
+                QCoreApplication::processEvents();
+                slowest = qMax(slowest, msSince(slice));
+            }
+        }
+        for (QWidget* window : windows)
+            Routines::unloadForm(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["browser_shown_ms"] = browserShown / runs;
+    state.counters["month_shown_ms"] = monthShown / runs;
+    state.counters["restored_ms"] = restored / runs;
+    state.counters["all_rows_ms"] = allRows / runs;
+    state.counters["longest_gap_ms"] = longest;
+    state.counters["browser_rows"] = browserRows;
+    state.counters["month_rows"] = monthRows;
+    state.counters["browser_slice_ms"] = browserSlice;
+    state.counters["month_slice_ms"] = monthSlice;
+}
+BENCHMARK(BM_RestoreBrowserAndMonth)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The rows a lesson's recording writes, past those there when this was made: counted and taken
 // away again.
 class LessonRows
@@ -516,5 +665,6 @@ int main(int argc, char** argv)
         Attendance::registerFeeQueries();
         Attendance::registerContractQueries();
         Members::registerWindows();
+        Schedule::registerWindows();
     });
 }

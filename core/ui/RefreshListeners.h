@@ -78,6 +78,17 @@ public:
     virtual bool reloadSlice() = 0;
 };
 
+// A list a restored window fills a slice at a time through its SlicedReload: the first rows at
+// once, the rest while the windows go on.
+class SlicedFill
+{
+public:
+    virtual ~SlicedFill() = default;
+    // While on, a whole fill empties the list and starts the reload that fills it again (no
+    // startReload needed); the caller runs its slices. A user's fill later is whole again.
+    virtual void setFillsInSlices(bool on) = 0;
+};
+
 class MonthList
 {
 public:
@@ -169,6 +180,7 @@ Q_DECLARE_INTERFACE(GradeListener, "org.talvora.GradeListener")
 Q_DECLARE_INTERFACE(RatingListener, "org.talvora.RatingListener")
 Q_DECLARE_INTERFACE(RepopulatingList, "org.talvora.RepopulatingList")
 Q_DECLARE_INTERFACE(SlicedReload, "org.talvora.SlicedReload")
+Q_DECLARE_INTERFACE(SlicedFill, "org.talvora.SlicedFill")
 Q_DECLARE_INTERFACE(MonthList, "org.talvora.MonthList")
 Q_DECLARE_INTERFACE(EventList, "org.talvora.EventList")
 Q_DECLARE_INTERFACE(MemberListener, "org.talvora.MemberListener")

@@ -5,7 +5,9 @@
 #include "core/RoutinesTokens.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/ListWindows.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
@@ -13,6 +15,7 @@
 #include "core/ui/frmLoadup.h"
 #include "core/ui/frmProgress.h"
 #include "lists/cformdefault.h"
+#include "lists/ui/SliceRunner.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -64,6 +67,12 @@ struct SavedRow
     int kind = 0;
     QVariantList values;
 };
+
+void fillsInSlices(QWidget* form, bool on)
+{
+    if (auto* fill = qobject_cast<SlicedFill*>(form))
+        fill->setFillsInSlices(on);
+}
 
 std::optional<SavedRow> rowOf(QWidget* form, const QString& user)
 {
@@ -207,6 +216,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     list = WindowFactory::offerOf(*members, opened);
                 });
                 unshown = opened;
+                fillsInSlices(opened, true);
                 if (list) {
                     int position = 1;
                     step([&] { list->setart(nexttoken(position, key)); });
@@ -230,6 +240,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     month = WindowFactory::offerOf(*months, opened);
                 });
                 unshown = opened;
+                fillsInSlices(opened, true);
                 if (month) {
                     int position = 1;
                     const QString art = nexttoken(position, key);
@@ -243,10 +254,20 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             }
 
             ++count;
+            // The first rows come before the window shows; the rest while the windows go on.
             if (opened) {
+                fillsInSlices(opened, false);
+                bool slicesLeft = false;
+                if (auto* sliced = qobject_cast<SlicedReload*>(opened.data())) {
+                    // As a fill from the location's combo: a failing read is told, the window
+                    // stays.
+                    EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
+                }
                 opened->show();
                 opened->repaint();
                 lastShown = opened;
+                if (slicesLeft)
+                    ListCode::runSlices(opened);
                 qCInfo(lcStartupShown)
                     << "a saved window is shown:" << opened->metaObject()->className();
             }

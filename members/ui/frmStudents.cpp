@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,13 @@ int birthYear(const QVariant& dob)
         return date.date().year();
     const QDate typed = QDate::fromString(dob.toString(), QStringLiteral("M/d/yyyy"));
     return typed.isValid() ? typed.year() : 1900;
+}
+
+// The columns a fill fits to their values.
+QList<int> fittedMemberColumns()
+{
+    using namespace ListCode::MemberColumn;
+    return {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating};
 }
 
 } // namespace
@@ -261,9 +269,16 @@ ListCode::MemberListFill frmStudents::fillOptions(bool updateMode) const
 void frmStudents::fillList(bool updateMode)
 {
     const QString location = m_searchMode ? QString() : selecteddojang();
+    if (!updateMode && m_fillsInSlices) {
+        startSlicedFill();
+        return;
+    }
     // A whole refill is as up to date as a reload would make it.
-    if (!updateMode)
+    if (!updateMode) {
         m_reload.reset();
+        m_fitLayout.reset();
+        drawAddedRows(false);
+    }
     const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
                                     : ListCode::openMemberList(DBCalls::gConn(), location);
     // With recommendations shown, a broadcast checks every listed member again.
@@ -391,10 +406,36 @@ QList<int> frmStudents::rowsOf(const QStringList& members) const
 
 void frmStudents::startReload()
 {
-    // The reload keeps a map of its own, handed on when it ends.
+    // The reload keeps a map of its own, handed on when it ends. A sliced fill not yet through
+    // has no rows of the members it passes over to mark as stale.
     m_rowIds.reset();
     m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang(),
-                      .activeOnly = !showsInactive()};
+                      .activeOnly = !showsInactive() && !m_fitLayout};
+}
+
+void frmStudents::setFillsInSlices(bool on)
+{
+    m_fillsInSlices = on;
+}
+
+void frmStudents::startSlicedFill()
+{
+    {
+        cRedrawSort freeze;
+        freeze.storedisable(grid());
+        lastparent = QStringLiteral("-");
+        m_expanded.clear();
+        grid().clear();
+        m_totals = {};
+        freeze.enable();
+    }
+    m_inactiveStale = false;
+    m_rowIds.reset();
+    m_rowsDrawn = 0;
+    m_fitLayout = std::make_shared<cformdefault>();
+    m_fitLayout->copy(defaults());
+    m_reload = Reload{.location = m_searchMode ? QString() : selecteddojang(), .mapped = true};
+    showcounts();
 }
 
 bool frmStudents::reloadSlice()
@@ -412,13 +453,14 @@ bool frmStudents::reloadSlice()
     Db::Connection& conn = DBCalls::gConn();
     if (!reload.keysRead) {
         const QStringList keys = ListCode::memberKeysAfter(conn, reload.location, reload.after,
-                                                           kReloadSlice, reload.activeOnly);
+                                                           m_sliceSize, reload.activeOnly);
         if (!keys.isEmpty()) {
             reload.after = keys.last();
             for (const QString& k : keys)
                 reload.seen.insert(k.toCaseFolded());
             // A member gone or moved since the keys were read goes too.
             fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
+            drawAddedRows(m_fitLayout != nullptr);
             return false;
         }
         reload.keysRead = true;
@@ -438,7 +480,7 @@ bool frmStudents::reloadSlice()
         }
     }
     if (!reload.unseen.isEmpty()) {
-        const QStringList keys = reload.unseen.mid(0, kReloadSlice);
+        const QStringList keys = reload.unseen.mid(0, m_sliceSize);
         reload.unseen.remove(0, keys.size());
         const bool more = !reload.unseen.isEmpty();
         fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
@@ -448,19 +490,41 @@ bool frmStudents::reloadSlice()
     if (m_reload && m_reload->mapped)
         m_rowIds = std::move(m_reload->rowIds);
     m_reload.reset();
+    drawAddedRows(false);
+    if (m_fitLayout)
+        fitFilledColumns();
     return true;
 }
 
 void frmStudents::fitToContents()
 {
-    using namespace ListCode::MemberColumn;
-    ListCode::fitcolumns(
-        *list(), defaults(),
-        {kMemberNumber, kGrade, kFirstName, kLastName, kOrders, kBalance, kActive, kRating}, 0,
-        m_fitWindow ? ListCode::FitRoom::WindowGrows : ListCode::FitRoom::WithinList);
+    ListCode::fitcolumns(*list(), defaults(), fittedMemberColumns(), 0,
+                         m_fitWindow ? ListCode::FitRoom::WindowGrows
+                                     : ListCode::FitRoom::WithinList);
     // Once, on the first fill of a window whose kind had no size of its own when it opened.
     if (m_fitWindow)
         ListCode::fitwindow(*this, *list());
+    m_fitWindow = false;
+}
+
+void frmStudents::drawAddedRows(bool filling)
+{
+    const int rows = grid().topRowCount();
+    const bool hold = filling && rows < 2 * m_rowsDrawn;
+    if (!hold)
+        m_rowsDrawn = rows;
+    if (hold != m_drawingHeld) {
+        m_drawingHeld = hold;
+        grid().holdFlush(hold);
+    }
+}
+
+void frmStudents::fitFilledColumns()
+{
+    const std::shared_ptr<cformdefault> layout = std::exchange(m_fitLayout, nullptr);
+    ListCode::fitcolumns(*list(), layout.get(), fittedMemberColumns(), 0,
+                         m_fitWindow ? ListCode::FitRoom::WindowGrows
+                                     : ListCode::FitRoom::WithinList);
     m_fitWindow = false;
 }
 

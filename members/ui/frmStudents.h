@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class GridView;
@@ -32,6 +33,7 @@ class frmStudents : public MainListFrame,
                     public LocationComboList,
                     public RepopulatingList,
                     public SlicedReload,
+                    public SlicedFill,
                     public MemberListener,
                     public ArtListener,
                     public ArtDetailListener,
@@ -43,7 +45,7 @@ class frmStudents : public MainListFrame,
     Q_OBJECT
     Q_INTERFACES(
         RestorableList RestorableMemberList LocationFilter PresetList MainList LocationComboList
-            RepopulatingList SlicedReload MemberListener ArtListener ArtDetailListener
+            RepopulatingList SlicedReload SlicedFill MemberListener ArtListener ArtDetailListener
                 RatingListener GradeListener ReportParameterSource ExpandingList)
 
 public:
@@ -76,6 +78,11 @@ public:
     void startReload() override;
     bool reloadSlice() override;
     static constexpr int kReloadSlice = 250;
+    // A whole fill on empties the list and reads it a slice at a time, every member (the inactive
+    // too, hidden or not), and fits the columns when the last slice is in.
+    void setFillsInSlices(bool on) override;
+    // Members a slice reads: kReloadSlice but in a test.
+    void setSliceSize(int members) { m_sliceSize = members; }
     // Inactive members hidden exactly when "Show Inactive Students" is off.
     void ShowHide() override;
     void refresh_sb();
@@ -148,6 +155,9 @@ private:
     // Columns without a stored width fit their header and values; a window opening without a
     // stored size grows to show them.
     void fitToContents();
+    // The same for a sliced fill's end: by the widths the layout held when the fill began, and
+    // the window keeps its size (it was sized since).
+    void fitFilledColumns();
     // Every row's promotion picture, or only those of the members named.
     void promotionPass(const QStringList* members = nullptr);
     // The member rows' map by case-folded key: the reload's while it runs, else the window's,
@@ -158,6 +168,8 @@ private:
     QList<int> rowsOf(const QStringList& members) const;
     // Inactive rows being shown: the whole list read again when a reload passed them over.
     bool readPassedOverRows();
+    // The list emptied, and a reload started that finds no rows and adds each.
+    void startSlicedFill();
     void applyfilter();
     void markmatches();
     void showcounts();
@@ -190,4 +202,13 @@ private:
     // The member rows by case-folded key (row ids) outside a reload, kept by every fill of some
     // rows; none after a whole fill until a fill of some rows needs it.
     std::optional<QHash<QString, int>> m_rowIds;
+    int m_sliceSize = kReloadSlice;
+    bool m_fillsInSlices = false;
+    // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
+    std::shared_ptr<cformdefault> m_fitLayout;
+    // While a sliced fill adds rows, the view takes them in only each time the list has doubled
+    // (and at the end): each time costs the whole list, not the slice's rows.
+    void drawAddedRows(bool filling);
+    int m_rowsDrawn = 0;
+    bool m_drawingHeld = false;
 };

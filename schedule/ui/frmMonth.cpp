@@ -9,6 +9,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/cRedrawSort.h"
+#include "lists/cformdefault.h"
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/appIcon.h"
@@ -50,13 +51,13 @@
 #include <QToolBar>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const QString kMonthRowKey = QStringLiteral("k");
 // Members a slice of the day's reload reads.
-constexpr qsizetype kReloadSlice = 250;
 // Days of the month whose lessons' members a slice of the reload lists.
 constexpr qint64 kAttendedDaysSlice = 4;
 // Rows no fill writes; the inactive button shows or hides them with the month's count.
@@ -388,7 +389,12 @@ void frmMonth::reloadstudents()
     if (m_storedArt.isEmpty() || m_storedClass.isEmpty() || selecteddojang().isEmpty())
         return;
     m_reload.reset();
+    m_fitLayout.reset();
     tmrUpdateMonth()->stop();
+    if (m_fillsInSlices) {
+        startSlicedFill();
+        return;
+    }
     GridRedrawOff redraw(grid());
     const QDate shown = month();
     // A reload of the same month keeps the lesson chosen in it.
@@ -414,9 +420,40 @@ void frmMonth::reloadstudents()
     }
     showMonthCounts();
     updatelessoncount();
+    fitMemberColumns(defaults());
+}
+
+void frmMonth::fitMemberColumns(const cformdefault* layout)
+{
     // A member's number, belt and names show whole where the list has room; what no one has
     // sized was fitted to its caption before the rows came.
-    ListCode::fitcolumns(*list(), defaults(), {1, 2, 3, 4}, 0, ListCode::FitRoom::WithinList);
+    ListCode::fitcolumns(*list(), layout, {1, 2, 3, 4}, 0, ListCode::FitRoom::WithinList);
+}
+
+void frmMonth::setFillsInSlices(bool on)
+{
+    m_fillsInSlices = on;
+}
+
+void frmMonth::startSlicedFill()
+{
+    {
+        GridRedrawOff redraw(grid());
+        const Attendance::MonthMembers none;
+        const Attendance::MonthMoney nothing;
+        ListCode::monthlist_fill(grid(), {none, nothing}, *this, m_total, m_expanded,
+                                 inactiveButton()->isChecked(), studentcount, false);
+        if (m_gaps != QLatin1String("lessons"))
+            m_gaps.clear();
+        m_builtMonth = month().toString(QStringLiteral("yyyyMM"));
+        markLessonExceptions(month());
+    }
+    showMonthCounts();
+    updatelessoncount();
+    m_fitLayout = std::make_shared<cformdefault>();
+    m_fitLayout->copy(defaults());
+    m_reload.emplace().loadedFor = loadedFor();
+    m_reload->mapped = true;
 }
 
 QString frmMonth::loadedFor() const
@@ -438,6 +475,7 @@ bool frmMonth::reloadSlice()
 {
     if (!m_reload || m_reload->loadedFor != loadedFor()) {
         m_reload.reset();
+        m_fitLayout.reset();
         return true;
     }
     Reload& reload = *m_reload;
@@ -447,8 +485,8 @@ bool frmMonth::reloadSlice()
     if (!reload.held) {
         // The location's members who hold the art, a range at a time in key order.
         const QStringList keys =
-            Attendance::artHolders(selecteddojang(), m_storedArt, reload.after, kReloadSlice);
-        if (keys.size() < kReloadSlice)
+            Attendance::artHolders(selecteddojang(), m_storedArt, reload.after, int(m_sliceSize));
+        if (keys.size() < m_sliceSize)
             reload.held = true;
         else
             reload.after = keys.last();
@@ -489,7 +527,7 @@ bool frmMonth::reloadSlice()
         return false;
     }
     if (!reload.rest.isEmpty()) {
-        const QStringList keys = reload.rest.mid(0, kReloadSlice);
+        const QStringList keys = reload.rest.mid(0, m_sliceSize);
         reload.rest.remove(0, keys.size());
         if (!refreshMembers(keys))
             reload.complete = false;
@@ -513,6 +551,8 @@ bool frmMonth::reloadSlice()
     if (m_reload->mapped)
         m_rowIds = std::move(m_reload->rowIds);
     m_reload.reset();
+    if (const std::shared_ptr<cformdefault> layout = std::exchange(m_fitLayout, nullptr))
+        fitMemberColumns(layout.get());
     return true;
 }
 

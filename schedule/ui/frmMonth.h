@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -31,6 +32,7 @@ class frmMonth : public MainListFrame,
                  public LocationComboList,
                  public MonthList,
                  public SlicedReload,
+                 public SlicedFill,
                  public ArtListener,
                  public ClassRunning,
                  public MemberListener,
@@ -39,10 +41,10 @@ class frmMonth : public MainListFrame,
                  public ExpandingList
 {
     Q_OBJECT
-    Q_INTERFACES(
-        RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
-            LocationComboList MonthList SlicedReload ArtListener ClassRunning MemberListener
-                GradeListener ReportParameterSource AttendanceMatrixSource ExpandingList)
+    Q_INTERFACES(RestorableList RestorableMonth AttendanceTimes LocationFilter PresetList MainList
+                     LocationComboList MonthList SlicedReload SlicedFill ArtListener ClassRunning
+                         MemberListener GradeListener ReportParameterSource AttendanceMatrixSource
+                             ExpandingList)
 
 public:
     explicit frmMonth(QWidget* parent = nullptr);
@@ -74,6 +76,11 @@ public:
     // member's row rewritten whole in place; a load or reload meanwhile ends it.
     void startReload() override;
     bool reloadSlice() override;
+    // A load on empties the grid to the month's columns and reads its rows a slice at a time,
+    // fitting the columns when the last slice is in.
+    void setFillsInSlices(bool on) override;
+    // Members a slice reads: 250 but in a test.
+    void setSliceSize(int members) { m_sliceSize = members; }
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
     // The rows of the members of the broadcast being sent: rewritten, added, or gone when they
@@ -213,4 +220,11 @@ private:
     // The member rows by case-folded key (row ids) outside a reload, kept by every refresh; none
     // after a whole fill until a refresh needs it.
     std::optional<QHash<QString, int>> m_rowIds;
+    qsizetype m_sliceSize = 250;
+    bool m_fillsInSlices = false;
+    // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
+    std::shared_ptr<cformdefault> m_fitLayout;
+    // The month's columns, no rows, and a reload started that adds each member's.
+    void startSlicedFill();
+    void fitMemberColumns(const cformdefault* layout);
 };

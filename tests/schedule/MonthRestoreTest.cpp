@@ -1,0 +1,241 @@
+// The month window as the start restores it from the saved window list: shown at once with its
+// columns and first rows, then filled a slice at a time while the event loop runs, ending as a
+// month filled whole; and what may happen between two slices.
+#include "core/DBCalls.h"
+#include "core/ui/ClosingRoad.h"
+#include "core/ui/WindowKinds.h"
+#include "lists/cformdefault.h"
+#include "lists/ui/SavedWindows.h"
+#include "lists/ui/SliceRunner.h"
+#include "members/ui/StudentUpdater.h"
+#include "platform/base/Clock.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/ui/GridView.h"
+#include "tests/schedule/MonthSchool.h"
+#include "tests/support/ShownRows.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// What the month shows: caption, status panels, column widths and every row in its order.
+QStringList monthView(const frmMonth& w)
+{
+    QStringList view = shownRows(*w.tlstMonth()->model());
+    QStringList widths;
+    const GridLevel& level = w.grid().allLevels();
+    for (int c = 0; c < level.columnCount(); ++c)
+        widths << QString::number(level.column(c).width());
+    view.prepend(widths.join(QLatin1Char(' ')));
+    view.prepend(w.panel(3)->text());
+    view.prepend(w.panel(1)->text());
+    view.prepend(w.windowTitle());
+    return view;
+}
+
+} // namespace
+
+class MonthRestoreTest : public MonthSchool
+{
+protected:
+    void SetUp() override
+    {
+        MonthSchool::SetUp();
+        WindowFactory::registerKind(MonthKind, [] {
+            auto* w = new frmMonth;
+            w->setSliceSize(2);
+            return w;
+        });
+        classOf(QStringLiteral("HQ.kids"), QStringLiteral("Kids"));
+        classOf(QStringLiteral("HQ.adults"), QStringLiteral("Adults"));
+        monday = weekly(QStringLiteral("HQ.kids"), 1, 18 * 60);
+        weekly(QStringLiteral("HQ.adults"), 3, 19 * 60);
+        const QDate first(Clock::today().year(), Clock::today().month(), 1);
+        firstMonday = first.addDays((8 - first.dayOfWeek()) % 7);
+        const char* const names[][2] = {{"Nora", "Abbot"}, {"Ivo", "Zeller"}, {"Cleo", "Moss"},
+                                        {"Bram", "Quint"}, {"Ada", "Fink"},   {"Olaf", "Berg"},
+                                        {"Hana", "Yates"}};
+        int i = 0;
+        for (const auto& name : names) {
+            pupils << pupil(QLatin1String(name[0]), QLatin1String(name[1]));
+            if (i % 2 == 0)
+                attend(pupils.last(), monday, firstMonday.addDays(7 * (i % 3)));
+            if (i % 3 == 0)
+                payment(pupils.last(), QString::number(10 + i), firstMonday);
+            ++i;
+        }
+        payment(QVariant(), QStringLiteral("4"), firstMonday);
+    }
+
+    void save(const char* sortColumn, int order)
+    {
+        auto* w = qobject_cast<frmMonth*>(WindowFactory::create(MonthKind));
+        w->setart(kKarate);
+        w->setdojang(kMain);
+        w->setclass(QStringLiteral("HQ.kids"));
+        w->defaults()->clearsort();
+        w->defaults()->addsort(QLatin1String(sortColumn), order);
+        w->show();
+        w->resize(1200, 500);
+        ASSERT_TRUE(Routines::savelayout(true));
+        QCoreApplication::processEvents();
+    }
+
+    frmMonth* restore()
+    {
+        QWidget* shownLast = nullptr;
+        EXPECT_EQ(Routines::restorewindows(nullptr, &shownLast), 1);
+        auto* w = qobject_cast<frmMonth*>(shownLast);
+        m_windows << w;
+        return w;
+    }
+
+    // The saved month filled whole: a new window of the saved row's place and layout, shown,
+    // then given its art, location and class.
+    frmMonth* filledWhole(const QString& classKey = QStringLiteral("HQ.kids"))
+    {
+        const auto row = DBCalls::gConn().openRecordset(
+            QStringLiteral("select * from windows where k=?"), {Routines::gUser()});
+        auto* w = new frmMonth;
+        m_windows << w;
+        Routines::applylayout(w, *w, *row);
+        w->show();
+        w->showSaved(kKarate, kMain, Clock::today(), classKey);
+        return w;
+    }
+
+    static void runSlices(const frmMonth* w)
+    {
+        for (int turn = 0; turn < 1000 && ListCode::slicesRunning(w); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_FALSE(ListCode::slicesRunning(w));
+    }
+
+    // Some turns of the event loop, each with its zero timers.
+    static void turns(int count)
+    {
+        int turned = 0;
+        QObject context;
+        std::function<void()> next = [&] {
+            if (++turned < count)
+                QTimer::singleShot(0, &context, next);
+        };
+        QTimer::singleShot(0, &context, next);
+        while (turned < count)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    void closeAll()
+    {
+        for (const QPointer<QWidget>& open : std::as_const(m_windows))
+            delete open.data();
+        m_windows.clear();
+    }
+
+    QString monday;
+    QDate firstMonday;
+    QStringList pupils;
+};
+
+// The restore returns with the month's columns and its first rows, not all; the slices then end
+// with what a whole fill shows: rows, ticks, money, order as saved, counts and fitted columns.
+TEST_F(MonthRestoreTest, TheRestoredMonthShowsItsFirstRowsThenWhatAWholeFillShows)
+{
+    struct Case
+    {
+        const char* column;
+        int order;
+    };
+    for (const Case& c : {Case{"lastname", 0}, Case{"firstname", 1}}) {
+        SCOPED_TRACE(c.column);
+        save(c.column, c.order);
+        frmMonth* w = restore();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(ListCode::slicesRunning(w));
+        const int first = int(shownRows(*w->tlstMonth()->model()).size());
+        EXPECT_GT(first, 0) << "the first rows at once";
+        EXPECT_LT(first, pupils.size()) << "not yet all";
+
+        runSlices(w);
+        const QStringList whole = monthView(*filledWhole());
+        EXPECT_EQ(monthView(*w), whole);
+        EXPECT_EQ(whole.size(), 4 + pupils.size() + 1) << "every pupil and the money of nobody";
+        closeAll();
+    }
+}
+
+// Whatever happens between two slices, the month ends as a whole fill shows it.
+TEST_F(MonthRestoreTest, WhatHappensBetweenSlicesEndsInTheWholeMonth)
+{
+    enum Meanwhile
+    {
+        Broadcast,  // a new pupil attends, and one not yet read pays; both broadcast
+        Class,      // another class chosen
+        DaysReload, // the day's reload starts over
+    };
+    struct Case
+    {
+        const char* what;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"broadcast", Broadcast},
+        {"class", Class},
+        {"day's reload", DaysReload},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save("lastname", 0);
+        frmMonth* w = restore();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(ListCode::slicesRunning(w));
+        QString classKey = QStringLiteral("HQ.kids");
+        switch (c.meanwhile) {
+        case Broadcast: {
+            const QString added = pupil(QStringLiteral("Zia"), QStringLiteral("Ames"));
+            attend(added, monday, firstMonday);
+            payment(pupils.last(), QStringLiteral("7"), firstMonday);
+            for (const QString& k : {added, pupils.last()})
+                Members::studentUpdater().add(k, false, true, {});
+            break;
+        }
+        case Class:
+            classKey = QStringLiteral("HQ.adults");
+            w->setclass(classKey);
+            break;
+        case DaysReload:
+            w->startReload();
+            ASSERT_FALSE(w->reloadSlice());
+            break;
+        }
+        runSlices(w);
+        QStringList shown = monthView(*w);
+        EXPECT_EQ(shown, monthView(*filledWhole(classKey)));
+        EXPECT_EQ(shown.removeDuplicates(), 0) << "nobody listed twice";
+        closeAll();
+    }
+}
+
+// A month closed between slices reads no more; a second restore fills it from the start.
+TEST_F(MonthRestoreTest, NoSliceRunsOnAClosedMonth)
+{
+    save("lastname", 0);
+    frmMonth* w = restore();
+    ASSERT_TRUE(w);
+    // Closed: as between its closing and its deletion.
+    const int rows = w->grid().topRowCount();
+    Routines::markUnloaded(w);
+    turns(5);
+    EXPECT_EQ(w->grid().topRowCount(), rows);
+    EXPECT_FALSE(ListCode::slicesRunning(w));
+    delete w;
+
+    frmMonth* again = restore();
+    ASSERT_TRUE(again);
+    runSlices(again);
+    EXPECT_EQ(monthView(*again), monthView(*filledWhole()));
+}
