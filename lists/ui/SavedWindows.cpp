@@ -285,7 +285,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     if (shownLast && lastShown && !isUnloaded(lastShown))
         *shownLast = lastShown;
     if (count > 0)
-        qCInfo(lcStartupShown) << "the saved windows are filled";
+        ListCode::afterSlices([] { qCInfo(lcStartupShown) << "the saved windows are filled"; });
     return count;
 }
 

@@ -10,14 +10,35 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace ListCode {
 namespace {
 
+// The runners not yet through, and what waits for the last of them.
+int runnersLeft = 0;
+std::vector<std::function<void()>>& waitingForSlices()
+{
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
+}
+
+void runWaiting()
+{
+    for (const auto& then : std::exchange(waitingForSlices(), {}))
+        then();
+}
+
 class SliceRunner : public QObject
 {
 public:
-    SliceRunner(QWidget* window, SlicedReload* sliced) : QObject(window), m_sliced(sliced) {}
+    SliceRunner(QWidget* window, SlicedReload* sliced) : QObject(window), m_sliced(sliced)
+    {
+        ++runnersLeft;
+    }
+    // A runner gone with its window, or through.
+    ~SliceRunner() override { end(); }
 
     bool running() const { return !m_done; }
 
@@ -40,8 +61,17 @@ private:
             nextTurn();
             return;
         }
-        m_done = true;
+        end();
         deleteLater();
+    }
+
+    void end()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (--runnersLeft == 0)
+            runWaiting();
     }
 
     SlicedReload* m_sliced;
@@ -56,6 +86,13 @@ void runSlices(QWidget* window)
     if (!sliced || Routines::isUnloaded(window))
         return;
     (new SliceRunner(window, sliced))->nextTurn();
+}
+
+void afterSlices(std::function<void()> then)
+{
+    waitingForSlices().push_back(std::move(then));
+    if (runnersLeft == 0)
+        runWaiting();
 }
 
 bool slicesRunning(const QWidget* window)

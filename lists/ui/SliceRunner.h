@@ -2,6 +2,8 @@
 // event loop, so that the desk never waits for the whole list.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace ListCode {
@@ -11,5 +13,7 @@ namespace ListCode {
 void runSlices(QWidget* window);
 // Whether the window's slices are still running.
 bool slicesRunning(const QWidget* window);
+// Runs `then` once no window's slices are running: now, when none are.
+void afterSlices(std::function<void()> then);
 
 } // namespace ListCode

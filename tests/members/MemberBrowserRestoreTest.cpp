@@ -232,11 +232,15 @@ TEST_F(MemberBrowserRestoreTest, TheRestoredBrowserShowsItsFirstRowsThenWhatAWho
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(ListCode::slicesRunning(w));
+        bool filled = false;
+        ListCode::afterSlices([&filled] { filled = true; });
+        EXPECT_FALSE(filled) << "told only once the last slice is in";
         const int first = rowsShown(*w);
         EXPECT_GT(first, 0) << "the first rows at once";
         EXPECT_LT(first, c.inactiveShown ? 13 : 10) << "not yet all";
 
         runSlices(w);
+        EXPECT_TRUE(filled);
         const QStringList whole = viewOf(*filledWhole());
         EXPECT_EQ(viewOf(*w), whole);
         EXPECT_EQ(whole.size(), 4 + (c.inactiveShown ? 13 : 10)) << "every member listed";
