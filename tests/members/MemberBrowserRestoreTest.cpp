@@ -20,6 +20,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/members/TableRows.h"
 #include "tests/support/ContractSchoolTest.h"
 
@@ -27,8 +28,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
-#include <functional>
 
 namespace {
 
@@ -184,27 +183,6 @@ protected:
         return w;
     }
 
-    static void runSlices(const frmStudents* w)
-    {
-        for (int turn = 0; turn < 1000 && ListCode::slicesRunning(w); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        EXPECT_FALSE(ListCode::slicesRunning(w));
-    }
-
-    // Some turns of the event loop, each with its zero timers.
-    static void turns(int count)
-    {
-        int turned = 0;
-        QObject context;
-        std::function<void()> next = [&] {
-            if (++turned < count)
-                QTimer::singleShot(0, &context, next);
-        };
-        QTimer::singleShot(0, &context, next);
-        while (turned < count)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
     QStringList m_members;
     QStringList m_byKey;
     QList<QPointer<QWidget>> m_windows;
@@ -236,7 +214,7 @@ TEST_F(MemberBrowserRestoreTest, TheRestoredBrowserShowsItsFirstRowsThenWhatAWho
         EXPECT_GT(first, 0) << "the first rows at once";
         EXPECT_LT(first, c.inactiveShown ? 13 : 10) << "not yet all";
 
-        runSlices(w);
+        SliceTurns::untilFilled(w);
         const QStringList whole = viewOf(*filledWhole());
         EXPECT_EQ(viewOf(*w), whole);
         EXPECT_EQ(whole.size(), 4 + (c.inactiveShown ? 13 : 10)) << "every member listed";
@@ -294,7 +272,7 @@ TEST_F(MemberBrowserRestoreTest, WhatHappensBetweenSlicesEndsInTheWholeList)
             ASSERT_FALSE(w->reloadSlice());
             break;
         }
-        runSlices(w);
+        SliceTurns::untilFilled(w);
         frmStudents* whole =
             filledWhole(c.meanwhile == Location ? QStringLiteral("HQ.far") : QString());
         if (c.meanwhile == Toggle)
@@ -335,7 +313,7 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
     // Closed: as between its closing and its deletion.
     const int rows = w->grid().topRowCount();
     Routines::markUnloaded(w);
-    turns(5);
+    SliceTurns::turns(5);
     EXPECT_EQ(w->grid().topRowCount(), rows);
     EXPECT_FALSE(ListCode::slicesRunning(w));
     delete w;
@@ -343,6 +321,6 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
     // A second restore opens it again, its slices from the start.
     frmStudents* again = restore();
     ASSERT_TRUE(again);
-    runSlices(again);
+    SliceTurns::untilFilled(again);
     EXPECT_EQ(viewOf(*again), viewOf(*filledWhole()));
 }
