@@ -183,6 +183,8 @@ protected:
         return w;
     }
 
+    static void runSlices(const frmStudents* w) { SliceTurns::untilFilled(w); }
+
     QStringList m_members;
     QStringList m_byKey;
     QList<QPointer<QWidget>> m_windows;
@@ -214,7 +216,7 @@ TEST_F(MemberBrowserRestoreTest, TheRestoredBrowserShowsItsFirstRowsThenWhatAWho
         EXPECT_GT(first, 0) << "the first rows at once";
         EXPECT_LT(first, c.inactiveShown ? 13 : 10) << "not yet all";
 
-        SliceTurns::untilFilled(w);
+        runSlices(w);
         const QStringList whole = viewOf(*filledWhole());
         EXPECT_EQ(viewOf(*w), whole);
         EXPECT_EQ(whole.size(), 4 + (c.inactiveShown ? 13 : 10)) << "every member listed";
@@ -272,7 +274,7 @@ TEST_F(MemberBrowserRestoreTest, WhatHappensBetweenSlicesEndsInTheWholeList)
             ASSERT_FALSE(w->reloadSlice());
             break;
         }
-        SliceTurns::untilFilled(w);
+        runSlices(w);
         frmStudents* whole =
             filledWhole(c.meanwhile == Location ? QStringLiteral("HQ.far") : QString());
         if (c.meanwhile == Toggle)
@@ -321,6 +323,6 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
     // A second restore opens it again, its slices from the start.
     frmStudents* again = restore();
     ASSERT_TRUE(again);
-    SliceTurns::untilFilled(again);
+    runSlices(again);
     EXPECT_EQ(viewOf(*again), viewOf(*filledWhole()));
 }
