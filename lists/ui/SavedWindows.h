@@ -33,10 +33,11 @@ bool savelayout(bool closeForms);
 void applylayout(QWidget* form, const SavedListWindow& list, const Db::Recordset& row);
 
 // Opens the current user's saved windows in their saved order, advancing the progress bar (a
-// small progress window when none is given). Returns how many rows it went through; the
-// window shown last goes to shownLast. An error ends the restore, keeping the windows shown
-// so far and unloading the one of the failing row; once a month window has been opened, a
-// failing step is passed over instead.
+// small progress window when none is given). A list that fills in slices (SlicedFill) is shown
+// with its first slice of rows and reads the rest while the event loop runs. Returns how many
+// rows it went through; the window shown last goes to shownLast. An error ends the restore,
+// keeping the windows shown so far and unloading the one of the failing row; once a month
+// window has been opened, a failing step is passed over instead.
 int restorewindows(QProgressBar* bar, QWidget** shownLast);
 
 } // namespace Routines

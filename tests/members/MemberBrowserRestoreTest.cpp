@@ -20,6 +20,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/members/TableRows.h"
 #include "tests/support/ContractSchoolTest.h"
 
@@ -27,8 +28,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
-#include <functional>
 
 namespace {
 
@@ -184,26 +183,7 @@ protected:
         return w;
     }
 
-    static void runSlices(const frmStudents* w)
-    {
-        for (int turn = 0; turn < 1000 && ListCode::slicesRunning(w); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        EXPECT_FALSE(ListCode::slicesRunning(w));
-    }
-
-    // Some turns of the event loop, each with its zero timers.
-    static void turns(int count)
-    {
-        int turned = 0;
-        QObject context;
-        std::function<void()> next = [&] {
-            if (++turned < count)
-                QTimer::singleShot(0, &context, next);
-        };
-        QTimer::singleShot(0, &context, next);
-        while (turned < count)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    static void runSlices(const frmStudents* w) { SliceTurns::untilFilled(w); }
 
     QStringList m_members;
     QStringList m_byKey;
@@ -339,7 +319,7 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
     // Closed: as between its closing and its deletion.
     const int rows = w->grid().topRowCount();
     Routines::markUnloaded(w);
-    turns(5);
+    SliceTurns::turns(5);
     EXPECT_EQ(w->grid().topRowCount(), rows);
     EXPECT_FALSE(ListCode::slicesRunning(w));
     delete w;

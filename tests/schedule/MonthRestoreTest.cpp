@@ -12,12 +12,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/schedule/MonthSchool.h"
 #include "tests/support/ShownRows.h"
 
 #include <QLabel>
-#include <QTimer>
-#include <functional>
 
 namespace {
 
@@ -107,27 +106,6 @@ protected:
         return w;
     }
 
-    static void runSlices(const frmMonth* w)
-    {
-        for (int turn = 0; turn < 1000 && ListCode::slicesRunning(w); ++turn)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        EXPECT_FALSE(ListCode::slicesRunning(w));
-    }
-
-    // Some turns of the event loop, each with its zero timers.
-    static void turns(int count)
-    {
-        int turned = 0;
-        QObject context;
-        std::function<void()> next = [&] {
-            if (++turned < count)
-                QTimer::singleShot(0, &context, next);
-        };
-        QTimer::singleShot(0, &context, next);
-        while (turned < count)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
     void closeAll()
     {
         for (const QPointer<QWidget>& open : std::as_const(m_windows))
@@ -160,7 +138,7 @@ TEST_F(MonthRestoreTest, TheRestoredMonthShowsItsFirstRowsThenWhatAWholeFillShow
         EXPECT_GT(first, 0) << "the first rows at once";
         EXPECT_LT(first, pupils.size()) << "not yet all";
 
-        runSlices(w);
+        SliceTurns::untilFilled(w);
         const QStringList whole = monthView(*filledWhole());
         EXPECT_EQ(monthView(*w), whole);
         EXPECT_EQ(whole.size(), 4 + pupils.size() + 1) << "every pupil and the money of nobody";
@@ -212,7 +190,7 @@ TEST_F(MonthRestoreTest, WhatHappensBetweenSlicesEndsInTheWholeMonth)
             ASSERT_FALSE(w->reloadSlice());
             break;
         }
-        runSlices(w);
+        SliceTurns::untilFilled(w);
         QStringList shown = monthView(*w);
         EXPECT_EQ(shown, monthView(*filledWhole(classKey)));
         EXPECT_EQ(shown.removeDuplicates(), 0) << "nobody listed twice";
@@ -229,13 +207,13 @@ TEST_F(MonthRestoreTest, NoSliceRunsOnAClosedMonth)
     // Closed: as between its closing and its deletion.
     const int rows = w->grid().topRowCount();
     Routines::markUnloaded(w);
-    turns(5);
+    SliceTurns::turns(5);
     EXPECT_EQ(w->grid().topRowCount(), rows);
     EXPECT_FALSE(ListCode::slicesRunning(w));
     delete w;
 
     frmMonth* again = restore();
     ASSERT_TRUE(again);
-    runSlices(again);
+    SliceTurns::untilFilled(again);
     EXPECT_EQ(monthView(*again), monthView(*filledWhole()));
 }
