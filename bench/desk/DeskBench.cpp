@@ -202,7 +202,10 @@ void BM_DeskStartWithSavedLayout(benchmark::State& state)
     for (auto _ : state) {
         ProgramRun run(desk.user.environment(nullptr, true));
         const auto firstShown = run.waitFor(kSavedShown);
-        const auto window = firstShown ? ping.findWindow(run.pid(), QString(), 10s) : std::nullopt;
+        // The browser, the first of them: the splash before it goes.
+        const auto window = firstShown
+                                ? ping.findWindow(run.pid(), QStringLiteral("-Students"), 10s)
+                                : std::nullopt;
         if (!window) {
             state.SkipWithError(run.failure(kSavedShown).c_str());
             break;
@@ -213,7 +216,8 @@ void BM_DeskStartWithSavedLayout(benchmark::State& state)
         const DeskPing::Stretch stretch = ping.stretch();
         ping.stop();
         if (!shown || !filled || stretch.unanswered) {
-            state.SkipWithError(run.failure(kFilled).c_str());
+            state.SkipWithError(stretch.unanswered ? "the browser stopped answering"
+                                                   : run.failure(kFilled).c_str());
             break;
         }
         state.SetIterationTime(stretch.longestWaitMs / 1000.0);

@@ -160,9 +160,10 @@ public:
         take();
         QByteArray said;
         for (const Line& line : m_lines)
-            said += line.text + '\n';
+            said += QByteArray::number(qRound(millisecondsBetween(m_started, line.at))) + " ms: " +
+                    line.text + '\n';
         return std::string("no \"") + waitedFor +
-               "\" from the program; its last words: " + said.right(600).toStdString();
+               "\" from the program; its last words: " + said.right(900).toStdString();
     }
 
 private:
