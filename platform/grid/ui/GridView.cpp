@@ -10,6 +10,7 @@
 
 #include <QDrag>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -293,22 +294,28 @@ int GridView::contentWidth(int column, int sampleRows) const
     // measured no further.
     const QScreen* shownOn = screen();
     const int widest = shownOn ? shownOn->availableGeometry().width() : 4096;
-    const auto measure = [&plainCells, widest](const Grid::CellView& cell, const QFont& base,
-                                               bool plainIsBase) {
+    // Rows repeat their texts (a grade, a day, a first name): a text in the plain font is
+    // measured once.
+    QHash<QString, int> plainAdvances;
+    const auto measure = [&plainCells, &plainAdvances,
+                          widest](const Grid::CellView& cell, const QFont& base, bool plainIsBase) {
         int width = kMargins;
         if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
             return width + kCheckBox;
         if (!cell.picture.isNull())
             width += kPicture;
-        if (!cell.text.isEmpty()) {
-            width += GridCellText::advance(cell.text,
-                                           plainIsBase && !cell.look.changesFont()
-                                               ? plainCells
-                                               : QFontMetrics(cell.look.fontOver(base)),
-                                           widest) +
-                     1;
-        }
-        return width;
+        if (cell.text.isEmpty())
+            return width;
+        if (!plainIsBase || cell.look.changesFont())
+            return width +
+                   GridCellText::advance(cell.text, QFontMetrics(cell.look.fontOver(base)),
+                                         widest) +
+                   1;
+        auto known = plainAdvances.constFind(cell.text);
+        if (known == plainAdvances.cend())
+            known = plainAdvances.insert(cell.text,
+                                         GridCellText::advance(cell.text, plainCells, widest));
+        return width + *known + 1;
     };
     int width = captionWidth(column);
     const int rows = m_grid->topRowCount();

@@ -1009,6 +1009,41 @@ TEST_F(GridViewTest, ContentWidthCoversTheCaptionAndTheWidestValueOfItsSample)
     EXPECT_GT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
 }
 
+// A text that many rows share is measured once in the plain font, but a cell that shows it in a
+// font of its own is measured in that font, wherever it stands among the plain ones.
+TEST_F(GridViewTest, ContentWidthMeasuresASharedTextInTheFontOfEachCell)
+{
+    const QString shared = QStringLiteral("Bartholomew-Alexander");
+    struct Case
+    {
+        const char* name;
+        void (*setLook)(GridStyle&);
+    };
+    const Case cases[] = {
+        {"bold", [](GridStyle& style) { style.bold = true; }},
+        {"larger", [](GridStyle& style) { style.fontSize = 20; }},
+    };
+    Grid& g = view->grid();
+    for (const Case& c : cases) {
+        for (const int ownFontAt : {0, 25, 49}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ownFontAt));
+            g.clear();
+            const int alone = g.addRow(QString());
+            g.setValue(alone, QStringLiteral("firstname"), shared);
+            c.setLook(g.cell(alone, First).style());
+            const int ownFontWidth = view->contentWidth(First);
+
+            g.clear();
+            for (int i = 0; i < 50; ++i)
+                g.setValue(g.addRow(QString()), QStringLiteral("firstname"), shared);
+            const int plainWidth = view->contentWidth(First);
+            c.setLook(g.cell(g.topRow(ownFontAt), First).style());
+            EXPECT_EQ(view->contentWidth(First), ownFontWidth);
+            EXPECT_GT(ownFontWidth, plainWidth);
+        }
+    }
+}
+
 // A picture beside a caption, centred or not, takes its own room: a section just wide enough for
 // the caption alone cuts it rather than drawing the picture over it.
 TEST_F(GridViewTest, AHeaderPictureStandsBesideItsCaptionNeverOverIt)
