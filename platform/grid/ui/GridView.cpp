@@ -285,20 +285,25 @@ int GridView::captionWidth(int column) const
 
 int GridView::contentWidth(int column, int sampleRows) const
 {
+    // Enough for the texts of every column of a large list; past it the widths start again.
+    constexpr qsizetype kKeptAdvances = 200000;
     constexpr int kMargins = kGridMargins;
     constexpr int kPicture = kGridPicture;
     constexpr int kCheckBox = kGridCheckBox;
     // A look that changes nothing of the font is measured with metrics made once.
-    const QFontMetrics plainCells(GridLook().fontOver(font()));
+    const QFont plainFont = GridLook().fontOver(font());
+    const QFontMetrics plainCells(plainFont);
     // No column is made wider than the screen, however long a value; so a long value is
     // measured no further.
     const QScreen* shownOn = screen();
     const int widest = shownOn ? shownOn->availableGeometry().width() : 4096;
-    // Rows repeat their texts (a grade, a day, a first name): a text in the plain font is
-    // measured once.
-    QHash<QString, int> plainAdvances;
-    const auto measure = [&plainCells, &plainAdvances,
-                          widest](const Grid::CellView& cell, const QFont& base, bool plainIsBase) {
+    // Rows repeat their texts (a grade, a day, a first name), and a list filled again shows
+    // the texts it showed: a text in the plain font is measured once.
+    PlainAdvances& known = m_plainAdvances;
+    if (known.font != plainFont || known.limit != widest || known.widths.size() > kKeptAdvances)
+        known = PlainAdvances{plainFont, widest, {}};
+    const auto measure = [&plainCells, &known, widest](const Grid::CellView& cell,
+                                                       const QFont& base, bool plainIsBase) {
         int width = kMargins;
         if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
             return width + kCheckBox;
@@ -311,11 +316,11 @@ int GridView::contentWidth(int column, int sampleRows) const
                    GridCellText::advance(cell.text, QFontMetrics(cell.look.fontOver(base)),
                                          widest) +
                    1;
-        auto known = plainAdvances.constFind(cell.text);
-        if (known == plainAdvances.cend())
-            known = plainAdvances.insert(cell.text,
-                                         GridCellText::advance(cell.text, plainCells, widest));
-        return width + *known + 1;
+        auto found = known.widths.constFind(cell.text);
+        if (found == known.widths.cend())
+            found = known.widths.insert(cell.text,
+                                        GridCellText::advance(cell.text, plainCells, widest));
+        return width + *found + 1;
     };
     int width = captionWidth(column);
     const int rows = m_grid->topRowCount();

@@ -7,6 +7,8 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridHeaderClick.h"
 
+#include <QFont>
+#include <QHash>
 #include <QTreeView>
 
 class GridDelegate;
@@ -161,4 +163,13 @@ private:
     int m_pendingSingleSelectId = 0;
     int m_dropRowId = 0;
     bool m_syncing = false;
+    // Texts' widths in the plain font, kept from fit to fit: a list filled again shows mostly
+    // the texts it showed, and shaping a text is the dearest part of a fit.
+    struct PlainAdvances
+    {
+        QFont font;
+        int limit = 0;
+        QHash<QString, int> widths;
+    };
+    mutable PlainAdvances m_plainAdvances;
 };

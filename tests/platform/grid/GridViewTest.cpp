@@ -1009,6 +1009,43 @@ TEST_F(GridViewTest, ContentWidthCoversTheCaptionAndTheWidestValueOfItsSample)
     EXPECT_GT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
 }
 
+// Widths kept from an earlier fit are of the font they were measured in: once the list's font
+// changes, a fit gives what a list that never had the old font gives.
+TEST_F(GridViewTest, ContentWidthAfterAFontChangeIsOfTheNewFont)
+{
+    const auto fillNames = [](Grid& g) {
+        g.clear();
+        for (const char* name : {"Bartholomew-Alexander", "Wilhelmina", "Bo"})
+            g.setValue(g.addRow(QString()), QStringLiteral("firstname"), QString::fromLatin1(name));
+    };
+    struct Case
+    {
+        const char* name;
+        void (*change)(QFont&);
+    };
+    const Case cases[] = {
+        {"larger", [](QFont& font) { font.setPointSizeF(font.pointSizeF() * 2); }},
+        {"spaced", [](QFont& font) { font.setLetterSpacing(QFont::AbsoluteSpacing, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillNames(view->grid());
+        const int before = view->contentWidth(First);
+        QFont changed = view->font();
+        c.change(changed);
+        view->setFont(changed);
+
+        GridView fresh;
+        fresh.setFont(changed);
+        fresh.grid().allLevels().setColumnCount(ColumnCount);
+        fresh.grid().allLevels().column(First).setKey(QStringLiteral("firstname"));
+        fillNames(fresh.grid());
+        EXPECT_EQ(view->contentWidth(First), fresh.contentWidth(First));
+        EXPECT_GT(view->contentWidth(First), before);
+        view->setFont(QFont());
+    }
+}
+
 // A text that many rows share is measured once in the plain font, but a cell that shows it in a
 // font of its own is measured in that font, wherever it stands among the plain ones.
 TEST_F(GridViewTest, ContentWidthMeasuresASharedTextInTheFontOfEachCell)
