@@ -806,6 +806,7 @@ void Grid::rebuildViewSnapshot()
         GridNode* node = stack.back();
         stack.pop_back();
         node->viewChildren.clear();
+        node->viewChildren.reserve(node->children.size() + 1);
         // A child level with columns of its own shows its header row above its rows.
         GridLevel* own =
             node != m_root.get() && node->childLevel && node->childLevel->hasOwnColumns()
@@ -827,7 +828,9 @@ void Grid::rebuildViewSnapshot()
             child->viewParent = node;
             child->viewRow = int(node->viewChildren.size());
             node->viewChildren.push_back(child);
-            stack.push_back(child);
+            // A row that has and had no children has nothing to rebuild.
+            if (!child->children.empty() || !child->viewChildren.empty())
+                stack.push_back(child);
         }
     }
 }

@@ -776,6 +776,31 @@ TEST_F(GridViewTest, ExpandingARowMarkedCanExpandAsksForItsChildren)
     EXPECT_EQ(view->model()->rowCount(after), 2);
 }
 
+// The view shows a row's children as they stand after each change: those added, then none once
+// they are all removed, then one added again.
+TEST_F(GridViewTest, TheViewShowsARowsChildrenAsTheyStandAfterEachChange)
+{
+    fill(5);
+    Grid& g = view->grid();
+    const int id = g.rowId(g.topRow(1));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    const auto shownChildren = [&] {
+        settle();
+        return view->model()->rowCount(g.itemModel()->indexOfRow(g.rowOfId(id)));
+    };
+    for (const char* text : {"Gi", "Belt", "Patch"})
+        g.addChildRow(g.rowOfId(id), QString::fromLatin1(text));
+    g.setExpanded(g.rowOfId(id), true);
+    EXPECT_EQ(shownChildren(), 3);
+    while (g.childCount(g.rowOfId(id)) > 0)
+        g.removeRow(g.childRow(g.rowOfId(id), 0));
+    EXPECT_EQ(shownChildren(), 0);
+    g.addChildRow(g.rowOfId(id), QStringLiteral("Gi"));
+    EXPECT_EQ(shownChildren(), 1);
+}
+
 TEST_F(GridViewTest, ChildLevelRowsShowTheirOwnColumnsUnderTheirOwnHeader)
 {
     fill(5);
