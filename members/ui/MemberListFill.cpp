@@ -25,6 +25,11 @@
 #include <QSet>
 #include <QStringBuilder>
 #include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace ListCode {
 namespace {
@@ -119,6 +124,78 @@ struct MemberListSlots
         rating;
 };
 
+// The looks of a member row's marked cells (alerts, pictures). The cells of a new row share one
+// style for each look, as thousands of rows look alike; the cells of a row written again have
+// their own styles changed where they stand, keeping whatever else those set. Only the picture,
+// its alignment, the text colours and the weight are written through it.
+class MemberRowLooks
+{
+public:
+    explicit MemberRowLooks(Grid& grid) : m_grid(grid) { m_pending.reserve(kMostCells); }
+
+    void begin(int row, bool fresh)
+    {
+        m_row = row;
+        m_fresh = fresh;
+        m_pending.clear();
+    }
+
+    GridStyle& of(Grid::KeySlot slot)
+    {
+        if (!m_fresh)
+            return m_grid.cell(m_row, slot).style();
+        for (Pending& pending : m_pending) {
+            if (pending.slot == slot.slot)
+                return pending.look;
+        }
+        if (m_pending.size() == kMostCells)
+            throw talvora::Error(QStringLiteral("A member row marks more cells than it may"));
+        return m_pending.emplace_back(Pending{slot.slot, {}}).look;
+    }
+
+    // The new row's cells take their looks.
+    void commit()
+    {
+        for (const Pending& pending : m_pending) {
+            const LookKey key = keyOf(pending);
+            auto shared = m_shared.find(key);
+            if (shared == m_shared.end())
+                shared = m_shared.emplace(key, std::make_shared<GridStyle>(pending.look)).first;
+            m_grid.cell(m_row, Grid::KeySlot{pending.slot}).shareStyle(shared->second);
+        }
+        m_pending.clear();
+    }
+
+private:
+    static constexpr size_t kMostCells = 8;
+    struct Pending
+    {
+        int slot;
+        GridStyle look;
+    };
+    // slot, picture, its alignment, text colour, selected text colour, weight; -1 for unset
+    using LookKey = std::tuple<int, qint64, int, qint64, qint64, int>;
+    static LookKey keyOf(const Pending& p)
+    {
+        const GridStyle& look = p.look;
+        const auto colour = [](const std::optional<QColor>& c) {
+            return c ? qint64(c->rgba64()) : qint64(-1);
+        };
+        return {p.slot,
+                look.picture ? look.picture->cacheKey() : -1,
+                look.pictureAlignment ? int(*look.pictureAlignment) : -1,
+                colour(look.textColour),
+                colour(look.selectedTextColour),
+                look.bold ? int(*look.bold) : -1};
+    }
+
+    Grid& m_grid;
+    int m_row = -1;
+    bool m_fresh = false;
+    std::vector<Pending> m_pending; // reserved, so that a look handed out stays where it is
+    std::map<LookKey, std::shared_ptr<GridStyle>> m_shared;
+};
+
 // One fill, from the first recordset row to the end phase.
 class MemberListFiller
 {
@@ -127,7 +204,7 @@ public:
                      MemberListTotals& totals)
         : m_grid(grid), m_rs(members), m_how(how), m_totals(totals),
           m_search(how.searchMode && !how.searchText.isEmpty()), m_field(members), m_slot(grid),
-          m_rowIds(how.rowIds ? *how.rowIds : m_ownRowIds)
+          m_looks(grid), m_rowIds(how.rowIds ? *how.rowIds : m_ownRowIds)
     {}
 
     void run()
@@ -176,7 +253,13 @@ private:
             if (row < 0 || k != previousKey) {
                 previousKey = k;
                 row = memberRow(k);
-                writeMember(row);
+                try {
+                    writeMember(row);
+                } catch (...) {
+                    m_looks.commit(); // what was written of the row stays, as it would in place
+                    throw;
+                }
+                m_looks.commit();
             }
             writeGrade(row);
         }
@@ -270,6 +353,7 @@ private:
                 m_grid.setFilterValue(row, 0);
                 takeOutShare(row);
                 m_written.insert(m_grid.rowId(row));
+                m_looks.begin(row, false);
                 return row;
             }
         }
@@ -280,6 +364,7 @@ private:
             m_rowIds.insert(k.toCaseFolded(), m_grid.rowId(row));
             m_written.insert(m_grid.rowId(row));
         }
+        m_looks.begin(row, true);
         return row;
     }
 
@@ -303,7 +388,7 @@ private:
         step([&] {
             const QVariant promote = m_rs.value(m_field.shouldPromote);
             if (promote.isValid())
-                m_grid.cell(row, m_slot.promote).style().picture =
+                m_looks.of(m_slot.promote).picture =
                     m_rs.boolValue(m_field.shouldPromote) && m_how.showPromotions ? m_icons.promote
                                                                                   : QIcon();
         });
@@ -315,7 +400,7 @@ private:
         step([&] {
             memberAlert = photoexpired(m_grid.value(row, m_slot.lastPhoto)) ||
                           m_rs.longValue(m_field.req) != 0;
-            setrowalert(m_grid.cell(row, m_slot.memberNumber).style(), memberAlert);
+            setrowalert(m_looks.of(m_slot.memberNumber), memberAlert);
         });
         step([&] {
             if (memberAlert && m_grid.text(row, m_slot.memberNumber).trimmed().isEmpty())
@@ -368,19 +453,19 @@ private:
         });
         step([&] {
             const Db::Currency credit = m_rs.currencyValue(m_field.currentCredit);
-            m_grid.cell(row, m_slot.balance).style().picture =
+            m_looks.of(m_slot.balance).picture =
                 credit > zero && totalPay - credit < totalBuy ? m_icons.money : QIcon();
         });
-        step([&] { setrowalert(m_grid.cell(row, m_slot.balance).style(), balance < zero); });
+        step([&] { setrowalert(m_looks.of(m_slot.balance), balance < zero); });
         step([&] {
             const bool open = openOrders > 0;
             m_grid.setValue(row, m_slot.orders,
                             open ? QVariant(qint32(openOrders)) : QVariant(QStringLiteral("")));
-            setrowalert(m_grid.cell(row, m_slot.orders).style(), open);
+            setrowalert(m_looks.of(m_slot.orders), open);
         });
         step([&] {
             // A row written again drops an alert its contracts no longer raise.
-            GridStyle& orders = m_grid.cell(row, m_slot.orders).style();
+            GridStyle& orders = m_looks.of(m_slot.orders);
             if (m_rs.boolValue(m_field.needsAction)) {
                 orders.picture = m_icons.contracts;
                 orders.pictureAlignment = alignmentOf(8);
@@ -464,6 +549,7 @@ private:
     const bool m_search;
     const MemberListFields m_field;
     const MemberListSlots m_slot;
+    MemberRowLooks m_looks;
     const Icons m_icons;
     ListCode::BeltLabels m_belts;
     bool m_skipFailures = false;
