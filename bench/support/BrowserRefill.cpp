@@ -109,9 +109,20 @@ void run(benchmark::State& state, frmStudents& window, const QString& location)
     const int expandedBefore = expandedCount(grid);
 
     double fillSeconds = 0;
-    double rawSeconds = 0;
+    double rawBeforeSeconds = 0;
+    double rawAfterSeconds = 0;
     qint64 rawRows = 0;
+    // The raw read is timed before and after each refill: after one it finds the heap the refill
+    // left, before one the heap the last refill left, and it runs slower or faster by the order.
+    const auto readRaw = [&](double& seconds) {
+        state.PauseTiming();
+        const auto rawStart = std::chrono::steady_clock::now();
+        rawRows = readQueryRaw(location);
+        seconds += secondsSince(rawStart);
+        state.ResumeTiming();
+    };
     for (auto _ : state) {
+        readRaw(rawBeforeSeconds);
         const auto fillStart = std::chrono::steady_clock::now();
         const int paintsBefore = counter.paints;
         window.repopulate();
@@ -120,17 +131,16 @@ void run(benchmark::State& state, frmStudents& window, const QString& location)
             viewport->repaint();
         fillSeconds += secondsSince(fillStart);
 
-        state.PauseTiming();
-        const auto rawStart = std::chrono::steady_clock::now();
-        rawRows = readQueryRaw(location);
-        rawSeconds += secondsSince(rawStart);
-        state.ResumeTiming();
+        readRaw(rawAfterSeconds);
     }
     viewport->removeEventFilter(&counter);
 
     const double n = double(state.iterations());
     state.counters["rows"] = double(grid.topRowCount());
+    const double rawSeconds = (rawBeforeSeconds + rawAfterSeconds) / 2;
     state.counters["raw_query_ms"] = rawSeconds / n * 1e3;
+    state.counters["raw_before_ms"] = rawBeforeSeconds / n * 1e3;
+    state.counters["raw_after_ms"] = rawAfterSeconds / n * 1e3;
     state.counters["times_raw"] = rawSeconds > 0 ? fillSeconds / rawSeconds : 0;
     // The query gives a member a row for each art; the browser lists the member once.
     const qint64 members =
