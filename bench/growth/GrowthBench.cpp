@@ -1,10 +1,12 @@
 // What grows with the school, on schools of 10,000 and 50,000 members spread over three locations
 // as 2 : 5 : 10 (so that the largest holds most of them, as a chain's head office does): the
-// member browser's part of the day's reload with the browser on the largest location, the day's
-// ratings stage, the whole day's run with the browser and the month window open, the start's
-// restore of the two, and a member window opened. Each time is what the desk waits for in one turn
+// member browser's part of the day's reload with the browser on the largest location, its
+// refill against its query, the day's ratings stage, the whole day's run with the browser and the
+// month window open, the start's restore of the two, and a member window opened. Each time is
+// what the desk waits for in one turn
 // of its event loop: the benchmarks report the longest turn and the cost of a turn, not only the
 // whole.
+#include "bench/support/BrowserRefill.h"
 #include "bench/support/Busiest.h"
 #include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
@@ -156,6 +158,24 @@ void BM_DayReloadBrowserOnLargestLocation(benchmark::State& state)
     state.counters["rows_shown"] = shown;
 }
 BENCHMARK(BM_DayReloadBrowserOnLargestLocation)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The member browser's refill on the largest location, as the desk waits for it (the refill and
+// the first paint of the list, ten members expanded and ten selected), against the same query's
+// rows read through the SQLite C API in the same iteration. Counters: `rows` (members listed),
+// `query_rows`, `raw_query_ms` and `times_raw`.
+void BM_BrowserRefillAgainstItsQuery(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString location = Busiest::location();
+    const auto browser = BrowserRefill::openWithSomeOpen(location, keys.arts.value(0));
+    BrowserRefill::run(state, *browser, location);
+}
+BENCHMARK(BM_BrowserRefillAgainstItsQuery)
+    ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)

@@ -25,6 +25,11 @@
 #include <QSet>
 #include <QStringBuilder>
 #include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 namespace ListCode {
 namespace {
@@ -58,7 +63,7 @@ constexpr int kMatch = 2;
 
 // A day without a time of day stays a day: a local date and time asks the time zone as it is
 // made (a file check each time), and the list shows, sorts and reads a day the same either way.
-QVariant dateOrNull(const Db::Recordset& rs, const QString& field)
+QVariant dateOrNull(const Db::Recordset& rs, int field)
 {
     const QVariant stored = rs.value(field);
     if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong) {
@@ -70,6 +75,127 @@ QVariant dateOrNull(const Db::Recordset& rs, const QString& field)
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
+// The query's fields the fill reads, looked up once for all its rows.
+struct MemberListFields
+{
+    explicit MemberListFields(const Db::Recordset& rs)
+        : key(rs.fieldIndex(kKey)), req(rs.fieldIndex(kReq)),
+          lastPhoto(rs.fieldIndex(QStringLiteral("last photo"))), dob(rs.fieldIndex(kDob)),
+          enrolment(rs.fieldIndex(kEnrolment)), needsAction(rs.fieldIndex(kNeedsAction)),
+          beltKey(rs.fieldIndex(kBeltKey)), gradeDate(rs.fieldIndex(kGradeDate)),
+          balance(rs.fieldIndex(kBalance)), totalPay(rs.fieldIndex(QStringLiteral("totalpay"))),
+          totalBuy(rs.fieldIndex(QStringLiteral("totalbuy"))),
+          openOrders(rs.fieldIndex(QStringLiteral("openorders"))),
+          memberNumber(rs.fieldIndex(QStringLiteral("Membership Number"))),
+          shouldPromote(rs.fieldIndex(QStringLiteral("shouldpromote"))),
+          givenNames(rs.fieldIndex(QStringLiteral("Given Names"))),
+          surname(rs.fieldIndex(QStringLiteral("Surname"))),
+          active(rs.fieldIndex(QStringLiteral("Active"))),
+          currentCredit(rs.fieldIndex(QStringLiteral("currentcredit"))),
+          howMany(rs.fieldIndex(QStringLiteral("howmany"))),
+          grade(rs.fieldIndex(QStringLiteral("Grade"))),
+          artk(rs.fieldIndex(QStringLiteral("artk"))),
+          level(rs.fieldIndex(QStringLiteral("Level"))),
+          ratingName(rs.fieldIndex(QStringLiteral("ratingname"))),
+          ratingFont(rs.fieldIndex(QStringLiteral("ratingfont")))
+    {}
+    int key, req, lastPhoto, dob, enrolment, needsAction, beltKey, gradeDate, balance, totalPay,
+        totalBuy, openOrders, memberNumber, shouldPromote, givenNames, surname, active,
+        currentCredit, howMany, grade, artk, level, ratingName, ratingFont;
+};
+
+// The member row's cells the fill writes, found once for all its rows.
+struct MemberListSlots
+{
+    explicit MemberListSlots(Grid& grid)
+        : is(grid.keySlot(kIs)), key(grid.keySlot(kKey)), req(grid.keySlot(kReq)),
+          lastPhoto(grid.keySlot(kLastPhoto)), dob(grid.keySlot(kDob)),
+          enrolment(grid.keySlot(kEnrolment)), names(grid.keySlot(kNames)),
+          needsAction(grid.keySlot(kNeedsAction)), grade(grid.keySlot(kGrade)),
+          level(grid.keySlot(kLevel)), beltKey(grid.keySlot(kBeltKey)),
+          gradeDate(grid.keySlot(kGradeDate)), promote(grid.keySlot(kPromote)),
+          memberNumber(grid.keySlot(kMemberNumber)), firstName(grid.keySlot(kFirstName)),
+          lastName(grid.keySlot(kLastName)), orders(grid.keySlot(kOrders)),
+          balance(grid.keySlot(kBalance)), active(grid.keySlot(kActive)),
+          rating(grid.keySlot(kRating))
+    {}
+    Grid::KeySlot is, key, req, lastPhoto, dob, enrolment, names, needsAction, grade, level,
+        beltKey, gradeDate, promote, memberNumber, firstName, lastName, orders, balance, active,
+        rating;
+};
+
+// The looks of a member row's marked cells (alerts, pictures). The cells of a new row share one
+// style for each look, as thousands of rows look alike; the cells of a row written again have
+// their own styles changed where they stand, keeping whatever else those set. Only the picture,
+// its alignment, the text colours and the weight are written through it.
+class MemberRowLooks
+{
+public:
+    explicit MemberRowLooks(Grid& grid) : m_grid(grid) { m_pending.reserve(kMostCells); }
+
+    void begin(int row, bool fresh)
+    {
+        m_row = row;
+        m_fresh = fresh;
+        m_pending.clear();
+    }
+
+    GridStyle& of(Grid::KeySlot slot)
+    {
+        if (!m_fresh)
+            return m_grid.cell(m_row, slot).style();
+        for (Pending& pending : m_pending) {
+            if (pending.slot == slot.slot)
+                return pending.look;
+        }
+        if (m_pending.size() == kMostCells)
+            throw talvora::Error(QStringLiteral("A member row marks more cells than it may"));
+        return m_pending.emplace_back(Pending{slot.slot, {}}).look;
+    }
+
+    // The new row's cells take their looks.
+    void commit()
+    {
+        for (const Pending& pending : m_pending) {
+            const LookKey key = keyOf(pending);
+            auto shared = m_shared.find(key);
+            if (shared == m_shared.end())
+                shared = m_shared.emplace(key, std::make_shared<GridStyle>(pending.look)).first;
+            m_grid.cell(m_row, Grid::KeySlot{pending.slot}).shareStyle(shared->second);
+        }
+        m_pending.clear();
+    }
+
+private:
+    static constexpr size_t kMostCells = 8;
+    struct Pending
+    {
+        int slot;
+        GridStyle look;
+    };
+    // slot, picture, its alignment, text colour, selected text colour, weight; -1 for unset
+    using LookKey = std::tuple<int, qint64, int, qint64, qint64, int>;
+    static LookKey keyOf(const Pending& p)
+    {
+        const GridStyle& look = p.look;
+        const auto colour = [](const std::optional<QColor>& c) {
+            return c ? qint64(c->rgba64()) : qint64(-1);
+        };
+        return {p.slot,
+                look.picture ? look.picture->cacheKey() : -1,
+                look.pictureAlignment ? int(*look.pictureAlignment) : -1,
+                colour(look.textColour),
+                colour(look.selectedTextColour),
+                look.bold ? int(*look.bold) : -1};
+    }
+
+    Grid& m_grid;
+    int m_row = -1;
+    bool m_fresh = false;
+    std::vector<Pending> m_pending; // reserved, so that a look handed out stays where it is
+    std::map<LookKey, std::shared_ptr<GridStyle>> m_shared;
+};
+
 // One fill, from the first recordset row to the end phase.
 class MemberListFiller
 {
@@ -77,8 +203,8 @@ public:
     MemberListFiller(Grid& grid, Db::Recordset& members, const MemberListFill& how,
                      MemberListTotals& totals)
         : m_grid(grid), m_rs(members), m_how(how), m_totals(totals),
-          m_search(how.searchMode && !how.searchText.isEmpty()),
-          m_rowIds(how.rowIds ? *how.rowIds : m_ownRowIds)
+          m_search(how.searchMode && !how.searchText.isEmpty()), m_field(members), m_slot(grid),
+          m_looks(grid), m_rowIds(how.rowIds ? *how.rowIds : m_ownRowIds)
     {}
 
     void run()
@@ -123,11 +249,17 @@ private:
         QString previousKey = QStringLiteral("-");
         int row = -1;
         for (; !m_rs.eof(); m_rs.moveNext()) {
-            const QString k = m_rs.textOr(kKey, QString());
+            const QString k = m_rs.textOr(m_field.key, QString());
             if (row < 0 || k != previousKey) {
                 previousKey = k;
                 row = memberRow(k);
-                writeMember(row);
+                try {
+                    writeMember(row);
+                } catch (...) {
+                    m_looks.commit(); // what was written of the row stays, as it would in place
+                    throw;
+                }
+                m_looks.commit();
             }
             writeGrade(row);
         }
@@ -157,14 +289,14 @@ private:
             wanted.insert(k.toCaseFolded());
         if (!(m_rs.eof() && m_rs.bof())) {
             for (m_rs.moveFirst(); !m_rs.eof(); m_rs.moveNext())
-                wanted.insert(m_rs.textOr(kKey, QString()).toCaseFolded());
+                wanted.insert(m_rs.textOr(m_field.key, QString()).toCaseFolded());
         }
         if (wanted.isEmpty())
             return;
         for (int i = 0; i < m_grid.topRowCount(); ++i) {
             const int row = m_grid.topRow(i);
-            QString k = m_grid.text(row, kKey).toCaseFolded();
-            if (wanted.contains(k) && m_grid.text(row, kIs) == u"Student")
+            QString k = m_grid.text(row, m_slot.key).toCaseFolded();
+            if (wanted.contains(k) && m_grid.text(row, m_slot.is) == u"Student")
                 m_rowIds.insert(std::move(k), m_grid.rowId(row));
         }
     }
@@ -199,7 +331,7 @@ private:
         const bool match = matches(row);
         if (match)
             --m_totals.matchCount;
-        if (m_grid.cell(row, kActive).check() == Qt::Checked) {
+        if (m_grid.cell(row, m_slot.active).check() == Qt::Checked) {
             --m_totals.activeCount;
             const Db::Currency owed = owedOnRow(m_grid, row);
             m_totals.totalOwing -= owed;
@@ -221,16 +353,18 @@ private:
                 m_grid.setFilterValue(row, 0);
                 takeOutShare(row);
                 m_written.insert(m_grid.rowId(row));
+                m_looks.begin(row, false);
                 return row;
             }
         }
         const int row = m_grid.addRow(m_rs.value(0).toString()); // the row's text
-        m_grid.setValue(row, kIs, QStringLiteral("Student"));
-        m_grid.setValue(row, kKey, k);
+        m_grid.setValue(row, m_slot.is, QStringLiteral("Student"));
+        m_grid.setValue(row, m_slot.key, k);
         if (m_how.updateMode) {
             m_rowIds.insert(k.toCaseFolded(), m_grid.rowId(row));
             m_written.insert(m_grid.rowId(row));
         }
+        m_looks.begin(row, true);
         return row;
     }
 
@@ -242,53 +376,53 @@ private:
         Db::Currency totalBuy;
         qint64 openOrders = 0;
         step([&] {
-            balance = m_rs.currencyValue(kBalance);
-            totalPay = m_rs.currencyValue(QStringLiteral("totalpay"));
-            totalBuy = m_rs.currencyValue(QStringLiteral("totalbuy"));
-            openOrders = m_rs.longValue(QStringLiteral("openorders"));
+            balance = m_rs.currencyValue(m_field.balance);
+            totalPay = m_rs.currencyValue(m_field.totalPay);
+            totalBuy = m_rs.currencyValue(m_field.totalBuy);
+            openOrders = m_rs.longValue(m_field.openOrders);
         });
 
         step([&] {
-            m_grid.setValue(row, kMemberNumber,
-                            m_rs.textOr(QStringLiteral("Membership Number"), QString()));
+            m_grid.setValue(row, m_slot.memberNumber, m_rs.textOr(m_field.memberNumber, QString()));
         });
         step([&] {
-            const QVariant promote = m_rs.value(QStringLiteral("shouldpromote"));
+            const QVariant promote = m_rs.value(m_field.shouldPromote);
             if (promote.isValid())
-                m_grid.cell(row, kPromote).style().picture =
-                    m_rs.boolValue(QStringLiteral("shouldpromote")) && m_how.showPromotions
-                        ? m_icons.promote
-                        : QIcon();
+                m_looks.of(m_slot.promote).picture =
+                    m_rs.boolValue(m_field.shouldPromote) && m_how.showPromotions ? m_icons.promote
+                                                                                  : QIcon();
         });
         step([&] {
-            m_grid.setValue(row, kReq, m_rs.value(kReq));
-            m_grid.setValue(row, kLastPhoto, dateOrNull(m_rs, QStringLiteral("last photo")));
+            m_grid.setValue(row, m_slot.req, m_rs.value(m_field.req));
+            m_grid.setValue(row, m_slot.lastPhoto, dateOrNull(m_rs, m_field.lastPhoto));
         });
         bool memberAlert = false;
         step([&] {
-            memberAlert = photoexpired(m_grid.value(row, kLastPhoto)) || m_rs.longValue(kReq) != 0;
-            setrowalert(m_grid.cell(row, kMemberNumber).style(), memberAlert);
+            memberAlert = photoexpired(m_grid.value(row, m_slot.lastPhoto)) ||
+                          m_rs.longValue(m_field.req) != 0;
+            setrowalert(m_looks.of(m_slot.memberNumber), memberAlert);
         });
         step([&] {
-            if (memberAlert && m_grid.text(row, kMemberNumber).trimmed().isEmpty())
-                m_grid.setValue(row, kMemberNumber, QStringLiteral("?"));
+            if (memberAlert && m_grid.text(row, m_slot.memberNumber).trimmed().isEmpty())
+                m_grid.setValue(row, m_slot.memberNumber, QStringLiteral("?"));
         });
         step([&] {
-            const QVariant dob = dateOrNull(m_rs, kDob);
-            m_grid.setValue(row, kDob, dob.isValid() ? dob : QVariant(QStringLiteral("1/1/1900")));
+            const QVariant dob = dateOrNull(m_rs, m_field.dob);
+            m_grid.setValue(row, m_slot.dob,
+                            dob.isValid() ? dob : QVariant(QStringLiteral("1/1/1900")));
         });
         step([&] {
-            const QVariant enrolled = dateOrNull(m_rs, kEnrolment);
+            const QVariant enrolled = dateOrNull(m_rs, m_field.enrolment);
             if (enrolled.isValid())
-                m_grid.setValue(row, kEnrolment, enrolled);
+                m_grid.setValue(row, m_slot.enrolment, enrolled);
         });
         step([&] {
-            const QString given = m_rs.textOr(QStringLiteral("Given Names"), QString());
-            const QString surname = m_rs.textOr(QStringLiteral("Surname"), QString());
-            m_grid.setValue(row, kFirstName, given);
-            m_grid.setValue(row, kLastName, surname);
-            m_grid.setValue(row, kNames,
-                            QString(given % u' ' % surname % u' ' % m_grid.text(row, kKey)));
+            const QString given = m_rs.textOr(m_field.givenNames, QString());
+            const QString surname = m_rs.textOr(m_field.surname, QString());
+            m_grid.setValue(row, m_slot.firstName, given);
+            m_grid.setValue(row, m_slot.lastName, surname);
+            m_grid.setValue(row, m_slot.names,
+                            QString(given % u' ' % surname % u' ' % m_grid.text(row, m_slot.key)));
         });
         int filter = 0;
         step([&] {
@@ -299,8 +433,8 @@ private:
             m_grid.setFilterValue(row, filter);
         });
         step([&] {
-            const bool active = m_rs.boolValue(QStringLiteral("Active"));
-            m_grid.cell(row, kActive).setCheck(active ? Qt::Checked : Qt::Unchecked);
+            const bool active = m_rs.boolValue(m_field.active);
+            m_grid.cell(row, m_slot.active).setCheck(active ? Qt::Checked : Qt::Unchecked);
             if (active) {
                 ++m_totals.activeCount;
                 if (balance < zero) {
@@ -313,36 +447,36 @@ private:
             }
         });
         step([&] {
-            m_grid.setValue(row, kBalance,
+            m_grid.setValue(row, m_slot.balance,
                             balance.isZero() ? QVariant(QStringLiteral(""))
                                              : QVariant::fromValue(balance));
         });
         step([&] {
-            const Db::Currency credit = m_rs.currencyValue(QStringLiteral("currentcredit"));
-            m_grid.cell(row, kBalance).style().picture =
+            const Db::Currency credit = m_rs.currencyValue(m_field.currentCredit);
+            m_looks.of(m_slot.balance).picture =
                 credit > zero && totalPay - credit < totalBuy ? m_icons.money : QIcon();
         });
-        step([&] { setrowalert(m_grid.cell(row, kBalance).style(), balance < zero); });
+        step([&] { setrowalert(m_looks.of(m_slot.balance), balance < zero); });
         step([&] {
             const bool open = openOrders > 0;
-            m_grid.setValue(row, kOrders,
+            m_grid.setValue(row, m_slot.orders,
                             open ? QVariant(qint32(openOrders)) : QVariant(QStringLiteral("")));
-            setrowalert(m_grid.cell(row, kOrders).style(), open);
+            setrowalert(m_looks.of(m_slot.orders), open);
         });
         step([&] {
             // A row written again drops an alert its contracts no longer raise.
-            GridStyle& orders = m_grid.cell(row, kOrders).style();
-            if (m_rs.boolValue(kNeedsAction)) {
+            GridStyle& orders = m_looks.of(m_slot.orders);
+            if (m_rs.boolValue(m_field.needsAction)) {
                 orders.picture = m_icons.contracts;
                 orders.pictureAlignment = alignmentOf(8);
-                m_grid.setValue(row, kNeedsAction, MemberColumn::kOrders);
-            } else if (m_grid.hasValue(row, kNeedsAction)) {
+                m_grid.setValue(row, m_slot.needsAction, MemberColumn::kOrders);
+            } else if (m_grid.hasValue(row, m_slot.needsAction)) {
                 orders.picture = QIcon();
-                m_grid.clearValue(row, kNeedsAction);
+                m_grid.clearValue(row, m_slot.needsAction);
             }
         });
         step([&] {
-            if (m_rs.longValue(QStringLiteral("howmany")) > 0) {
+            if (m_rs.longValue(m_field.howMany) > 0) {
                 m_grid.setChildState(row, Grid::ChildrenToLoad);
                 m_grid.setExpanded(row, false);
             }
@@ -351,33 +485,37 @@ private:
 
     void writeGrade(int row)
     {
-        if (!m_rs.isNull(QStringLiteral("Grade"))) {
+        if (!m_rs.isNull(m_field.grade)) {
             m_skipFailures = true;
-            if (m_rs.textOr(QStringLiteral("artk"), QString())
-                    .compare(m_how.artk, Qt::CaseInsensitive) == 0) {
-                step([&] { m_belts.show(m_grid, row, kBelt, m_rs.textOr(kBeltKey, QString())); });
-                step([&] { m_grid.setValue(row, kGrade, m_rs.value(QStringLiteral("Grade"))); });
-                step([&] { m_grid.setValue(row, kLevel, m_rs.value(QStringLiteral("Level"))); });
-                step([&] { m_grid.setValue(row, kBeltKey, m_rs.value(kBeltKey)); });
-                step([&] { m_grid.setValue(row, kGradeDate, dateOrNull(m_rs, kGradeDate)); });
+            if (m_rs.textOr(m_field.artk, QString()).compare(m_how.artk, Qt::CaseInsensitive) ==
+                0) {
+                step([&] {
+                    m_belts.show(m_grid, row, kBelt, m_rs.textOr(m_field.beltKey, QString()));
+                });
+                step([&] { m_grid.setValue(row, m_slot.grade, m_rs.value(m_field.grade)); });
+                step([&] { m_grid.setValue(row, m_slot.level, m_rs.value(m_field.level)); });
+                step([&] { m_grid.setValue(row, m_slot.beltKey, m_rs.value(m_field.beltKey)); });
+                step([&] {
+                    m_grid.setValue(row, m_slot.gradeDate, dateOrNull(m_rs, m_field.gradeDate));
+                });
                 step([&] {
                     // A rating that fell below the lowest goes from a row written again.
-                    if (m_rs.isNull(QStringLiteral("ratingname"))) {
-                        if (m_grid.hasValue(row, kRating))
-                            m_grid.clearValue(row, kRating);
+                    if (m_rs.isNull(m_field.ratingName)) {
+                        if (m_grid.hasValue(row, m_slot.rating))
+                            m_grid.clearValue(row, m_slot.rating);
                         return;
                     }
-                    m_grid.setValue(row, kRating, m_rs.value(QStringLiteral("ratingname")));
-                    m_grid.cell(row, kRating).style().textColour =
-                        colourFromNumber(m_rs.longValue(QStringLiteral("ratingfont")));
+                    m_grid.setValue(row, m_slot.rating, m_rs.value(m_field.ratingName));
+                    m_grid.cell(row, m_slot.rating).style().textColour =
+                        colourFromNumber(m_rs.longValue(m_field.ratingFont));
                 });
                 return;
             }
         }
         step([&] {
-            if (!m_grid.hasValue(row, kGrade)) {
-                m_grid.setValue(row, kGrade, -1);
-                m_grid.setValue(row, kLevel, -1);
+            if (!m_grid.hasValue(row, m_slot.grade)) {
+                m_grid.setValue(row, m_slot.grade, -1);
+                m_grid.setValue(row, m_slot.level, -1);
             }
         });
     }
@@ -409,6 +547,9 @@ private:
     const MemberListFill& m_how;
     MemberListTotals& m_totals;
     const bool m_search;
+    const MemberListFields m_field;
+    const MemberListSlots m_slot;
+    MemberRowLooks m_looks;
     const Icons m_icons;
     ListCode::BeltLabels m_belts;
     bool m_skipFailures = false;

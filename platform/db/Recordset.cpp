@@ -23,6 +23,57 @@ namespace {
     throw DbError(QStringLiteral("The field %1 does not hold a number here.").arg(name), 0, name);
 }
 
+// The typed readings of a field's value; `name` names the field in an error.
+bool boolOf(const QVariant& v, const QString& name)
+{
+    if (!v.isValid())
+        return false;
+    if (const auto n = valueNumber(v))
+        return *n != 0;
+    const QString t = v.toString().trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    raiseTypeMismatch(name);
+}
+
+qint64 longOf(const QVariant& v, const QString& name)
+{
+    if (!v.isValid())
+        return 0;
+    if (v.metaType().id() == QMetaType::LongLong)
+        return v.toLongLong();
+    const auto n = valueNumber(v);
+    if (!n)
+        raiseTypeMismatch(name);
+    const double rounded = std::nearbyint(*n); // the default rounding is half to even
+    if (!(rounded >= -9.2e18 && rounded <= 9.2e18))
+        throw DbError(QStringLiteral("The number in the field %1 is too large.").arg(name), 0,
+                      name);
+    return qint64(rounded);
+}
+
+Currency currencyOf(const QVariant& v)
+{
+    if (!v.isValid())
+        return {};
+    return Currency::fromVariant(v).value_or(Currency());
+}
+
+QDateTime dateOf(const QVariant& v, const QString& name)
+{
+    if (!v.isValid())
+        return {};
+    if (const auto n = valueNumber(v))
+        return fromSerial(*n);
+    if (v.metaType().id() == QMetaType::QString) {
+        if (const auto serial = serialFromText(v.toString()))
+            return fromSerial(*serial);
+    }
+    raiseTypeMismatch(name);
+}
+
 // A new row deleted before updateBatch is gone without ever having been written.
 bool waitsForBatch(const RecordsetRow& row)
 {
@@ -186,6 +237,11 @@ bool Recordset::isNull(const QString& name) const
     return !value(name).isValid();
 }
 
+bool Recordset::isNull(int ordinal) const
+{
+    return !value(ordinal).isValid();
+}
+
 QString Recordset::text(const QString& name) const
 {
     const QVariant v = value(name);
@@ -202,19 +258,20 @@ QString Recordset::textOr(const QString& name, const QString& fallback) const
     return v.isValid() ? valueText(v) : fallback;
 }
 
+QString Recordset::textOr(int ordinal, const QString& fallback) const
+{
+    const QVariant v = value(ordinal);
+    return v.isValid() ? valueText(v) : fallback;
+}
+
 bool Recordset::boolValue(const QString& name) const
 {
-    const QVariant v = value(name);
-    if (!v.isValid())
-        return false;
-    if (const auto n = valueNumber(v))
-        return *n != 0;
-    const QString t = v.toString().trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    raiseTypeMismatch(name);
+    return boolOf(value(name), name);
+}
+
+bool Recordset::boolValue(int ordinal) const
+{
+    return boolOf(value(ordinal), field(ordinal).name);
 }
 
 double Recordset::doubleValue(const QString& name) const
@@ -229,41 +286,32 @@ double Recordset::doubleValue(const QString& name) const
 
 qint64 Recordset::longValue(const QString& name) const
 {
-    const QVariant v = value(name);
-    if (!v.isValid())
-        return 0;
-    if (v.metaType().id() == QMetaType::LongLong)
-        return v.toLongLong();
-    const auto n = valueNumber(v);
-    if (!n)
-        raiseTypeMismatch(name);
-    const double rounded = std::nearbyint(*n); // the default rounding is half to even
-    if (!(rounded >= -9.2e18 && rounded <= 9.2e18))
-        throw DbError(QStringLiteral("The number in the field %1 is too large.").arg(name), 0,
-                      name);
-    return qint64(rounded);
+    return longOf(value(name), name);
+}
+
+qint64 Recordset::longValue(int ordinal) const
+{
+    return longOf(value(ordinal), field(ordinal).name);
 }
 
 Currency Recordset::currencyValue(const QString& name) const
 {
-    const QVariant v = value(name);
-    if (!v.isValid())
-        return {};
-    return Currency::fromVariant(v).value_or(Currency());
+    return currencyOf(value(name));
+}
+
+Currency Recordset::currencyValue(int ordinal) const
+{
+    return currencyOf(value(ordinal));
 }
 
 QDateTime Recordset::dateValue(const QString& name) const
 {
-    const QVariant v = value(name);
-    if (!v.isValid())
-        return {};
-    if (const auto n = valueNumber(v))
-        return fromSerial(*n);
-    if (v.metaType().id() == QMetaType::QString) {
-        if (const auto serial = serialFromText(v.toString()))
-            return fromSerial(*serial);
-    }
-    raiseTypeMismatch(name);
+    return dateOf(value(name), name);
+}
+
+QDateTime Recordset::dateValue(int ordinal) const
+{
+    return dateOf(value(ordinal), field(ordinal).name);
 }
 
 // --- Filter / Find / Sort --------------------------------------------------------------------

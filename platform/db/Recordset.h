@@ -51,10 +51,12 @@ public:
     QVariant value(int ordinal) const;         // QVariant() for Null; raises at BOF/EOF
     QVariant value(const QString& name) const;
     bool isNull(const QString& name) const;
+    bool isNull(int ordinal) const;
     // The value as text (numbers with up to 15 significant digits, "1E-05" for tiny ones);
     // raises on Null, which has no text.
     QString text(const QString& name) const;
     QString textOr(const QString& name, const QString& fallback) const; // Null -> fallback
+    QString textOr(int ordinal, const QString& fallback) const;
     // Numbers and numeric text convert (anything else raises DbError); Null reads as
     // false, 0 or an invalid date.
     bool boolValue(const QString& name) const; // non-zero is true; Null is false
@@ -62,6 +64,11 @@ public:
     qint64 longValue(const QString& name) const;       // rounded half to even
     Currency currencyValue(const QString& name) const; // half-even to 4 decimals
     QDateTime dateValue(const QString& name) const;    // from a date serial; invalid on Null
+    // The same by ordinal, for a walk over many rows that looks each field up once.
+    bool boolValue(int ordinal) const;
+    qint64 longValue(int ordinal) const;
+    Currency currencyValue(int ordinal) const;
+    QDateTime dateValue(int ordinal) const;
 
     // --- Filter / Find / Sort (the grammar of FilterExpression). ------------------------------
     // Setting a filter moves to the first visible row; "" clears it.

@@ -361,35 +361,63 @@ void Grid::setRowText(int row, const QString& text)
 
 QVariant Grid::value(int row, const QString& key) const
 {
-    GridNode* node = nodeAt(row);
-    const GridCellData* cell = node->cellAt(slotOf(key));
-    return cell ? cell->value : QVariant();
+    return value(row, KeySlot{slotOf(key)});
 }
 
 void Grid::setValue(int row, const QString& key, const QVariant& value)
 {
-    GridNode* node = nodeAt(row);
-    setValueOf(node, slotFor(key), value);
+    setValue(row, KeySlot{slotFor(key)}, value);
 }
 
 QString Grid::text(int row, const QString& key) const
 {
-    // Read where it lies: walks over every row read a key's text of each.
-    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
-    return cell ? GridFormat::plainText(cell->value) : QString();
+    return text(row, KeySlot{slotOf(key)});
 }
 
 bool Grid::hasValue(int row, const QString& key) const
 {
-    const GridCellData* cell = nodeAt(row)->cellAt(slotOf(key));
-    return cell && cell->value.isValid() && !cell->value.isNull();
+    return hasValue(row, KeySlot{slotOf(key)});
 }
 
 void Grid::clearValue(int row, const QString& key)
 {
+    clearValue(row, KeySlot{slotOf(key)});
+}
+
+Grid::KeySlot Grid::keySlot(const QString& key)
+{
+    return KeySlot{slotFor(key)};
+}
+
+QVariant Grid::value(int row, KeySlot key) const
+{
+    const GridCellData* cell = nodeAt(row)->cellAt(key.slot);
+    return cell ? cell->value : QVariant();
+}
+
+void Grid::setValue(int row, KeySlot key, const QVariant& value)
+{
+    setValueOf(nodeAt(row), key.slot, value);
+}
+
+QString Grid::text(int row, KeySlot key) const
+{
+    // Read where it lies: walks over every row read a key's text of each.
+    const GridCellData* cell = nodeAt(row)->cellAt(key.slot);
+    return cell ? GridFormat::plainText(cell->value) : QString();
+}
+
+bool Grid::hasValue(int row, KeySlot key) const
+{
+    const GridCellData* cell = nodeAt(row)->cellAt(key.slot);
+    return cell && cell->value.isValid() && !cell->value.isNull();
+}
+
+void Grid::clearValue(int row, KeySlot key)
+{
     GridNode* node = nodeAt(row);
-    if (GridCellData* cell = node->cellAt(slotOf(key)); cell && cell->value.isValid())
-        setValueOf(node, slotOf(key), QVariant());
+    if (GridCellData* cell = node->cellAt(key.slot); cell && cell->value.isValid())
+        setValueOf(node, key.slot, QVariant());
 }
 
 void Grid::setValueOf(GridNode* node, int slot, const QVariant& value)
@@ -424,6 +452,13 @@ GridCell Grid::cell(int row, const QString& key)
     GridLevel& level = columnLevelOf(node);
     const int slot = slotFor(key);
     return GridCell(this, node, &level, key.isEmpty() ? -1 : level.columnOfSlot(slot), slot);
+}
+
+GridCell Grid::cell(int row, KeySlot key)
+{
+    GridNode* node = nodeAt(row);
+    GridLevel& level = columnLevelOf(node);
+    return GridCell(this, node, &level, level.columnOfSlot(key.slot), key.slot);
 }
 
 GridCell Grid::headerCell(int column)
@@ -771,6 +806,7 @@ void Grid::rebuildViewSnapshot()
         GridNode* node = stack.back();
         stack.pop_back();
         node->viewChildren.clear();
+        node->viewChildren.reserve(node->children.size() + 1);
         // A child level with columns of its own shows its header row above its rows.
         GridLevel* own =
             node != m_root.get() && node->childLevel && node->childLevel->hasOwnColumns()
@@ -792,7 +828,9 @@ void Grid::rebuildViewSnapshot()
             child->viewParent = node;
             child->viewRow = int(node->viewChildren.size());
             node->viewChildren.push_back(child);
-            stack.push_back(child);
+            // A row that has and had no children has nothing to rebuild.
+            if (!child->children.empty() || !child->viewChildren.empty())
+                stack.push_back(child);
         }
     }
 }

@@ -61,6 +61,19 @@ public:
     GridCell cell(int row, int column);         // a missing column raises GridError
     GridCell cell(int row, const QString& key); // any key
     GridCell headerCell(int column);            // of the header's level
+    // A key found once, for a fill that writes it on every row: each read or write then goes
+    // straight to the row's cell. The key keeps its slot for the grid's life.
+    struct KeySlot
+    {
+        int slot = -1;
+    };
+    KeySlot keySlot(const QString& key);
+    QVariant value(int row, KeySlot key) const;
+    void setValue(int row, KeySlot key, const QVariant& value);
+    QString text(int row, KeySlot key) const;
+    bool hasValue(int row, KeySlot key) const;
+    void clearValue(int row, KeySlot key);
+    GridCell cell(int row, KeySlot key);
 
     // --- Marks of a row. ---------------------------------------------------------------------
     int filterValue(int row) const;

@@ -107,7 +107,24 @@ GridStyle& GridCell::style()
         return m_level->column(m_column).headerStyle();
     GridCellData& cell = liveNode()->cellFor(m_slot);
     if (!cell.style)
-        cell.style = std::make_unique<GridStyle>();
+        cell.style = std::make_shared<GridStyle>();
+    else if (cell.style.use_count() > 1)
+        cell.style = std::make_shared<GridStyle>(*cell.style);
     m_grid->touchStyles();
     return *cell.style;
+}
+
+bool GridCell::hasStyle() const
+{
+    const GridNode* n = isHeader() ? nullptr : node();
+    const GridCellData* cell = n ? n->cellAt(m_slot) : nullptr;
+    return cell && cell->style;
+}
+
+void GridCell::shareStyle(std::shared_ptr<GridStyle> style)
+{
+    if (isHeader())
+        throw GridError(QStringLiteral("A header cell keeps a style of its own"));
+    liveNode()->cellFor(m_slot).style = std::move(style);
+    m_grid->touchStyles();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class Grid;
 class GridLevel;
@@ -33,7 +34,11 @@ public:
     Qt::CheckState check() const;
     void setCheck(Qt::CheckState check);
 
-    GridStyle& style(); // the cell's own style
+    GridStyle& style();    // the cell's own style
+    bool hasStyle() const; // a row cell given a style, its own or shared
+    // The cell shows `style`, shared with the other cells given it, so that many cells that look
+    // the same keep one style; a write through style() then gives the cell a copy of its own.
+    void shareStyle(std::shared_ptr<GridStyle> style);
 
 private:
     friend class Grid;

@@ -35,6 +35,9 @@ QString formatted(const QVariant& value, const QString& pattern)
 
 QString plainText(const QVariant& value)
 {
+    // Most cells hold text: shared as it is, without a conversion.
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
     if (!value.isValid() || value.isNull())
         return {};
     if (isCurrency(value))

@@ -16,7 +16,8 @@
 struct GridCellData
 {
     QVariant value; // invalid: the row has no value under this key
-    std::unique_ptr<GridStyle> style;
+    // May be shared with other cells that look the same; written, it is copied first.
+    std::shared_ptr<GridStyle> style;
     Qt::CheckState check = Qt::Unchecked;
     bool checkSet = false;
 };

@@ -23,6 +23,8 @@ struct SortValue
     // Case-folded text is compared code unit by code unit, as a case-insensitive compare
     // would fold it at every comparison of a long sort; a text with surrogates stays as it is.
     bool folded = false;
+    // An ASCII text is kept as it is, not copied, and lowered unit by unit where it is read.
+    bool lowerAscii = false;
     // A folded text's first eight code units, the first in the high bits: most comparisons
     // are decided here, without reaching the text.
     std::array<quint64, 2> prefix{};
@@ -31,38 +33,58 @@ struct SortValue
     const QVariant* raw = nullptr;
 };
 
+char16_t lowered(char16_t u)
+{
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
+// The folded text's code unit at `i`.
+char16_t foldedAt(const SortValue& v, qsizetype i)
+{
+    const char16_t u = v.text.at(i).unicode();
+    return v.lowerAscii ? lowered(u) : u;
+}
+
 void setPrefix(SortValue& v)
 {
     if (!v.folded)
         return;
     for (qsizetype i = 0; i < kPrefixUnits; ++i) {
         quint64& part = v.prefix[size_t(i / 4)];
-        part = part << 16 | (i < v.text.size() ? v.text.at(i).unicode() : 0);
+        part = part << 16 | (i < v.text.size() ? foldedAt(v, i) : 0);
     }
 }
 
-// Folding ASCII is lowering it, done here without the case tables; other texts are folded by
-// Qt, and one with surrogates is not folded at all.
+// Folding ASCII is lowering it, done as the text is read without the case tables; other texts
+// are folded by Qt, and one with surrogates is not folded at all.
 void setText(SortValue& v, const QString& text)
 {
     v.kind = SortValue::Text;
     v.folded = true;
     v.prefix = {};
-    QString folded(text.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            v.folded =
-                std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
-            v.text = v.folded ? text.toCaseFolded() : text;
-            setPrefix(v);
-            return;
-        }
-        *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    v.lowerAscii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (v.lowerAscii)
+        v.text = text;
+    else {
+        v.folded =
+            std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSurrogate(); });
+        v.text = v.folded ? text.toCaseFolded() : text;
     }
-    v.text = std::move(folded);
     setPrefix(v);
+}
+
+// Folded texts compared code unit by code unit, then the shorter first.
+int compareFolded(const SortValue& a, const SortValue& b)
+{
+    const qsizetype common = std::min(a.text.size(), b.text.size());
+    for (qsizetype i = kPrefixUnits; i < common; ++i) {
+        const char16_t left = foldedAt(a, i);
+        const char16_t right = foldedAt(b, i);
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return int(a.text.size() > b.text.size()) - int(a.text.size() < b.text.size());
 }
 
 bool isNumberLike(const QVariant& value)
@@ -130,7 +152,7 @@ int compareValues(const SortValue& a, const SortValue& b)
         // Texts that fit in their prefixes are equal but for the zeros ending one of them.
         if (a.text.size() <= kPrefixUnits && b.text.size() <= kPrefixUnits)
             return int(a.text.size() > b.text.size()) - int(a.text.size() < b.text.size());
-        return a.text.compare(b.text, Qt::CaseSensitive);
+        return compareFolded(a, b);
     }
     // Texts are compared where they lie, not copied for every comparison of a long sort.
     QString leftShown;

@@ -425,6 +425,47 @@ TEST_F(MemberListTest, UpdateModeRewritesAddsAndRemovesOnlyTheBroadcastMembers)
         << "the keys looked for at the end";
 }
 
+// The rows of a fill that look alike may share their looks; a row written again changes its own
+// looks alone, and the rows that looked like it show what they showed.
+TEST_F(MemberListTest, ARowWrittenAgainChangesItsOwnLooksNotThoseOfRowsThatLookedLikeIt)
+{
+    cformdefault layout;
+    ListCode::memberlist_init(m_grid, layout);
+    fill({{.k = "A"}, {.k = "B"}, {.k = "C"}}, kWholeList);
+    broadcast({"A"});
+    MemberListFill update = kWholeList;
+    update.updateMode = true;
+    fill({{.k = "A",
+           .balance = "-5.00",
+           .totalpay = "100.00",
+           .totalbuy = "80.00",
+           .credit = "30.00",
+           .openorders = 2,
+           .req = 1,
+           .needsaction = 1}},
+         update);
+    m_grid.flushView();
+
+    struct Case
+    {
+        const char* key;
+        bool pictureOnA; // the money or contracts picture; every marked cell of A turns red
+    };
+    for (const Case& c :
+         {Case{"balance", true}, Case{"membernumber", false}, Case{"orders", true}}) {
+        const int column = m_grid.headerLevel().columnIndex(QString::fromLatin1(c.key));
+        ASSERT_GE(column, 0) << c.key;
+        for (const char* k : {"A", "B", "C"}) {
+            SCOPED_TRACE(std::string(c.key) + " of " + k);
+            const QModelIndex cell = m_grid.itemModel()->indexOfRow(rowOf(k), column);
+            const bool isA = k == std::string("A");
+            EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QBrush>().color() == QColor(255, 0, 0),
+                      isA);
+            EXPECT_EQ(cell.data(Qt::DecorationRole).isValid(), isA && c.pictureOnA);
+        }
+    }
+}
+
 TEST_F(MemberListTest, UpdateModeOnNoRowsRemovesEveryBroadcastMemberAndItsShare)
 {
     MemberListFill search = kWholeList;

@@ -10,6 +10,7 @@
 
 #include <QDrag>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -284,37 +285,56 @@ int GridView::captionWidth(int column) const
 
 int GridView::contentWidth(int column, int sampleRows) const
 {
+    // Enough for the texts of every column of a large list; past it the widths start again.
+    constexpr qsizetype kKeptAdvances = 200000;
     constexpr int kMargins = kGridMargins;
     constexpr int kPicture = kGridPicture;
     constexpr int kCheckBox = kGridCheckBox;
-    // A look that changes nothing of the font is measured with metrics made once.
-    const QFontMetrics plainCells(GridLook().fontOver(font()));
     // No column is made wider than the screen, however long a value; so a long value is
     // measured no further.
     const QScreen* shownOn = screen();
     const int widest = shownOn ? shownOn->availableGeometry().width() : 4096;
-    const auto measure = [&plainCells, widest](const Grid::CellView& cell, const QFont& base,
-                                               bool plainIsBase) {
+    // Rows repeat their texts (a grade, a day, a first name), and a list filled again shows
+    // the texts it showed: a text is measured once in each font.
+    qsizetype kept = 0;
+    for (const Advances& advances : m_advances)
+        kept += advances.widths.size();
+    if (m_advancesBase != font() || m_advancesLimit != widest || kept > kKeptAdvances) {
+        // The first is of the plain font: a look that changes nothing of the font.
+        const QFont plainFont = GridLook().fontOver(font());
+        m_advances.clear();
+        m_advances.push_back(Advances{plainFont, QFontMetrics(plainFont), {}});
+        m_advancesBase = font();
+        m_advancesLimit = widest;
+    }
+    const auto advanceOf = [this, widest](const GridLook& look, const QString& text) {
+        auto in = m_advances.begin();
+        if (look.changesFont()) {
+            const QFont cellFont = look.fontOver(font());
+            in = std::find_if(m_advances.begin(), m_advances.end(),
+                              [&](const Advances& a) { return a.font == cellFont; });
+            if (in == m_advances.end())
+                in = m_advances.insert(m_advances.end(),
+                                       Advances{cellFont, QFontMetrics(cellFont), {}});
+        }
+        auto found = in->widths.constFind(text);
+        if (found == in->widths.cend())
+            found = in->widths.insert(text, GridCellText::advance(text, in->metrics, widest));
+        return *found;
+    };
+    const auto measure = [&](const Grid::CellView& cell) {
         int width = kMargins;
         if (cell.look.editKind == GridEditSettings::CheckBox && !cell.header)
             return width + kCheckBox;
         if (!cell.picture.isNull())
             width += kPicture;
-        if (!cell.text.isEmpty()) {
-            width += GridCellText::advance(cell.text,
-                                           plainIsBase && !cell.look.changesFont()
-                                               ? plainCells
-                                               : QFontMetrics(cell.look.fontOver(base)),
-                                           widest) +
-                     1;
-        }
-        return width;
+        return cell.text.isEmpty() ? width : width + advanceOf(cell.look, cell.text) + 1;
     };
     int width = captionWidth(column);
     const int rows = m_grid->topRowCount();
     const int step = sampleRows > 0 && rows > sampleRows ? rows / sampleRows : 1;
     for (int i = 0; i < rows; i += step)
-        width = std::max(width, measure(m_grid->cellView(m_grid->topRow(i), column), font(), true));
+        width = std::max(width, measure(m_grid->cellView(m_grid->topRow(i), column)));
     if (column == 0 && rootIsDecorated())
         width += indentation();
     return width;

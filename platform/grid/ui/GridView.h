@@ -7,7 +7,11 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridHeaderClick.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QTreeView>
+#include <vector>
 
 class GridDelegate;
 class GridHeader;
@@ -161,4 +165,15 @@ private:
     int m_pendingSingleSelectId = 0;
     int m_dropRowId = 0;
     bool m_syncing = false;
+    // Texts' widths in each font the cells show them in, kept from fit to fit: a list filled
+    // again shows mostly the texts it showed, and shaping a text is the dearest part of a fit.
+    struct Advances
+    {
+        QFont font;
+        QFontMetrics metrics;
+        QHash<QString, int> widths;
+    };
+    mutable std::vector<Advances> m_advances;
+    mutable QFont m_advancesBase;
+    mutable int m_advancesLimit = 0;
 };

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -272,6 +273,18 @@ TEST_F(GridTest, SortComparesByKindOrAsNumbers)
          {"Annabel", "ANNA", "annabeth", "Ann"},
          GridLevel::CompareByValue,
          {"Ann", "ANNA", "Annabel", "annabeth"}},
+        {"long texts alike past their first eight letters, without case",
+         {"Alexandra Smith", "alexandra Smithers", "ALEXANDRA jones", "Alexandra"},
+         GridLevel::CompareByValue,
+         {"Alexandra", "ALEXANDRA jones", "Alexandra Smith", "alexandra Smithers"}},
+        {"past the first eight letters, a capital compares as its small letter",
+         {"AlexandraZ", "Alexandra_B"},
+         GridLevel::CompareByValue,
+         {"Alexandra_B", "AlexandraZ"}},
+        {"long texts alike but for a letter beyond ASCII",
+         {"Alexandra Zoë", "ALEXANDRA ZOE", "alexandra zoa"},
+         GridLevel::CompareByValue,
+         {"alexandra zoa", "ALEXANDRA ZOE", "Alexandra Zoë"}},
         {"letters beyond ASCII without case, by code",
          {"Émile", "emma", "Zoë", "éclair"},
          GridLevel::CompareByValue,
@@ -309,6 +322,46 @@ TEST_F(GridTest, CompositeKeyFallsBackToItsParts)
     sortBy({{QStringLiteral("firstname,lastname"), GridLevel::Ascending}});
     EXPECT_EQ(column(QStringLiteral("lastname")), QStringList({"Moe", "Zed", "Zed"}));
     EXPECT_EQ(column(QStringLiteral("firstname")), QStringList({"Al", "Al", "Bo"}));
+}
+
+// Cells given one shared style show it; a write through one cell's style changes that cell's
+// look alone, whichever setting it writes.
+TEST_F(GridTest, ASharedStyleWrittenThroughOneCellChangesThatCellAlone)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(GridStyle&);
+        bool (*written)(const GridLook&);
+    };
+    const Case cases[] = {
+        {"colour", [](GridStyle& s) { s.textColour = QColor(Qt::blue); },
+         [](const GridLook& l) { return l.textColour == QColor(Qt::blue); }},
+        {"weight", [](GridStyle& s) { s.bold = false; }, [](const GridLook& l) { return !l.bold; }},
+        {"alignment", [](GridStyle& s) { s.textAlignment = Qt::AlignRight; },
+         [](const GridLook& l) { return bool(l.textAlignment & Qt::AlignRight); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clear();
+        auto shared = std::make_shared<GridStyle>();
+        shared->bold = true;
+        shared->textColour = QColor(Qt::red);
+        shared->textAlignment = Qt::AlignLeft;
+        for (const char* first : {"Al", "Bo", "Cy"}) {
+            const int row = member(QString::fromLatin1(first), QStringLiteral("Lee"));
+            EXPECT_FALSE(grid.cell(row, 1).hasStyle());
+            grid.cell(row, 1).shareStyle(shared);
+            EXPECT_TRUE(grid.cell(row, 1).hasStyle());
+        }
+        c.write(grid.cell(grid.topRow(1), 1).style());
+        for (int i = 0; i < 3; ++i) {
+            const GridLook look = grid.cellView(grid.topRow(i), 1).look;
+            EXPECT_EQ(c.written(look), i == 1) << i;
+            if (i != 1)
+                EXPECT_TRUE(look.bold && look.textColour == QColor(Qt::red)) << i;
+        }
+    }
 }
 
 TEST_F(GridTest, RowIdsSurviveSorting)

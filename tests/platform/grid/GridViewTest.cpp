@@ -776,6 +776,31 @@ TEST_F(GridViewTest, ExpandingARowMarkedCanExpandAsksForItsChildren)
     EXPECT_EQ(view->model()->rowCount(after), 2);
 }
 
+// The view shows a row's children as they stand after each change: those added, then none once
+// they are all removed, then one added again.
+TEST_F(GridViewTest, TheViewShowsARowsChildrenAsTheyStandAfterEachChange)
+{
+    fill(5);
+    Grid& g = view->grid();
+    const int id = g.rowId(g.topRow(1));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    const auto shownChildren = [&] {
+        settle();
+        return view->model()->rowCount(g.itemModel()->indexOfRow(g.rowOfId(id)));
+    };
+    for (const char* text : {"Gi", "Belt", "Patch"})
+        g.addChildRow(g.rowOfId(id), QString::fromLatin1(text));
+    g.setExpanded(g.rowOfId(id), true);
+    EXPECT_EQ(shownChildren(), 3);
+    while (g.childCount(g.rowOfId(id)) > 0)
+        g.removeRow(g.childRow(g.rowOfId(id), 0));
+    EXPECT_EQ(shownChildren(), 0);
+    g.addChildRow(g.rowOfId(id), QStringLiteral("Gi"));
+    EXPECT_EQ(shownChildren(), 1);
+}
+
 TEST_F(GridViewTest, ChildLevelRowsShowTheirOwnColumnsUnderTheirOwnHeader)
 {
     fill(5);
@@ -1007,6 +1032,78 @@ TEST_F(GridViewTest, ContentWidthCoversTheCaptionAndTheWidestValueOfItsSample)
     EXPECT_GT(view->contentWidth(First, 10000), cells.horizontalAdvance(longName));
     g.setValue(g.topRow(20), QStringLiteral("firstname"), longName);
     EXPECT_GT(view->contentWidth(First, 500), cells.horizontalAdvance(longName));
+}
+
+// Widths kept from an earlier fit are of the font they were measured in: once the list's font
+// changes, a fit gives what a list that never had the old font gives.
+TEST_F(GridViewTest, ContentWidthAfterAFontChangeIsOfTheNewFont)
+{
+    const auto fillNames = [](Grid& g) {
+        g.clear();
+        for (const char* name : {"Bartholomew-Alexander", "Wilhelmina", "Bo"})
+            g.setValue(g.addRow(QString()), QStringLiteral("firstname"), QString::fromLatin1(name));
+    };
+    struct Case
+    {
+        const char* name;
+        void (*change)(QFont&);
+    };
+    const Case cases[] = {
+        {"larger", [](QFont& font) { font.setPointSizeF(font.pointSizeF() * 2); }},
+        {"spaced", [](QFont& font) { font.setLetterSpacing(QFont::AbsoluteSpacing, 4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillNames(view->grid());
+        const int before = view->contentWidth(First);
+        QFont changed = view->font();
+        c.change(changed);
+        view->setFont(changed);
+
+        GridView fresh;
+        fresh.setFont(changed);
+        fresh.grid().allLevels().setColumnCount(ColumnCount);
+        fresh.grid().allLevels().column(First).setKey(QStringLiteral("firstname"));
+        fillNames(fresh.grid());
+        EXPECT_EQ(view->contentWidth(First), fresh.contentWidth(First));
+        EXPECT_GT(view->contentWidth(First), before);
+        view->setFont(QFont());
+    }
+}
+
+// A text that many rows share is measured once in the plain font, but a cell that shows it in a
+// font of its own is measured in that font, wherever it stands among the plain ones.
+TEST_F(GridViewTest, ContentWidthMeasuresASharedTextInTheFontOfEachCell)
+{
+    const QString shared = QStringLiteral("Bartholomew-Alexander");
+    struct Case
+    {
+        const char* name;
+        void (*setLook)(GridStyle&);
+    };
+    const Case cases[] = {
+        {"bold", [](GridStyle& style) { style.bold = true; }},
+        {"larger", [](GridStyle& style) { style.fontSize = 20; }},
+    };
+    Grid& g = view->grid();
+    for (const Case& c : cases) {
+        for (const int ownFontAt : {0, 25, 49}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ownFontAt));
+            g.clear();
+            const int alone = g.addRow(QString());
+            g.setValue(alone, QStringLiteral("firstname"), shared);
+            c.setLook(g.cell(alone, First).style());
+            const int ownFontWidth = view->contentWidth(First);
+
+            g.clear();
+            for (int i = 0; i < 50; ++i)
+                g.setValue(g.addRow(QString()), QStringLiteral("firstname"), shared);
+            const int plainWidth = view->contentWidth(First);
+            c.setLook(g.cell(g.topRow(ownFontAt), First).style());
+            EXPECT_EQ(view->contentWidth(First), ownFontWidth);
+            EXPECT_GT(ownFontWidth, plainWidth);
+        }
+    }
 }
 
 // A picture beside a caption, centred or not, takes its own room: a section just wide enough for
