@@ -254,22 +254,28 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             }
 
             ++count;
-            // The first rows come before the window shows; the rest while the windows go on.
+            // The window shows, then its first rows come; the rest while the windows go on.
             if (opened) {
                 fillsInSlices(opened, false);
+                opened->show();
+                opened->repaint();
+                // The window is drawn and the desk answers before its first rows are read: on a
+                // large school, making the window and reading them are each a wait of their own.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 bool slicesLeft = false;
-                if (auto* sliced = qobject_cast<SlicedReload*>(opened.data())) {
+                if (auto* sliced = qobject_cast<SlicedReload*>(opened.data());
+                    sliced && !isUnloaded(opened)) {
                     // As a fill from the location's combo: a failing read is told, the window
                     // stays.
                     EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
+                    opened->repaint();
                 }
-                opened->show();
-                opened->repaint();
                 lastShown = opened;
-                if (slicesLeft)
+                if (slicesLeft && opened)
                     ListCode::runSlices(opened);
-                qCInfo(lcStartupShown)
-                    << "a saved window is shown:" << opened->metaObject()->className();
+                if (opened)
+                    qCInfo(lcStartupShown)
+                        << "a saved window is shown:" << opened->metaObject()->className();
             }
             unshown = nullptr;
             if (pb && count >= pb->minimum() && count <= pb->maximum())

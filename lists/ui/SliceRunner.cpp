@@ -5,11 +5,13 @@
 #include "core/ui/RefreshListeners.h"
 #include "platform/base/LogCategories.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,32 @@ void runWaiting()
         then();
 }
 
+class SliceRunner;
+
+// The runners waiting for their next slice, taken in turn: one slice of one window at each turn
+// of the event loop, so that two windows' slices never make one wait.
+std::deque<QPointer<SliceRunner>>& queue()
+{
+    static std::deque<QPointer<SliceRunner>> waiting;
+    return waiting;
+}
+bool turnPending = false;
+void nextSlice();
+
+void takeTurn()
+{
+    if (turnPending || queue().empty())
+        return;
+    turnPending = true;
+    // A zero wait would be posted beside what the last slice posted (the view taking in its
+    // rows) and run with it before any paint or input.
+    QTimer::singleShot(1, QCoreApplication::instance(), [] {
+        turnPending = false;
+        nextSlice();
+        takeTurn();
+    });
+}
+
 class SliceRunner : public QObject
 {
 public:
@@ -44,12 +72,10 @@ public:
 
     void nextTurn()
     {
-        // Each slice waits a turn of the event loop, so that the paints and timers due during
-        // one run before the next.
-        QTimer::singleShot(0, this, [this] { runOne(); });
+        queue().push_back(this);
+        takeTurn();
     }
 
-private:
     void runOne()
     {
         auto* window = static_cast<QWidget*>(parent());
@@ -65,6 +91,7 @@ private:
         deleteLater();
     }
 
+private:
     void end()
     {
         if (m_done)
@@ -77,6 +104,18 @@ private:
     SlicedReload* m_sliced;
     bool m_done = false;
 };
+
+void nextSlice()
+{
+    while (!queue().empty()) {
+        const QPointer<SliceRunner> runner = queue().front();
+        queue().pop_front();
+        if (runner && runner->running()) {
+            runner->runOne();
+            return;
+        }
+    }
+}
 
 } // namespace
 

@@ -20,16 +20,16 @@ inline void untilFilled(const QWidget* window)
     EXPECT_FALSE(ListCode::slicesRunning(window));
 }
 
-// Each turn with the zero timers due in it.
+// Each turn with the timers due in it: a slice waits a millisecond.
 inline void turns(int count)
 {
     int turned = 0;
     QObject context;
     std::function<void()> next = [&] {
         if (++turned < count)
-            QTimer::singleShot(0, &context, next);
+            QTimer::singleShot(2, &context, next);
     };
-    QTimer::singleShot(0, &context, next);
+    QTimer::singleShot(2, &context, next);
     while (turned < count)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
