@@ -1,7 +1,7 @@
-// On the large school (10,000 members, five years of attendance), with a scan device whose
-// scan windows cover every class time: a member who pays by attendance (the class-fee package,
-// taxed) read by card from a scan server on a loopback socket, until the attendance and its
-// charges are committed and the member's row in the open member browser shows what the member
+// On the large school (10,000 or 50,000 members, five years of attendance), with a scan device
+// whose scan windows cover every class time: a member who pays by attendance (the class-fee
+// package, taxed) read by card from a scan server on a loopback socket, until the attendance and
+// its charges are committed and the member's row in the open member browser shows what the member
 // now owes, drawn; and 500 timed reads sent at once, with the longest time the user interface
 // could not answer meanwhile. What each call wrote is taken away again, untimed.
 #include "bench/support/ClassFeeFamily.h"
@@ -46,10 +46,14 @@ qint64 scalar(const QString& sql, const QVariantList& params = {})
 class ScanSchool
 {
 public:
-    static ScanSchool& instance()
+    // The school of `members`; a school of another size goes first, as only one is the
+    // session's at a time.
+    static ScanSchool& instance(int members = 10000)
     {
+        if (held() && held()->m_members != members)
+            held().reset();
         if (!held())
-            held().reset(new ScanSchool);
+            held().reset(new ScanSchool(members));
         return *held();
     }
     // Its windows go while the application still stands.
@@ -105,8 +109,9 @@ private:
         return school;
     }
 
-    ScanSchool()
-        : school(LargeSchoolSize::forMembers(10000), kSeed, [](const LargeSchoolKeys& keys) {
+    explicit ScanSchool(int size)
+        : m_members(size),
+          school(LargeSchoolSize::forMembers(size), kSeed, [](const LargeSchoolKeys& keys) {
               DBCalls::setDB(keys.siteCode);
               Routines::setUser(keys.instructors.value(0));
               Financials::loadsysaccounts();
@@ -164,6 +169,7 @@ private:
                 QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(QLatin1String(table)));
     }
 
+    int m_members;
     ConnectedSchool school;
     QTcpServer server;
     QTcpSocket* peer = nullptr;
@@ -175,7 +181,7 @@ private:
 // as soon as the scan is handled.
 void BM_LiveScanToAttendance(benchmark::State& state)
 {
-    ScanSchool& s = ScanSchool::instance();
+    ScanSchool& s = ScanSchool::instance(int(state.range(0)));
     const QByteArray line = QStringLiteral("1|bench.door||1|%1|card\r").arg(s.member).toLatin1();
     QWidget* viewport = s.browser->tlstMonth()->viewport();
     PaintCounter counter;
@@ -212,7 +218,7 @@ void BM_LiveScanToAttendance(benchmark::State& state)
 }
 // The default half second is some ten scans a run, fifty in five runs: enough for a figure
 // against 20 ms. Each scan is undone untimed, so a longer run mostly adds untimed work.
-BENCHMARK(BM_LiveScanToAttendance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveScanToAttendance)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_FiveHundredTimedScansInOneRead(benchmark::State& state)
 {
