@@ -769,16 +769,23 @@ void Grid::postFlush()
     QMetaObject::invokeMethod(this, &Grid::flushView, Qt::QueuedConnection);
 }
 
+void Grid::holdFlush(bool hold)
+{
+    m_flushHold += hold ? 1 : -1;
+    // What came due while the view was held is drawn once the last hold ends.
+    if (m_flushHold == 0 && (m_structureDirty || m_columnsDirty || m_repaintDirty || m_sortPending))
+        postFlush();
+}
+
 void Grid::flushView()
 {
     m_flushPosted = false;
     if (!m_redraw)
         return; // the widget keeps what it shows until redraw is on again
-    if (m_flushHold > 0) {
-        if (m_structureDirty || m_columnsDirty || m_repaintDirty || m_sortPending)
-            postFlush();
+    // Posted again when the hold ends: posting it again now would turn the event loop for
+    // nothing, again and again, as long as the hold lasts.
+    if (m_flushHold > 0)
         return;
-    }
     if (m_sortPending)
         applySorting();
     if (m_structureDirty) {

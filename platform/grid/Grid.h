@@ -227,7 +227,7 @@ public:
     void flushView();         // brings the widget's rows up to date (runs queued)
     // While the widget is inside one of its own steps (committing an edit, expanding a row),
     // the rows it shows must not be rebuilt under it; a flush then waits for the next turn.
-    void holdFlush(bool hold) { m_flushHold += hold ? 1 : -1; }
+    void holdFlush(bool hold);
     int viewColumnCount() const;
 
 private:

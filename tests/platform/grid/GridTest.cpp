@@ -605,6 +605,49 @@ TEST_F(GridTest, FilterValuesHideRows)
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
 }
 
+// Counts the queued calls an object is given.
+class QueuedCallCount : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// While the view is held (a cell's edit, a fill in slices), what comes due waits for the end of
+// the hold without the event loop turning for it meanwhile; then it is drawn.
+TEST_F(GridTest, AHeldViewIsDrawnWhenTheHoldEndsAndIdleUntilThen)
+{
+    member(QStringLiteral("Al"), QStringLiteral("Bo"));
+    grid.flushView();
+    GridItemModel& model = *grid.itemModel();
+    ASSERT_EQ(model.rowCount(), 1);
+
+    QueuedCallCount count;
+    grid.installEventFilter(&count);
+    grid.holdFlush(true);
+    grid.holdFlush(true);
+    member(QStringLiteral("Cy"), QStringLiteral("Di"));
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_LT(count.calls, 5) << "the view's flush was posted again at every turn";
+    EXPECT_EQ(model.rowCount(), 1) << "held";
+
+    grid.holdFlush(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 1) << "still held once";
+    grid.holdFlush(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 2);
+    grid.removeEventFilter(&count);
+}
+
 TEST_F(GridTest, SelectionCountsInListOrder)
 {
     for (const char* name : {"Al", "Bo", "Cy", "Di"})
