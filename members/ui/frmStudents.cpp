@@ -498,13 +498,18 @@ bool frmStudents::reloadSlice()
 
 void frmStudents::fitToContents()
 {
-    ListCode::fitcolumns(*list(), defaults(), fittedMemberColumns(), 0,
-                         m_fitWindow ? ListCode::FitRoom::WindowGrows
-                                     : ListCode::FitRoom::WithinList);
+    fitColumns(defaults());
     // Once, on the first fill of a window whose kind had no size of its own when it opened.
     if (m_fitWindow)
         ListCode::fitwindow(*this, *list());
     m_fitWindow = false;
+}
+
+void frmStudents::fitColumns(const cformdefault* layout)
+{
+    ListCode::fitcolumns(*list(), layout, fittedMemberColumns(), 0,
+                         m_fitWindow ? ListCode::FitRoom::WindowGrows
+                                     : ListCode::FitRoom::WithinList);
 }
 
 void frmStudents::drawAddedRows(bool filling)
@@ -522,9 +527,7 @@ void frmStudents::drawAddedRows(bool filling)
 void frmStudents::fitFilledColumns()
 {
     const std::shared_ptr<cformdefault> layout = std::exchange(m_fitLayout, nullptr);
-    ListCode::fitcolumns(*list(), layout.get(), fittedMemberColumns(), 0,
-                         m_fitWindow ? ListCode::FitRoom::WindowGrows
-                                     : ListCode::FitRoom::WithinList);
+    fitColumns(layout.get());
     m_fitWindow = false;
 }
 

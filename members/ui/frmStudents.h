@@ -158,6 +158,8 @@ private:
     // The same for a sliced fill's end: by the widths the layout held when the fill began, and
     // the window keeps its size (it was sized since).
     void fitFilledColumns();
+    // The fitted columns by the widths `layout` holds.
+    void fitColumns(const cformdefault* layout);
     // Every row's promotion picture, or only those of the members named.
     void promotionPass(const QStringList* members = nullptr);
     // The member rows' map by case-folded key: the reload's while it runs, else the window's,

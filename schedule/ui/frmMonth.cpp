@@ -57,7 +57,6 @@
 namespace {
 
 const QString kMonthRowKey = QStringLiteral("k");
-// Members a slice of the day's reload reads.
 // Days of the month whose lessons' members a slice of the reload lists.
 constexpr qint64 kAttendedDaysSlice = 4;
 // Rows no fill writes; the inactive button shows or hides them with the month's count.

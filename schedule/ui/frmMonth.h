@@ -79,7 +79,8 @@ public:
     // A load on empties the grid to the month's columns and reads its rows a slice at a time,
     // fitting the columns when the last slice is in.
     void setFillsInSlices(bool on) override;
-    // Members a slice reads: 250 but in a test.
+    static constexpr int kReloadSlice = 250;
+    // Members a slice reads: kReloadSlice but in a test.
     void setSliceSize(int members) { m_sliceSize = members; }
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
@@ -220,7 +221,7 @@ private:
     // The member rows by case-folded key (row ids) outside a reload, kept by every refresh; none
     // after a whole fill until a refresh needs it.
     std::optional<QHash<QString, int>> m_rowIds;
-    qsizetype m_sliceSize = 250;
+    qsizetype m_sliceSize = kReloadSlice;
     bool m_fillsInSlices = false;
     // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
     std::shared_ptr<cformdefault> m_fitLayout;
