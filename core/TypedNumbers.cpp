@@ -298,6 +298,43 @@ TypedNumber read(const QString& text, const NumberRule& rule, const QLocale& loc
     return number;
 }
 
+QString editText(const QVariant& value, const NumberRule& rule, const QLocale& locale)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    switch (rule.kind) {
+    case NumberRule::Kind::Money:
+        if (const auto money = Db::Currency::tryFromVariant(value))
+            return plainText(*money, locale);
+        break;
+    case NumberRule::Kind::Percent: {
+        bool ok = false;
+        const double fraction = value.toDouble(&ok);
+        // Twelve places of a fraction are every digit a rate is kept with.
+        if (ok && std::isfinite(fraction) && std::abs(fraction) < 9.0e6)
+            return percentText(std::llround(fraction * double(kRateScale)), locale);
+        break;
+    }
+    case NumberRule::Kind::Count: {
+        bool ok = false;
+        const qlonglong whole = value.toLongLong(&ok);
+        if (ok)
+            return QString::number(whole);
+        break;
+    }
+    case NumberRule::Kind::Decimal: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && std::isfinite(number))
+            return QString::number(number, 'g', QLocale::FloatingPointShortest);
+        break;
+    }
+    }
+    return value.toString();
+}
+
 namespace {
 
 // "a whole number from 1 to 3,650"; a place whose only limit is what a whole number can hold is

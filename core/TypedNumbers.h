@@ -160,6 +160,10 @@ struct TypedNumber
     QString shown;
 };
 TypedNumber read(const QString& text, const NumberRule& rule, const QLocale& locale = QLocale());
+// The text a place's editor opens on for the value it holds, which `read` takes back to that
+// very value: money as plainText, a rate (its fraction) as percentText, a count and a decimal in
+// digits. A text kept as typed (one the rule refused) is given as it is; no value is "".
+QString editText(const QVariant& value, const NumberRule& rule, const QLocale& locale = QLocale());
 // What to tell the user of a place whose text the rule refuses. The place is said as given:
 // cellPlace or boxPlace.
 QString refusalAt(const QString& place, const QString& text, const NumberRule& rule,

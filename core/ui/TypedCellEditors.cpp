@@ -19,13 +19,18 @@ void watchEditors(GridView& view, std::initializer_list<Column> columns)
         return;
     QObject::connect(
         delegate, &GridDelegate::editorOpened, &view,
-        [&view, watched = QList<Column>(columns)](int row, int column, QWidget* editor) {
+        [&view, delegate, watched = QList<Column>(columns)](int row, int column, QWidget* editor) {
             auto* line = qobject_cast<QLineEdit*>(editor);
             if (!line || row < 0)
                 return;
             const QString key = view.grid().columnLevelOfRow(row).column(column).key();
             for (const Column& typed : watched) {
                 if (typed.key.compare(key, Qt::CaseInsensitive) == 0) {
+                    // The editor opens on the value as the rule reads it back, never on the
+                    // stored form (a rate's fraction, an amount's point in any locale).
+                    delegate->setEditorText(line, [rule = typed.rule](const QVariant& value) {
+                        return TypedNumbers::editText(value, rule);
+                    });
                     TypedBoxes::watch(line, typed.rule);
                     return;
                 }

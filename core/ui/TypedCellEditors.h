@@ -1,5 +1,6 @@
-// The in-place editors of grid cells that take typed numbers: while the user types, a text the
-// column's rule refuses shows in the bad-amount look, as in a box, before the edit ends.
+// The in-place editors of grid cells that take typed numbers: each opens on its cell's value as
+// the column's rule reads it back, and while the user types, a text the rule refuses shows in
+// the bad-amount look, as in a box, before the edit ends.
 #pragma once
 
 #include "core/TypedCells.h"

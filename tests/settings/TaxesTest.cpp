@@ -9,6 +9,7 @@
 #include "settings/ui/GeneralPage.h"
 #include "settings/ui/TaxesPage.h"
 #include "tests/settings/OptionsFixture.h"
+#include "tests/support/CellEditorLeaving.h"
 #include "tests/support/TypedCellInput.h"
 
 #include <QCheckBox>
@@ -264,6 +265,76 @@ TEST_F(TaxesTest, ARateThatIsNoPercentageIsNamedAndNothingIsSaved)
     tax.setTaxgroupk(QStringLiteral("HQ.g2"));
     EXPECT_EQ(tax.applytaxes(false, *Db::Currency::fromString(QStringLiteral("25.00"))).inclusive,
               Db::Currency::fromString(QStringLiteral("27.50")));
+}
+
+// A rate's editor opens on the rate as it is typed, never on the fraction it is kept as: left
+// without typing, however it is left, or typed over with what it shows, the rate stays what the
+// list shows and what is stored, saved or new, in the locales of either decimal point.
+TEST_F(TaxesTest, ARateOpenedAndLeftWithoutTypingStaysAsShownAndStored)
+{
+    using CellEditorLeaving::Leave;
+    addRate("HQ.r7", "Seven", 0.07, "HQ.g2", "HQ.l2", "HQ.gst");
+    struct Case
+    {
+        QLocale locale;
+        const char* name;
+        const char* editorText;
+        const char* shown;
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const Case cases[] = {
+        {english, "Seven", "7 %", "7.00%"},     {english, "GST", "10 %", "10.00%"},
+        {english, "New Tax", "10 %", "10.00%"}, {german, "Seven", "7 %", "7,00%"},
+        {german, "New Tax", "10 %", "10,00%"},
+    };
+    DBCalls::settings().gLocation = QStringLiteral("HQ.l2");
+    for (const Case& c : cases) {
+        useLocale(c.locale);
+        const QString before = taxTables().join(u'\n');
+        auto dialog = open();
+        choose(page(*dialog)->cmbtaxgroup, QStringLiteral("HQ.g2"));
+        if (QLatin1String(c.name) == QLatin1String("New Tax")) {
+            const int id = newRate(*dialog, QStringLiteral("New Tax"), QStringLiteral("10"),
+                                   QStringLiteral("HQ.gst"));
+            grid(*dialog).setCurrentRow(grid(*dialog).rowOfId(id));
+        }
+        GridView& view = *page(*dialog)->tlstTaxes;
+        const int row = rowNamed(*dialog, c.name);
+        ASSERT_GE(row, 0) << c.name;
+        const int column = grid(*dialog).topLevel().columnIndex(QStringLiteral("rate"));
+        for (int how = 0; how <= int(std::size(CellEditorLeaving::kLeaves)); ++how) {
+            const bool typedOver = how == int(std::size(CellEditorLeaving::kLeaves));
+            const char* way = typedOver
+                                  ? "typed over with its own text"
+                                  : CellEditorLeaving::nameOf(CellEditorLeaving::kLeaves[how]);
+            SCOPED_TRACE(QStringLiteral("%1 in %2, %3")
+                             .arg(QLatin1String(c.name), c.locale.name(), QLatin1String(way))
+                             .toStdString());
+            QWidget* editor = CellEditorLeaving::open(view, row, column);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(CellEditorLeaving::textBox(editor)->text(), QLatin1String(c.editorText));
+            if (typedOver)
+                CellEditorLeaving::retype(editor);
+            CellEditorLeaving::leave(view, editor,
+                                     typedOver ? Leave::Return : CellEditorLeaving::kLeaves[how]);
+            EXPECT_FALSE(view.editing());
+            EXPECT_EQ(shownInCell(view, row, QStringLiteral("rate")), QLatin1String(c.shown));
+        }
+        apply(*dialog);
+        EXPECT_EQ(dialogs().messages().size(), 0);
+        dialogs().clear();
+        if (QLatin1String(c.name) == QLatin1String("New Tax")) {
+            // Stored at the rate it was given, and taken out again for the next case.
+            const QStringList added =
+                stored("SELECT rate FROM taxrate WHERE name = 'New Tax' AND deleted IS NULL");
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_EQ(Billing::TaxRate::fromDouble(added.first().toDouble()),
+                      Billing::TaxRate::fromDouble(0.1));
+            db().execNative(QStringLiteral("DELETE FROM taxrate WHERE name = 'New Tax'"));
+        }
+        EXPECT_EQ(taxTables().join(u'\n'), before);
+    }
 }
 
 TEST_F(TaxesTest, RatesUnderANewLocationAreStoredUnderItsNewKeyAndRemovedOnesNever)

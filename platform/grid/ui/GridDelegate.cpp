@@ -157,10 +157,49 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const
 {
     QWidget* editor = makeEditor(parent, index);
-    if (editor)
-        emit const_cast<GridDelegate*>(this)->editorOpened(m_view->grid().itemModel()->rowOf(index),
-                                                           index.column(), editor);
+    if (!editor)
+        return nullptr;
+    m_openings.insert(editor, {});
+    connect(editor, &QObject::destroyed, this, [this](QObject* gone) { m_openings.remove(gone); });
+    emit const_cast<GridDelegate*>(this)->editorOpened(m_view->grid().itemModel()->rowOf(index),
+                                                       index.column(), editor);
     return editor;
+}
+
+void GridDelegate::setEditorText(QWidget* editor, EditorText text)
+{
+    const auto opening = m_openings.find(editor);
+    if (opening != m_openings.end())
+        opening->text = std::move(text);
+}
+
+QString GridDelegate::stateOf(const QWidget* editor)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return QString::number(combo->currentIndex()) + QChar(u'\n') + combo->currentText();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(editor))
+        return spin->text();
+    if (const auto* date = qobject_cast<const DateBox*>(editor))
+        return date->text();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    return {};
+}
+
+bool GridDelegate::touched(const QWidget* editor) const
+{
+    const auto opening = m_openings.constFind(editor);
+    if (opening == m_openings.cend() || opening->chosen || stateOf(editor) != opening->state)
+        return true;
+    // A text typed over with the same text is the user's too: it is read as typed.
+    const QLineEdit* typing = qobject_cast<const QLineEdit*>(editor);
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        typing = combo->lineEdit();
+    else if (const auto* date = qobject_cast<const DateBox*>(editor))
+        typing = date->lineEdit();
+    else if (qobject_cast<const QSpinBox*>(editor))
+        typing = editor->findChild<QLineEdit*>();
+    return typing && typing->isModified();
 }
 
 QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) const
@@ -190,6 +229,8 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) con
         // A choice is the end of the edit.
         connect(combo, &QComboBox::activated, this, [this, combo] {
             auto* self = const_cast<GridDelegate*>(this);
+            if (const auto opening = m_openings.find(combo); opening != m_openings.end())
+                opening->chosen = true;
             emit self->commitData(combo);
             emit self->closeEditor(combo);
         });
@@ -243,18 +284,30 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
             date->setDate(d.isValid() ? d : Clock::today());
         }
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setText(GridFormat::plainText(value));
+        const auto opening = m_openings.constFind(editor);
+        line->setText(opening != m_openings.cend() && opening->text ? opening->text(value)
+                                                                    : GridFormat::plainText(value));
     }
+    if (const auto opening = m_openings.find(editor); opening != m_openings.end())
+        opening->state = stateOf(editor);
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const
 {
+    // Opening an editor and leaving it is no edit: a value shown in another form than it is
+    // kept in (a key by its item's name, a day without its time, a blank as today) stays whole.
+    if (!touched(editor))
+        return;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable()) {
-            // A typed text names the item of that text, or stands for itself.
-            const int item =
-                combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            // A typed text names the item of that text (the one chosen first, where two items
+            // share it), or stands for itself.
+            const bool asChosen = combo->currentIndex() >= 0 &&
+                                  combo->itemText(combo->currentIndex()) == combo->currentText();
+            const int item = asChosen ? combo->currentIndex()
+                                      : combo->findText(combo->currentText(),
+                                                        Qt::MatchExactly | Qt::MatchCaseSensitive);
             model->setData(index,
                            item >= 0 ? combo->itemData(item).toString() : combo->currentText());
         } else if (combo->currentIndex() >= 0) {

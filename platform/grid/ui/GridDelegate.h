@@ -1,10 +1,13 @@
 // Draws the grid's cells in their own styles (colours, selected colours, font, picture, check
 // box, alignment) and makes the in-place editors: text with a length limit, drop-down list,
 // whole number with its range, and date. Check boxes toggle without an editor. A cell whose
-// text is cut shows it whole in its tip.
+// text is cut shows it whole in its tip. An editor left as it opened, whatever ends the edit,
+// gives nothing back to its cell.
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class GridView;
 
@@ -30,6 +33,12 @@ public:
     // request).
     void forceTextEditor(bool force) { m_forceText = force; }
 
+    // The text an open text editor shows for its cell's value, in place of the value's plain
+    // text: for a column that reads a text of its own form back to the value it came from (a
+    // rate as "7 %"). Given while the editor opens (editorOpened).
+    using EditorText = std::function<QString(const QVariant& value)>;
+    void setEditorText(QWidget* editor, EditorText text);
+
     static QRect checkBoxRect(const QRect& cell, Qt::Alignment textAlignment);
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -44,8 +53,20 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    // What an open editor showed when it was last given its cell's value.
+    struct Opening
+    {
+        QString state;
+        EditorText text;
+        bool chosen = false; // an item of its list picked, the one shown included
+    };
+
     QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const;
+    static QString stateOf(const QWidget* editor);
+    // The user typed into the editor or picked from it, or it no longer shows what it opened on.
+    bool touched(const QWidget* editor) const;
 
     GridView* m_view;
     bool m_forceText = false;
+    mutable QHash<const QObject*, Opening> m_openings;
 };
