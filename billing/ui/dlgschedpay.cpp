@@ -693,8 +693,11 @@ void dlgschedpay::lockDateChangedByUser(const QWidget* box, const QDate& lock)
 
 bool dlgschedpay::eventFilter(QObject* watched, QEvent* event)
 {
+    // A box left as it was is no change: only one typed into shows the option worked out anew.
     if (event->type() == QEvent::FocusOut &&
-        (watched == txtfee || watched == txtinstallmentvalue || watched == txtnuminstallments)) {
+        (watched == txtfee || watched == txtinstallmentvalue || watched == txtnuminstallments) &&
+        static_cast<QLineEdit*>(watched)->isModified()) {
+        static_cast<QLineEdit*>(watched)->setModified(false);
         EventGuard::run([&] {
             recalcFrom(nullptr);
             if (watched == txtfee)
