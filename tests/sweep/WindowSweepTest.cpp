@@ -28,9 +28,12 @@
 #include "members/ui/frmStudent.h"
 #include "menus/ui/menusDispatch.h"
 #include "menus/ui/menusPrint.h"
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
+#include "platform/grid/ui/GridDelegate.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/querypanel/ui/QueryPanel.h"
@@ -44,6 +47,7 @@
 #include "tests/support/UrlCatcher.h"
 #include "tests/sweep/FileWatch.h"
 #include "tests/sweep/MarkupWatch.h"
+#include "tests/sweep/OpenAndLeave.h"
 #include "tests/sweep/PlantedKey.h"
 #include "tests/sweep/SweepAnswers.h"
 
@@ -60,6 +64,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -74,12 +79,32 @@ using sweeptest::DecliningDialogs;
 using sweeptest::FileWatch;
 using sweeptest::MarkupWatch;
 using sweeptest::ModalCloser;
+using sweeptest::OpenAndLeave;
+using sweeptest::OpenAndLeaveCloser;
 using sweeptest::Plant;
 using sweeptest::PlantedKey;
 using sweeptest::SweepPlace;
 using sweeptest::WindowSweeper;
 
 const char* const kCrashChild = "TALVORA_SWEEP_CRASH_CHILD";
+
+// A planted fault: the date box it watches moves to the next day when its text box is left.
+class DayShiftOnLeaving : public QObject
+{
+public:
+    explicit DayShiftOnLeaving(DateBox* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && m_box->date().isValid())
+            m_box->setDate(m_box->date().addDays(1));
+        return false;
+    }
+
+private:
+    DateBox* m_box;
+};
 
 } // namespace
 
@@ -312,6 +337,36 @@ protected:
         }
         return missing;
     }
+
+    // Each row's window opened and ended by its Apply, Save or OK, and again with every editor
+    // in it opened and left (`pass`) before the same end, each on the school as it was before:
+    // the file must hold the same rows after both, and what the window shows must not change
+    // as an editor is left. `cellsOpened` gets the count of cell editors the pass opened.
+    // A fault planted in the editors of the window's lists and boxes, for the pass's own test.
+    enum class EditorPlant
+    {
+        None,
+        RateAsFraction, // a text editor opens on a rate's stored fraction
+        CentsDropped,   // a text editor opens on an amount without its cents
+        DayShifted,     // a date editor moves to the next day as it opens
+        BoxDayShifted   // a date box moves to the next day when it is left
+    };
+    QStringList openEachAndLeave(const std::vector<Row>& rows, OpenAndLeave::Pass pass,
+                                 int* cellsOpened = nullptr, EditorPlant plant = EditorPlant::None);
+    static void plantIn(QWidget* window, EditorPlant plant);
+    // The pass over every window of the edited school finds nothing, having opened cells.
+    void expectEveryWindowKept(OpenAndLeave::Pass pass)
+    {
+        editedSchool();
+        int cells = 0;
+        EXPECT_EQ(openEachAndLeave(windows(&school()), pass, &cells).join(QLatin1Char('\n')),
+                  QString());
+        EXPECT_GT(cells, 0);
+    }
+    // The small school with a value in each form an editor shows otherwise than it is kept: a
+    // tax rate of 7 % on the main dojo's goods, a grading day of Anna's, a line of the
+    // supplier's order at a cost with cents and the mat's rent with cents; and its name.
+    void editedSchool();
 
     // Every text column of the small school that holds people's words made markup of one kind
     // or another (ShownAsText::markedUp), the first member's given names a picture of a file
@@ -762,6 +817,153 @@ QStringList WindowSweepTest::sweepAnsweringYesOnce(const std::vector<Row>& windo
     return findings;
 }
 
+void WindowSweepTest::editedSchool()
+{
+    smallSchool();
+    db().execNative("INSERT INTO taxlocation (db, k, name) VALUES ('HQ', 'HQ.tl', 'Main dojo')");
+    db().execNative("INSERT INTO taxgroup (db, k, name) VALUES ('HQ', 'HQ.tg', 'Goods')");
+    db().execNative("INSERT INTO accounts (db, k, name, acctype, display) VALUES ('HQ', "
+                    "'HQ.taxacc', 'Sales tax', 7, 1)");
+    db().execNative("INSERT INTO taxrate (db, k, name, rate, taxgroupk, taxlocationk, accountk) "
+                    "VALUES ('HQ', 'HQ.tr', 'Sales tax', 0.07, 'HQ.tg', 'HQ.tl', 'HQ.taxacc')");
+    db().execNative("INSERT INTO gradings (db, k, [membership number], artk, [when], result) "
+                    "VALUES ('HQ', 'HQ.gr1', ?, 'HQ.karate', 45600, 'White')",
+                    {school().anna});
+    db().execNative("INSERT INTO [PO - Items] (db, k, [order], [item type], description, count, "
+                    "buy) VALUES ('HQ', 'HQ.poi', 'HQ.po', 'HQ.gi', 'Karate gi', 2, 20.55)");
+    db().execNative("UPDATE Rooms SET rent = 12.5 WHERE k = 'HQ.mat'");
+    DBCalls::setsysvar(QStringLiteral("Location"), QStringLiteral("HQ.tl"));
+    // Named, so that the options can be applied.
+    DBCalls::setsysvar(QStringLiteral("Organisation"), QStringLiteral("Tiger Dojo"));
+    DBCalls::loadsettings();
+    DataLinks::reloadlists();
+}
+
+void WindowSweepTest::plantIn(QWidget* window, EditorPlant plant)
+{
+    if (plant == EditorPlant::None)
+        return;
+    if (plant == EditorPlant::BoxDayShifted) {
+        for (DateBox* box : window->findChildren<DateBox*>()) {
+            auto* filter = new DayShiftOnLeaving(box);
+            box->lineEdit()->installEventFilter(filter);
+        }
+        return;
+    }
+    for (GridView* view : window->findChildren<GridView*>()) {
+        auto* delegate = qobject_cast<GridDelegate*>(view->itemDelegate());
+        QObject::connect(delegate, &GridDelegate::editorOpened, view,
+                         [delegate, plant](int, int, QWidget* editor) {
+                             if (plant == EditorPlant::DayShifted) {
+                                 if (auto* date = qobject_cast<DateBox*>(editor))
+                                     QTimer::singleShot(0, date, [date] {
+                                         date->setDate(date->date().addDays(1));
+                                     });
+                                 return;
+                             }
+                             delegate->setEditorText(editor, [plant](const QVariant& value) {
+                                 const bool number = value.typeId() == QMetaType::Double ||
+                                                     value.canConvert<Db::Currency>();
+                                 if (plant == EditorPlant::CentsDropped && number)
+                                     return QString::number(qint64(value.toDouble()));
+                                 return GridFormat::plainText(value);
+                             });
+                         });
+    }
+}
+
+QStringList WindowSweepTest::openEachAndLeave(const std::vector<Row>& rows, OpenAndLeave::Pass pass,
+                                              int* cellsOpened, EditorPlant plant)
+{
+    using Tables = QMap<QString, QStringList>;
+    QStringList findings;
+    const QString before = HomeFolder::filePath(QStringLiteral("before the editors.db"));
+    DecliningDialogs declining;
+    // A window closed after its OK was refused gives up what it holds.
+    declining.cancelFirst = false;
+    declining.expected = [](const Dialogs::Message& message) {
+        // A stored class keeps its art: opening that cell says so.
+        return sweeptest::expectedBox(message) ||
+               message.title == QLatin1String("Cannot change style for classes");
+    };
+    FileWatch file(db());
+    int cells = 0;
+    for (const Row& row : rows) {
+        const auto found = [&](const QString& what) {
+            findings << QStringLiteral("%1: %2").arg(QLatin1String(row.what), what);
+        };
+        copySchool(before);
+        const auto endedBy = [&](bool leaveEditors) {
+            OpenAndLeave leaving(pass);
+            const qsizetype logBefore = logText().size();
+            declining.errors.clear();
+            const auto work = [&](QWidget* window) {
+                if (leaveEditors) {
+                    declining.doing = QStringLiteral("leaving the editors");
+                    plantIn(window, plant);
+                    leaving.sweep(window);
+                }
+                declining.doing = QStringLiteral("its Apply or OK");
+                if (window)
+                    OpenAndLeave::confirm(window);
+            };
+            OpenAndLeaveCloser closer(row.kind->name(), work);
+            declining.doing = QStringLiteral("opening");
+            try {
+                row.open();
+            } catch (const std::exception& e) {
+                found(QStringLiteral("opening failed: %1").arg(QString::fromUtf8(e.what())));
+            }
+            QCoreApplication::processEvents();
+            if (!closer.modal) {
+                QPointer<QWidget> window = closer.shown;
+                if (!window || !window->isVisible()) {
+                    const QList<QWidget*> open = WindowFactory::loadedOfKind(*row.kind);
+                    window = open.isEmpty() ? nullptr : open.last();
+                }
+                if (window)
+                    work(window);
+                else
+                    found(QStringLiteral("no window opened"));
+            }
+            closeOpenWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (leaveEditors) {
+                for (const QString& shown : leaving.findings)
+                    found(shown);
+                cells += leaving.cells;
+            }
+            for (const QString& error : declining.errors)
+                found(QStringLiteral("a box: ") + error);
+            const QByteArray log = logText().mid(logBefore);
+            if (log.contains("error in an event handler"))
+                found(QStringLiteral("the log: ") + QString::fromUtf8(log));
+            const Tables stored = file.contents();
+            restoreSchool(before);
+            return stored;
+        };
+        const Tables asOpened = endedBy(false);
+        const Tables afterEditors = endedBy(true);
+        for (auto table = asOpened.cbegin(); table != asOpened.cend(); ++table) {
+            const QStringList now = afterEditors.value(table.key());
+            if (now == *table)
+                continue;
+            QStringList gone = *table;
+            QStringList came = now;
+            for (const QString& kept : *table)
+                came.removeOne(kept);
+            for (const QString& kept : now)
+                gone.removeOne(kept);
+            found(QStringLiteral("%1 holds other rows: %2 for %3")
+                      .arg(table.key(), came.join(QLatin1String("; ")).left(400),
+                           gone.join(QLatin1String("; ")).left(400)));
+        }
+    }
+    if (cellsOpened)
+        *cellsOpened = cells;
+    return findings;
+}
+
 QStringList WindowSweepTest::kindsWithoutRow()
 {
     std::set<const WindowKindBase*> swept;
@@ -910,6 +1112,59 @@ TEST_F(WindowSweepTest, EveryRecordWindowOfASchoolWhoseTextsAreMarkupShowsThemAs
     std::vector<Row> rows = windows(&school());
     rows.erase(rows.begin(), rows.begin() + std::ssize(windows(nullptr)));
     EXPECT_EQ(sweepEach(rows, true).join(QLatin1Char('\n')), QString());
+}
+
+// Every editable cell of each window of a small school, and every box, opened and left without
+// typing, every way a user leaves it, changes nothing the window shows, nor, after its Apply,
+// Save or OK, anything its file holds.
+TEST_F(WindowSweepTest, EveryEditorOfEveryWindowOpenedAndLeftChangesNothingShownOrStored)
+{
+    expectEveryWindowKept(OpenAndLeave::Pass::Left);
+}
+
+// Every editable cell of each window of a small school typed over with the text its editor
+// shows keeps its value: what an editor shows is read back as the value it came from.
+TEST_F(WindowSweepTest, EveryCellTypedOverWithTheTextItsEditorShowsKeepsItsValue)
+{
+    expectEveryWindowKept(OpenAndLeave::Pass::TypedOver);
+}
+
+// The passes' own test: each fault planted in the editors of a window it shows in fails one pass
+// or both, naming the place, or what the window's save then stored.
+TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
+{
+    struct Case
+    {
+        EditorPlant plant;
+        const char* window;
+        bool failsLeft; // a fault of what an editor shows fails only the pass that types it
+        const char* says;
+    };
+    const Case cases[] = {
+        {EditorPlant::RateAsFraction, "options", false, "taxrate holds other rows"},
+        {EditorPlant::CentsDropped, "location", false, "Rooms holds other rows"},
+        {EditorPlant::DayShifted, "member", true, "tlstgradings row 1 \"When\""},
+        {EditorPlant::BoxDayShifted, "grading event", true, "mdate, its calendar dropped"},
+    };
+    editedSchool();
+    const std::vector<Row> all = windows(&school());
+    for (const Case& c : cases) {
+        const auto row = std::find_if(all.cbegin(), all.cend(), [&](const Row& r) {
+            return QLatin1String(r.what) == QLatin1String(c.window);
+        });
+        ASSERT_NE(row, all.cend()) << c.window;
+        for (const OpenAndLeave::Pass pass :
+             {OpenAndLeave::Pass::Left, OpenAndLeave::Pass::TypedOver}) {
+            const bool typed = pass == OpenAndLeave::Pass::TypedOver;
+            SCOPED_TRACE(std::string(c.window) + (typed ? ", typed over" : ", left"));
+            const QString findings =
+                openEachAndLeave({*row}, pass, nullptr, c.plant).join(QLatin1Char('\n'));
+            // A box is typed into by neither pass: only leaving it shows its fault.
+            const bool fails = typed ? c.plant != EditorPlant::BoxDayShifted : c.failsLeft;
+            EXPECT_EQ(findings.contains(QLatin1String(c.says)), fails) << findings.toStdString();
+            EXPECT_EQ(openEachAndLeave({*row}, pass).join(QLatin1Char('\n')), QString());
+        }
+    }
 }
 
 // The watch's own test: a member's name shown as markup behind a key of the member list, in a
