@@ -161,6 +161,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return nullptr;
     m_openings.insert(editor, {});
     connect(editor, &QObject::destroyed, this, [this](QObject* gone) { m_openings.remove(gone); });
+    // A text typed over with the same text is the user's too: it is read as typed. Editors set
+    // their own text again as an edit ends (a number or a list on Return), so the typing is
+    // kept as it happens.
+    if (QLineEdit* box = textBoxOf(editor))
+        connect(box, &QLineEdit::textEdited, this, [this, editor] {
+            if (const auto opening = m_openings.find(editor); opening != m_openings.end())
+                opening->typed = true;
+        });
     emit const_cast<GridDelegate*>(this)->editorOpened(m_view->grid().itemModel()->rowOf(index),
                                                        index.column(), editor);
     return editor;
@@ -189,17 +197,19 @@ QString GridDelegate::stateOf(const QWidget* editor)
 bool GridDelegate::touched(const QWidget* editor) const
 {
     const auto opening = m_openings.constFind(editor);
-    if (opening == m_openings.cend() || opening->chosen || stateOf(editor) != opening->state)
-        return true;
-    // A text typed over with the same text is the user's too: it is read as typed.
-    const QLineEdit* typing = qobject_cast<const QLineEdit*>(editor);
-    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
-        typing = combo->lineEdit();
-    else if (const auto* date = qobject_cast<const DateBox*>(editor))
-        typing = date->lineEdit();
-    else if (qobject_cast<const QSpinBox*>(editor))
-        typing = editor->findChild<QLineEdit*>();
-    return typing && typing->isModified();
+    return opening == m_openings.cend() || opening->chosen || opening->typed ||
+           stateOf(editor) != opening->state;
+}
+
+QLineEdit* GridDelegate::textBoxOf(QWidget* editor)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->lineEdit();
+    if (auto* date = qobject_cast<DateBox*>(editor))
+        return date->lineEdit();
+    if (qobject_cast<QSpinBox*>(editor))
+        return editor->findChild<QLineEdit*>();
+    return qobject_cast<QLineEdit*>(editor);
 }
 
 QWidget* GridDelegate::makeEditor(QWidget* parent, const QModelIndex& index) const

@@ -10,6 +10,7 @@
 #include <functional>
 
 class GridView;
+class QLineEdit;
 
 class GridDelegate : public QStyledItemDelegate
 {
@@ -59,10 +60,13 @@ private:
         QString state;
         EditorText text;
         bool chosen = false; // an item of its list picked, the one shown included
+        bool typed = false;  // its text box typed into
     };
 
     QWidget* makeEditor(QWidget* parent, const QModelIndex& index) const;
     static QString stateOf(const QWidget* editor);
+    // The box an editor is typed into; null for a list that takes no typing.
+    static QLineEdit* textBoxOf(QWidget* editor);
     // The user typed into the editor or picked from it, or it no longer shows what it opened on.
     bool touched(const QWidget* editor) const;
 
