@@ -30,6 +30,7 @@
 #include "menus/ui/menusPrint.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Currency.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridItemModel.h"
