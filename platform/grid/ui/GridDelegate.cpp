@@ -311,8 +311,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->isEditable()) {
-            // A typed text names the item of that text (the one chosen first, where two items
-            // share it), or stands for itself.
+            // A typed text names the item of that text (the one shown, where two items share
+            // it), or stands for itself.
             const bool asChosen = combo->currentIndex() >= 0 &&
                                   combo->itemText(combo->currentIndex()) == combo->currentText();
             const int item = asChosen ? combo->currentIndex()
