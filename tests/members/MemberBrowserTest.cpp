@@ -40,6 +40,7 @@
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/HelpKey.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,6 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
-#include <functional>
 #include <functional>
 
 namespace {
@@ -206,6 +206,12 @@ protected:
 
     QList<QPointer<QWidget>> m_windows;
 };
+
+TEST_F(MemberBrowserTest, F1OpensTheGuidesContents)
+{
+    frmStudents* w = browser();
+    EXPECT_EQ(HelpKey::contentsAfterF1(w->findChild<GridView*>()), QString());
+}
 
 TEST_F(MemberBrowserTest, SearchModeFollowsTheTextTheButtonAndTheCombos)
 {
