@@ -249,6 +249,13 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
          [] { Routines::openpayment(QString(), nullptr, -1, nullptr, QString()); }},
         {"purchase order", &PurchaseOrderKind,
          [] { Routines::openpurchaseorder(QString(), QString(), nullptr); }},
+        {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
+        {"new supplier", &SupplierKind, [] { Routines::opensupplier(QString()); }},
+        {"supplier's orders", &SupplierKind,
+         [] {
+             Routines::opensupplier(QStringLiteral("HQ.sup"));
+             showTab(SupplierKind, "Purchase Orders");
+         }},
         {"purchase order received", &PurchaseOrderKind,
          [] {
              Routines::openpurchaseorder(QStringLiteral("HQ.po"), QString(), nullptr);
