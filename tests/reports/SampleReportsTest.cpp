@@ -7,6 +7,7 @@
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "members/ui/frmStudents.h"
+#include "menus/ui/menusServices.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/report/Report.h"
 #include "platform/report/Samples.h"
