@@ -337,13 +337,14 @@ QString editText(const QVariant& value, const NumberRule& rule, const QLocale& l
 
 namespace {
 
-// "a whole number from 1 to 3,650"; a place whose only limit is what a whole number can hold is
-// told as "1 or more", since a figure in the billions means nothing to the user.
+// "a whole number from 1 to 3,650"; a limit in the billions (what a whole number can hold) is
+// told in words, since its ten digits mean nothing to the user, yet a number above it is refused.
 QString wholeNumberRange(const CountRange& range, const QLocale& locale)
 {
-    constexpr qint32 kNoRealLimit = 1'000'000'000;
-    if (range.most >= kNoRealLimit)
-        return QStringLiteral("a whole number of %1 or more").arg(locale.toString(range.least));
+    constexpr qint32 kBillion = 1'000'000'000;
+    if (range.most >= kBillion)
+        return QStringLiteral("a whole number from %1 to about %2 billion")
+            .arg(locale.toString(range.least), locale.toString(range.most / kBillion));
     return QStringLiteral("a whole number from %1 to %2")
         .arg(locale.toString(range.least), locale.toString(range.most));
 }

@@ -12,6 +12,32 @@
 
 namespace ExtractColumns {
 
+namespace {
+
+// The members' own key, or a field the model joins to it (a grading's attendee, a contract's
+// member).
+bool holdsMemberKeys(const QueryPanel::QueryModel& model, const QueryPanel::QueryField& field)
+{
+    if (field.fieldType != QueryPanel::ftAutoInc || field.isVirtual())
+        return false;
+    const QString members = QStringLiteral("Members");
+    const QString key = QStringLiteral("k");
+    if (field.tableAlias == members && field.fieldExpr == key)
+        return true;
+    for (const QueryPanel::QueryLink& link : model.links) {
+        for (qsizetype i = 0; i < link.fields1.size() && i < link.fields2.size(); ++i) {
+            if ((link.alias1 == members && link.fields1[i] == key &&
+                 link.alias2 == field.tableAlias && link.fields2[i] == field.fieldExpr) ||
+                (link.alias2 == members && link.fields2[i] == key &&
+                 link.alias1 == field.tableAlias && link.fields1[i] == field.fieldExpr))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QHash<QString, Kind> kinds()
 {
     QHash<QString, Kind> out;
@@ -23,10 +49,13 @@ QHash<QString, Kind> kinds()
                               : field.fieldType == QueryPanel::ftTime     ? Kind::Time
                               : field.fieldType == QueryPanel::ftDateTime ? Kind::DateTime
                               : field.fieldType == QueryPanel::ftCurrency ? Kind::Money
+                              : holdsMemberKeys(model, field)             ? Kind::Member
                                                                           : Kind::Other;
             if (kind == Kind::Other)
                 continue;
-            out.insert(field.fieldExpr.toLower(), kind);
+            // A column named "k" or "memberk" is a member's only where the model says so.
+            if (kind != Kind::Member)
+                out.insert(field.fieldExpr.toLower(), kind);
             out.insert(field.displayName.toLower(), kind);
         }
     } catch (const talvora::Error& e) {
@@ -44,7 +73,7 @@ QString shown(const QVariant& value, Kind kind)
 {
     if (value.isNull())
         return {};
-    if (kind == Kind::Other || !Db::isNumberType(value.metaType().id()))
+    if (kind == Kind::Other || kind == Kind::Member || !Db::isNumberType(value.metaType().id()))
         return value.toString();
     if (kind == Kind::Money)
         return Db::jetFormat(value, QStringLiteral("Currency")).toString();

@@ -14,13 +14,16 @@ enum class Kind
     Date,
     Time,
     DateTime,
-    Money
+    Money,
+    Member // a member's key, shown and printed as the member's name
 };
 
-// By lower-case column and display name; empty (and logged) when the model cannot be read.
+// By lower-case column and display name (a member's key by display name only); empty (and
+// logged) when the model cannot be read.
 QHash<QString, Kind> kinds();
 Kind kindOf(const QHash<QString, Kind>& kinds, const QString& column);
-// A number of a date, time or money column as the program shows one; other values as text.
+// A number of a date, time or money column as the program shows one; other values (a member's
+// key too: MemberNames reads it as a name) as text.
 QString shown(const QVariant& value, Kind kind);
 
 } // namespace ExtractColumns

@@ -32,7 +32,8 @@ QSet<QString> extractDateNames()
     QSet<QString> names;
     const QHash<QString, ExtractColumns::Kind> kinds = ExtractColumns::kinds();
     for (auto it = kinds.begin(); it != kinds.end(); ++it) {
-        if (it.value() != ExtractColumns::Kind::Money)
+        if (it.value() == ExtractColumns::Kind::Date || it.value() == ExtractColumns::Kind::Time ||
+            it.value() == ExtractColumns::Kind::DateTime)
             names.insert(it.key());
     }
     return names;

@@ -115,11 +115,19 @@ public:
         band(QStringLiteral("detail"), kRowHeight);
         const double each = m_width / double(qMax(1, columns.size()));
         for (int c = 0; c < columns.size(); ++c) {
-            m_xml.writeStartElement(QStringLiteral("field"));
-            m_xml.writeAttribute(QStringLiteral("source"), QLatin1Char('[') + table +
-                                                               QStringLiteral("].[") + columns[c] +
-                                                               QLatin1Char(']'));
-            const QString format = formatOf(ExtractColumns::kindOf(kinds, columns[c]));
+            const QString source =
+                QLatin1Char('[') + table + QStringLiteral("].[") + columns[c] + QLatin1Char(']');
+            const ExtractColumns::Kind kind = ExtractColumns::kindOf(kinds, columns[c]);
+            if (kind == ExtractColumns::Kind::Member) {
+                // The key links and selects; the page shows whose it is.
+                m_xml.writeStartElement(QStringLiteral("formula"));
+                m_xml.writeAttribute(QStringLiteral("value"),
+                                     QStringLiteral("MemberName(%1)").arg(source));
+            } else {
+                m_xml.writeStartElement(QStringLiteral("field"));
+                m_xml.writeAttribute(QStringLiteral("source"), source);
+            }
+            const QString format = formatOf(kind);
             if (!format.isEmpty())
                 m_xml.writeAttribute(QStringLiteral("format"), format);
             place(c * each, 0, each - 1, kRowHeight);
@@ -140,6 +148,7 @@ private:
             return QStringLiteral("General Date");
         case ExtractColumns::Kind::Money:
             return QStringLiteral("Currency");
+        case ExtractColumns::Kind::Member:
         case ExtractColumns::Kind::Other:
             break;
         }

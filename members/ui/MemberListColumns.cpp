@@ -28,7 +28,8 @@ struct MemberColumnSpec
 constexpr std::array<MemberColumnSpec, 9> kColumns{{
     {MemberColumn::kPromote, "", "promote", nullptr, 0, 500},
     {MemberColumn::kMemberNumber, "Member", "membernumber", nullptr, 5, 0},
-    {MemberColumn::kGrade, "Grd", "Grd", nullptr, 2, 600},
+    // Wide enough for a belt's name ("Yellow Belt"), shown where the belt has no picture.
+    {MemberColumn::kGrade, "Grd", "Grd", nullptr, 2, 1200},
     {MemberColumn::kFirstName, "Firstname", "firstname", nullptr, 2, 800},
     {MemberColumn::kLastName, "Lastname", "lastname", nullptr, 0, 0},
     {MemberColumn::kOrders, "Orders", "orders", nullptr, 5, 900},

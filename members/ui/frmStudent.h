@@ -228,6 +228,8 @@ protected:
     void recordClosed() override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // F1 opens the help of the page shown, ahead of the menu bar's Help > Contents.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:

@@ -486,6 +486,16 @@ void frmStudent::cmbfee_KeyDown(int key)
     cmbfee->setCurrentIndex(-1);
 }
 
+bool frmStudent::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && !m_helpTopic.isEmpty()) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void frmStudent::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && !m_helpTopic.isEmpty()) {

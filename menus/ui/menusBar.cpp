@@ -152,7 +152,7 @@ void addWindowsMenu(PopupMenu& bar)
 void addHelpMenu(PopupMenu& bar)
 {
     addMenu(bar, QStringLiteral("&Help"), QStringLiteral("mnuHelpTOP"),
-            {{"&Contents...", "", "hlpcontents", "help", ""},
+            {{"&Contents...", "F1", "hlpcontents", "help", ""},
              {"&Index...", "", "hlpindex", "helpindex", ""},
              {"&Search...", "", "hlpsearch", "helpsearch", ""},
              {"Show &Me...", "", "hlpshowme", "", ""},

@@ -155,6 +155,7 @@ frmReport::frmReport(QWidget* parent)
     };
     connect(txtname, &QLineEdit::textEdited, this, guarded([this] { markChanged(); }));
     connect(txtfile, &QLineEdit::textEdited, this, guarded([this] { markChanged(); }));
+    connect(txtfile, &QLineEdit::editingFinished, this, guarded([this] { fitExtractsToLayout(); }));
     connect(chkprompt, &QCheckBox::clicked, this, guarded([this] { markChanged(); }));
     connect(cmbemail, &QComboBox::activated, this, guarded([this] { markChanged(); }));
     connect(txtsql, &QPlainTextEdit::textChanged, this, [this] {

@@ -151,6 +151,13 @@ private:
     bool checkedSave();
     void showExtractMenu(const QPoint& at);
     void pickFile();
+    // Makes each data extract the chosen layout reads and the report lacks, with the columns the
+    // layout names as result fields (for a merge letter, its one extract with the fields it
+    // merges); an untouched first extract becomes the first of them.
+    void fitExtractsToLayout();
+    int liveExtracts() const;
+    // A new report's first extract while nothing has been made of it yet; null when none.
+    QTreeWidgetItem* untouchedExtract() const;
     void editFile();
     // Writes a list layout of the extracts into the reports folder, takes it as the report's
     // template and previews it. False, after a message, when there is nothing to lay out.

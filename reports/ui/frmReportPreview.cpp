@@ -13,6 +13,8 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "reports/MemberNames.h"
+#include "reports/TemplateExtracts.h"
 #include "reports/cReportTables.h"
 #include "reports/ui/ReportPrinter.h"
 
@@ -113,6 +115,7 @@ bool frmReportPreview::setup(const QString& reportKey, const QString& reportName
     try {
         setWindowTitle(reportName);
         myrpt.emplace(Report::Report::open(templatePath));
+        MemberNames::install(myrpt->extensions());
         m_reportKey = reportKey;
         printerSettings().initialize(reportKey, Routines::gUser(), hostName());
         if (!directPrint) {
@@ -123,7 +126,8 @@ bool frmReportPreview::setup(const QString& reportKey, const QString& reportName
                 return false;
         }
         printerSettings().apply(*myrpt);
-        Requery(std::move(extracts));
+        if (!Requery(std::move(extracts)))
+            return false;
         if (directPrint) {
             ReportPrinter::print(m_pages, myrpt->pageSetup());
             return false;
@@ -144,13 +148,23 @@ bool frmReportPreview::setup(const QString& reportKey, const QString& reportName
     return false;
 }
 
-void frmReportPreview::Requery(std::shared_ptr<cReportTables> extracts)
+bool frmReportPreview::Requery(std::shared_ptr<cReportTables> extracts)
 {
     if (extracts)
         m_extracts = std::move(extracts);
     if (!m_extracts)
         m_extracts = std::make_shared<cReportTables>();
     m_extracts->openrecordsets();
+    const QList<TemplateExtracts::Needed> missing =
+        TemplateExtracts::missing(TemplateExtracts::needed(*myrpt), *m_extracts);
+    if (!missing.isEmpty()) {
+        qCWarning(lcReports) << "report" << windowTitle() << "lacks" << missing.size()
+                             << "data extracts; not printed";
+        Dialogs::inform(QStringLiteral("Missing extract"),
+                        TemplateExtracts::missingText(windowTitle(), missing),
+                        Dialogs::Icon::Warning);
+        return false;
+    }
     Db::Connection& conn = DBCalls::gConn();
     const auto art = shared(conn.openNative(
         QStringLiteral("select * from art where deleted is null and display order by name")));
@@ -158,6 +172,7 @@ void frmReportPreview::Requery(std::shared_ptr<cReportTables> extracts)
         shared(conn.openNative(QStringLiteral("select * from pictures where deleted is null")));
     setSubDataSource(myrpt->root(), art, pictures, *m_extracts);
     readPages();
+    return true;
 }
 
 void frmReportPreview::setSubDataSource(Report::ReportPart& part,
@@ -196,10 +211,6 @@ void frmReportPreview::compareSetDataSource(Report::ReportPart& part, int index,
     std::shared_ptr<Db::Recordset> rows = find(table.location);
     if (!rows)
         rows = find(table.name);
-    if (!rows)
-        Dialogs::ask({QStringLiteral("Missing extract"),
-                      QStringLiteral("Cannot find data extract named '%1'").arg(table.location),
-                      Dialogs::Icon::Critical, Dialogs::Ok});
     part.bind(index, rows);
 }
 

@@ -38,14 +38,16 @@ public:
     bool setup(const QString& reportKey, const QString& reportName, const QString& templatePath,
                std::shared_ptr<cReportTables> extracts, bool& directPrint,
                const QString& emailField = QString());
-    // Reopens every extract (the ones given, or those held) and reads the report again.
-    void Requery(std::shared_ptr<cReportTables> extracts = nullptr);
+    // Reopens every extract (the ones given, or those held) and reads the report again. False,
+    // after one message naming each extract the layout reads and the report lacks, with its
+    // columns, when any is missing: nothing is read then.
+    bool Requery(std::shared_ptr<cReportTables> extracts = nullptr);
     // Binds every table of a report or sub-report and, in turn, of its sub-reports.
     void setSubDataSource(Report::ReportPart& part, const std::shared_ptr<Db::Recordset>& art,
                           const std::shared_ptr<Db::Recordset>& pictures,
                           const cReportTables& extracts);
     // Binds table `index` (from 1): art, pictures, else the extract named like the table's
-    // location, then like its name; "Missing extract" when there is none.
+    // location, then like its name; to no rows when there is none.
     void compareSetDataSource(Report::ReportPart& part, int index,
                               const std::shared_ptr<Db::Recordset>& art,
                               const std::shared_ptr<Db::Recordset>& pictures,

@@ -3,9 +3,15 @@
 #include "core/ui/BusyPointer.h"
 #include "core/ui/EventGuard.h"
 #include "platform/base/Error.h"
+#include "platform/merge/RtfTemplate.h"
+#include "platform/querypanel/QueryModel.h"
+#include "platform/querypanel/QueryModelFile.h"
+#include "platform/report/Report.h"
 #include "reports/ExtractColumns.h"
 #include "reports/ListTemplate.h"
+#include "reports/QueryModelInstall.h"
 #include "reports/ReportTemplates.h"
+#include "reports/TemplateExtracts.h"
 #include "reports/cReportTables.h"
 #include "reports/ui/ReportRun.h"
 #include "reports/ui/dlgCreateReportTemplate.h"
@@ -18,6 +24,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QTreeWidget>
+#include <utility>
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event)
 {
@@ -50,6 +58,7 @@ void frmReport::dropEvent(QDropEvent* event)
             file = file.mid(folder.size());
         txtfile->setText(file);
         markChanged();
+        fitExtractsToLayout();
     });
     event->acceptProposedAction();
 }
@@ -68,6 +77,88 @@ void frmReport::pickFile()
                          ? ReportTemplates::relativeToReports(dir, info.fileName())
                          : chosen);
     markChanged();
+    fitExtractsToLayout();
+}
+
+int frmReport::liveExtracts() const
+{
+    return tlsttables->topLevelItemCount();
+}
+
+QTreeWidgetItem* frmReport::untouchedExtract() const
+{
+    for (int r = 0; r < tlsttables->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = tlsttables->topLevelItem(r);
+        const cReportTableType* extract = m_tables->table(row->data(0, ExtractIdRole).toInt());
+        if (extract && !extract->deleted && unbuilt(*extract) &&
+            (!holdsText(extract->querydef) || extract->querydef == QStringLiteral("-")) &&
+            extract->tablename == QStringLiteral("New Extract"))
+            return row;
+    }
+    return nullptr;
+}
+
+void frmReport::fitExtractsToLayout()
+{
+    const QString file = txtfile->text().trimmed();
+    const bool layout = file.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive);
+    const bool letter = file.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+    if (!m_editor || (!layout && !letter))
+        return;
+    const QString path =
+        QFileInfo(file).isAbsolute() ? file : ReportTemplates::reportsFolder() + file;
+    QList<TemplateExtracts::Needed> lacking;
+    QueryPanel::QueryModel model;
+    try {
+        if (layout)
+            lacking = TemplateExtracts::missing(
+                TemplateExtracts::needed(Report::Report::open(path)), *m_tables);
+        else if (liveExtracts() == 0 || untouchedExtract())
+            // A merge reads the report's first extract, whatever its name.
+            lacking << TemplateExtracts::mergeNeed(QFileInfo(file).completeBaseName(),
+                                                   Merge::RtfTemplate::readFile(path).fieldNames());
+        if (lacking.isEmpty())
+            return;
+        model = QueryPanel::QueryModelFile::load(QueryModelInstall::modelPath());
+    } catch (const talvora::Error& e) {
+        // A layout that cannot be read is told when the report is run.
+        qCInfo(lcReportWindow).noquote() << "no extracts made for the layout:" << e.message();
+        return;
+    }
+    // A new report's first extract, never built, is taken for the first one made.
+    QTreeWidgetItem* untouched = untouchedExtract();
+    QTreeWidgetItem* first = nullptr;
+    for (const TemplateExtracts::Needed& need : lacking) {
+        std::optional<TemplateExtracts::Made> made;
+        try {
+            made = TemplateExtracts::made(model, need);
+        } catch (const talvora::Error& e) {
+            qCInfo(lcReportWindow).noquote()
+                << "extract" << need.location << "not made:" << e.message();
+        }
+        if (!made)
+            continue; // the run says what it lacks
+        QTreeWidgetItem* row = std::exchange(untouched, nullptr);
+        int index = row ? row->data(0, ExtractIdRole).toInt() : -1;
+        m_tables->queryUpdate(index, QStringLiteral("-"), need.location, made->sql, made->querydef);
+        if (row) {
+            const bool wasLoading = std::exchange(m_loading, true);
+            row->setText(0, need.location);
+            m_loading = wasLoading;
+        } else {
+            row = addExtractRow(need.location, index);
+        }
+        if (!first)
+            first = row;
+    }
+    if (!first)
+        return;
+    markChanged();
+    // The first one made is shown on the Data Selection page, to be narrowed there.
+    if (tlsttables->currentItem() == first)
+        loadExtract(first);
+    else
+        tlsttables->setCurrentItem(first);
 }
 
 void frmReport::editFile()

@@ -1,8 +1,12 @@
 #include "stock/ui/PurchaseOrderReceiveTabs.h"
 
 #include "core/ui/EventGuard.h"
+#include "core/ui/ScreenFit.h"
 #include "lists/IconTheme.h"
+#include "lists/ui/ColumnFit.h"
+#include "lists/ui/cWindowDefaults.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Twips.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/datepicker/ui/DayCalendar.h"
 #include "platform/db/JetFormat.h"
@@ -15,12 +19,15 @@
 #include "stock/ui/PurchaseOrderLines.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextCharFormat>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +68,7 @@ PoReceiveTabs::PoReceiveTabs(QWidget* window, QTabWidget* tabs, const DatePicker
     m_view->setObjectName(QStringLiteral("tlstRecvd"));
     receiveLayout->addWidget(m_calendar);
     receiveLayout->addWidget(m_view, 1);
+    m_view->installEventFilter(this);
     pageLayout->addWidget(m_receivePane);
     if (m_tabs->count() > 0)
         m_tabs->setTabIcon(0, poTabIcon(false));
@@ -199,7 +207,50 @@ void PoReceiveTabs::showReceiveTab(int mark)
         m_calendar->setSelectedDate(day);
         m_calendar->setCurrentPage(day.year(), day.month());
     }
+    // A window with no size of its own yet grows, once, to show the receive list beside its
+    // calendar with the item's name whole, as it did for the order list when it opened.
+    QWidget* window = m_tabs->window();
+    if (!m_windowFitted && window->isVisible() && !ListCode::gWinDefaults().hasStoredSize(window)) {
+        m_windowFitted = true;
+        if (m_itemTwips > 0)
+            level.column(Stock::PoLines::Name).setWidth(m_itemTwips);
+        const QSize before = window->size();
+        ListCode::fitwindow(*window, *m_view);
+        if (window->size() != before)
+            ScreenFit::fit(window);
+    }
+    fitItemColumn();
     list.refresh();
+}
+
+bool PoReceiveTabs::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+        EventGuard::run([&] { fitItemColumn(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void PoReceiveTabs::fitItemColumn()
+{
+    GridLevel& level = receiveLines().allLevels();
+    if (level.columnCount() <= Stock::PoLines::Name)
+        return;
+    GridColumn& item = level.column(Stock::PoLines::Name);
+    if (m_itemTwips <= 0)
+        m_itemTwips = int(item.width());
+    int others = 0;
+    for (int c = 0; c < level.columnCount(); ++c) {
+        if (c != Stock::PoLines::Name && level.column(c).isVisible())
+            others += Twips::toPixels(level.column(c).width());
+    }
+    const int scrollBar = m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    const int room = m_view->width() - 2 * m_view->frameWidth() - scrollBar - others;
+    constexpr double kItemFloorTwips = 1200;
+    const int pixels =
+        std::clamp(room, Twips::toPixels(kItemFloorTwips),
+                   std::max(Twips::toPixels(m_itemTwips), Twips::toPixels(kItemFloorTwips)));
+    if (pixels != Twips::toPixels(item.width()))
+        item.setWidth(Twips::fromPixels(pixels));
 }
 
 void PoReceiveTabs::addReceiveTab()

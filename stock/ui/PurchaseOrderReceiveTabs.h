@@ -51,8 +51,14 @@ public:
     // The receive date starts on today, or the sent date when that is later.
     void startReceiveDate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void tabClicked(int index);
+    // The item's name gives up room to the columns after it, down to a floor, so that what came
+    // stays in view beside the calendar; a name cut short shows whole in its tip.
+    void fitItemColumn();
     // Keeps the calendar on or after the sent date and tints the days before it.
     void limitreceivedate();
 
@@ -61,6 +67,8 @@ private:
     QWidget* m_receivePage = nullptr;
     QWidget* m_receivePane = nullptr;
     QCalendarWidget* m_calendar = nullptr;
+    int m_itemTwips = 0; // the item column's width as the list was made
+    bool m_windowFitted = false;
     GridView* m_view = nullptr;
     QList<QDate> m_days;
     QDate m_receiveDate;

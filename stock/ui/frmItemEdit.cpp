@@ -346,7 +346,10 @@ void frmItemEdit::change(std::optional<bool> scanEnabled)
 
 void frmItemEdit::retitle()
 {
-    setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
+    // Until it has a name the window says what it is, not a lone change mark.
+    const QString name = txtname->text().trimmed();
+    setWindowTitle((name.isEmpty() ? QStringLiteral("New Stock Item") : txtname->text()) +
+                   (m_changed ? QStringLiteral("*") : QString()));
 }
 
 void frmItemEdit::chksize_Click()

@@ -246,7 +246,11 @@ void frmPurchaseOrder::change()
 
 void frmPurchaseOrder::retitle()
 {
-    QString caption = QStringLiteral("PO #") + txtPO()->text().trimmed();
+    // A save numbers an order left without one: until then the title says what it is.
+    const QString number = txtPO()->text().trimmed();
+    QString caption = !number.isEmpty() ? QStringLiteral("PO #") + number
+                      : pok.isEmpty()   ? QStringLiteral("New Purchase Order")
+                                        : QStringLiteral("PO (no number)");
     const QString supplier = ComboItems::text(cmbVendor()).trimmed();
     if (!supplier.isEmpty())
         caption += QStringLiteral(" - ") + supplier;

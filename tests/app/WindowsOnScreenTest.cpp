@@ -121,6 +121,26 @@ QStringList cutOrRepeatedValues(const QWidget& window)
     return found;
 }
 
+// The tab captions of a window's tab bars shown cut short, or out of the bar's sight.
+QStringList cutTabs(const QWidget& window)
+{
+    QStringList cut;
+    for (const QTabBar* bar : window.findChildren<QTabBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        for (int t = 0; t < bar->count(); ++t) {
+            const QRect tab = bar->tabRect(t);
+            const QString text = bar->tabText(t).remove(QLatin1Char('&'));
+            const int needed = bar->fontMetrics().horizontalAdvance(text) + space +
+                               (bar->tabIcon(t).isNull() ? 0 : bar->iconSize().width() + 4);
+            if (tab.width() < needed || tab.right() >= bar->width())
+                cut << QStringLiteral("\"%1\" in %2 px").arg(bar->tabText(t)).arg(tab.width());
+        }
+    }
+    return cut;
+}
+
 // Brings the page of the last window of a kind with that tab caption to the front.
 void showTab(const WindowKindBase& kind, const char* caption)
 {
@@ -156,6 +176,9 @@ protected:
                         "locationk) VALUES ('HQ', 'HQ.po', 'HQ.sup', '1001', 46371, 'HQ.loc')");
         db().execNative("INSERT INTO [item types] (db, k, name, isstock, [default buy], "
                         "[default sell]) VALUES ('HQ', 'HQ.gloves', 'Sparring Gloves', 1, 20, 35)");
+        db().execNative("INSERT INTO [PO - Items] (db, k, [order], [item type], description, "
+                        "[count], buy) VALUES ('HQ', 'HQ.pol', 'HQ.po', 'HQ.gloves', "
+                        "'Sparring Gloves', 12, 20)");
         db().execNative("INSERT INTO [order] (db, k, [membership number], [order date]) VALUES "
                         "('HQ', 'HQ.o1', ?, 46371)",
                         {school().ben});
@@ -226,6 +249,18 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
          [] { Routines::openpayment(QString(), nullptr, -1, nullptr, QString()); }},
         {"purchase order", &PurchaseOrderKind,
          [] { Routines::openpurchaseorder(QString(), QString(), nullptr); }},
+        {"supplier", &SupplierKind, [] { Routines::opensupplier(QStringLiteral("HQ.sup")); }},
+        {"new supplier", &SupplierKind, [] { Routines::opensupplier(QString()); }},
+        {"supplier's orders", &SupplierKind,
+         [] {
+             Routines::opensupplier(QStringLiteral("HQ.sup"));
+             showTab(SupplierKind, "Purchase Orders");
+         }},
+        {"purchase order received", &PurchaseOrderKind,
+         [] {
+             Routines::openpurchaseorder(QStringLiteral("HQ.po"), QString(), nullptr);
+             showTab(PurchaseOrderKind, "Receive");
+         }},
         {"item", &StockItemKind, [] { Routines::openstockitem(QString(), QString()); }},
         {"options", &OptionsKind,
          [] {
@@ -266,9 +301,11 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
                                           << frame.width() << "x" << frame.height();
         EXPECT_EQ(cutCaptions(*window), QStringList());
+        EXPECT_EQ(cutTabs(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
-        // A list window shows all the columns of the lists it shows at its first size.
-        if (dynamic_cast<const MainListFrame*>(window)) {
+        // A list window, and a purchase order on each of its pages, shows all the columns of the
+        // lists it shows at its first size.
+        if (dynamic_cast<const MainListFrame*>(window) || opening.kind == &PurchaseOrderKind) {
             for (const GridView* list : window->findChildren<GridView*>()) {
                 if (list->isVisible()) {
                     EXPECT_EQ(pastTheEdge(*list), QStringList())

@@ -326,8 +326,8 @@ TEST(TypedNumbersTest, ARefusalNamesTheCellByColumnAndRow)
               "that range.");
     EXPECT_EQ(TypedNumbers::refusalAt(TypedNumbers::boxPlace(QStringLiteral("On Hand")),
                                       QStringLiteral("-5"), NumberRule::counted(), kUs),
-              "\"On Hand\" holds -5, which is outside what it takes. Type a whole number of 0 or "
-              "more.");
+              "\"On Hand\" holds -5, which is outside what it takes. Type a whole number from 0 "
+              "to about 2 billion.");
 }
 
 TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
@@ -335,6 +335,8 @@ TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
     const QString days = TypedNumbers::boxPlace(QStringLiteral("Days"));
     const NumberRule count = NumberRule::leadingCount(1, 3650, true);
     const NumberRule points = NumberRule::decimal(1000);
+    // A place whose only limit is what a whole number holds.
+    const NumberRule open = NumberRule::counted({.least = 1, .required = true});
     const struct
     {
         const char* typed;
@@ -357,6 +359,13 @@ TEST(TypedNumbersTest, APlaceThatNeedsANumberSaysWhatItTakes)
         {"7.5", count,
          "\"Days\" holds \"7.5\", which is not a whole number. Type a whole number from 1 to "
          "3,650."},
+        {"99999999999", open,
+         "\"Days\" holds 99999999999, which is outside what it takes. Type a whole number from 1 "
+         "to about 2 billion."},
+        {"0", open,
+         "\"Days\" holds 0, which is outside what it takes. Type a whole number from 1 to about 2 "
+         "billion."},
+        {"", open, "\"Days\" is empty. Type a whole number from 1 to about 2 billion."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -40,6 +40,7 @@
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/HelpKey.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,6 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <algorithm>
-#include <functional>
 #include <functional>
 
 namespace {
@@ -206,6 +206,12 @@ protected:
 
     QList<QPointer<QWidget>> m_windows;
 };
+
+TEST_F(MemberBrowserTest, F1OpensTheGuidesContents)
+{
+    frmStudents* w = browser();
+    EXPECT_EQ(HelpKey::contentsAfterF1(w->findChild<GridView*>()), QString());
+}
 
 TEST_F(MemberBrowserTest, SearchModeFollowsTheTextTheButtonAndTheCombos)
 {
@@ -1415,6 +1421,35 @@ TEST_F(MemberBrowserTest, AFirstBeltGivenAfterTheFillShowsWhole)
     GridView& view = *w->tlstMonth();
     EXPECT_GE(view.header()->sectionSize(belt),
               view.fontMetrics().horizontalAdvance(QStringLiteral("Orange Stripe Belt")));
+}
+
+// A new school's first gradings, given after the browser took its size at its default widths:
+// the usual belt names show whole, each in its own row, without a wider window.
+TEST_F(MemberBrowserTest, FirstBeltsGivenAtTheDefaultSizeShowWhole)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString ben = member(QStringLiteral("Ben"), QStringLiteral("Okafor"));
+    db().execNative("INSERT INTO belts (db, k, art, level, description, colour) VALUES "
+                    "('HQ', 'HQ.white', 'HQ.karate', 1, 'White Belt', 16777215), "
+                    "('HQ', 'HQ.yellow', 'HQ.karate', 2, 'Yellow Belt', 65535)");
+    frmStudents* w = browser();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QApplication::setActiveWindow(w);
+    const QSize size = w->size();
+    grade(anna, QStringLiteral("HQ.karate"), QStringLiteral("HQ.white"), 1);
+    grade(ben, QStringLiteral("HQ.karate"), QStringLiteral("HQ.yellow"), 2);
+    Routines::updategradesall({anna, ben});
+    w->grid().flushView();
+    const int belt = w->grid().headerLevel().columnIndex(QStringLiteral("Grd"));
+    GridView& view = *w->tlstMonth();
+    for (const auto& [name, beltName] : {std::pair{"Anna", "White Belt"}, {"Ben", "Yellow Belt"}}) {
+        SCOPED_TRACE(name);
+        const int row = rowOf(*w, QLatin1String(name));
+        ASSERT_EQ(w->grid().cellView(row, belt).text, QLatin1String(beltName));
+        EXPECT_EQ(GridPoints::tipOver(view, row, belt), QString()) << "shown whole, no tip";
+    }
+    EXPECT_EQ(w->size(), size);
 }
 
 TEST_F(MemberBrowserTest, DoubleClickOpensTheMemberOnTheChosenArt)

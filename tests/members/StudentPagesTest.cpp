@@ -400,6 +400,10 @@ TEST_F(StudentPagesTest, F1OpensTheHelpOfThePageShown)
     frmStudent* ann = open(annKey());
     ASSERT_NE(ann, nullptr);
     ann->selecttab(frmStudent::Contact);
+    // Active, as at the desk: its menu bar's F1 (Help > Contents) answers there too.
+    ann->show();
+    ann->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ann));
     QTest::keyClick(ann, Qt::Key_F1);
     HelpWindow* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -149,7 +149,7 @@ TEST_F(MenuBarTest, TheBarShowsCaptionsShortcutsAndIcons)
                            "-", "&Options..."}));
     QMenu* help = list->openMenu(QStringLiteral("mnuHelpTOP"));
     EXPECT_EQ(BarWindow::captions(help).mid(0, 3),
-              (QStringList{"&Contents...", "&Index...", "&Search..."}));
+              (QStringList{"&Contents...\tF1", "&Index...", "&Search..."}));
     EXPECT_EQ(BarWindow::captions(help).last(), QStringLiteral("&About Talvora..."));
 }
 
@@ -496,6 +496,10 @@ TEST_F(MenuBarTest, ShortcutKeysRunTheirCommandsFromTheWindow)
         {"Ctrl+A", list, Qt::Key_A, Qt::ControlModifier, "selectall", "mnuEditTOP", true},
         {"Ctrl+S", record, Qt::Key_S, Qt::ControlModifier, "save", "mnuFileTOP", true},
         {"DEL", library, Qt::Key_Delete, {}, "deletereport", "mnuReportTOP", true},
+        // Help in every window with a menu bar.
+        {"F1 in the browser", list, Qt::Key_F1, {}, "hlpcontents", "mnuHelpTOP", true},
+        {"F1 in the library", library, Qt::Key_F1, {}, "hlpcontents", "mnuHelpTOP", true},
+        {"F1 in the items", stock, Qt::Key_F1, {}, "hlpcontents", "mnuHelpTOP", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -47,24 +48,33 @@ protected:
         return {panel.SaveQueryToString(), panel.SQL()};
     }
 
-    QString twoExtractReport()
+    // A saved report without a template, of extracts each named and built as `built` gives.
+    static QString savedWith(const QString& name,
+                             const QList<QPair<QString, QPair<QString, QString>>>& extracts)
     {
         const QString key = DBCalls::insertkeyed(
             QStringLiteral("insert into reports (db, name, file, prompt, imported) values "
-                           "(?, 'Roll call', '', 0, 0)"),
-            {DBCalls::gDB()}, QStringLiteral("reports"), true);
+                           "(?, ?, '', 0, 0)"),
+            {DBCalls::gDB(), name}, QStringLiteral("reports"), true);
         cReportTables tables;
         tables.setReportk(key);
-        const auto members = built({"Member Given Name", "Member Surname", "Member Date of Birth"},
-                                   "Member Active", "isTrue");
-        const auto attended =
-            built({"Member Given Name", "Attendance Date"}, "Attendance Date", "IsNotNull");
-        int index = -1;
-        tables.queryUpdate(index, "-", "Member List", members.second, members.first);
-        index = -1;
-        tables.queryUpdate(index, "-", "Attended", attended.second, attended.first);
+        for (const auto& [extract, query] : extracts) {
+            int index = -1;
+            tables.queryUpdate(index, "-", extract, query.second, query.first);
+        }
         tables.commit(true);
         return key;
+    }
+
+    QString twoExtractReport()
+    {
+        return savedWith(
+            QStringLiteral("Roll call"),
+            {{QStringLiteral("Member List"),
+              built({"Member Given Name", "Member Surname", "Member Date of Birth"},
+                    "Member Active", "isTrue")},
+             {QStringLiteral("Attended"),
+              built({"Member Given Name", "Attendance Date"}, "Attendance Date", "IsNotNull")}});
     }
 };
 
@@ -133,6 +143,58 @@ TEST_F(ListTemplateTest, ATwoExtractReportGetsAListLayoutThatPreviewsAndPrintsIt
     EXPECT_FALSE(lineWith({"Member Given Name", "Attendance Date"}).isEmpty());
     EXPECT_EQ(lines.filter(QStringLiteral("Dev")).size(), 1);
     EXPECT_FALSE(lineWith({"Page 1 of 1"}).isEmpty());
+}
+
+TEST_F(ListTemplateTest, AMembersKeyAsAResultFieldReadsAsTheMembersNameOnResultsAndOnPaper)
+{
+    // The member's own key, and a grading's attendee, which the model joins to it.
+    const QString key =
+        savedWith(QStringLiteral("Who"),
+                  {{QStringLiteral("Members"),
+                    built({"Member", "Member Surname"}, "Member Active", "isTrue")},
+                   {QStringLiteral("Graded"), built({"Event Attendee", "Promotion Date and Time"},
+                                                    "Promotion Date and Time", "IsNotNull")}});
+    Dialogs::RecordingDialogs dialogs;
+    QPointer<frmReport> window = openedReport(key);
+    ASSERT_TRUE(window);
+
+    const auto shownColumn = [&](int extract) {
+        window->tlsttables->setCurrentItem(window->tlsttables->topLevelItem(extract));
+        window->tabs->setCurrentIndex(1);
+        QStringList cells;
+        for (int r = 0; r < window->tlstresults->rowCount(); ++r)
+            cells << window->tlstresults->item(r, 1)->text();
+        return cells;
+    };
+    const QStringList listed = shownColumn(0);
+    for (const char* name : {"Anna Lee", "Ben Okafor", "Chloe Park"})
+        EXPECT_TRUE(listed.contains(QLatin1String(name))) << listed.join(", ").toStdString();
+    EXPECT_FALSE(listed.contains(school().anna)) << "the key is not shown";
+    EXPECT_EQ(shownColumn(1), QStringList{QStringLiteral("Anna Lee")});
+
+    QTimer::singleShot(0, [] {
+        auto* create = qobject_cast<dlgCreateReportTemplate*>(QApplication::activeModalWidget());
+        ASSERT_NE(create, nullptr);
+        create->cmdCrystal()->click();
+    });
+    window->txtfile->clear();
+    window->cmdedit->click();
+    frmReportPreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<frmReportPreview*>(top); shown && shown->isVisible())
+            preview = shown;
+    }
+    ASSERT_NE(preview, nullptr) << (dialogs.messages().isEmpty()
+                                        ? std::string()
+                                        : dialogs.messages().first().text.toStdString());
+    const QString pdf = homeFile(QStringLiteral("who.pdf"));
+    preview->pages().writePdf(pdf);
+    const QString text = PdfText::pages(pdf).join(QLatin1Char('\f'));
+    // Anna under both extracts: a member and the one graded.
+    EXPECT_EQ(text.count(QStringLiteral("Anna Lee")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Ben Okafor")), 1) << text.toStdString();
+    for (const QString& memberKey : {school().anna, school().ben})
+        EXPECT_FALSE(text.contains(memberKey)) << text.toStdString();
 }
 
 TEST_F(ListTemplateTest, AReportWithoutABuiltExtractIsToldToBuildOneFirst)

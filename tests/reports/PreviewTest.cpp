@@ -106,18 +106,36 @@ TEST_F(Preview, TablesAreBoundByLocationThenNameAndArtAndPicturesToShownLiveRows
     EXPECT_FALSE(preview->isVisible()) << "the caller shows it";
 }
 
-TEST_F(Preview, AMissingExtractIsNamedThenTheReadFailsWithItsNumberAndNoWindow)
+TEST_F(Preview, MissingExtractsAreNamedOnceWithTheirColumnsAndNothingIsRead)
 {
-    EXPECT_FALSE(run(false, extracts({{"Member List", "select 'Ann' as name"}})));
-    const auto messages = dialogs().messages();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0].title, QStringLiteral("Missing extract"));
-    EXPECT_EQ(messages[0].text, QStringLiteral("Cannot find data extract named 'Old Staff'"));
-    EXPECT_EQ(messages[0].icon, Dialogs::Icon::Critical);
-    EXPECT_EQ(messages[1].title, QStringLiteral("Error %1").arg(Report::TableNotBound));
-    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Staff List")));
-    EXPECT_EQ(messages[1].icon, Dialogs::Icon::Critical);
-    EXPECT_TRUE(logText().contains("could not be set up")) << logText().toStdString();
+    const struct
+    {
+        const char* what;
+        std::shared_ptr<cReportTables> tables;
+        const char* lacking;
+    } cases[] = {
+        {"a sub-report's extract", extracts({{"Member List", "select 'Ann' as name"}}),
+         "a data extract that the report does not have:\n\n\"Old Staff\", with the columns "
+         "name\n\n"},
+        {"both", extracts({{"Other", "select 'Ann' as name"}}),
+         "2 data extracts that the report does not have:\n\n\"Member List\", with the columns "
+         "name\n\"Old Staff\", with the columns name\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs().clear();
+        EXPECT_FALSE(run(false, c.tables));
+        const auto messages = dialogs().messages();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Missing extract"));
+        EXPECT_TRUE(messages[0].text.startsWith(
+            QStringLiteral("The report \"Binding\" cannot be printed: its layout reads ") +
+            QLatin1String(c.lacking)))
+            << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].icon, Dialogs::Icon::Warning);
+    }
+    EXPECT_FALSE(logText().contains("could not be set up")) << logText().toStdString();
+    EXPECT_TRUE(logText().contains("lacks 2 data extracts")) << logText().toStdString();
 }
 
 TEST_F(Preview, SetUpErrorsShowTheirNumberAndEndTheSetUp)

@@ -124,7 +124,7 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
          false,
          "Duration (Minutes)",
          "\"Duration (Minutes)\" of \"Front Door\" holds \"0.4\", which is not a whole number. "
-         "Type a whole number of 0 or more."},
+         "Type a whole number from 0 to about 2 billion."},
         {"a From before the start that is negative",
          {0, 1, jan1},
          "-5",

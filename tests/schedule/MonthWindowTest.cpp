@@ -24,7 +24,9 @@
 #include "schedule/ui/cCancellation.h"
 #include "schedule/ui/frmMonth.h"
 #include "tests/schedule/MonthSchool.h"
+#include "tests/support/HelpKey.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTest>
 
 class MonthWindowTest : public MonthSchool
 {
@@ -53,6 +56,12 @@ void noteMonthRead(QtMsgType, const QMessageLogContext& context, const QString& 
 } // namespace
 
 // --- Lesson columns ------------------------------------------------------------------------------
+
+TEST_F(MonthWindowTest, F1OpensTheGuidesContents)
+{
+    frmMonth* w = open(QDate(2024, 10, 20));
+    EXPECT_EQ(HelpKey::contentsAfterF1(w->findChild<GridView*>()), QString());
+}
 
 TEST_F(MonthWindowTest, LessonsFollowTheDaysWithASeparatorBeforeEachWeek)
 {

@@ -19,7 +19,7 @@ TEST_F(ItemEditTest, ANewSingleItemIsStoredWithEverythingAndShownSoOnReopening)
 {
     frmItemEdit* editor = openItem(QString(), m_folder);
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("*"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Stock Item*"));
     EXPECT_TRUE(child<QCheckBox>(editor, "chksize")->isChecked()) << "a new item starts sized";
     EXPECT_FALSE(child<QWidget>(editor, "psingle")->isVisible());
     EXPECT_EQ(child<QComboBox>(editor, "cmbcategory")->currentText(), QStringLiteral("Sparring"));
@@ -509,7 +509,7 @@ TEST_F(ItemEditTest, TheIconMenusKeepAPictureOnACancelledDialogAndMarkTheRecordC
     EXPECT_EQ(dialogs().asked().first().message.title, QStringLiteral("Select icon for this item"));
     EXPECT_EQ(again->icon().size(), QSize(24, 16));
     EXPECT_TRUE(again->changed());
-    EXPECT_EQ(again->windowTitle(), QStringLiteral(" *"));
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("New Stock Item*")) << "a blank name";
 
     const QString copy = homeFile(QStringLiteral("saved.png"));
     dialogs().answerFile(copy);

@@ -820,6 +820,7 @@ TEST_F(PurchaseOrderWindowTest, SavingANewOrderStoresItAndLeavesTheWindowUnchang
     line(QStringLiteral("HQ.o1"), QStringLiteral("HQ.belt"), 2, 4.0);
     frmPurchaseOrder& w = open({}, QStringLiteral("HQ.s1"));
     EXPECT_FALSE(w.cmdSave()->isEnabled());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("New Purchase Order - Budo Supply"));
     // A line as the item drops add it: no line key yet.
     Grid& grid = w.orderLines();
     const int added = grid.addRow(QStringLiteral("Pad"));
@@ -831,6 +832,7 @@ TEST_F(PurchaseOrderWindowTest, SavingANewOrderStoresItAndLeavesTheWindowUnchang
         grid.setValue(added, QString::fromLatin1(key), value);
     type(rowNamed(QStringLiteral("Pad")), PoLines::Qty, 3);
     ASSERT_TRUE(w.cmdSave()->isEnabled());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("*New Purchase Order - Budo Supply"));
 
     w.cmdSave()->click();
     EXPECT_TRUE(dialogs.asked().isEmpty());
