@@ -69,12 +69,16 @@ void putFirstInDataFolders(const QString& folder)
 
 QString sessionFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/talvora-types");
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/talvora-types");
 }
 
 void install(const QString& folder, const QString& schoolFile)
 {
+    if (folder.isEmpty()) {
+        qCWarning(lcFileTypes) << "no folder of the session's own for the school file's type";
+        return;
+    }
     const QString packages = folder + QStringLiteral("/mime/packages");
     const QByteArray xml = typesXml(schoolFile).toUtf8();
     const QString name = fileNameFor(xml);

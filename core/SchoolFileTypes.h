@@ -13,7 +13,7 @@ namespace SchoolFileTypes {
 // called; written in `folder` (a folder of this session's own). Call before the file opens.
 void install(const QString& folder, const QString& schoolFile);
 
-// The folder install() uses for this user's session.
+// The folder install() uses for this user's session; empty when the user has none.
 QString sessionFolder();
 
 } // namespace SchoolFileTypes

@@ -47,6 +47,15 @@ void recordLocked(Recorded& r, const QString& path)
     r.log = fileStateOf(logOf(path));
 }
 
+// Whether the log was written since: its length and modified time. Its changed time is not
+// the mark: SQLite run as root gives the log its owner again each time it opens it.
+bool sameWrites(const std::optional<FileState>& now, const std::optional<FileState>& then)
+{
+    if (!now || !then)
+        return now.has_value() == then.has_value();
+    return now->size == then->size && now->modifiedNs == then->modifiedNs;
+}
+
 // Whether the file changed since the record while its log did not; a change that came with the
 // log's becomes the record.
 bool findOutsideChange(Recorded& r, const QString& path)
@@ -56,7 +65,7 @@ bool findOutsideChange(Recorded& r, const QString& path)
     // An own write still runs: nothing to tell yet.
     if (r.writing > 0 || fileStateOf(path) == r.file)
         return false;
-    if (fileStateOf(logOf(path)) != r.log) {
+    if (!sameWrites(fileStateOf(logOf(path)), r.log)) {
         recordLocked(r, path);
         return false;
     }

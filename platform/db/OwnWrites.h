@@ -46,9 +46,10 @@ private:
 // The state after a commit of the program's own, which wrote the log alone.
 void record(const QString& path);
 
-// Whether the file at `path` changed since the program's own last write while its log stayed as
-// it was: something other than SQLite wrote it. A change that came with the log's is another
-// SQLite writer's, and becomes the state to compare with.
+// Whether the file at `path` changed (its length, modified or changed time) since the program's
+// own last write while its log was not written: something other than SQLite wrote it. A change
+// that came with a write of the log is another SQLite writer's, and becomes the state to compare
+// with.
 bool changedOutside(const QString& path);
 
 } // namespace OwnWrites
