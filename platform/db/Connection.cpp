@@ -351,9 +351,8 @@ void Connection::lose(FileLoss why) const
     // SQLite keeps them open and goes on with them unlinked; nothing more is written anyway.
     removeOwnJournals();
     qCWarning(lcDb).noquote() << "the database" << m_path
-                              << "was replaced, deleted or written by another program while it "
-                                 "was open: nothing more is written to it, and its journals were "
-                                 "taken away";
+                              << "was replaced, deleted or copied over while it was open: "
+                                 "nothing more is written to it, and its journals were taken away";
 }
 
 void Connection::noteLog() const
