@@ -67,6 +67,9 @@ void tellStillStarting(int waitMs)
 int main(int argc, char* argv[])
 {
     KeptHeap::keepFreedMemory();
+    // A desktop's own file dialog guesses a file's type from its bytes: the school's file in the
+    // list would lose the program's locks.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvessa"));
     QApplication::setApplicationName(QStringLiteral("Talvora"));

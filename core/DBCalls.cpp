@@ -13,6 +13,7 @@
 #include "core/RoutinesUtil.h"
 #include "core/RowKeys.h"
 #include "core/SchemaUpdates.h"
+#include "core/SchoolFileTypes.h"
 #include "core/Session.h"
 #include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
@@ -228,6 +229,8 @@ OpenResult opendb()
     const QString& path = s.gDBPath;
     qCInfo(lcStartup).noquote() << "Talvora" << QCoreApplication::applicationVersion()
                                 << "opens the database" << path;
+    // Before anything lists the file's folder: no list reads the file to tell its type.
+    SchoolFileTypes::install(SchoolFileTypes::sessionFolder(), path);
     try {
         // Nothing is written to a file before it is known to be the school's database.
         DatabaseFile::prepare(path);

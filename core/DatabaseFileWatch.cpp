@@ -26,10 +26,20 @@ FileWatchState& fileWatchState()
 
 QString movedNotice()
 {
-    return QStringLiteral("The school's file was replaced (or deleted) while Talvora was open. "
+    return QStringLiteral("The school's file was replaced, deleted or copied over while Talvora "
+                          "was open. "
                           "Nothing more is saved in this session, so that the file now there "
                           "stays as it was put there. Close Talvora and start it again to work "
                           "with that file.");
+}
+
+QString holdLostNotice()
+{
+    return QStringLiteral("Another program opened the school's file while Talvora was open, and "
+                          "Talvora lost its hold on the file: what another program saves now "
+                          "could be undone by Talvora's next save. Nothing more is saved in this "
+                          "session. Close Talvora and start it again; then type again what was "
+                          "not saved.");
 }
 
 void start(Db::Connection& connection)
@@ -59,8 +69,10 @@ bool look(Db::Connection& connection)
         w.timer->stop();
     if (!w.told) {
         w.told = true;
-        Dialogs::provider().message(
-            {QStringLiteral("Talvora"), movedNotice(), Dialogs::Icon::Warning, Dialogs::Ok});
+        const bool holdLost = connection.fileLoss() == Db::Connection::FileLoss::HoldLost;
+        Dialogs::provider().message({QStringLiteral("Talvora"),
+                                     holdLost ? holdLostNotice() : movedNotice(),
+                                     Dialogs::Icon::Warning, Dialogs::Ok});
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // The session's file watched while the program runs, whether or not anything is being saved:
 // staff restore last night's copy over it, or remove its folder, with the program still open.
-// Within a few seconds of that the connection stops writing, takes its journals away from beside
-// the file now at the path, and the user is told once. The watch also empties a log that a save
-// could not empty because a reader held it.
+// Another program that opens the file may take away the program's locks on it, so that writes
+// of others go unseen. Within a few seconds of any of that the connection stops writing, takes its
+// journals away from beside the file now at the path, and the user is told once. The watch also
+// empties a log that a save could not empty because a reader held it.
 #pragma once
 
 #include <QString>
@@ -20,11 +21,13 @@ inline constexpr std::chrono::milliseconds Interval{2000};
 // watched already.
 void start(Db::Connection& connection);
 
-// What the user is told once the file has moved.
+// What the user is told once the file has moved, or was written by another program.
 QString movedNotice();
+// What the user is told once the program lost its hold on the file.
+QString holdLostNotice();
 
-// One look now, as the watch takes it every Interval: true when the file has moved (the user
-// told on the first such look).
+// One look now, as the watch takes it every Interval: true when the file may no longer be
+// written (the user told on the first such look).
 bool look(Db::Connection& connection);
 
 } // namespace DatabaseFileWatch

@@ -193,7 +193,8 @@ bool tellChangesThatCannotBeStored()
     mark.told = true;
     Dialogs::inform(QStringLiteral("Changes Not Saved"),
                     QStringLiteral("The school's file was replaced, deleted or found damaged, "
-                                   "so Talvora stores nothing more in it.") +
+                                   "or another program took away Talvora's hold on it, so "
+                                   "Talvora stores nothing more in it.") +
                         which,
                     Dialogs::Icon::Warning);
     return true;
@@ -384,9 +385,10 @@ void tellChangesCannotBeStored(const QWidget& form)
     if (g_closing || unattended())
         return;
     Dialogs::inform(QStringLiteral("Changes Not Saved"),
-                    QStringLiteral("The school's file was replaced, deleted or found damaged, so "
-                                   "the changes in \"%1\" cannot be stored in it: the window "
-                                   "closes without them.")
+                    QStringLiteral("The school's file was replaced, deleted or found damaged, "
+                                   "or another program took away Talvora's hold on it, so the "
+                                   "changes in \"%1\" cannot be stored in it: the window closes "
+                                   "without them.")
                         .arg(titleUnmarked(form)),
                     Dialogs::Icon::Warning);
 }

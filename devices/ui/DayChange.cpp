@@ -10,6 +10,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "platform/db/OwnWrites.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -51,7 +52,9 @@ public:
               try {
                   Db::Connection apart;
                   apart.open(path, false);
-                  apart.scalarNative(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+                  const Db::OwnWrites::Writing copying(path);
+                  if (!copying.fileChangedOutside())
+                      apart.scalarNative(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
               } catch (const talvora::Error& e) {
                   qCWarning(lcDevices)
                       << "the checkpoint between the day's jobs failed:" << e.message();

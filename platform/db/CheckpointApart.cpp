@@ -1,6 +1,7 @@
 #include "platform/db/CheckpointApart.h"
 
 #include "platform/base/LogCategories.h"
+#include "platform/db/OwnWrites.h"
 
 #include <QLoggingCategory>
 #include <sqlite3.h>
@@ -13,7 +14,8 @@ void copyLog(const QString& path, const std::optional<FileId>& id)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK && !hasMoved(db, path, id)) {
+    const OwnWrites::Writing copying(path);
+    if (rc == SQLITE_OK && !hasMoved(db, path, id) && !copying.fileChangedOutside()) {
         // A connection finds its file's log at its first read; until then it has none to copy.
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         // Emptied, the log holds nothing a kill could leave beside another file. Without a busy

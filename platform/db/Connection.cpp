@@ -4,9 +4,11 @@
 #include "platform/db/CachedStatement.h"
 #include "platform/db/CheckpointApart.h"
 #include "platform/db/DbError.h"
+#include "platform/db/HeldLocks.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
+#include "platform/db/OwnWrites.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/SqliteError.h"
@@ -145,7 +147,8 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     m_path = path;
     m_file = QFileInfo(path).canonicalFilePath();
     m_id = fileIdOf(path);
-    m_moved = false;
+    m_logId.reset();
+    m_loss = FileLoss::None;
     m_foundJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
     m_look = how == OpenFlags::Look;
     m_wrote = false;
@@ -162,6 +165,10 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
             sqlite3_wal_hook(m_db, &Connection::afterLogWritten, this);
         }
         registerJetFunctions(m_db, this);
+        if (how != OpenFlags::Look) {
+            OwnWrites::watch(m_file);
+            noteLog();
+        }
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -190,9 +197,13 @@ void Connection::completeOpen()
 {
     if (!m_db || !m_held)
         return;
-    runSimple("PRAGMA journal_mode=WAL");
+    {
+        const OwnWrites::Writing switching(m_path);
+        runSimple("PRAGMA journal_mode=WAL");
+    }
     runSimple("PRAGMA cache_spill=ON");
     m_held = false;
+    noteLog();
 }
 
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)
@@ -204,11 +215,19 @@ int Connection::onStatement(unsigned, void* connection, void* statement, void*)
         return 0;
     }
     const bool writes = !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(statement));
+    if (!writes)
+        self->m_switchingMode = false;
     // Outside a transaction each statement is one of its own.
     const bool first = sqlite3_get_autocommit(self->m_db) || !self->m_changing;
     self->m_changing = sqlite3_get_autocommit(self->m_db) ? writes : self->m_changing || writes;
     if (!writes)
         return 0;
+    // The connection changes its journal mode itself: its log and locks come or go meanwhile,
+    // and the log is looked for again once a later statement starts.
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    self->m_switchingMode = sql && strcasestr(sql, "journal_mode");
+    if (self->m_switchingMode)
+        self->m_logId.reset();
     // Stopped before it writes a page (the commit would refuse it anyway, but a long statement
     // may spill pages into the journal first).
     if (first && self->fileMoved()) {
@@ -232,6 +251,7 @@ int Connection::beforeCommit(void* connection)
     if (WriteGate::mayWrite(self->m_file))
         return 1; // rolled back; the statement raises the gate's refusal
     self->m_wrote = true;
+    self->m_recordAfter = true;
     return 0;
 }
 
@@ -244,6 +264,8 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
 {
     auto* self = static_cast<Connection*>(connection);
     const bool main = std::strcmp(name, "main") == 0;
+    if (main)
+        OwnWrites::record(self->m_path);
     if (pages < CheckpointApart::Pages) {
         // A short log is emptied at once: between saves it holds nothing that a kill could
         // leave beside a file put at the path (an older copy, another school's file). A file
@@ -255,7 +277,7 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
     // An attached file is copied in place, as SQLite would.
     if (!main)
         sqlite3_wal_checkpoint(db, name);
-    else if (!self->m_moved)
+    else if (self->m_loss == FileLoss::None)
         self->m_checkpoint->start(self->m_path, self->m_id);
     return SQLITE_OK;
 }
@@ -285,19 +307,70 @@ void Connection::runSimple(const char* sql)
 
 bool Connection::fileMoved() const
 {
-    if (m_moved)
-        return true;
-    if (!m_db || m_look || !hasMoved(m_db, m_path, m_id))
-        return false;
-    m_moved = true;
-    noteMoved(m_db);
-    WriteGate::refuseFrom(m_file, movedText());
+    return fileLoss() != FileLoss::None;
+}
+
+Connection::FileLoss Connection::fileLoss() const
+{
+    if (m_loss != FileLoss::None || !m_db || m_look)
+        return m_loss;
+    if (hasMoved(m_db, m_path, m_id)) {
+        lose(FileLoss::Replaced);
+        return m_loss;
+    }
+    // While the file's check holds it, or in another journal mode, a commit writes the file
+    // itself and another program's writes are SQLite's own to find.
+    if (m_held || !m_id || m_switchingMode || !inWalMode())
+        return m_loss;
+    if (std::exchange(m_recordAfter, false))
+        OwnWrites::record(m_path);
+    if (OwnWrites::changedOutside(m_path))
+        lose(FileLoss::Replaced);
+    else if (holdLost())
+        lose(FileLoss::HoldLost);
+    return m_loss;
+}
+
+QString Connection::lossText() const
+{
+    return m_loss == FileLoss::HoldLost ? holdLostText() : movedText();
+}
+
+void Connection::lose(FileLoss why) const
+{
+    m_loss = why;
+    noteMoved(m_db, lossText());
+    WriteGate::refuseFrom(m_file, lossText());
+    if (why == FileLoss::HoldLost) {
+        // The journals at the path may be another program's now: they stay.
+        qCWarning(lcDb).noquote() << "the locks on the database" << m_path
+                                  << "or its journals were lost while it was open: nothing more "
+                                     "is written to it";
+        return;
+    }
     // SQLite keeps them open and goes on with them unlinked; nothing more is written anyway.
     removeOwnJournals();
     qCWarning(lcDb).noquote() << "the database" << m_path
-                              << "was replaced or deleted while it was open: nothing more is "
-                                 "written to it, and its journals were taken away";
-    return true;
+                              << "was replaced, deleted or copied over while it was open: "
+                                 "nothing more is written to it, and its journals were taken away";
+}
+
+void Connection::noteLog() const
+{
+    if (!m_held && m_id)
+        m_logId = fileIdOf(m_path + QStringLiteral("-wal"));
+}
+
+bool Connection::inWalMode() const
+{
+    if (!m_logId)
+        noteLog();
+    return m_logId.has_value();
+}
+
+bool Connection::holdLost() const
+{
+    return fileIdOf(m_path + QStringLiteral("-wal")) != m_logId || !holdsLocks(m_path);
 }
 
 void Connection::removeOwnJournals() const
@@ -319,6 +392,7 @@ void Connection::emptyLog()
 void Connection::truncateLog()
 {
     // A reader elsewhere that still uses the log keeps it; the next save or call empties it.
+    const OwnWrites::Writing copying(m_path);
     sqlite3_busy_timeout(m_db, 0);
     sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(m_db, kConnectionBusyMs);
@@ -327,7 +401,7 @@ void Connection::truncateLog()
 void Connection::refuseMoved() const
 {
     if (fileMoved())
-        throw DbError(movedText(), SQLITE_READONLY_DBMOVED);
+        throw DbError(lossText(), SQLITE_READONLY_DBMOVED);
 }
 
 void Connection::close()
@@ -352,7 +426,13 @@ void Connection::close()
     if (fileMoved())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     forgetMoved(m_db);
-    sqlite3_close_v2(m_db);
+    {
+        // The last connection copies the log into the file as it closes.
+        const OwnWrites::Writing closing(m_path);
+        sqlite3_close_v2(m_db);
+    }
+    if (!m_look)
+        OwnWrites::forget(m_file);
     m_db = nullptr;
     m_path.clear();
     m_file.clear();
@@ -476,6 +556,7 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
         while (stmt->step()) {
         }
+        recordOwnCommit();
         // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
         // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
         return sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
@@ -636,9 +717,19 @@ void Connection::commitTrans()
         syncTransactionState();
         throw;
     }
-    if (m_level == 1)
+    if (m_level == 1) {
         openTransactions() -= 1;
+        recordOwnCommit();
+    }
     --m_level;
+}
+
+void Connection::recordOwnCommit()
+{
+    // The log's hook records it too, unless a pragma took the hook away; the next look does
+    // when a write ran otherwise.
+    if (std::exchange(m_recordAfter, false))
+        OwnWrites::record(m_path);
 }
 
 void Connection::rollbackTrans()
@@ -720,7 +811,7 @@ std::unique_ptr<Connection> openAux(const Connection& main)
 {
     // The file now at the path is not the one the program opened: it is not touched.
     if (main.fileMoved())
-        throw DbError(movedText(), SQLITE_READONLY_DBMOVED);
+        throw DbError(main.lossText(), SQLITE_READONLY_DBMOVED);
     auto aux = std::make_unique<Connection>();
     aux->open(main.path(), false);
     return aux;

@@ -59,11 +59,25 @@ public:
     // removed, so that the file now there reads as it was put there.
     void close();
     bool isOpen() const;
-    // Whether the path opened no longer names the file this connection holds; once it has
-    // moved, every write of the connection is refused with Db::movedText(), and the journals
-    // this program kept at the path are taken away at once (a kill later must not leave them
-    // beside the file now there). Cheap enough to ask every few seconds: it opens nothing.
+    // Why the connection may no longer write its file. Replaced: the path no longer names the
+    // file it holds, or something other than SQLite wrote the file (a backup copied over it in
+    // place, a truncation); the journals this program kept at the path are taken away at once
+    // (a kill later must not leave them beside the file now there). HoldLost: this process lost
+    // its locks on the file or its journals (another descriptor of it closed, or another program
+    // deleted them), so that another program may have written it since without this connection
+    // knowing. Once lost, every write is refused with lossText(). Cheap enough to ask every few
+    // seconds: it opens nothing.
+    enum class FileLoss
+    {
+        None,
+        Replaced,
+        HoldLost
+    };
+    FileLoss fileLoss() const;
+    // Whether the connection may no longer write its file, for either reason.
     bool fileMoved() const;
+    // What a write refused for that reason says.
+    QString lossText() const;
     // Copies the write-ahead log into the file and empties it, so that a log left behind by a
     // kill holds nothing to apply to a file put at the path meanwhile. A commit does it itself;
     // this is for one that could not because a reader held the log. Nothing while a transaction
@@ -155,6 +169,16 @@ private:
     static int afterLogWritten(void* connection, sqlite3* db, const char* name, int pages);
     // Raises the refusal when the file has moved away.
     void refuseMoved() const;
+    // From now on nothing is written, for `why`.
+    void lose(FileLoss why) const;
+    // The locks this process held on the file, or the log beside it, gone.
+    bool holdLost() const;
+    // Which log lies beside the file once it is in WAL mode.
+    void noteLog() const;
+    // Whether a log of WAL mode lies beside the file.
+    bool inWalMode() const;
+    // After a commit of this connection: the file's state is its own.
+    void recordOwnCommit();
     // Removes the -wal and -shm at the path that this process holds open: the journals of the
     // file this connection holds, never one another program made for a file now there.
     void removeOwnJournals() const;
@@ -185,9 +209,12 @@ private:
     bool m_foundJournal = false; // a WAL journal lay beside the file when it was opened
     bool m_wrote = false;        // a change of this connection has committed
     bool m_changing = false;     // the transaction running now ran a statement that may write
-    bool m_beginning = false;    // BEGIN IMMEDIATE runs
-    std::optional<FileId> m_id;  // of the file when it was opened
-    mutable bool m_moved = false;
+    mutable bool m_recordAfter = false;    // a change committed; its state not yet recorded
+    bool m_switchingMode = false;          // the statement running sets the journal mode
+    bool m_beginning = false;              // BEGIN IMMEDIATE runs
+    std::optional<FileId> m_id;            // of the file when it was opened
+    mutable std::optional<FileId> m_logId; // of its write-ahead log, once it is in WAL mode
+    mutable FileLoss m_loss = FileLoss::None;
     int m_level = 0;
     int m_failCountdown = 0;
     int m_failCode = 0;

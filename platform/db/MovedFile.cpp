@@ -1,7 +1,7 @@
 #include "platform/db/MovedFile.h"
 
 #include <QFile>
-#include <QSet>
+#include <QHash>
 #include <cstdlib>
 #include <dirent.h>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace {
 struct MovedHandles
 {
     std::mutex mutex;
-    QSet<const sqlite3*> handles;
+    QHash<const sqlite3*, QString> handles;
 };
 
 MovedHandles& movedHandles()
@@ -59,11 +59,26 @@ QString movedText()
                           "this change was not saved. Close Talvora and start it again.");
 }
 
-void noteMoved(sqlite3* db)
+QString holdLostText()
+{
+    return QStringLiteral("Another program opened the school's file while Talvora had it open, "
+                          "and Talvora lost its hold on the file: this change was not saved, so "
+                          "that nothing another program saved meanwhile is undone. Close Talvora "
+                          "and start it again.");
+}
+
+void noteMoved(sqlite3* db, const QString& why)
 {
     MovedHandles& m = movedHandles();
     const std::lock_guard lock(m.mutex);
-    m.handles.insert(db);
+    m.handles.insert(db, why);
+}
+
+QString notedMovedText(sqlite3* db)
+{
+    MovedHandles& m = movedHandles();
+    const std::lock_guard lock(m.mutex);
+    return m.handles.value(db, movedText());
 }
 
 void forgetMoved(sqlite3* db)

@@ -26,11 +26,17 @@ bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& ope
 
 // What a write refused for that reason says.
 QString movedText();
+// What a write refused because the process lost its locks on the file says: another program
+// may have written it since, and a write now would undo that.
+QString holdLostText();
 
-// A connection whose file moved: its failing statements raise movedText().
-void noteMoved(sqlite3* db);
+// A connection whose file moved (or that lost its hold on it): its failing statements raise
+// `why`.
+void noteMoved(sqlite3* db, const QString& why = movedText());
 void forgetMoved(sqlite3* db);
 bool isNotedMoved(sqlite3* db);
+// Why the connection's writes are refused, once noted.
+QString notedMovedText(sqlite3* db);
 
 // Whether this process holds the file at `path` open: the journal of a connection of its own.
 bool heldOpenHere(const QString& path);

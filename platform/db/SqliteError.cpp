@@ -70,7 +70,7 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
     if (code == SQLITE_READONLY_DBMOVED ||
         (db && isNotedMoved(db) &&
          ((code & 0xff) == SQLITE_INTERRUPT || code == SQLITE_CONSTRAINT_COMMITHOOK)))
-        return DbError(movedText(), SQLITE_READONLY_DBMOVED, sql);
+        return DbError(db ? notedMovedText(db) : movedText(), SQLITE_READONLY_DBMOVED, sql);
     if (code == SQLITE_CONSTRAINT_COMMITHOOK && db) {
         // Only the write gate turns a commit back.
         const char* file = sqlite3_db_filename(db, "main");

@@ -116,18 +116,6 @@ protected:
         return QString::fromUtf8(shell.readAllStandardOutput()).trimmed().toInt();
     }
 
-    // Until standard error holds `text`, or the copy has ended.
-    static bool waitToSay(QProcess& copy, const QString& text, QString& errors)
-    {
-        return QTest::qWaitFor(
-                   [&] {
-                       errors += QString::fromLocal8Bit(copy.readAllStandardError());
-                       return errors.contains(text) || copy.state() == QProcess::NotRunning;
-                   },
-                   60000) &&
-               errors.contains(text);
-    }
-
     // The file at the path is what was put there, holds no journal that could change it, and
     // opens sound, still the same bytes after.
     static void expectAsPut(const MovedSchool& s, const SchoolFileChange& c,

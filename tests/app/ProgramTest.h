@@ -71,6 +71,17 @@ protected:
         copy.setProcessEnvironment(env);
         copy.start();
     }
+    // Until standard error holds `text`, or the copy has ended.
+    static bool waitToSay(QProcess& copy, const QString& text, QString& errors)
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       errors += QString::fromLocal8Bit(copy.readAllStandardError());
+                       return errors.contains(text) || copy.state() == QProcess::NotRunning;
+                   },
+                   60000) &&
+               errors.contains(text);
+    }
     // Ends a copy still running when the test is over.
     static void stop(QProcess& copy)
     {

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MovedFile.h"
+#include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>
@@ -18,11 +19,11 @@ namespace {
 class DatabaseFileWatchTest : public TalvoraTest
 {
 protected:
-    int notices()
+    int notices(const QString& notice = DatabaseFileWatch::movedNotice())
     {
         int told = 0;
         for (const Dialogs::Message& m : dialogs().messages())
-            told += m.text == DatabaseFileWatch::movedNotice();
+            told += m.text == notice;
         return told;
     }
 };
@@ -34,7 +35,8 @@ TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOn
     Db::Connection conn;
     conn.open(path);
     conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
-    QFile::copy(path, older);
+    // Copied by another program: a copy made here would take the connection's locks with it.
+    runOutside(QStringLiteral("cp"), {path, older});
     DatabaseFileWatch::start(conn);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     EXPECT_EQ(notices(), 0);
@@ -88,6 +90,32 @@ TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     EXPECT_EQ(QFileInfo(log.filePath()).size(), 0);
     EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+// A descriptor of the file opened and closed in the process, as a type guess of a file list does:
+// the locks are gone, the next look says so once, and the file is written no more.
+TEST_F(DatabaseFileWatchTest, ALostHoldIsNoticedWithoutASaveAndTheUserToldOnce)
+{
+    const QString path = homeFile(QStringLiteral("data.kvd"));
+    Db::Connection conn;
+    conn.open(path);
+    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    DatabaseFileWatch::start(conn);
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+
+    QFile(path).open(QIODevice::ReadOnly);
+    const QString notice = DatabaseFileWatch::holdLostNotice();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices(notice) > 0; },
+                                int(5 * DatabaseFileWatch::Interval.count())));
+    EXPECT_TRUE(DatabaseFileWatch::look(conn));
+    EXPECT_EQ(notices(notice), 1);
+    EXPECT_EQ(notices(), 0);
+    try {
+        conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+        ADD_FAILURE() << "a write went through";
+    } catch (const Db::DbError& e) {
+        EXPECT_EQ(e.message(), Db::holdLostText());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // it: listing the file and its journals must not cost the process its locks on them, or another
 // program reading the file takes the journals for unused and deletes them under the connection,
 // whose later saves no one else then sees.
+#include "core/SchoolFileTypes.h"
 #include "core/ui/QtDialogs.h"
 #include "tests/support/ProcessLocks.h"
 #include "tests/support/TalvoraTest.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -33,8 +35,7 @@ const DialogCase kFileDialogs[] = {
     {"save",
      [](Dialogs::QtDialogs& d, const QString& folder) {
          Dialogs::FileRequest request{QStringLiteral("Export to File"), folder,
-                                      QStringLiteral("All files (*)"),
-                                      QStringLiteral("list.txt")};
+                                      QStringLiteral("All files (*)"), QStringLiteral("list.txt")};
          request.defaultSuffix = QStringLiteral("txt");
          d.saveFile(request);
      }},
@@ -52,6 +53,32 @@ QString shownType(const QTreeView& list, const QString& name)
     return {};
 }
 
+// Once the file dialog about to open lists each of `files` with its type (in `types`), runs
+// `atListed` and cancels the dialog.
+void cancelOnceListed(const QStringList& files, QStringList& types,
+                      const std::function<void()>& atListed)
+{
+    QTimer::singleShot(0, [&files, &types, atListed] {
+        QFileDialog* dialog = nullptr;
+        QTest::qWaitFor([&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        });
+        if (!dialog)
+            return;
+        dialog->setViewMode(QFileDialog::Detail);
+        const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QTest::qWaitFor([&] {
+            types.clear();
+            for (const QString& file : files)
+                types << shownType(*list, QFileInfo(file).fileName());
+            return !types.contains(QString());
+        });
+        atListed();
+        dialog->reject();
+    });
+}
+
 QString outsideRead(const QString& database, const QString& sql)
 {
     QProcess shell;
@@ -62,6 +89,19 @@ QString outsideRead(const QString& database, const QString& sql)
 
 class FileDialogLocksTest : public TalvoraTest
 {
+protected:
+    // Until the type database reads the program's types (it looks for new ones every few
+    // seconds); true once it knows `name` by its name alone.
+    static bool typeKnown(const QString& name)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return QMimeDatabase()
+                           .mimeTypeForFile(name, QMimeDatabase::MatchExtension)
+                           .name() == QLatin1String("application/x-talvora-school");
+            },
+            20000);
+    }
 };
 
 TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJournals)
@@ -84,25 +124,9 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
         SCOPED_TRACE(c.name);
         QList<QStringList> listed;
         QStringList types;
-        QTimer::singleShot(0, [&] {
-            QFileDialog* dialog = nullptr;
-            QTest::qWaitFor([&] {
-                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                return dialog != nullptr;
-            });
-            if (!dialog)
-                return;
-            dialog->setViewMode(QFileDialog::Detail);
-            const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QTest::qWaitFor([&] {
-                types.clear();
-                for (const QString& file : files)
-                    types << shownType(*list, QFileInfo(file).fileName());
-                return !types.contains(QString());
-            });
+        cancelOnceListed(files, types, [&] {
             for (const QString& file : files)
                 listed << locksHeld(pid, file);
-            dialog->reject();
         });
         Dialogs::QtDialogs dialogs;
         c.open(dialogs, folder);
@@ -116,6 +140,38 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-shm")));
     school.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     EXPECT_EQ(outsideRead(path, QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+}
+
+// Qt's own file chooser, as its print dialog opens it beside "Output file", with the types
+// the program names: for the usual name and for a school's file named otherwise.
+TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
+{
+    for (const char* name : {"data.kvd", "school.db"}) {
+        SCOPED_TRACE(name);
+        const QString folder = homeFile(QStringLiteral("own-") + QLatin1String(name));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        SchoolFileTypes::install(homeFile(QStringLiteral("types")), path);
+        ASSERT_TRUE(typeKnown(QLatin1String(name) + QStringLiteral("-shm")));
+        Db::Connection school;
+        school.open(path);
+        school.execScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+        const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+        const qint64 pid = QCoreApplication::applicationPid();
+        const QStringList idle = locksHeld(pid, path) + locksHeld(pid, files[2]);
+        ASSERT_EQ(idle.size(), 2);
+
+        QStringList types;
+        QStringList listed;
+        cancelOnceListed(files, types,
+                         [&] { listed = locksHeld(pid, path) + locksHeld(pid, files[2]); });
+        QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."),
+                                     folder + QStringLiteral("/print.pdf"), QString(), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
+        EXPECT_FALSE(types.contains(QString())) << types.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(listed, idle);
+        EXPECT_EQ(locksHeld(pid, path) + locksHeld(pid, files[2]), idle);
+    }
 }
 
 } // namespace

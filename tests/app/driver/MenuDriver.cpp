@@ -20,7 +20,13 @@
 // - "Menu>Item": in the member window, once nothing is in front of it, it opens the menu and
 //   chooses the item (e.g. "Picture>&Load", "&File>&Save Student Details");
 // - "wait": it waits until the file TALVORA_DRIVE_WAIT names has been made by the test, then goes
-//   on with the next item (without a "wait" item, it waits so before the first).
+//   on with the next item (without a "wait" item, it waits so before the first);
+// - "browser:Menu>Item": in the member browser, it opens the menu and chooses the item (e.g.
+//   "browser:&Print>&List...");
+// - "drop-locks": it opens the school's file (TALVORA_HOME's data.kvd) and closes it again, as a
+//   careless type guess does, which drops every lock the program holds on it.
+// A print dialog is set to print to a file and its "..." beside the output file is pressed: Qt's
+// own file chooser opens, held as a file dialog below.
 // With TALVORA_DRIVE_AFTER_MS it acts that many milliseconds after the browser first shows its
 // members, whether the splash still fades or not; without, once the splash has gone.
 // Every message box is answered: Yes where it offers Yes, else its OK. The tip of the day comes
@@ -42,10 +48,12 @@
 // holds its lock and shows no window meanwhile. TALVORA_DRIVE_ITEM may then be left unset.
 // A start that finds the single-copy lock taken says so, once. With TALVORA_CLOSE_SPLASH the
 // start-up window is closed as the window manager closes it (see SplashCloser).
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -314,7 +322,10 @@ private:
         if (dialog != m_fileDialog) {
             m_fileDialog = dialog;
             m_saidListed = false;
-            say("a file dialog shows");
+            // The list with its type column.
+            dialog->setViewMode(QFileDialog::Detail);
+            std::fprintf(stderr, "menu driver: a file dialog shows %s\n",
+                         qPrintable(dialog->directory().absolutePath()));
         }
         if (!m_saidListed) {
             if (!typesShown(*dialog->findChild<QTreeView*>(QStringLiteral("treeView"))))
@@ -342,6 +353,32 @@ private:
                 return false;
         }
         return model->rowCount(root) > 0;
+    }
+
+    // A print dialog in front: set to print to a file, and its chooser of that file opened.
+    bool handlePrintDialog()
+    {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || qstrcmp(dialog->metaObject()->className(), "QPrintDialog") != 0)
+            return false;
+        if (dialog == m_printDialog)
+            return true;
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+        if (!printers || !browse) {
+            say("the print dialog has no output file chooser");
+            m_printDialog = dialog;
+            return true;
+        }
+        if (!browse->isEnabled()) {
+            // The file "printer" is the combo's last.
+            printers->setCurrentIndex(printers->count() - 1);
+            return true;
+        }
+        m_printDialog = dialog;
+        say("a print dialog shows; choosing its output file");
+        postClick(browse, browse->rect().center());
+        return true;
     }
 
     // The dialog the cancelled file dialog came from, closed with Escape.
@@ -372,6 +409,22 @@ private:
         if (!top)
             return;
         say("opening a menu of the member window");
+        postClick(bar, bar->actionGeometry(top).center());
+        m_state = State::ChooseItem;
+    }
+
+    // The browser's menu named by a "browser:Menu>Item" item, opened once nothing is in front.
+    void openBrowserMenu()
+    {
+        QWidget* browser = filledBrowser(true);
+        if (!browser || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        auto* bar = browser->findChild<QMenuBar*>(QStringLiteral("ctbmenu"));
+        const QString menu = item().mid(int(qstrlen("browser:"))).section(QLatin1Char('>'), 0, 0);
+        QAction* top = bar ? actionTitled(bar->actions(), menu) : nullptr;
+        if (!top)
+            return;
+        say("opening a menu of the browser");
         postClick(bar, bar->actionGeometry(top).center());
         m_state = State::ChooseItem;
     }
@@ -440,7 +493,7 @@ private:
                 m_state = State::WaitForBrowser;
             return;
         }
-        if (answerBox() || handleFileDialog() || closeOpener())
+        if (answerBox() || handleFileDialog() || closeOpener() || handlePrintDialog())
             return;
         switch (m_state) {
         case State::WaitForBrowser:
@@ -451,6 +504,18 @@ private:
                     return;
                 }
                 ++m_next;
+                return;
+            }
+            if (item() == QLatin1String("drop-locks")) {
+                const QString school =
+                    qEnvironmentVariable("TALVORA_HOME") + QStringLiteral("/data.kvd");
+                QFile(school).open(QIODevice::ReadOnly);
+                say("opened and closed the school's file");
+                ++m_next;
+                return;
+            }
+            if (item().startsWith(QLatin1String("browser:"))) {
+                openBrowserMenu();
                 return;
             }
             if (item().contains(QLatin1Char('>'))) {
@@ -568,6 +633,7 @@ private:
     QPointer<QWidget> m_browser;
     const QString m_releaseDialog = qEnvironmentVariable("TALVORA_DRIVE_FILE_DIALOG");
     QPointer<QFileDialog> m_fileDialog;
+    QPointer<QWidget> m_printDialog;
     bool m_saidListed = false;
     bool m_closeOpener = false;
     QTimer m_tick;

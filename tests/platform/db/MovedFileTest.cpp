@@ -6,14 +6,12 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Transaction.h"
+#include "tests/support/RefusedWrites.h"
 #include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QDir>
 #include <QFile>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -66,22 +64,8 @@ TEST_F(MovedFileTest, EveryWriteAfterTheChangeIsRefusedAndTheFileThereKeepsItsBy
         // Taken away as the move is found, before any close: a kill from now on leaves none.
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
         EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
-        for (const auto& write : std::vector<std::function<void()>>{
-                 [&] { conn.execNative(QStringLiteral("INSERT INTO t VALUES ('lost')")); },
-                 [&] {
-                     Db::Transaction tx(conn);
-                     conn.execNative(QStringLiteral("INSERT INTO t VALUES ('lost')"));
-                     tx.commit();
-                 },
-                 [&] { Db::openAux(conn); }}) {
-            try {
-                write();
-                ADD_FAILURE() << "a write went through";
-            } catch (const Db::DbError& e) {
-                EXPECT_EQ(e.message(), Db::movedText());
-            }
-        }
-        EXPECT_FALSE(conn.inTransaction());
+        expectEveryWriteRefused(conn, QStringLiteral("INSERT INTO t VALUES ('lost')"),
+                                Db::movedText());
         // What the connection read stays readable.
         EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT name FROM t")).toString(),
                   QStringLiteral("Session"));
@@ -97,8 +81,10 @@ TEST_F(MovedFileTest, EveryWriteAfterTheChangeIsRefusedAndTheFileThereKeepsItsBy
         reopened.openToLook(path);
         EXPECT_EQ(reopened.scalarNative(QStringLiteral("PRAGMA quick_check")).toString(),
                   QStringLiteral("ok"));
-        EXPECT_NE(reopened.scalarNative(QStringLiteral("SELECT name FROM t")).toString(),
-                  QStringLiteral("Session"));
+        if (c.leavesASchool) {
+            EXPECT_NE(reopened.scalarNative(QStringLiteral("SELECT name FROM t")).toString(),
+                      QStringLiteral("Session"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFile>
@@ -153,9 +154,10 @@ TEST_F(WriteGateTest, AJournalFoundBesideAHeldFileIsLeftAsItWas)
         Db::Connection writer;
         writer.open(path, false);
         writer.execNative(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-        QFile::copy(path, path + ".before");
+        // Copied by another program: a copy made here would take the writer's locks with it.
+        runOutside(QStringLiteral("cp"), {path, path + ".before"});
         writer.execNative(QStringLiteral("INSERT INTO t VALUES ('b')"));
-        QFile::copy(path + "-wal", path + ".journal");
+        runOutside(QStringLiteral("cp"), {path + "-wal", path + ".journal"});
     }
     QFile::remove(path);
     QFile::copy(path + ".before", path);

@@ -1,0 +1,119 @@
+// The process's locks on the school's file lost while a connection holds it (a descriptor of the
+// file opened and closed in the process, as a file list's type guess does), or its journals
+// deleted under it: another program then takes the file for unused, and a write of the connection
+// would put back pages it read before that program's commit. Every later write is refused with
+// the message that says so, and what the other program wrote stays. Another program's writes
+// through SQLite, its copies of its log into the file among them, cost nothing.
+#include "platform/db/Connection.h"
+#include "platform/db/HeldLocks.h"
+#include "platform/db/MovedFile.h"
+#include "tests/support/RefusedWrites.h"
+#include "tests/support/TalvoraTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+
+namespace {
+
+QString outside(const QString& database, const QString& sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {database, sql});
+    shell.waitForFinished(30000);
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
+
+struct HoldLoss
+{
+    const char* name;
+    std::function<void(const QString& path)> lose;
+};
+
+void openAndClose(const QString& file)
+{
+    QFile(file).open(QIODevice::ReadOnly);
+}
+
+const HoldLoss kHoldLosses[] = {
+    {"a descriptor of the file opened and closed", [](const QString& path) { openAndClose(path); }},
+    {"a descriptor of its log's index opened and closed",
+     [](const QString& path) { openAndClose(path + QStringLiteral("-shm")); }},
+    {"its journals deleted",
+     [](const QString& path) {
+         QFile::remove(path + QStringLiteral("-wal"));
+         QFile::remove(path + QStringLiteral("-shm"));
+     }},
+};
+
+class LostHoldTest : public TalvoraTest
+{
+protected:
+    QString school(const QString& name) const
+    {
+        const QString path = homeFile(name);
+        Db::Connection made;
+        made.open(path);
+        made.execScript(QStringLiteral("CREATE TABLE m (k TEXT PRIMARY KEY, given TEXT, other "
+                                       "TEXT); INSERT INTO m VALUES ('HQ.1', 'Pat', '');"));
+        return path;
+    }
+};
+
+TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays)
+{
+    int index = 0;
+    for (const HoldLoss& c : kHoldLosses) {
+        SCOPED_TRACE(c.name);
+        const QString path = school(QStringLiteral("case%1.kvd").arg(index++));
+        Db::Connection conn;
+        conn.open(path, false);
+        conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
+        ASSERT_TRUE(Db::holdsLocks(path));
+        ASSERT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+
+        c.lose(path);
+        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
+        // Another program reads, finds nobody holding the file, and takes the journals away;
+        // then it writes the member's other names.
+        EXPECT_EQ(outside(path, QStringLiteral("select given from m")), QStringLiteral("Session"));
+        outside(path, QStringLiteral("update m set other = 'OUT'"));
+
+        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
+                                Db::holdLostText());
+        conn.close();
+        EXPECT_EQ(outside(path, QStringLiteral("select given || '|' || other from m")),
+                  QStringLiteral("Session|OUT"));
+        EXPECT_EQ(outside(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    }
+}
+
+// Another program writes through SQLite beside the connection: rows, and a write long enough
+// that it copies its log into the file itself; the connection's own long write is copied apart.
+// None of it is taken for a change from outside or a lost hold.
+TEST_F(LostHoldTest, AnotherProgramsWritesThroughSqliteKeepTheConnectionWriting)
+{
+    const QString path = school(QStringLiteral("data.kvd"));
+    Db::Connection conn;
+    conn.open(path, false);
+    conn.execNative(QStringLiteral("CREATE TABLE big (b BLOB)"));
+    outside(path, QStringLiteral("update m set other = 'OUT'"));
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+    conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
+    const qint64 before = QFileInfo(path).size();
+    outside(path, QStringLiteral("insert into big values (randomblob(6000000))"));
+    EXPECT_GT(QFileInfo(path).size(), before + 5000000);
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+    conn.execNative(QStringLiteral("INSERT INTO big VALUES (randomblob(6000000))"));
+    EXPECT_GE(conn.checkpointsApart(), 1);
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+    conn.execNative(QStringLiteral("UPDATE m SET given = 'Sam'"));
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+    conn.close();
+    EXPECT_EQ(outside(path, QStringLiteral("select given || '|' || other || '|' || "
+                                           "(select count(*) from big) from m")),
+              QStringLiteral("Sam|OUT|2"));
+}
+
+} // namespace
