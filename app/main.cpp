@@ -7,6 +7,7 @@
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/HandoverWindow.h"
+#include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(IconTheme::icon(QStringLiteral("fist")));
     ScreenFit::installForApplication();
     PlainTextGuard::installForApplication();
+    OneCloseAtATime::installForApplication();
 
     if (!mMain::firstinstance(mMain::mutexName())) {
         // Another copy holds the lock: hand the command line over once it shows a window, and

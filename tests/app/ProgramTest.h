@@ -71,6 +71,30 @@ protected:
         copy.setProcessEnvironment(env);
         copy.start();
     }
+    // Reads the copy's standard error into `errors` until it says `line` (true, the copy still
+    // running) or has ended (false), at most a minute.
+    static bool waitToSee(QProcess& copy, QString& errors, const QString& line)
+    {
+        QTest::qWaitFor(
+            [&] {
+                errors += QString::fromLocal8Bit(copy.readAllStandardError());
+                return copy.state() == QProcess::NotRunning || errors.contains(line);
+            },
+            60000);
+        return errors.contains(line) && copy.state() == QProcess::Running;
+    }
+    // Waits up to `waitMs` for the copy to end by itself, then checks that it ended with success;
+    // gives `errors` with the rest of its standard error added.
+    static QString endsWithSuccess(QProcess& copy, QString errors, int waitMs)
+    {
+        const bool ended = copy.waitForFinished(waitMs);
+        stop(copy);
+        errors += QString::fromLocal8Bit(copy.readAllStandardError());
+        EXPECT_TRUE(ended) << errors.toStdString();
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+        return errors;
+    }
     // Ends a copy still running when the test is over.
     static void stop(QProcess& copy)
     {
