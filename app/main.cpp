@@ -6,6 +6,7 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EndingFromOutside.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
@@ -94,6 +95,9 @@ int main(int argc, char* argv[])
             break;
         }
     }
+    // From here SIGTERM and the session's end close this copy by its closing road, during the
+    // start too.
+    const Routines::EndingFromOutside endingFromOutside;
     // A second start is handed over only once this copy shows a window (the first-run wizard or
     // the start-up window): one that ends before, on a refused file, leaves that start running.
     mMain::CopyDataListener listener;
