@@ -77,8 +77,9 @@ TEST_F(ClosedUnderItsQuestionTest, AWindowClosedAgainUnderItsQuestionStaysOrGoes
         EXPECT_GT(errors.indexOf(QStringLiteral("answering %1").arg(QLatin1String(c.answered))),
                   again)
             << errors.toStdString();
-        if (*c.shown)
+        if (*c.shown) {
             EXPECT_TRUE(errors.contains(QLatin1String(c.shown))) << errors.toStdString();
+        }
         EXPECT_FALSE(errors.contains(QStringLiteral("is not on screen"))) << errors.toStdString();
     }
 }

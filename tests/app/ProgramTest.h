@@ -75,13 +75,13 @@ protected:
     // running) or has ended (false), at most a minute.
     static bool waitToSee(QProcess& copy, QString& errors, const QString& line)
     {
-        QTest::qWaitFor(
+        const bool seenOrEnded = QTest::qWaitFor(
             [&] {
                 errors += QString::fromLocal8Bit(copy.readAllStandardError());
                 return copy.state() == QProcess::NotRunning || errors.contains(line);
             },
             60000);
-        return errors.contains(line) && copy.state() == QProcess::Running;
+        return seenOrEnded && errors.contains(line) && copy.state() == QProcess::Running;
     }
     // Waits up to `waitMs` for the copy to end by itself, then checks that it ended with success;
     // gives `errors` with the rest of its standard error added.
