@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDrag>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -202,7 +201,7 @@ bool tellChangesThatCannotBeStored()
 }
 
 // Closes the open menus and combo lists (a menu's own loop ends with it) and cancels a drag;
-// true when there was any.
+// true when there was any, so that the closing looks again once their loops have returned.
 bool closePopupsAndDrags()
 {
     bool closed = false;
@@ -214,8 +213,16 @@ bool closePopupsAndDrags()
         popup->close();
         closed = true;
     }
-    // Nothing happens when no drag runs; one that runs ends its loop as on Escape.
-    QDrag::cancel();
+    // A drag under way has its QDrag among a window's children; cancelled, its loop ends as on
+    // Escape.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->findChild<QDrag*>()) {
+            QDrag::cancel();
+            closed = true;
+            break;
+        }
+    }
     return closed;
 }
 
