@@ -1,8 +1,8 @@
 // SIGTERM while the program is still starting, as at a logout right after a start: while it
 // opens the school (held as on a slow disk), while its set-up restores the window saved at the
-// last exit (its read held), with the first-run wizard open and with the wizard's own question
-// open. Each start ends by
-// its closing road with success, and no start failure is told or logged for it.
+// last exit (its read held), with the login window waiting, with the first-run wizard open and
+// with the wizard's own question open. Each start ends by its closing road with success, and no
+// start failure is told or logged for it.
 #include "tests/app/ProgramTest.h"
 
 #include <QFile>
@@ -11,39 +11,48 @@
 class TermDuringStartTest : public ProgramTest
 {
 protected:
-    // The Baker school whose member browser was saved by Exit and Save Window Layout.
-    QString schoolWithSavedWindow(const QString& name) const
+    // The Baker school changed by `sql`.
+    QString bakerSchoolAnd(const QString& name, const char* sql) const
     {
         const QString home = homeFile(name);
         QDir().mkpath(home);
         copySchemaDatabase(QDir(home).filePath(QStringLiteral("data.kvd")),
-                           QString::fromLatin1(kBakerSchool) +
-                               QStringLiteral("INSERT INTO windows VALUES ('HQ.1', 0, 0, 7800, "
-                                              "8025, 1, '|HQ.d1F', 'firstname|lastname', '0|0', "
-                                              "'False', '0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|"
-                                              "0|0');"));
+                           QString::fromLatin1(kBakerSchool) + QLatin1String(sql));
         return home;
     }
 };
 
 TEST_F(TermDuringStartTest, SigtermDuringTheStartEndsWithSuccess)
 {
+    // The member browser saved by Exit and Save Window Layout.
+    const char* const savedWindow =
+        "INSERT INTO windows VALUES ('HQ.1', 0, 0, 7800, 8025, 1, '|HQ.d1F', "
+        "'firstname|lastname', '0|0', 'False', '0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0');";
+    const char* const loginNeeded =
+        "UPDATE members SET canlogin = 1, username = 'pat', password = 'x' WHERE k = 'HQ.1';";
     struct Case
     {
         const char* name;
-        bool newSchool;
+        const char* school; // what the Baker school is given; nullptr: a new school
         QList<QPair<const char*, const char*>> env; // "<go>" stands for the file that releases
         const char* sendWhen;
     };
     const Case cases[] = {
-        {"opening", false, {{"TALVORA_HOLD_OPEN", "<go>"}}, "holding the open of the school"},
+        {"opening", savedWindow, {{"TALVORA_HOLD_OPEN", "<go>"}}, "holding the open of the school"},
         {"set-up",
-         false,
+         savedWindow,
          {{"TALVORA_HOLD_STATEMENT", "from windows"}, {"TALVORA_DRIVE_WAIT", "<go>"}},
          "holding a statement"},
-        {"wizard", true, {{"TALVORA_DRIVE_ITEM", "look:dlgWizard1"}}, "dlgWizard1 stays on screen"},
+        {"login",
+         loginNeeded,
+         {{"TALVORA_DRIVE_ITEM", "look:frmLoadup"}},
+         "frmLoadup stays on screen"},
+        {"wizard",
+         nullptr,
+         {{"TALVORA_DRIVE_ITEM", "look:dlgWizard1"}},
+         "dlgWizard1 stays on screen"},
         {"wizard's question",
-         true,
+         nullptr,
          {{"TALVORA_DRIVE_ITEM", "wizard"}, {"TALVORA_DRIVE_BOXES", "60000"}},
          "asked \"Exit Talvora?\""},
     };
@@ -51,10 +60,10 @@ TEST_F(TermDuringStartTest, SigtermDuringTheStartEndsWithSuccess)
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name).remove(QRegularExpression("[^a-z]"));
         QString home = homeFile(name);
-        if (c.newSchool)
-            QDir().mkpath(home);
+        if (c.school)
+            home = bakerSchoolAnd(name, c.school);
         else
-            home = schoolWithSavedWindow(name);
+            QDir().mkpath(home);
         const QString go = home + QStringLiteral(".go");
         QProcessEnvironment env = environment(home + QStringLiteral(".root"), home);
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
