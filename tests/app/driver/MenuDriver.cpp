@@ -26,8 +26,9 @@
 //   stays on screen") or not ("... is not on screen"), its own window system window included;
 // - "context-menu": it opens the browser's context menu with the right button on its first
 //   member and says so once the menu is up; "combo-popup": it opens the list of the browser's
-//   first combo box; "drag": it drags the browser's first member and says so once the drag
-//   runs; each is left open;
+//   first combo box on screen; "drag": it drags the browser's first member and says so once
+//   the drag runs (in a loop of its own until it is cancelled, as on a desktop); each is left
+//   open;
 // - "Menu>Item": in the member window, once nothing is in front of it, it opens the menu and
 //   chooses the item (e.g. "Picture>&Load", "&File>&Save Student Details");
 // - "wait": it waits until the file TALVORA_DRIVE_WAIT names has been made by the test, then goes
