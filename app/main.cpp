@@ -6,7 +6,9 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EndingFromOutside.h"
 #include "core/ui/HandoverWindow.h"
+#include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
@@ -79,6 +81,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(IconTheme::icon(QStringLiteral("fist")));
     ScreenFit::installForApplication();
     PlainTextGuard::installForApplication();
+    OneCloseAtATime::installForApplication();
 
     if (!mMain::firstinstance(mMain::mutexName())) {
         // Another copy holds the lock: hand the command line over once it shows a window, and
@@ -95,6 +98,9 @@ int main(int argc, char* argv[])
             break;
         }
     }
+    // From here SIGTERM and the session's end close this copy by its closing road, during the
+    // start too.
+    const Routines::EndingFromOutside endingFromOutside;
     // A second start is handed over only once this copy shows a window (the first-run wizard or
     // the start-up window): one that ends before, on a refused file, leaves that start running.
     mMain::CopyDataListener listener;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,8 +43,41 @@ bool inGroup(gid_t group)
     return false;
 }
 
+// A symbolic link that reaches no file: one whose target is missing, or a loop of links. Named
+// as such, since to every other check it looks like a file that is missing or cannot be read.
+void requireLinkReachesFile(const QString& path, const QString& what)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return;
+    const int why = errno;
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString target = QDir::toNativeSeparators(link.symLinkTarget());
+    if (why == ELOOP) {
+        fail(QStringLiteral("Talvora cannot open the %1 '%2': it is a symbolic link to '%3', and "
+                            "the links from there lead round in a loop back to themselves, so "
+                            "they reach no %1. Nothing was changed. Replace the link with the "
+                            "school's %1 or with a link to it, then start Talvora again.")
+                 .arg(what, shown, target));
+    }
+    if (why == ENOENT) {
+        fail(QStringLiteral("Talvora cannot open the %1 '%2': it is a symbolic link to '%3', "
+                            "which does not exist (a dangling link). Nothing was changed and "
+                            "nothing was created there. Put the school's %1 back at '%3' (or "
+                            "connect the disk that holds it), or replace the link with the %1 "
+                            "itself, then start Talvora again.")
+                 .arg(what, shown, target));
+    }
+}
+
 void requireWritableFolder(const QString& path, const QString& folder)
 {
+    requireLinkReachesFile(folder, QStringLiteral("database folder"));
     const QFileInfo info(folder);
     if (!info.exists()) {
         fail(QStringLiteral("The database '%1' cannot be found: its folder '%2' does not exist. "
@@ -90,6 +124,7 @@ void prepare(const QString& path)
 {
     const QFileInfo info(path);
     requireWritableFolder(path, info.absolutePath());
+    requireLinkReachesFile(path, QStringLiteral("database"));
     if (!info.exists()) {
         NewDatabase::createUnlessExists(path);
         return;

@@ -6,23 +6,24 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/WholeFileCheck.h"
+#include "core/ui/EndingFromOutside.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
-#include "core/ui/TermSignal.h"
 #include "core/ui/UnsavedWork.h"
 #include "core/ui/WindowKind.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
+#include <QDrag>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QSessionManager>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <utility>
 
 namespace Routines {
@@ -200,32 +201,40 @@ bool tellChangesThatCannotBeStored()
     return true;
 }
 
-// The session manager ends the program with a Quit event, which would close the windows one by
-// one as their close boxes do: everything closes by the closing road instead, asking nothing
-// (the session's end has asked already when it could).
-class QuitFromOutside : public QObject
+// Closes the open menus and combo lists (a menu's own loop ends with it) and cancels a drag;
+// true when there was any, so that the closing looks again once their loops have returned.
+bool closePopupsAndDrags()
 {
-public:
-    QuitFromOutside() { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != qApp || event->type() != QEvent::Quit)
-            return false;
-        // The road's own closing of the last window asks for no second one.
-        if (!g_closing)
-            endWithoutQuestions();
-        return true;
+    bool closed = false;
+    // A popup may open another as it closes (a submenu's parent): a few passes at most.
+    for (int pass = 0; pass < kMaxUnloadPasses; ++pass) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+        closed = true;
     }
-};
+    // A drag under way has its QDrag among a window's children; cancelled, its loop ends as on
+    // Escape.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->findChild<QDrag*>()) {
+            QDrag::cancel();
+            closed = true;
+            break;
+        }
+    }
+    return closed;
+}
 
-// Ends the session for nobody: every open box is given the answer that changes nothing, and
-// the closing waits until each has returned.
+// Ends the session for nobody: every open box, menu, list and drag is given the answer that
+// changes nothing, and the closing waits until each has returned, and until the start's set-up
+// that may be running is through.
 void endUnattended()
 {
     // A box answered now returns only once this has: the closing waits for the next look.
-    const bool answering = QApplication::activeModalWidget() != nullptr;
+    bool answering = closePopupsAndDrags();
+    answering = QApplication::activeModalWidget() != nullptr || answering;
     if (QWidget* modal = QApplication::activeModalWidget()) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QAbstractButton* keep = box ? box->escapeButton() : nullptr;
@@ -240,7 +249,7 @@ void endUnattended()
         else
             modal->close();
     }
-    if (answering || boxOpen() || g_closing) {
+    if (answering || boxOpen() || g_closing || setupRunning()) {
         QTimer::singleShot(kBoxWaitMs, qApp, [] { EventGuard::run([] { endUnattended(); }); });
         return;
     }
@@ -341,24 +350,11 @@ bool unattended()
 int exec()
 {
     const QScopedValueRollback<bool> running(g_inExec, true);
-    const TermSignal term([] { endWithoutQuestions(); });
-    // The desktop session ends: the user is asked about unsaved changes while the session
-    // manager lets the program ask, and a Cancel keeps the session going.
-    const QMetaObject::Connection sessionEnds = QObject::connect(
-        qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
-            EventGuard::run([&] {
-                if (manager.allowsInteraction()) {
-                    const bool mayClose = formsMayClose();
-                    manager.release();
-                    if (!mayClose)
-                        manager.cancel();
-                }
-            });
-        });
-    const QuitFromOutside quitFromOutside;
-    const int status = QApplication::exec();
-    QObject::disconnect(sessionEnds);
-    return status;
+    // The program made its own before the start.
+    std::optional<EndingFromOutside> fromOutside;
+    if (!EndingFromOutside::active())
+        fromOutside.emplace();
+    return QApplication::exec();
 }
 
 void endOnUnwritableFile(const QString& title, const QString& message)

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 
 namespace Routines {
 namespace {
@@ -38,6 +39,12 @@ QPointer<frmLoadup>& splash()
 {
     static QPointer<frmLoadup> w;
     return w;
+}
+
+bool& setupStepRuns()
+{
+    static bool runs = false;
+    return runs;
 }
 
 // A start-up step that fails is passed over; the road goes on.
@@ -194,8 +201,14 @@ BackgroundCheck* wholeFileCheck()
 
 bool runSetup(const std::function<void()>& step)
 {
+    const QScopedValueRollback<bool> runs(setupStepRuns(), true);
     return EventGuard::run(
         step, [](const QString& text) { StartupFailure::report(QStringLiteral("Error"), text); });
+}
+
+bool setupRunning()
+{
+    return setupStepRuns();
 }
 
 void startnologin()

@@ -38,6 +38,9 @@ BackgroundCheck* wholeFileCheck();
 // Runs a step of the set-up; a failure is reported as fatal (shown, logged, on standard
 // error, a failing exit status) and gives false: the caller ends the program.
 bool runSetup(const std::function<void()>& step);
+// True while such a step runs: it lets events through, and the program's end from outside
+// waits for it rather than closing the school under it.
+bool setupRunning();
 
 // Tests: forget the windows of a previous road.
 void resetStartup();

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/SingleInstance.h"
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/WindowKinds.h"
@@ -252,7 +253,8 @@ void dlgWizard1::reject()
 
 void dlgWizard1::closeEvent(QCloseEvent* event)
 {
-    if (!m_result) {
+    // Nobody is there to answer when the session ends: the wizard goes, and the program with it.
+    if (!m_result && !Routines::unattended()) {
         const Dialogs::Button answer = Dialogs::ask(
             {QStringLiteral("Exit Talvora?"),
              QStringLiteral("This information must be entered before you can continue. If you "

@@ -71,8 +71,9 @@ TEST_F(ClosingUnderBoxesTest, ClosingWithABoxOpenOverARecordWindowEndsWithSucces
 }
 
 // SIGTERM, as at logout or shutdown: the program closes as File > Exit does, asking nothing, also
-// while a box waits over a record window (it is answered with what changes nothing); typed
-// changes go unsaved, the process ends with success and leaves the school's file closed.
+// while a box waits over a record window (it is answered with what changes nothing), and while a
+// context menu, a combo box's list or a drag is open (each ends as on Escape); typed changes go
+// unsaved, the process ends with success and leaves the school's file closed.
 TEST_F(ClosingUnderBoxesTest, SigtermClosesTheProgramAskingNothing)
 {
     struct Case
@@ -84,6 +85,9 @@ TEST_F(ClosingUnderBoxesTest, SigtermClosesTheProgramAskingNothing)
     const Case cases[] = {
         {"member", "", "menu driver: typed into the member window"},
         {"member-close", "3000", "menu driver: asked \"Save Changes\""},
+        {"context-menu", "", "menu driver: a context menu is open"},
+        {"combo-popup", "", "menu driver: a combo box's list is open"},
+        {"drag", "", "menu driver: a drag is under way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drive);
@@ -97,21 +101,9 @@ TEST_F(ClosingUnderBoxesTest, SigtermClosesTheProgramAskingNothing)
         QProcess copy;
         start(copy, env);
         QString errors;
-        const bool due = QTest::qWaitFor(
-            [&] {
-                errors += QString::fromLocal8Bit(copy.readAllStandardError());
-                return copy.state() == QProcess::NotRunning ||
-                       errors.contains(QLatin1String(c.sendWhen));
-            },
-            60000);
-        ASSERT_TRUE(due && copy.state() == QProcess::Running) << errors.toStdString();
+        ASSERT_TRUE(waitToSee(copy, errors, QLatin1String(c.sendWhen))) << errors.toStdString();
         copy.terminate();
-        const bool ended = copy.waitForFinished(30000);
-        stop(copy);
-        errors += QString::fromLocal8Bit(copy.readAllStandardError());
-        EXPECT_TRUE(ended) << errors.toStdString();
-        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+        errors = endsWithSuccess(copy, errors, 30000);
         EXPECT_EQ(errors.count(QStringLiteral("menu driver: asked ")), *c.boxes ? 2 : 0)
             << errors.toStdString(); // "Confirm Exit", then the one SIGTERM answered
         const QString school = home + QStringLiteral("/data.kvd");

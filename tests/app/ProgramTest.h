@@ -82,6 +82,23 @@ protected:
                    60000) &&
                errors.contains(text);
     }
+    // As waitToSay, and the copy still running once it has said it.
+    static bool waitToSee(QProcess& copy, QString& errors, const QString& line)
+    {
+        return waitToSay(copy, line, errors) && copy.state() == QProcess::Running;
+    }
+    // Waits up to `waitMs` for the copy to end by itself, then checks that it ended with success;
+    // gives `errors` with the rest of its standard error added.
+    static QString endsWithSuccess(QProcess& copy, QString errors, int waitMs)
+    {
+        const bool ended = copy.waitForFinished(waitMs);
+        stop(copy);
+        errors += QString::fromLocal8Bit(copy.readAllStandardError());
+        EXPECT_TRUE(ended) << errors.toStdString();
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+        EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+        return errors;
+    }
     // Ends a copy still running when the test is over.
     static void stop(QProcess& copy)
     {

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QSettings>
 #include <QTest>
 
@@ -260,6 +263,65 @@ TEST_F(OpenDbTest, ALocationThatCannotHoldADatabaseIsAFatalError)
     EXPECT_TRUE(dialogs().messages()[0].text.contains("does not exist"));
     EXPECT_TRUE(dialogs().messages()[0].text.contains(path));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A database, or its folder, that is a symbolic link reaching no file is named as what it is,
+// a dangling link or a loop of links, never blamed on permissions; nothing is made through it
+// and the links stay as they were.
+TEST_F(OpenDbTest, ALinkThatReachesNoFileIsNamedAsSuch)
+{
+    struct Case
+    {
+        const char* name;
+        const char* location;                         // opened, under the case's folder
+        QList<QPair<const char*, const char*>> links; // link, its target
+        const char* said;
+    };
+    const Case cases[] = {
+        {"dangling", "data.kvd", {{"data.kvd", "gone/data.kvd"}}, "which does not exist"},
+        {"dangling into a folder that is there",
+         "data.kvd",
+         {{"data.kvd", "missing.kvd"}},
+         "which does not exist"},
+        {"itself", "data.kvd", {{"data.kvd", "data.kvd"}}, "loop"},
+        {"two links", "data.kvd", {{"data.kvd", "other.kvd"}, {"other.kvd", "data.kvd"}}, "loop"},
+        {"folder dangling", "school/data.kvd", {{"school", "gone"}}, "which does not exist"},
+        {"folder loop", "school/data.kvd", {{"school", "school"}}, "loop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = homeFile(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto& [link, target] : c.links)
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(target),
+                                    QDir(folder).filePath(QString::fromLatin1(link))));
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                          QDir::NoDotAndDotDot | QDir::Hidden);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(c.location));
+        Registry::saveregstring(Registry::HKeyLocalMachine, "Software\\Corvessa\\Talvora",
+                                "DB Location", path);
+        dialogs().clear();
+
+        EXPECT_EQ(opendb(), OpenResult::Failed);
+        EXPECT_FALSE(gConn().isOpen());
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const QString said = dialogs().messages()[0].text;
+        EXPECT_EQ(dialogs().messages()[0].title, "FATAL DB Error");
+        EXPECT_TRUE(said.contains(QStringLiteral("symbolic link"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_TRUE(said.contains(
+            QDir::toNativeSeparators(QDir(folder).filePath(QString::fromLatin1(c.links[0].first)))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("start Talvora again"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("permission"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("may not read"))) << said.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                         QDir::Hidden),
+                  before);
+        for (const auto& [link, target] : c.links)
+            EXPECT_EQ(QFileInfo(QDir(folder).filePath(QString::fromLatin1(link))).symLinkTarget(),
+                      QDir(folder).absoluteFilePath(QString::fromLatin1(target)));
+    }
 }
 
 // Another site code would give new records the keys of another school: a database that has lost

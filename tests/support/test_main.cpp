@@ -1,6 +1,7 @@
 // Every test program runs inside a QApplication on the offscreen platform, with an en_US locale
 // and the program's names set; each test gets folders of its own (TestIsolation) and must leave
 // the process as it found it.
+#include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
 #include "tests/support/TestIsolation.h"
 
@@ -29,8 +30,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvessa"));
     QApplication::setApplicationName(QStringLiteral("TalvoraTest"));
-    // Labels and tips show text as the program shows it.
+    // Labels and tips show text, and windows close, as the program has them do.
     PlainTextGuard::installForApplication();
+    OneCloseAtATime::installForApplication();
     ::testing::InitGoogleTest(&argc, argv);
     // Appended after gtest's printer, so that what it finds counts against the test that left it.
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestIsolation);

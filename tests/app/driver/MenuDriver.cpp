@@ -17,6 +17,18 @@
 // With TALVORA_DRIVE_BOXES set to a number of milliseconds, the program's message boxes show on
 // this platform as they do on a desktop (they run their own loop, over the active window), and
 // each is answered once it has been up that long.
+// - "again:<first>:<Class>:<Answer>": the window of that class closes as it asks, by
+//   <first>: "escape" (Escape typed into it) or "box" (its title bar's close button, as the
+//   window manager closes it); once its question shows, the window manager closes the window
+//   again under it, and the question is answered with the button <Answer> ("No", "Cancel",
+//   "Yes"); needs TALVORA_DRIVE_BOXES;
+// - "look:<Class>": once a window of that class is made, it says whether it is on screen ("...
+//   stays on screen") or not ("... is not on screen"), its own window system window included;
+// - "context-menu": it opens the browser's context menu with the right button on its first
+//   member and says so once the menu is up; "combo-popup": it opens the list of the browser's
+//   first combo box on screen; "drag": it drags the browser's first member and says so once
+//   the drag runs (in a loop of its own until it is cancelled, as on a desktop); each is left
+//   open;
 // - "Menu>Item": in the member window, once nothing is in front of it, it opens the menu and
 //   chooses the item (e.g. "Picture>&Load", "&File>&Save Student Details");
 // - "wait": it waits until the file TALVORA_DRIVE_WAIT names has been made by the test, then goes
@@ -31,8 +43,9 @@
 // members, whether the splash still fades or not; without, once the splash has gone.
 // Every message box is answered: Yes where it offers Yes, else its OK. The tip of the day comes
 // on a timer and may come in between: it is closed with its OK, as a user closes it, and the
-// menu opened again. Each step is written to standard error. The clicks and keys are posted, so
-// that the program handles them from its own event loop as it handles the user's.
+// menu (or the context menu, the combo box's list) opened again. Each step is written to standard
+// error. The clicks and keys are posted, so that the program handles them from its own event loop
+// as it handles the user's.
 //
 // With TALVORA_DRIVE_FILE_DIALOG naming a file, once a file dialog's list tells the type of each
 // file it shows, the driver says so and waits until the test has made that file; then it cancels
@@ -46,6 +59,9 @@
 // With TALVORA_HOLD_OPEN naming a file, the program's first opening of a school file waits
 // until the test has made that file (at most a minute), as on a slow or busy disk: the program
 // holds its lock and shows no window meanwhile. TALVORA_DRIVE_ITEM may then be left unset.
+// With TALVORA_HOLD_STATEMENT naming a piece of SQL, the first statement the program's own thread
+// steps whose text holds it waits until the test has made the file TALVORA_DRIVE_WAIT names (at
+// most a minute), as a statement does on a slow disk.
 // A start that finds the single-copy lock taken says so, once. With TALVORA_CLOSE_SPLASH the
 // start-up window is closed as the window manager closes it (see SplashCloser).
 #include <QAbstractButton>
@@ -55,7 +71,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDrag>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -81,6 +99,11 @@
 #include <thread>
 #include <utility>
 
+// Qt's own way in for a mouse of the window system, as its test library uses it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button,
+                                      QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+
 namespace {
 
 void say(const char* step)
@@ -95,6 +118,7 @@ using Clock = std::chrono::steady_clock;
 std::atomic<Clock::rep> g_releasedAt = Clock::time_point::max().time_since_epoch().count();
 std::atomic_bool g_held = false; // the check's first step only: it steps once a row
 std::atomic<void*> g_interrupted = nullptr;
+QEventLoop* g_dragLoop = nullptr; // the loop of a drag under way
 
 int holdMs()
 {
@@ -145,6 +169,25 @@ void holdTheOpen(const char* file)
     say("the open of the school goes on");
 }
 
+void holdTheStatement(void* statement)
+{
+    static std::atomic_bool held = false;
+    static const QByteArray piece = qgetenv("TALVORA_HOLD_STATEMENT");
+    static const auto sqlOf = realFunction<const char* (*)(void*)>("sqlite3_sql");
+    if (piece.isEmpty() || held.load() || !QCoreApplication::instance() ||
+        QThread::currentThread() != qApp->thread())
+        return;
+    const char* sql = sqlOf(statement);
+    if (!sql || !QByteArray(sql).contains(piece) || held.exchange(true))
+        return;
+    say("holding a statement");
+    const QString release = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
+    const auto until = Clock::now() + std::chrono::minutes(1);
+    while (Clock::now() < until && !QFile::exists(release))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    say("the statement goes on");
+}
+
 void releaseTheCheck(std::chrono::milliseconds after)
 {
     g_releasedAt = (Clock::now() + after).time_since_epoch().count();
@@ -175,15 +218,56 @@ namespace {
 
 // --- Using the windows -----------------------------------------------------------------------
 
-void postClick(QWidget* target, const QPoint& at, QEvent::Type type = QEvent::MouseButtonPress)
+void postClick(QWidget* target, const QPoint& at, QEvent::Type type = QEvent::MouseButtonPress,
+               Qt::MouseButton button = Qt::LeftButton)
 {
     const QPointF local(at);
     const QPointF global(target->mapToGlobal(at));
-    QCoreApplication::postEvent(target, new QMouseEvent(type, local, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        target, new QMouseEvent(type, local, global, button, button, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                        button, Qt::NoButton, Qt::NoModifier));
+}
+
+// The left button pressed at `from` and held while the mouse moves on: a drag.
+void postDrag(QWidget* target, const QPoint& from)
+{
     QCoreApplication::postEvent(target,
-                                new QMouseEvent(QEvent::MouseButtonRelease, local, global,
-                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                                new QMouseEvent(QEvent::MouseButtonPress, QPointF(from),
+                                                QPointF(target->mapToGlobal(from)), Qt::LeftButton,
+                                                Qt::LeftButton, Qt::NoModifier));
+    for (const QPoint& at : {from + QPoint(0, 20), from + QPoint(0, 40)}) {
+        QCoreApplication::postEvent(target,
+                                    new QMouseEvent(QEvent::MouseMove, QPointF(at),
+                                                    QPointF(target->mapToGlobal(at)), Qt::NoButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    }
+}
+
+// The window manager closing a window (its close button): through the window system, as a
+// request the program may refuse.
+void closeAsTheWindowManager(QWidget* window)
+{
+    static const auto handleClose = realFunction<bool (*)(QWindow*)>(
+        "_ZN22QWindowSystemInterface16handleCloseEventINS_20AsynchronousDeliveryEEEbP7QWindow");
+    if (window->windowHandle())
+        handleClose(window->windowHandle());
+}
+
+// Whether the window is on screen: shown, with its window system window shown too.
+bool onScreen(const QWidget* window)
+{
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return window && window->isVisible() && handle && handle->handle() && handle->isVisible();
+}
+
+QWidget* madeOfClass(const QString& className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (QLatin1String(w->metaObject()->className()) == className)
+            return w;
+    }
+    return nullptr;
 }
 
 void postKey(QWidget* target, int key, const QString& text = {})
@@ -450,6 +534,11 @@ private:
     {
         if (shown("frmLoadup"))
             say("the splash still shows");
+        if (item() == QLatin1String("context-menu") || item() == QLatin1String("combo-popup") ||
+            item() == QLatin1String("drag")) {
+            leaveOpen(browser);
+            return;
+        }
         if (item() == QLatin1String("close")) {
             closeBrowser(browser);
             m_state = State::Done;
@@ -486,10 +575,131 @@ private:
         m_state = State::ChooseItem;
     }
 
+    // --- "again": closing a window again under its own question ---------------------------
+
+    QString againPart(int index) const { return item().section(QLatin1Char(':'), index, index); }
+
+    void closeFirst()
+    {
+        QWidget* window = shown(againPart(2).toLatin1().constData());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!window || (modal && modal != window) || QApplication::activePopupWidget())
+            return;
+        m_againWindow = window;
+        if (againPart(1) == QLatin1String("escape")) {
+            say("closing the window with Escape");
+            postKey(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+        } else {
+            say("closing the window with its close button");
+            closeAsTheWindowManager(window);
+        }
+        m_state = State::AgainUnderBox;
+    }
+
+    void closeAgainUnderBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !m_againWindow)
+            return;
+        std::fprintf(stderr, "menu driver: asked \"%s\"\n", qPrintable(box->windowTitle()));
+        say("closing the window again with its close button under its question");
+        closeAsTheWindowManager(m_againWindow);
+        m_againBox = box;
+        m_state = State::AgainAnswer;
+    }
+
+    void answerAgain()
+    {
+        if (!m_againBox) {
+            say("the question went unanswered");
+            nextItem();
+            return;
+        }
+        for (QAbstractButton* button : m_againBox->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == againPart(3)) {
+                std::fprintf(stderr, "menu driver: answering %s\n", qPrintable(againPart(3)));
+                button->click();
+                nextItem();
+                return;
+            }
+        }
+    }
+
+    void look()
+    {
+        QWidget* window = madeOfClass(item().section(QLatin1Char(':'), 1));
+        if (!window || qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            return;
+        std::fprintf(stderr, "menu driver: %s %s\n", window->metaObject()->className(),
+                     onScreen(window) ? "stays on screen" : "is not on screen");
+        nextItem();
+    }
+
+    void nextItem()
+    {
+        ++m_next;
+        m_state = m_next < m_items.size() ? State::WaitForBrowser : State::Done;
+    }
+
+    // --- Left open: a context menu, a combo's list, a drag ------------------------------------
+
+    void leaveOpen(QWidget* browser)
+    {
+        QAbstractItemView* list = membersOf(browser);
+        if (item() == QLatin1String("context-menu")) {
+            say("opening the context menu of the first member");
+            postClick(list->viewport(), firstShownCell(*list).center(), QEvent::MouseButtonPress,
+                      Qt::RightButton);
+            m_state = State::LeftOpen;
+        } else if (item() == QLatin1String("combo-popup")) {
+            QComboBox* combo = nullptr;
+            for (QComboBox* each : browser->findChildren<QComboBox*>()) {
+                if (!combo && each->isVisible() && each->isEnabled() && each->count() > 0)
+                    combo = each;
+            }
+            if (!combo)
+                return say("the browser shows no combo box");
+            say("opening the list of a combo box");
+            postClick(combo, combo->rect().center());
+            m_state = State::LeftOpen;
+        } else if (item() == QLatin1String("drag")) {
+            say("dragging the first member");
+            postDrag(list->viewport(), firstShownCell(*list).center());
+            m_state = State::LeftOpen;
+        }
+    }
+
+    void sayWhatIsOpen()
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (item() == QLatin1String("context-menu") && qobject_cast<QMenu*>(popup)) {
+            say("a context menu is open");
+            m_leftOpen = true;
+            m_state = State::Done;
+        } else if (item() == QLatin1String("combo-popup") && popup &&
+                   qobject_cast<QComboBox*>(popup->parentWidget())) {
+            say("a combo box's list is open");
+            m_leftOpen = true;
+            m_state = State::Done;
+        } else if (item() == QLatin1String("drag") && g_dragLoop) {
+            m_state = State::Done; // said by the drag itself
+        }
+    }
+
     void step()
     {
+        switch (m_state) {
+        case State::AgainUnderBox:
+            return closeAgainUnderBox();
+        case State::AgainAnswer:
+            return answerAgain();
+        default:
+            break;
+        }
         if (closeTip()) {
-            if (m_state == State::ChooseItem || m_state == State::TypeInMember)
+            // Whatever was open closed with it: opened again.
+            if (m_state == State::ChooseItem || m_state == State::TypeInMember ||
+                m_state == State::LeftOpen || m_leftOpen)
                 m_state = State::WaitForBrowser;
             return;
         }
@@ -520,6 +730,14 @@ private:
             }
             if (item().contains(QLatin1Char('>'))) {
                 openMemberMenu();
+                return;
+            }
+            if (item().startsWith(QLatin1String("again:"))) {
+                closeFirst();
+                return;
+            }
+            if (item().startsWith(QLatin1String("look:"))) {
+                look();
                 return;
             }
             if (item() == QLatin1String("wizard")) {
@@ -599,8 +817,12 @@ private:
                 m_state = item() == QLatin1String("till-drawer") ? State::PressDrawer : State::Done;
             }
             return;
-        case State::PressDrawer:
+        case State::LeftOpen:
+            sayWhatIsOpen();
             return;
+        case State::PressDrawer:
+        case State::AgainUnderBox:
+        case State::AgainAnswer:
         case State::Done:
             return;
         }
@@ -613,6 +835,9 @@ private:
         TypeInMember,
         InTill,
         PressDrawer, // once "Confirm Exit" is answered
+        AgainUnderBox,
+        AgainAnswer,
+        LeftOpen,
         Done
     };
     QString item() const { return m_items.value(m_next); }
@@ -636,6 +861,9 @@ private:
     QPointer<QWidget> m_printDialog;
     bool m_saidListed = false;
     bool m_closeOpener = false;
+    bool m_leftOpen = false; // a context menu or a combo box's list was said to be open
+    QPointer<QWidget> m_againWindow;
+    QPointer<QMessageBox> m_againBox;
     QTimer m_tick;
 };
 
@@ -697,6 +925,7 @@ extern "C" int sqlite3_step(void* statement)
     static const auto connectionOf = realFunction<void* (*)(void*)>("sqlite3_db_handle");
     if (holdMs() > 0 && isWholeFileCheck(statement) && !g_held.exchange(true))
         holdTheCheck(connectionOf(statement));
+    holdTheStatement(statement);
     return step(statement);
 }
 
@@ -717,6 +946,40 @@ bool QLockFile::tryLock(int timeout)
     if (!locked && !said.exchange(true))
         say("the lock is held by another copy");
     return locked;
+}
+
+// A drag the program starts: said once its own loop runs, and when it has ended. This platform
+// ends a drag at once, as if dropped nowhere; here it runs as on a desktop, in a loop of its own
+// until it is cancelled (the button is never let go).
+Qt::DropAction QDrag::exec(Qt::DropActions supported, Qt::DropAction defaultAction)
+{
+    static const auto exec =
+        realFunction<Qt::DropAction (*)(QDrag*, Qt::DropActions, Qt::DropAction)>(
+            "_ZN5QDrag4execE6QFlagsIN2Qt10DropActionEES2_");
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("driven")) {
+        QEventLoop loop;
+        g_dragLoop = &loop;
+        QTimer::singleShot(0, [] { say("a drag is under way"); });
+        loop.exec();
+        g_dragLoop = nullptr;
+        say("the drag has ended");
+        return Qt::IgnoreAction;
+    }
+    QTimer::singleShot(0, [] { say("a drag is under way"); });
+    const Qt::DropAction done = exec(this, supported, defaultAction);
+    say("the drag has ended");
+    return done;
+}
+
+void QDrag::cancel()
+{
+    static const auto cancel = realFunction<void (*)()>("_ZN5QDrag6cancelEv");
+    if (g_dragLoop) {
+        say("the drag is cancelled");
+        g_dragLoop->quit();
+    }
+    cancel();
 }
 
 extern "C" void sqlite3_interrupt(void* connection)
