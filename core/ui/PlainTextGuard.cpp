@@ -3,11 +3,14 @@
 #include "platform/base/ShownText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 namespace PlainTextGuard {
 namespace {
@@ -19,16 +22,41 @@ void makeLabelPlain(QLabel* label)
         label->setTextFormat(Qt::PlainText);
 }
 
-// A tip is shown by a label of its own, made plain like any other; one too long for the
-// screen is cut here.
-bool showCutTip(QWidget* widget, QHelpEvent* help)
+// A combo sized by its items takes the width of the longest: one long name would widen its
+// window past the screen. Half the screen is more than any combo of the program's own needs.
+void capCombo(QComboBox* combo)
+{
+    if (combo->maximumWidth() != QWIDGETSIZE_MAX)
+        return;
+    const QScreen* screen = combo->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        combo->setMaximumWidth(screen->availableGeometry().width() / 2);
+}
+
+// A tip is shown by a label of its own, made plain like any other; one too long or too wide for
+// the screen is cut and broken into lines here, and only what it shows is measured.
+bool showFittedTip(QWidget* widget, QHelpEvent* help)
 {
     const QString whole = widget->toolTip();
-    if (!ShownText::isCut(whole, ShownText::kTipCharacters, ShownText::kTipLines))
+    if (whole.isEmpty())
         return false;
-    QToolTip::showText(help->globalPos(), ShownText::tip(whole), widget, {},
-                       widget->toolTipDuration());
+    const QString shown = ShownText::tipAt(whole, QToolTip::font(), help->globalPos());
+    if (shown == whole)
+        return false;
+    QToolTip::showText(help->globalPos(), shown, widget, {}, widget->toolTipDuration());
     return true;
+}
+
+// The title bar shows the title as typed, "[*]" included (Qt would read it as the place of the
+// modified mark), on one line and cut to what a title bar can show.
+void showLiteralTitle(QWidget* widget)
+{
+    if (!widget->isWindow())
+        return;
+    if (QWindow* handle = widget->windowHandle())
+        handle->setTitle(ShownText::oneLine(widget->windowTitle(), ShownText::kTitleCharacters));
 }
 
 class PlainFilter : public QObject
@@ -41,11 +69,23 @@ protected:
     {
         if (!watched->isWidgetType())
             return false;
-        if (event->type() == QEvent::Polish) {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Polish:
             if (auto* label = qobject_cast<QLabel*>(watched))
                 makeLabelPlain(label);
-        } else if (event->type() == QEvent::ToolTip) {
-            return showCutTip(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event));
+            else if (auto* combo = qobject_cast<QComboBox*>(watched))
+                capCombo(combo);
+            break;
+        case QEvent::ToolTip:
+            return showFittedTip(widget, static_cast<QHelpEvent*>(event));
+        case QEvent::WindowTitleChange:
+        case QEvent::ModifiedChange:
+        case QEvent::Show:
+            showLiteralTitle(widget);
+            break;
+        default:
+            break;
         }
         return false;
     }
