@@ -22,17 +22,19 @@ void makeLabelPlain(QLabel* label)
         label->setTextFormat(Qt::PlainText);
 }
 
-// A combo sized by its items takes the width of the longest: one long name would widen its
-// window past the screen. Half the screen is more than any combo of the program's own needs.
+// A line of text asks for its whole width as its window's least: one long name would hold a
+// window wider than the screen. It still asks for that width, and gets it where there is room.
+void letLabelNarrow(QLabel* label)
+{
+    if (label->textFormat() == Qt::PlainText && !label->wordWrap() &&
+        label->pixmap().isNull() && label->minimumWidth() == 0)
+        label->setMinimumWidth(1);
+}
+
 void capCombo(QComboBox* combo)
 {
-    if (combo->maximumWidth() != QWIDGETSIZE_MAX)
-        return;
-    const QScreen* screen = combo->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        combo->setMaximumWidth(screen->availableGeometry().width() / 2);
+    if (combo->maximumWidth() == QWIDGETSIZE_MAX)
+        combo->setMaximumWidth(mostComboWidth(combo));
 }
 
 // A tip is shown by a label of its own, made plain like any other; one too long or too wide for
@@ -72,9 +74,10 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Polish:
-            if (auto* label = qobject_cast<QLabel*>(watched))
+            if (auto* label = qobject_cast<QLabel*>(watched)) {
                 makeLabelPlain(label);
-            else if (auto* combo = qobject_cast<QComboBox*>(watched))
+                letLabelNarrow(label);
+            } else if (auto* combo = qobject_cast<QComboBox*>(watched))
                 capCombo(combo);
             break;
         case QEvent::ToolTip:
@@ -98,6 +101,14 @@ PlainFilter*& installed()
 }
 
 } // namespace
+
+int mostComboWidth(const QWidget* combo)
+{
+    const QScreen* screen = combo->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() / 4 : 320;
+}
 
 void makePlain(QWidget* root)
 {

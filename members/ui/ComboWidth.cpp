@@ -1,24 +1,18 @@
 #include "members/ui/ComboWidth.h"
 
+#include "core/ui/PlainTextGuard.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 namespace ComboWidth {
 namespace {
 
-// A combo takes at most a quarter of its screen's width, so that one long name never pushes a
-// window's buttons off the screen; a longer item shows cut in the box and whole in its list.
 int mostCharacters(const QComboBox* combo)
 {
-    const QScreen* screen = combo->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() / 4 : 320;
     const int character = std::max(1, combo->fontMetrics().horizontalAdvance(QLatin1Char('X')));
-    return std::max(1, room / character);
+    return std::max(1, PlainTextGuard::mostComboWidth(combo) / character);
 }
 
 } // namespace
