@@ -26,8 +26,8 @@ void makeLabelPlain(QLabel* label)
 // window wider than the screen. It still asks for that width, and gets it where there is room.
 void letLabelNarrow(QLabel* label)
 {
-    if (label->textFormat() == Qt::PlainText && !label->wordWrap() &&
-        label->pixmap().isNull() && label->minimumWidth() == 0)
+    if (label->textFormat() == Qt::PlainText && !label->wordWrap() && label->pixmap().isNull() &&
+        label->minimumWidth() == 0)
         label->setMinimumWidth(1);
 }
 

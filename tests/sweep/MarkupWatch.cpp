@@ -4,10 +4,10 @@
 #include "platform/base/ShownText.h"
 #include "tests/sweep/WindowSweep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -151,7 +151,8 @@ void MarkupWatch::lookAtWindow(const QWidget& window)
     const QString typed = window.windowTitle();
     const QString bar = handle->title();
     const bool broken = bar.contains(QLatin1Char('\n')) || bar.contains(QLatin1Char('\t'));
-    const bool markLost = typed.contains(QLatin1String("[*]")) && !bar.contains(QLatin1String("[*]"));
+    const bool markLost =
+        typed.contains(QLatin1String("[*]")) && !bar.contains(QLatin1String("[*]"));
     if (broken || markLost || bar.size() > ShownText::kTitleCharacters + 1)
         find(QStringLiteral("%1 shows its title as \"%2\"")
                  .arg(whereShown(&window), ShownText::cut(bar, 80, 1)));
@@ -159,8 +160,8 @@ void MarkupWatch::lookAtWindow(const QWidget& window)
 
 void MarkupWatch::lookAtMenu(const QMenu& menu)
 {
-    const QString where = QStringLiteral("the menu \"%1\" of %2")
-                              .arg(shownByMenu(menu.title()), whereShown(&menu));
+    const QString where =
+        QStringLiteral("the menu \"%1\" of %2").arg(shownByMenu(menu.title()), whereShown(&menu));
     bool listsReports = false;
     bool dashFolder = false;
     bool dashReport = false;
@@ -168,10 +169,10 @@ void MarkupWatch::lookAtMenu(const QMenu& menu)
         const QString text = action->text();
         const QString shown = shownByMenu(text);
         listsReports = listsReports || shown.contains(QLatin1String("Members by Art"));
-        dashFolder = dashFolder || (!action->isSeparator() && shown == QLatin1String("-") &&
-                                    action->menu());
-        dashReport = dashReport || (!action->isSeparator() && shown == QLatin1String("-") &&
-                                    !action->menu());
+        dashFolder =
+            dashFolder || (!action->isSeparator() && shown == QLatin1String("-") && action->menu());
+        dashReport = dashReport ||
+                     (!action->isSeparator() && shown == QLatin1String("-") && !action->menu());
         for (const OddName& name : oddNames()) {
             if (name.marker.isEmpty() || !text.contains(name.marker))
                 continue;

@@ -10,9 +10,9 @@
 #include "core/Dialogs.h"
 #include "tests/support/ShownAsText.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
-#include <QList>
 #include <QStringList>
 #include <memory>
 
