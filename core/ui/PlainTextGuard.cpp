@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
@@ -31,9 +32,22 @@ void letLabelNarrow(QLabel* label)
         label->setMinimumWidth(1);
 }
 
+bool holds(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || holds(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// Only a combo a layout sizes takes the width its items ask for; one the window places keeps
+// the width it is given.
 void capCombo(QComboBox* combo)
 {
-    if (combo->maximumWidth() == QWIDGETSIZE_MAX)
+    const QWidget* parent = combo->parentWidget();
+    if (combo->maximumWidth() == QWIDGETSIZE_MAX && parent && holds(parent->layout(), combo))
         combo->setMaximumWidth(mostComboWidth(combo));
 }
 

@@ -196,7 +196,8 @@ void MarkupWatch::lookAtShown()
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        lookAtWindow(*window);
+        if (m_picture)
+            lookAtWindow(*window);
         if (const auto* label = qobject_cast<const QLabel*>(window))
             lookAtLabel(*label);
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -220,7 +221,8 @@ bool MarkupWatch::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return false;
     if (event->type() == QEvent::Show) {
-        if (const auto* menu = qobject_cast<const QMenu*>(watched))
+        const auto* menu = qobject_cast<const QMenu*>(watched);
+        if (menu && m_picture)
             lookAtMenu(*menu);
         const auto* box = qobject_cast<const QMessageBox*>(watched);
         const QScreen* screen = box ? box->screen() : nullptr;

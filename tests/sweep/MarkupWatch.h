@@ -41,7 +41,8 @@ inline constexpr char kLookedAtBox[] = "sweepLookedAtBox";
 class MarkupWatch : public QObject
 {
 public:
-    // `picture`: the file the school's texts name as a picture; "" for a school without.
+    // `picture`: the file the school's texts name as a picture; "" for a school without, whose
+    // names are not odd and whose windows and menus are not measured.
     MarkupWatch(DecliningDialogs& dialogs, const QString& picture);
     ~MarkupWatch() override;
 
