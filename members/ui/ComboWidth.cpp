@@ -31,6 +31,7 @@ void fitChars(QComboBox* combo, int longest, int atLeast)
 {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(std::min(qMax(longest, atLeast), mostCharacters(combo)));
+    combo->setMaximumWidth(PlainTextGuard::mostComboWidth(combo)); // its frame and arrow too
 }
 
 } // namespace ComboWidth
