@@ -9,6 +9,7 @@
 #include "tests/support/TalvoraTest.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -374,6 +375,13 @@ TEST_F(ShownTextTest, ACombosLongestItemNeverWidensItsWindowPastTheScreen)
         window.show();
         EXPECT_LE(window.frameGeometry().width(), screenArea().width()) << int(policy);
         EXPECT_LE(window.minimumSizeHint().width(), screenArea().width()) << int(policy);
+        // Its list shows the whole name, no wider than the screen.
+        combo->showPopup();
+        const QWidget* popup = combo->view()->window();
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_LE(popup->frameGeometry().width(), screenArea().width()) << int(policy);
+        EXPECT_EQ(combo->view()->model()->index(1, 0).data().toString(), combo->itemText(1));
+        combo->hidePopup();
     }
 }
 
