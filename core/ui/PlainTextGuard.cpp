@@ -23,13 +23,31 @@ void makeLabelPlain(QLabel* label)
         label->setTextFormat(Qt::PlainText);
 }
 
+const char* const kNarrowed = "talvoraNarrowedLabel";
+
 // A line of text asks for its whole width as its window's least: one long name would hold a
-// window wider than the screen. It still asks for that width, and gets it where there is room.
-void letLabelNarrow(QLabel* label)
+// window wider than the screen. A line longer than a menu's may be narrower than it asks, and
+// gets its width where there is room; a caption keeps its least.
+void fitLabel(QLabel* label)
 {
-    if (label->textFormat() == Qt::PlainText && !label->wordWrap() && label->pixmap().isNull() &&
-        label->minimumWidth() == 0)
+    if (label->textFormat() != Qt::PlainText || label->wordWrap() || !label->pixmap().isNull())
+        return;
+    const bool narrowed = label->property(kNarrowed).toBool();
+    const bool longLine = label->text().size() > ShownText::kMenuCharacters;
+    if (longLine && !narrowed && label->minimumWidth() == 0) {
         label->setMinimumWidth(1);
+        label->setProperty(kNarrowed, true);
+    } else if (!longLine && narrowed) {
+        label->setMinimumWidth(0);
+        label->setProperty(kNarrowed, false);
+    }
+}
+
+// A label's new text asks its parent for a new layout, which is looked at before it is made.
+void fitLabelsOf(QWidget* parent)
+{
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        fitLabel(label);
 }
 
 bool holds(const QLayout* layout, const QWidget* widget)
@@ -90,9 +108,12 @@ protected:
         case QEvent::Polish:
             if (auto* label = qobject_cast<QLabel*>(watched)) {
                 makeLabelPlain(label);
-                letLabelNarrow(label);
+                fitLabel(label);
             } else if (auto* combo = qobject_cast<QComboBox*>(watched))
                 capCombo(combo);
+            break;
+        case QEvent::LayoutRequest:
+            fitLabelsOf(widget);
             break;
         case QEvent::ToolTip:
             return showFittedTip(widget, static_cast<QHelpEvent*>(event));

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
@@ -382,6 +383,37 @@ TEST_F(ShownTextTest, ACombosLongestItemNeverWidensItsWindowPastTheScreen)
         EXPECT_LE(popup->frameGeometry().width(), screenArea().width()) << int(policy);
         EXPECT_EQ(combo->view()->model()->index(1, 0).data().toString(), combo->itemText(1));
         combo->hidePopup();
+    }
+}
+
+// A label given a long name, before its window shows or after, never holds the window wider than
+// the screen, and the captions beside it keep their whole width.
+TEST_F(ShownTextTest, ALongNameInALabelNeverHoldsItsWindowWiderThanTheScreen)
+{
+    const QString huge = QString(4000, QLatin1Char('W'));
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "given once the window shows" : "given before");
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* caption = new QLabel(QStringLiteral("Payer:"), &window);
+        auto* payer = new QLabel(later ? QString() : huge, &window);
+        layout->addWidget(caption);
+        layout->addWidget(payer);
+        window.show();
+        if (later) {
+            payer->setText(huge);
+            QCoreApplication::processEvents(); // the layout made again
+        }
+        EXPECT_LE(window.minimumSizeHint().width(), screenArea().width());
+        EXPECT_LE(window.frameGeometry().width(), screenArea().width());
+        window.resize(window.minimumSizeHint());
+        QCoreApplication::processEvents();
+        EXPECT_GE(caption->width(), caption->sizeHint().width());
+        // A name short again asks for its whole width again.
+        payer->setText(QStringLiteral("Ann Lee"));
+        QCoreApplication::processEvents();
+        EXPECT_GE(window.minimumSizeHint().width(), payer->sizeHint().width());
+        EXPECT_EQ(payer->minimumWidth(), 0);
     }
 }
 
