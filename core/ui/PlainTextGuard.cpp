@@ -3,11 +3,15 @@
 #include "platform/base/ShownText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 
 namespace PlainTextGuard {
 namespace {
@@ -19,16 +23,74 @@ void makeLabelPlain(QLabel* label)
         label->setTextFormat(Qt::PlainText);
 }
 
-// A tip is shown by a label of its own, made plain like any other; one too long for the
-// screen is cut here.
-bool showCutTip(QWidget* widget, QHelpEvent* help)
+const char* const kNarrowed = "talvoraNarrowedLabel";
+
+// A line of text asks for its whole width as its window's least: one long name would hold a
+// window wider than the screen. A line longer than a menu's may be narrower than it asks, and
+// gets its width where there is room; a caption keeps its least.
+void fitLabel(QLabel* label)
+{
+    if (label->textFormat() != Qt::PlainText || label->wordWrap() || !label->pixmap().isNull())
+        return;
+    const bool narrowed = label->property(kNarrowed).toBool();
+    const bool longLine = label->text().size() > ShownText::kMenuCharacters;
+    if (longLine && !narrowed && label->minimumWidth() == 0) {
+        label->setMinimumWidth(1);
+        label->setProperty(kNarrowed, true);
+    } else if (!longLine && narrowed) {
+        label->setMinimumWidth(0);
+        label->setProperty(kNarrowed, false);
+    }
+}
+
+// A label's new text asks its parent for a new layout, which is looked at before it is made.
+void fitLabelsOf(QWidget* parent)
+{
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        fitLabel(label);
+}
+
+bool holds(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || holds(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
+// Only a combo a layout sizes takes the width its items ask for; one the window places keeps
+// the width it is given.
+void capCombo(QComboBox* combo)
+{
+    const QWidget* parent = combo->parentWidget();
+    if (combo->maximumWidth() == QWIDGETSIZE_MAX && parent && holds(parent->layout(), combo))
+        combo->setMaximumWidth(mostComboWidth(combo));
+}
+
+// A tip is shown by a label of its own, made plain like any other; one too long or too wide for
+// the screen is cut and broken into lines here, and only what it shows is measured.
+bool showFittedTip(QWidget* widget, QHelpEvent* help)
 {
     const QString whole = widget->toolTip();
-    if (!ShownText::isCut(whole, ShownText::kTipCharacters, ShownText::kTipLines))
+    if (whole.isEmpty())
         return false;
-    QToolTip::showText(help->globalPos(), ShownText::tip(whole), widget, {},
-                       widget->toolTipDuration());
+    const QString shown = ShownText::tipAt(whole, QToolTip::font(), help->globalPos());
+    if (shown == whole)
+        return false;
+    QToolTip::showText(help->globalPos(), shown, widget, {}, widget->toolTipDuration());
     return true;
+}
+
+// The title bar shows the title as typed, "[*]" included (Qt would read it as the place of the
+// modified mark), on one line and cut to what a title bar can show.
+void showLiteralTitle(QWidget* widget)
+{
+    if (!widget->isWindow())
+        return;
+    if (QWindow* handle = widget->windowHandle())
+        handle->setTitle(ShownText::oneLine(widget->windowTitle(), ShownText::kTitleCharacters));
 }
 
 class PlainFilter : public QObject
@@ -41,11 +103,27 @@ protected:
     {
         if (!watched->isWidgetType())
             return false;
-        if (event->type() == QEvent::Polish) {
-            if (auto* label = qobject_cast<QLabel*>(watched))
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (auto* label = qobject_cast<QLabel*>(watched)) {
                 makeLabelPlain(label);
-        } else if (event->type() == QEvent::ToolTip) {
-            return showCutTip(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event));
+                fitLabel(label);
+            } else if (auto* combo = qobject_cast<QComboBox*>(watched))
+                capCombo(combo);
+            break;
+        case QEvent::LayoutRequest:
+            fitLabelsOf(widget);
+            break;
+        case QEvent::ToolTip:
+            return showFittedTip(widget, static_cast<QHelpEvent*>(event));
+        case QEvent::WindowTitleChange:
+        case QEvent::ModifiedChange:
+        case QEvent::Show:
+            showLiteralTitle(widget);
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -58,6 +136,14 @@ PlainFilter*& installed()
 }
 
 } // namespace
+
+int mostComboWidth(const QWidget* combo)
+{
+    const QScreen* screen = combo->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().width() / 4 : 320;
+}
 
 void makePlain(QWidget* root)
 {

@@ -1,6 +1,7 @@
 #include "lists/ui/BalloonTip.h"
 
 #include "core/ui/EventGuard.h"
+#include "platform/base/ShownText.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -72,7 +73,8 @@ BalloonTip::BalloonTip(QWidget* tool, bool balloon, bool centered)
 void BalloonTip::setTitle(const QString& title, int icon)
 {
     m_icon = icon;
-    m_titleLabel->setText(title);
+    m_title = title;
+    m_titleLabel->setText(shownPart(title, m_titleLabel->font()));
     QStyle::StandardPixmap standard = QStyle::SP_CustomBase;
     switch (icon) {
     case Information:
@@ -100,7 +102,13 @@ void BalloonTip::setTitle(const QString& title, int icon)
 
 QString BalloonTip::title() const
 {
-    return m_titleLabel->text();
+    return m_title;
+}
+
+QString BalloonTip::shownPart(const QString& text, const QFont& font) const
+{
+    const QPoint at = m_tool ? m_tool->mapToGlobal(m_tool->rect().center()) : QCursor::pos();
+    return ShownText::tipAt(text, font, at);
 }
 
 void BalloonTip::setText(const QString& text)
@@ -108,7 +116,7 @@ void BalloonTip::setText(const QString& text)
     m_plainText = text;
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_textLabel->setText(lines);
+    m_textLabel->setText(shownPart(lines, m_textLabel->font()));
     if (isVisible()) {
         if (text.isEmpty())
             popDown();

@@ -31,6 +31,8 @@ public:
     QWidget* tool() const { return m_tool; }
     bool isBalloon() const { return m_balloon; }
 
+    // A title or text longer or wider than the screen allows shows cut and broken into lines;
+    // title() and text() give them whole.
     void setTitle(const QString& title, int icon);
     QString title() const;
     int titleIcon() const { return m_icon; }
@@ -66,6 +68,7 @@ private:
     QPainterPath outline() const;
     void placeAt(const QPoint& target);
     void applyPalette();
+    QString shownPart(const QString& text, const QFont& font) const;
 
     QPointer<QWidget> m_tool;
     bool m_balloon;
@@ -73,6 +76,7 @@ private:
     bool m_stemUp = true;
     int m_stemX = 0;
     int m_icon = NoIcon;
+    QString m_title;
     QString m_plainText;
     QColor m_textColour;
     QColor m_backColour;

@@ -1,7 +1,8 @@
 // The width of a combo of a long list (the families, the suburbs), worked out from how many
 // characters its longest item has: sized by Qt from the items themselves, each of the thousands
 // is laid out as text when the window is first shown (80 ms of a member window's opening with
-// 15,000 families and 16,000 suburbs).
+// 15,000 families and 16,000 suburbs). However long the longest item, the box takes no more than
+// a part of the screen.
 #pragma once
 
 class QComboBox;

@@ -20,11 +20,30 @@ int addItem(PopupMenu& pop, const QString& caption, int parent, const QString& i
     return pop.addItem(caption, QString(), 0, parent, iconIndex(iconKey), false, enabled, key);
 }
 
+namespace {
+
+int addCommandItem(PopupMenu& pop, const QString& caption, bool literal, int parent,
+                   const QString& iconKey, const QString& key, bool available)
+{
+    const QString tip = available ? QString() : Routines::notAvailableTip();
+    return literal
+               ? pop.addLiteralItem(caption, tip, 0, parent, iconIndex(iconKey), false, available,
+                                    key)
+               : pop.addItem(caption, tip, 0, parent, iconIndex(iconKey), false, available, key);
+}
+
+} // namespace
+
 int addCommand(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
                const QString& key, bool available)
 {
-    return pop.addItem(caption, available ? QString() : Routines::notAvailableTip(), 0, parent,
-                       iconIndex(iconKey), false, available, key);
+    return addCommandItem(pop, caption, false, parent, iconKey, key, available);
+}
+
+int addNamedCommand(PopupMenu& pop, const QString& name, int parent, const QString& iconKey,
+                    const QString& key, bool available)
+{
+    return addCommandItem(pop, name, true, parent, iconKey, key, available);
 }
 
 QString chosenKey(const PopupMenu& pop, int index)

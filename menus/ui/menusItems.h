@@ -20,6 +20,9 @@ int addItem(PopupMenu& pop, const QString& caption, int parent, const QString& i
 // without it the item is disabled and its tip says it is not available yet.
 int addCommand(PopupMenu& pop, const QString& caption, int parent, const QString& iconKey,
                const QString& key, bool available);
+// The same for an item named by a record: the name is shown as it stands.
+int addNamedCommand(PopupMenu& pop, const QString& name, int parent, const QString& iconKey,
+                    const QString& key, bool available);
 // The key of the item chosen; "" for index 0 (nothing chosen).
 QString chosenKey(const PopupMenu& pop, int index);
 

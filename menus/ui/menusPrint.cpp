@@ -63,8 +63,8 @@ bool addReportLevel(PopupMenu& menubar, int parent, const QString& parentFolderK
         if (row.type == QLatin1String("Folder")) {
             const QString key = QStringLiteral("reportdir.") + row.k;
             const int folder =
-                menubar.addItem(row.name, QString(), 0, parent, iconIndex(QStringLiteral("folder")),
-                                false, true, key);
+                menubar.addLiteralItem(row.name, QString(), 0, parent,
+                                       iconIndex(QStringLiteral("folder")), false, true, key);
             int below = 0;
             bool holdsReports = false;
             if (!path.contains(row.k)) {
@@ -77,8 +77,8 @@ bool addReportLevel(PopupMenu& menubar, int parent, const QString& parentFolderK
             else
                 menubar.removeItem(key);
         } else {
-            menubar.addItem(row.name, QString(), 0, parent, reportIcon(row), false, true,
-                            QStringLiteral("report.") + row.k);
+            menubar.addLiteralItem(row.name, QString(), 0, parent, reportIcon(row), false, true,
+                                   QStringLiteral("report.") + row.k);
             ++count;
         }
     }

@@ -74,8 +74,9 @@ int addShowMeFolder(PopupMenu& menubar, int parent, const QString& path)
         folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : subfolders) {
         const QString key = kPrefix + sub.absoluteFilePath();
-        const int item = menubar.addItem(sub.fileName(), QString(), 0, parent,
-                                         iconIndex(QStringLiteral("folder")), false, true, key);
+        const int item =
+            menubar.addLiteralItem(sub.fileName(), QString(), 0, parent,
+                                   iconIndex(QStringLiteral("folder")), false, true, key);
         const int below = addShowMeFolder(menubar, item, sub.absoluteFilePath());
         if (below > 0)
             count += below;
@@ -84,10 +85,8 @@ int addShowMeFolder(PopupMenu& menubar, int parent, const QString& path)
     }
     const QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
-        QString caption = file.fileName();
-        caption.replace(QLatin1Char('&'), QLatin1String("&&")); // shown as written
-        menubar.addItem(caption, QString(), 0, parent, -1, false, true,
-                        kPrefix + file.absoluteFilePath());
+        menubar.addLiteralItem(file.fileName(), QString(), 0, parent, -1, false, true,
+                               kPrefix + file.absoluteFilePath());
         ++count;
     }
     return count;

@@ -111,9 +111,9 @@ void fillContractReqMenu(PopupMenu& pop, Grid* grid)
     const bool enabled = canOpen(ContractConfigKind);
     addItem(pop, QStringLiteral("-"), head, QString(), kRequirementSeparator);
     for (const ContractRequirement& r : requirements) {
-        addCommand(pop, r.description, head,
-                   r.needsAction ? QStringLiteral("contracts") : QString(),
-                   kRequirementPrefix + r.key, enabled);
+        addNamedCommand(pop, r.description, head,
+                        r.needsAction ? QStringLiteral("contracts") : QString(),
+                        kRequirementPrefix + r.key, enabled);
     }
 }
 

@@ -31,10 +31,8 @@ void addGroup(PopupMenu& menubar, int parent, QList<WindowRecord>& records, cons
     menubar.addItem(heading, QString(), 0, parent, -1, false, true, headingKey);
     sortWindowList(records, 0, int(records.size()) - 1);
     for (const WindowRecord& record : std::as_const(records)) {
-        QString caption = record.caption;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&")); // shown as written
-        menubar.addItem(caption, QString(), 0, parent, gIcons().ItemIndex(record.key), false, true,
-                        record.key);
+        menubar.addLiteralItem(record.caption, QString(), 0, parent, gIcons().ItemIndex(record.key),
+                               false, true, record.key);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/popupmenu/MenuCaption.h"
 
+#include "platform/base/ShownText.h"
+
 MenuCaption MenuCaption::parse(const QString& caption)
 {
     MenuCaption result;
@@ -30,5 +32,14 @@ MenuCaption MenuCaption::parse(const QString& caption)
             result.accessKey = next;
         result.text += next;
     }
+    return result;
+}
+
+MenuCaption MenuCaption::literal(const QString& name)
+{
+    MenuCaption result;
+    result.text = ShownText::oneLine(name, ShownText::kMenuCharacters);
+    result.label = result.text;
+    result.label.replace(QLatin1Char('&'), QLatin1String("&&"));
     return result;
 }

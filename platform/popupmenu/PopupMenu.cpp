@@ -1,6 +1,7 @@
 #include "platform/popupmenu/PopupMenu.h"
 
 #include "platform/base/Error.h"
+#include "platform/popupmenu/MenuCaption.h"
 
 #include <QSet>
 
@@ -34,6 +35,14 @@ int PopupMenu::addItem(const QString& caption, const QString& helpText, int item
     item.key = key;
     m_items.append(item);
     return int(m_items.size());
+}
+
+int PopupMenu::addLiteralItem(const QString& name, const QString& helpText, int itemData,
+                              int parent, int icon, bool checked, bool enabled, const QString& key)
+{
+    const int index = addItem(name, helpText, itemData, parent, icon, checked, enabled, key);
+    m_items[index - 1].literal = true;
+    return index;
 }
 
 void PopupMenu::removeItem(const QString& key)
@@ -93,7 +102,20 @@ QString PopupMenu::caption(int index) const
 
 void PopupMenu::setCaption(int index, const QString& caption)
 {
-    at(index).caption = caption;
+    Item& item = at(index);
+    item.caption = caption;
+    item.literal = false;
+}
+
+bool PopupMenu::isLiteral(int index) const
+{
+    return at(index).literal;
+}
+
+MenuCaption PopupMenu::shownCaption(int index) const
+{
+    const Item& item = at(index);
+    return item.literal ? MenuCaption::literal(item.caption) : MenuCaption::parse(item.caption);
 }
 
 QString PopupMenu::helpText(int index) const

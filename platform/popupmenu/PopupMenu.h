@@ -13,6 +13,8 @@
 #include <QString>
 #include <functional>
 
+struct MenuCaption;
+
 class PopupMenu : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,11 @@ public:
     int addItem(const QString& caption, const QString& helpText = {}, int itemData = 0,
                 int parent = 0, int icon = -1, bool checked = false, bool enabled = true,
                 const QString& key = {});
+    // The same for an item named by data (a record's name, a window's title, a file's name):
+    // shown as it stands, never read as a separator, heading, access key or shortcut.
+    int addLiteralItem(const QString& name, const QString& helpText = {}, int itemData = 0,
+                       int parent = 0, int icon = -1, bool checked = false, bool enabled = true,
+                       const QString& key = {});
     void removeItem(const QString& key); // with the items under it; nothing when no such key
     void clear(); // removes every item ("clear all", and "clear -1" before a menu is rebuilt)
 
@@ -34,8 +41,10 @@ public:
     int parentOf(int index) const;            // 0 for a top-level item
     QList<int> children(int parent) const;    // the items under parent (0: the top level)
 
-    QString caption(int index) const;
+    QString caption(int index) const; // as added: the caption, or the name of a literal item
     void setCaption(int index, const QString& caption);
+    bool isLiteral(int index) const;
+    MenuCaption shownCaption(int index) const; // what the item shows, read as it was added
     QString helpText(int index) const;
     int itemData(int index) const;
     int iconIndex(int index) const;
@@ -75,6 +84,7 @@ private:
         bool checked = false;
         bool enabled = true;
         QString key;
+        bool literal = false;
     };
 
     const Item& at(int index) const;

@@ -133,8 +133,9 @@ void frmStockLibrary::pop_outstanding(const QString& itemKey)
                           orders->textOr(QStringLiteral("Surname"), {});
         if (qty > 1)
             caption += QStringLiteral("  x ") + QString::number(qty);
-        m_pop.addItem(caption, {}, 0, 0, -1, false, true,
-                      member + QLatin1Char('|') + orders->textOr(QStringLiteral("Order Date"), {}));
+        m_pop.addLiteralItem(caption, {}, 0, 0, -1, false, true,
+                             member + QLatin1Char('|') +
+                                 orders->textOr(QStringLiteral("Order Date"), {}));
     }
     if (m_pop.count() < 2)
         m_pop.addItem(QStringLiteral("No Outstanding Orders"), {}, 0, 0, -1, false, false);

@@ -9,8 +9,12 @@
 #include "tests/support/TalvoraTest.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
@@ -20,6 +24,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -58,6 +63,70 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("a\nb")},
         CutCase{"a pair of code units is never split", QStringLiteral("ab\U0001F94B"), 3, 1,
                 QStringLiteral("ab…")}));
+
+struct OneLineCase
+{
+    const char* what;
+    QString text;
+    QString expected;
+};
+
+TEST(ShownTextOneLine, ShowsBreaksAsSpacesAndCutsToTheLength)
+{
+    struct Case
+    {
+        const char* what;
+        QString text;
+        qsizetype characters;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"short stays", QStringLiteral("Tom & Jerry [*]"), 20, QStringLiteral("Tom & Jerry [*]")},
+        {"breaks and a tab", QStringLiteral("a\nb\r\tc\u2029d\u2028e"), 20,
+         QStringLiteral("a b  c d e")},
+        {"long is cut", QStringLiteral("Montgomery"), 5, QStringLiteral("Montg…")},
+        {"a break past the cut stays out", QStringLiteral("Kim Lee\n"), 7,
+         QStringLiteral("Kim Lee…")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownText::oneLine(c.text, c.characters), c.expected) << c.what;
+}
+
+// A tip's lines fit the width they are given, broken at a space where a line has one; read
+// without the breaks it is the value as a tip cuts it.
+TEST(ShownTextTipLines, EachLineFitsTheWidthAndNothingElseIsLost)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int width = 20 * metrics.horizontalAdvance(QLatin1Char('W'));
+    const OneLineCase cases[] = {
+        {"one long word", QString(250, QLatin1Char('W')), {}},
+        {"words",
+         QStringLiteral("Montgomery-Fitzwilliam-Worthington and the Pemberton-Smythe "
+                        "family of the Upper Valley Karate Association"),
+         {}},
+        {"lines of their own",
+         QStringLiteral("First line\n\n") + QString(60, QLatin1Char('i')),
+         {}},
+        {"a megabyte", ShownAsText::megabyte(), {}},
+        {"pairs of code units", QStringLiteral("\U0001F94B").repeated(40), {}},
+    };
+    for (const OneLineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = ShownText::tip(c.text, metrics, width);
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+            if (!line.isEmpty())
+                EXPECT_FALSE(line.front().isLowSurrogate()) << "a pair of code units split";
+        }
+        EXPECT_GT(lines.size(), 1);
+        QString rejoined = shown;
+        QString wanted = ShownText::tip(c.text);
+        EXPECT_EQ(rejoined.remove(QLatin1Char('\n')), wanted.remove(QLatin1Char('\n')));
+        if (c.text.contains(QLatin1Char(' ')) && !c.text.contains(QLatin1Char('\n')))
+            EXPECT_TRUE(lines.front().endsWith(QLatin1Char(' '))) << "broken at a space";
+    }
+}
 
 class ShownTextTest : public TalvoraTest
 {
@@ -247,16 +316,105 @@ TEST_F(ShownTextTest, ATipShowsDataAsItStandsAndALongOneCut)
         QApplication::sendEvent(&window, &hover);
         const QLabel* tip = ShownAsText::shownTip();
         ASSERT_NE(tip, nullptr);
-        const QString shown = shownBy(*tip);
+        // Broken into lines that fit the screen: read without the breaks, the start of the value.
+        const QString shown = QString(shownBy(*tip)).remove(QLatin1Char('\n'));
         if (sample.text.size() <= ShownText::kTipCharacters) {
             EXPECT_EQ(shown, sample.text);
         } else {
             EXPECT_EQ(shown.size(), ShownText::kTipCharacters + 1);
             EXPECT_TRUE(sample.text.startsWith(shown.chopped(1)));
         }
+        EXPECT_LE(tip->sizeHint().width(), screenArea().width());
+        EXPECT_LE(tip->sizeHint().height(), screenArea().height());
         ShownAsText::closeTips();
     }
     EXPECT_EQ(m_watch->opens(), 0);
+}
+
+// A title bar shows the title as it was typed, "[*]" too, on one line and cut to what a title
+// bar can show; the window keeps its whole title.
+TEST_F(ShownTextTest, ATitleBarShowsTheTitleAsTypedAndALongOneCut)
+{
+    QWidget window;
+    window.show();
+    const QString huge = QString(2 << 20, QLatin1Char('S'));
+    const OneLineCase cases[] = {
+        {"the modified mark's placeholder", QStringLiteral("Kim [*] Lee"),
+         QStringLiteral("Kim [*] Lee")},
+        {"two of them", QStringLiteral("[*][*]"), QStringLiteral("[*][*]")},
+        {"a tab and a break", QStringLiteral("Tom\t&\nJerry"), QStringLiteral("Tom & Jerry")},
+        {"two megabytes", huge, huge.left(ShownText::kTitleCharacters) + QChar(0x2026)},
+    };
+    for (const OneLineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.setWindowTitle(c.text);
+        EXPECT_EQ(window.windowTitle(), c.text);
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_EQ(window.windowHandle()->title(), c.expected);
+        window.setWindowModified(true);
+        EXPECT_EQ(window.windowHandle()->title(), c.expected);
+        window.setWindowModified(false);
+    }
+    // Set before the window shows, it is shown so when it does.
+    QWidget later;
+    later.setWindowTitle(QStringLiteral("Ann [*]"));
+    later.show();
+    EXPECT_EQ(later.windowHandle()->title(), QStringLiteral("Ann [*]"));
+}
+
+// A combo sized by its items, holding one very long name, leaves its window inside the screen.
+TEST_F(ShownTextTest, ACombosLongestItemNeverWidensItsWindowPastTheScreen)
+{
+    for (const QComboBox::SizeAdjustPolicy policy :
+         {QComboBox::AdjustToContents, QComboBox::AdjustToContentsOnFirstShow}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* combo = new QComboBox(&window);
+        combo->setSizeAdjustPolicy(policy);
+        combo->addItems({QStringLiteral("Smith"), QString(4000, QLatin1Char('W'))});
+        layout->addWidget(combo);
+        window.show();
+        EXPECT_LE(window.frameGeometry().width(), screenArea().width()) << int(policy);
+        EXPECT_LE(window.minimumSizeHint().width(), screenArea().width()) << int(policy);
+        // Its list shows the whole name, no wider than the screen.
+        combo->showPopup();
+        const QWidget* popup = combo->view()->window();
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_LE(popup->frameGeometry().width(), screenArea().width()) << int(policy);
+        EXPECT_EQ(combo->view()->model()->index(1, 0).data().toString(), combo->itemText(1));
+        combo->hidePopup();
+    }
+}
+
+// A label given a long name, before its window shows or after, never holds the window wider than
+// the screen, and the captions beside it keep their whole width.
+TEST_F(ShownTextTest, ALongNameInALabelNeverHoldsItsWindowWiderThanTheScreen)
+{
+    const QString huge = QString(4000, QLatin1Char('W'));
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "given once the window shows" : "given before");
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* caption = new QLabel(QStringLiteral("Payer:"), &window);
+        auto* payer = new QLabel(later ? QString() : huge, &window);
+        layout->addWidget(caption);
+        layout->addWidget(payer);
+        window.show();
+        if (later) {
+            payer->setText(huge);
+            QCoreApplication::processEvents(); // the layout made again
+        }
+        EXPECT_LE(window.minimumSizeHint().width(), screenArea().width());
+        EXPECT_LE(window.frameGeometry().width(), screenArea().width());
+        window.resize(window.minimumSizeHint());
+        QCoreApplication::processEvents();
+        EXPECT_GE(caption->width(), caption->sizeHint().width());
+        // A name short again asks for its whole width again.
+        payer->setText(QStringLiteral("Ann Lee"));
+        QCoreApplication::processEvents();
+        EXPECT_GE(window.minimumSizeHint().width(), payer->sizeHint().width());
+        EXPECT_EQ(payer->minimumWidth(), 0);
+    }
 }
 
 } // namespace

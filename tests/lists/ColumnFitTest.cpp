@@ -132,8 +132,10 @@ TEST_F(ColumnFitTest, WithinTheListTheColumnsGrowOnlyIntoItsFreeRoomAndCutValues
     EXPECT_GE(pixels(1), textWidth(QStringLiteral("Al")));
     EXPECT_GE(pixels(3), textWidth(QStringLiteral("short")));
 
-    // The cut name shows whole in its tip; a value shown whole has none.
-    EXPECT_EQ(GridPoints::tipOver(*list, 1, 1), QString(148, QLatin1Char('n')));
+    // The cut name shows whole in its tip, in lines that fit the screen; a value shown whole has
+    // none.
+    EXPECT_EQ(GridPoints::tipOver(*list, 1, 1).remove(QLatin1Char('\n')),
+              QString(148, QLatin1Char('n')));
     EXPECT_EQ(GridPoints::tipOver(*list, 0, 1), QString());
 }
 

@@ -329,3 +329,35 @@ TEST_F(HoverTipTest, TheTipKeepsLongVisibleTimesAndItsColours)
 }
 
 #include "HoverTipTest.moc"
+
+// A balloon whose title and text are a megabyte each (a member's name in "Info Required for
+// ..."): it shows cut and in lines that fit the screen, and keeps both whole.
+TEST_F(HoverTipTest, ABalloonOfAMegabyteFitsTheScreenAndKeepsItsTextWhole)
+{
+    auto w = tipWindow<frmStudents>();
+    const QString name = QString(1 << 20, QLatin1Char('W'));
+    const QString words = QStringLiteral("Kim Lee ").repeated(1 << 17);
+    for (const bool balloonStyle : {true, false}) {
+        SCOPED_TRACE(balloonStyle ? "balloon" : "box");
+        CTooltipclass tip;
+        tip.setStyle(balloonStyle ? 1 : 0);
+        tip.setIcon(BalloonTip::Warning);
+        tip.setTitle(QStringLiteral("Info Required for ") + name);
+        tip.setTipText(words);
+        tip.Create(w->view);
+        BalloonTip* balloon = tip.window();
+        ASSERT_NE(balloon, nullptr);
+        balloon->popUp();
+        ASSERT_TRUE(balloon->isVisible());
+        const QRect area = balloon->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(balloon->frameGeometry()))
+            << balloon->width() << "x" << balloon->height();
+        EXPECT_EQ(balloon->title(), QStringLiteral("Info Required for ") + name);
+        EXPECT_EQ(balloon->text(), words);
+        const QString shownTitle =
+            balloon->findChild<QLabel*>(QStringLiteral("title"))->text().remove(QLatin1Char('\n'));
+        EXPECT_TRUE(shownTitle.startsWith(QStringLiteral("Info Required for WWW")));
+        EXPECT_TRUE(shownTitle.endsWith(QChar(0x2026)));
+        tip.destroy();
+    }
+}

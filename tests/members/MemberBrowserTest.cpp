@@ -1045,14 +1045,16 @@ QStringList moneyColumnsOutOfSight(const frmStudents& w)
     return out;
 }
 
-// What the tip over a member's given name says, as the list shows it on hovering.
+// What the tip over a member's given name says, as the list shows it on hovering, its lines
+// (broken to fit the screen) read as one.
 QString firstNameTip(frmStudents& w, const QString& member)
 {
     const Grid& g = w.grid();
     for (int i = 0; i < g.topRowCount(); ++i) {
         const int row = g.topRow(i);
         if (g.text(row, QStringLiteral("k")) == member)
-            return GridPoints::tipOver(*w.tlstMonth(), row, ListCode::MemberColumn::kFirstName);
+            return GridPoints::tipOver(*w.tlstMonth(), row, ListCode::MemberColumn::kFirstName)
+                .remove(QLatin1Char('\n'));
     }
     return QStringLiteral("(no row)");
 }

@@ -16,6 +16,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -113,6 +114,45 @@ protected:
         QTest::keyClicks(box, text);
     }
 };
+
+// One long family or suburb name anywhere in the school widens a member window by no more than
+// its boxes may take, a quarter of the screen each, before their lists are read and after; the
+// boxes still hold the names whole.
+TEST_F(StudentFamilyTest, ALongFamilyOrSuburbNameWidensTheWindowNoMoreThanItsBoxesMayTake)
+{
+    frmStudent* plain = open(annKey());
+    ASSERT_NE(plain, nullptr);
+    const int plainWidth = plain->minimumSizeHint().width();
+    plain->close();
+    settle();
+    const QString ordinary =
+        QStringLiteral("Montgomery-Fitzwilliam-Worthington and the Pemberton-Smythe family");
+    const QString huge = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff").repeated(115);
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ','HQ.f3',?), ('HQ','HQ.f4',?)",
+                    {ordinary, huge});
+    db().execNative("INSERT INTO postcodes (suburb, state, postcode) VALUES (?, 'VIC', '3000'), "
+                    "(?, 'VIC', '3001')",
+                    {ordinary, huge});
+    DataLinks::reloadlists();
+    frmStudent* window = open(annKey());
+    ASSERT_NE(window, nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    auto* suburb = child<QComboBox>(window, "cmbsuburb");
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "with the lists read" : "before the lists are read");
+        if (read) {
+            chooseFamily(window, QStringLiteral("HQ.f4"));
+            QFocusEvent focus(QEvent::FocusIn);
+            QApplication::sendEvent(suburb, &focus);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(family(window)->currentText(), huge);
+            EXPECT_GE(suburb->findText(huge), 0);
+        }
+        EXPECT_LE(window->minimumSizeHint().width(), plainWidth + area.width() / 2);
+        EXPECT_LE(family(window)->width(), area.width() / 4);
+        EXPECT_LE(suburb->width(), area.width() / 4);
+    }
+}
 
 TEST_F(StudentFamilyTest, ANewMemberStartsWithoutAFamilyAndTheExactNameChoosesOneUnasked)
 {

@@ -68,9 +68,9 @@ void BarWindow::menubar_InitPopupMenu(int index)
 
 QMenu* BarWindow::openMenu(const QString& key)
 {
-    const QString caption = menubar.caption(menubar.indexOfKey(key));
+    const QString label = menubar.shownCaption(menubar.indexOfKey(key)).label;
     for (QAction* action : m_bar->actions()) {
-        if (action->text() == MenuCaption::parse(caption).label && action->menu()) {
+        if (action->text() == label && action->menu()) {
             QMenu* menu = action->menu();
             menu->popup(QPoint(0, 0));
             menu->hide();
@@ -102,7 +102,7 @@ void BarWindow::choose(const QString& key)
         chain.prepend(at);
     QMenu* menu = openMenu(menubar.keyOfIndex(chain.first()));
     for (qsizetype i = 1; i < chain.size() && menu; ++i) {
-        const QString label = MenuCaption::parse(menubar.caption(chain.at(i))).label;
+        const QString label = menubar.shownCaption(chain.at(i)).label;
         QMenu* next = nullptr;
         for (QAction* action : menu->actions()) {
             if (action->menu() && action->text() == label)
@@ -116,7 +116,7 @@ void BarWindow::choose(const QString& key)
     }
     if (!menu)
         return;
-    const MenuCaption caption = MenuCaption::parse(menubar.caption(menubar.indexOfKey(key)));
+    const MenuCaption caption = menubar.shownCaption(menubar.indexOfKey(key));
     QString text = caption.label;
     if (!caption.shortcut.isEmpty())
         text += QLatin1Char('\t') + caption.shortcut;

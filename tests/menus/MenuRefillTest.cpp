@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +60,57 @@ TEST_F(WindowsMenuTest, ListsOtherWindowsByGroupSortedWithoutCaseAndNeverTwice)
     const int item = caller->menubar.indexOfKey(key);
     EXPECT_EQ(caller->menubar.iconIndex(item), menus::gIcons().ItemIndex(key));
     EXPECT_GE(caller->menubar.iconIndex(item), menus::gIconCount());
+}
+
+// What a menu shows, one line an entry: a heading or separator as "heading: text", an item as
+// Qt reads its text (a single "&" marks an access key, "&&" is an ampersand) with the shortcut
+// column after " | " where it has one.
+QStringList shownEntries(QMenu* menu)
+{
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines << QStringLiteral("heading: ") + action->text();
+            continue;
+        }
+        QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+        const QString shortcut = action->text().section(QLatin1Char('\t'), 1);
+        QString shown;
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            if (label.at(i) == QLatin1Char('&') && ++i >= label.size())
+                break;
+            shown += label.at(i);
+        }
+        lines << shown + (shortcut.isEmpty() ? QString() : QStringLiteral(" | ") + shortcut);
+    }
+    return lines;
+}
+
+// Titles made of what the caption syntax reads as a heading, an access key or a shortcut are
+// listed as they stand, and each brings its window back.
+TEST_F(WindowsMenuTest, ListsEachWindowByItsTitleAsItStands)
+{
+    auto* caller = open<frmStudents>(QStringLiteral("Student Browser"));
+    const QStringList titles = {QStringLiteral("-Dash"), QStringLiteral("Tom & Jerry"),
+                                QStringLiteral("Tab\there"), QStringLiteral("Kim [*] Lee")};
+    QList<QWidget*> windows;
+    for (const QString& title : titles)
+        windows << open<frmStudent>(title);
+    QMenu* menu = caller->openMenu(QStringLiteral("mnuWindowTOP"));
+    const QStringList all = shownEntries(menu);
+    EXPECT_EQ(all.mid(all.indexOf(QStringLiteral("heading: Student Details")) + 1),
+              QStringList({QStringLiteral("-Dash"), QStringLiteral("Kim [*] Lee"),
+                           QStringLiteral("Tab here"), QStringLiteral("Tom & Jerry")}));
+    for (QWidget* window : std::as_const(windows)) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->showMinimized();
+        const auto record = std::find_if(
+            menus::gStudentWindows().cbegin(), menus::gStudentWindows().cend(),
+            [window](const menus::WindowRecord& r) { return r.caption == window->windowTitle(); });
+        ASSERT_NE(record, menus::gStudentWindows().cend());
+        caller->choose(record->key);
+        EXPECT_FALSE(window->isMinimized());
+    }
 }
 
 TEST_F(WindowsMenuTest, ANewLoginForgetsTheLastWindowList)
@@ -198,6 +250,46 @@ TEST_F(PrintMenuTest, KeepsDeepReportsAndPrunesFoldersWithoutReports)
     list->choose(QStringLiteral("report.HQ.10"));
     EXPECT_EQ(ran, QStringLiteral("HQ.10"));
     EXPECT_FALSE(list->lastAnswer);
+}
+
+// Reports and folders named as the caption syntax reads a separator, a heading, an access key
+// or a shortcut are each listed as they stand, and each report runs.
+TEST_F(PrintMenuTest, ListsReportsAndFoldersByTheirNamesAsTheyStand)
+{
+    folder("HQ.1", "-", nullptr);
+    report("HQ.10", "-", "HQ.1", nullptr);
+    report("HQ.11", "-", nullptr, nullptr);
+    report("HQ.12", "-Heading report", nullptr, nullptr);
+    report("HQ.13", "Tom & Jerry report", nullptr, nullptr);
+    report("HQ.14", "Tab\treport", nullptr, nullptr);
+    auto* list = open<frmStudents>();
+    QMenu* print = list->openMenu(QStringLiteral("mnuPrintTOP"));
+    EXPECT_EQ(
+        shownEntries(print),
+        QStringList({QStringLiteral("List..."), QStringLiteral("heading: "), QStringLiteral("-"),
+                     QStringLiteral("-"), QStringLiteral("-Heading report"),
+                     QStringLiteral("Tom & Jerry report"), QStringLiteral("Tab report")}));
+    QAction* folderAction = print->actions().at(2);
+    ASSERT_NE(folderAction->menu(), nullptr);
+    folderAction->menu()->popup(QPoint());
+    folderAction->menu()->hide();
+    EXPECT_EQ(shownEntries(folderAction->menu()), QStringList(QStringLiteral("-")));
+
+    QString ran;
+    menus::services().runreport = [&](const QString& key, QWidget*, ReportParameterSource&, bool) {
+        ran = key;
+    };
+    // Chosen from the menus as shown: two items read "-".
+    const QList<std::pair<QAction*, const char*>> chosen = {
+        {folderAction->menu()->actions().at(0), "HQ.10"},
+        {print->actions().at(3), "HQ.11"},
+        {print->actions().at(4), "HQ.12"},
+        {print->actions().at(5), "HQ.13"},
+        {print->actions().at(6), "HQ.14"}};
+    for (const auto& [action, key] : chosen) {
+        action->trigger();
+        EXPECT_EQ(ran, QLatin1String(key));
+    }
 }
 
 TEST_F(PrintMenuTest, NoReportsGivesTheDisabledItemAndThePlaceholderGoes)

@@ -4,11 +4,14 @@
 #include "platform/base/ShownText.h"
 #include "tests/sweep/WindowSweep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <utility>
 
 namespace sweeptest {
@@ -23,7 +26,59 @@ QString whereShown(const QWidget* widget)
     return QStringLiteral("%1 \"%2\"").arg(name, ShownText::cut(window->windowTitle(), 60, 1));
 }
 
+// What a menu shows of an action's text as Qt reads it: "&&" an ampersand, a single "&" marks
+// the access key, a tab starts the shortcut column.
+QString shownByMenu(const QString& text)
+{
+    QString shown;
+    const QString label = text.section(QLatin1Char('\t'), 0, 0);
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&') && ++i >= label.size())
+            break;
+        shown += label.at(i);
+    }
+    return shown;
+}
+
+// A single "&", which Qt reads as the mark of an access key.
+bool holdsAccessKeyMark(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+            ++i;
+        else
+            return true;
+    }
+    return false;
+}
+
+bool isFramedWindow(const QWidget& widget)
+{
+    const Qt::WindowType type = widget.windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
 } // namespace
+
+const QList<OddName>& oddNames()
+{
+    static const QList<OddName> names = {
+        {"a dash", QStringLiteral("-"), {}},
+        {"a leading dash", QStringLiteral("-Xanthe heading"), QStringLiteral("Xanthe")},
+        {"an ampersand", QStringLiteral("Tom & Jerry Yarrow"), QStringLiteral("Yarrow")},
+        {"a tab", QStringLiteral("Tab\tZephyr"), QStringLiteral("Zephyr")},
+        {"the modified mark", QStringLiteral("Kim [*] Quince"), QStringLiteral("Quince")},
+        {"66 characters",
+         QStringLiteral("Montgomery-Fitzwilliam-Worthington and the Pemberton-Smythe family"),
+         QStringLiteral("Pemberton")},
+        {"4,000 characters",
+         QStringLiteral("Wolfeschlegelsteinhausenbergerdorff").repeated(115).left(4000),
+         QStringLiteral("Wolfeschlegel")},
+    };
+    return names;
+}
 
 bool holdsSchoolMarkup(const QString& text)
 {
@@ -64,20 +119,85 @@ void MarkupWatch::lookAtLabel(const QLabel& label)
 {
     if (!ShownAsText::readsAsMarkup(label) || !holdsSchoolMarkup(label.text()))
         return;
-    const QString what = QStringLiteral("%1 shows \"%2\" as markup")
-                             .arg(whereShown(&label), ShownText::cut(label.text(), 80, 1));
+    find(QStringLiteral("%1 shows \"%2\" as markup")
+             .arg(whereShown(&label), ShownText::cut(label.text(), 80, 1)));
+}
+
+void MarkupWatch::find(const QString& what)
+{
     if (!m_seen.contains(what)) {
         m_seen.insert(what);
         m_findings << m_dialogs.doing + QStringLiteral(": ") + what;
     }
 }
 
+void MarkupWatch::lookAtWindow(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (frame.width() > area.width() || frame.height() > area.height())
+        find(QStringLiteral("%1 is larger than the screen (%2x%3)")
+                 .arg(whereShown(&window))
+                 .arg(frame.width())
+                 .arg(frame.height()));
+    else if (isFramedWindow(window) && !area.contains(frame))
+        find(QStringLiteral("%1 is past the screen's edge").arg(whereShown(&window)));
+    const QWindow* handle = window.windowHandle();
+    if (!isFramedWindow(window) || !handle)
+        return;
+    const QString typed = window.windowTitle();
+    const QString bar = handle->title();
+    const bool broken = bar.contains(QLatin1Char('\n')) || bar.contains(QLatin1Char('\t'));
+    const bool markLost =
+        typed.contains(QLatin1String("[*]")) && !bar.contains(QLatin1String("[*]"));
+    if (broken || markLost || bar.size() > ShownText::kTitleCharacters + 1)
+        find(QStringLiteral("%1 shows its title as \"%2\"")
+                 .arg(whereShown(&window), ShownText::cut(bar, 80, 1)));
+}
+
+void MarkupWatch::lookAtMenu(const QMenu& menu)
+{
+    const QString where =
+        QStringLiteral("the menu \"%1\" of %2").arg(shownByMenu(menu.title()), whereShown(&menu));
+    bool listsReports = false;
+    bool dashFolder = false;
+    bool dashReport = false;
+    for (const QAction* action : menu.actions()) {
+        const QString text = action->text();
+        const QString shown = shownByMenu(text);
+        listsReports = listsReports || shown.contains(QLatin1String("Members by Art"));
+        dashFolder =
+            dashFolder || (!action->isSeparator() && shown == QLatin1String("-") && action->menu());
+        dashReport = dashReport ||
+                     (!action->isSeparator() && shown == QLatin1String("-") && !action->menu());
+        for (const OddName& name : oddNames()) {
+            if (name.marker.isEmpty() || !text.contains(name.marker))
+                continue;
+            const QString said = ShownText::cut(text, 60, 1);
+            if (action->isSeparator())
+                find(QStringLiteral("%1 shows \"%2\" as a heading").arg(where, said));
+            else if (text.contains(QLatin1Char('\t')))
+                find(QStringLiteral("%1 shows part of \"%2\" as a shortcut").arg(where, said));
+            else if (holdsAccessKeyMark(text))
+                find(QStringLiteral("%1 reads an access key from \"%2\"").arg(where, said));
+        }
+    }
+    if (listsReports && !dashFolder)
+        find(QStringLiteral("%1 does not list the report folder named \"-\"").arg(where));
+    if (listsReports && !dashReport)
+        find(QStringLiteral("%1 does not list the report named \"-\"").arg(where));
+}
+
 void MarkupWatch::lookAtShown()
 {
-
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
+        if (m_picture)
+            lookAtWindow(*window);
         if (const auto* label = qobject_cast<const QLabel*>(window))
             lookAtLabel(*label);
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -101,6 +221,9 @@ bool MarkupWatch::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return false;
     if (event->type() == QEvent::Show) {
+        const auto* menu = qobject_cast<const QMenu*>(watched);
+        if (menu && m_picture)
+            lookAtMenu(*menu);
         const auto* box = qobject_cast<const QMessageBox*>(watched);
         const QScreen* screen = box ? box->screen() : nullptr;
         if (screen) {

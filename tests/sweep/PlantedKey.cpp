@@ -5,11 +5,16 @@
 #include "core/ui/EventGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/popupmenu/PopupMenu.h"
+#include "platform/popupmenu/ui/PopupMenuView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <csignal>
 #include <stdexcept>
@@ -31,6 +36,36 @@ void showRichLabel(QWidget* window, const QString& name)
     label->setText(name);
     label->adjustSize();
     label->show();
+}
+
+// A window beside `owner`, closed with it, whose combo holds the longest family name and takes
+// its width, as one would past the program's cap.
+void showUncappedCombo(QWidget* owner, Db::Connection& program)
+{
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* combo = new QComboBox(window);
+    combo->addItem(
+        program.scalarNative(QStringLiteral("SELECT fname FROM family ORDER BY length(fname) DESC"))
+            .toString());
+    combo->ensurePolished();
+    combo->setMaximumWidth(QWIDGETSIZE_MAX);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    (new QVBoxLayout(window))->addWidget(combo);
+    window->show();
+}
+
+// The report names as captions of a context menu, read as the caption syntax reads them.
+void showReportsAsCaptions(QWidget* owner, Db::Connection& program)
+{
+    PopupMenu captions;
+    for (auto names = program.openRecordset(QStringLiteral("SELECT name FROM reports"));
+         !names->eof(); names->moveNext())
+        captions.addItem(names->textOr(QStringLiteral("name"), {}));
+    auto* menu = new QMenu(owner);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    PopupMenuView::fill(captions, 0, menu, false);
+    menu->popup(owner->mapToGlobal(QPoint(10, 10)));
 }
 
 } // namespace
@@ -106,6 +141,12 @@ bool PlantedKey::eventFilter(QObject* watched, QEvent* event)
         box->show();
         break;
     }
+    case Plant::UncappedCombo:
+        showUncappedCombo(static_cast<QWidget*>(watched)->window(), program);
+        break;
+    case Plant::MarkupCaption:
+        showReportsAsCaptions(static_cast<QWidget*>(watched)->window(), program);
+        break;
     case Plant::FirstClassUnasked:
         EventGuard::run([&program] {
             program.openRecordset(QStringLiteral("SELECT description FROM Classes"))

@@ -31,6 +31,10 @@ enum class Plant
     // window, or in a box past the dialog layer.
     RichLabel,
     RichBox,
+    // A window whose combo is as wide as the longest family name, uncapped.
+    UncappedCombo,
+    // A menu of the report names read as captions: a heading, an access key, a shortcut.
+    MarkupCaption,
 };
 
 // The key the plant hides behind, one the sweep gives every control.

@@ -371,8 +371,15 @@ protected:
 
     // Every text column of the small school that holds people's words made markup of one kind
     // or another (ShownAsText::markedUp), the first member's given names a picture of a file
-    // the sweep watches, and one member's notes a megabyte long.
+    // the sweep watches, and one member's notes a megabyte long; then names of every odd kind.
     void markUpSchool();
+    // A family, suburb, member, report, fee, item and supplier of each odd name
+    // (sweeptest::oddNames), a report folder named "-" with a report in it, and Anna of the
+    // longest family with the longest name after her surname.
+    void nameOddly();
+    // A sweep of a school whose texts are markup runs on a screen of 1280x720, where every
+    // window must fit: in a child on such a screen. True in the child, to go on with the sweep.
+    static bool sweptOnASmallScreen(const char* test);
     // Shows the tip of each control of the window that has one, and of the first rows of each
     // of its lists.
     static void hoverTips(QWidget* window, MarkupWatch& markup);
@@ -702,7 +709,57 @@ void WindowSweepTest::markUpSchool()
                     {samples.front().text});
     db().execNative("UPDATE members SET notes = ? WHERE id = (SELECT max(id) FROM members)",
                     {ShownAsText::megabyte()});
+    nameOddly();
     DataLinks::reloadlists();
+}
+
+void WindowSweepTest::nameOddly()
+{
+    const QList<sweeptest::OddName>& names = sweeptest::oddNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i].text;
+        const QString key = QStringLiteral("HQ.odd%1").arg(i);
+        db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', ?, ?)", {key, name});
+        db().execNative("INSERT INTO postcodes (suburb, state, postcode) VALUES (?, 'VIC', "
+                        "'3000')",
+                        {name});
+        member(QStringLiteral("Odd"), name);
+        db().execNative("INSERT INTO reports (db, k, name, file, prompt) VALUES ('HQ', ?, ?, "
+                        "'members-by-art.rpt', 0)",
+                        {key, name});
+        db().execNative("INSERT INTO reporttables (db, k, reportk, tablename, sql, querydef) "
+                        "SELECT db, k || ?, ?, tablename, sql, querydef FROM reporttables WHERE "
+                        "reportk = 'HQ.byart'",
+                        {QStringLiteral(".") + key, key});
+        db().execNative("INSERT INTO [item types] (db, k, name, isstock) VALUES ('HQ', ?, ?, 1), "
+                        "('HQ', ?, ?, 0)",
+                        {key + QStringLiteral("item"), name, key + QStringLiteral("fee"), name});
+        db().execNative("INSERT INTO [External Suppliers] (db, k, name, active) VALUES ('HQ', ?, "
+                        "?, 1)",
+                        {key, name});
+    }
+    db().execNative("INSERT INTO reportfolders (db, k, name) VALUES ('HQ', 'HQ.dashfolder', '-')");
+    db().execNative("INSERT INTO reports (db, k, name, file, prompt, parent) VALUES ('HQ', "
+                    "'HQ.infolder', ?, 'members-by-art.rpt', 0, 'HQ.dashfolder')",
+                    {QString::fromLatin1(sweeptest::kReportInDashFolder)});
+    db().execNative("INSERT INTO reporttables (db, k, reportk, tablename, sql, querydef) SELECT "
+                    "db, k || '.infolder', 'HQ.infolder', tablename, sql, querydef FROM "
+                    "reporttables WHERE reportk = 'HQ.byart'");
+    db().execNative("UPDATE members SET family = ?, surname = surname || ' ' || ? WHERE k = ?",
+                    {QStringLiteral("HQ.odd5"), names.back().text, school().anna});
+}
+
+bool WindowSweepTest::sweptOnASmallScreen(const char* test)
+{
+    if (!ChildTest::screenSize().isEmpty())
+        return true;
+    const ChildTest::Outcome child =
+        ChildTest::run(QStringLiteral("WindowSweepTest.") + QLatin1String(test),
+                       ChildTest::onScreen(QSize(1280, 720)));
+    EXPECT_TRUE(child.ended) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+    return false;
 }
 
 void WindowSweepTest::hoverTips(QWidget* window, MarkupWatch& markup)
@@ -1099,6 +1156,8 @@ TEST_F(WindowSweepTest, EachFaultPlantedBehindAKeyOfTheMemberListFailsTheSweep)
 // names. In two halves, as the sweeps of the small school.
 TEST_F(WindowSweepTest, EveryWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand)
 {
+    if (!sweptOnASmallScreen("EveryWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand"))
+        return;
     smallSchool();
     markUpSchool();
     std::vector<Row> rows = windows(&school());
@@ -1108,6 +1167,8 @@ TEST_F(WindowSweepTest, EveryWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheySt
 
 TEST_F(WindowSweepTest, EveryRecordWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand)
 {
+    if (!sweptOnASmallScreen("EveryRecordWindowOfASchoolWhoseTextsAreMarkupShowsThemAsTheyStand"))
+        return;
     smallSchool();
     markUpSchool();
     std::vector<Row> rows = windows(&school());
@@ -1170,9 +1231,12 @@ TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
 
 // The watch's own test: a member's name shown as markup behind a key of the member list, in a
 // label or in a box past the dialog layer, fails the sweep, and so does the picture it names
-// being opened.
+// being opened; so do a window widened by an uncapped combo and a menu that reads the report
+// names as captions.
 TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
 {
+    if (!sweptOnASmallScreen("AMemberNameShownAsMarkupBehindAKeyFailsTheSweep"))
+        return;
     struct Case
     {
         Plant plant;
@@ -1182,6 +1246,10 @@ TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
         {Plant::RichLabel, "F11: frmStudents"},
         {Plant::RichLabel, "member browser: the picture a text names was opened"},
         {Plant::RichBox, "F11: QMessageBox \"Members\" shows"},
+        {Plant::UncappedCombo, "F11: QWidget \"\" is larger than the screen"},
+        {Plant::MarkupCaption, "shows \"Xanthe heading\" as a heading"},
+        {Plant::MarkupCaption, "reads an access key from \"Tom & Jerry Yarrow"},
+        {Plant::MarkupCaption, "shows part of \"Tab\tZephyr\" as a shortcut"},
     };
     smallSchool();
     markUpSchool();

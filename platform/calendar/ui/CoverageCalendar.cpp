@@ -1,6 +1,7 @@
 #include "platform/calendar/ui/CoverageCalendar.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/ShownText.h"
 #include "platform/base/Twips.h"
 #include "platform/calendar/CalendarPainter.h"
 
@@ -191,7 +192,9 @@ bool CoverageCalendar::viewportEvent(QEvent* event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            QToolTip::showText(help->globalPos(),
+                               ShownText::tipAt(tip, QToolTip::font(), help->globalPos()),
+                               viewport());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -138,9 +138,13 @@ bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         const Grid::CellView cell = m_view->grid().cellViewOf(node, index.column());
         if (!cell.text.isEmpty() && cell.look.editKind != GridEditSettings::CheckBox) {
             const QFontMetrics metrics(cell.look.fontOver(option.font));
-            if (metrics.horizontalAdvance(cell.text) > cellTextRect(option.rect, cell).width()) {
-                QToolTip::showText(event->globalPos(), ShownText::tip(cell.text), view->viewport(),
-                                   option.rect);
+            // Only as much of the value is measured as the cell could show.
+            if (GridCellText::shown(cell.text, metrics, cellTextRect(option.rect, cell).width())
+                    .cut) {
+                QToolTip::showText(
+                    event->globalPos(),
+                    ShownText::tipAt(cell.text, QToolTip::font(), event->globalPos()),
+                    view->viewport(), option.rect);
                 return true;
             }
         }

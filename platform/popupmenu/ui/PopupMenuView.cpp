@@ -148,7 +148,7 @@ void fillItems(PopupMenu& menu, int parent, QMenu* into, bool raiseClicks, Keys 
     into->clear();
     into->setToolTipsVisible(true);
     for (int index : menu.children(parent)) {
-        const MenuCaption caption = MenuCaption::parse(menu.caption(index));
+        const MenuCaption caption = menu.shownCaption(index);
         if (caption.kind == MenuCaption::Separator) {
             into->addSeparator();
             continue;
@@ -201,7 +201,7 @@ void fillMenuBar(PopupMenu& menu, QMenuBar* bar)
     new MenuBarKeys(menu, bar);
     bar->clear();
     for (int index : menu.children(0)) {
-        const MenuCaption caption = MenuCaption::parse(menu.caption(index));
+        const MenuCaption caption = menu.shownCaption(index);
         if (caption.kind != MenuCaption::Item)
             continue;
         if (!menu.children(index).isEmpty()) {

@@ -186,9 +186,11 @@ TEST_F(GridCellPaintTest, ALongValueIsWholeInItsTipHitAcrossItsCellAndFittedNoWi
     const QRect cut = cellRect(0, PaintName);
     QHelpEvent tip(QEvent::ToolTip, cut.center(), view->viewport()->mapToGlobal(cut.center()));
     QApplication::sendEvent(view->viewport(), &tip);
-    // Past what a tip holds, the tip is the value cut as every tip is; the record shows it whole.
-    EXPECT_EQ(QToolTip::text(), ShownText::tip(longName));
-    EXPECT_TRUE(QToolTip::text().startsWith(longName.left(200)));
+    // Past what a tip holds, the tip is the value cut as every tip is, in lines that fit the
+    // screen; the record shows it whole.
+    const QString unbroken = QToolTip::text().remove(QLatin1Char('\n'));
+    EXPECT_EQ(unbroken, ShownText::tip(longName));
+    EXPECT_TRUE(unbroken.startsWith(longName.left(200)));
     QToolTip::hideText();
 
     // Near a cell's right edge: the text of a cut value, the blank after a short one.

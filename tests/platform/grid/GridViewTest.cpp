@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -960,7 +961,9 @@ TEST_F(GridViewTest, ATipShowsANarrowCellAsItStandsAndALongOneCut)
         const QLabel* tip = ShownAsText::shownTip();
         ASSERT_NE(tip, nullptr);
         EXPECT_FALSE(ShownAsText::readsAsMarkup(*tip));
-        const QString shown = ShownAsText::shownBy(*tip);
+        // In lines that fit the screen.
+        EXPECT_LE(tip->sizeHint().width(), tip->screen()->availableGeometry().width());
+        const QString shown = ShownAsText::shownBy(*tip).remove(QLatin1Char('\n'));
         if (value.size() <= ShownText::kTipCharacters) {
             EXPECT_EQ(shown, value);
         } else {

@@ -122,6 +122,110 @@ TEST(MenuCaptionTest, ReadsTheCaptionSyntax)
     }
 }
 
+// What a menu shows of a QAction's text, as Qt reads it: "&&" an ampersand, a single "&" marks
+// the access key and shows nothing, a tab starts the shortcut column.
+QString shownByMenu(const QString& text)
+{
+    QString shown;
+    const QString label = text.section(QLatin1Char('\t'), 0, 0);
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label.at(i) == QLatin1Char('&') && ++i >= label.size())
+            break;
+        shown += label.at(i);
+    }
+    return shown;
+}
+
+// Names from data that the caption syntax would read as markup, each shown as it stands: on one
+// line, a long one cut to the length of a menu.
+struct LiteralCase
+{
+    const char* what;
+    QString name;
+    QString shown;
+};
+
+const QList<LiteralCase>& literalCases()
+{
+    static const QString longName = QString(4000, QLatin1Char('M'));
+    static const QList<LiteralCase> cases = {
+        {"a dash alone", QStringLiteral("-"), QStringLiteral("-")},
+        {"a leading dash", QStringLiteral("-Heading report"), QStringLiteral("-Heading report")},
+        {"an ampersand", QStringLiteral("Tom & Jerry report"),
+         QStringLiteral("Tom & Jerry report")},
+        {"two ampersands", QStringLiteral("Fish &&Chips"), QStringLiteral("Fish &&Chips")},
+        {"an ampersand before a letter", QStringLiteral("R&D"), QStringLiteral("R&D")},
+        {"a tab", QStringLiteral("Left\tRight"), QStringLiteral("Left Right")},
+        {"line breaks", QStringLiteral("One\nTwo\r\nThree\u2028Four"),
+         QStringLiteral("One Two  Three Four")},
+        {"the title's placeholder", QStringLiteral("Kim [*] Lee"), QStringLiteral("Kim [*] Lee")},
+        {"4,000 characters", longName, longName.left(80) + QChar(0x2026)},
+    };
+    return cases;
+}
+
+TEST(MenuCaptionTest, ReadsANameFromDataAsItStands)
+{
+    for (const LiteralCase& c : literalCases()) {
+        SCOPED_TRACE(c.what);
+        const MenuCaption caption = MenuCaption::literal(c.name);
+        EXPECT_EQ(caption.kind, MenuCaption::Item);
+        EXPECT_EQ(caption.text, c.shown);
+        EXPECT_TRUE(caption.accessKey.isNull());
+        EXPECT_EQ(caption.shortcut, QString());
+        EXPECT_EQ(shownByMenu(caption.label), c.shown);
+    }
+}
+
+// A report named "-" in a folder named "-", and every other such name, each listed as an item
+// of its own that shows its name, takes no access key or shortcut, and raises Click when chosen.
+TEST_F(PopupMenuTest, ItemsNamedByDataShowTheirNamesAndEachCanBeChosen)
+{
+    const int dashFolder = menu.addLiteralItem(QStringLiteral("-"), {}, 0, print, -1, false, true,
+                                               QStringLiteral("reportdir.dash"));
+    menu.addLiteralItem(QStringLiteral("-"), {}, 0, dashFolder, -1, false, true,
+                        QStringLiteral("report.dash"));
+    QStringList keys;
+    for (const LiteralCase& c : literalCases()) {
+        keys << QStringLiteral("report.") + QLatin1String(c.what);
+        menu.addLiteralItem(c.name, {}, 0, print, -1, false, true, keys.back());
+    }
+    EXPECT_EQ(menu.caption(dashFolder), QStringLiteral("-")); // kept as it was added
+    EXPECT_TRUE(menu.isLiteral(dashFolder));
+
+    QMenu printMenu;
+    PopupMenuView::fill(menu, print, &printMenu, true);
+    const QList<QAction*> actions = printMenu.actions();
+    // Folder, Report B, the folder named "-", then the names.
+    ASSERT_EQ(actions.size(), 3 + literalCases().size());
+    QAction* dash = actions[2];
+    EXPECT_FALSE(dash->isSeparator());
+    EXPECT_EQ(shownByMenu(dash->text()), QStringLiteral("-"));
+    ASSERT_NE(dash->menu(), nullptr);
+    ASSERT_EQ(dash->menu()->actions().size(), 1);
+    EXPECT_EQ(shownByMenu(dash->menu()->actions()[0]->text()), QStringLiteral("-"));
+
+    QSignalSpy clicks(&menu, &PopupMenu::click);
+    for (qsizetype i = 0; i < literalCases().size(); ++i) {
+        const LiteralCase& c = literalCases()[i];
+        SCOPED_TRACE(c.what);
+        QAction* action = actions[3 + i];
+        EXPECT_FALSE(action->isSeparator());
+        EXPECT_FALSE(action->text().contains(QLatin1Char('\t')));
+        EXPECT_EQ(shownByMenu(action->text()), c.shown);
+        EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty());
+        EXPECT_TRUE(action->shortcut().isEmpty());
+        action->trigger();
+        ASSERT_EQ(clicks.count(), 1);
+        EXPECT_EQ(menu.keyOfIndex(clicks.takeFirst().at(0).toInt()), keys[i]);
+    }
+
+    // A caption set later by the program is read as its own again.
+    menu.setCaption(dashFolder, QStringLiteral("-"));
+    EXPECT_FALSE(menu.isLiteral(dashFolder));
+    EXPECT_EQ(menu.shownCaption(dashFolder).kind, MenuCaption::Separator);
+}
+
 TEST_F(PopupMenuTest, StoredTreesComeBackByName)
 {
     menu.store(QStringLiteral("StudentMenu"));
