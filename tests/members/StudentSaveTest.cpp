@@ -332,6 +332,62 @@ TEST_F(StudentSaveTest, TextsAreStoredAsTypedAndEmptyOnesAsNull)
     EXPECT_EQ(member(key, QStringLiteral("active")).toInt(), 1);
 }
 
+// A value the window cannot show as stored (a Null sex shown as male, a text longer than its
+// box) is never written by a save of another field; a choice the user makes is.
+TEST_F(StudentSaveTest, AFieldTheUserDidNotTouchIsNeverWrittenWhateverTheWindowShowsOfIt)
+{
+    const QString longText(1048576, u'n');
+    struct Case
+    {
+        const char* what;
+        const char* column;
+        QVariant stored;
+        int page;              // the page whose box is typed into; 0 the header
+        const char* typedInto; // a box of another field
+        const char* shownIn;   // the box that shows the column, read-only when it is cut
+        bool chooseFemale;     // the user's own choice of sex
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"a Null sex", "Sex", QVariant(), 0, "txtgiven", nullptr, false, QVariant()},
+        {"a Null sex, female chosen", "Sex", QVariant(), 0, "txtgiven", nullptr, true,
+         QStringLiteral("F")},
+        {"a long other name", "Other Names", longText, 0, "txtgiven", "txtothernames", false,
+         longText},
+        {"a long street on its page", "Street Address", longText, frmStudent::Contact, "txtemail",
+         "txtstreet", false, longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(
+            QStringLiteral("UPDATE members SET [%1] = ? WHERE k = ?").arg(QLatin1String(c.column)),
+            {c.stored, annKey()});
+        frmStudent* ann = open(annKey());
+        ASSERT_NE(ann, nullptr);
+        if (c.page)
+            ann->selecttab(c.page);
+        if (c.shownIn) {
+            auto* box = child<QLineEdit>(ann, c.shownIn);
+            EXPECT_TRUE(box->isReadOnly()) << "a cut text cannot be edited";
+            EXPECT_TRUE(box->toolTip().contains(QStringLiteral("1,048,576 characters")))
+                << box->toolTip().toStdString();
+        }
+        QTest::keyClicks(child<QLineEdit>(ann, c.typedInto), QStringLiteral("x"));
+        if (c.chooseFemale)
+            child<QRadioButton>(ann, "optFemale")->setChecked(true);
+        ASSERT_TRUE(ann->dosave());
+        EXPECT_EQ(member(annKey(), QLatin1String(c.column)), c.expected);
+        EXPECT_TRUE(member(annKey(), QStringLiteral("Given Names")).toString().endsWith(u'x') ||
+                    member(annKey(), QStringLiteral("Email")).toString().endsWith(u'x'))
+            << "the field typed into is saved";
+        ann->close();
+        settle();
+        db().execNative(QStringLiteral("UPDATE members SET [Given Names] = 'Ann', Email = NULL "
+                                       "WHERE k = ?"),
+                        {annKey()});
+    }
+}
+
 TEST_F(StudentSaveTest, ANeverShownPrivilegesPageKeepsTheLoginColumns)
 {
     frmStudent* ann = open(annKey());
