@@ -81,6 +81,7 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
         emit changed();
     });
     connect(txtphoto, &QLineEdit::textChanged, this, &OptionsPage::changed);
+    connect(txtOrgName, &QLineEdit::textChanged, this, &OptionsPage::changed);
     TypedBoxes::watch(txtphoto, photoRule());
 }
 
@@ -108,8 +109,17 @@ void GeneralPage::load()
     ComboItems::selectKey(cmbInstructor, DBCalls::getsysvar(kInstructor, QString()));
     if (ComboItems::currentKey(cmbInstructor).isEmpty() && cmbInstructor->count() > 0)
         cmbInstructor->setCurrentIndex(0);
-    m_shownSettings = shownSettings();
+    rememberShown();
     m_instructorChosen = false;
+}
+
+// What the page shows, and the settings as stored then: what the next save starts from.
+void GeneralPage::rememberShown()
+{
+    m_shownSettings = shownSettings();
+    m_readSettings.clear();
+    for (const auto& setting : std::as_const(m_shownSettings))
+        m_readSettings << DBCalls::storedsysvar(setting.first);
 }
 
 QList<std::pair<QString, QString>> GeneralPage::shownSettings() const
@@ -161,7 +171,7 @@ void GeneralPage::save()
         const auto& [variable, value] = now.at(i);
         const bool chosen = variable == kInstructor && m_instructorChosen;
         if (chosen || value != m_shownSettings.value(i).second)
-            DBCalls::setsysvar(variable, value);
+            DBCalls::setsysvar(variable, value, m_readSettings.value(i), variable);
     }
     arts->saveDisplay();
 }
@@ -172,7 +182,7 @@ void GeneralPage::saved()
     cache.gAutoCalls = chkCalls->isChecked();
     cache.gCheckUpdates = chkUpdates->isChecked();
     cache.gPhotoExpires = photoDays();
-    m_shownSettings = shownSettings();
+    rememberShown();
     m_instructorChosen = false;
     arts->displaySaved();
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <utility>
 
@@ -46,9 +47,12 @@ private:
     void txtphoto_LostFocus();
     // The page's settings as it shows them now, {variable, value to store}.
     QList<std::pair<QString, QString>> shownSettings() const;
+    void rememberShown();
 
     // As the page showed them once loaded or saved: a setting still showing its value there is
     // not written, so a setting never stored stays unstored.
     QList<std::pair<QString, QString>> m_shownSettings;
+    // The settings as stored when shown, the conditions of their save.
+    QVariantList m_readSettings;
     bool m_instructorChosen = false; // picked in the list, even the one shown from the start
 };
