@@ -14,6 +14,7 @@
 #include "settings/ui/SettingsWindows.h"
 #include "tests/settings/OptionsFixture.h"
 #include "tests/support/CloseQuestionCases.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -295,6 +296,25 @@ TEST_F(OptionsSaveTest, ASettingChangedElsewhereIsKeptOrRefusedByNameNeverWritte
                 "'yyyy';"));
         }
     }
+}
+
+// Every statement after Apply's commit failed in turn: the options are stored, and a failed
+// reading of them again is told as saved.
+TEST_F(OptionsSaveTest, OptionsAppliedAreToldAsSavedWhenTheyCannotBeReadAgain)
+{
+    auto dialog = open();
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 db().execNative("UPDATE [member generation] SET pattern = '%num'");
+                 dialog = open();
+                 dialog->numbers()->txtpattern->setText(QStringLiteral("K%num"));
+             },
+         .save = [&] { click(button(*dialog, "cmdApply")); },
+         .stored = [&] { return storedSettings(); },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(OptionsSaveTest, OkSavesClosesAndHasTheItemLibraryRebuildItsTree)
