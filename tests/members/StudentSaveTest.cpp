@@ -13,6 +13,7 @@
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/RecordingLedger.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,6 +184,58 @@ TEST_F(StudentSaveTest, ANewMemberGetsItsKeyAndNumberAndIsAnnounced)
               8);
     EXPECT_EQ(list->heard, QStringList({QLatin1Char('\'') + key + QLatin1Char('\'')}));
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// Every statement of a new member's save failed in turn: a member stored whose number could not
+// move the numbering on is told as saved.
+TEST_F(StudentSaveTest, AMemberSavedWhoseNumberCannotMoveTheNumberingOnIsToldAsSaved)
+{
+    QPointer<frmStudent> nina;
+    int toldNotMovedOn = 0;
+    const auto numbering = [this] {
+        return db()
+            .scalarNative(QStringLiteral("SELECT [sequence next] FROM [member generation]"))
+            .toInt();
+    };
+    failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (nina) {
+                     dialogs().answer(Dialogs::No);
+                     nina->close();
+                     settle();
+                 }
+                 db().execScript("DELETE FROM members WHERE [Given Names] = 'Nina'; UPDATE "
+                                 "[member generation] SET [sequence next] = 7");
+                 nina = newMember();
+             },
+         .save = [&] { nina->dosave(); },
+         .stored =
+             [&] {
+                 return db()
+                     .scalarNative("SELECT count(*) FROM members WHERE [Given Names] = 'Nina'")
+                     .toString();
+             },
+         .expectShown =
+             [&] {
+                 bool told = false;
+                 for (const Dialogs::Message& message : dialogs().messages())
+                     told = told || message.text.startsWith(QLatin1String(
+                                        "The member was saved, but the next membership number "
+                                        "could not be worked out"));
+                 if (numbering() == 7) {
+                     EXPECT_TRUE(told) << "the numbering did not move on, told to nobody";
+                     toldNotMovedOn += told ? 1 : 0;
+                 }
+             },
+         .toldWhenUnread = true});
+    EXPECT_GE(toldNotMovedOn, 1) << "the numbering's own statements were failed";
+    if (nina) {
+        dialogs().answer(Dialogs::No);
+        nina->close();
+        settle();
+    }
 }
 
 TEST_F(StudentSaveTest, ADateOfBirthThatIsNoDayIsRefusedNamingItsBoxAndNothingIsSaved)
