@@ -265,35 +265,45 @@ TEST_F(ReportTablesTest, ASaveWritesOnlyTheEditedExtractsOnConditionOfWhatWasRea
         {"removed there and here", "deleted = 46000", [](cReportTables& t) { t.queryDelete(2); },
          nullptr, "Classes|select k from Classes|46000.0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db().execNative("DELETE FROM reporttables");
-        twoExtracts();
-        cReportTables tables = loaded(QStringLiteral("HQ.r1"));
-        tables.table(1)->sql = QStringLiteral("select 1");
-        if (c.edit)
-            c.edit(tables);
-        db().execNative(QStringLiteral("UPDATE reporttables SET %1 WHERE k = ?")
-                            .arg(QLatin1String(c.elsewhere)),
-                        {m_e2});
-        QString refusal;
-        try {
-            tables.commit(false);
-        } catch (const talvora::Error& e) {
-            refusal = e.message();
+    // Also after a save refused for another cause (a trigger stands in for a full disk): the
+    // refused save changes none of what the next one compares with.
+    for (const bool refusedFirst : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refusedFirst ? ", after a refusal" : ""));
+            db().execNative("DELETE FROM reporttables");
+            twoExtracts();
+            cReportTables tables = loaded(QStringLiteral("HQ.r1"));
+            tables.table(1)->sql = QStringLiteral("select 1");
+            if (c.edit)
+                c.edit(tables);
+            if (refusedFirst) {
+                db().execNative("CREATE TRIGGER refused BEFORE UPDATE ON reporttables BEGIN SELECT "
+                                "RAISE(ABORT, 'database or disk is full'); END");
+                EXPECT_THROW(tables.commit(false), talvora::Error);
+                db().execNative("DROP TRIGGER refused");
+            }
+            db().execNative(QStringLiteral("UPDATE reporttables SET %1 WHERE k = ?")
+                                .arg(QLatin1String(c.elsewhere)),
+                            {m_e2});
+            QString refusal;
+            try {
+                tables.commit(false);
+            } catch (const talvora::Error& e) {
+                refusal = e.message();
+            }
+            if (c.refused)
+                EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refused))) << refusal.toStdString();
+            else
+                EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(
+                db().scalarNative("SELECT sql FROM reporttables WHERE k = ?", {m_e1}).toString(),
+                c.refused ? "select k from Members" : "select 1");
+            EXPECT_EQ(db().scalarNative("SELECT tablename || '|' || sql || '|' || ifnull(deleted, "
+                                        "'-') FROM reporttables WHERE k = ?",
+                                        {m_e2})
+                          .toString(),
+                      QLatin1String(c.second));
         }
-        if (c.refused)
-            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refused))) << refusal.toStdString();
-        else
-            EXPECT_EQ(refusal, QString());
-        EXPECT_EQ(db().scalarNative("SELECT sql FROM reporttables WHERE k = ?", {m_e1}).toString(),
-                  c.refused ? "select k from Members" : "select 1");
-        EXPECT_EQ(db().scalarNative("SELECT tablename || '|' || sql || '|' || ifnull(deleted, "
-                                    "'-') FROM reporttables WHERE k = ?",
-                                    {m_e2})
-                      .toString(),
-                  QLatin1String(c.second));
-    }
 }
 
 TEST_F(ReportTablesTest, SavingAsANewReportCopiesTheExtractsAndLeavesTheSourceRows)

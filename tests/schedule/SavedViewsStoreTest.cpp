@@ -101,33 +101,44 @@ TEST_F(SavedViewsStoreTest, AViewRenamedElsewhereIsNeitherRenamedNorDeletedOverI
          nullptr,
          "HQ.v1|anna|Dawn|dHQ.north|0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db().execNative("UPDATE views SET name = ? WHERE k = 'HQ.v1'",
-                        {QLatin1String(c.elsewhere)});
-        QString refusal;
-        try {
+    // Also after a save refused for another cause (a trigger stands in for a full disk).
+    for (const bool refusedFirst : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refusedFirst ? ", after a refusal" : ""));
             // Beside a rename of another view, which is taken back with it.
-            SavedViews::manage(c.renamed + QList<SavedViews::Name>{{"HQ.v2", "Late", "Evenings"}},
-                               c.removed);
-        } catch (const Db::RecordChangedError& e) {
-            refusal = e.message();
+            const QList<SavedViews::Name> renamed =
+                c.renamed + QList<SavedViews::Name>{{"HQ.v2", "Late", "Evenings"}};
+            if (refusedFirst) {
+                db().execNative("CREATE TRIGGER refused BEFORE UPDATE ON views BEGIN SELECT "
+                                "RAISE(ABORT, 'database or disk is full'); END");
+                EXPECT_THROW(SavedViews::manage(renamed, c.removed), talvora::Error);
+                db().execNative("DROP TRIGGER refused");
+            }
+            db().execNative("UPDATE views SET name = ? WHERE k = 'HQ.v1'",
+                            {QLatin1String(c.elsewhere)});
+            QString refusal;
+            try {
+                SavedViews::manage(renamed, c.removed);
+            } catch (const Db::RecordChangedError& e) {
+                refusal = e.message();
+            }
+            if (c.refused) {
+                EXPECT_TRUE(
+                    refusal.startsWith(QLatin1String(c.refused) +
+                                       " was changed elsewhere since it was shown here: its "
+                                       "Name is no longer what was shown"))
+                    << refusal.toStdString();
+            } else {
+                EXPECT_EQ(refusal, QString());
+            }
+            EXPECT_EQ(views().section(u';', 0, 0), QLatin1String(c.stored));
+            EXPECT_EQ(views().section(u';', 1, 1), c.refused
+                                                       ? "HQ.v2|anna|Evenings|dHQ.south|sHQ.m1|0"
+                                                       : "HQ.v2|anna|Late|dHQ.south|sHQ.m1|0");
+            EXPECT_FALSE(db().inTransaction());
+            db().execNative("UPDATE views SET name = 'Mornings', deleted = NULL WHERE k = 'HQ.v1'");
+            db().execNative("UPDATE views SET name = 'Evenings' WHERE k = 'HQ.v2'");
         }
-        if (c.refused) {
-            EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refused) +
-                                           " was changed elsewhere since it was shown here: its "
-                                           "Name is no longer what was shown"))
-                << refusal.toStdString();
-        } else {
-            EXPECT_EQ(refusal, QString());
-        }
-        EXPECT_EQ(views().section(u';', 0, 0), QLatin1String(c.stored));
-        EXPECT_EQ(views().section(u';', 1, 1), c.refused ? "HQ.v2|anna|Evenings|dHQ.south|sHQ.m1|0"
-                                                         : "HQ.v2|anna|Late|dHQ.south|sHQ.m1|0");
-        EXPECT_FALSE(db().inTransaction());
-        db().execNative("UPDATE views SET name = 'Mornings', deleted = NULL WHERE k = 'HQ.v1'");
-        db().execNative("UPDATE views SET name = 'Evenings' WHERE k = 'HQ.v2'");
-    }
 }
 
 TEST_F(SavedViewsStoreTest, EachFailingStatementOfARenameOrAnAddLeavesTheViews)
