@@ -7,6 +7,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/TypedBoxes.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "settings/ui/StylesBox.h"
 
@@ -170,10 +171,24 @@ void GeneralPage::save()
     for (qsizetype i = 0; i < now.size(); ++i) {
         const auto& [variable, value] = now.at(i);
         const bool chosen = variable == kInstructor && m_instructorChosen;
-        if (chosen || value != m_shownSettings.value(i).second)
-            DBCalls::setsysvar(variable, value, m_readSettings.value(i), variable);
+        if (chosen || value != m_shownSettings.value(i).second) {
+            try {
+                DBCalls::setsysvar(variable, value, m_readSettings.value(i), variable);
+            } catch (const Db::RecordElsewhereError&) {
+                m_showStored = true;
+                throw;
+            }
+        }
     }
     arts->saveDisplay();
+}
+
+// Saving again would meet the same setting: the page shows the settings as stored.
+void GeneralPage::rolledBack()
+{
+    if (m_showStored)
+        load();
+    m_showStored = false;
 }
 
 void GeneralPage::saved()

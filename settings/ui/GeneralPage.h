@@ -26,6 +26,7 @@ public:
     bool check(CheckStep step) override;
     void save() override;
     void saved() override;
+    void rolledBack() override;
 
     // Every member, "Given Surname (number)", ordered by given names, surname and key.
     void loadpeople();
@@ -54,5 +55,6 @@ private:
     QList<std::pair<QString, QString>> m_shownSettings;
     // The settings as stored when shown, the conditions of their save.
     QVariantList m_readSettings;
+    bool m_showStored = false;       // a setting was changed elsewhere: the page shows it as stored
     bool m_instructorChosen = false; // picked in the list, even the one shown from the start
 };

@@ -136,6 +136,14 @@ QVariantList MemberNumbersPage::shownValues() const
             txtnumformat->text(),   Check1->isChecked(), txtdateformat->text()};
 }
 
+// Saving again would meet the same setting: the page shows the row as stored.
+void MemberNumbersPage::rolledBack()
+{
+    if (m_showStored)
+        loadmembernumbers();
+    m_showStored = false;
+}
+
 // The row as stored, kept as the conditions of the next save; its cursor for the page to fill.
 std::unique_ptr<Db::Recordset> MemberNumbersPage::readRow()
 {
@@ -211,11 +219,16 @@ void MemberNumbersPage::savemembernumbers()
     std::vector<Db::FieldEdit> fields;
     for (qsizetype i = 0; i < qsizetype(std::size(kColumns)); ++i)
         fields.push_back({kColumns[i].first, kColumns[i].second, m_read.value(i), now.at(i)});
-    Db::updateEdited(conn,
-                     {QStringLiteral("[member generation]"),
-                      QStringLiteral("rowid"),
-                      m_rowid,
-                      QStringLiteral("member numbering"),
-                      {}},
-                     fields, m_shown);
+    try {
+        Db::updateEdited(conn,
+                         {QStringLiteral("[member generation]"),
+                          QStringLiteral("rowid"),
+                          m_rowid,
+                          QStringLiteral("member numbering"),
+                          {}},
+                         fields, m_shown);
+    } catch (const Db::RecordElsewhereError&) {
+        m_showStored = true;
+        throw;
+    }
 }

@@ -32,6 +32,7 @@ public:
     bool check(CheckStep step) override;
     void save() override { savemembernumbers(); }
     void saved() override;
+    void rolledBack() override;
 
     QCheckBox* chkusegen;
     QLineEdit* txtpattern;
@@ -57,4 +58,5 @@ private:
     QVariantList m_read;
     QVariantList m_shown;
     QVariant m_rowid;
+    bool m_showStored = false; // changed elsewhere: the page shows the row as stored
 };

@@ -282,6 +282,11 @@ TEST_F(OptionsSaveTest, ASettingChangedElsewhereIsKeptOrRefusedByNameNeverWritte
                 EXPECT_EQ(dialogs().messages().value(0).title, "Changed Elsewhere");
                 EXPECT_TRUE(dialogs().messages().value(0).text.contains(QLatin1String(c.refused)))
                     << dialogs().messages().value(0).text.toStdString();
+                // The page shows what is stored, so the change can be made again over it.
+                EXPECT_EQ(dialog->general()->txtOrgName->text() + u'|' +
+                              dialog->numbers()->txtpattern->text(),
+                          QLatin1String(c.stored).toString().section(u'|', 0, 0) + u'|' +
+                              QLatin1String(c.stored).toString().section(u'|', 2, 2));
             } else {
                 EXPECT_TRUE(dialogs().messages().isEmpty())
                     << dialogs().messages().value(0).text.toStdString();
