@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPalette>
 
 namespace TextBoxes {
 
@@ -19,10 +20,18 @@ void showWhole(QLineEdit* box, const QString& text)
     const QString tip = tooLongTip(text.size(), box->maxLength());
     box->setText(text);
     box->setReadOnly(cut);
-    if (cut)
+    const bool wasCut = box->property("cutTip").toBool();
+    if (cut) {
+        box->setCursorPosition(0); // its start in sight
         box->setToolTip(tip);
-    else if (box->property("cutTip").toBool())
+        // Greyed as a box that takes no typing.
+        QPalette greyed = box->palette();
+        greyed.setColor(QPalette::Base, greyed.color(QPalette::Window));
+        box->setPalette(greyed);
+    } else if (wasCut) {
         box->setToolTip({});
+        box->setPalette(QPalette());
+    }
     box->setProperty("cutTip", cut);
 }
 
