@@ -42,6 +42,10 @@ const QString kChangedMeanwhile =
                    "since they were shown. Nothing was saved; check the amounts read again and "
                    "save once more.");
 
+const QString kKeptForAnotherTry =
+    QStringLiteral("\r\n\r\nNothing of this transaction was saved; its lines and amounts are "
+                   "kept, so it can be saved again.");
+
 // A failure with the message the user is told once everything is rolled back.
 class SaveFailure : public talvora::Error
 {
@@ -72,6 +76,8 @@ void refuse(const QString& title, const QString& text, Dialogs::Icon icon = Dial
     Dialogs::ask({title, text, icon, Dialogs::Ok});
 }
 
+SaveCheck checkedAsShown(const TransactionMoney& money, const std::vector<BillLine>& lines);
+
 } // namespace
 
 SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine>& lines)
@@ -93,6 +99,9 @@ SaveCheck checktransaction(const TransactionMoney& m, const std::vector<BillLine
     if (!m.forMember && !checksupplied(lines))
         return SaveCheck::UnsuppliedItems;
     if (m.change.roundCents() > Currency()) {
+        // A save the write would refuse is refused before the change is asked for.
+        if (const SaveCheck read = checkedAsShown(m, lines); read != SaveCheck::Passed)
+            return read;
         // A till is worked with Enter: it pays the change the box offers.
         const Dialogs::Button answer =
             Dialogs::ask({QStringLiteral("Change Required"),
@@ -157,6 +166,7 @@ public:
 
     void checkShownLines();
     void checkSavedLines();
+    void checkUnchanged();
     void saveitems();
     void savepayments();
 
@@ -169,7 +179,6 @@ private:
     void saveNewItem(BillLine& line);
     void cancelItem(const BillLine& line);
     void recordReturn(const BillLine& line);
-    void checkUnchanged();
     void refund(BillLine& line, Currency back);
     void allocateMoney();
     void storeTaxes(const BillLine& line);
@@ -610,12 +619,40 @@ Currency reverify(std::vector<BillLine>& lines, bool forMember, const QString& p
     return forMember ? creditof(payerk) : Currency();
 }
 
+namespace {
+
+// Whether a line or the credit changed since the window showed them, said as the write would say
+// it; read on a copy of the lines, in a transaction that writes nothing.
+SaveCheck checkedAsShown(const TransactionMoney& money, const std::vector<BillLine>& lines)
+{
+    std::vector<BillLine> read = lines;
+    cLedgerBlock block;
+    try {
+        Db::Transaction reading(DBCalls::gConn());
+        Saver saver(money, read, block);
+        saver.checkShownLines();
+        saver.checkUnchanged();
+    } catch (const SaveFailure& e) {
+        refuse(e.title(), e.message(), Dialogs::Icon::Warning);
+        return SaveCheck::ChangedMeanwhile;
+    } catch (const talvora::Error& e) {
+        qCWarning(lcBilling) << "transaction not saved: its lines could not be read:"
+                             << e.message();
+        refuse(kCriticalError, e.message() + kKeptForAnotherTry);
+        return SaveCheck::NotRead;
+    }
+    return SaveCheck::Passed;
+}
+
+} // namespace
+
 SaveResult savetransaction(const TransactionMoney& money, std::vector<BillLine>& lines)
 {
     const SaveCheck check = checktransaction(money, lines);
     if (check != SaveCheck::Passed) {
         SaveResult refused;
         refused.check = check;
+        refused.changedMeanwhile = check == SaveCheck::ChangedMeanwhile;
         return refused;
     }
     return writetransaction(money, lines);
@@ -651,14 +688,10 @@ SaveResult writetransaction(const TransactionMoney& money, std::vector<BillLine>
         result.changedMeanwhile = true;
     } catch (const talvora::Error& e) {
         title = kCriticalError;
-        failure = e.message() +
-                  QStringLiteral("\r\n\r\nNothing of this transaction was saved; its lines and "
-                                 "amounts are kept, so it can be saved again.");
+        failure = e.message() + kKeptForAnotherTry;
     } catch (const std::exception& e) {
         title = kCriticalError;
-        failure = QString::fromLocal8Bit(e.what()) +
-                  QStringLiteral("\r\n\r\nNothing of this transaction was saved; its lines and "
-                                 "amounts are kept, so it can be saved again.");
+        failure = QString::fromLocal8Bit(e.what()) + kKeptForAnotherTry;
     }
     if (!failure.isEmpty()) {
         // The transaction is rolled back by now, so the message holds nothing open.

@@ -83,6 +83,8 @@ enum class SaveCheck
     InvalidRetainedCredit,
     UnsuppliedItems,
     ChangeDeclined,
+    ChangedMeanwhile, // a line or the credit changed elsewhere: refused before change is asked
+    NotRead,          // the lines could not be read before change was asked for
 };
 
 struct SaveResult

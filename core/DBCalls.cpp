@@ -19,6 +19,7 @@
 #include "core/WholeFileCheck.h"
 #include "core/cTax.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/DbError.h"
@@ -322,6 +323,30 @@ void setsysvar(const QString& name, const QString& value)
     }
     if (name.compare(QLatin1String("Check for Updates"), Qt::CaseInsensitive) == 0)
         state().settings.gCheckUpdates = value == QLatin1String("1");
+}
+
+QVariant storedsysvar(const QString& name)
+{
+    const auto value = firstValue(
+        QStringLiteral("select value from [system variables] where variable=?"), {name}, {});
+    return value ? *value : QVariant();
+}
+
+void setsysvar(const QString& name, const QString& value, const QVariant& read,
+               const QString& label)
+{
+    Db::Transaction transaction(gConn());
+    const bool stored =
+        firstValue(QStringLiteral("select 1 from [system variables] where variable=?"), {name}, {})
+            .has_value();
+    if (stored || !read.isNull()) {
+        Db::updateChanged(gConn(),
+                          {QStringLiteral("[system variables]"), QStringLiteral("variable"), name,
+                           QStringLiteral("setting"), label},
+                          {{QStringLiteral("[value]"), QStringLiteral("value"), read, value}});
+    }
+    setsysvar(name, value);
+    transaction.commit();
 }
 
 bool setinstructor(const QString& memberKey)

@@ -89,6 +89,14 @@ void loadsettings();
 QString getsysvar(const QString& name, const QString& defaultValue);
 // Update-or-insert.
 void setsysvar(const QString& name, const QString& value);
+// The value as stored, Null when the row is missing or its value is Null.
+QVariant storedsysvar(const QString& name);
+// Stores the value on condition that the setting still holds `read`, its value as stored when
+// it was shown: a setting changed elsewhere meanwhile refuses the save by its name on screen
+// (Db::RecordChangedError), unless it was given the same value. A missing row read as missing
+// is added.
+void setsysvar(const QString& name, const QString& value, const QVariant& read,
+               const QString& label);
 
 // Sets the current user: the given member key, or the "Instructor" system variable when it is
 // empty. Returns checkinstructor().

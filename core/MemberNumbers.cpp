@@ -136,7 +136,10 @@ QString formatmembernumber(const QString& pattern, qint64 sequence, const QStrin
     }
 }
 
-QString nextmembernumber(Db::Connection& conn)
+namespace {
+
+// The proposal; `why` gets the reason when a read or write of the settings failed.
+QString propose(Db::Connection& conn, QString& why)
 {
     // Every number tried is a different taken number, so the loop ends within the number of
     // members; a number tried twice means the sequence no longer changes it.
@@ -160,6 +163,7 @@ QString nextmembernumber(Db::Connection& conn)
             qCWarning(lcMembers) << "member numbers: the settings cannot be read, no number is"
                                     " proposed:"
                                  << e.message();
+            why = e.message();
             return {};
         }
         if (candidate.isEmpty())
@@ -181,21 +185,35 @@ QString nextmembernumber(Db::Connection& conn)
         } catch (const Db::DbError& e) {
             qCWarning(lcMembers) << "member numbers: looking past a number in use failed:"
                                  << e.message();
+            why = e.message();
             return candidate;
         }
     }
 }
 
-void commitmembernumber(const QString& number, Db::Connection& conn)
+} // namespace
+
+QString nextmembernumber(Db::Connection& conn)
 {
-    if (number.isEmpty() || nextmembernumber(conn) != number)
-        return;
+    QString why;
+    return propose(conn, why);
+}
+
+QString commitmembernumber(const QString& number, Db::Connection& conn)
+{
+    if (number.isEmpty())
+        return {};
+    QString why;
+    if (propose(conn, why) != number)
+        return why;
     try {
         moveSequenceOn(conn);
     } catch (const Db::DbError& e) {
         // The member is saved; the next proposal finds this number taken and moves past it.
         qCWarning(lcMembers) << "member numbers: moving the sequence on failed:" << e.message();
+        return e.message();
     }
+    return {};
 }
 
 QString nextmembernumber()
@@ -203,9 +221,9 @@ QString nextmembernumber()
     return nextmembernumber(DBCalls::gConn());
 }
 
-void commitmembernumber(const QString& number)
+QString commitmembernumber(const QString& number)
 {
-    commitmembernumber(number, DBCalls::gConn());
+    return commitmembernumber(number, DBCalls::gConn());
 }
 
 } // namespace Routines

@@ -18,9 +18,11 @@ QString nextmembernumber(Db::Connection& conn);
 QString nextmembernumber(); // on the program's connection
 
 // After a member was saved with `number`: moves the sequence on when that number is still the one
-// that would be proposed. Writes nothing for a typed or older number; reports nothing.
-void commitmembernumber(const QString& number, Db::Connection& conn);
-void commitmembernumber(const QString& number); // on the program's connection
+// that would be proposed. Writes nothing for a typed or older number. Returns why the sequence
+// could not be moved on, empty when it was or had not to be: the member is saved all the same,
+// and the next proposal moves past the number it finds taken.
+QString commitmembernumber(const QString& number, Db::Connection& conn);
+QString commitmembernumber(const QString& number); // on the program's connection
 
 // What `pattern` gives today for `sequence`: every "%date" becomes the current date in
 // `dateFormat`, then every "%num" the sequence in `sequenceFormat` (both tokens case-sensitive).

@@ -10,6 +10,8 @@
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 
+#include <memory>
+
 namespace Grading {
 namespace {
 
@@ -17,12 +19,13 @@ const QString kChargeSupplier = QStringLiteral("grading");
 
 } // namespace
 
-void chargeEntry(const QString& memberKey, const QString& entryKey, const QDate& eventDay,
-                 const QList<ChargeLine>& lines)
+std::function<void()> chargeEntry(const QString& memberKey, const QString& entryKey,
+                                  const QDate& eventDay, const QList<ChargeLine>& lines)
 {
     if (lines.isEmpty())
-        return;
-    Billing::cLedgerBlock ledger;
+        return [] {};
+    auto block = std::make_shared<Billing::cLedgerBlock>();
+    Billing::cLedgerBlock& ledger = *block;
     QString order;
     try {
         Db::Transaction transaction(DBCalls::gConn());
@@ -55,7 +58,7 @@ void chargeEntry(const QString& memberKey, const QString& entryKey, const QDate&
                                  "your disk space"));
     }
     // The account windows read the new lines once they are committed.
-    ledger.reloadaccounts();
+    return [block] { block->reloadaccounts(); };
 }
 
 void tieOrderLines(const QString& entryKey, const QStringList& orderItemKeys)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace Grading {
@@ -26,9 +27,11 @@ struct ChargeLine
 // One order for the member, ordered today by the current user, with one item per line, its
 // sale and supply booked on a ledger block of its own and posted once, all in one transaction.
 // No lines, no order. Raises talvora::Error with the text for staff when the order or an item
-// cannot be saved; nothing of this member is kept then.
-void chargeEntry(const QString& memberKey, const QString& entryKey, const QDate& eventDay,
-                 const QList<ChargeLine>& lines);
+// cannot be saved; nothing of this member is kept then. Returns the reading of the accounts it
+// was posted to, for the caller to run once it is saved and to tell the user when that fails.
+[[nodiscard]] std::function<void()> chargeEntry(const QString& memberKey, const QString& entryKey,
+                                                const QDate& eventDay,
+                                                const QList<ChargeLine>& lines);
 
 // Order lines already billed become the entry's grading fees, whoever they were billed to.
 void tieOrderLines(const QString& entryKey, const QStringList& orderItemKeys);

@@ -5,7 +5,9 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
+#include <optional>
 
 struct cReportTableType
 {
@@ -17,4 +19,13 @@ struct cReportTableType
     // the rows it binds for as long as it shows them.
     std::shared_ptr<Db::Recordset> r;
     bool deleted = false; // removed; soft-deleted by the next save
+    // The stored row as it was read or last saved, the conditions of the next save; none for an
+    // extract not read from the file.
+    struct Stored
+    {
+        QVariant tablename;
+        QVariant sql;
+        QVariant querydef;
+    };
+    std::optional<Stored> stored;
 };

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/RunTimeError.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
@@ -24,6 +25,26 @@ void assignUnlessDash(QString& member, const QString& text)
 QString extractWords(const cReportTableType& record)
 {
     return QStringLiteral("data extract \"%1\"").arg(record.tablename);
+}
+
+// A stored extract as a refusal names it: by its name as it was read.
+Db::EditedRecord storedExtract(const cReportTableType& record)
+{
+    return {QStringLiteral("reporttables"), QStringLiteral("k"), record.k,
+            QStringLiteral("data extract"), record.stored->tablename.toString()};
+}
+
+// The extract's fields as read and as they stand; a query text compares as text, however it
+// is stored.
+std::vector<Db::FieldEdit> extractFields(const cReportTableType& record)
+{
+    const cReportTableType::Stored& read = *record.stored;
+    const QString readQuery = reporting::binarytotext(read.querydef);
+    return {{QStringLiteral("tablename"), QStringLiteral("Name"), read.tablename, record.tablename},
+            {QStringLiteral("sql"), QStringLiteral("SQL"), read.sql, record.sql},
+            {QStringLiteral("querydef"), QStringLiteral("Query"), read.querydef,
+             readQuery == record.querydef ? read.querydef
+                                          : QVariant(reporting::texttobinary(record.querydef))}};
 }
 
 } // namespace
@@ -57,6 +78,9 @@ void cReportTables::queryLoad()
         record->tablename = rs->text(QStringLiteral("tablename"));
         record->sql = rs->text(QStringLiteral("sql"));
         record->querydef = reporting::binarytotext(rs->value(QStringLiteral("querydef")));
+        record->stored = cReportTableType::Stored{rs->value(QStringLiteral("tablename")),
+                                                  rs->value(QStringLiteral("sql")),
+                                                  rs->value(QStringLiteral("querydef"))};
         loaded.push_back(std::move(record));
     }
     for (auto& record : loaded)
@@ -138,12 +162,34 @@ void cReportTables::commit(bool newReport)
     Db::Transaction tx(conn);
     for (const auto& record : m_tables) {
         QString key = record->k;
+        const bool read = !key.isEmpty() && !newReport && record->stored;
         if (record->deleted) {
+            if (read) {
+                // Removed as it was shown: one changed elsewhere is refused by name, and one
+                // removed elsewhere too is removed already.
+                try {
+                    Db::requireAsLoaded(conn, storedExtract(*record), extractFields(*record));
+                } catch (const Db::RecordChangedError&) {
+                    throw;
+                } catch (const Db::RecordGoneError&) {
+                    keys.push_back(key);
+                    continue;
+                }
+            }
             if (!key.isEmpty() && !newReport) {
                 Db::updateRecord(conn,
                                  QStringLiteral("update reporttables set deleted=now() where k=?"),
                                  {key}, extractWords(*record));
             }
+            keys.push_back(key);
+            continue;
+        }
+        if (read) {
+            // Only what was edited here, on condition of what was read: an extract left alone is
+            // not written, whatever became of it elsewhere.
+            const std::vector<Db::FieldEdit> edited = Db::changedFields(extractFields(*record));
+            if (!edited.empty())
+                Db::updateChanged(conn, storedExtract(*record), edited);
             keys.push_back(key);
             continue;
         }
@@ -165,6 +211,11 @@ void cReportTables::commit(bool newReport)
         keys.push_back(key);
     }
     tx.commit();
-    for (std::size_t i = 0; i < m_tables.size(); ++i)
-        m_tables[i]->k = keys[i];
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        cReportTableType& record = *m_tables[i];
+        record.k = keys[i];
+        if (!record.deleted)
+            record.stored = cReportTableType::Stored{record.tablename, record.sql,
+                                                     reporting::texttobinary(record.querydef)};
+    }
 }

@@ -44,8 +44,11 @@ public:
     int tableIndex(const QString& name) const;
     // Writes the records in one transaction: removed ones are soft-deleted, new ones (all of
     // them for a new report, whose loaded records then leave their source rows untouched) get
-    // a row and a key, and every one that is kept is rewritten whole. Any failure rolls the
-    // whole save back, leaves every record's key as it was and raises to the caller.
+    // a row and a key, and of a record read from the file only the fields edited are written,
+    // each on condition that it is as read: a change made elsewhere to one of them, or to a
+    // record removed here, refuses the save by name (RecordChangedError), and a record left
+    // alone is not written. Any failure rolls the whole save back, leaves every record's key as
+    // it was and raises to the caller.
     void commit(bool newReport);
 
 private:

@@ -15,6 +15,11 @@ Db::EditedRecord viewRecord(const QString& key, const QString& name)
     return {QStringLiteral("views"), QStringLiteral("k"), key, QStringLiteral("view"), name};
 }
 
+Db::FieldEdit nameField(const QString& shown, const QString& name)
+{
+    return {QStringLiteral("name"), QStringLiteral("Name"), shown, name};
+}
+
 } // namespace
 
 QString add(const QString& user, const QString& name, const QString& displays)
@@ -44,15 +49,13 @@ void manage(const QList<Name>& renamed, const QList<Name>& removed)
     Db::Connection& conn = DBCalls::gConn();
     Db::Transaction transaction(conn);
     for (const Name& named : renamed) {
-        const Db::EditedRecord record = viewRecord(named.key, named.name);
-        Db::goneByName(record, [&] {
-            Db::updateRecord(conn, QStringLiteral("update views set name=? where k=?"),
-                             {named.name.trimmed(), named.key}, record.what);
-        });
+        Db::updateChanged(conn, viewRecord(named.key, named.name),
+                          {nameField(named.shown, named.name.trimmed())});
     }
     const QDateTime now = Clock::now();
     for (const Name& named : removed) {
         const Db::EditedRecord record = viewRecord(named.key, named.name);
+        Db::requireAsLoaded(conn, record, {nameField(named.shown, named.shown)});
         Db::goneByName(record, [&] {
             Db::updateRecord(conn, QStringLiteral("update views set deleted=? where k=?"),
                              {now, named.key}, record.what);

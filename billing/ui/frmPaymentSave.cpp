@@ -114,6 +114,9 @@ bool frmPayment::savetransaction()
         m_txtcredit->setFocus();
         m_txtcredit->selectAll();
     }
+    // Refused before the change was asked for: the rows show what is stored.
+    if (check == Billing::SaveCheck::ChangedMeanwhile)
+        reverify();
     if (check != Billing::SaveCheck::Passed)
         return false;
 

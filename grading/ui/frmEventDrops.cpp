@@ -102,6 +102,14 @@ void frmEvent::enterMembers(Grid& source, const QString& eventKey, const QDate& 
     cStudentUpdater& updater = Members::studentUpdater();
     for (const Grading::DroppedMember& member : dropped)
         updater.add(member.memberKey, true, true, QString());
+    // A list left short by a failed reading is never shown as if it were whole.
+    if (!AfterSave::refresh(lcGrading(),
+                            {.title = QStringLiteral("Students Entered"),
+                             .saved = QStringLiteral("The students dropped were entered and saved"),
+                             .unread = QStringLiteral("the list of entrants"),
+                             .then = QStringLiteral("Choose the event again to see its entrants.")},
+                            [this] { reloadevent(); }))
+        reloadShowingStored();
 }
 
 bool frmEvent::chargeEntries(Grid& source, int dropRow, bool families, const QDate& eventDay)
@@ -161,14 +169,21 @@ bool frmEvent::chargeEntries(Grid& source, int dropRow, bool families, const QDa
         if (tying) {
             Grading::tieOrderLines(entry, orderLines);
         } else {
+            std::function<void()> readAccounts;
             try {
-                Grading::chargeEntry(memberKey, entry, eventDay, lines);
+                readAccounts = Grading::chargeEntry(memberKey, entry, eventDay, lines);
             } catch (const talvora::Error& e) {
                 Dialogs::inform(QStringLiteral("Critical Error"), e.message(),
                                 Dialogs::Icon::Critical);
                 updater.doUpdates();
                 return false;
             }
+            AfterSave::refresh(lcGrading(),
+                               {.title = QStringLiteral("Grading Fee Charged"),
+                                .saved = QStringLiteral("The grading fee was saved"),
+                                .unread = QStringLiteral("the accounts it was charged to"),
+                                .then = QStringLiteral("Open the accounts again to see it.")},
+                               readAccounts);
         }
         updater.add(memberKey, true, true, QString());
     }

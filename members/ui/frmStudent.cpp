@@ -11,6 +11,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/NotAvailable.h"
 #include "core/ui/ScanCodeList.h"
+#include "core/ui/TextBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
@@ -360,12 +361,15 @@ void frmStudent::set_student(const QString& key, const QString& venue, int& tab,
             selecttab(tab);
     });
     skipping("reading the member's sex", [&] {
-        if (m_dbmember->isNull(QStringLiteral("Sex")))
+        // A Null is shown as male; a stored member keeps it until the user chooses.
+        if (m_dbmember->isNew())
             m_dbmember->setValue(QStringLiteral("Sex"), QStringLiteral("M"));
-        optMale->setChecked(m_dbmember->value(QStringLiteral("Sex")).toString() ==
-                            QLatin1String("M"));
+        optMale->setChecked(m_dbmember->isNull(QStringLiteral("Sex")) ||
+                            m_dbmember->value(QStringLiteral("Sex")).toString() ==
+                                QLatin1String("M"));
         optFemale->setChecked(!optMale->isChecked());
     });
+    skipping("what the header shows", [&] { noteshown(0); });
     skipping("the custom fields", [&] { customtab->load(m_k); });
     fieldhandler::markfields(*this);
     updatebuttons();
@@ -418,7 +422,7 @@ void frmStudent::loadmember()
     const auto text = [&](QLineEdit* box, const char* column) {
         skipping(column, [&] {
             const QVariant value = row.value(QLatin1String(column));
-            box->setText(value.isNull() ? QString() : value.toString());
+            TextBoxes::showWhole(box, value.isNull() ? QString() : value.toString());
         });
     };
     skipping("the photo", [&] {
@@ -431,8 +435,7 @@ void frmStudent::loadmember()
     text(txtmember, "Membership Number");
     text(txtgiven, "Given Names");
     text(txtsurname, "Surname");
-    skipping("Other Names",
-             [&] { txtothernames->setText(row.value(QStringLiteral("Other Names")).toString()); });
+    text(txtothernames, "Other Names");
     skipping("DOB", [&] {
         const QDateTime born = row.dateValue(QStringLiteral("DOB"));
         if (born.isValid())

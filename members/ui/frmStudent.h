@@ -294,6 +294,8 @@ private:
     void password_Change();
     void passwordrules();
     // The columns of the header and of each page, as the save writes them into the row.
+    // Notes what the page (0: the header) shows of the stored member.
+    void noteshown(int tab);
     void writeheader(Db::RowEditor& row);
     void writepersonal(Db::RowEditor& row);
     void writecontact(Db::RowEditor& row);

@@ -10,6 +10,7 @@
 #include "core/ui/ListWindows.h"
 #include "core/ui/ScanCodeList.h"
 #include "core/ui/SharedComboList.h"
+#include "core/ui/TextBoxes.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/help.h"
@@ -72,7 +73,7 @@ void loadText(Db::RowEditor& row, QLineEdit* box, const char* column)
 {
     skipping(column, [&] {
         const QVariant value = row.value(QLatin1String(column));
-        box->setText(value.isNull() ? QString() : value.toString());
+        TextBoxes::showWhole(box, value.isNull() ? QString() : value.toString());
     });
 }
 
@@ -289,6 +290,36 @@ void frmStudent::fillpage(int tab)
         // The Custom Fields page is filled as the member loads.
         break;
     }
+    noteshown(tab);
+}
+
+// What a page shows of the stored member, as its save would write it unedited: a field left as
+// shown is never written, whatever the page could not show as stored.
+void frmStudent::noteshown(int tab)
+{
+    Db::RowEditor& row = dbmember();
+    row.noteShown([&] {
+        switch (tab) {
+        case 0:
+            writeheader(row);
+            storefollowups();
+            break;
+        case Personal:
+            writepersonal(row);
+            break;
+        case Contact:
+            writecontact(row);
+            break;
+        case Other:
+            writeother(row);
+            break;
+        case Login:
+            writelogin(row);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void frmStudent::fillpersonal()

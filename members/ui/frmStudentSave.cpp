@@ -346,6 +346,7 @@ bool frmStudent::dosave()
     std::vector<customfields::GoneField> goneFields;
     const bool customSaved = m_tabinfo.changed(Custom);
     bool memberChanged = false;
+    QString numberNotMovedOn;
     try {
         Db::Connection& conn = DBCalls::gConn();
         Db::Transaction tx(conn);
@@ -380,7 +381,7 @@ bool frmStudent::dosave()
             fieldhandler::movekey(m_kreq, m_k);
         fieldhandler::savemissing(
             m_k, [this](const MemberFields::Field& field) { return savedfilled(field); });
-        Routines::commitmembernumber(txtmember->text(), conn);
+        numberNotMovedOn = Routines::commitmembernumber(txtmember->text(), conn);
         tx.commit();
     } catch (const customfields::ValueChangedError& error) {
         // Rolled back: another try would fail the same way, so the custom fields show what is
@@ -452,6 +453,17 @@ bool frmStudent::dosave()
                            [&] { ledger->reloadaccounts(); });
     m_kreq = m_k;
     saved();
+    if (!numberNotMovedOn.isEmpty()) {
+        Dialogs::inform(QStringLiteral("Member Saved"),
+                        AfterSave::text({.title = QStringLiteral("Member Saved"),
+                                         .saved = QStringLiteral("The member was saved"),
+                                         .unread = QStringLiteral("the next membership number"),
+                                         .then = QStringLiteral("A number in use is never "
+                                                                "proposed again."),
+                                         .again = QStringLiteral("worked out")},
+                                        numberNotMovedOn),
+                        Dialogs::Icon::Warning);
+    }
     // The values as stored now are what a next save must find.
     if (customSaved)
         AfterSave::refresh(lcMembers(),

@@ -101,7 +101,20 @@ void requireLive(Connection& conn, const EditedRecord& record)
     }
 }
 
-// The first of the fields whose stored value is no longer the one loaded.
+// The condition that the column holds the value, its parameter added to `params`: an empty
+// value is Null or an empty text, and a tick box is ticked for any number but 0 the file holds
+// (-1 among them).
+QString holds(const QString& column, const QVariant& value, QVariantList& params)
+{
+    if (isBlank(toStorageValue(value)))
+        return QStringLiteral("(%1 is null or %1='')").arg(column);
+    if (value.metaType().id() == QMetaType::Bool)
+        return column + (value.toBool() ? QStringLiteral("<>0") : QStringLiteral("=0"));
+    params << value;
+    return column + QStringLiteral("=?");
+}
+
+// The first of the fields whose stored value is neither the one loaded nor the one to store.
 const FieldEdit* changedMeanwhile(Connection& conn, const EditedRecord& record,
                                   const std::vector<FieldEdit>& fields)
 {
@@ -112,7 +125,8 @@ const FieldEdit* changedMeanwhile(Connection& conn, const EditedRecord& record,
     if (stored.size() != qsizetype(fields.size()))
         return nullptr;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (!sameStored(stored[qsizetype(i)], fields[i].loaded))
+        if (!sameStored(stored[qsizetype(i)], fields[i].loaded) &&
+            !sameStored(stored[qsizetype(i)], fields[i].value))
             return &fields[i];
     }
     return nullptr;
@@ -179,6 +193,21 @@ QVariantList storedFields(Connection& conn, const EditedRecord& record, const QS
     return values;
 }
 
+void requireAsLoaded(Connection& conn, const EditedRecord& record,
+                     const std::vector<FieldEdit>& fields)
+{
+    requireLive(conn, record);
+    QStringList columns;
+    for (const FieldEdit& field : fields)
+        columns << field.column;
+    const QVariantList stored = storedFields(conn, record, columns);
+    for (size_t i = 0; i < fields.size() && i < size_t(stored.size()); ++i) {
+        if (!sameStored(stored[qsizetype(i)], fields[i].loaded))
+            throw RecordChangedError(recordChangedMessage(record, fields[i].label), fields[i].label,
+                                     {});
+    }
+}
+
 QString recordChangedMessage(const EditedRecord& record, const QString& field)
 {
     return QStringLiteral("%1 was changed elsewhere since it was shown here: its %2 is no longer "
@@ -236,17 +265,11 @@ int updateChanged(Connection& conn, const EditedRecord& record,
     for (const FieldEdit& field : changed) {
         sets << field.column + QStringLiteral("=?");
         params << field.value;
-        // The loaded value is the condition; an empty one is Null or an empty text.
-        if (isBlank(toStorageValue(field.loaded))) {
-            conditions << QStringLiteral("(%1 is null or %1='')").arg(field.column);
-        } else if (field.loaded.metaType().id() == QMetaType::Bool) {
-            // A tick box is ticked for any number but 0 the file holds (-1 among them).
-            conditions << field.column + (field.loaded.toBool() ? QStringLiteral("<>0")
-                                                                : QStringLiteral("=0"));
-        } else {
-            conditions << field.column + QStringLiteral("=?");
-            conditionParams << field.loaded;
-        }
+        // The loaded value is the condition; a field another desk already set to the same value
+        // meets it too, as the change is then the same.
+        conditions << QStringLiteral("(%1 or %2)")
+                          .arg(holds(field.column, field.loaded, conditionParams),
+                               holds(field.column, field.value, conditionParams));
     }
     params << record.key << conditionParams;
     try {

@@ -88,6 +88,12 @@ int updateChanged(Connection& conn, const EditedRecord& record,
 // its loaded values. Empty when there is no such row.
 QVariantList storedFields(Connection& conn, const EditedRecord& record, const QStringList& columns);
 
+// For a write that takes the record as it was shown (a delete): raises RecordGoneError naming the
+// record when it is gone, RecordChangedError when one of the fields no longer holds its loaded
+// value; writes nothing.
+void requireAsLoaded(Connection& conn, const EditedRecord& record,
+                     const std::vector<FieldEdit>& fields);
+
 // "The location "Main Hall" was changed elsewhere ..." for a field changed meanwhile.
 QString recordChangedMessage(const EditedRecord& record, const QString& field);
 

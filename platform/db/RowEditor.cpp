@@ -107,7 +107,36 @@ bool RowEditor::boolValue(const QString& column) const
 
 void RowEditor::setValue(const QString& column, const QVariant& value)
 {
+    const QString name = column.toLower();
+    if (m_noting) {
+        m_shown.insert(name, value);
+        return;
+    }
+    if (!m_new) {
+        m_setSinceSave.insert(name, value);
+        const auto shown = m_shown.constFind(name);
+        const int index = m_row->fieldIndex(column);
+        if (shown != m_shown.cend() && index >= 0 && index < int(m_read.size()) &&
+            sameStored(*shown, value)) {
+            m_row->setValue(index, m_read.at(index));
+            return;
+        }
+    }
     m_row->setValue(column, value);
+}
+
+void RowEditor::noteShown(const std::function<void()>& setsAsShown)
+{
+    if (m_new || !found())
+        return;
+    m_noting = true;
+    try {
+        setsAsShown();
+    } catch (...) {
+        m_noting = false;
+        throw;
+    }
+    m_noting = false;
 }
 
 bool RowEditor::pending() const
@@ -117,6 +146,7 @@ bool RowEditor::pending() const
 
 void RowEditor::cancel()
 {
+    m_setSinceSave.clear();
     m_row->cancelUpdate();
     if (m_new) {
         // The new row is dropped with its pending values; a later setValue needs addNew again.
@@ -126,7 +156,7 @@ void RowEditor::cancel()
 
 RowEditor::Snapshot RowEditor::snapshot() const
 {
-    Snapshot now{m_key, m_new, {}};
+    Snapshot now{m_key, m_new, {}, m_read, m_shown};
     for (int i = 0; i < m_row->fieldCount(); ++i)
         now.values << m_row->value(i);
     return now;
@@ -135,11 +165,16 @@ RowEditor::Snapshot RowEditor::snapshot() const
 void RowEditor::restore(const Snapshot& before)
 {
     m_key = before.key;
+    m_shown = before.shown;
+    m_setSinceSave.clear();
     open();
     if (before.adding)
         addNew();
     else if (!found())
         return;
+    else if (before.read.size() == m_read.size())
+        m_read = before.read;
+    // A field nobody edited holds what was read, as its condition does, and so is not written.
     for (int i = 0; i < int(before.values.size()); ++i) {
         if (m_row->value(i) != before.values.at(i))
             m_row->setValue(i, before.values.at(i));
@@ -201,6 +236,11 @@ QString RowEditor::save()
         // Read back before the commit: what the editor shows is then what was committed.
         open();
         tx.commit();
+        for (auto it = m_setSinceSave.cbegin(); it != m_setSinceSave.cend(); ++it) {
+            if (m_shown.contains(it.key()))
+                m_shown.insert(it.key(), it.value());
+        }
+        m_setSinceSave.clear();
         return m_key;
     } catch (...) {
         // Rolled back: the row as stored again, with the edits pending on it as before.

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace Db {
@@ -41,7 +42,14 @@ public:
     // non-zero (Null is false).
     QDateTime dateValue(const QString& column) const;
     bool boolValue(const QString& column) const;
+    // Sets the column's value as pending; a stored row's column set to what the window showed of
+    // it (see noteShown) is no edit and keeps the value read.
     void setValue(const QString& column, const QVariant& value);
+    // Runs `setsAsShown`, whose setValue calls note what the window shows of a stored row's
+    // columns, as its save would set them when nothing was edited, and set nothing. A column the
+    // window cannot show as stored (a Null shown as a default, a text longer than its box) is
+    // then never written unless the user changed what it shows.
+    void noteShown(const std::function<void()>& setsAsShown);
     bool pending() const;
     // Drops every pending change; a new row is never written.
     void cancel();
@@ -66,19 +74,24 @@ public:
     const QString& goneRefusal() const { return m_goneRefusal; }
     QString key() const { return m_key; }
 
-    // The editor as it stands: its key, whether it holds a new row, and every value with the
-    // pending changes. A caller whose own transaction rolls back after save() wrote its part
-    // restores it, so that the editor forgets a row the database no longer has and the
-    // changes are pending again.
+    // The editor as it stands: its key, whether it holds a new row, every value with the
+    // pending changes, and the values read, which are the conditions of those changes. A caller
+    // whose own transaction rolls back after save() wrote its part restores it, so that the
+    // editor forgets a row the database no longer has and the changes are pending again.
     struct Snapshot
     {
         QString key;
         bool adding = false;
         QVariantList values;
+        QVariantList read;
+        QHash<QString, QVariant> shown;
     };
     Snapshot snapshot() const;
-    // Reads the row of the snapshot's key again (or starts a new row) and sets every value
-    // that differs from it as pending; a row gone from the file is left not found.
+    // Reads the row of the snapshot's key again (or starts a new row) and holds the snapshot's
+    // values and conditions again: a later save writes only what was edited, each field on
+    // condition of the value it was edited from, so that a change made elsewhere meanwhile is
+    // kept, or refuses the save by name, and is never written over. A row gone from the file is
+    // left not found.
     void restore(const Snapshot& before);
 
 private:
@@ -98,6 +111,11 @@ private:
     QHash<QString, QString> m_labels;
     // The stored row's values as read: the conditions of its update.
     QVariantList m_read;
+    // What the window shows of columns, by column in lower case, and what it set since the
+    // last save, which it shows once that save is done.
+    QHash<QString, QVariant> m_shown;
+    QHash<QString, QVariant> m_setSinceSave;
+    bool m_noting = false;
     std::unique_ptr<Recordset> m_row;
     bool m_new = false;
 };

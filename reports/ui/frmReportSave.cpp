@@ -2,6 +2,7 @@
 // in one transaction, or nothing at all.
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "platform/db/ChangedFields.h"
@@ -177,11 +178,13 @@ bool frmReport::saveReport()
     m_changed = false;
     m_clearImported = false;
     // What the next save compares with; the save stands even when that read fails.
-    try {
-        rememberStoredReport();
-    } catch (const talvora::Error& error) {
-        qCWarning(lcReportWindow) << "reading the saved report again:" << error.message();
-    }
+    AfterSave::refresh(lcReportWindow(),
+                       {.title = QStringLiteral("Report Saved"),
+                        .saved = QStringLiteral("The report was saved"),
+                        .unread = QStringLiteral("the report as stored"),
+                        .then = QStringLiteral("Close the report and open it again before "
+                                               "changing it further.")},
+                       [this] { rememberStoredReport(); });
     refreshCaption();
     // An open library shows the report as saved; the save stands even when that fails.
     WindowFactory::broadcastPastErrors<ReportLibraryListener>(

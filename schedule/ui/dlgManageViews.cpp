@@ -104,7 +104,8 @@ void dlgManageViews::deleteSelected()
     Grid& g = m_tlstviews->grid();
     for (int i = g.selectedCount() - 1; i >= 0; --i) {
         const int row = g.selectedRow(i);
-        m_removed.append({g.text(row, kViewKeyCell), g.text(row, kViewNameCell)});
+        const QString key = g.text(row, kViewKeyCell);
+        m_removed.append({key, g.text(row, kViewNameCell), m_storedNames.value(key)});
         g.removeRow(row);
     }
     change();
@@ -121,8 +122,9 @@ void dlgManageViews::dosave()
     for (int row = 0; row < g.rowCount(); ++row) {
         const QString key = g.text(row, kViewKeyCell);
         const QString name = g.text(row, kViewNameCell);
-        if (name.trimmed() != m_storedNames.value(key).trimmed())
-            renamed.append({key, name});
+        const QString shown = m_storedNames.value(key);
+        if (name.trimmed() != shown.trimmed())
+            renamed.append({key, name, shown});
     }
     try {
         SavedViews::manage(renamed, m_removed);

@@ -7,6 +7,7 @@
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/TypedBoxes.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
 #include "settings/ui/StylesBox.h"
 
@@ -81,6 +82,7 @@ GeneralPage::GeneralPage(QWidget* parent) : OptionsPage(parent)
         emit changed();
     });
     connect(txtphoto, &QLineEdit::textChanged, this, &OptionsPage::changed);
+    connect(txtOrgName, &QLineEdit::textChanged, this, &OptionsPage::changed);
     TypedBoxes::watch(txtphoto, photoRule());
 }
 
@@ -108,8 +110,17 @@ void GeneralPage::load()
     ComboItems::selectKey(cmbInstructor, DBCalls::getsysvar(kInstructor, QString()));
     if (ComboItems::currentKey(cmbInstructor).isEmpty() && cmbInstructor->count() > 0)
         cmbInstructor->setCurrentIndex(0);
-    m_shownSettings = shownSettings();
+    rememberShown();
     m_instructorChosen = false;
+}
+
+// What the page shows, and the settings as stored then: what the next save starts from.
+void GeneralPage::rememberShown()
+{
+    m_shownSettings = shownSettings();
+    m_readSettings.clear();
+    for (const auto& setting : std::as_const(m_shownSettings))
+        m_readSettings << DBCalls::storedsysvar(setting.first);
 }
 
 QList<std::pair<QString, QString>> GeneralPage::shownSettings() const
@@ -160,10 +171,24 @@ void GeneralPage::save()
     for (qsizetype i = 0; i < now.size(); ++i) {
         const auto& [variable, value] = now.at(i);
         const bool chosen = variable == kInstructor && m_instructorChosen;
-        if (chosen || value != m_shownSettings.value(i).second)
-            DBCalls::setsysvar(variable, value);
+        if (chosen || value != m_shownSettings.value(i).second) {
+            try {
+                DBCalls::setsysvar(variable, value, m_readSettings.value(i), variable);
+            } catch (const Db::RecordElsewhereError&) {
+                m_showStored = true;
+                throw;
+            }
+        }
     }
     arts->saveDisplay();
+}
+
+// Saving again would meet the same setting: the page shows the settings as stored.
+void GeneralPage::rolledBack()
+{
+    if (m_showStored)
+        load();
+    m_showStored = false;
 }
 
 void GeneralPage::saved()
@@ -172,7 +197,7 @@ void GeneralPage::saved()
     cache.gAutoCalls = chkCalls->isChecked();
     cache.gCheckUpdates = chkUpdates->isChecked();
     cache.gPhotoExpires = photoDays();
-    m_shownSettings = shownSettings();
+    rememberShown();
     m_instructorChosen = false;
     arts->displaySaved();
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 #include <utility>
 
@@ -25,6 +26,7 @@ public:
     bool check(CheckStep step) override;
     void save() override;
     void saved() override;
+    void rolledBack() override;
 
     // Every member, "Given Surname (number)", ordered by given names, surname and key.
     void loadpeople();
@@ -46,9 +48,13 @@ private:
     void txtphoto_LostFocus();
     // The page's settings as it shows them now, {variable, value to store}.
     QList<std::pair<QString, QString>> shownSettings() const;
+    void rememberShown();
 
     // As the page showed them once loaded or saved: a setting still showing its value there is
     // not written, so a setting never stored stays unstored.
     QList<std::pair<QString, QString>> m_shownSettings;
+    // The settings as stored when shown, the conditions of their save.
+    QVariantList m_readSettings;
+    bool m_showStored = false;       // a setting was changed elsewhere: the page shows it as stored
     bool m_instructorChosen = false; // picked in the list, even the one shown from the start
 };

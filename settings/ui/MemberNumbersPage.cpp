@@ -5,6 +5,7 @@
 #include "core/TypedNumbers.h"
 #include "core/ui/TypedBoxes.h"
 #include "platform/base/Clock.h"
+#include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -14,9 +15,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace {
+// The row's columns as the Jet SQL names them, and their names on the page.
+const std::pair<QString, QString> kColumns[] = {
+    {QStringLiteral("[use]"), QStringLiteral("Use Automatic Membership Number Generator")},
+    {QStringLiteral("[pattern]"), QStringLiteral("Pattern")},
+    {QStringLiteral("[sequence next]"), QStringLiteral("Start at")},
+    {QStringLiteral("[sequence format]"), QStringLiteral("Format of %num")},
+    {QStringLiteral("[sequence cycle]"), QStringLiteral("Reset to 1 for first member of the year")},
+    {QStringLiteral("[date format]"), QStringLiteral("Format of %date")}};
+
 // What a new school database starts with, for a database that lost its row.
 struct Seed
 {
@@ -98,9 +110,7 @@ MemberNumbersPage::MemberNumbersPage(QWidget* parent) : OptionsPage(parent)
 
 void MemberNumbersPage::loadmembernumbers()
 {
-    const auto row =
-        DBCalls::gConn().openNative(QStringLiteral("SELECT * FROM [member generation]"));
-    m_hasRow = !row->eof();
+    const auto row = readRow();
     Seed s;
     if (m_hasRow) {
         s.use = row->boolValue(QStringLiteral("use"));
@@ -117,6 +127,43 @@ void MemberNumbersPage::loadmembernumbers()
     Check1->setChecked(s.cycle);
     txtdateformat->setText(s.dateFormat);
     txtpattern_Change(); // the frames follow even an unchanged text
+    m_shown = shownValues();
+}
+
+QVariantList MemberNumbersPage::shownValues() const
+{
+    return {chkusegen->isChecked(), txtpattern->text(),  startOf(txtnum),
+            txtnumformat->text(),   Check1->isChecked(), txtdateformat->text()};
+}
+
+// Saving again would meet the same setting: the page shows the row as stored.
+void MemberNumbersPage::rolledBack()
+{
+    if (m_showStored)
+        loadmembernumbers();
+    m_showStored = false;
+}
+
+// The row as stored, kept as the conditions of the next save; its cursor for the page to fill.
+std::unique_ptr<Db::Recordset> MemberNumbersPage::readRow()
+{
+    auto row = DBCalls::gConn().openNative(
+        QStringLiteral("SELECT rowid AS [row], * FROM [member generation]"));
+    m_hasRow = !row->eof();
+    m_read.clear();
+    if (m_hasRow) {
+        m_rowid = row->value(QStringLiteral("row"));
+        for (const auto& column : kColumns)
+            m_read << row->value(column.first.mid(1, column.first.size() - 2));
+    }
+    return row;
+}
+
+// What the page shows is now what the next save starts from.
+void MemberNumbersPage::saved()
+{
+    readRow();
+    m_shown = shownValues();
 }
 
 void MemberNumbersPage::txtpattern_Change()
@@ -156,14 +203,32 @@ bool MemberNumbersPage::check(CheckStep step)
 void MemberNumbersPage::savemembernumbers()
 {
     Db::Connection& conn = DBCalls::gConn();
+    const QVariantList now = shownValues();
     if (!m_hasRow) {
         // The generator stops at a Null [last], so the new row starts from today.
         conn.execNative(QStringLiteral("INSERT INTO [member generation] ([last]) VALUES (?1)"),
                         {Clock::now()});
+        conn.execNative(QStringLiteral("UPDATE [member generation] SET [use]=?1, [pattern]=?2, "
+                                       "[sequence next]=?3, [sequence format]=?4, "
+                                       "[sequence cycle]=?5, [date format]=?6"),
+                        now);
+        return;
     }
-    conn.execNative(QStringLiteral("UPDATE [member generation] SET [use]=?1, [pattern]=?2, "
-                                   "[sequence next]=?3, [sequence format]=?4, "
-                                   "[sequence cycle]=?5, [date format]=?6"),
-                    {chkusegen->isChecked(), txtpattern->text(), startOf(txtnum),
-                     txtnumformat->text(), Check1->isChecked(), txtdateformat->text()});
+    // Only the settings changed here, each on condition that it is as read: another desk's
+    // change to another one stays, and one to the same refuses the save by name.
+    std::vector<Db::FieldEdit> fields;
+    for (qsizetype i = 0; i < qsizetype(std::size(kColumns)); ++i)
+        fields.push_back({kColumns[i].first, kColumns[i].second, m_read.value(i), now.at(i)});
+    try {
+        Db::updateEdited(conn,
+                         {QStringLiteral("[member generation]"),
+                          QStringLiteral("rowid"),
+                          m_rowid,
+                          QStringLiteral("member numbering"),
+                          {}},
+                         fields, m_shown);
+    } catch (const Db::RecordElsewhereError&) {
+        m_showStored = true;
+        throw;
+    }
 }

@@ -6,6 +6,7 @@
 #include "core/RoutinesUser.h"
 #include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ClassTimeEditors.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -669,10 +670,16 @@ bool frmDojang::savedojang()
     }
     // The fields as stored now, changes made elsewhere to other fields among them.
     m_loading = true;
-    EventGuard::runLogged(lcUi(), QStringLiteral("reading the saved location again"), [this] {
-        loadDetails();
-        m_loadedRows = LocationStore::loadRows(roomRows(), classRows());
-    });
+    AfterSave::refresh(lcUi(),
+                       {.title = QStringLiteral("Location Saved"),
+                        .saved = QStringLiteral("The location was saved"),
+                        .unread = QStringLiteral("the location as stored"),
+                        .then = QStringLiteral("Close the location and open it again before "
+                                               "changing it further.")},
+                       [this] {
+                           loadDetails();
+                           m_loadedRows = LocationStore::loadRows(roomRows(), classRows());
+                       });
     m_loading = false;
     if (saved.displayChanged)
         Routines::refilldojangsall();

@@ -2,6 +2,7 @@
 
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/HTMLHelp.h"
 #include "core/ui/NotAvailable.h"
@@ -244,22 +245,29 @@ void frmOptions::saveall()
     refreshProgram();
 }
 
-// Saved is saved: what fails from here on is written to the log and passed over.
+// Saved is saved: what fails from here on is told as such and passed over.
 void frmOptions::refreshProgram()
 {
-    const auto step = [](const char* what, const std::function<void()>& work) {
-        EventGuard::runLogged(lcUi(), QString::fromLatin1(what), work);
+    const auto step = [](const char* unread, const std::function<void()>& work) {
+        AfterSave::refresh(lcUi(),
+                           {.title = QStringLiteral("Options Saved"),
+                            .saved = QStringLiteral("The options were saved"),
+                            .unread = QString::fromLatin1(unread),
+                            .then = QStringLiteral("Close the options and open them again to see "
+                                                   "them as stored.")},
+                           work);
     };
     for (OptionsPage* page : m_pages)
-        step("taking up the saved settings", [page] { page->saved(); });
-    step("re-reading the cash drawer", [] {
+        step("the settings as stored", [page] { page->saved(); });
+    step("the cash drawer's settings", [] {
         if (const auto& load = StartupHooks::hooks().loadCashDrawer)
             load();
     });
-    step("refreshing the arts of the open windows", [] { Routines::updateartall(); });
-    step("reloading the open lists", [] { Routines::reloadall(); });
+    step("the arts of the open windows", [] { Routines::updateartall(); });
+    step("the open lists", [] { Routines::reloadall(); });
     m_changed = false;
-    step("reconnecting the scan servers", [] { cTessory::shared().connect2Tessory(); });
+    EventGuard::runLogged(lcUi(), QStringLiteral("reconnecting the scan servers"),
+                          [] { cTessory::shared().connect2Tessory(); });
 }
 
 RecordFrame::CloseQuestion frmOptions::closeQuestion() const

@@ -296,6 +296,32 @@ TEST_F(PaymentSaveWindowTest, AWindowReadAgainPaysTheTaxFromWhatIsPaidNow)
               "HQ.r1|HQ.gst|0.1|0|1|GST^");
 }
 
+// A save the write would refuse is refused before the till asks for the change, not after.
+TEST_F(PaymentSaveWindowTest, AnItemChangedElsewhereIsRefusedBeforeTheChangeIsAskedFor)
+{
+    const QString k = sell("HQ.fee", "11", "0", "0").k;
+    addSaved(window, k);
+    window.txtpay()->setText(QStringLiteral("20"));
+    ASSERT_GT(window.change, Currency());
+    db().execNative(QStringLiteral("update [order items] set buy = 12 where k = ?"), {k});
+    const QStringList before = everything();
+    dialogs().clear();
+
+    EXPECT_FALSE(window.savetransaction());
+
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Transaction Changed"));
+    EXPECT_TRUE(dialogs().messages().first().text.contains(QLatin1String("repriced to $12.00")))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(everything(), before);
+    // The line shows the price as stored now, and the next save asks for the change.
+    EXPECT_EQ(window.bills().value(0, kPrice).value<Currency>(), money("12"));
+    dialogs().clear();
+    dialogs().answer(Dialogs::Ok);
+    EXPECT_TRUE(window.savetransaction());
+    EXPECT_EQ(dialogs().messages().value(0).title, QStringLiteral("Change Required"));
+}
+
 TEST_F(PaymentSaveWindowTest, AnItemDeletedElsewhereIsNeitherWrittenNorBookedAndLeavesTheList)
 {
     const struct

@@ -18,6 +18,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "tests/grading/GradingSchool.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/KindStandIns.h"
 
 #include <QDrag>
@@ -176,6 +177,34 @@ TEST_F(EntrantChargesTest, AFeeDroppedOnThreeChosenEntrantsBillsEachOnceWithItsO
     const int ann = rowOf(g, "HQ.ann");
     w->expandchild(ann);
     EXPECT_EQ(g.childCount(ann), 2);
+}
+
+// An account window reads its account again once a fee is charged to it: a failure of that
+// reading, or of any statement after the charge's commit, is told as a fee saved.
+TEST_F(EntrantChargesTest, AFeeChargedIsToldAsSavedWhenItsAccountsCannotBeReadAgain)
+{
+    Financials::setAccountReloader([this](const QString& account) {
+        db().scalarNative(QStringLiteral("SELECT sum(amt) FROM ledger WHERE accountk = ?"),
+                          {account});
+    });
+    frmEvent* w = window();
+    Grid& g = w->listView()->grid();
+    GridView source;
+    const int fee = sourceRow(source.grid(), "StockItem", "HQ.gradefee", "30");
+    const QVariant lastLine = db().scalarNative("SELECT ifnull(max(id), 0) FROM ledger");
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 db().execNative("DELETE FROM ledger WHERE id > ?", {lastLine});
+                 db().execScript("DELETE FROM [order items] WHERE [order] <> 'HQ.o1'; DELETE "
+                                 "FROM [order] WHERE k <> 'HQ.o1'");
+             },
+         .save = [&] { dropOn(w, source, {fee}, rowOf(g, "HQ.ann")); },
+         .stored = [&] { return newBills().join(u';'); },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+    Financials::setAccountReloader({});
 }
 
 TEST_F(EntrantChargesTest, TheRowsDroppedOnDecideWhoIsCharged)

@@ -366,7 +366,8 @@ TEST_F(EntrantWritesTest, EveryFaultAfterACommitLeavesTheWindowSayingTheChangeWa
          [&] {
              EXPECT_EQ(g.topRowCount(), storedEntrants()) << "no entrant left out";
              EXPECT_NE(rowOf(g, "HQ.gus"), -1);
-         }},
+         },
+         true},
         {"entries removed",
          [&] {
              db().execNative("UPDATE gradings SET deleted = NULL");

@@ -13,6 +13,7 @@
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/RecordingLedger.h"
 #include "tests/members/StudentWindowFixture.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,6 +186,58 @@ TEST_F(StudentSaveTest, ANewMemberGetsItsKeyAndNumberAndIsAnnounced)
     EXPECT_TRUE(dialogs().messages().isEmpty());
 }
 
+// Every statement of a new member's save failed in turn: a member stored whose number could not
+// move the numbering on is told as saved.
+TEST_F(StudentSaveTest, AMemberSavedWhoseNumberCannotMoveTheNumberingOnIsToldAsSaved)
+{
+    QPointer<frmStudent> nina;
+    int toldNotMovedOn = 0;
+    const auto numbering = [this] {
+        return db()
+            .scalarNative(QStringLiteral("SELECT [sequence next] FROM [member generation]"))
+            .toInt();
+    };
+    failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (nina) {
+                     dialogs().answer(Dialogs::No);
+                     nina->close();
+                     settle();
+                 }
+                 db().execScript("DELETE FROM members WHERE [Given Names] = 'Nina'; UPDATE "
+                                 "[member generation] SET [sequence next] = 7");
+                 nina = newMember();
+             },
+         .save = [&] { nina->dosave(); },
+         .stored =
+             [&] {
+                 return db()
+                     .scalarNative("SELECT count(*) FROM members WHERE [Given Names] = 'Nina'")
+                     .toString();
+             },
+         .expectShown =
+             [&] {
+                 bool told = false;
+                 for (const Dialogs::Message& message : dialogs().messages())
+                     told = told || message.text.startsWith(QLatin1String(
+                                        "The member was saved, but the next membership number "
+                                        "could not be worked out"));
+                 if (numbering() == 7) {
+                     EXPECT_TRUE(told) << "the numbering did not move on, told to nobody";
+                     toldNotMovedOn += told ? 1 : 0;
+                 }
+             },
+         .toldWhenUnread = true});
+    EXPECT_GE(toldNotMovedOn, 1) << "the numbering's own statements were failed";
+    if (nina) {
+        dialogs().answer(Dialogs::No);
+        nina->close();
+        settle();
+    }
+}
+
 TEST_F(StudentSaveTest, ADateOfBirthThatIsNoDayIsRefusedNamingItsBoxAndNothingIsSaved)
 {
     frmStudent* nina = newMember();
@@ -330,6 +383,62 @@ TEST_F(StudentSaveTest, TextsAreStoredAsTypedAndEmptyOnesAsNull)
     EXPECT_EQ(member(key, QStringLiteral("fees")), QVariant(QString(QLatin1String(""))));
     EXPECT_EQ(member(key, QStringLiteral("Sex")).toString(), QStringLiteral("F"));
     EXPECT_EQ(member(key, QStringLiteral("active")).toInt(), 1);
+}
+
+// A value the window cannot show as stored (a Null sex shown as male, a text longer than its
+// box) is never written by a save of another field; a choice the user makes is.
+TEST_F(StudentSaveTest, AFieldTheUserDidNotTouchIsNeverWrittenWhateverTheWindowShowsOfIt)
+{
+    const QString longText(1048576, u'n');
+    struct Case
+    {
+        const char* what;
+        const char* column;
+        QVariant stored;
+        int page;              // the page whose box is typed into; 0 the header
+        const char* typedInto; // a box of another field
+        const char* shownIn;   // the box that shows the column, read-only when it is cut
+        bool chooseFemale;     // the user's own choice of sex
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"a Null sex", "Sex", QVariant(), 0, "txtgiven", nullptr, false, QVariant()},
+        {"a Null sex, female chosen", "Sex", QVariant(), 0, "txtgiven", nullptr, true,
+         QStringLiteral("F")},
+        {"a long other name", "Other Names", longText, 0, "txtgiven", "txtothernames", false,
+         longText},
+        {"a long street on its page", "Street Address", longText, frmStudent::Contact, "txtemail",
+         "txtstreet", false, longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execNative(
+            QStringLiteral("UPDATE members SET [%1] = ? WHERE k = ?").arg(QLatin1String(c.column)),
+            {c.stored, annKey()});
+        frmStudent* ann = open(annKey());
+        ASSERT_NE(ann, nullptr);
+        if (c.page)
+            ann->selecttab(c.page);
+        if (c.shownIn) {
+            auto* box = child<QLineEdit>(ann, c.shownIn);
+            EXPECT_TRUE(box->isReadOnly()) << "a cut text cannot be edited";
+            EXPECT_TRUE(box->toolTip().contains(QStringLiteral("1,048,576 characters")))
+                << box->toolTip().toStdString();
+        }
+        QTest::keyClicks(child<QLineEdit>(ann, c.typedInto), QStringLiteral("x"));
+        if (c.chooseFemale)
+            child<QRadioButton>(ann, "optFemale")->setChecked(true);
+        ASSERT_TRUE(ann->dosave());
+        EXPECT_EQ(member(annKey(), QLatin1String(c.column)), c.expected);
+        EXPECT_TRUE(member(annKey(), QStringLiteral("Given Names")).toString().endsWith(u'x') ||
+                    member(annKey(), QStringLiteral("Email")).toString().endsWith(u'x'))
+            << "the field typed into is saved";
+        ann->close();
+        settle();
+        db().execNative(QStringLiteral("UPDATE members SET [Given Names] = 'Ann', Email = NULL "
+                                       "WHERE k = ?"),
+                        {annKey()});
+    }
 }
 
 TEST_F(StudentSaveTest, ANeverShownPrivilegesPageKeepsTheLoginColumns)

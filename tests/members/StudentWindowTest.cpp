@@ -62,9 +62,10 @@ TEST_F(StudentWindowTest, AMemberOpensWithItsNameAndTenPagesAndIsReusedAsItStand
     EXPECT_TRUE(child<QCheckBox>(ann, "chkactive")->isChecked());
     EXPECT_FALSE(ann->dirty());
     EXPECT_FALSE(child<QPushButton>(ann, "Command1")->isEnabled());
-    // A member stored without a sex is read as male, and the row is set so for its next save.
+    // A member stored without a sex is shown as male, and the row keeps its Null until the user
+    // chooses.
     EXPECT_TRUE(child<QRadioButton>(ann, "optMale")->isChecked());
-    EXPECT_EQ(ann->dbmember().value(QStringLiteral("Sex")).toString(), QStringLiteral("M"));
+    EXPECT_TRUE(ann->dbmember().isNull(QStringLiteral("Sex")));
 
     ann->selecttab(frmStudent::Results);
     open(annKey(), QStringLiteral("HQ.a1"));

@@ -95,6 +95,9 @@ struct WindowDriver
     // Whether a record gone is told by its name ("The fee "Monthly dues" was deleted
     // elsewhere"), as the case names it.
     bool goneByName = false;
+    // Whether each edit is stored as it is typed (a list's cell): an edit refused is gone from
+    // the list, which shows what is stored, and is typed again to be tried again.
+    bool storesEachEdit = false;
 };
 
 struct WindowCase;
@@ -334,6 +337,22 @@ protected:
                 cells << row->value(i).toString();
         }
         return cells.join(u'|');
+    }
+    // The record's row kept aside, and put back as it was for the next case.
+    void keepRow(const WindowCase& c)
+    {
+        db().execNative(QStringLiteral("create temp table kept as select * from %1 where %2 = ?")
+                            .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                        {QString::fromLatin1(c.key)});
+    }
+    void putKeptRowBack(const WindowCase& c)
+    {
+        db().execNative(QStringLiteral("delete from %1 where %2 = ?")
+                            .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
+                        {QString::fromLatin1(c.key)});
+        db().execNative(
+            QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
+        db().execNative(QStringLiteral("drop table kept"));
     }
     QString ledgerSum()
     {
@@ -580,6 +599,7 @@ constexpr WindowDriver kFeesListDriver{
     [](QWidget* w) { return feesListed(w, cell); },
     nullptr,
     nullptr,
+    true,
     true};
 const WindowDriver& kFeePackageName = kFeesListDriver<kPackageName>;
 const WindowDriver& kFeePackagePrice = kFeesListDriver<kPackagePrice>;
@@ -810,6 +830,10 @@ const WindowDriver kCustomField{
         return listedAt(static_cast<frmStudent*>(window)->customfields()->grid(), "k", "HQ.cf1") >=
                0;
     },
+    nullptr,
+    nullptr,
+    false,
+    true,
 };
 
 // The second windows the program can have open beside a record window.
@@ -1282,10 +1306,7 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             if (!gone)
                 continue;
             SCOPED_TRACE(std::string(c.record) + ": " + gone);
-            db().execNative(
-                QStringLiteral("create temp table kept as select * from %1 where %2 = ?")
-                    .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
-                {QString::fromLatin1(c.key)});
+            keepRow(c);
             QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
             ASSERT_TRUE(window);
             const QString loaded = rowOf(c);
@@ -1337,13 +1358,102 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             }
             EXPECT_EQ(ledgerSum(), "0.00");
             endCase();
-            // The record back as it was, for the next case.
-            db().execNative(QStringLiteral("delete from %1 where %2 = ?")
-                                .arg(QLatin1String(c.table), QLatin1String(c.keyColumn)),
-                            {QString::fromLatin1(c.key)});
-            db().execNative(
-                QStringLiteral("insert into %1 select * from kept").arg(QLatin1String(c.table)));
-            db().execNative(QStringLiteral("drop table kept"));
+            putKeptRowBack(c);
+        }
+    }
+}
+
+// A save refused once (a trigger of another copy of the program stands in for a full disk or a
+// write error), then tried again after another desk changed the record: what the user typed is
+// written on condition of the value it was typed over, so the other desk's change to another
+// field is kept and one to the same field refuses the save by name, unless it is the same change.
+TEST_F(RecordWindowSavesTest, ASaveTriedAgainAfterARefusalKeepsOrRefusesAChangeMadeElsewhere)
+{
+    enum class Meanwhile
+    {
+        OtherBeforeRefusal,
+        OtherAfterRefusal,
+        SameField,
+        SameChange
+    };
+    const struct
+    {
+        const char* what;
+        Meanwhile meanwhile;
+    } kinds[] = {{"another field, before the refusal", Meanwhile::OtherBeforeRefusal},
+                 {"another field, after the refusal", Meanwhile::OtherAfterRefusal},
+                 {"the same field", Meanwhile::SameField},
+                 {"the same field to the value typed here", Meanwhile::SameChange}};
+    const auto refuseWrites = [this](const WindowCase& c, bool refused) {
+        Db::Connection second;
+        second.open(db().connectionString());
+        for (const char* when : {"update", "insert"}) {
+            const QString trigger = QStringLiteral("refused_%1").arg(QLatin1String(when));
+            second.execNative(refused
+                                  ? QStringLiteral("create trigger %1 before %2 on %3 begin select "
+                                                   "raise(abort, 'database or disk is full'); end")
+                                        .arg(trigger, QLatin1String(when), QLatin1String(c.table))
+                                  : QStringLiteral("drop trigger %1").arg(trigger));
+        }
+    };
+    for (const WindowCase& c : kCases) {
+        for (const auto& kind : kinds) {
+            const bool other = kind.meanwhile == Meanwhile::OtherBeforeRefusal ||
+                               kind.meanwhile == Meanwhile::OtherAfterRefusal;
+            if (other && !c.other)
+                continue;
+            SCOPED_TRACE(std::string(c.record) + ": " + kind.what);
+            keepRow(c);
+            QPointer<QWidget> window = c.driver.open(*this, QString::fromLatin1(c.key));
+            ASSERT_TRUE(window);
+            const QString loaded = rowOf(c);
+            const auto changeElsewhere = [&] {
+                if (other)
+                    changeOther(c);
+                else if (kind.meanwhile == Meanwhile::SameField)
+                    changeSame(c);
+                else
+                    elsewhere(c, QStringLiteral("update %1 set %2 = '%3' where %4 = ?")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.column),
+                                          QLatin1String(c.typedAs), QLatin1String(c.keyColumn)));
+            };
+            if (kind.meanwhile == Meanwhile::OtherBeforeRefusal)
+                changeElsewhere();
+            const QString before = rowOf(c);
+            refuseWrites(c, true);
+            dialogs().clear();
+            c.driver.type(window, QString::fromLatin1(c.typed));
+            c.driver.save(window);
+            EXPECT_EQ(dialogs().messages().size(), 1) << "the refusal is told";
+            refuseWrites(c, false);
+            EXPECT_EQ(rowOf(c), before) << "nothing of the refused save is written";
+            ASSERT_TRUE(window && window->isVisible());
+            if (kind.meanwhile != Meanwhile::OtherBeforeRefusal)
+                changeElsewhere();
+            const QString otherMeanwhile = otherField(c);
+            const QString sameMeanwhile = stored(c, c.column);
+
+            dialogs().clear();
+            if (c.driver.storesEachEdit)
+                c.driver.type(window, QString::fromLatin1(c.typed));
+            c.driver.save(window);
+            if (kind.meanwhile == Meanwhile::SameField) {
+                ASSERT_EQ(dialogs().messages().size(), 1);
+                EXPECT_EQ(dialogs().messages().first().title, "Changed Elsewhere");
+                const QString said = dialogs().messages().first().text;
+                EXPECT_TRUE(said.contains(QStringLiteral("its %1 ").arg(QLatin1String(c.label))))
+                    << said.toStdString();
+                EXPECT_EQ(stored(c, c.column), sameMeanwhile) << "the change elsewhere stays";
+            } else {
+                EXPECT_TRUE(dialogs().messages().isEmpty())
+                    << dialogs().messages().value(0).text.toStdString();
+                EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
+            }
+            EXPECT_EQ(otherField(c), otherMeanwhile) << "another field is never written over";
+            EXPECT_NE(rowOf(c), loaded);
+            EXPECT_EQ(ledgerSum(), "0.00");
+            endCase();
+            putKeptRowBack(c);
         }
     }
 }

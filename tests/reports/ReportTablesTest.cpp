@@ -230,6 +230,82 @@ TEST_F(ReportTablesTest, ASaveWritesNewChangedAndRemovedExtracts)
     EXPECT_EQ(again.table(1)->querydef, QStringLiteral("{\"q\":1}"));
 }
 
+// Another desk changed or removed an extract meanwhile: an extract left alone here is not
+// written, one edited or removed here is refused by name unless the change is the same, and
+// nothing of the save stands then.
+TEST_F(ReportTablesTest, ASaveWritesOnlyTheEditedExtractsOnConditionOfWhatWasRead)
+{
+    struct Case
+    {
+        const char* what;
+        const char* elsewhere;               // run on the second extract after the load
+        void (*edit)(cReportTables& tables); // here, on the second extract
+        const char* refused;                 // the refusal's start; none: saved
+        const char* second;                  // the second extract's name|sql|deleted after
+    };
+    const Case cases[] = {
+        {"removed there, the first edited here", "deleted = 46000", nullptr, nullptr,
+         "Classes|select k from Classes|46000.0"},
+        {"renamed there, the first edited here", "tablename = 'Rooms'", nullptr, nullptr,
+         "Rooms|select k from Classes|-"},
+        {"renamed there, its SQL edited here", "tablename = 'Rooms'",
+         [](cReportTables& t) { t.table(2)->sql = QStringLiteral("select 2"); }, nullptr,
+         "Rooms|select 2|-"},
+        {"SQL changed there and here", "sql = 'select 3'",
+         [](cReportTables& t) { t.table(2)->sql = QStringLiteral("select 2"); },
+         "The data extract \"Classes\" was changed elsewhere since it was shown here: its SQL ",
+         "Classes|select 3|-"},
+        {"SQL changed alike there and here", "sql = 'select 2'",
+         [](cReportTables& t) { t.table(2)->sql = QStringLiteral("select 2"); }, nullptr,
+         "Classes|select 2|-"},
+        {"renamed there, removed here", "tablename = 'Rooms'",
+         [](cReportTables& t) { t.queryDelete(2); },
+         "The data extract \"Classes\" was changed elsewhere since it was shown here: its Name ",
+         "Rooms|select k from Classes|-"},
+        {"removed there and here", "deleted = 46000", [](cReportTables& t) { t.queryDelete(2); },
+         nullptr, "Classes|select k from Classes|46000.0"},
+    };
+    // Also after a save refused for another cause (a trigger stands in for a full disk): the
+    // refused save changes none of what the next one compares with.
+    for (const bool refusedFirst : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refusedFirst ? ", after a refusal" : ""));
+            db().execNative("DELETE FROM reporttables");
+            twoExtracts();
+            cReportTables tables = loaded(QStringLiteral("HQ.r1"));
+            tables.table(1)->sql = QStringLiteral("select 1");
+            if (c.edit)
+                c.edit(tables);
+            if (refusedFirst) {
+                db().execNative("CREATE TRIGGER refused BEFORE UPDATE ON reporttables BEGIN SELECT "
+                                "RAISE(ABORT, 'database or disk is full'); END");
+                EXPECT_THROW(tables.commit(false), talvora::Error);
+                db().execNative("DROP TRIGGER refused");
+            }
+            db().execNative(QStringLiteral("UPDATE reporttables SET %1 WHERE k = ?")
+                                .arg(QLatin1String(c.elsewhere)),
+                            {m_e2});
+            QString refusal;
+            try {
+                tables.commit(false);
+            } catch (const talvora::Error& e) {
+                refusal = e.message();
+            }
+            if (c.refused)
+                EXPECT_TRUE(refusal.startsWith(QLatin1String(c.refused))) << refusal.toStdString();
+            else
+                EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(
+                db().scalarNative("SELECT sql FROM reporttables WHERE k = ?", {m_e1}).toString(),
+                c.refused ? "select k from Members" : "select 1");
+            EXPECT_EQ(db().scalarNative("SELECT tablename || '|' || sql || '|' || ifnull(deleted, "
+                                        "'-') FROM reporttables WHERE k = ?",
+                                        {m_e2})
+                          .toString(),
+                      QLatin1String(c.second));
+        }
+}
+
 TEST_F(ReportTablesTest, SavingAsANewReportCopiesTheExtractsAndLeavesTheSourceRows)
 {
     twoExtracts();

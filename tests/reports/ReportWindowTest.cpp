@@ -5,6 +5,7 @@
 #include "platform/db/JetFormat.h"
 #include "reports/ReportTemplates.h"
 #include "tests/reports/ReportWindowFixture.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -305,6 +306,44 @@ TEST_F(ReportWindowTest, ASavedQueryThePanelRefusesOpensSayingWhyOverTheFreshPan
 // report): a change to another field is kept beside the one saved here, one to the same field
 // refuses the save naming the report and the field, writes nothing and shows what is stored,
 // and a report deleted elsewhere takes nothing.
+// Every statement after the save's commit failed in turn: the report is stored, and a failed
+// reading of it again is told as saved.
+TEST_F(ReportWindowTest, AReportSavedIsToldAsSavedWhenItCannotBeReadAgain)
+{
+    Dialogs::RecordingDialogs dialogs;
+    const QString key = savedReport("Letters", {"Members"}, false);
+    QPointer<frmReport> window;
+    const int afterCommit = failEachStatementAfterTheCommit(
+        DBCalls::gConn(), dialogs,
+        {.reset =
+             [&] {
+                 if (window) {
+                     dialogs.answer(Dialogs::No);
+                     window->close();
+                 }
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 DBCalls::gConn().execNative("update reports set name = 'Letters' where k = ?",
+                                             {key});
+                 window = openedReport(key);
+                 ASSERT_TRUE(window);
+                 window->txtname->setText("Letters to parents");
+                 emit window->txtname->textEdited("Letters to parents");
+             },
+         .save = [&] { window->btnOK->click(); },
+         .stored =
+             [&] {
+                 return DBCalls::gConn()
+                     .scalarNative("select name from reports where k = ?", {key})
+                     .toString();
+             },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
+    if (window) {
+        dialogs.answer(Dialogs::No);
+        window->close();
+    }
+}
+
 TEST_F(ReportWindowTest, ASaveKeepsWhatWasChangedElsewhereAndRefusesAChangeToTheSameField)
 {
     struct Case

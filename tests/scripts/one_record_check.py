@@ -214,14 +214,21 @@ SQL_TOKEN = re.compile(r"""(?P<blank>\s+)|(?P<comment>--[^\n]*|/\*.*?(?:\*/|\Z))
 
 
 def sql_tokens(statement):
-    """(kind, text) of the SQL's tokens, comments left out; a [name] without its brackets."""
+    """(kind, text) of the SQL's tokens, comments left out; a [name] or a "name" without its
+    brackets or quotes (in SQL a double-quoted word is a name, not a text)."""
     tokens = []
-    for match in SQL_TOKEN.finditer(re.sub(r"\\[ntr]", "\n", statement)):
+    text = re.sub(r"\\[ntr]", "\n", statement).replace('\\"', '"')
+    for match in SQL_TOKEN.finditer(text):
         kind = match.lastgroup
         if kind in ("blank", "comment"):
             continue
         text = match.group()
-        tokens.append(("name", text.strip("[]")) if kind == "name" else (kind, text))
+        if kind == "name":
+            tokens.append(("name", text.strip("[]")))
+        elif kind == "string" and text.startswith('"'):
+            tokens.append(("name", text.strip('"')))
+        else:
+            tokens.append((kind, text))
     return tokens
 
 
@@ -278,14 +285,36 @@ def fixed_columns(tokens):
     conjuncts = split_words(tokens, "and")
     if len(conjuncts) > 1:
         return set().union(*(fixed_columns(part) for part in conjuncts))
-    # [table].column = value, column = value
-    i = 0
+    # [table].column = value, column = value, column in (value)
+    i = qualified_column(tokens, 0)
+    if i + 2 <= len(tokens) - 1 and tokens[i][0] in ("word", "name") and not is_value(tokens[i]):
+        if tokens[i + 1] == ("op", "="):
+            return {tokens[i][1].lower()}
+        if (is_word(tokens[i + 1], "in") and len(tokens) == i + 5 and tokens[i + 2] == ("op", "(")
+                and is_value(tokens[i + 3]) and tokens[i + 4] == ("op", ")")):
+            return {tokens[i][1].lower()}
+    # value = column: the value first
+    if len(tokens) >= 3 and is_value(tokens[0]) and tokens[1] == ("op", "="):
+        i = qualified_column(tokens, 2)
+        if i == len(tokens) - 1 and tokens[i][0] in ("word", "name"):
+            return {tokens[i][1].lower()}
+    return set()
+
+
+def qualified_column(tokens, i):
+    """The index of the column of a [table].column starting at i."""
     while i + 2 < len(tokens) and tokens[i][0] in ("word", "name") and tokens[i + 1] == ("op", "."):
         i += 2
-    if (i + 2 <= len(tokens) - 1 and tokens[i][0] in ("word", "name")
-            and tokens[i + 1] == ("op", "=")):
-        return {tokens[i][1].lower()}
-    return set()
+    return i
+
+
+def is_value(token):
+    """Whether the token is a value rather than a column: a parameter, a text, a number or a
+    value joined into the statement (a %1 put in with .arg may be a column, so it is none)."""
+    kind, text = token
+    if kind == "string" or token == ("other", "?"):
+        return True
+    return kind == "word" and (text[0] in "?:@" or text[0].isdigit() or text == JOINED_VALUE)
 
 
 def one_record(statement, keys):
@@ -445,6 +474,11 @@ PLANTED_FOUND = [
     ("row named by its rowid in a keyed table",
      'conn.execNative(QStringLiteral("UPDATE [item types] SET name = ? WHERE rowid = ?"), {n, r});'),
     ("row deleted by _rowid_", 'conn.execNative("DELETE FROM scanned WHERE _rowid_=?", {r});'),
+    ("rowid after its value", 'conn.execNative("UPDATE scanned SET refused=? WHERE ? = rowid", {why, r});'),
+    ("rowid in a list of one", 'conn.execNative("DELETE FROM scanned WHERE rowid in (?)", {r});'),
+    ("rowid double-quoted",
+     'conn.execNative(QStringLiteral("UPDATE scanned SET refused=? WHERE \\"rowid\\"=?"), {w, r});'),
+    ("key after its value", 'conn.execute("update rooms set a=? where :key = rooms.roomk", {a, k});'),
     ("row named by oid with another condition",
      'conn.execNative("update [fee groups] set k=? where oid=? and k is null", {k, r});'),
 ]
@@ -465,6 +499,8 @@ PLANTED_PASSED = [
     'conn.execute(QStringLiteral("update rooms set a=? where dojang=?"), {a, b});',
     'conn.execute("update rooms set a=? where roomk=? or dojang=?", {a, k, d});',
     'conn.execute("delete from marks where memberk=?", {m});',
+    'conn.execute("delete from rooms where roomk in (?, ?)", {a, b});',
+    'conn.execute("update rooms set a=? where ? = dojang", {a, d});',
     'conn.execute("update [item types] set k=? where k is null", {k});',
     'const QString text = QStringLiteral("update rooms ") + QStringLiteral("here");',
 ]

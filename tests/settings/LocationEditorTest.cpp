@@ -19,6 +19,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "settings/ui/frmDojang.h"
 #include "settings/ui/frmDojangs.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
@@ -498,6 +499,32 @@ TEST_F(LocationEditorTest, RoomsAndClassesLeftAsShownAreNotWrittenBack)
     EXPECT_EQ(rows("SELECT room, color, rent FROM Rooms"), QStringList{"Mat Room|65280|15"})
         << "the rent changed here, the colour changed elsewhere";
     EXPECT_EQ(scalar("SELECT count(*) FROM Classes"), "0") << "the class left alone stays gone";
+}
+
+// Every statement after the save's commit failed in turn: the location is stored, and a failed
+// reading of it again is told as saved.
+TEST_F(LocationEditorTest, ALocationSavedIsToldAsSavedWhenItCannotBeReadAgain)
+{
+    storeNorthHall();
+    QPointer<frmDojang> editor;
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 if (editor) {
+                     dialogs().answer(Dialogs::No);
+                     editor->close();
+                 }
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 db().execNative("UPDATE dojangs SET Dojang = 'North Hall'");
+                 editor = openEditor(QStringLiteral("HQ.north"));
+                 ASSERT_TRUE(editor);
+                 typeName(editor, QStringLiteral("North Dojo"));
+             },
+         .save = [&] { editor->cmdOK->click(); },
+         .stored = [&] { return scalar("SELECT Dojang FROM dojangs"); },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(LocationEditorTest, RoomsAndClassesDeletedBeforeItOpensAreNotListedAndRefuseNoSave)

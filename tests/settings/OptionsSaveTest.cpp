@@ -14,6 +14,7 @@
 #include "settings/ui/SettingsWindows.h"
 #include "tests/settings/OptionsFixture.h"
 #include "tests/support/CloseQuestionCases.h"
+#include "tests/support/FailingStatements.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -201,6 +202,124 @@ TEST_F(OptionsSaveTest, AFailedStatementAnywhereInTheSaveChangesNothing)
     EXPECT_EQ(sysvar(QStringLiteral("Photo Expires")), QStringLiteral("60"));
     EXPECT_EQ(DBCalls::settings().gCheckUpdates, !cache.gCheckUpdates);
     EXPECT_EQ(DBCalls::settings().gPhotoExpires, 60);
+}
+
+// Another desk changed a setting while the dialog was open, before its first Apply or after one
+// refused for another cause (a trigger of another copy of the program stands in for a full
+// disk): a setting edited here is written on condition of what was shown, so the other desk's
+// change to another setting stays, and one to the same setting refuses the Apply by name unless
+// it is the same change.
+TEST_F(OptionsSaveTest, ASettingChangedElsewhereIsKeptOrRefusedByNameNeverWrittenOver)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit)(frmOptions& dialog);
+        const char* elsewhere; // SQL of the other desk
+        const char* refused;   // what the refusal names; none: applied
+        const char* stored;    // a query of the settings touched, as stored in the end
+    };
+    const char* const settings =
+        "SELECT (SELECT [Value] FROM [System Variables] WHERE [Variable] = 'Organisation') || '|' "
+        "|| (SELECT [Value] FROM [System Variables] WHERE [Variable] = 'Photo Expires') || '|' "
+        "|| pattern || '|' || [date format] FROM [member generation]";
+    const auto renameSchool = [](frmOptions& d) {
+        d.general()->txtOrgName->selectAll();
+        QTest::keyClicks(d.general()->txtOrgName, QStringLiteral("Heron School"));
+    };
+    const auto repattern = [](frmOptions& d) {
+        d.numbers()->txtpattern->setText(QStringLiteral("K%num"));
+    };
+    const Case cases[] = {
+        {"the school renamed there too", renameSchool,
+         "UPDATE [System Variables] SET [Value] = 'Ibis School' WHERE [Variable] = 'Organisation'",
+         "The setting \"Organisation\"", "Ibis School|1095|%num|yyyy"},
+        {"the school renamed there alike", renameSchool,
+         "UPDATE [System Variables] SET [Value] = 'Heron School' WHERE [Variable] = "
+         "'Organisation'",
+         nullptr, "Heron School|1095|%num|yyyy"},
+        {"the photo age set there", renameSchool,
+         "UPDATE [System Variables] SET [Value] = '30' WHERE [Variable] = 'Photo Expires'", nullptr,
+         "Heron School|30|%num|yyyy"},
+        {"the pattern changed there too", repattern,
+         "UPDATE [member generation] SET pattern = 'M%num'", "Pattern",
+         "Crane School|1095|M%num|yyyy"},
+        {"the date format changed there", repattern,
+         "UPDATE [member generation] SET [date format] = 'yy'", nullptr,
+         "Crane School|1095|K%num|yy"},
+    };
+    const QString before = storedSettings();
+    const auto fromAnotherCopy = [this](const QString& sql) {
+        Db::Connection second;
+        second.open(db().connectionString());
+        second.execNative(sql);
+    };
+    for (const bool refusedFirst : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (refusedFirst ? ", after a refusal" : ""));
+            auto dialog = open();
+            c.edit(*dialog);
+            if (refusedFirst) {
+                for (const char* table : {"[System Variables]", "[member generation]"}) {
+                    fromAnotherCopy(QStringLiteral("CREATE TRIGGER refused_%1 BEFORE UPDATE ON "
+                                                   "%2 BEGIN SELECT RAISE(ABORT, 'database or "
+                                                   "disk is full'); END")
+                                        .arg(QString::fromLatin1(table).mid(1, 6).remove(u' '),
+                                             QLatin1String(table)));
+                }
+                dialogs().clear();
+                click(button(*dialog, "cmdApply"));
+                EXPECT_EQ(dialogs().messages().size(), 1) << "the refusal is told";
+                EXPECT_EQ(storedSettings(), before);
+                fromAnotherCopy(QStringLiteral("DROP TRIGGER refused_System"));
+                fromAnotherCopy(QStringLiteral("DROP TRIGGER refused_member"));
+            }
+            fromAnotherCopy(QLatin1String(c.elsewhere));
+            dialogs().clear();
+            click(button(*dialog, "cmdApply"));
+            if (c.refused) {
+                EXPECT_EQ(dialogs().messages().size(), 1);
+                EXPECT_EQ(dialogs().messages().value(0).title, "Changed Elsewhere");
+                EXPECT_TRUE(dialogs().messages().value(0).text.contains(QLatin1String(c.refused)))
+                    << dialogs().messages().value(0).text.toStdString();
+                // The page shows what is stored, so the change can be made again over it.
+                EXPECT_EQ(dialog->general()->txtOrgName->text() + u'|' +
+                              dialog->numbers()->txtpattern->text(),
+                          QLatin1String(c.stored).toString().section(u'|', 0, 0) + u'|' +
+                              QLatin1String(c.stored).toString().section(u'|', 2, 2));
+            } else {
+                EXPECT_TRUE(dialogs().messages().isEmpty())
+                    << dialogs().messages().value(0).text.toStdString();
+            }
+            EXPECT_EQ(db().scalarNative(QLatin1String(settings)).toString(),
+                      QLatin1String(c.stored));
+            dialog.reset();
+            db().execScript(QStringLiteral(
+                "UPDATE [System Variables] SET [Value] = 'Crane School' WHERE [Variable] = "
+                "'Organisation'; UPDATE [System Variables] SET [Value] = '1095' WHERE [Variable] = "
+                "'Photo Expires'; UPDATE [member generation] SET pattern = '%num', [date format] = "
+                "'yyyy';"));
+        }
+    }
+}
+
+// Every statement after Apply's commit failed in turn: the options are stored, and a failed
+// reading of them again is told as saved.
+TEST_F(OptionsSaveTest, OptionsAppliedAreToldAsSavedWhenTheyCannotBeReadAgain)
+{
+    auto dialog = open();
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset =
+             [&] {
+                 db().execNative("UPDATE [member generation] SET pattern = '%num'");
+                 dialog = open();
+                 dialog->numbers()->txtpattern->setText(QStringLiteral("K%num"));
+             },
+         .save = [&] { click(button(*dialog, "cmdApply")); },
+         .stored = [&] { return storedSettings(); },
+         .toldWhenUnread = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(OptionsSaveTest, OkSavesClosesAndHasTheItemLibraryRebuildItsTree)

@@ -3,6 +3,7 @@
 // restore after a caller's transaction took a save back.
 #include "platform/db/RowEditor.h"
 
+#include "platform/db/ChangedFields.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Transaction.h"
 #include "tests/platform/db/RecordsetFixture.h"
@@ -143,6 +144,97 @@ TEST_F(RowEditorTest, ASaveTakenBackByTheCallersTransactionIsForgottenOnRestore)
         script("DELETE FROM people WHERE name='Di' AND k<>'HQ.1'; "
                "UPDATE people SET name='Ann' WHERE k='HQ.1'");
     }
+}
+
+// A save taken back, then another desk's change, then the save again: only the edit is written,
+// on condition of the value it was made from.
+TEST_F(RowEditorTest, ASaveAgainAfterARefusedOneNeverWritesOverAChangeMadeElsewhere)
+{
+    struct Case
+    {
+        const char* what;
+        const char* elsewhere; // run before the refused save, or after it
+        bool beforeRefusal;
+        const char* refusedField; // the refusal's field; none: saved
+        const char* stored;       // name and born as stored in the end
+    };
+    const Case cases[] = {
+        {"another field, before the refusal", "UPDATE people SET born = 45100", true, nullptr,
+         "Di|45100.0"},
+        {"another field, after it", "UPDATE people SET born = 45100", false, nullptr, "Di|45100.0"},
+        {"the same field", "UPDATE people SET name = 'Bea'", false, "Name", "Bea|45000.0"},
+        {"the same field to the same value", "UPDATE people SET name = 'Di'", false, nullptr,
+         "Di|45000.0"},
+        {"the same field cleared", "UPDATE people SET name = NULL", false, "Name", "|45000.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
+        row.setFieldLabels({{QStringLiteral("name"), QStringLiteral("Name")}});
+        row.setValue(QStringLiteral("name"), QStringLiteral("Di"));
+        if (c.beforeRefusal)
+            script(c.elsewhere);
+        const Db::RowEditor::Snapshot before = row.snapshot();
+        {
+            Db::Transaction refused(db());
+            row.save();
+        } // rolled back, as a save of the caller that failed after this part
+        row.restore(before);
+        if (!c.beforeRefusal)
+            script(c.elsewhere);
+        // The window sets what it shows again: the untouched date as it was read.
+        row.setValue(QStringLiteral("born"), 45000);
+        QString refusal;
+        try {
+            row.save();
+        } catch (const Db::RecordChangedError& changed) {
+            refusal = changed.field();
+        } catch (const Db::RecordElsewhereError& other) {
+            refusal = other.message();
+        }
+        EXPECT_EQ(refusal, QLatin1String(c.refusedField ? c.refusedField : ""));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ifnull(name, '') || '|' || born FROM people "
+                                        "WHERE k = 'HQ.1'"))
+                      .toString(),
+                  QLatin1String(c.stored));
+        script("UPDATE people SET name = 'Ann', born = 45000");
+    }
+}
+
+// A window that cannot show a stored value as it is (a Null shown as a default, a text cut to
+// its box) writes it only when the user changed what it shows.
+TEST_F(RowEditorTest, AColumnLeftAsShownIsNeverWrittenWhateverItShowed)
+{
+    const QString whole(100000, u'x');
+    db().execNative("UPDATE people SET name = ?, active = NULL", {whole});
+    const auto stored = [this] {
+        return scalar(QStringLiteral("SELECT length(name) || '|' || ifnull(active, 'null') FROM "
+                                     "people"))
+            .toString();
+    };
+    Db::RowEditor row(db(), QStringLiteral("people"), QStringLiteral("HQ.1"));
+    // What the window shows: the start of the name, and the tick box ticked for Null.
+    const auto setsShown = [&](const QString& name, bool active) {
+        row.setValue(QStringLiteral("name"), name);
+        row.setValue(QStringLiteral("active"), active);
+    };
+    row.noteShown([&] { setsShown(whole.left(32767), true); });
+    EXPECT_FALSE(row.pending()) << "noting sets nothing";
+
+    setsShown(whole.left(32767), true);
+    row.setValue(QStringLiteral("born"), 45100);
+    row.save();
+    EXPECT_EQ(stored(), "100000|null") << "left as shown";
+
+    setsShown(whole.left(32767), false);
+    row.save();
+    EXPECT_EQ(stored(), "100000|0") << "the tick taken off";
+    setsShown(whole.left(32767), true);
+    row.save();
+    EXPECT_EQ(stored(), "100000|1") << "ticked again: what it showed since the save is the edit";
+    setsShown(QStringLiteral("Ann"), true);
+    row.save();
+    EXPECT_EQ(stored(), "3|1");
 }
 
 TEST_F(RowEditorTest, ARowGoneSinceItWasReadIsRefusedByNameAndLeftAsStored)
