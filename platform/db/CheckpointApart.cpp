@@ -35,21 +35,59 @@ void copyLog(const QString& path, const std::optional<FileId>& id)
 
 void CheckpointApart::start(const QString& path, const std::optional<FileId>& id)
 {
-    if (m_running.load())
+    std::unique_lock lock(m_mutex);
+    m_path = path;
+    m_id = id;
+    if (m_running) {
+        m_again = true;
         return;
-    wait();
+    }
     m_running = true;
-    m_thread = std::thread([this, path, id] {
+    // The last copy's thread has ended its work; only its end is left to join.
+    std::thread ended = std::move(m_thread);
+    lock.unlock();
+    if (ended.joinable())
+        ended.join();
+    lock.lock();
+    m_thread = std::thread([this] { copyWhileAsked(); });
+}
+
+void CheckpointApart::copyWhileAsked()
+{
+    std::unique_lock lock(m_mutex);
+    do {
+        m_again = false;
+        const QString path = m_path;
+        const std::optional<FileId> id = m_id;
+        lock.unlock();
         copyLog(path, id);
+        lock.lock();
         ++m_ended;
-        m_running = false;
-    });
+    } while (m_again);
+    m_running = false;
+    m_idle.notify_all();
 }
 
 void CheckpointApart::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return !m_running; });
+    std::thread ended = std::move(m_thread);
+    lock.unlock();
+    if (ended.joinable())
+        ended.join();
+}
+
+bool CheckpointApart::running() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+int CheckpointApart::ended() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_ended;
 }
 
 } // namespace Db

@@ -89,6 +89,13 @@ QString pathFromConnectionString(const QString& text)
     return dataSource;
 }
 
+// A PRAGMA that sets the journal mode.
+bool setsJournalMode(sqlite3_stmt* statement)
+{
+    const QByteArray text = QByteArray(sqlite3_sql(statement)).simplified().toLower();
+    return text.startsWith("pragma") && text.contains("journal_mode") && text.contains('=');
+}
+
 } // namespace
 
 bool inTransaction()
@@ -198,6 +205,9 @@ void Connection::completeOpen()
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)
 {
     auto* self = static_cast<Connection*>(connection);
+    // Leaving the log's mode takes the file alone, which the copy's connection would refuse.
+    if (self->m_checkpoint->running() && setsJournalMode(static_cast<sqlite3_stmt*>(statement)))
+        self->m_checkpoint->wait();
     // BEGIN IMMEDIATE takes the write lock, which lets the check read on, and writes nothing.
     if (self->m_beginning) {
         self->m_changing = false;
@@ -243,20 +253,18 @@ void Connection::afterRollback(void* connection)
 int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name, int pages)
 {
     auto* self = static_cast<Connection*>(connection);
-    const bool main = std::strcmp(name, "main") == 0;
-    if (pages < CheckpointApart::Pages) {
-        // A short log is emptied at once: between saves it holds nothing that a kill could
-        // leave beside a file put at the path (an older copy, another school's file). A file
-        // replaced while this commit ran has the journals taken away instead.
-        if (main && !self->m_held && !self->fileMoved())
-            self->truncateLog();
+    // An attached file's long log is copied in place, as SQLite would.
+    if (std::strcmp(name, "main") != 0) {
+        if (pages >= CheckpointApart::Pages)
+            sqlite3_wal_checkpoint(db, name);
         return SQLITE_OK;
     }
-    // An attached file is copied in place, as SQLite would.
-    if (!main)
-        sqlite3_wal_checkpoint(db, name);
-    else if (!self->m_moved)
-        self->m_checkpoint->start(self->m_path, self->m_id);
+    // Emptied, the log holds nothing that a kill could leave beside a file put at the path (an
+    // older copy, another school's file); the commit waits only for its own flush of the log. A
+    // file replaced while this commit ran has the journals taken away instead. While the file's
+    // check holds it, only a long log is copied.
+    if ((!self->m_held || pages >= CheckpointApart::Pages) && !self->fileMoved())
+        self->emptyLogApart();
     return SQLITE_OK;
 }
 
@@ -313,15 +321,12 @@ void Connection::emptyLog()
 {
     if (!m_db || m_look || m_held || m_level > 0 || fileMoved())
         return;
-    truncateLog();
+    emptyLogApart();
 }
 
-void Connection::truncateLog()
+void Connection::emptyLogApart()
 {
-    // A reader elsewhere that still uses the log keeps it; the next save or call empties it.
-    sqlite3_busy_timeout(m_db, 0);
-    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, kConnectionBusyMs);
+    m_checkpoint->start(m_path, m_id);
 }
 
 void Connection::refuseMoved() const

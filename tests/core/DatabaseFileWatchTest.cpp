@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MovedFile.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>
@@ -25,16 +26,31 @@ protected:
             told += m.text == DatabaseFileWatch::movedNotice();
         return told;
     }
+
+    // The school opened on `conn` with a row, and a copy of it as it is then at `older`.
+    void openWithACopy(Db::Connection& conn)
+    {
+        conn.open(path);
+        conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+        conn.checkpointsApart();
+        QFile::copy(path, older);
+    }
+
+    void SetUp() override
+    {
+        TalvoraTest::SetUp();
+        path = homeFile(QStringLiteral("data.kvd"));
+        older = homeFile(QStringLiteral("older.kvd"));
+    }
+
+    QString path;
+    QString older;
 };
 
 TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOnce)
 {
-    const QString path = homeFile(QStringLiteral("data.kvd"));
-    const QString older = homeFile(QStringLiteral("older.kvd"));
     Db::Connection conn;
-    conn.open(path);
-    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
-    QFile::copy(path, older);
+    openWithACopy(conn);
     DatabaseFileWatch::start(conn);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     EXPECT_EQ(notices(), 0);
@@ -64,7 +80,6 @@ TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOn
 
 TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
 {
-    const QString path = homeFile(QStringLiteral("data.kvd"));
     Db::Connection conn;
     conn.open(path);
     conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
@@ -77,17 +92,60 @@ TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
         return reader.readAllStandardOutput().contains("reading");
     }));
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+    conn.checkpointsApart();
     const QFileInfo log(path + QStringLiteral("-wal"));
     EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    conn.checkpointsApart();
     EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
 
     reader.write("commit;\n");
     reader.closeWriteChannel();
     reader.waitForFinished(10000);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    conn.checkpointsApart();
     EXPECT_EQ(QFileInfo(log.filePath()).size(), 0);
     EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+// The system's word of a change brings the look at once, long before the slow look would; the
+// watch itself opens neither the file nor its journals.
+TEST_F(DatabaseFileWatchTest, AChangeTheSystemTellsOfIsLookedAtSoonWithoutOpeningTheFile)
+{
+    Db::Connection conn;
+    openWithACopy(conn);
+    FileOpenWatch opensOfFile(path);
+    FileOpenWatch opensOfLog(path + QStringLiteral("-wal"));
+    FileOpenWatch opensOfIndex(path + QStringLiteral("-shm"));
+    DatabaseFileWatch::start(conn);
+    const int looksBefore = DatabaseFileWatch::looksTaken();
+
+    // A file made beside it: a look, which finds nothing and opens nothing.
+    QFile beside(homeFile(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DatabaseFileWatch::looksTaken() > looksBefore; },
+                                int(DatabaseFileWatch::Interval.count() / 2)));
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(opensOfFile.opens(), 0);
+    EXPECT_EQ(opensOfLog.opens(), 0);
+    EXPECT_EQ(opensOfIndex.opens(), 0);
+
+    // The file written in place, which its folder does not tell of.
+    const int looksAfterFolder = DatabaseFileWatch::looksTaken();
+    {
+        QFile inPlace(path);
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        const QByteArray header = inPlace.read(16);
+        inPlace.seek(0);
+        inPlace.write(header);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DatabaseFileWatch::looksTaken() > looksAfterFolder; },
+                                int(DatabaseFileWatch::Interval.count() / 2)));
+
+    ::rename(QFile::encodeName(older).constData(), QFile::encodeName(path).constData());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
+                                int(DatabaseFileWatch::Interval.count() / 2)));
 }
 
 } // namespace

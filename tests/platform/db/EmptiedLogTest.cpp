@@ -58,6 +58,7 @@ TEST_F(EmptiedLogTest, ALogAReaderHeldIsEmptiedOnceItHasGone)
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     EXPECT_GT(logSize(path), 0);
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_GT(logSize(path), 0);
 
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
@@ -65,9 +66,11 @@ TEST_F(EmptiedLogTest, ALogAReaderHeldIsEmptiedOnceItHasGone)
     // Nothing is copied under a transaction of the connection's own.
     conn.beginTrans();
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_GT(logSize(path), 0);
     conn.rollbackTrans();
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_EQ(logSize(path), 0);
     Db::Connection other;
     other.open(path, false);
