@@ -6,6 +6,7 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/DiskWaitNotice.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/PlainTextGuard.h"
 #include "core/ui/QtDialogs.h"
@@ -104,6 +105,7 @@ int main(int argc, char* argv[])
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
     const WriteWaitNotice waitNotice;
+    const DiskWaitNotice diskWaitNotice;
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);
     Program::registerParts();

@@ -4,6 +4,7 @@
 #include "platform/db/CachedStatement.h"
 #include "platform/db/CheckpointApart.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DiskWait.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
@@ -479,8 +480,15 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
         if (WriteGate::holdsUndecided(m_file) && !sqlite3_stmt_readonly(stmt->handle()))
             WriteGate::awaitDecision(m_file);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
-        while (stmt->step()) {
-        }
+        // A write outside a transaction commits within its step.
+        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt->handle()))
+            DiskWait::run([&stmt] {
+                while (stmt->step()) {
+                }
+            });
+        else
+            while (stmt->step()) {
+            }
         // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
         // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
         return sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
@@ -633,7 +641,7 @@ void Connection::commitTrans()
         throw DbError(QStringLiteral("No transaction is active."), SQLITE_MISUSE);
     try {
         if (m_level == 1)
-            runSimple("COMMIT");
+            DiskWait::run([this] { runSimple("COMMIT"); });
         else
             runSimple(QByteArray("RELEASE t" + QByteArray::number(m_level)).constData());
     } catch (const DbError&) {
