@@ -217,8 +217,8 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
 }
 
 // The file changed from outside, then a member's name typed and File > Exit chosen: the one
-// message says that the member window's changes cannot be stored (no "Save Changes", no exit
-// question), and the program ends with success.
+// message of the exit says that the member window's changes cannot be stored (no "Save Changes",
+// no exit question), and the program ends with success.
 TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
 {
     for (const SchoolFileChange& c : kSchoolFileChanges) {
@@ -236,8 +236,13 @@ TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
         goAndEndWithSuccess(copy, s, errors);
         EXPECT_TRUE(errors.contains(QLatin1String("menu driver: typed into the member window")))
             << errors.toStdString();
-        const QStringList asked =
+        QStringList asked =
             errors.split(QLatin1Char('\n')).filter(QLatin1String("menu driver: asked "));
+        // The watch hears of the change at once and may tell of it before the exit, once.
+        const qsizetype beforeNotice = asked.size();
+        asked.removeIf(
+            [](const QString& line) { return line.contains(DatabaseFileWatch::movedNotice()); });
+        EXPECT_LE(beforeNotice - asked.size(), 1) << errors.toStdString();
         ASSERT_EQ(asked.size(), 1) << errors.toStdString();
         EXPECT_TRUE(asked[0].contains(QLatin1String("\"Changes Not Saved\"")))
             << asked[0].toStdString();
