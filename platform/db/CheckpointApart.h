@@ -8,6 +8,7 @@
 #include "platform/db/MovedFile.h"
 
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,9 @@ class CheckpointApart
 public:
     // The log's length, in pages, past which SQLite would copy it inside the commit.
     static constexpr int Pages = 1000;
+    // A log a reader kept from being emptied is tried again after these, doubling in between.
+    static constexpr std::chrono::milliseconds FirstRetry{10};
+    static constexpr std::chrono::milliseconds LastRetry{1000};
 
     CheckpointApart() = default;
     ~CheckpointApart() { wait(); }
@@ -28,9 +32,10 @@ public:
 
     // Copies the log of the file at `path` (known as `id` when it was opened) into it and empties
     // it; a file no longer at the path is left alone. Asked while a copy runs, the copy is made
-    // once more after it, so that what the latest commit wrote is copied too.
+    // once more after it, so that what the latest commit wrote is copied too; a log that a
+    // reader kept is tried again until it is emptied.
     void start(const QString& path, const std::optional<FileId>& id);
-    // Until no copy runs or is asked for.
+    // Until no copy runs or is asked for; a log kept by a reader is not tried again.
     void wait();
     // Whether a copy runs or is asked for.
     bool running() const;
@@ -41,10 +46,11 @@ private:
     void copyWhileAsked();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_idle;
+    std::condition_variable m_changed;
     std::thread m_thread;
     bool m_running = false;
     bool m_again = false;
+    bool m_stopRetrying = false;
     QString m_path;
     std::optional<FileId> m_id;
     int m_ended = 0;

@@ -275,6 +275,11 @@ int Connection::checkpointsApart()
     return m_checkpoint->ended();
 }
 
+int Connection::checkpointsTried() const
+{
+    return m_checkpoint->ended();
+}
+
 void Connection::requireOpen(const QString& sql) const
 {
     if (!m_db)

@@ -115,6 +115,8 @@ public:
     // How many times the write-ahead log has been copied into the file apart, once the copy
     // running or asked for, if any, has ended: for tests.
     int checkpointsApart();
+    // The same without waiting: for tests.
+    int checkpointsTried() const;
 
     // --- Test hook: the n-th statement run from now on (1 = the next) fails with DbError. --
     // With an SQLite result code, it fails as SQLite fails with that code (its own text, told

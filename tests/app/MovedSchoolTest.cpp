@@ -188,8 +188,12 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
             ASSERT_TRUE(startSession(
                 copy, s, QStringLiteral("&Save Window Layout|wait|&Save Window Layout"), errors))
                 << errors.toStdString();
-            // The first save may wait for the file's check: it is in the file before the change.
+            // The first save may wait for the file's check: it is in the file before the change,
+            // and its log copied into the file and emptied on the copy's own thread, as between
+            // saves.
             EXPECT_TRUE(QTest::qWaitFor([&] { return layoutsSaved(s.path) > 0; }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo(s.path + QStringLiteral("-wal")).size() == 0; }, 60000));
 
             c.change(s.path, s.home, s.older, s.other);
             const QByteArray putThere = bytesOf(s.path);
