@@ -7,6 +7,7 @@
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EndingFromOutside.h"
+#include "core/ui/DiskWaitNotice.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[])
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);
     const WriteWaitNotice waitNotice;
+    const DiskWaitNotice diskWaitNotice;
     Mail::DesktopKeyring keyring;
     Mail::installKeyring(&keyring);
     Program::registerParts();

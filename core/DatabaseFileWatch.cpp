@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <memory>
 
@@ -13,8 +14,20 @@ namespace {
 
 struct FileWatchState
 {
-    std::unique_ptr<QTimer> timer;
+    std::unique_ptr<QTimer> timer; // the slow look for what the system does not tell of
+    std::unique_ptr<QTimer> soon;  // a look shortly after the system told of a change
+    std::unique_ptr<QFileSystemWatcher> changes;
     bool told = false;
+    int looks = 0;
+
+    void stop()
+    {
+        for (QTimer* t : {timer.get(), soon.get()}) {
+            if (t)
+                t->stop();
+        }
+        changes.reset();
+    }
 };
 
 FileWatchState& fileWatchState()
@@ -52,10 +65,34 @@ void start(Db::Connection& connection)
     QObject::connect(w.timer.get(), &QTimer::timeout, w.timer.get(),
                      [&connection] { look(connection); });
     w.timer->start();
+    w.soon = std::make_unique<QTimer>();
+    w.soon->setSingleShot(true);
+    w.soon->setInterval(AfterChange);
+    QObject::connect(w.soon.get(), &QTimer::timeout, w.soon.get(),
+                     [&connection] { look(connection); });
+    // Inotify watches a path without opening what it names: the file and its journals stay
+    // SQLite's alone. The folder tells of the file or a journal replaced, moved or removed; the
+    // file itself of a write in place.
+    const QFileInfo file(connection.path());
+    w.changes = std::make_unique<QFileSystemWatcher>();
+    w.changes->addPaths({file.absolutePath(), file.absoluteFilePath()});
+    const auto lookSoon = [soon = w.soon.get()] {
+        if (!soon->isActive())
+            soon->start();
+    };
+    QObject::connect(w.changes.get(), &QFileSystemWatcher::directoryChanged, w.soon.get(),
+                     lookSoon);
+    QObject::connect(w.changes.get(), &QFileSystemWatcher::fileChanged, w.soon.get(), lookSoon);
+}
+
+int looksTaken()
+{
+    return fileWatchState().looks;
 }
 
 bool look(Db::Connection& connection)
 {
+    ++fileWatchState().looks;
     if (!connection.isOpen())
         return false;
     if (!connection.fileMoved()) {
@@ -65,8 +102,7 @@ bool look(Db::Connection& connection)
         return false;
     }
     FileWatchState& w = fileWatchState();
-    if (w.timer)
-        w.timer->stop();
+    w.stop();
     if (!w.told) {
         w.told = true;
         const bool holdLost = connection.fileLoss() == Db::Connection::FileLoss::HoldLost;

@@ -15,7 +15,12 @@ class Connection;
 
 namespace DatabaseFileWatch {
 
-inline constexpr std::chrono::milliseconds Interval{2000};
+// The system tells of a change in the file's folder or of the file itself; the watch looks this
+// long after the first such word, once for a burst of them.
+inline constexpr std::chrono::milliseconds AfterChange{100};
+// The longest between two looks, for what the system does not tell of (a file on a network
+// share, a folder above renamed, a reader that has let go of the log).
+inline constexpr std::chrono::milliseconds Interval{10000};
 
 // Watches the file of `connection` (the session's) until the session ends; nothing when it is
 // watched already.
@@ -26,8 +31,11 @@ QString movedNotice();
 // What the user is told once the program lost its hold on the file.
 QString holdLostNotice();
 
-// One look now, as the watch takes it every Interval: true when the file may no longer be
-// written (the user told on the first such look).
+// One look now, as the watch takes it: true when the file may no longer be written (the user
+// told on the first such look).
 bool look(Db::Connection& connection);
+
+// How many looks the watch has taken in this session: for tests.
+int looksTaken();
 
 } // namespace DatabaseFileWatch

@@ -4,12 +4,14 @@
 #include "platform/db/OwnWrites.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace Db {
 namespace {
 
-void copyLog(const QString& path, const std::optional<FileId>& id)
+// True when a reader or writer at work kept the log from being emptied.
+bool copyLog(const QString& path, const std::optional<FileId>& id)
 {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
@@ -20,7 +22,7 @@ void copyLog(const QString& path, const std::optional<FileId>& id)
         rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         // Emptied, the log holds nothing a kill could leave beside another file. Without a busy
         // handler nobody waits: a reader or writer at work keeps the log, copied as far as it
-        // may be, and the next save or the watch of the file empties it.
+        // may be, and the copy is tried again.
         if (rc == SQLITE_OK)
             rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                            nullptr);
@@ -31,27 +33,81 @@ void copyLog(const QString& path, const std::optional<FileId>& id)
                                   << QString::fromUtf8(db ? sqlite3_errmsg(db)
                                                           : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
+    return rc == SQLITE_BUSY;
 }
 
 } // namespace
 
 void CheckpointApart::start(const QString& path, const std::optional<FileId>& id)
 {
-    if (m_running.load())
+    std::unique_lock lock(m_mutex);
+    m_path = path;
+    m_id = id;
+    if (m_running) {
+        m_again = true;
+        m_changed.notify_all();
         return;
-    wait();
+    }
     m_running = true;
-    m_thread = std::thread([this, path, id] {
-        copyLog(path, id);
+    m_stopRetrying = false;
+    // The last copy's thread has ended its work; only its end is left to join.
+    std::thread ended = std::move(m_thread);
+    lock.unlock();
+    if (ended.joinable())
+        ended.join();
+    lock.lock();
+    m_thread = std::thread([this] { copyWhileAsked(); });
+}
+
+void CheckpointApart::copyWhileAsked()
+{
+    std::unique_lock lock(m_mutex);
+    std::chrono::milliseconds pause = FirstRetry;
+    for (;;) {
+        m_again = false;
+        const QString path = m_path;
+        const std::optional<FileId> id = m_id;
+        lock.unlock();
+        const bool kept = copyLog(path, id);
+        lock.lock();
         ++m_ended;
-        m_running = false;
-    });
+        if (m_again)
+            continue;
+        // Kept by a reader, which lets go soon as a rule: tried again, less often the longer
+        // it holds, until the connection waits for the copy (it closes, say).
+        if (!kept || m_stopRetrying)
+            break;
+        m_changed.wait_for(lock, pause, [this] { return m_again || m_stopRetrying; });
+        if (m_stopRetrying && !m_again)
+            break;
+        pause = std::min(pause * 2, LastRetry);
+    }
+    m_running = false;
+    m_changed.notify_all();
 }
 
 void CheckpointApart::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock lock(m_mutex);
+    m_stopRetrying = true;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_running; });
+    std::thread ended = std::move(m_thread);
+    lock.unlock();
+    if (ended.joinable())
+        ended.join();
+}
+
+bool CheckpointApart::running() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+int CheckpointApart::ended() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_ended;
 }
 
 } // namespace Db

@@ -5,6 +5,7 @@
 #include "platform/db/CheckpointApart.h"
 #include "platform/db/DbError.h"
 #include "platform/db/HeldLocks.h"
+#include "platform/db/DiskWait.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
@@ -89,6 +90,13 @@ QString pathFromConnectionString(const QString& text)
     if (dataSource.isEmpty())
         throw DbError(QStringLiteral("The connection string names no Data Source: %1").arg(text));
     return dataSource;
+}
+
+// A PRAGMA that sets the journal mode.
+bool setsJournalMode(sqlite3_stmt* statement)
+{
+    const QByteArray text = QByteArray(sqlite3_sql(statement)).simplified().toLower();
+    return text.startsWith("pragma") && text.contains("journal_mode") && text.contains('=');
 }
 
 } // namespace
@@ -209,6 +217,9 @@ void Connection::completeOpen()
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)
 {
     auto* self = static_cast<Connection*>(connection);
+    // Leaving the log's mode takes the file alone, which the copy's connection would refuse.
+    if (self->m_checkpoint->running() && setsJournalMode(static_cast<sqlite3_stmt*>(statement)))
+        self->m_checkpoint->wait();
     // BEGIN IMMEDIATE takes the write lock, which lets the check read on, and writes nothing.
     if (self->m_beginning) {
         self->m_changing = false;
@@ -263,28 +274,30 @@ void Connection::afterRollback(void* connection)
 int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name, int pages)
 {
     auto* self = static_cast<Connection*>(connection);
-    const bool main = std::strcmp(name, "main") == 0;
-    if (main)
-        OwnWrites::record(self->m_path);
-    if (pages < CheckpointApart::Pages) {
-        // A short log is emptied at once: between saves it holds nothing that a kill could
-        // leave beside a file put at the path (an older copy, another school's file). A file
-        // replaced while this commit ran has the journals taken away instead.
-        if (main && !self->m_held && !self->fileMoved())
-            self->truncateLog();
+    // An attached file's long log is copied in place, as SQLite would.
+    if (std::strcmp(name, "main") != 0) {
+        if (pages >= CheckpointApart::Pages)
+            sqlite3_wal_checkpoint(db, name);
         return SQLITE_OK;
     }
-    // An attached file is copied in place, as SQLite would.
-    if (!main)
-        sqlite3_wal_checkpoint(db, name);
-    else if (self->m_loss == FileLoss::None)
-        self->m_checkpoint->start(self->m_path, self->m_id);
+    OwnWrites::record(self->m_path);
+    // Emptied, the log holds nothing that a kill could leave beside a file put at the path (an
+    // older copy, another school's file); the commit waits only for its own flush of the log. A
+    // file replaced while this commit ran has the journals taken away instead. While the file's
+    // check holds it, only a long log is copied.
+    if ((!self->m_held || pages >= CheckpointApart::Pages) && !self->fileMoved())
+        self->emptyLogApart();
     return SQLITE_OK;
 }
 
 int Connection::checkpointsApart()
 {
     m_checkpoint->wait();
+    return m_checkpoint->ended();
+}
+
+int Connection::checkpointsTried() const
+{
     return m_checkpoint->ended();
 }
 
@@ -386,16 +399,12 @@ void Connection::emptyLog()
 {
     if (!m_db || m_look || m_held || m_level > 0 || fileMoved())
         return;
-    truncateLog();
+    emptyLogApart();
 }
 
-void Connection::truncateLog()
+void Connection::emptyLogApart()
 {
-    // A reader elsewhere that still uses the log keeps it; the next save or call empties it.
-    const OwnWrites::Writing copying(m_path);
-    sqlite3_busy_timeout(m_db, 0);
-    sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, kConnectionBusyMs);
+    m_checkpoint->start(m_path, m_id);
 }
 
 void Connection::refuseMoved() const
@@ -554,8 +563,15 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
         if (WriteGate::holdsUndecided(m_file) && !sqlite3_stmt_readonly(stmt->handle()))
             WriteGate::awaitDecision(m_file);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
-        while (stmt->step()) {
-        }
+        // A write outside a transaction commits within its step.
+        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt->handle()))
+            DiskWait::run([&stmt] {
+                while (stmt->step()) {
+                }
+            });
+        else
+            while (stmt->step()) {
+            }
         recordOwnCommit();
         // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
         // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
@@ -709,7 +725,7 @@ void Connection::commitTrans()
         throw DbError(QStringLiteral("No transaction is active."), SQLITE_MISUSE);
     try {
         if (m_level == 1)
-            runSimple("COMMIT");
+            DiskWait::run([this] { runSimple("COMMIT"); });
         else
             runSimple(QByteArray("RELEASE t" + QByteArray::number(m_level)).constData());
     } catch (const DbError&) {

@@ -78,10 +78,11 @@ public:
     bool fileMoved() const;
     // What a write refused for that reason says.
     QString lossText() const;
-    // Copies the write-ahead log into the file and empties it, so that a log left behind by a
-    // kill holds nothing to apply to a file put at the path meanwhile. A commit does it itself;
-    // this is for one that could not because a reader held the log. Nothing while a transaction
-    // is open, while the file's check holds it, or once the file has moved.
+    // Has the write-ahead log copied into the file and emptied on a thread of its own, so that a
+    // log left behind by a kill holds nothing to apply to a file put at the path meanwhile. A
+    // commit asks for it itself; this is for one whose copy could not empty the log because a
+    // reader held it. Nothing while a transaction is open, while the file's check holds it, or
+    // once the file has moved.
     void emptyLog();
     QString path() const;
     // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='),
@@ -125,9 +126,11 @@ public:
     void attach(const QString& path, const QString& alias);
     void detach(const QString& alias);
 
-    // How many times a commit has had the write-ahead log copied into the file apart, once the
-    // copy running, if any, has ended: for tests.
+    // How many times the write-ahead log has been copied into the file apart, once the copy
+    // running or asked for, if any, has ended: for tests.
     int checkpointsApart();
+    // The same without waiting: for tests.
+    int checkpointsTried() const;
 
     // --- Test hook: the n-th statement run from now on (1 = the next) fails with DbError. --
     // With an SQLite result code, it fails as SQLite fails with that code (its own text, told
@@ -165,7 +168,7 @@ private:
     static int onStatement(unsigned type, void* connection, void* statement, void* text);
     static int beforeCommit(void* connection);
     static void afterRollback(void* connection);
-    // A commit that left the write-ahead log long has it copied into the file apart.
+    // A commit has the write-ahead log copied into the file and emptied apart.
     static int afterLogWritten(void* connection, sqlite3* db, const char* name, int pages);
     // Raises the refusal when the file has moved away.
     void refuseMoved() const;
@@ -182,8 +185,9 @@ private:
     // Removes the -wal and -shm at the path that this process holds open: the journals of the
     // file this connection holds, never one another program made for a file now there.
     void removeOwnJournals() const;
-    // Empties the log with a checkpoint that never waits for another reader.
-    void truncateLog();
+    // The copy and emptying of the log, on the thread of m_checkpoint; it never waits for another
+    // reader.
+    void emptyLogApart();
     void runSimple(const char* sql);
     // Runs one statement to its end; the rows it changed, or 0 when it changed none.
     qint64 runStatement(const QString& sqliteText, const QVariantList& params);

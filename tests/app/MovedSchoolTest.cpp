@@ -176,8 +176,12 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
             ASSERT_TRUE(startSession(
                 copy, s, QStringLiteral("&Save Window Layout|wait|&Save Window Layout"), errors))
                 << errors.toStdString();
-            // The first save may wait for the file's check: it is in the file before the change.
+            // The first save may wait for the file's check: it is in the file before the change,
+            // and its log copied into the file and emptied on the copy's own thread, as between
+            // saves.
             EXPECT_TRUE(QTest::qWaitFor([&] { return layoutsSaved(s.path) > 0; }, 60000));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QFileInfo(s.path + QStringLiteral("-wal")).size() == 0; }, 60000));
 
             c.change(s.path, s.home, s.older, s.other);
             const QByteArray putThere = bytesOf(s.path);
@@ -205,8 +209,8 @@ TEST_F(MovedSchoolTest, KilledAtAnyMomentAfterTheChangeTheFilePutThereStaysAsItW
 }
 
 // The file changed from outside, then a member's name typed and File > Exit chosen: the one
-// message says that the member window's changes cannot be stored (no "Save Changes", no exit
-// question), and the program ends with success.
+// message of the exit says that the member window's changes cannot be stored (no "Save Changes",
+// no exit question), and the program ends with success.
 TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
 {
     for (const SchoolFileChange& c : kSchoolFileChanges) {
@@ -224,8 +228,13 @@ TEST_F(MovedSchoolTest, ExitAfterTheFileIsGoneEndsWithOneMessage)
         goAndEndWithSuccess(copy, s, errors);
         EXPECT_TRUE(errors.contains(QLatin1String("menu driver: typed into the member window")))
             << errors.toStdString();
-        const QStringList asked =
+        QStringList asked =
             errors.split(QLatin1Char('\n')).filter(QLatin1String("menu driver: asked "));
+        // The watch hears of the change at once and may tell of it before the exit, once.
+        const qsizetype beforeNotice = asked.size();
+        asked.removeIf(
+            [](const QString& line) { return line.contains(DatabaseFileWatch::movedNotice()); });
+        EXPECT_LE(beforeNotice - asked.size(), 1) << errors.toStdString();
         ASSERT_EQ(asked.size(), 1) << errors.toStdString();
         EXPECT_TRUE(asked[0].contains(QLatin1String("\"Changes Not Saved\"")))
             << asked[0].toStdString();

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/MovedFile.h"
 #include "tests/support/SchoolFileChanges.h"
+#include "tests/support/FileOpenWatch.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>
@@ -26,17 +27,32 @@ protected:
             told += m.text == notice;
         return told;
     }
+
+    // The school opened on `conn` with a row, and a copy of it as it is then at `older`.
+    void openWithACopy(Db::Connection& conn)
+    {
+        conn.open(path);
+        conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+        conn.checkpointsApart();
+        // Copied by another program: a copy made here would take the connection's locks with it.
+        runOutside(QStringLiteral("cp"), {path, older});
+    }
+
+    void SetUp() override
+    {
+        TalvoraTest::SetUp();
+        path = homeFile(QStringLiteral("data.kvd"));
+        older = homeFile(QStringLiteral("older.kvd"));
+    }
+
+    QString path;
+    QString older;
 };
 
 TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOnce)
 {
-    const QString path = homeFile(QStringLiteral("data.kvd"));
-    const QString older = homeFile(QStringLiteral("older.kvd"));
     Db::Connection conn;
-    conn.open(path);
-    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
-    // Copied by another program: a copy made here would take the connection's locks with it.
-    runOutside(QStringLiteral("cp"), {path, older});
+    openWithACopy(conn);
     DatabaseFileWatch::start(conn);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     EXPECT_EQ(notices(), 0);
@@ -66,7 +82,6 @@ TEST_F(DatabaseFileWatchTest, AReplacedFileIsNoticedWithoutASaveAndTheUserToldOn
 
 TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
 {
-    const QString path = homeFile(QStringLiteral("data.kvd"));
     Db::Connection conn;
     conn.open(path);
     conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
@@ -79,15 +94,18 @@ TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
         return reader.readAllStandardOutput().contains("reading");
     }));
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+    conn.checkpointsApart();
     const QFileInfo log(path + QStringLiteral("-wal"));
     EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    conn.checkpointsApart();
     EXPECT_GT(QFileInfo(log.filePath()).size(), 0);
 
     reader.write("commit;\n");
     reader.closeWriteChannel();
     reader.waitForFinished(10000);
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    conn.checkpointsApart();
     EXPECT_EQ(QFileInfo(log.filePath()).size(), 0);
     EXPECT_EQ(conn.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
 }
@@ -96,7 +114,6 @@ TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
 // the locks are gone, the next look says so once, and the file is written no more.
 TEST_F(DatabaseFileWatchTest, ALostHoldIsNoticedWithoutASaveAndTheUserToldOnce)
 {
-    const QString path = homeFile(QStringLiteral("data.kvd"));
     Db::Connection conn;
     conn.open(path);
     conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
@@ -116,6 +133,36 @@ TEST_F(DatabaseFileWatchTest, ALostHoldIsNoticedWithoutASaveAndTheUserToldOnce)
     } catch (const Db::DbError& e) {
         EXPECT_EQ(e.message(), Db::holdLostText());
     }
+}
+
+// The system's word of a change brings the look at once, long before the slow look would; the
+// watch itself opens neither the file nor its journals.
+TEST_F(DatabaseFileWatchTest, AChangeTheSystemTellsOfIsLookedAtSoonWithoutOpeningTheFile)
+{
+    Db::Connection conn;
+    openWithACopy(conn);
+    FileOpenWatch opensOfFile(path);
+    FileOpenWatch opensOfLog(path + QStringLiteral("-wal"));
+    FileOpenWatch opensOfIndex(path + QStringLiteral("-shm"));
+    DatabaseFileWatch::start(conn);
+    const int looksBefore = DatabaseFileWatch::looksTaken();
+
+    // A file made beside it: a look, which finds nothing and opens nothing.
+    QFile beside(homeFile(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DatabaseFileWatch::looksTaken() > looksBefore; },
+                                int(DatabaseFileWatch::Interval.count() / 2)));
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(opensOfFile.opens(), 0);
+    EXPECT_EQ(opensOfLog.opens(), 0);
+    EXPECT_EQ(opensOfIndex.opens(), 0);
+
+    // The file written in place by another program, which its folder does not tell of: seen
+    // long before the slow look.
+    runOutside(QStringLiteral("touch"), {path});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
+                                int(DatabaseFileWatch::Interval.count() / 2)));
 }
 
 } // namespace

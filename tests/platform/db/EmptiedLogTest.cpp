@@ -6,6 +6,7 @@
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -58,6 +59,7 @@ TEST_F(EmptiedLogTest, ALogAReaderHeldIsEmptiedOnceItHasGone)
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     EXPECT_GT(logSize(path), 0);
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_GT(logSize(path), 0);
 
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
@@ -65,13 +67,41 @@ TEST_F(EmptiedLogTest, ALogAReaderHeldIsEmptiedOnceItHasGone)
     // Nothing is copied under a transaction of the connection's own.
     conn.beginTrans();
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_GT(logSize(path), 0);
     conn.rollbackTrans();
     conn.emptyLog();
+    conn.checkpointsApart();
     EXPECT_EQ(logSize(path), 0);
     Db::Connection other;
     other.open(path, false);
     EXPECT_EQ(other.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+}
+
+// The save's own copy tries again once the reader has let go, with no later save or look.
+TEST_F(EmptiedLogTest, ALogAReaderKeptAtTheSaveIsEmptiedWhenTheReaderLetsGo)
+{
+    const QString path = homeFile(QStringLiteral("school.kvd"));
+    Db::Connection conn;
+    conn.open(path);
+    conn.execNative(QStringLiteral("CREATE TABLE t (v)"));
+    conn.checkpointsApart();
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const int copies = conn.checkpointsApart();
+    conn.execNative(QStringLiteral("INSERT INTO t VALUES (1)"));
+    // Tried at least once while the reader holds the log.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return conn.checkpointsTried() > copies; }));
+    EXPECT_GT(logSize(path), 0);
+
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logSize(path) == 0; }));
+    Db::Connection other;
+    other.open(path, false);
+    EXPECT_EQ(other.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+// The flushes to disk (fsync, fdatasync) this process asks for, counted and optionally slowed, as
+// on a disk whose flush takes that long. Linked into a program, or preloaded into one
+// (LD_PRELOAD, with TALVORA_FLUSH_DELAY_MS for the delay), it stands in front of the C library's
+// own; every flush still reaches the disk.
+#pragma once
+
+#include <chrono>
+
+extern "C" {
+int talvora_flushes_on_thread();
+int talvora_flushes_in_all();
+void talvora_set_flush_delay_us(long long microseconds);
+}
+
+namespace FlushCounter {
+
+// The flushes the calling thread has asked for since it started.
+inline int onThisThread()
+{
+    return talvora_flushes_on_thread();
+}
+
+// The flushes every thread of the process has asked for.
+inline int inAll()
+{
+    return talvora_flushes_in_all();
+}
+
+// Each flush from now on takes `delay` more (zero: as the disk takes it).
+inline void setDelay(std::chrono::microseconds delay)
+{
+    talvora_set_flush_delay_us(delay.count());
+}
+
+} // namespace FlushCounter
