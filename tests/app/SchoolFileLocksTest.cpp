@@ -7,20 +7,13 @@
 #include "core/DatabaseFileWatch.h"
 #include "platform/db/MovedFile.h"
 #include "tests/app/ProgramTest.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/ProcessLocks.h"
 
 #include <QImage>
 #include <csignal>
 
 namespace {
-
-QString outsideRead(const QString& database, const QString& sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {database, sql});
-    shell.waitForFinished(10000);
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
 
 const QString kGivenNames = QStringLiteral("select [Given Names] from members where k = 'HQ.1'");
 const QString kBothNames =
@@ -40,7 +33,7 @@ protected:
             [&] {
                 errors += QString::fromLocal8Bit(copy.readAllStandardError());
                 return copy.state() == QProcess::NotRunning ||
-                       outsideRead(path, kGivenNames) == QLatin1String("PatJo");
+                       outsideSql(path, kGivenNames) == QLatin1String("PatJo");
             },
             60000);
         EXPECT_TRUE(saved && copy.state() == QProcess::Running) << errors.toStdString();
@@ -91,13 +84,13 @@ TEST_F(SchoolFileLocksTest, AFileDialogOnTheHomeFolderKeepsTheProgramsLocks)
                     .join(QLatin1Char('|'))
                     .contains(QLatin1String("READ")));
     // Another program reads: the journals are the program's still, and stay.
-    EXPECT_EQ(outsideRead(path, kGivenNames), QStringLiteral("Pat"));
+    EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("Pat"));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-shm")));
 
     QFile(release).open(QIODevice::WriteOnly);
     killOnceSaved(copy, path, errors);
-    EXPECT_EQ(outsideRead(path, kGivenNames), QStringLiteral("PatJo")) << errors.toStdString();
+    EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("PatJo")) << errors.toStdString();
 }
 
 // Print > List... in the member browser, its print dialog set to print to a file, and the "..."
@@ -139,12 +132,12 @@ TEST_F(SchoolFileLocksTest, QtsChooserInsideThePrintDialogKeepsTheProgramsLocks)
     ASSERT_TRUE(waitToSay(copy, QStringLiteral("menu driver: waiting for the test"), errors))
         << errors.toStdString();
     EXPECT_EQ(programLocks(pid, path), held);
-    EXPECT_EQ(outsideRead(path, kGivenNames), QStringLiteral("Pat"));
-    outsideRead(path, kOutsideWrite);
+    EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("Pat"));
+    outsideSql(path, kOutsideWrite);
 
     QFile(go).open(QIODevice::WriteOnly);
     killOnceSaved(copy, path, errors);
-    EXPECT_EQ(outsideRead(path, kBothNames), QStringLiteral("PatJo|OUT")) << errors.toStdString();
+    EXPECT_EQ(outsideSql(path, kBothNames), QStringLiteral("PatJo|OUT")) << errors.toStdString();
 }
 
 // The program's locks dropped on purpose: the file opened and closed inside the program. Another
@@ -170,8 +163,8 @@ TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgram
         << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("opened and closed the school's file")))
         << errors.toStdString();
-    EXPECT_EQ(outsideRead(path, kGivenNames), QStringLiteral("Pat"));
-    outsideRead(path, kOutsideWrite);
+    EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("Pat"));
+    outsideSql(path, kOutsideWrite);
 
     QFile(go).open(QIODevice::WriteOnly);
     ASSERT_TRUE(
@@ -185,6 +178,6 @@ TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgram
     // The save refused for that reason; the watch's notice, if it came first, once.
     EXPECT_TRUE(errors.contains(Db::holdLostText())) << errors.toStdString();
     EXPECT_LE(errors.count(DatabaseFileWatch::holdLostNotice()), 1) << errors.toStdString();
-    EXPECT_EQ(outsideRead(path, kBothNames), QStringLiteral("Pat|OUT")) << errors.toStdString();
-    EXPECT_EQ(outsideRead(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(outsideSql(path, kBothNames), QStringLiteral("Pat|OUT")) << errors.toStdString();
+    EXPECT_EQ(outsideSql(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
 }

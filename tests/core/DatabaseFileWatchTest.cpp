@@ -6,8 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MovedFile.h"
-#include "tests/support/SchoolFileChanges.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 // whose later saves no one else then sees.
 #include "core/SchoolFileTypes.h"
 #include "core/ui/QtDialogs.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/ProcessLocks.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -79,14 +80,6 @@ void cancelOnceListed(const QStringList& files, QStringList& types,
     });
 }
 
-QString outsideRead(const QString& database, const QString& sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {database, sql});
-    shell.waitForFinished(10000);
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
-
 class FileDialogLocksTest : public TalvoraTest
 {
 protected:
@@ -113,6 +106,8 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
     Db::Connection school;
     school.open(path);
     school.execScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+    // The log's copy apart holds locks of its own while it runs.
+    school.checkpointsApart();
     const qint64 pid = QCoreApplication::applicationPid();
     QList<QStringList> idle;
     for (const QString& file : files) {
@@ -136,10 +131,10 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
 
     // Another program reads, then the connection saves: the journals it reads through are the
     // connection's, so the save is seen.
-    EXPECT_EQ(outsideRead(path, QStringLiteral("select count(*) from t")), QStringLiteral("1"));
+    EXPECT_EQ(outsideSql(path, QStringLiteral("select count(*) from t")), QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(path + QStringLiteral("-shm")));
     school.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
-    EXPECT_EQ(outsideRead(path, QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+    EXPECT_EQ(outsideSql(path, QStringLiteral("select count(*) from t")), QStringLiteral("2"));
 }
 
 // Qt's own file chooser, as its print dialog opens it beside "Output file", with the types
@@ -156,6 +151,8 @@ TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
         Db::Connection school;
         school.open(path);
         school.execScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
+        // The log's copy apart holds locks of its own while it runs.
+        school.checkpointsApart();
         const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
         const qint64 pid = QCoreApplication::applicationPid();
         const QStringList idle = locksHeld(pid, path) + locksHeld(pid, files[2]);

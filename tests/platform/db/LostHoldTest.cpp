@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/HeldLocks.h"
 #include "platform/db/MovedFile.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/RefusedWrites.h"
 #include "tests/support/TalvoraTest.h"
 
@@ -16,14 +17,6 @@
 #include <functional>
 
 namespace {
-
-QString outside(const QString& database, const QString& sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {database, sql});
-    shell.waitForFinished(30000);
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
 
 struct HoldLoss
 {
@@ -70,6 +63,8 @@ TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays
         Db::Connection conn;
         conn.open(path, false);
         conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
+        // Until its copy into the file ends, the save is in the log alone.
+        conn.checkpointsApart();
         ASSERT_TRUE(Db::holdsLocks(path));
         ASSERT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
 
@@ -77,15 +72,16 @@ TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
         // Another program reads, finds nobody holding the file, and takes the journals away;
         // then it writes the member's other names.
-        EXPECT_EQ(outside(path, QStringLiteral("select given from m")), QStringLiteral("Session"));
-        outside(path, QStringLiteral("update m set other = 'OUT'"));
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")),
+                  QStringLiteral("Session"));
+        outsideSql(path, QStringLiteral("update m set other = 'OUT'"));
 
         expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
                                 Db::holdLostText());
         conn.close();
-        EXPECT_EQ(outside(path, QStringLiteral("select given || '|' || other from m")),
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other from m")),
                   QStringLiteral("Session|OUT"));
-        EXPECT_EQ(outside(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+        EXPECT_EQ(outsideSql(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
     }
 }
 
@@ -98,11 +94,11 @@ TEST_F(LostHoldTest, AnotherProgramsWritesThroughSqliteKeepTheConnectionWriting)
     Db::Connection conn;
     conn.open(path, false);
     conn.execNative(QStringLiteral("CREATE TABLE big (b BLOB)"));
-    outside(path, QStringLiteral("update m set other = 'OUT'"));
+    outsideSql(path, QStringLiteral("update m set other = 'OUT'"));
     EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
     conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
     const qint64 before = QFileInfo(path).size();
-    outside(path, QStringLiteral("insert into big values (randomblob(6000000))"));
+    outsideSql(path, QStringLiteral("insert into big values (randomblob(6000000))"));
     EXPECT_GT(QFileInfo(path).size(), before + 5000000);
     EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
     conn.execNative(QStringLiteral("INSERT INTO big VALUES (randomblob(6000000))"));
@@ -111,8 +107,8 @@ TEST_F(LostHoldTest, AnotherProgramsWritesThroughSqliteKeepTheConnectionWriting)
     conn.execNative(QStringLiteral("UPDATE m SET given = 'Sam'"));
     EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
     conn.close();
-    EXPECT_EQ(outside(path, QStringLiteral("select given || '|' || other || '|' || "
-                                           "(select count(*) from big) from m")),
+    EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other || '|' || "
+                                              "(select count(*) from big) from m")),
               QStringLiteral("Sam|OUT|2"));
 }
 
