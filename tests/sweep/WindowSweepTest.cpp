@@ -11,6 +11,7 @@
 
 #include "billing/cContract.h"
 #include "billing/ui/dlgContract.h"
+#include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
@@ -1137,6 +1138,67 @@ TEST_F(WindowHelpKeyTest, AWindowPlantedToSwallowF1FailsTheCheck)
     EXPECT_EQ(f1Findings(&withBars, {QStringLiteral("locations"), QStringLiteral("member")}),
               (QStringList{QStringLiteral("locations: no guide was shown"),
                            QStringLiteral("member: no guide was shown")}));
+}
+
+// A new record's window is titled with what it is, never a bare mark, no title (the program's
+// name in the title bar) or a caption with an empty part: a part its record does not fill yet
+// reads "New ...". Each opened as the program opens it.
+TEST_F(WindowSweepTest, EveryNewRecordsWindowIsTitledWithWhatItIs)
+{
+    smallSchool();
+    const std::vector<Row> all = windows(&school());
+    const auto opener = [&all](const char* what) {
+        const auto row = std::find_if(all.cbegin(), all.cend(),
+                                      [what](const Row& r) { return qstrcmp(r.what, what) == 0; });
+        if (row == all.cend())
+            throw std::runtime_error(std::string("no row ") + what);
+        return *row;
+    };
+    struct Case
+    {
+        Row row;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {opener("new member"), "New Student"},
+        {opener("new transaction"), "Transaction-NON-REGISTERED PERSON"},
+        {opener("new purchase order"), "New Purchase Order"},
+        {opener("new item"), "New Stock Item*"},
+        {opener("new supplier"), "New Supplier"},
+        {opener("class time"), "Main Dojo:Friday New Class Time"},
+        {opener("holiday"), "Holiday Editor"},
+        {opener("new grading event"), "New Event"},
+        {opener("new location"), "New Venue"},
+        {opener("new report definition"), "New Report"},
+        {opener("package"), "New Fee"},
+        {opener("new contract requirement"), "Untitled Contract Config"},
+        {{"new art", &StylesKind,
+          [] {
+              WindowFactory::NewWindow editor(StylesKind);
+              editor->setstyle(QString(), false);
+              editor.show();
+          }},
+         "New Style"},
+        {{"new contract type", &ContractTypeKind,
+          [] {
+              dlgcontracttype editor;
+              editor.setagreement(QString());
+              editor.exec();
+          }},
+         "Untitled Contract Type"},
+    };
+    std::vector<Row> rows;
+    QStringList expected;
+    for (const Case& c : cases) {
+        rows.push_back(c.row);
+        expected << QStringLiteral("%1: %2").arg(QLatin1String(c.row.what), QLatin1String(c.title));
+    }
+    EXPECT_EQ(lookAtEach(rows,
+                         [](const Row&, QWidget* window) {
+                             const QString title = window->windowTitle();
+                             return title.isEmpty() ? QStringLiteral("(no title)") : title;
+                         }),
+              expected);
 }
 
 // The sweep's own test: a fault of each kind it claims to catch, planted behind a key of the
