@@ -14,23 +14,27 @@ namespace ExtractColumns {
 
 namespace {
 
-// The members' own key, or a field the model joins to it (a grading's attendee, a contract's
-// member).
-bool holdsMemberKeys(const QueryPanel::QueryModel& model, const QueryPanel::QueryField& field)
+// The key of the table itself, or a field the model joins to it, directly or through other
+// joins (a grading's attendee holds a member's key; a member's current grade, an art's).
+bool holdsKeysOf(const QueryPanel::QueryModel& model, const QueryPanel::QueryField& field,
+                 const QString& table)
 {
-    if (field.fieldType != QueryPanel::ftAutoInc || field.isVirtual())
+    if (field.isVirtual())
         return false;
-    const QString members = QStringLiteral("Members");
-    const QString key = QStringLiteral("k");
-    if (field.tableAlias == members && field.fieldExpr == key)
-        return true;
-    for (const QueryPanel::QueryLink& link : model.links) {
-        for (qsizetype i = 0; i < link.fields1.size() && i < link.fields2.size(); ++i) {
-            if ((link.alias1 == members && link.fields1[i] == key &&
-                 link.alias2 == field.tableAlias && link.fields2[i] == field.fieldExpr) ||
-                (link.alias2 == members && link.fields2[i] == key &&
-                 link.alias1 == field.tableAlias && link.fields1[i] == field.fieldExpr))
-                return true;
+    using Column = std::pair<QString, QString>; // table alias, field
+    QList<Column> reached = {{table, QStringLiteral("k")}};
+    for (qsizetype next = 0; next < reached.size(); ++next) {
+        const Column at = reached[next];
+        if (at == Column{field.tableAlias, field.fieldExpr})
+            return true;
+        for (const QueryPanel::QueryLink& link : model.links) {
+            for (qsizetype i = 0; i < link.fields1.size() && i < link.fields2.size(); ++i) {
+                const Column one{link.alias1, link.fields1[i]};
+                const Column two{link.alias2, link.fields2[i]};
+                const Column other = one == at ? two : two == at ? one : Column{};
+                if (!other.first.isEmpty() && !reached.contains(other))
+                    reached << other;
+            }
         }
     }
     return false;
@@ -49,12 +53,16 @@ QHash<QString, Kind> kinds()
                               : field.fieldType == QueryPanel::ftTime     ? Kind::Time
                               : field.fieldType == QueryPanel::ftDateTime ? Kind::DateTime
                               : field.fieldType == QueryPanel::ftCurrency ? Kind::Money
-                              : holdsMemberKeys(model, field)             ? Kind::Member
-                                                                          : Kind::Other;
+                              : field.fieldType == QueryPanel::ftAutoInc &&
+                                      holdsKeysOf(model, field, QStringLiteral("Members"))
+                                  ? Kind::Member
+                              : holdsKeysOf(model, field, QStringLiteral("Art")) ? Kind::Art
+                                                                                 : Kind::Other;
             if (kind == Kind::Other)
                 continue;
-            // A column named "k" or "memberk" is a member's only where the model says so.
-            if (kind != Kind::Member)
+            // A column named "k" or "memberk" holds keys of a member or an art only where the
+            // model says so.
+            if (kind != Kind::Member && kind != Kind::Art)
                 out.insert(field.fieldExpr.toLower(), kind);
             out.insert(field.displayName.toLower(), kind);
         }
@@ -73,7 +81,8 @@ QString shown(const QVariant& value, Kind kind)
 {
     if (value.isNull())
         return {};
-    if (kind == Kind::Other || kind == Kind::Member || !Db::isNumberType(value.metaType().id()))
+    if (kind == Kind::Other || kind == Kind::Member || kind == Kind::Art ||
+        !Db::isNumberType(value.metaType().id()))
         return value.toString();
     if (kind == Kind::Money)
         return Db::jetFormat(value, QStringLiteral("Currency")).toString();

@@ -15,15 +15,16 @@ enum class Kind
     Time,
     DateTime,
     Money,
-    Member // a member's key, shown and printed as the member's name
+    Member, // a member's key, shown and printed as the member's name
+    Art     // an art's key, shown and printed as the art's name
 };
 
-// By lower-case column and display name (a member's key by display name only); empty (and
-// logged) when the model cannot be read.
+// By lower-case column and display name (a member's or an art's key by display name only);
+// empty (and logged) when the model cannot be read.
 QHash<QString, Kind> kinds();
 Kind kindOf(const QHash<QString, Kind>& kinds, const QString& column);
 // A number of a date, time or money column as the program shows one; other values (a member's
-// key too: MemberNames reads it as a name) as text.
+// or an art's key too: KeyNames reads it as a name) as text.
 QString shown(const QVariant& value, Kind kind);
 
 } // namespace ExtractColumns

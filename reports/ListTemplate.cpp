@@ -118,11 +118,14 @@ public:
             const QString source =
                 QLatin1Char('[') + table + QStringLiteral("].[") + columns[c] + QLatin1Char(']');
             const ExtractColumns::Kind kind = ExtractColumns::kindOf(kinds, columns[c]);
-            if (kind == ExtractColumns::Kind::Member) {
-                // The key links and selects; the page shows whose it is.
+            if (kind == ExtractColumns::Kind::Member || kind == ExtractColumns::Kind::Art) {
+                // The key links and selects; the page shows whose or which it is.
                 m_xml.writeStartElement(QStringLiteral("formula"));
                 m_xml.writeAttribute(QStringLiteral("value"),
-                                     QStringLiteral("MemberName(%1)").arg(source));
+                                     (kind == ExtractColumns::Kind::Member
+                                          ? QStringLiteral("MemberName(%1)")
+                                          : QStringLiteral("ArtName(%1)"))
+                                         .arg(source));
             } else {
                 m_xml.writeStartElement(QStringLiteral("field"));
                 m_xml.writeAttribute(QStringLiteral("source"), source);
@@ -149,6 +152,7 @@ private:
         case ExtractColumns::Kind::Money:
             return QStringLiteral("Currency");
         case ExtractColumns::Kind::Member:
+        case ExtractColumns::Kind::Art:
         case ExtractColumns::Kind::Other:
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/MenuBarHelpKey.h"
 #include "core/ui/RecordWindows.h"
 
 #include <QHash>
@@ -40,6 +41,7 @@ QWidget* createWidget(const WindowKindBase& kind)
     if (window) {
         WindowKinds::detail::stamp(window, kind);
         window->setProperty(kLoadOrder, nextStamp());
+        MenuBarHelpKey::install(window);
     }
     return window;
 }

@@ -23,8 +23,8 @@ namespace WindowFactory {
 namespace detail {
 using Factory = std::function<QWidget*()>;
 void registerFactory(const WindowKindBase& kind, Factory factory);
-// A new window of the kind, marked with it and stamped with its place in the load order;
-// nullptr when no factory is registered.
+// A new window of the kind, marked with it, stamped with its place in the load order and given
+// F1 to the guide's contents (core/ui/MenuBarHelpKey.h); nullptr when no factory is registered.
 QWidget* createWidget(const WindowKindBase& kind);
 QWidget* findReusable(const WindowKindBase& kind, const QString& key,
                       const ReusableWindow* (*reusable)(QWidget*));

@@ -4,6 +4,7 @@
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
 #include "core/MemberNumbers.h"
+#include "core/RecordTitle.h"
 #include "core/RunTimeError.h"
 #include "core/ui/BusyPointer.h"
 #include "core/ui/ComboItems.h"
@@ -524,8 +525,10 @@ void frmStudent::change(int tab)
 
 void frmStudent::retitle()
 {
-    QString caption = txtgiven->text() + QLatin1Char(' ') + txtsurname->text() + QLatin1Char(' ') +
-                      txtmember->text();
+    QString caption =
+        RecordTitle::partOrNew(txtgiven->text() + QLatin1Char(' ') + txtsurname->text() +
+                                   QLatin1Char(' ') + txtmember->text(),
+                               QStringLiteral("Student"));
     if (m_dirty)
         caption += QLatin1Char('*');
     setWindowTitle(caption);

@@ -9,7 +9,7 @@
 #include "platform/popupmenu/ui/PopupMenuView.h"
 #include "platform/querypanel/ui/QueryPanel.h"
 #include "reports/ExtractColumns.h"
-#include "reports/MemberNames.h"
+#include "reports/KeyNames.h"
 #include "reports/modsqlBuildQuery.h"
 #include "reports/reporting.h"
 #include "reports/ui/frmReport.h"
@@ -76,7 +76,7 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
     const int most = previewRows();
     const QHash<QString, ExtractColumns::Kind> modelKinds = ExtractColumns::kinds();
     QList<ExtractColumns::Kind> kinds;
-    MemberNames names;
+    KeyNames names;
     for (int f = 0; f < rows.fieldCount(); ++f)
         kinds << ExtractColumns::kindOf(modelKinds, rows.field(f).name);
     if (!(rows.eof() && rows.bof())) {
@@ -94,8 +94,9 @@ void frmReport::displayResultsHead(Db::Recordset& rows)
                 if (value.typeId() == QMetaType::QByteArray &&
                     picture.loadFromData(value.toByteArray())) {
                     cell->setData(Qt::DecorationRole, picture.scaledToHeight(48));
-                } else if (kinds.at(f) == ExtractColumns::Kind::Member) {
-                    cell->setText(names.nameOf(value).toString());
+                } else if (kinds.at(f) == ExtractColumns::Kind::Member ||
+                           kinds.at(f) == ExtractColumns::Kind::Art) {
+                    cell->setText(names.nameOf(kinds.at(f), value).toString());
                 } else {
                     cell->setText(ExtractColumns::shown(value, kinds.at(f)));
                 }

@@ -13,7 +13,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "reports/MemberNames.h"
+#include "reports/KeyNames.h"
 #include "reports/TemplateExtracts.h"
 #include "reports/cReportTables.h"
 #include "reports/ui/ReportPrinter.h"
@@ -115,7 +115,7 @@ bool frmReportPreview::setup(const QString& reportKey, const QString& reportName
     try {
         setWindowTitle(reportName);
         myrpt.emplace(Report::Report::open(templatePath));
-        MemberNames::install(myrpt->extensions());
+        KeyNames::install(myrpt->extensions());
         m_reportKey = reportKey;
         printerSettings().initialize(reportKey, Routines::gUser(), hostName());
         if (!directPrint) {

@@ -2,6 +2,7 @@
 
 #include "controls/spanbar/Spanbar.h"
 #include "core/DataLinks.h"
+#include "core/RecordTitle.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -221,9 +222,10 @@ void dlgClassName::reloadcombo(QComboBox* combo)
 
 void dlgClassName::retitle()
 {
-    setWindowTitle((m_changed ? QStringLiteral("*") : QString()) +
-                   ComboItems::text(m_places->cmbloc) + QLatin1Char(':') + cmbday->currentText() +
-                   QLatin1Char(' ') + ComboItems::text(m_places->cmbname));
+    setWindowTitle(
+        (m_changed ? QStringLiteral("*") : QString()) + ComboItems::text(m_places->cmbloc) +
+        QLatin1Char(':') + cmbday->currentText() + QLatin1Char(' ') +
+        RecordTitle::partOrNew(ComboItems::text(m_places->cmbname), QStringLiteral("Class Time")));
     updateOK();
 }
 

@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/RecordTitle.h"
 #include "core/RoutinesUser.h"
 #include "core/TypedCells.h"
 #include "core/TypedNumbers.h"
@@ -422,7 +423,8 @@ void frmDojang::setchanged()
 
 void frmDojang::retitle()
 {
-    setWindowTitle(m_changed ? QStringLiteral("*") + txtname->text() : txtname->text());
+    const QString name = RecordTitle::partOrNew(txtname->text(), QStringLiteral("Venue"));
+    setWindowTitle(m_changed ? QStringLiteral("*") + name : name);
 }
 
 void frmDojang::setColour(Grid& grid, int row, qint32 colour)

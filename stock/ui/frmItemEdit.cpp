@@ -4,6 +4,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/RecordTitle.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/ComboItems.h"
 #include "core/ui/DataLinksCombos.h"
@@ -346,9 +347,7 @@ void frmItemEdit::change(std::optional<bool> scanEnabled)
 
 void frmItemEdit::retitle()
 {
-    // Until it has a name the window says what it is, not a lone change mark.
-    const QString name = txtname->text().trimmed();
-    setWindowTitle((name.isEmpty() ? QStringLiteral("New Stock Item") : txtname->text()) +
+    setWindowTitle(RecordTitle::partOrNew(txtname->text(), QStringLiteral("Stock Item")) +
                    (m_changed ? QStringLiteral("*") : QString()));
 }
 

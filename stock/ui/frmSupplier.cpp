@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
 #include "core/Dialogs.h"
+#include "core/RecordTitle.h"
 #include "core/ReportParams.h"
 #include "core/RoutinesUtil.h"
 #include "core/ui/ComboItems.h"
@@ -285,7 +286,8 @@ void frmSupplier::change()
 
 void frmSupplier::retitle()
 {
-    setWindowTitle(txtname->text() + (m_changed ? QStringLiteral("*") : QString()));
+    setWindowTitle(RecordTitle::partOrNew(txtname->text(), QStringLiteral("Supplier")) +
+                   (m_changed ? QStringLiteral("*") : QString()));
     if (m_gone) {
         const QString why = QStringLiteral("This supplier was deleted elsewhere, so there is "
                                            "nothing to save to or revert to.");

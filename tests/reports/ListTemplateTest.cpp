@@ -48,6 +48,45 @@ protected:
         return {panel.SaveQueryToString(), panel.SQL()};
     }
 
+    // The texts the Results page shows in one column of one extract of the report window.
+    static QStringList shownColumn(frmReport& window, int extract, int column)
+    {
+        window.tlsttables->setCurrentItem(window.tlsttables->topLevelItem(extract));
+        window.tabs->setCurrentIndex(1);
+        QStringList cells;
+        for (int r = 0; r < window.tlstresults->rowCount(); ++r)
+            cells << window.tlstresults->item(r, column + 1)->text();
+        return cells;
+    }
+
+    // The text of the list layout the window writes for the report, printed to a PDF of that
+    // name in the home folder; empty when no preview came up.
+    QString printedLayout(frmReport& window, const Dialogs::RecordingDialogs& dialogs,
+                          const QString& pdfName)
+    {
+        QTimer::singleShot(0, [] {
+            auto* create =
+                qobject_cast<dlgCreateReportTemplate*>(QApplication::activeModalWidget());
+            ASSERT_NE(create, nullptr);
+            create->cmdCrystal()->click();
+        });
+        window.txtfile->clear();
+        window.cmdedit->click();
+        frmReportPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<frmReportPreview*>(top); shown && shown->isVisible())
+                preview = shown;
+        }
+        EXPECT_NE(preview, nullptr)
+            << (dialogs.messages().isEmpty() ? std::string()
+                                             : dialogs.messages().first().text.toStdString());
+        if (!preview)
+            return {};
+        const QString pdf = homeFile(pdfName);
+        preview->pages().writePdf(pdf);
+        return PdfText::pages(pdf).join(QLatin1Char('\f'));
+    }
+
     // A saved report without a template, of extracts each named and built as `built` gives.
     static QString savedWith(const QString& name,
                              const QList<QPair<QString, QPair<QString, QString>>>& extracts)
@@ -158,43 +197,43 @@ TEST_F(ListTemplateTest, AMembersKeyAsAResultFieldReadsAsTheMembersNameOnResults
     QPointer<frmReport> window = openedReport(key);
     ASSERT_TRUE(window);
 
-    const auto shownColumn = [&](int extract) {
-        window->tlsttables->setCurrentItem(window->tlsttables->topLevelItem(extract));
-        window->tabs->setCurrentIndex(1);
-        QStringList cells;
-        for (int r = 0; r < window->tlstresults->rowCount(); ++r)
-            cells << window->tlstresults->item(r, 1)->text();
-        return cells;
-    };
-    const QStringList listed = shownColumn(0);
+    const QStringList listed = shownColumn(*window, 0, 0);
     for (const char* name : {"Anna Lee", "Ben Okafor", "Chloe Park"})
         EXPECT_TRUE(listed.contains(QLatin1String(name))) << listed.join(", ").toStdString();
     EXPECT_FALSE(listed.contains(school().anna)) << "the key is not shown";
-    EXPECT_EQ(shownColumn(1), QStringList{QStringLiteral("Anna Lee")});
+    EXPECT_EQ(shownColumn(*window, 1, 0), QStringList{QStringLiteral("Anna Lee")});
 
-    QTimer::singleShot(0, [] {
-        auto* create = qobject_cast<dlgCreateReportTemplate*>(QApplication::activeModalWidget());
-        ASSERT_NE(create, nullptr);
-        create->cmdCrystal()->click();
-    });
-    window->txtfile->clear();
-    window->cmdedit->click();
-    frmReportPreview* preview = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* shown = qobject_cast<frmReportPreview*>(top); shown && shown->isVisible())
-            preview = shown;
-    }
-    ASSERT_NE(preview, nullptr) << (dialogs.messages().isEmpty()
-                                        ? std::string()
-                                        : dialogs.messages().first().text.toStdString());
-    const QString pdf = homeFile(QStringLiteral("who.pdf"));
-    preview->pages().writePdf(pdf);
-    const QString text = PdfText::pages(pdf).join(QLatin1Char('\f'));
+    const QString text = printedLayout(*window, dialogs, QStringLiteral("who.pdf"));
     // Anna under both extracts: a member and the one graded.
     EXPECT_EQ(text.count(QStringLiteral("Anna Lee")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Ben Okafor")), 1) << text.toStdString();
     for (const QString& memberKey : {school().anna, school().ben})
         EXPECT_FALSE(text.contains(memberKey)) << text.toStdString();
+}
+
+TEST_F(ListTemplateTest, AnArtsKeyAsAResultFieldReadsAsTheArtsNameOnResultsAndOnPaper)
+{
+    db().execNative("INSERT OR IGNORE INTO art (db, k, name, display) VALUES "
+                    "('HQ', 'HQ.karate', 'Karate', 1)");
+    // A member's current grade and a grading's art: the model joins each to the art's key, the
+    // one through the other.
+    const QString key =
+        savedWith(QStringLiteral("Which art"),
+                  {{QStringLiteral("Grades"),
+                    built({"Grade Style", "Member Surname"}, "Member Active", "isTrue")},
+                   {QStringLiteral("Graded"), built({"Event Style", "Promotion Date and Time"},
+                                                    "Promotion Date and Time", "IsNotNull")}});
+    Dialogs::RecordingDialogs dialogs;
+    QPointer<frmReport> window = openedReport(key);
+    ASSERT_TRUE(window);
+    for (int extract : {0, 1}) {
+        SCOPED_TRACE(extract);
+        EXPECT_EQ(shownColumn(*window, extract, 0), QStringList{QStringLiteral("Karate")});
+    }
+
+    const QString text = printedLayout(*window, dialogs, QStringLiteral("which art.pdf"));
+    EXPECT_EQ(text.count(QStringLiteral("Karate")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("HQ.karate"))) << text.toStdString();
 }
 
 TEST_F(ListTemplateTest, AReportWithoutABuiltExtractIsToldToBuildOneFirst)

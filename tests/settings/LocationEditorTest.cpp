@@ -156,7 +156,7 @@ TEST_F(LocationEditorTest, ANewLocationIsActiveAndShownAndItsCaptionFollowsTheNa
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->chkactive->isChecked());
     EXPECT_TRUE(editor->chkdisplay->isChecked());
-    EXPECT_TRUE(editor->windowTitle().isEmpty());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Venue"));
     EXPECT_EQ(editor->rooms().rowCount() + editor->classes().rowCount(), 0);
 
     typeName(editor, QStringLiteral("North Hall"));

@@ -52,13 +52,13 @@ TEST_F(SupplierWindowTest, ANewSupplierShowsItsDetailsAloneUntilTheFirstSaveGive
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(supplierTabs(editor), QStringList({"&Details"}));
     EXPECT_TRUE(child<QCheckBox>(editor, "chkactive")->isChecked());
-    EXPECT_EQ(editor->windowTitle(), QString());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Supplier"));
     QPushButton* save = child<QPushButton>(editor, "cmdOK");
     EXPECT_FALSE(save->isEnabled());
     EXPECT_EQ(child<QPushButton>(editor, "cmdCancel")->text(), QStringLiteral("Revert"));
 
     QTest::keyClicks(box(editor, "txtname"), QStringLiteral("   "));
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("   *"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("New Supplier*")) << "a blank name";
     EXPECT_FALSE(save->isEnabled()) << "a blank name cannot be saved";
     retype(box(editor, "txtname"), QStringLiteral("Acme Supplies"));
     QTest::keyClicks(box(editor, "txtemail"), QStringLiteral("sales@acme.example"));
@@ -213,7 +213,7 @@ TEST_F(SupplierWindowTest, RevertPutsBackEveryFieldAndANewSupplierCanStillBeSave
     EXPECT_EQ(box(fresh, "txtname")->text(), QString());
     EXPECT_EQ(ComboItems::text(combo(fresh, "cmbcountry")), QString());
     EXPECT_TRUE(child<QCheckBox>(fresh, "chkactive")->isChecked());
-    EXPECT_EQ(fresh->windowTitle(), QString());
+    EXPECT_EQ(fresh->windowTitle(), QStringLiteral("New Supplier"));
     EXPECT_FALSE(child<QPushButton>(fresh, "cmdOK")->isEnabled());
     QTest::keyClicks(box(fresh, "txtname"), QStringLiteral("Dojo Mats"));
     child<QPushButton>(fresh, "cmdOK")->click();

@@ -11,6 +11,7 @@
 
 #include "billing/cContract.h"
 #include "billing/ui/dlgContract.h"
+#include "billing/ui/dlgcontracttype.h"
 #include "billing/ui/dlgschedpay.h"
 #include "core/DBCalls.h"
 #include "core/DataLinks.h"
@@ -42,6 +43,7 @@
 #include "reports/cReportTables.h"
 #include "schedule/ui/frmMonth.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/HelpKey.h"
 #include "tests/support/MoneySchoolTest.h"
 #include "tests/support/ProgramWindows.h"
 #include "tests/support/ShownAsText.h"
@@ -61,6 +63,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -325,6 +328,14 @@ protected:
     void restoreSchool(const QString& from);
     // The kinds the program registers that no row sweeps.
     QStringList kindsWithoutRow();
+    // Opens each row's window as its row does and hands it to `look`, which says what is wrong
+    // with it ("": nothing); every question is declined and the windows are closed after each.
+    using Look = std::function<QString(const Row&, QWidget*)>;
+    QStringList lookAtEach(const std::vector<Row>& rows, const Look& look);
+    // Opens the row's window with `closer` watching for it: the window, or null when it was
+    // modal (worked on by the closer in its own loop) or none opened (told to `found`).
+    static QWidget* openWatched(const Row& row, const sweeptest::OpenAndLeaveCloser& closer,
+                                const std::function<void(const QString&)>& found);
 
     // Of the dialogs named by their name or class, those no sweep of this test has swept.
     QStringList notReached(const QStringList& classes) const
@@ -967,23 +978,8 @@ QStringList WindowSweepTest::openEachAndLeave(const std::vector<Row>& rows, Open
             };
             OpenAndLeaveCloser closer(row.kind->name(), work);
             declining.doing = QStringLiteral("opening");
-            try {
-                row.open();
-            } catch (const std::exception& e) {
-                found(QStringLiteral("opening failed: %1").arg(QString::fromUtf8(e.what())));
-            }
-            QCoreApplication::processEvents();
-            if (!closer.modal) {
-                QPointer<QWidget> window = closer.shown;
-                if (!window || !window->isVisible()) {
-                    const QList<QWidget*> open = WindowFactory::loadedOfKind(*row.kind);
-                    window = open.isEmpty() ? nullptr : open.last();
-                }
-                if (window)
-                    work(window);
-                else
-                    found(QStringLiteral("no window opened"));
-            }
+            if (const QPointer<QWidget> window = openWatched(row, closer, found))
+                work(window);
             closeOpenWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (leaveEditors) {
@@ -1019,6 +1015,51 @@ QStringList WindowSweepTest::openEachAndLeave(const std::vector<Row>& rows, Open
     }
     if (cellsOpened)
         *cellsOpened = cells;
+    return findings;
+}
+
+QWidget* WindowSweepTest::openWatched(const Row& row, const OpenAndLeaveCloser& closer,
+                                      const std::function<void(const QString&)>& found)
+{
+    try {
+        row.open();
+    } catch (const std::exception& e) {
+        found(QStringLiteral("opening failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    QCoreApplication::processEvents();
+    if (closer.modal)
+        return nullptr;
+    QWidget* window = closer.shown;
+    if (!window || !window->isVisible()) {
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(*row.kind);
+        window = open.isEmpty() ? nullptr : open.last();
+    }
+    if (!window)
+        found(QStringLiteral("no window opened"));
+    return window;
+}
+
+QStringList WindowSweepTest::lookAtEach(const std::vector<Row>& rows, const Look& look)
+{
+    QStringList findings;
+    DecliningDialogs declining;
+    declining.expected = sweeptest::expectedBox;
+    for (const Row& row : rows) {
+        const auto found = [&](const QString& what) {
+            if (!what.isEmpty())
+                findings << QStringLiteral("%1: %2").arg(QLatin1String(row.what), what);
+        };
+        declining.errors.clear();
+        OpenAndLeaveCloser closer(row.kind->name(), [&](QWidget* window) {
+            found(window ? look(row, window) : QStringLiteral("no window opened"));
+        });
+        if (QWidget* window = openWatched(row, closer, found))
+            found(look(row, window));
+        closeOpenWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString& error : declining.errors)
+            found(QStringLiteral("a box: ") + error);
+    }
     return findings;
 }
 
@@ -1086,6 +1127,135 @@ TEST_F(WindowSweepTest, EveryKindOfWindowTheProgramRegistersHasARow)
     EXPECT_EQ(kindsWithoutRow(), QStringList());
     WindowFactory::registerKind(PlantedKind, [] { return new QWidget; });
     EXPECT_EQ(kindsWithoutRow(), QStringList(QStringLiteral("plantedWindow")));
+}
+
+// F1 in every window that shows a menu bar opens the guide on its contents, whether or not its
+// menus have a Help menu: each window is opened as its row opens it, on the small school, and
+// F1 is pressed where its focus is.
+namespace {
+
+bool showsMenuBar(const QWidget* window)
+{
+    const QList<QMenuBar*> bars = window->findChildren<QMenuBar*>();
+    return std::any_of(bars.cbegin(), bars.cend(), [window](const QMenuBar* bar) {
+        return bar->window() == window && bar->isVisibleTo(window);
+    });
+}
+
+// A planted fault: the window it watches takes F1 and does nothing with it.
+class SwallowsF1 : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1;
+    }
+};
+
+} // namespace
+
+class WindowHelpKeyTest : public WindowSweepTest
+{
+protected:
+    // What F1 did wrong in each window with a menu bar; `withBars` gets the rows that had one.
+    // `deaf`: the rows whose window is planted to swallow F1.
+    QStringList f1Findings(QStringList* withBars, const QStringList& deaf = {})
+    {
+        smallSchool();
+        return lookAtEach(windows(&school()), [&](const Row& row, QWidget* window) {
+            if (!showsMenuBar(window))
+                return QString();
+            *withBars << QLatin1String(row.what);
+            if (deaf.contains(QLatin1String(row.what)))
+                window->installEventFilter(new SwallowsF1(window));
+            QWidget* focus = window->focusWidget();
+            const QString pressed = HelpKey::contentsAfterF1(focus ? focus : window);
+            help::inithelp(); // the press closed the help object; the help row opens it again
+            return pressed;
+        });
+    }
+};
+
+TEST_F(WindowHelpKeyTest, F1InEveryWindowThatShowsAMenuBarOpensTheGuidesContents)
+{
+    QStringList withBars;
+    EXPECT_EQ(f1Findings(&withBars).join(QLatin1Char('\n')), QString());
+    // Among them the windows whose menus have no Help menu of their own.
+    for (const char* without : {"locations", "new item", "item"})
+        EXPECT_TRUE(withBars.contains(QLatin1String(without))) << without;
+}
+
+TEST_F(WindowHelpKeyTest, AWindowPlantedToSwallowF1FailsTheCheck)
+{
+    QStringList withBars;
+    EXPECT_EQ(f1Findings(&withBars, {QStringLiteral("locations"), QStringLiteral("member")}),
+              (QStringList{QStringLiteral("locations: no guide was shown"),
+                           QStringLiteral("member: no guide was shown")}));
+}
+
+// A new record's window is titled with what it is, never a bare mark, no title (the program's
+// name in the title bar) or a caption with an empty part: a part its record does not fill yet
+// reads "New ...". Each opened as the program opens it.
+TEST_F(WindowSweepTest, EveryNewRecordsWindowIsTitledWithWhatItIs)
+{
+    smallSchool();
+    const std::vector<Row> all = windows(&school());
+    const auto opener = [&all](const char* what) {
+        const auto row = std::find_if(all.cbegin(), all.cend(),
+                                      [what](const Row& r) { return qstrcmp(r.what, what) == 0; });
+        if (row == all.cend())
+            throw std::runtime_error(std::string("no row ") + what);
+        return *row;
+    };
+    struct Case
+    {
+        Row row;
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {opener("new member"), "New Student"},
+        {opener("new transaction"), "Transaction-NON-REGISTERED PERSON"},
+        {opener("new purchase order"), "New Purchase Order"},
+        {opener("new item"), "New Stock Item*"},
+        {opener("new supplier"), "New Supplier"},
+        {opener("class time"), "Main Dojo:Friday New Class Time"},
+        {opener("holiday"), "Holiday Editor"},
+        {opener("new grading event"), "New Event"},
+        {opener("new location"), "New Venue"},
+        {opener("new report definition"), "New Report"},
+        {opener("package"), "New Fee"},
+        {opener("new contract requirement"), "Untitled Contract Config"},
+        {{"new art", &StylesKind,
+          [] {
+              WindowFactory::NewWindow editor(StylesKind);
+              editor->setstyle(QString(), false);
+              editor.show();
+          }},
+         "New Style"},
+        {{"new contract type", &ContractTypeKind,
+          [] {
+              dlgcontracttype editor;
+              editor.setagreement(QString());
+              editor.exec();
+          }},
+         "Untitled Contract Type"},
+    };
+    std::vector<Row> rows;
+    QStringList expected;
+    for (const Case& c : cases) {
+        rows.push_back(c.row);
+        expected << QStringLiteral("%1: %2").arg(QLatin1String(c.row.what), QLatin1String(c.title));
+    }
+    EXPECT_EQ(lookAtEach(rows,
+                         [](const Row&, QWidget* window) {
+                             const QString title = window->windowTitle();
+                             return title.isEmpty() ? QStringLiteral("(no title)") : title;
+                         }),
+              expected);
 }
 
 // The sweep's own test: a fault of each kind it claims to catch, planted behind a key of the
