@@ -11,6 +11,7 @@
 #include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/ForwardingDayJob.h"
+#include "bench/support/SlicesIn.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -87,6 +88,7 @@ std::unique_ptr<frmStudents> openBrowser(const QString& art, const QString& loca
     browser->show();
     browser->setart(art);
     browser->setdojang(location);
+    SlicesIn::untilFilled(browser.get());
     return browser;
 }
 
@@ -349,6 +351,7 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         browser->show();
         browser->setart(art);
         browser->setdojang(location);
+        SlicesIn::untilFilled(browser);
         auto* month = static_cast<frmMonth*>(WindowFactory::create(MonthKind));
         month->resize(1200, 700);
         month->show();
