@@ -30,6 +30,7 @@ using namespace ProgramUnderTest;
 using namespace std::chrono_literals;
 
 constexpr char kFilled[] = "the saved windows are filled";
+constexpr char kBrowserFilled[] = "the first member browser is filled";
 constexpr char kDevice[] = "desk.door";
 
 // Where the saved windows are and what is clicked in them, in each window's own pixels.
@@ -233,6 +234,61 @@ void BM_DeskStartWithSavedLayout(benchmark::State& state)
     state.counters["filled_ms"] = average(filledMs);
 }
 BENCHMARK(BM_DeskStartWithSavedLayout)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The default start, on a user with no saved layout (the member browser on the first location):
+// from the browser shown until its last slice is in, the longest wait; counters the time to the
+// browser shown and to its list filled.
+void BM_DeskDefaultStart(benchmark::State& state)
+{
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    static std::map<int, std::unique_ptr<ProgramUser>> users;
+    auto& user = users[int(state.range(0))];
+    if (!user)
+        user = std::make_unique<ProgramUser>(OpeningSchools::chainSchool(int(state.range(0))).file);
+    double shownMs = 0, filledMs = 0;
+    {
+        ProgramRun first(user->environment(nullptr, true)); // settings and caches made
+        if (!first.waitFor(kBrowserFilled)) {
+            state.SkipWithError(first.failure(kBrowserFilled).c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        ProgramRun run(user->environment(nullptr, true));
+        // Pinged from the moment it is on the display.
+        const auto window = ping.findWindow(run.pid(), QStringLiteral("-Students"), 30s);
+        if (!window) {
+            state.SkipWithError(run.failure(kShown).c_str());
+            break;
+        }
+        ping.start(*window);
+        const auto shown = run.waitFor(kShown);
+        const auto filled = run.waitFor(kBrowserFilled);
+        const DeskPing::Stretch stretch = ping.stretch();
+        ping.stop();
+        if (!shown || !filled || stretch.unanswered) {
+            state.SkipWithError(stretch.unanswered ? "the browser stopped answering"
+                                                   : run.failure(kBrowserFilled).c_str());
+            break;
+        }
+        state.SetIterationTime(stretch.longestWaitMs / 1000.0);
+        shownMs += *shown;
+        filledMs += *filled;
+    }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["shown_ms"] = average(shownMs);
+    state.counters["filled_ms"] = average(filledMs);
+}
+BENCHMARK(BM_DeskDefaultStart)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()

@@ -183,6 +183,63 @@ BENCHMARK(BM_BrowserRefillAgainstItsQuery)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The browser shown on another location, then the largest chosen, as a user chooses it: the
+// choice shows the first rows and the slice runner reads the rest while the event loop runs; a
+// heartbeat of 2 ms notes the longest the event loop could not run. Counters: `first_rows_ms`
+// (the choice returned with its first rows), `longest_wait_ms` (of all runs), `all_rows_ms`
+// (every slice in) and `rows`. The location before is chosen again untimed.
+void BM_LocationChosenInSlices(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString location = Busiest::location();
+    QString other;
+    for (const QString& l : keys.locations) {
+        if (l != location) {
+            other = l;
+            break;
+        }
+    }
+    const auto browser = openBrowser(keys.arts.value(0), other);
+    double longest = 0, firstRows = 0, allRows = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = qMax(longest, double(now - last) / 1e6);
+            last = now;
+        });
+        clock.start();
+        heartbeat.start();
+        browser->setdojang(location);
+        firstRows += msSince(clock);
+        SlicesIn::untilFilled(browser.get());
+        QCoreApplication::processEvents();
+        allRows += msSince(clock);
+        longest = qMax(longest, double(clock.nsecsElapsed() - last) / 1e6);
+        heartbeat.stop();
+        state.PauseTiming();
+        state.counters["rows"] = double(browser->grid().topRowCount());
+        browser->setdojang(other);
+        SlicesIn::untilFilled(browser.get());
+        state.ResumeTiming();
+    }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["first_rows_ms"] = average(firstRows);
+    state.counters["all_rows_ms"] = average(allRows);
+    state.counters["longest_wait_ms"] = longest;
+}
+BENCHMARK(BM_LocationChosenInSlices)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The day's ratings stage, slice by slice as the day's run takes it, from every art's ratings
 // cleared (untimed) so that every rated member is written again. Counters: `slices`,
 // `longest_slice_ms` (the longest of all runs) and `rated`.

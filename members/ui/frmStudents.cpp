@@ -518,6 +518,8 @@ bool frmStudents::reloadSlice()
             }
             reload.unseen << g.text(row, kKey);
         }
+        // On a long list the walk of the map is a slice of its own.
+        return false;
     }
     if (!reload.unseen.isEmpty()) {
         const QStringList keys = reload.unseen.mid(0, m_sliceSize);
@@ -526,6 +528,12 @@ bool frmStudents::reloadSlice()
         fillFrom(*ListCode::openMembers(conn, keys, reload.location), true, &keys);
         if (more && m_reload)
             return false;
+    }
+    // A sliced fill's view takes in the whole list, then its columns are fitted: each a slice of
+    // its own on a long list.
+    if (m_reload && m_drawingHeld) {
+        drawAddedRows(false);
+        return false;
     }
     // Every member was read again: no hidden row is stale any more.
     if (m_reload && !m_reload->activeOnly)
