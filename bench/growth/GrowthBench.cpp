@@ -112,6 +112,44 @@ double msSince(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The longest the event loop could not run, by a precise timer beating every few milliseconds
+// from start() to last(), kept in `longest` (the longest of all runs).
+class Heartbeat
+{
+public:
+    Heartbeat(int intervalMs, double& longest) : m_longest(longest)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+    }
+    void start()
+    {
+        clock.start();
+        m_timer.start();
+    }
+    // The gap up to now counts too; the timer stops.
+    void last()
+    {
+        beat();
+        m_timer.stop();
+    }
+
+    QElapsedTimer clock;
+
+private:
+    void beat()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        m_longest = qMax(m_longest, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    double& m_longest;
+    qint64 m_last = 0;
+};
+
 // The browser's part of the day's reload, on the largest location, inactive members hidden (as
 // the browser opens), after the day's ratings changed every rated member's row (cleared
 // untimed, so that each row is written with a new value). A slice is timed with the turn of the
@@ -202,25 +240,14 @@ void BM_LocationChosenInSlices(benchmark::State& state)
     const auto browser = openBrowser(keys.arts.value(0), other);
     double longest = 0, firstRows = 0, allRows = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(2);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, double(now - last) / 1e6);
-            last = now;
-        });
-        clock.start();
+        Heartbeat heartbeat(2, longest);
         heartbeat.start();
         browser->setdojang(location);
-        firstRows += msSince(clock);
+        firstRows += msSince(heartbeat.clock);
         SlicesIn::untilFilled(browser.get());
         QCoreApplication::processEvents();
-        allRows += msSince(clock);
-        longest = qMax(longest, double(clock.nsecsElapsed() - last) / 1e6);
-        heartbeat.stop();
+        allRows += msSince(heartbeat.clock);
+        heartbeat.last();
         state.PauseTiming();
         state.counters["rows"] = double(browser->grid().topRowCount());
         browser->setdojang(other);
@@ -426,19 +453,10 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
     double browserRows = 0, monthRows = 0;
     double browserSlice = 0, monthSlice = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(10);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, double(now - last) / 1e6);
-            last = now;
-        });
+        Heartbeat heartbeat(10, longest);
+        const QElapsedTimer& clock = heartbeat.clock;
         ShownAt shown(clock);
         qApp->installEventFilter(&shown);
-        clock.start();
         heartbeat.start();
         Routines::restorewindows(nullptr, nullptr);
         restored += msSince(clock);
@@ -450,13 +468,12 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         while (running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         allRows += msSince(clock);
-        longest = qMax(longest, double(clock.nsecsElapsed() - last) / 1e6);
+        heartbeat.last();
         qApp->removeEventFilter(&shown);
         browserShown += shown.browserMs;
         monthShown += shown.monthMs;
 
         state.PauseTiming();
-        heartbeat.stop();
         const QList<QWidget*> browsers = WindowFactory::loadedOfKind(MemberListKind);
         const QList<QWidget*> months = WindowFactory::loadedOfKind(MonthKind);
         if (browsers.size() != 1 || months.size() != 1)
