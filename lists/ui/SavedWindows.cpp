@@ -31,6 +31,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -66,6 +67,19 @@ struct SavedRow
 {
     int kind = 0;
     QVariantList values;
+};
+
+// The slices of the windows restored wait until the start has shown them all and the event loop
+// has turned once more (the splash put away), however the restore ends.
+struct SlicesHeld
+{
+    SlicesHeld() { ListCode::holdSlices(true); }
+    ~SlicesHeld()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { ListCode::holdSlices(false); });
+    }
+    SlicesHeld(const SlicesHeld&) = delete;
+    SlicesHeld& operator=(const SlicesHeld&) = delete;
 };
 
 void fillsInSlices(QWidget* form, bool on)
@@ -176,6 +190,7 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     // Between the steps of a window's opening the desk answers: on a large school making the
     // window, setting it up, drawing it and reading its first rows are each a wait of their own.
     const auto answer = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const SlicesHeld held;
     auto step = [&](auto&& action) {
         try {
             action();

@@ -445,3 +445,24 @@ TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAW
         m_windows.clear();
     }
 }
+
+// The restore's slices wait while slices are held (the start's own steps), and the restore
+// itself lets them go a turn of the event loop after it returns.
+TEST_F(MemberBrowserRestoreTest, HeldSlicesWaitAndTheRestoreLetsThemGo)
+{
+    save({"lastname", 0}, true);
+    frmStudents* w = restore();
+    ASSERT_TRUE(w);
+    const int first = w->grid().topRowCount();
+    SliceTurns::turns(3);
+    const int afterTurns = w->grid().topRowCount();
+    EXPECT_GT(afterTurns, first) << "the slices go on once the restore is over";
+
+    ListCode::holdSlices(true);
+    SliceTurns::turns(5);
+    EXPECT_EQ(w->grid().topRowCount(), afterTurns) << "no slice while held";
+    EXPECT_TRUE(ListCode::slicesRunning(w));
+    ListCode::holdSlices(false);
+    runSlices(w);
+    EXPECT_EQ(viewOf(*w), viewOf(*filledWhole()));
+}
