@@ -50,6 +50,7 @@
 #include <QModelIndex>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -718,16 +719,17 @@ void BM_OpenMemberWindow(benchmark::State& state)
 BENCHMARK(BM_OpenMemberWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What the opening leaves for later: the family and suburb boxes of an open member window
-// reached (the tab bringing the focus in), which reads their lists, until the event loop is
-// idle. The window is opened and closed untimed.
+// reached one after the other (the tab bringing the focus in), which reads each one's list, until
+// the event loop is idle: each reach is a wait of its own, and the time is the longer of the two.
+// Counters `family_ms` and `suburb_ms`. The window is opened and closed untimed.
 void BM_ReachFamilyAndSuburbBoxes(benchmark::State& state)
 {
     const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
     const QString member = keys.busiestMembers.value(0);
     const auto browser = openBrowser(keys.arts.value(0), Busiest::location());
     QCoreApplication::processEvents();
+    double familyMs = 0, suburbMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         Routines::openstudent(member, keys.arts.value(0));
         QCoreApplication::processEvents();
         const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
@@ -737,21 +739,34 @@ void BM_ReachFamilyAndSuburbBoxes(benchmark::State& state)
         }
         auto* family = open.first()->findChild<QComboBox*>(QStringLiteral("cmbfamily"));
         auto* suburb = open.first()->findChild<QComboBox*>(QStringLiteral("cmbsuburb"));
-        state.ResumeTiming();
-        for (QComboBox* box : {family, suburb}) {
+        double longest = 0;
+        for (auto [box, sum] : {std::pair{family, &familyMs}, std::pair{suburb, &suburbMs}}) {
+            QElapsedTimer reach;
+            reach.start();
             QFocusEvent reached(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(box, &reached);
+            QCoreApplication::processEvents();
+            const double ms = msSince(reach);
+            *sum += ms;
+            longest = std::max(longest, ms);
         }
-        QCoreApplication::processEvents();
-        state.PauseTiming();
+        state.SetIterationTime(longest / 1000.0);
         if (family->count() < 2 || suburb->count() < 2)
             state.SkipWithError("a box reached offers no list");
         delete open.first();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["family_ms"] = average(familyMs);
+    state.counters["suburb_ms"] = average(suburbMs);
 }
-BENCHMARK(BM_ReachFamilyAndSuburbBoxes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReachFamilyAndSuburbBoxes)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
