@@ -246,6 +246,7 @@ OpenLists openLists(bool allWindows)
     lists.month->setmonth(keys.lastDay);
     lists.month->setclass(Busiest::classOf(location, art));
     lists.month->timeclick();
+    SlicesIn::untilFilled(lists.month.get());
     lists.contracts = std::make_unique<frmContracts>();
     lists.contracts->resize(900, 700);
     lists.contracts->show();

@@ -50,10 +50,10 @@
 #include <QModelIndex>
 #include <QTimer>
 #include <algorithm>
-#include <utility>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -105,6 +105,7 @@ std::unique_ptr<frmMonth> openMonth(const QString& art, const QString& location,
     month->setmonth(day);
     month->setclass(Busiest::classOf(location, art));
     month->timeclick();
+    SlicesIn::untilFilled(month.get());
     return month;
 }
 
@@ -445,6 +446,7 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         month->setmonth(keys.lastDay);
         month->setclass(Busiest::classOf(location, art));
         month->timeclick();
+        SlicesIn::untilFilled(month);
         if (!Routines::savelayout(true))
             state.SkipWithError("the window layout was not saved");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
