@@ -224,10 +224,11 @@ BENCHMARK(BM_BrowserRefillAgainstItsQuery)
     ->UseRealTime();
 
 // The browser shown on another location, then the largest chosen, as a user chooses it: the
-// choice shows the first rows and the slice runner reads the rest while the event loop runs; a
-// heartbeat of 2 ms notes the longest the event loop could not run. Counters: `first_rows_ms`
-// (the choice returned with its first rows), `longest_wait_ms` (of all runs), `all_rows_ms`
-// (every slice in) and `rows`. The location before is chosen again untimed.
+// choice shows the first rows and the slice runner reads the rest while the event loop runs;
+// then the other location again, the long list emptied. A heartbeat of 2 ms notes the longest
+// the event loop could not run. Counters: `first_rows_ms` (the choice returned with its first
+// rows), `longest_wait_ms` (of all runs, both ways), `all_rows_ms` (every slice of the largest
+// in) and `rows`.
 void BM_LocationChosenInSlices(benchmark::State& state)
 {
     const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
@@ -249,12 +250,12 @@ void BM_LocationChosenInSlices(benchmark::State& state)
         SlicesIn::untilFilled(browser.get());
         QCoreApplication::processEvents();
         allRows += msSince(heartbeat.clock);
-        heartbeat.last();
-        state.PauseTiming();
         state.counters["rows"] = double(browser->grid().topRowCount());
+        // And back, the long list emptied.
         browser->setdojang(other);
         SlicesIn::untilFilled(browser.get());
-        state.ResumeTiming();
+        QCoreApplication::processEvents();
+        heartbeat.last();
     }
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
