@@ -12,6 +12,7 @@
 #include "bench/support/ForwardingDayJob.h"
 #include "bench/support/GradedEvent.h"
 #include "bench/support/SchoolCache.h"
+#include "bench/support/SlicesIn.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/CoverageCommands.h"
 #include "billing/CoverageSave.h"
@@ -232,6 +233,7 @@ OpenLists openLists(bool allWindows)
     lists.browser->show();
     lists.browser->setart(art);
     lists.browser->setdojang(location);
+    SlicesIn::untilFilled(lists.browser.get());
     if (!allWindows) {
         QCoreApplication::processEvents();
         return lists;
@@ -244,6 +246,7 @@ OpenLists openLists(bool allWindows)
     lists.month->setmonth(keys.lastDay);
     lists.month->setclass(Busiest::classOf(location, art));
     lists.month->timeclick();
+    SlicesIn::untilFilled(lists.month.get());
     lists.contracts = std::make_unique<frmContracts>();
     lists.contracts->resize(900, 700);
     lists.contracts->show();

@@ -30,6 +30,7 @@ using namespace ProgramUnderTest;
 using namespace std::chrono_literals;
 
 constexpr char kFilled[] = "the saved windows are filled";
+constexpr char kBrowserFilled[] = "the first member browser is filled";
 constexpr char kDevice[] = "desk.door";
 
 // Where the saved windows are and what is clicked in them, in each window's own pixels.
@@ -183,56 +184,82 @@ bool displayReady(benchmark::State& state, const DeskPing& ping)
     return true;
 }
 
-// The start with the saved layout: from the first saved window shown until both are filled, the
-// longest wait; counters the time to the first window shown, to both, and to both filled.
-void BM_DeskStartWithSavedLayout(benchmark::State& state)
+// The program started anew at each iteration on `env`, pinged from its browser on the display
+// (found once the log says `first`, when given) until the log says `filled`: the longest wait.
+// Counters the times to `first` (as `first_window_ms`), to the first main window shown (as
+// `shownCounter`) and to `filled`, from the process started.
+void timeStarts(benchmark::State& state, const QProcessEnvironment& env, const char* first,
+                const char* filled, const char* shownCounter)
 {
     DeskPing ping;
     if (!displayReady(state, ping))
         return;
-    DeskUser& desk = DeskUser::of(int(state.range(0)));
     double firstMs = 0, shownMs = 0, filledMs = 0;
     {
-        ProgramRun first(desk.user.environment(nullptr, true)); // settings and caches made
-        if (!first.waitFor(kFilled)) {
-            state.SkipWithError(first.failure(kFilled).c_str());
+        ProgramRun once(env); // settings and caches made
+        if (!once.waitFor(filled)) {
+            state.SkipWithError(once.failure(filled).c_str());
             return;
         }
     }
     for (auto _ : state) {
-        ProgramRun run(desk.user.environment(nullptr, true));
-        const auto firstShown = run.waitFor(kSavedShown);
-        // The browser, the first of them: the splash before it goes.
-        const auto window = firstShown
-                                ? ping.findWindow(run.pid(), QStringLiteral("-Students"), 10s)
-                                : std::nullopt;
+        ProgramRun run(env);
+        const auto firstLine = first ? run.waitFor(first) : std::optional<double>(0);
+        // The browser: the splash before it goes.
+        const auto window =
+            firstLine ? ping.findWindow(run.pid(), QStringLiteral("-Students"), 30s) : std::nullopt;
         if (!window) {
-            state.SkipWithError(run.failure(kSavedShown).c_str());
+            state.SkipWithError(run.failure(first ? first : kShown).c_str());
             break;
         }
         ping.start(*window);
         const auto shown = run.waitFor(kShown);
-        const auto filled = run.waitFor(kFilled);
+        const auto filledLine = run.waitFor(filled);
         const DeskPing::Stretch stretch = ping.stretch();
         ping.stop();
-        if (!shown || !filled || stretch.unanswered) {
+        if (!shown || !filledLine || stretch.unanswered) {
             state.SkipWithError(stretch.unanswered ? "the browser stopped answering"
-                                                   : run.failure(kFilled).c_str());
+                                                   : run.failure(filled).c_str());
             break;
         }
         state.SetIterationTime(stretch.longestWaitMs / 1000.0);
-        firstMs += *firstShown;
+        firstMs += *firstLine;
         shownMs += *shown;
-        filledMs += *filled;
+        filledMs += *filledLine;
     }
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
-    state.counters["first_window_ms"] = average(firstMs);
-    state.counters["both_shown_ms"] = average(shownMs);
+    if (first)
+        state.counters["first_window_ms"] = average(firstMs);
+    state.counters[shownCounter] = average(shownMs);
     state.counters["filled_ms"] = average(filledMs);
 }
+
+// The start with the saved layout: from the first saved window shown until both are filled.
+void BM_DeskStartWithSavedLayout(benchmark::State& state)
+{
+    timeStarts(state, DeskUser::of(int(state.range(0))).user.environment(nullptr, true),
+               kSavedShown, kFilled, "both_shown_ms");
+}
 BENCHMARK(BM_DeskStartWithSavedLayout)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The default start, on a user with no saved layout (the member browser on the first location):
+// from the browser on the display until its last slice is in.
+void BM_DeskDefaultStart(benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<ProgramUser>> users;
+    auto& user = users[int(state.range(0))];
+    if (!user)
+        user = std::make_unique<ProgramUser>(OpeningSchools::chainSchool(int(state.range(0))).file);
+    timeStarts(state, user->environment(nullptr, true), nullptr, kBrowserFilled, "shown_ms");
+}
+BENCHMARK(BM_DeskDefaultStart)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()

@@ -11,6 +11,7 @@
 #include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/ForwardingDayJob.h"
+#include "bench/support/SlicesIn.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -52,6 +53,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,6 +89,7 @@ std::unique_ptr<frmStudents> openBrowser(const QString& art, const QString& loca
     browser->show();
     browser->setart(art);
     browser->setdojang(location);
+    SlicesIn::untilFilled(browser.get());
     return browser;
 }
 
@@ -102,6 +105,7 @@ std::unique_ptr<frmMonth> openMonth(const QString& art, const QString& location,
     month->setmonth(day);
     month->setclass(Busiest::classOf(location, art));
     month->timeclick();
+    SlicesIn::untilFilled(month.get());
     return month;
 }
 
@@ -109,6 +113,44 @@ double msSince(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
+
+// The longest the event loop could not run, by a precise timer beating every few milliseconds
+// from start() to last(), kept in `longest` (the longest of all runs).
+class Heartbeat
+{
+public:
+    Heartbeat(int intervalMs, double& longest) : m_longest(longest)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(intervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+    }
+    void start()
+    {
+        clock.start();
+        m_timer.start();
+    }
+    // The gap up to now counts too; the timer stops.
+    void last()
+    {
+        beat();
+        m_timer.stop();
+    }
+
+    QElapsedTimer clock;
+
+private:
+    void beat()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        m_longest = qMax(m_longest, double(now - m_last) / 1e6);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    double& m_longest;
+    qint64 m_last = 0;
+};
 
 // The browser's part of the day's reload, on the largest location, inactive members hidden (as
 // the browser opens), after the day's ratings changed every rated member's row (cleared
@@ -176,6 +218,53 @@ void BM_BrowserRefillAgainstItsQuery(benchmark::State& state)
 }
 BENCHMARK(BM_BrowserRefillAgainstItsQuery)
     ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The browser shown on another location, then the largest chosen, as a user chooses it: the
+// choice shows the first rows and the slice runner reads the rest while the event loop runs;
+// then the other location again, the long list emptied. A heartbeat of 2 ms notes the longest
+// the event loop could not run. Counters: `first_rows_ms` (the choice returned with its first
+// rows), `longest_wait_ms` (of all runs, both ways), `all_rows_ms` (every slice of the largest
+// in) and `rows`.
+void BM_LocationChosenInSlices(benchmark::State& state)
+{
+    const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
+    const QString location = Busiest::location();
+    QString other;
+    for (const QString& l : keys.locations) {
+        if (l != location) {
+            other = l;
+            break;
+        }
+    }
+    const auto browser = openBrowser(keys.arts.value(0), other);
+    double longest = 0, firstRows = 0, allRows = 0;
+    for (auto _ : state) {
+        Heartbeat heartbeat(2, longest);
+        heartbeat.start();
+        browser->setdojang(location);
+        firstRows += msSince(heartbeat.clock);
+        SlicesIn::untilFilled(browser.get());
+        QCoreApplication::processEvents();
+        allRows += msSince(heartbeat.clock);
+        state.counters["rows"] = double(browser->grid().topRowCount());
+        // And back, the long list emptied.
+        browser->setdojang(other);
+        SlicesIn::untilFilled(browser.get());
+        QCoreApplication::processEvents();
+        heartbeat.last();
+    }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["first_rows_ms"] = average(firstRows);
+    state.counters["all_rows_ms"] = average(allRows);
+    state.counters["longest_wait_ms"] = longest;
+}
+BENCHMARK(BM_LocationChosenInSlices)
     ->Arg(10000)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
@@ -349,6 +438,7 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         browser->show();
         browser->setart(art);
         browser->setdojang(location);
+        SlicesIn::untilFilled(browser);
         auto* month = static_cast<frmMonth*>(WindowFactory::create(MonthKind));
         month->resize(1200, 700);
         month->show();
@@ -357,6 +447,7 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         month->setmonth(keys.lastDay);
         month->setclass(Busiest::classOf(location, art));
         month->timeclick();
+        SlicesIn::untilFilled(month);
         if (!Routines::savelayout(true))
             state.SkipWithError("the window layout was not saved");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -366,19 +457,10 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
     double browserRows = 0, monthRows = 0;
     double browserSlice = 0, monthSlice = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        qint64 last = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(10);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = qMax(longest, double(now - last) / 1e6);
-            last = now;
-        });
+        Heartbeat heartbeat(10, longest);
+        const QElapsedTimer& clock = heartbeat.clock;
         ShownAt shown(clock);
         qApp->installEventFilter(&shown);
-        clock.start();
         heartbeat.start();
         Routines::restorewindows(nullptr, nullptr);
         restored += msSince(clock);
@@ -390,13 +472,12 @@ void BM_RestoreBrowserAndMonth(benchmark::State& state)
         while (running())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         allRows += msSince(clock);
-        longest = qMax(longest, double(clock.nsecsElapsed() - last) / 1e6);
+        heartbeat.last();
         qApp->removeEventFilter(&shown);
         browserShown += shown.browserMs;
         monthShown += shown.monthMs;
 
         state.PauseTiming();
-        heartbeat.stop();
         const QList<QWidget*> browsers = WindowFactory::loadedOfKind(MemberListKind);
         const QList<QWidget*> months = WindowFactory::loadedOfKind(MonthKind);
         if (browsers.size() != 1 || months.size() != 1)
@@ -641,16 +722,17 @@ void BM_OpenMemberWindow(benchmark::State& state)
 BENCHMARK(BM_OpenMemberWindow)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What the opening leaves for later: the family and suburb boxes of an open member window
-// reached (the tab bringing the focus in), which reads their lists, until the event loop is
-// idle. The window is opened and closed untimed.
+// reached one after the other (the tab bringing the focus in), which reads each one's list, until
+// the event loop is idle: each reach is a wait of its own, and the time is the longer of the two.
+// Counters `family_ms` and `suburb_ms`. The window is opened and closed untimed.
 void BM_ReachFamilyAndSuburbBoxes(benchmark::State& state)
 {
     const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
     const QString member = keys.busiestMembers.value(0);
     const auto browser = openBrowser(keys.arts.value(0), Busiest::location());
     QCoreApplication::processEvents();
+    double familyMs = 0, suburbMs = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         Routines::openstudent(member, keys.arts.value(0));
         QCoreApplication::processEvents();
         const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
@@ -660,21 +742,34 @@ void BM_ReachFamilyAndSuburbBoxes(benchmark::State& state)
         }
         auto* family = open.first()->findChild<QComboBox*>(QStringLiteral("cmbfamily"));
         auto* suburb = open.first()->findChild<QComboBox*>(QStringLiteral("cmbsuburb"));
-        state.ResumeTiming();
-        for (QComboBox* box : {family, suburb}) {
+        double longest = 0;
+        for (auto [box, sum] : {std::pair{family, &familyMs}, std::pair{suburb, &suburbMs}}) {
+            QElapsedTimer reach;
+            reach.start();
             QFocusEvent reached(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(box, &reached);
+            QCoreApplication::processEvents();
+            const double ms = msSince(reach);
+            *sum += ms;
+            longest = std::max(longest, ms);
         }
-        QCoreApplication::processEvents();
-        state.PauseTiming();
+        state.SetIterationTime(longest / 1000.0);
         if (family->count() < 2 || suburb->count() < 2)
             state.SkipWithError("a box reached offers no list");
         delete open.first();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
+    const auto average = [](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["family_ms"] = average(familyMs);
+    state.counters["suburb_ms"] = average(suburbMs);
 }
-BENCHMARK(BM_ReachFamilyAndSuburbBoxes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReachFamilyAndSuburbBoxes)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -46,6 +46,8 @@ void BM_MonthReload(benchmark::State& state)
 {
     ConnectedSchool& s = school(int(state.range(0)));
     auto window = std::make_unique<frmMonth>();
+    // The month read in one piece, as the target speaks of it.
+    window->setFillsWhole(true);
     window->resize(1200, 700);
     window->show();
     window->setart(s.keys().arts.value(0));

@@ -7,6 +7,7 @@
 #include "bench/support/ClassFeeFamily.h"
 #include "bench/support/ConnectedSchool.h"
 #include "bench/support/PaintCounter.h"
+#include "bench/support/SlicesIn.h"
 #include "bench/support/WindowBenchMain.h"
 #include "billing/Financials.h"
 #include "core/DBCalls.h"
@@ -155,6 +156,7 @@ private:
         browser->setdojang(
             db.scalarNative(QStringLiteral("SELECT dojang FROM Members WHERE k = ?"), {member})
                 .toString());
+        SlicesIn::untilFilled(browser.get());
         QCoreApplication::processEvents();
         cTessory::shared().connect2Tessory(); // the login's step
         while (!server.hasPendingConnections())

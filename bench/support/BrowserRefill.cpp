@@ -37,6 +37,8 @@ int expandedCount(const Grid& grid)
 std::unique_ptr<frmStudents> openWithSomeOpen(const QString& location, const QString& art)
 {
     auto window = std::make_unique<frmStudents>();
+    // The fill's own cost against its query's, as one piece.
+    window->setFillsWhole(true);
     window->resize(900, 700);
     window->show();
     if (!art.isEmpty())

@@ -31,6 +31,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -66,6 +67,19 @@ struct SavedRow
 {
     int kind = 0;
     QVariantList values;
+};
+
+// The slices of the windows restored wait until the start has shown them all and the event loop
+// has turned once more (the splash put away), however the restore ends.
+struct SlicesHeld
+{
+    SlicesHeld() { ListCode::holdSlices(true); }
+    ~SlicesHeld()
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { ListCode::holdSlices(false); });
+    }
+    SlicesHeld(const SlicesHeld&) = delete;
+    SlicesHeld& operator=(const SlicesHeld&) = delete;
 };
 
 void fillsInSlices(QWidget* form, bool on)
@@ -173,6 +187,10 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
     // The window of the row in hand until it is shown: a restore that ends before then unloads
     // it, or a hidden main window would keep the program from ever ending.
     QPointer<QWidget> unshown;
+    // Between the steps of a window's opening the desk answers: on a large school making the
+    // window, setting it up, drawing it and reading its first rows are each a wait of their own.
+    const auto answer = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const SlicesHeld held;
     auto step = [&](auto&& action) {
         try {
             action();
@@ -216,6 +234,9 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     list = WindowFactory::offerOf(*members, opened);
                 });
                 unshown = opened;
+                answer();
+                if (!opened)
+                    list = nullptr;
                 fillsInSlices(opened, true);
                 if (list) {
                     int position = 1;
@@ -240,6 +261,9 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
                     month = WindowFactory::offerOf(*months, opened);
                 });
                 unshown = opened;
+                answer();
+                if (!opened)
+                    month = nullptr;
                 fillsInSlices(opened, true);
                 if (month) {
                     int position = 1;
@@ -257,18 +281,21 @@ int restorewindows(QProgressBar* bar, QWidget** shownLast)
             // The window shows, then its first rows come; the rest while the windows go on.
             if (opened) {
                 fillsInSlices(opened, false);
+                answer();
+            }
+            if (opened) {
                 opened->show();
                 opened->repaint();
-                // The window is drawn and the desk answers before its first rows are read: on a
-                // large school, making the window and reading them are each a wait of their own.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                answer();
                 bool slicesLeft = false;
                 if (auto* sliced = qobject_cast<SlicedReload*>(opened.data());
                     sliced && !isUnloaded(opened)) {
                     // As a fill from the location's combo: a failing read is told, the window
                     // stays.
                     EventGuard::run(lcSavedWindows(), [&] { slicesLeft = !sliced->reloadSlice(); });
-                    opened->repaint();
+                    answer();
+                    if (opened)
+                        opened->repaint();
                 }
                 lastShown = opened;
                 if (slicesLeft && opened)

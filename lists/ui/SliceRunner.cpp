@@ -42,11 +42,12 @@ std::deque<QPointer<SliceRunner>>& queue()
     return waiting;
 }
 bool turnPending = false;
+int holds = 0;
 void nextSlice();
 
 void takeTurn()
 {
-    if (turnPending || queue().empty())
+    if (holds > 0 || turnPending || queue().empty())
         return;
     turnPending = true;
     // A zero wait would be posted beside what the last slice posted (the view taking in its
@@ -132,6 +133,12 @@ void afterSlices(std::function<void()> then)
     waitingForSlices().push_back(std::move(then));
     if (runnersLeft == 0)
         runWaiting();
+}
+
+void holdSlices(bool hold)
+{
+    holds += hold ? 1 : -1;
+    takeTurn();
 }
 
 bool slicesRunning(const QWidget* window)

@@ -15,5 +15,8 @@ void runSlices(QWidget* window);
 bool slicesRunning(const QWidget* window);
 // Runs `then` once no window's slices are running: now, when none are.
 void afterSlices(std::function<void()> then);
+// While held, no slice runs (the runners wait their turn): the start's own steps each make a wait
+// of their own, not one with a slice. Holds nest.
+void holdSlices(bool hold);
 
 } // namespace ListCode

@@ -3,12 +3,16 @@
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
+#include "lists/ui/SliceRunner.h"
 #include "members/fieldhandler.h"
 #include "members/ui/CustomFieldWindows.h"
 #include "members/ui/dlgAddCustomField.h"
 #include "members/ui/frmStudent.h"
 #include "members/ui/frmStudents.h"
 #include "menus/ui/menusRecord.h"
+#include "platform/base/LogCategories.h"
+
+#include <QLoggingCategory>
 
 namespace Members {
 
@@ -22,6 +26,8 @@ void registerWindows()
         auto* browser = static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
         browser->show();
         browser->pickFirstDojang();
+        ListCode::afterSlices(
+            [] { qCInfo(lcStartupShown) << "the first member browser is filled"; });
         return browser;
     };
     registerCustomFields();

@@ -17,6 +17,7 @@
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCode.h"
+#include "lists/ui/SliceRunner.h"
 #include "lists/ui/cDrag.h"
 #include "lists/ui/cWindowDefaults.h"
 #include "members/ui/MemberListColumns.h"
@@ -273,6 +274,13 @@ void frmStudents::fillList(bool updateMode)
         startSlicedFill();
         return;
     }
+    // A list longer than a slice, shown: its first rows at once, the rest while the desk goes on.
+    if (!updateMode && !m_fillsWhole && isVisible() && longerThanASlice(location)) {
+        fillInSlices();
+        return;
+    }
+    if (!updateMode)
+        m_filledAs = listFilledNow();
     // A whole refill is as up to date as a reload would make it.
     if (!updateMode) {
         m_reload.reset();
@@ -418,8 +426,40 @@ void frmStudents::setFillsInSlices(bool on)
     m_fillsInSlices = on;
 }
 
+bool frmStudents::longerThanASlice(const QString& location) const
+{
+    return ListCode::memberKeysAfter(DBCalls::gConn(), location, QString(), m_sliceSize + 1)
+               .size() > m_sliceSize;
+}
+
+frmStudents::FilledAs frmStudents::listFilledNow() const
+{
+    return {.location = m_searchMode ? QString() : selecteddojang(),
+            .art = selectedart(),
+            .search = m_searchMode};
+}
+
+void frmStudents::fillInSlices()
+{
+    // The same list read again is rewritten in place, keeping its rows, selection and expanded
+    // rows as the day's reload does; another list starts empty.
+    if (m_filledAs == listFilledNow() && !m_fitLayout && grid().topRowCount() > 0) {
+        startReload();
+    } else {
+        startSlicedFill();
+        // The first rows, in place of an empty list for a turn.
+        reloadSlice();
+        // A window opening without a size of its own is sized on its first rows.
+        if (m_fitWindow)
+            fitToContents();
+    }
+    if (!ListCode::slicesRunning(this))
+        ListCode::runSlices(this);
+}
+
 void frmStudents::startSlicedFill()
 {
+    m_filledAs = listFilledNow();
     {
         cRedrawSort freeze;
         freeze.storedisable(grid());
@@ -478,6 +518,8 @@ bool frmStudents::reloadSlice()
             }
             reload.unseen << g.text(row, kKey);
         }
+        // On a long list the walk of the map is a slice of its own.
+        return false;
     }
     if (!reload.unseen.isEmpty()) {
         const QStringList keys = reload.unseen.mid(0, m_sliceSize);
@@ -487,6 +529,15 @@ bool frmStudents::reloadSlice()
         if (more && m_reload)
             return false;
     }
+    // A sliced fill's view takes in the whole list, then its columns are fitted: each a slice of
+    // its own on a long list.
+    if (m_reload && m_drawingHeld) {
+        drawAddedRows(false);
+        return false;
+    }
+    // Every member was read again: no hidden row is stale any more.
+    if (m_reload && !m_reload->activeOnly)
+        m_inactiveStale = false;
     if (m_reload && m_reload->mapped)
         m_rowIds = std::move(m_reload->rowIds);
     m_reload.reset();
@@ -604,6 +655,8 @@ bool frmStudents::readPassedOverRows()
     if (!m_inactive->isChecked() || !m_inactiveStale)
         return false;
     repopulate();
+    // A refill in place shows the passed-over rows now and rewrites them as it comes to them.
+    applyfilter();
     return true;
 }
 

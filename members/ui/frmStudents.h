@@ -83,6 +83,9 @@ public:
     void setFillsInSlices(bool on) override;
     // Members a slice reads: kReloadSlice but in a test.
     void setSliceSize(int members) { m_sliceSize = members; }
+    // Every refill in one piece, however long the list: what a benchmark times against the
+    // list's query.
+    void setFillsWhole(bool whole) { m_fillsWhole = whole; }
     // Inactive members hidden exactly when "Show Inactive Students" is off.
     void ShowHide() override;
     void refresh_sb();
@@ -172,6 +175,19 @@ private:
     bool readPassedOverRows();
     // The list emptied, and a reload started that finds no rows and adds each.
     void startSlicedFill();
+    // What a whole fill lists: its location (none while searching), art and search.
+    struct FilledAs
+    {
+        QString location;
+        QString art;
+        bool search = false;
+        bool operator==(const FilledAs&) const = default;
+    };
+    FilledAs listFilledNow() const;
+    // Whether the location (everybody for none) has more members than a slice reads.
+    bool longerThanASlice(const QString& location) const;
+    // A refill a slice at a time: the first rows now, the rest by the slice runner.
+    void fillInSlices();
     void applyfilter();
     void markmatches();
     void showcounts();
@@ -199,13 +215,15 @@ private:
         QHash<QString, int> rowIds{}; // the member rows by case-folded key, kept by every fill
         bool mapped = false;
     };
-    bool m_inactiveStale = false;   // hidden inactive rows a reload passed over
-    std::optional<Reload> m_reload; // while the day's reload goes on
+    std::optional<FilledAs> m_filledAs; // what the last fill of the whole list read
+    bool m_inactiveStale = false;       // hidden inactive rows a reload passed over
+    std::optional<Reload> m_reload;     // while the day's reload goes on
     // The member rows by case-folded key (row ids) outside a reload, kept by every fill of some
     // rows; none after a whole fill until a fill of some rows needs it.
     std::optional<QHash<QString, int>> m_rowIds;
     int m_sliceSize = kReloadSlice;
     bool m_fillsInSlices = false;
+    bool m_fillsWhole = false;
     // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
     std::shared_ptr<cformdefault> m_fitLayout;
     // While a sliced fill adds rows, the view takes them in only each time the list has doubled

@@ -792,8 +792,11 @@ void Grid::flushView()
         m_structureDirty = false;
         m_model->rebuild([this] {
             rebuildViewSnapshot();
-            m_graveyard.clear();
+            // Rows still waiting from the last time go now: never more than two lists' worth.
+            m_freeing.clear();
+            m_freeing.swap(m_graveyard);
         });
+        freeSome();
         emit viewRebuilt();
     }
     if (m_columnsDirty) {
@@ -803,6 +806,17 @@ void Grid::flushView()
     if (m_repaintDirty) {
         m_repaintDirty = false;
         emit repaintNeeded();
+    }
+}
+
+void Grid::freeSome()
+{
+    m_freeingPosted = false;
+    const std::size_t count = std::min(m_freeing.size(), kFreedAtOnce);
+    m_freeing.erase(m_freeing.end() - std::ptrdiff_t(count), m_freeing.end());
+    if (!m_freeing.empty() && !m_freeingPosted) {
+        m_freeingPosted = true;
+        QMetaObject::invokeMethod(this, &Grid::freeSome, Qt::QueuedConnection);
     }
 }
 

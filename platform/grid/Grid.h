@@ -269,6 +269,8 @@ private:
     void discard(std::unique_ptr<GridNode> node);
     void forgetNode(GridNode* node);
     void rebuildViewSnapshot();
+    // Rows freed a turn, at most.
+    static constexpr std::size_t kFreedAtOnce = 4000;
     bool shownByFilter(const GridNode* node) const;
     int textSlotOf(const GridNode* node);
 
@@ -296,6 +298,11 @@ private:
 
     // Removed rows the widget showed stay alive until it has let go of them.
     std::vector<std::unique_ptr<GridNode>> m_graveyard;
+    // Removed rows the widget has let go of, freed a part at each turn of the event loop: a
+    // long list emptied cost a turn of 100 ms at 20,000 rows when freed at once.
+    std::vector<std::unique_ptr<GridNode>> m_freeing;
+    bool m_freeingPosted = false;
+    void freeSome();
 
     bool m_redraw = true;
     int m_flushHold = 0;

@@ -12,6 +12,7 @@
 #include "lists/cformdefault.h"
 #include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
+#include "lists/ui/SliceRunner.h"
 #include "lists/ui/appIcon.h"
 #include "lists/ui/mLocaleControls.h"
 #include "members/ui/StudentUpdater.h"
@@ -394,6 +395,12 @@ void frmMonth::reloadstudents()
         startSlicedFill();
         return;
     }
+    // A long list, shown: its first rows at once, the rest while the desk goes on.
+    if (!m_fillsWhole && isVisible() && longerThanASlice()) {
+        fillInSlices();
+        return;
+    }
+    m_filledFor = loadedFor();
     GridRedrawOff redraw(grid());
     const QDate shown = month();
     // A reload of the same month keeps the lesson chosen in it.
@@ -434,8 +441,29 @@ void frmMonth::setFillsInSlices(bool on)
     m_fillsInSlices = on;
 }
 
+bool frmMonth::longerThanASlice() const
+{
+    return Attendance::artHolders(selecteddojang(), m_storedArt, QVariant(), m_sliceSize + 1)
+               .size() > m_sliceSize;
+}
+
+void frmMonth::fillInSlices()
+{
+    // The same list read again keeps its rows, ticks and expanded members meanwhile, as the
+    // day's reload does.
+    if (m_filledFor == loadedFor() && grid().topRowCount() > 0) {
+        startReload();
+    } else {
+        startSlicedFill();
+        reloadSlice();
+    }
+    if (!ListCode::slicesRunning(this))
+        ListCode::runSlices(this);
+}
+
 void frmMonth::startSlicedFill()
 {
+    m_filledFor = loadedFor();
     {
         GridRedrawOff redraw(grid());
         const Attendance::MonthMembers none;

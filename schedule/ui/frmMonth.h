@@ -82,6 +82,8 @@ public:
     static constexpr int kReloadSlice = 250;
     // Members a slice reads: kReloadSlice but in a test.
     void setSliceSize(int members) { m_sliceSize = members; }
+    // Every read of the month in one piece, however long the list: what a benchmark times.
+    void setFillsWhole(bool whole) { m_fillsWhole = whole; }
     // The arts changed: the art combo is filled again and the month with it.
     void updateart() override;
     // The rows of the members of the broadcast being sent: rewritten, added, or gone when they
@@ -223,9 +225,17 @@ private:
     std::optional<QHash<QString, int>> m_rowIds;
     qsizetype m_sliceSize = kReloadSlice;
     bool m_fillsInSlices = false;
+    bool m_fillsWhole = false;
     // A sliced fill's columns are fitted once its last slice is in, by this copy of the layout.
     std::shared_ptr<cformdefault> m_fitLayout;
     // The month's columns, no rows, and a reload started that adds each member's.
     void startSlicedFill();
+    // What the list was last filled for whole or started filling in slices for.
+    QString m_filledFor;
+    // Whether the location has more holders of the art than a slice reads.
+    bool longerThanASlice() const;
+    // A fill a slice at a time: the same list read again in place, another one from its first
+    // rows; the slice runner reads the rest.
+    void fillInSlices();
     void fitMemberColumns(const cformdefault* layout);
 };

@@ -330,3 +330,139 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
     runSlices(again);
     EXPECT_EQ(viewOf(*again), viewOf(*filledWhole()));
 }
+
+// Every other road to a list longer than a slice fills it the same way once the browser is shown:
+// the default start, a location chosen, a search typed, the same list refilled (in place: the
+// rows stay listed meanwhile). The slices end with what a whole fill shows.
+TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAWholeFillShows)
+{
+    enum Road
+    {
+        DefaultStart,
+        LocationChosen,
+        SearchTyped,
+        Refill,
+    };
+    struct Case
+    {
+        const char* what;
+        Road road;
+        SavedSort sort;
+        bool inactiveShown;
+    };
+    const Case cases[] = {
+        {"default start", DefaultStart, {}, false},
+        {"location, by last name", LocationChosen, {"lastname", 0}, false},
+        {"location, by balance, inactive shown", LocationChosen, {"balance", 1}, true},
+        {"search, by first name", SearchTyped, {"firstname", 1}, false},
+        {"refill, by member number, inactive shown", Refill, {"membernumber", 0}, true},
+        {"refill, by last name", Refill, {"lastname", 1}, false},
+    };
+    // The default start's browser is made by the window factory, as the program makes it.
+    Members::registerWindows();
+    WindowFactory::registerKind(MemberListKind, [] {
+        auto* w = new frmStudents;
+        w->setSliceSize(kTestSlice);
+        return w;
+    });
+    const auto sortAndToggle = [](frmStudents& w, const Case& c) {
+        if (c.sort.column) {
+            w.defaults()->clearsort();
+            w.defaults()->addsort(QLatin1String(c.sort.column), c.sort.order);
+            w.defaults()->setsorting(w.grid(), w.grid().headerLevel());
+        }
+        w.setShowsInactive(c.inactiveShown);
+    };
+    const auto search = [](frmStudents& w) {
+        w.button(QStringLiteral("find"))->trigger();
+        w.txtSearch()->setText(QStringLiteral("a"));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmStudents* w = nullptr;
+        QStringList before;
+        if (c.road == DefaultStart) {
+            w = qobject_cast<frmStudents*>(StartupHooks::hooks().openFirstMemberList());
+            ASSERT_TRUE(w);
+            m_windows << w;
+            ASSERT_EQ(w->selecteddojang(), QStringLiteral("HQ.loc")) << "the longer list";
+        } else {
+            w = qobject_cast<frmStudents*>(WindowFactory::create(MemberListKind));
+            m_windows << w;
+            w->resize(900, 500);
+            w->show();
+            w->setart(QStringLiteral("HQ.karate"));
+            sortAndToggle(*w, c);
+            w->setdojang(QLatin1String(c.road == Refill ? "HQ.loc" : "HQ.far"));
+            runSlices(w);
+            // Changed behind the list's back: a refill reads it.
+            db().execNative("UPDATE Members SET Surname = ? WHERE k = ?",
+                            {QStringLiteral("Aardvark ") + QLatin1String(c.what), m_byKey.at(4)});
+            before = viewOf(*w);
+            before.removeAt(kWidthsLine);
+            switch (c.road) {
+            case LocationChosen:
+                w->setdojang(QStringLiteral("HQ.loc"));
+                break;
+            case SearchTyped:
+                search(*w);
+                break;
+            default:
+                w->repopulate();
+            }
+        }
+        EXPECT_TRUE(ListCode::slicesRunning(w));
+        if (c.road == Refill) {
+            EXPECT_EQ(rowsShown(*w), before.size() - 3) << "the rows stay listed meanwhile";
+        } else {
+            const int first = rowsShown(*w);
+            EXPECT_GT(first, 0) << "the first rows at once";
+            EXPECT_LT(first, 10) << "not yet all";
+        }
+
+        runSlices(w);
+        auto* whole = new frmStudents;
+        m_windows << whole;
+        whole->resize(w->size());
+        whole->show();
+        whole->setart(w->selectedart());
+        if (c.road != DefaultStart)
+            sortAndToggle(*whole, c);
+        whole->setdojang(QStringLiteral("HQ.loc"));
+        if (c.road == SearchTyped)
+            search(*whole);
+        QStringList shown = viewOf(*w);
+        QStringList wholeShown = viewOf(*whole);
+        // Its columns are fitted on its first rows, then as a refill of a shown list fits them.
+        shown.removeAt(kWidthsLine);
+        wholeShown.removeAt(kWidthsLine);
+        EXPECT_EQ(shown, wholeShown);
+        EXPECT_GE(wholeShown.size(), 3 + 3 * kTestSlice) << "a list of several slices";
+        if (c.road == Refill)
+            EXPECT_NE(shown, before) << "read again";
+        for (const QPointer<QWidget>& open : std::as_const(m_windows))
+            delete open.data();
+        m_windows.clear();
+    }
+}
+
+// The restore's slices wait while slices are held (the start's own steps), and the restore
+// itself lets them go a turn of the event loop after it returns.
+TEST_F(MemberBrowserRestoreTest, HeldSlicesWaitAndTheRestoreLetsThemGo)
+{
+    save({"lastname", 0}, true);
+    frmStudents* w = restore();
+    ASSERT_TRUE(w);
+    const int first = w->grid().topRowCount();
+    SliceTurns::turns(3);
+    const int afterTurns = w->grid().topRowCount();
+    EXPECT_GT(afterTurns, first) << "the slices go on once the restore is over";
+
+    ListCode::holdSlices(true);
+    SliceTurns::turns(5);
+    EXPECT_EQ(w->grid().topRowCount(), afterTurns) << "no slice while held";
+    EXPECT_TRUE(ListCode::slicesRunning(w));
+    ListCode::holdSlices(false);
+    runSlices(w);
+    EXPECT_EQ(viewOf(*w), viewOf(*filledWhole()));
+}

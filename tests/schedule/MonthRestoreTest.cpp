@@ -217,3 +217,61 @@ TEST_F(MonthRestoreTest, NoSliceRunsOnAClosedMonth)
     SliceTurns::untilFilled(again);
     EXPECT_EQ(monthView(*again), monthView(*filledWhole()));
 }
+
+// The other roads to a month longer than a slice, once the window is shown: a class chosen shows
+// its first rows at once, the same month read again keeps its rows meanwhile; the slices end with
+// what a whole fill shows.
+TEST_F(MonthRestoreTest, EveryRoadToALongMonthShowsItsRowsThenWhatAWholeFillShows)
+{
+    enum Road
+    {
+        ClassChosen,
+        ReadAgain,
+    };
+    constexpr int kWidthsLine = 3;
+    for (const Road road : {ClassChosen, ReadAgain}) {
+        SCOPED_TRACE(road == ClassChosen ? "class chosen" : "read again");
+        auto* w = qobject_cast<frmMonth*>(WindowFactory::create(MonthKind));
+        m_windows << w;
+        w->resize(1200, 500);
+        w->show();
+        w->setart(kKarate);
+        w->setdojang(kMain);
+        w->setclass(QLatin1String(road == ClassChosen ? "HQ.adults" : "HQ.kids"));
+        SliceTurns::untilFilled(w);
+        // Changed behind the window's back: the next read shows it.
+        const QString late = pupil(QStringLiteral("Zia"), QStringLiteral("Ames"));
+        attend(late, monday, firstMonday);
+        payment(pupils.first(), QStringLiteral("3"), firstMonday);
+        const int before = int(shownRows(*w->tlstMonth()->model()).size());
+        if (road == ClassChosen)
+            w->setclass(QStringLiteral("HQ.kids"));
+        else
+            w->reloadstudents();
+        EXPECT_TRUE(ListCode::slicesRunning(w));
+        const int first = int(shownRows(*w->tlstMonth()->model()).size());
+        if (road == ReadAgain) {
+            EXPECT_EQ(first, before) << "the rows stay listed meanwhile";
+        } else {
+            EXPECT_GT(first, 0) << "the first rows at once";
+            EXPECT_LT(first, pupils.size()) << "not yet all";
+        }
+        SliceTurns::untilFilled(w);
+
+        auto* whole = new frmMonth;
+        m_windows << whole;
+        whole->resize(w->size());
+        whole->show();
+        whole->setart(kKarate);
+        whole->setdojang(kMain);
+        whole->setclass(QStringLiteral("HQ.kids"));
+        QStringList shown = monthView(*w);
+        QStringList wholeShown = monthView(*whole);
+        shown.removeAt(kWidthsLine);
+        wholeShown.removeAt(kWidthsLine);
+        EXPECT_EQ(shown, wholeShown);
+        EXPECT_TRUE(wholeShown.join(QLatin1Char('\n')).contains(QStringLiteral("Ames")));
+        closeAll();
+        db().execNative("DELETE FROM Members WHERE k = ?", {late});
+    }
+}
