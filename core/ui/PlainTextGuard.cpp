@@ -6,8 +6,10 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
@@ -31,6 +33,10 @@ const char* const kNarrowed = "talvoraNarrowedLabel";
 void fitLabel(QLabel* label)
 {
     if (label->textFormat() != Qt::PlainText || label->wordWrap() || !label->pixmap().isNull())
+        return;
+    // A message or input box sizes itself to its text, which the dialog layer has cut already;
+    // narrowed, its text would be squeezed to a few letters.
+    if (qobject_cast<QMessageBox*>(label->window()) || qobject_cast<QInputDialog*>(label->window()))
         return;
     const bool narrowed = label->property(kNarrowed).toBool();
     const bool longLine = label->text().size() > ShownText::kMenuCharacters;

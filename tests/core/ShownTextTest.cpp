@@ -256,6 +256,36 @@ TEST_F(ShownTextTest, ATextTooLongForABoxIsCutWithTheWholeOfItInTheDetails)
     }
 }
 
+// A box sizes itself to its text: a sentence of a few lines is read whole, not cut to the
+// box's least width by the rule that lets a long line in a window be narrower than it asks.
+TEST_F(ShownTextTest, ABoxIsWideEnoughToShowItsWholeText)
+{
+    const QString sentence = QStringLiteral(
+        "The database was replaced or copied over while Talvora had it open: nothing more is "
+        "written to it. Close Talvora and start it again to open the file now there.");
+    for (const QString& text : {sentence, sentence + u' ' + sentence + u' ' + sentence}) {
+        SCOPED_TRACE(text.size());
+        const std::unique_ptr<QMessageBox> box = Dialogs::QtDialogs::messageBox(
+            {QStringLiteral("Talvora"), text, Dialogs::Icon::Warning, Dialogs::Ok}, nullptr);
+        box->show();
+        QLabel* label = textLabelOf(*box);
+        ASSERT_NE(label, nullptr);
+        if (label->wordWrap())
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        else
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(text));
+        EXPECT_GT(label->width(), box->width() / 3);
+        expectFits(*box, "a sentence");
+    }
+    const std::unique_ptr<QInputDialog> input =
+        Dialogs::QtDialogs::inputBox(QStringLiteral("Talvora"), sentence, QString(), nullptr);
+    input->show();
+    const QLabel* prompt = input->findChild<QLabel*>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_GE(prompt->width(),
+              prompt->wordWrap() ? 1 : prompt->fontMetrics().horizontalAdvance(sentence));
+}
+
 TEST_F(ShownTextTest, AnInputBoxShowsMarkupInItsPromptAsItStands)
 {
     for (const ShownAsText::Sample& sample : samples()) {
