@@ -4,6 +4,7 @@
 // (Escape, a Cancel button) or at its own close button.
 #include "tests/support/TalvoraTest.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMessageBox>
