@@ -1412,7 +1412,10 @@ TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
     const Case cases[] = {
         {EditorPlant::RateAsFraction, "options", false, {"taxrate holds other rows"}},
         {EditorPlant::CentsDropped, "location", false, {"Rooms holds other rows"}},
-        {EditorPlant::DayShifted, "member", true, {"tlstgradings row 1 \"When\""}},
+        {EditorPlant::DayShifted,
+         "member",
+         true,
+         {"tlstgradings row 1 \"When\"", "gradings holds other rows"}},
         {EditorPlant::BoxDayShifted,
          "grading event",
          true,
