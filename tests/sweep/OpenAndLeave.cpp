@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +95,13 @@ void closeShown(QWidget* window)
         dialog->reject();
     else
         window->close();
+}
+
+// The text a button shows, without the mark of its access key.
+QString shownText(const QAbstractButton* button)
+{
+    QString text = button->text();
+    return text.remove(QLatin1Char('&')).trimmed();
 }
 
 void settleEvents()
@@ -312,19 +320,26 @@ void OpenAndLeave::sweep(QWidget* window)
 
 void OpenAndLeave::confirm(QWidget* window)
 {
-    for (const char* name : {"cmdApply", "cmdSave", "cmdOK"}) {
-        for (QAbstractButton* button :
-             window->findChildren<QAbstractButton*>(QLatin1String(name))) {
-            if (button->isVisible() && button->isEnabled()) {
+    // The button a user reads as the ending, whatever the code names it.
+    for (const QLatin1String ending :
+         {QLatin1String("Apply"), QLatin1String("Save"), QLatin1String("OK")}) {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if ((button->objectName() == QLatin1String("cmd") + ending ||
+                 shownText(button) == ending) &&
+                button->isVisible() && button->isEnabled()) {
                 QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
                 settleEvents();
                 return;
             }
         }
     }
-    // A window of no such button saves by its save command, Ctrl+S.
+    // A window of no such button saves by its save command, Ctrl+S. A menu bar's item knows
+    // whether it may be chosen only once the key is on its way, as when the user presses it.
+    const QKeySequence save(Qt::CTRL | Qt::Key_S);
+    QKeyEvent pressing(QEvent::ShortcutOverride, Qt::Key_S, Qt::ControlModifier);
+    QApplication::sendEvent(window, &pressing);
     for (QAction* action : window->findChildren<QAction*>()) {
-        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_S) && action->isEnabled()) {
+        if (action->shortcut() == save && action->isEnabled()) {
             action->trigger();
             settleEvents();
             return;

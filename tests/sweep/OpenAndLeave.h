@@ -32,8 +32,8 @@ public:
     // Opens and leaves every editor of the window (each tab's page shown in turn); what changed
     // of what it shows is kept in `findings`.
     void sweep(QWidget* window);
-    // Ends as the user does who is done: the window's Apply, else its Save, else its OK, else
-    // its save command (Ctrl+S).
+    // Ends as the user does who is done: the window's button that reads Apply, else Save, else
+    // OK, whichever is enabled, else its save command (Ctrl+S) where the window allows it.
     static void confirm(QWidget* window);
 
     QStringList findings; // "where, how left: what showed "a", then "b""

@@ -54,7 +54,9 @@
 #include "tests/sweep/PlantedKey.h"
 #include "tests/sweep/SweepAnswers.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,24 @@ protected:
 
 private:
     DateBox* m_box;
+};
+
+// A planted fault: the text box it watches writes its text in capitals when it is left.
+class CapitalsOnLeaving : public QObject
+{
+public:
+    explicit CapitalsOnLeaving(QLineEdit* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && m_box->text() != m_box->text().toUpper())
+            m_box->setText(m_box->text().toUpper());
+        return false;
+    }
+
+private:
+    QLineEdit* m_box;
 };
 
 } // namespace
@@ -361,7 +381,8 @@ protected:
         RateAsFraction, // a text editor opens on a rate's stored fraction
         CentsDropped,   // a text editor opens on an amount without its cents
         DayShifted,     // a date editor moves to the next day as it opens
-        BoxDayShifted   // a date box moves to the next day when it is left
+        BoxDayShifted,  // a date box moves to the next day when it is left
+        BoxCapitalised  // a text box writes its text in capitals when it is left
     };
     QStringList openEachAndLeave(const std::vector<Row>& rows, OpenAndLeave::Pass pass,
                                  int* cellsOpened = nullptr, EditorPlant plant = EditorPlant::None);
@@ -377,7 +398,8 @@ protected:
     }
     // The small school with a value in each form an editor shows otherwise than it is kept: a
     // tax rate of 7 % on the main dojo's goods, a grading day of Anna's, a line of the
-    // supplier's order at a cost with cents and the mat's rent with cents; and its name.
+    // supplier's order at a cost with cents and the mat's rent with cents; Anna's family and the
+    // grading's length, so that their windows can save; and its name.
     void editedSchool();
 
     // Every text column of the small school that holds people's words made markup of one kind
@@ -901,6 +923,11 @@ void WindowSweepTest::editedSchool()
     db().execNative("INSERT INTO [PO - Items] (db, k, [order], [item type], description, count, "
                     "buy) VALUES ('HQ', 'HQ.poi', 'HQ.po', 'HQ.gi', 'Karate gi', 2, 20.55)");
     db().execNative("UPDATE Rooms SET rent = 12.5 WHERE k = 'HQ.mat'");
+    // A member window saves only a member of a family: Anna's can be saved as it stands.
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.lee', 'Lee')");
+    db().execNative("UPDATE Members SET Family = 'HQ.lee' WHERE k = ?", {school().anna});
+    // Nor an event without a length: the grading takes two hours.
+    db().execNative("UPDATE [grading calendar] SET duration = 120 WHERE k = 'HQ.grading'");
     DBCalls::setsysvar(QStringLiteral("Location"), QStringLiteral("HQ.tl"));
     // Named, so that the options can be applied.
     DBCalls::setsysvar(QStringLiteral("Organisation"), QStringLiteral("Tiger Dojo"));
@@ -916,6 +943,16 @@ void WindowSweepTest::plantIn(QWidget* window, EditorPlant plant)
         for (DateBox* box : window->findChildren<DateBox*>()) {
             auto* filter = new DayShiftOnLeaving(box);
             box->lineEdit()->installEventFilter(filter);
+        }
+        return;
+    }
+    if (plant == EditorPlant::BoxCapitalised) {
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            // Boxes of their own, not the text of a list, date or number.
+            QWidget* holder = box->parentWidget();
+            if (!box->isReadOnly() && !qobject_cast<QComboBox*>(holder) &&
+                !qobject_cast<QAbstractSpinBox*>(holder) && !qobject_cast<DateBox*>(holder))
+                box->installEventFilter(new CapitalsOnLeaving(box));
         }
         return;
     }
@@ -1362,7 +1399,7 @@ TEST_F(WindowSweepTest, EveryCellTypedOverWithTheTextItsEditorShowsKeepsItsValue
 }
 
 // The passes' own test: each fault planted in the editors of a window it shows in fails one pass
-// or both, naming the place, or what the window's save then stored.
+// or both, naming the place, and what the window's own save then stored.
 TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
 {
     struct Case
@@ -1370,13 +1407,23 @@ TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
         EditorPlant plant;
         const char* window;
         bool failsLeft; // a fault of what an editor shows fails only the pass that types it
-        const char* says;
+        QStringList says;
     };
     const Case cases[] = {
-        {EditorPlant::RateAsFraction, "options", false, "taxrate holds other rows"},
-        {EditorPlant::CentsDropped, "location", false, "Rooms holds other rows"},
-        {EditorPlant::DayShifted, "member", true, "tlstgradings row 1 \"When\""},
-        {EditorPlant::BoxDayShifted, "grading event", true, "mdate, its calendar dropped"},
+        {EditorPlant::RateAsFraction, "options", false, {"taxrate holds other rows"}},
+        {EditorPlant::CentsDropped, "location", false, {"Rooms holds other rows"}},
+        {EditorPlant::DayShifted,
+         "member",
+         true,
+         {"tlstgradings row 1 \"When\"", "gradings holds other rows"}},
+        {EditorPlant::BoxDayShifted,
+         "grading event",
+         true,
+         {"mdate, its calendar dropped", "grading calendar holds other rows"}},
+        {EditorPlant::BoxCapitalised,
+         "member",
+         true,
+         {"txtsurname, taken into and left", "Members holds other rows"}},
     };
     editedSchool();
     const std::vector<Row> all = windows(&school());
@@ -1392,8 +1439,12 @@ TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
             const QString findings =
                 openEachAndLeave({*row}, pass, nullptr, c.plant).join(QLatin1Char('\n'));
             // A box is typed into by neither pass: only leaving it shows its fault.
-            const bool fails = typed ? c.plant != EditorPlant::BoxDayShifted : c.failsLeft;
-            EXPECT_EQ(findings.contains(QLatin1String(c.says)), fails) << findings.toStdString();
+            const bool inABox =
+                c.plant == EditorPlant::BoxDayShifted || c.plant == EditorPlant::BoxCapitalised;
+            const bool fails = typed ? !inABox : c.failsLeft;
+            for (const QString& says : c.says)
+                EXPECT_EQ(findings.contains(says), fails) << says.toStdString() << "\n"
+                                                          << findings.toStdString();
             EXPECT_EQ(openEachAndLeave({*row}, pass).join(QLatin1Char('\n')), QString());
         }
     }
