@@ -224,11 +224,11 @@ BENCHMARK(BM_BrowserRefillAgainstItsQuery)
     ->UseRealTime();
 
 // The browser shown on another location, then the largest chosen, as a user chooses it: the
-// choice shows the first rows and the slice runner reads the rest while the event loop runs;
+// choice empties the list, and the slice runner reads the rows while the event loop runs;
 // then the other location again, the long list emptied. A heartbeat of 2 ms notes the longest
-// the event loop could not run. Counters: `first_rows_ms` (the choice returned with its first
-// rows), `longest_wait_ms` (of all runs, both ways), `all_rows_ms` (every slice of the largest
-// in) and `rows`.
+// the event loop could not run. Counters: `first_rows_ms` (the largest's first rows in the list),
+// `choice_ms` (the longest choice, either way, until it returned), `longest_wait_ms` (of all
+// runs, both ways), `all_rows_ms` (every slice of the largest in) and `rows`.
 void BM_LocationChosenInSlices(benchmark::State& state)
 {
     const LargeSchoolKeys& keys = school(int(state.range(0))).keys();
@@ -241,18 +241,27 @@ void BM_LocationChosenInSlices(benchmark::State& state)
         }
     }
     const auto browser = openBrowser(keys.arts.value(0), other);
-    double longest = 0, firstRows = 0, allRows = 0;
+    double longest = 0, firstRows = 0, allRows = 0, choice = 0;
+    const auto timed = [](const auto& call) {
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        return msSince(clock);
+    };
     for (auto _ : state) {
         Heartbeat heartbeat(2, longest);
         heartbeat.start();
-        browser->setdojang(location);
+        choice = qMax(choice, timed([&] { browser->setdojang(location); }));
+        // The list before is let go of in the choice's turn, the first rows read in the next.
+        while (browser->grid().topRowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         firstRows += msSince(heartbeat.clock);
         SlicesIn::untilFilled(browser.get());
         QCoreApplication::processEvents();
         allRows += msSince(heartbeat.clock);
         state.counters["rows"] = double(browser->grid().topRowCount());
         // And back, the long list emptied.
-        browser->setdojang(other);
+        choice = qMax(choice, timed([&] { browser->setdojang(other); }));
         SlicesIn::untilFilled(browser.get());
         QCoreApplication::processEvents();
         heartbeat.last();
@@ -263,6 +272,7 @@ void BM_LocationChosenInSlices(benchmark::State& state)
     state.counters["first_rows_ms"] = average(firstRows);
     state.counters["all_rows_ms"] = average(allRows);
     state.counters["longest_wait_ms"] = longest;
+    state.counters["choice_ms"] = choice;
 }
 BENCHMARK(BM_LocationChosenInSlices)
     ->Arg(10000)

@@ -446,9 +446,12 @@ void frmStudents::fillInSlices()
     if (m_filledAs == listFilledNow() && !m_fitLayout && grid().topRowCount() > 0) {
         startReload();
     } else {
+        // Letting go of a long list costs a turn of its own: the list shows empty for that turn
+        // and its first rows come with the next. An empty list shows its first rows at once.
+        const bool emptying = grid().topRowCount() > 0 && !m_fitWindow;
         startSlicedFill();
-        // The first rows, in place of an empty list for a turn.
-        reloadSlice();
+        if (!emptying)
+            reloadSlice();
         // A window opening without a size of its own is sized on its first rows.
         if (m_fitWindow)
             fitToContents();

@@ -186,7 +186,8 @@ private:
     FilledAs listFilledNow() const;
     // Whether the location (everybody for none) has more members than a slice reads.
     bool longerThanASlice(const QString& location) const;
-    // A refill a slice at a time: the first rows now, the rest by the slice runner.
+    // A refill a slice at a time by the slice runner: into an empty list its first rows now; a
+    // list with rows is emptied now and gets its first rows at the next turn.
     void fillInSlices();
     void applyfilter();
     void markmatches();

@@ -333,8 +333,9 @@ TEST_F(MemberBrowserRestoreTest, NoSliceRunsOnAClosedBrowserAndItsLayoutIsSavedA
 }
 
 // Every other road to a list longer than a slice fills it the same way once the browser is shown:
-// the default start, a location chosen, a search typed, the same list refilled (in place: the
-// rows stay listed meanwhile). The slices end with what a whole fill shows.
+// the default start, a location chosen, a search typed (the list before emptied, the first rows
+// a turn later), the same list refilled (in place: the rows stay listed meanwhile). The slices
+// end with what a whole fill shows.
 TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAWholeFillShows)
 {
     enum Road
@@ -413,6 +414,11 @@ TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAW
             }
         }
         EXPECT_TRUE(ListCode::slicesRunning(w));
+        if (c.road == LocationChosen || c.road == SearchTyped) {
+            // Letting go of the rows shown before is a turn of its own: no rows read with it.
+            EXPECT_EQ(w->grid().topRowCount(), 0) << "the list before emptied, nothing read yet";
+            SliceTurns::turns(1);
+        }
         if (c.road == Refill) {
             EXPECT_EQ(rowsShown(*w), before.size() - 3) << "the rows stay listed meanwhile";
         } else {
