@@ -27,8 +27,10 @@ struct Records
 
 Records& records()
 {
-    static Records r;
-    return r;
+    // Never destroyed: a connection still open when the program's statics go (the session's)
+    // records its close after them.
+    static Records* const r = new Records;
+    return *r;
 }
 
 QString keyOf(const QString& path)
