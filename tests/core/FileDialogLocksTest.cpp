@@ -155,8 +155,15 @@ TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
         school.checkpointsApart();
         const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
         const qint64 pid = QCoreApplication::applicationPid();
-        const QStringList idle = locksHeld(pid, path) + locksHeld(pid, files[2]);
-        ASSERT_EQ(idle.size(), 2);
+        // A copy apart that has just ended may still be letting go of its locks.
+        QStringList idle;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                idle = locksHeld(pid, path) + locksHeld(pid, files[2]);
+                return idle.size() == 2;
+            },
+            5000))
+            << idle.join(QLatin1Char('|')).toStdString();
 
         QStringList types;
         QStringList listed;
