@@ -9,20 +9,33 @@
 #include "tests/support/TalvoraTest.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
 class OwnWritesTest : public TalvoraTest
 {
 protected:
-    // A school whose last rows are still in the log, as a reader that kept it leaves them.
+    // A school whose last rows are still in the log, as a reader that kept it leaves them. The
+    // connection's own copy apart has given up on them before this returns, so that no copy runs
+    // beside the test's.
     QString schoolWithALog(Db::Connection& conn) const
     {
         const QString path = homeFile(QStringLiteral("data.kvd"));
         conn.open(path);
         conn.execScript(QStringLiteral("CREATE TABLE t (v); PRAGMA wal_autocheckpoint=0;"));
+        sqlite3* reader = nullptr;
+        EXPECT_EQ(
+            sqlite3_open_v2(path.toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         conn.execNative(QStringLiteral("INSERT INTO t VALUES (randomblob(100000))"));
-        EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+        conn.checkpointsApart();
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 100000);
+        EXPECT_LT(QFileInfo(path).size(), 100000);
         return path;
     }
 };
