@@ -1,7 +1,10 @@
 #include "core/ui/ScreenFit.h"
 
+#include "core/ui/FileDialogFit.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -48,6 +51,8 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
+            if (auto* chooser = qobject_cast<QFileDialog*>(widget))
+                FileDialogFit::fitColumnsAndFilters(*chooser);
             if (isFittedKind(widget))
                 fit(widget);
         }

@@ -4,6 +4,7 @@
 // whose later saves no one else then sees.
 #include "core/SchoolFileTypes.h"
 #include "core/ui/QtDialogs.h"
+#include "tests/support/FileDialogListed.h"
 #include "tests/support/OutsideSql.h"
 #include "tests/support/ProcessLocks.h"
 #include "tests/support/TalvoraTest.h"
@@ -41,44 +42,6 @@ const DialogCase kFileDialogs[] = {
          d.saveFile(request);
      }},
 };
-
-// The type the dialog's list shows for `name`: empty until the dialog has told it.
-QString shownType(const QTreeView& list, const QString& name)
-{
-    const QAbstractItemModel* model = list.model();
-    const QModelIndex root = list.rootIndex();
-    for (int row = 0; row < model->rowCount(root); ++row) {
-        if (model->index(row, 0, root).data().toString() == name)
-            return model->index(row, 2, root).data().toString();
-    }
-    return {};
-}
-
-// Once the file dialog about to open lists each of `files` with its type (in `types`), runs
-// `atListed` and cancels the dialog.
-void cancelOnceListed(const QStringList& files, QStringList& types,
-                      const std::function<void()>& atListed)
-{
-    QTimer::singleShot(0, [&files, &types, atListed] {
-        QFileDialog* dialog = nullptr;
-        QTest::qWaitFor([&] {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return dialog != nullptr;
-        });
-        if (!dialog)
-            return;
-        dialog->setViewMode(QFileDialog::Detail);
-        const auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        QTest::qWaitFor([&] {
-            types.clear();
-            for (const QString& file : files)
-                types << shownType(*list, QFileInfo(file).fileName());
-            return !types.contains(QString());
-        });
-        atListed();
-        dialog->reject();
-    });
-}
 
 class FileDialogLocksTest : public TalvoraTest
 {
@@ -119,7 +82,7 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
         SCOPED_TRACE(c.name);
         QList<QStringList> listed;
         QStringList types;
-        cancelOnceListed(files, types, [&] {
+        cancelOnceListed(files, types, [&](QFileDialog&) {
             for (const QString& file : files)
                 listed << locksHeld(pid, file);
         });
@@ -167,8 +130,9 @@ TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
 
         QStringList types;
         QStringList listed;
-        cancelOnceListed(files, types,
-                         [&] { listed = locksHeld(pid, path) + locksHeld(pid, files[2]); });
+        cancelOnceListed(files, types, [&](QFileDialog&) {
+            listed = locksHeld(pid, path) + locksHeld(pid, files[2]);
+        });
         QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."),
                                      folder + QStringLiteral("/print.pdf"), QString(), nullptr,
                                      QFileDialog::DontConfirmOverwrite);
