@@ -6,10 +6,18 @@
 // file in /proc/locks; a lock of this process's own is not seen by asking for a conflicting one.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace Db {
 
+// The kernel's list of locks read whole, or nothing where the system has no list.
+using LockListReader = std::function<std::optional<QByteArray>()>;
+
 bool holdsLocks(const QString& path);
+// The same, the list read by `read`: for tests.
+bool holdsLocks(const QString& path, const LockListReader& read);
 
 } // namespace Db

@@ -11,6 +11,7 @@
 #include "tests/support/RefusedWrites.h"
 #include "tests/support/TalvoraTest.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -110,6 +111,40 @@ TEST_F(LostHoldTest, AnotherProgramsWritesThroughSqliteKeepTheConnectionWriting)
     EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other || '|' || "
                                               "(select count(*) from big) from m")),
               QStringLiteral("Sam|OUT|2"));
+}
+
+// The kernel's list, read a page at a time while other processes take and let go of locks, may
+// skip this process's lines in one read: the hold is lost only when read after read shows none.
+TEST_F(LostHoldTest, AListThatSkipsTheLocksOnceIsReadAgainAndOnlyOneThatNeverShowsThemIsALoss)
+{
+    const QString path = school(QStringLiteral("listed.kvd"));
+    Db::Connection conn;
+    conn.open(path, false);
+    conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
+    conn.checkpointsApart();
+    QFile list(QStringLiteral("/proc/locks"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QByteArray whole = list.readAll();
+    const QByteArray own = " " + QByteArray::number(QCoreApplication::applicationPid()) + " ";
+    QByteArray others;
+    for (const QByteArray& line : whole.split('\n'))
+        if (!line.simplified().contains(own))
+            others += line + '\n';
+    ASSERT_NE(others, whole);
+
+    struct Case
+    {
+        int skippingReads;
+        bool held;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{1000, false}}) {
+        SCOPED_TRACE(c.skippingReads);
+        int reads = 0;
+        const bool held = Db::holdsLocks(path, [&]() -> std::optional<QByteArray> {
+            return reads++ < c.skippingReads ? others : whole + whole;
+        });
+        EXPECT_EQ(held, c.held);
+    }
 }
 
 } // namespace
