@@ -89,10 +89,13 @@ TEST_F(DatabaseFileWatchTest, ALogAReaderKeptIsEmptiedByTheNextLook)
     QProcess reader;
     reader.start(QStringLiteral("sqlite3"), {path});
     reader.write("begin;\nselect 'reading', count(*) from t;\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        reader.waitForReadyRead(100);
-        return reader.readAllStandardOutput().contains("reading");
-    }));
+    // A shell started on a busy machine may take seconds to answer.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            reader.waitForReadyRead(100);
+            return reader.readAllStandardOutput().contains("reading");
+        },
+        60000));
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     conn.checkpointsApart();
     const QFileInfo log(path + QStringLiteral("-wal"));
