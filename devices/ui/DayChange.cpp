@@ -8,9 +8,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
+#include "platform/db/CheckpointApart.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
-#include "platform/db/OwnWrites.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -42,23 +42,16 @@ private:
 };
 
 // The file's checkpoint, run on a thread and a connection of its own: after a job that wrote
-// much, the next commit would otherwise copy it all back into the file on the UI thread.
-// `done` is called on the context's thread when the checkpoint has ended.
+// much, the next commit would otherwise copy it all back into the file on the UI thread. A file
+// put at the path since the run began is left as it was put. `done` is called on the context's
+// thread when the checkpoint has ended.
 class Checkpoint
 {
 public:
-    Checkpoint(const QString& path, QObject* context, std::function<void()> done)
-        : m_thread([path, context, done = std::move(done)] {
-              try {
-                  Db::Connection apart;
-                  apart.open(path, false);
-                  const Db::OwnWrites::Writing copying(path);
-                  if (!copying.fileChangedOutside())
-                      apart.scalarNative(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-              } catch (const talvora::Error& e) {
-                  qCWarning(lcDevices)
-                      << "the checkpoint between the day's jobs failed:" << e.message();
-              }
+    Checkpoint(const QString& path, const std::optional<Db::FileId>& file, QObject* context,
+               std::function<void()> done)
+        : m_thread([path, file, context, done = std::move(done)] {
+              Db::emptyLogOf(path, file);
               QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
           })
     {}
@@ -89,7 +82,8 @@ struct DayChange::Run
     std::vector<Stage> stages;
     size_t stage = 0;
     QDateTime started;
-    QString database; // the file the run began on; none in a program without one
+    QString database;               // the file the run began on; none in a program without one
+    std::optional<Db::FileId> file; // that file as the program opened it
     bool behind = false;
     bool reloadQueued = false;
     bool scheduled = false;
@@ -135,8 +129,10 @@ void DayChange::tick()
     DBCalls::SettingsCache& settings = DBCalls::settings();
     auto run = std::make_unique<Run>();
     run->started = now;
-    if (DBCalls::gConn().isOpen())
+    if (DBCalls::gConn().isOpen()) {
         run->database = DBCalls::gConn().path();
+        run->file = DBCalls::gConn().openedFile();
+    }
     const auto due = [&](qint32 lastDay, const QString& what, const Job& job,
                          qint32 DBCalls::SettingsCache::*day) {
         if (lastDay == today || !job)
@@ -258,12 +254,13 @@ void DayChange::showProgress()
 void DayChange::checkpoint()
 {
     const quint64 id = m_run->id;
-    m_run->checkpoint = std::make_unique<Checkpoint>(m_run->database, m_context.get(), [this, id] {
-        if (!m_run || m_run->id != id)
-            return;
-        m_run->checkpoint.reset();
-        schedule();
-    });
+    m_run->checkpoint =
+        std::make_unique<Checkpoint>(m_run->database, m_run->file, m_context.get(), [this, id] {
+            if (!m_run || m_run->id != id)
+                return;
+            m_run->checkpoint.reset();
+            schedule();
+        });
 }
 
 void DayChange::finish()

@@ -8,10 +8,8 @@
 #include <sqlite3.h>
 
 namespace Db {
-namespace {
 
-// True when a reader or writer at work kept the log from being emptied.
-bool copyLog(const QString& path, const std::optional<FileId>& id)
+bool emptyLogOf(const QString& path, const std::optional<FileId>& id)
 {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
@@ -35,8 +33,6 @@ bool copyLog(const QString& path, const std::optional<FileId>& id)
     sqlite3_close_v2(db);
     return rc == SQLITE_BUSY;
 }
-
-} // namespace
 
 void CheckpointApart::start(const QString& path, const std::optional<FileId>& id)
 {
@@ -68,7 +64,7 @@ void CheckpointApart::copyWhileAsked()
         const QString path = m_path;
         const std::optional<FileId> id = m_id;
         lock.unlock();
-        const bool kept = copyLog(path, id);
+        const bool kept = emptyLogOf(path, id);
         lock.lock();
         ++m_ended;
         if (m_again)

@@ -16,6 +16,12 @@
 
 namespace Db {
 
+// Copies the log of the file at `path` into it and empties it, on the caller's thread and a
+// connection of its own. A file at the path that is not the one known as `id` (put there since)
+// is neither read nor written: a connection's first read would make journals beside it. True
+// when a reader or writer at work kept the log.
+bool emptyLogOf(const QString& path, const std::optional<FileId>& id);
+
 class CheckpointApart
 {
 public:

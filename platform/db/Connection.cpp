@@ -4,8 +4,8 @@
 #include "platform/db/CachedStatement.h"
 #include "platform/db/CheckpointApart.h"
 #include "platform/db/DbError.h"
-#include "platform/db/HeldLocks.h"
 #include "platform/db/DiskWait.h"
+#include "platform/db/HeldLocks.h"
 #include "platform/db/IntoWriters.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/JetRewriter.h"
@@ -457,6 +457,11 @@ bool Connection::isOpen() const
 QString Connection::path() const
 {
     return m_path;
+}
+
+std::optional<FileId> Connection::openedFile() const
+{
+    return m_id;
 }
 
 QString connectionStringFor(const QString& path)

@@ -85,6 +85,9 @@ public:
     // once the file has moved.
     void emptyLog();
     QString path() const;
+    // The file as it was when opened: what a connection of another thread checks before it
+    // reads the file at the path.
+    std::optional<FileId> openedFile() const;
     // "Provider=Talvora.SQLite;Data Source=<path>" (the path quoted when it holds ';' or '='),
     // which open() accepts again.
     QString connectionString() const;

@@ -15,7 +15,9 @@
 #include "platform/db/DateSerial.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/KindStandIns.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/SchemaTest.h"
+#include "tests/support/SchoolFileChanges.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -513,6 +515,36 @@ TEST_F(DayChangeSchoolTest, TheBackgroundWindowsTickRecalculatesAndChargesOnTheD
     EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Ratings"), QString()).toInt(), today);
     EXPECT_EQ(DBCalls::getsysvar(QStringLiteral("Last Sched Pay"), QString()).toInt(), today);
     EXPECT_TRUE(dialogs().messages().isEmpty());
+}
+
+// A school's copy put at the path while the day's run goes (staff restoring a backup): the
+// checkpoint after a job neither writes it nor makes journals beside it.
+TEST_F(DayChangeSchoolTest, AFilePutAtThePathDuringTheRunIsLeftAsItWasPut)
+{
+    const QString path = db().path();
+    const QString copy = homeFile(QStringLiteral("restored.kvd"));
+    ASSERT_TRUE(QFile::copy(templatePath(), copy));
+    outsideSql(copy, QStringLiteral("pragma journal_mode=delete"));
+    QByteArray putThere;
+    DBCalls::settings().gLastRatings = qint32(Db::toSerial(Clock::today())) - 1;
+    DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(Clock::today()));
+    DayChange day({DayChange::once([&] {
+                       QFile::remove(path + QStringLiteral("-wal"));
+                       QFile::remove(path + QStringLiteral("-shm"));
+                       renameOver(copy, path);
+                       QFile file(path);
+                       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                       putThere = file.readAll();
+                       DBCalls::settings().gLastRatings = qint32(Db::toSerial(Clock::today()));
+                   }),
+                   nullptr, nullptr});
+    tickThrough(day);
+    ASSERT_FALSE(putThere.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), putThere);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
 }
 
 } // namespace
