@@ -17,6 +17,7 @@ struct FileWatchState
     std::unique_ptr<QTimer> timer; // the slow look for what the system does not tell of
     std::unique_ptr<QTimer> soon;  // a look shortly after the system told of a change
     std::unique_ptr<QFileSystemWatcher> changes;
+    std::unique_ptr<QFileSystemWatcher> logChanges; // the log's writes, for the listener only
     bool told = false;
     int looks = 0;
 
@@ -27,8 +28,28 @@ struct FileWatchState
                 t->stop();
         }
         changes.reset();
+        logChanges.reset();
     }
 };
+
+std::function<void(Change)>& changeListener()
+{
+    static std::function<void(Change)> listener;
+    return listener;
+}
+
+void tellListener(Change change = Change::Written)
+{
+    if (const auto& listener = changeListener())
+        listener(change);
+}
+
+// The log is made again after the last connection let it go: watched whenever it is there.
+void watchLog(QFileSystemWatcher& logChanges, const QString& log)
+{
+    if (logChanges.files().isEmpty() && QFileInfo::exists(log))
+        logChanges.addPath(log);
+}
 
 FileWatchState& fileWatchState()
 {
@@ -36,6 +57,11 @@ FileWatchState& fileWatchState()
 }
 
 } // namespace
+
+void setChangeListener(std::function<void(Change)> listener)
+{
+    changeListener() = std::move(listener);
+}
 
 QString movedNotice()
 {
@@ -62,8 +88,10 @@ void start(Db::Connection& connection)
         return;
     w.timer = std::make_unique<QTimer>();
     w.timer->setInterval(Interval);
-    QObject::connect(w.timer.get(), &QTimer::timeout, w.timer.get(),
-                     [&connection] { look(connection); });
+    QObject::connect(w.timer.get(), &QTimer::timeout, w.timer.get(), [&connection] {
+        if (!look(connection))
+            tellListener();
+    });
     w.timer->start();
     w.soon = std::make_unique<QTimer>();
     w.soon->setSingleShot(true);
@@ -76,13 +104,28 @@ void start(Db::Connection& connection)
     const QFileInfo file(connection.path());
     w.changes = std::make_unique<QFileSystemWatcher>();
     w.changes->addPaths({file.absolutePath(), file.absoluteFilePath()});
+    // The log's writes (another program storing rows, or this one) are no reason for a look:
+    // only the listener hears of them.
+    const QString log = file.absoluteFilePath() + QStringLiteral("-wal");
+    w.logChanges = std::make_unique<QFileSystemWatcher>();
+    watchLog(*w.logChanges, log);
     const auto lookSoon = [soon = w.soon.get()] {
         if (!soon->isActive())
             soon->start();
+        tellListener();
     };
     QObject::connect(w.changes.get(), &QFileSystemWatcher::directoryChanged, w.soon.get(),
-                     lookSoon);
+                     [lookSoon, logChanges = w.logChanges.get(), log] {
+                         watchLog(*logChanges, log);
+                         lookSoon();
+                     });
     QObject::connect(w.changes.get(), &QFileSystemWatcher::fileChanged, w.soon.get(), lookSoon);
+    QObject::connect(w.logChanges.get(), &QFileSystemWatcher::fileChanged, w.logChanges.get(),
+                     [logChanges = w.logChanges.get(), log] {
+                         watchLog(*logChanges, log);
+                         tellListener();
+                     });
+    tellListener(Change::Opened);
 }
 
 int looksTaken()

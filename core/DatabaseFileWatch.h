@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
 namespace Db {
 class Connection;
@@ -25,6 +26,17 @@ inline constexpr std::chrono::milliseconds Interval{10000};
 // Watches the file of `connection` (the session's) until the session ends; nothing when it is
 // watched already.
 void start(Db::Connection& connection);
+
+// Who hears that a session's file is watched from now on, or that it or its log may have been
+// written, by the program or another (the system told of a change, or the slow look came): for
+// what others store in the file, such as a scan server's scans. One listener at a time, an empty
+// one for none; it outlives sessions.
+enum class Change
+{
+    Opened,
+    Written,
+};
+void setChangeListener(std::function<void(Change)> listener);
 
 // What the user is told once the file has moved, or was written by another program.
 QString movedNotice();

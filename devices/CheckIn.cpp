@@ -152,8 +152,9 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime)
     return rs->eof() ? QString() : rs->textOr(QStringLiteral("art"), QString());
 }
 
-int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle)
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle, int* left)
 {
+    int stay = 0;
     static const QStringList Fields = {QStringLiteral("k"),       QStringLiteral("target"),
                                        QStringLiteral("theType"), QStringLiteral("s"),
                                        QStringLiteral("HASH"),    QStringLiteral("stamp")};
@@ -203,12 +204,17 @@ int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handl
                 remove(rowid);
             else if (result.outcome == Result::Refused)
                 setAside(rowid, device, result.reason);
+            else
+                ++stay;
         } catch (const std::exception& e) {
+            ++stay;
             qCWarning(lcDevices).noquote()
                 << QStringLiteral("A stored scan of device %1 stays for the next try: %2")
                        .arg(shown(device), QString::fromUtf8(e.what()));
         }
     }
+    if (left)
+        *left = stay;
     return deleted;
 }
 

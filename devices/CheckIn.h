@@ -71,8 +71,9 @@ QString artOfClassTime(Db::Connection& conn, const QString& classTime);
 // Handles the stored scans not set aside, oldest first, deleting each one handled. A row that
 // fails (answers Failed or throws) stays for the next run; a refused row, one with a missing
 // value and one whose stamp is no number, is set aside with its reason in `refused` and logged
-// once. Returns how many rows were
-// deleted.
-int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle);
+// once. Returns how many rows were deleted; `left`, when given, is set to how many stay for the
+// next try.
+int replay(Db::Connection& conn, const std::function<Result(const Scan&)>& handle,
+           int* left = nullptr);
 
 } // namespace CheckIn

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 struct cTessory::Link
@@ -45,6 +46,18 @@ bool openOrOpening(LinkSocket::State state)
            state == LinkSocket::Connected;
 }
 
+std::function<void()>& linkDownListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
+void tellLinkDown()
+{
+    if (const auto& listener = linkDownListener())
+        listener();
+}
+
 } // namespace
 
 cTessory::cTessory(QObject* parent)
@@ -61,6 +74,11 @@ cTessory& cTessory::shared()
 void cTessory::setScanReceiver(ScanReceiver r)
 {
     receiver() = std::move(r);
+}
+
+void cTessory::setLinkDownListener(std::function<void()> listener)
+{
+    linkDownListener() = std::move(listener);
 }
 
 void cTessory::setSocketFactory(SocketFactory factory)
@@ -114,6 +132,9 @@ void cTessory::connect2Tessory(Db::Connection& conn)
         if (!link->inUse && link->socket->state() != LinkSocket::Closed)
             link->socket->close();
     }
+    // A link just opened may fail at once, before anyone hears of it.
+    if (!m_links.empty())
+        tellLinkDown();
 }
 
 cTessory::Link& cTessory::addLink(const QString& host, quint16 port)
@@ -168,8 +189,19 @@ void cTessory::updateFinger(const QString& id, bool add)
         link->socket->send(message);
 }
 
+bool cTessory::watchdogHasWork() const
+{
+    return std::any_of(m_links.begin(), m_links.end(), [](const auto& link) {
+        const LinkSocket::State state = link->socket->state();
+        return link->inUse ? !openOrOpening(state) : state != LinkSocket::Closed;
+    });
+}
+
 void cTessory::watchdog()
 {
+    // Healthy links read no clock: the clock asks the time zone.
+    if (!watchdogHasWork())
+        return;
     const QDateTime now = Clock::now();
     if (m_lastReconnect.isValid() && m_lastReconnect.msecsTo(now) <= WatchdogGapMs)
         return;
@@ -275,6 +307,7 @@ void cTessory::dropOverlong(Link& link)
     link.carry.clear();
     link.carry.squeeze();
     link.socket->close();
+    tellLinkDown();
 }
 
 // Lines are taken from the front of the link's queue one at a time. A scan whose handling
@@ -320,4 +353,5 @@ void cTessory::onFailed(Link& link, int number, const QString& description)
                                           .arg(description);
     if (number == LinkSocket::TimedOut && link.inUse)
         open(link);
+    tellLinkDown();
 }

@@ -67,6 +67,11 @@ public:
     // sooner than WatchdogGapMs after the last reopening; idle links are closed. A healthy link
     // is left alone, so that its server keeps the claims made on it.
     void watchdog();
+    // True while the watchdog has a link to open again or to close.
+    bool watchdogHasWork() const;
+    // Who hears that a link failed or was closed, so that the watchdog's ticks run again; for
+    // every client, an empty one for none.
+    static void setLinkDownListener(std::function<void()> listener);
 
     int linkCount() const { return int(m_links.size()); }
     QString host(int link) const;

@@ -56,7 +56,24 @@ struct Unattended
 
 bool g_closing = false;
 bool g_inExec = false; // the program's loop runs (exec)
+
+std::function<void()>& mainWindowGoneListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
 } // namespace
+
+void setMainWindowGoneListener(std::function<void()> listener)
+{
+    mainWindowGoneListener() = std::move(listener);
+}
+
+void mainWindowMayHaveGone()
+{
+    if (const auto& listener = mainWindowGoneListener())
+        listener();
+}
 
 bool isUnloaded(const QWidget* form)
 {
@@ -80,6 +97,8 @@ QList<QWidget*> loadedForms()
 void markUnloaded(QWidget* form)
 {
     form->setProperty(kUnloaded, true);
+    if (WindowKinds::traitsOf(form).asksExit)
+        mainWindowMayHaveGone();
 }
 
 bool formsMayClose()
@@ -142,14 +161,15 @@ bool boxOpen()
     return g_inExec && QThread::currentThread()->loopLevel() > 1;
 }
 
-void endifnowindows()
+bool endifnowindows()
 {
-    // The closing check ticks again in a second: a window deleted now could be the parent of
-    // the box whose loop runs this.
+    // The caller looks again later: a window deleted now could be the parent of the box whose
+    // loop runs this.
     if (boxOpen() || g_closing)
-        return;
+        return false;
     if (countmainwindows() < 1)
         mMain::shutdown(true);
+    return true;
 }
 
 namespace {

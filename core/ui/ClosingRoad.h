@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -26,8 +27,13 @@ int countmainwindows();
 // Unload mode 0: the user closed the window from its close box or control menu.
 void confirmexit(int& cancel, int unloadMode);
 // The closing check: the program ends once no main window is left. It waits while a box is
-// open (boxOpen): the next tick tries again.
-void endifnowindows();
+// open (boxOpen) or the windows are closing, and then answers false: the caller looks again.
+bool endifnowindows();
+// Who hears that a window whose kind keeps the program running may have gone (deleted, or
+// unloaded), so that the closing check looks again instead of looking every so often; one
+// listener at a time, an empty one for none.
+void setMainWindowGoneListener(std::function<void()> listener);
+void mainWindowMayHaveGone();
 // A message box or dialog waits for its answer, or a loop inside the program's own runs (a box,
 // a menu, a drag): no window may be deleted under it.
 bool boxOpen();

@@ -1,5 +1,7 @@
 #include "core/ui/WindowKind.h"
 
+#include "core/ui/ClosingRoad.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -63,6 +65,8 @@ void stamp(QWidget* window, const WindowKindBase& kind)
 {
     window->setProperty(kKind, QVariant::fromValue(reinterpret_cast<quintptr>(&kind)));
     window->setObjectName(kind.name());
+    if (kind.traits().asksExit)
+        QObject::connect(window, &QObject::destroyed, [] { Routines::mainWindowMayHaveGone(); });
 }
 } // namespace detail
 

@@ -63,6 +63,12 @@ private:
     std::thread m_thread;
 };
 
+// A job runs when there is one and its stored day is not today.
+bool isDue(qint32 lastDay, qint32 today, const DayChange::Job& job)
+{
+    return lastDay != today && job;
+}
+
 } // namespace
 
 std::unique_ptr<DayJob> DayJob::once(const QString& title, std::function<void()> work)
@@ -135,7 +141,7 @@ void DayChange::tick()
     }
     const auto due = [&](qint32 lastDay, const QString& what, const Job& job,
                          qint32 DBCalls::SettingsCache::*day) {
-        if (lastDay == today || !job)
+        if (!isDue(lastDay, today, job))
             return;
         run->stages.push_back(
             {what, job, [day, today] { return DBCalls::settings().*day == today; }, nullptr});
@@ -149,6 +155,21 @@ void DayChange::tick()
     run->id = ++m_runs;
     m_run = std::move(run);
     schedule();
+}
+
+QDateTime DayChange::nextTickDue() const
+{
+    const QDateTime now = Clock::now();
+    if (m_run || Db::inTransaction())
+        return now;
+    if (m_retryAt.isValid() && now < m_retryAt)
+        return m_retryAt;
+    const auto today = qint32(Db::toSerial(now.date()));
+    const DBCalls::SettingsCache& settings = DBCalls::settings();
+    if (isDue(settings.gLastRatings, today, jobs.updateRatings) ||
+        isDue(settings.gLastSchedPay, today, jobs.postDueCharges))
+        return now;
+    return QDateTime(now.date().addDays(1), QTime(0, 0));
 }
 
 void DayChange::schedule()

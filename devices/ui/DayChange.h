@@ -48,6 +48,10 @@ public:
     // transaction open at its next slice goes on from here.
     void tick();
     bool running() const { return m_run != nullptr; }
+    // From when the next tick may have something to do: now while a run goes on or a job is due
+    // (whatever holds it back), the retry's moment after a run that fell behind, otherwise the
+    // next midnight. Nothing but the time of day makes a job due between ticks.
+    QDateTime nextTickDue() const;
     // The progress window while it is shown.
     frmProgress* progress() const;
 

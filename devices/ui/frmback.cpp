@@ -1,6 +1,7 @@
 #include "devices/ui/frmback.h"
 
 #include "core/DBCalls.h"
+#include "core/DatabaseFileWatch.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/WholeFileCheck.h"
@@ -70,6 +71,8 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
     appIcon::setWindowIcon(this, QStringLiteral("fist"), true);
     m_endapp.setObjectName(QStringLiteral("endapp"));
     m_endapp.setInterval(1000);
+    m_endapp.setSingleShot(true);
+    connect(&m_dayAlarm, &WallClockAlarm::rang, this, &frmback::endapp_Timer);
     m_timertips.setObjectName(QStringLiteral("timertips"));
     m_timertips.setInterval(20);
     m_timerhide.setObjectName(QStringLiteral("timerhide"));
@@ -106,6 +109,21 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
             self->handlescan(scan);
     });
     cTessory::shared().setup();
+    cTessory::setLinkDownListener([self] {
+        if (self)
+            self->startReconnect();
+    });
+    DatabaseFileWatch::setChangeListener([self](DatabaseFileWatch::Change change) {
+        if (!self)
+            return;
+        self->storedScansMayHaveChanged();
+        // A new session's days: the tick looks at them.
+        if (change == DatabaseFileWatch::Change::Opened && self->m_timersStarted &&
+            !self->m_endapp.isActive()) {
+            self->m_dayAlarm.stop();
+            self->m_endapp.start();
+        }
+    });
     m_timerreconnect.start();
     hide();
 }
@@ -114,6 +132,10 @@ frmback::~frmback()
 {
     DataLinks::setIconSource({});
     cTessory::setScanReceiver({});
+    cTessory::setLinkDownListener({});
+    DatabaseFileWatch::setChangeListener({});
+    if (m_timersStarted)
+        Routines::setMainWindowGoneListener({});
 }
 
 void frmback::handlescan(const Scan& scan)
@@ -122,6 +144,7 @@ void frmback::handlescan(const Scan& scan)
     // whole file's check has passed, so that the desk does not wait for it.
     if ((scan.isLive() && Db::inTransaction()) || !WholeFileCheck::passed()) {
         m_waitingScans << scan;
+        startReconnect();
         return;
     }
     const CheckIn::Result result = CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
@@ -210,38 +233,113 @@ void frmback::rebuildAttendMatrix()
 
 void frmback::startTimers()
 {
+    m_timersStarted = true;
+    m_closingCheckOwed = true;
+    Routines::setMainWindowGoneListener([this] { mainWindowMayHaveGone(); });
     m_endapp.start();
     m_timertips.start();
 }
 
+void frmback::mainWindowMayHaveGone()
+{
+    // Looked at a second on, as a window that goes may be followed by one that comes.
+    m_closingCheckOwed = true;
+    if (!m_endapp.isActive()) {
+        m_dayAlarm.stop();
+        m_endapp.start();
+    }
+}
+
 void frmback::endapp_Timer()
 {
-    EventGuard::run([] { Routines::endifnowindows(); });
+    bool looked = false;
+    EventGuard::run([&looked] { looked = Routines::endifnowindows(); });
+    m_closingCheckOwed = !looked;
     // The check may have just ended the program: the day's jobs need the database it closed,
     // and they write, which waits for the check of the whole file to pass.
     if (DBCalls::gConn().isOpen() && WholeFileCheck::passed())
         dayChangeJobs.tick();
+    armDayTick();
+}
+
+void frmback::armDayTick()
+{
+    m_endapp.stop();
+    m_dayAlarm.stop();
+    if (!m_timersStarted)
+        return;
+    bool soon = m_closingCheckOwed;
+    QDateTime due;
+    // Without a session there is no day to look at: its opening is heard of.
+    if (DBCalls::gConn().isOpen()) {
+        if (!WholeFileCheck::passed()) {
+            soon = true;
+        } else {
+            const QDateTime now = Clock::now();
+            due = dayChangeJobs.nextTickDue();
+            soon = soon || due <= now;
+            // The program's clock in tests may stand elsewhere than the system's.
+            due = QDateTime::currentDateTime().addMSecs(
+                qMin(now.msecsTo(due), qint64(DayAlarmLongestMs)));
+        }
+    }
+    if (soon)
+        m_endapp.start();
+    else if (due.isValid())
+        m_dayAlarm.setAt(due);
+}
+
+void frmback::storedScansMayHaveChanged()
+{
+    m_storedScansWanted = true;
+    // Read in the same wake-up as the word of the change.
+    startReconnect(0);
+}
+
+void frmback::startReconnect(int delayMs)
+{
+    if (!m_timerreconnect.isActive())
+        m_timerreconnect.start(delayMs);
+}
+
+bool frmback::reconnectHasWork() const
+{
+    return !m_waitingScans.isEmpty() || m_storedScansWanted || cTessory::shared().watchdogHasWork();
 }
 
 void frmback::timerreconnect_Timer()
 {
-    // Between sessions there is nothing to replay and no link to keep; stored scans are written
-    // once the whole file's check has passed.
-    if (!DBCalls::gConn().isOpen())
+    // Between sessions there is nothing to replay and no link to keep (the next session's
+    // opening starts the ticks again); stored scans are written once the whole file's check has
+    // passed.
+    if (!DBCalls::gConn().isOpen()) {
+        m_timerreconnect.stop();
         return;
+    }
     if (!Db::inTransaction() && WholeFileCheck::passed()) {
         const QList<Scan> waiting = std::exchange(m_waitingScans, {});
         for (const Scan& scan : waiting)
             EventGuard::runLogged(lcDevices(), QStringLiteral("a scan of device ") + scan.device,
                                   [&] { handlescan(scan); });
-        EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [this] {
-            CheckIn::replay(DBCalls::gConn(), [](const Scan& scan) {
-                // A stored scan is recorded now, so it never waits in the list.
-                return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+        int left = 0;
+        const bool read =
+            EventGuard::runLogged(lcDevices(), QStringLiteral("the stored scans"), [&left] {
+                CheckIn::replay(
+                    DBCalls::gConn(),
+                    [](const Scan& scan) {
+                        // A stored scan is recorded now, so it never waits in the list.
+                        return CheckIn::handlescan(DBCalls::gConn(), scan, checkInActions());
+                    },
+                    &left);
             });
-        });
+        // Read again only when told the file changed, or while a row stays for the next try.
+        m_storedScansWanted = !read || left > 0;
     }
     cTessory::shared().watchdog();
+    if (!reconnectHasWork())
+        m_timerreconnect.stop();
+    else if (m_timerreconnect.interval() != ReconnectMs)
+        m_timerreconnect.start(ReconnectMs);
 }
 
 void frmback::tmrReports_Timer()
@@ -306,6 +404,7 @@ void frmback::changeEvent(QEvent* event)
 void frmback::closeEvent(QCloseEvent* event)
 {
     m_endapp.stop();
+    m_dayAlarm.stop();
     m_timertips.stop();
     m_timerreconnect.stop();
     m_tmrReports.stop();

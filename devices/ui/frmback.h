@@ -7,6 +7,7 @@
 #include "devices/ui/DayChange.h"
 #include "lists/DragSource.h"
 #include "lists/cVBALImageList.h"
+#include "platform/base/WallClockAlarm.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -31,13 +32,23 @@ public:
     static constexpr int CheckUpdateFirstMs = 1000;
     static constexpr int CheckUpdateMs = 60000;
     static constexpr int TipWaitMs = 250;
+    // The day's alarm is set at most this far ahead, so that a change of the time zone is seen.
+    static constexpr int DayAlarmLongestMs = 3600 * 1000;
 
     // The list (or button) of the drag in progress, null when none: the lists' own drag
     // source, so a drag started anywhere in the program is seen here and the other way round.
     QPointer<QObject>& dragsource = DragSource::holder();
 
+    // The closing check's and the day's tick: a second after a main window went (and each
+    // second while the check waits for a box), each second while the day's run goes on or waits,
+    // otherwise not until the day's alarm rings.
     QTimer* endapp() { return &m_endapp; }
+    // The day's next moment (midnight, a retry), for a tick that is not due within the second;
+    // it rings too when the system's clock is set or the computer wakes.
+    WallClockAlarm* dayAlarm() { return &m_dayAlarm; }
     QTimer* timertips() { return &m_timertips; }
+    // Every two seconds while there is something to do: scans waiting for the file, stored
+    // scans to read (the school's file was opened or written), a scan server's link to open.
     QTimer* timerreconnect() { return &m_timerreconnect; }
     QTimer* tmrReports() { return &m_tmrReports; }
     // Started by the update check, which gives it its job (updateCheck) first.
@@ -53,6 +64,9 @@ public:
 
     // Starts the closing check and the tip of the day (when the splash window has gone).
     void startTimers();
+    // The stored scans are read at the next reconnect tick (the school's file was opened, or it
+    // or its log written).
+    void storedScansMayHaveChanged();
 
     bool isListening() const;
     // This computer's network host name: the computer part of per-computer settings, such as a
@@ -104,9 +118,17 @@ protected:
 
 private slots:
     void timerhide_Timer();
+    void mainWindowMayHaveGone();
     void onCommandLine(const QString& commandLine);
 
 private:
+    // The next endapp tick: soon while the closing check or the day's run wants one, otherwise
+    // the day's alarm.
+    void armDayTick();
+    // Whether the reconnect ticks still have something to do.
+    bool reconnectHasWork() const;
+    void startReconnect(int delayMs = ReconnectMs);
+
     mMain::CopyDataListener* m_listener;
     QTimer m_endapp;
     QTimer m_timertips;
@@ -114,6 +136,10 @@ private:
     QTimer m_timerreconnect;
     QTimer m_tmrReports;
     QTimer m_tmrCheckUpdate;
+    WallClockAlarm m_dayAlarm;
+    bool m_timersStarted = false;
+    bool m_closingCheckOwed = false;
+    bool m_storedScansWanted = true; // the first tick reads what was stored before the start
     std::function<void()> m_reportsJob;
     QList<Scan> m_waitingScans;
     bool m_checkUpdates = false;

@@ -216,6 +216,59 @@ TEST_F(BackgroundDayTest, TheCheckThatEndsTheProgramRunsNoJobOfTheDayAfterTheDat
     EXPECT_TRUE(ran.isEmpty()) << "neither while the windows closed nor after";
 }
 
+// Idle, the background window keeps no timer that ticks: it waits for the day's alarm, set for
+// midnight, and for the going of a main window, after which the closing check looks within its
+// second.
+TEST_F(BackgroundDayTest, IdleItWaitsForMidnightsAlarmAndForAMainWindowToGo)
+{
+    const QDateTime evening(QDate(2024, 11, 15), QTime(23, 59, 30));
+    Clock::setFixed(evening);
+    QStringList ran;
+    auto* back = new frmback;
+    back->dayChangeJobs.jobs = {DayChange::once([&] {
+                                    ran << QStringLiteral("ratings");
+                                    DBCalls::settings().gLastRatings =
+                                        qint32(Db::toSerial(Clock::today()));
+                                }),
+                                DayChange::once([&] {
+                                    ran << QStringLiteral("charges");
+                                    DBCalls::settings().gLastSchedPay =
+                                        qint32(Db::toSerial(Clock::today()));
+                                }),
+                                {}};
+    auto* list = new MemberBrowserStandIn;
+    DBCalls::settings().gLastRatings = qint32(Db::toSerial(evening.date()));
+    DBCalls::settings().gLastSchedPay = qint32(Db::toSerial(evening.date()));
+    const auto fromNow = [&] {
+        return QDateTime::currentDateTime().msecsTo(back->dayAlarm()->moment());
+    };
+    back->startTimers();
+    back->endapp_Timer();
+    EXPECT_FALSE(back->endapp()->isActive()) << "nothing to look at every second";
+    ASSERT_TRUE(back->dayAlarm()->isSet());
+    EXPECT_NEAR(fromNow(), 30000, 2000) << "midnight by the program's clock";
+    EXPECT_TRUE(ran.isEmpty());
+
+    // The alarm rings at midnight: the day's run starts and ticks while it goes.
+    Clock::setFixed(QDateTime(QDate(2024, 11, 16), QTime(0, 0)));
+    emit back->dayAlarm()->rang();
+    ASSERT_TRUE(back->dayChangeJobs.running());
+    EXPECT_TRUE(back->endapp()->isActive());
+    while (back->dayChangeJobs.running())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(ran, QStringList({QStringLiteral("ratings"), QStringLiteral("charges")}));
+    back->endapp_Timer();
+    EXPECT_FALSE(back->endapp()->isActive());
+    ASSERT_TRUE(back->dayAlarm()->isSet());
+    EXPECT_NEAR(fromNow(), frmback::DayAlarmLongestMs, 2000) << "a day ahead, set an hour on";
+
+    // The last main window goes: the check looks a second on and ends the program.
+    delete list;
+    EXPECT_TRUE(back->endapp()->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DBCalls::gConn().isOpen(); }, 5000))
+        << "the last main window gone ends the program";
+}
+
 TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
 {
     frmback back;

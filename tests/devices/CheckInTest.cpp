@@ -4,6 +4,7 @@
 
 #include "core/BackgroundCheck.h"
 #include "core/DBCalls.h"
+#include "core/DatabaseFileWatch.h"
 #include "core/WholeFileCheck.h"
 #include "devices/cTessory.h"
 #include "devices/commports.h"
@@ -21,6 +22,7 @@
 #include "tests/support/FakeScanServer.h"
 
 #include <QEventLoop>
+#include <QProcess>
 #include <QTest>
 #include <future>
 
@@ -551,6 +553,51 @@ TEST_F(CheckInWindowTest, ScansTheServerStoredAreRecordedOnTheirOwnDaySoonAfterS
                                 {ann, monday})
                   .toDouble(),
               Db::toSerial(QDate(2024, 11, 11)));
+}
+
+// Idle, the program reads the stored scans only when the school's file or its log changes: a
+// scan a server stores then is recorded soon, and no tick runs meanwhile. The server is the
+// sqlite3 shell with its connection open from before, so that its insert writes the log and
+// nothing else.
+TEST_F(CheckInWindowTest, AScanStoredWhileTheProgramIsIdleIsRecordedSoonWithoutATick)
+{
+    const QString monday = window(1, 1080, 15, 30);
+    QProcess server;
+    server.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), databasePath()});
+    const auto says = [&](const QByteArray& sql, const QByteArray& answer) {
+        server.write(sql + "\nSELECT '" + answer + "';\n");
+        QByteArray heard;
+        return QTest::qWaitFor(
+            [&] {
+                heard += server.readAllStandardOutput();
+                return heard.contains(answer);
+            },
+            10000);
+    };
+    ASSERT_TRUE(says("SELECT count(*) FROM scanned;", "open"));
+    DatabaseFileWatch::start(db());
+    back->timerreconnect_Timer();
+    EXPECT_FALSE(back->timerreconnect()->isActive()) << "nothing to read, no link down";
+
+    const double mondayEvening = Db::toSerial(QDate(2024, 11, 11), QTime(17, 50));
+    ASSERT_TRUE(says(QStringLiteral("INSERT INTO scanned (k, target, theType, s, HASH, stamp) "
+                                    "VALUES ('HQ.door', '%1', '1', '%2', 'card', %3);")
+                         .arg(monday, ann, QString::number(mondayEvening, 'f', 6))
+                         .toUtf8(),
+                     "stored"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return db().scalarNative("SELECT count(*) FROM Attendance WHERE member = ? AND "
+                                     "class = ?",
+                                     {ann, monday})
+                       .toInt() == 1;
+        },
+        int(DatabaseFileWatch::Interval.count() / 2)));
+    EXPECT_EQ(db().scalarNative("SELECT count(*) FROM scanned").toInt(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !back->timerreconnect()->isActive(); }, 5000));
+    server.closeWriteChannel();
+    server.waitForFinished(10000);
 }
 
 TEST_F(CheckInWindowTest, WhileATransactionIsOpenScansWaitForTheNextTick)

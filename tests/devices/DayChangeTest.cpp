@@ -126,6 +126,80 @@ TEST_F(DayChangeTest, TheJobsRunAgainJustAfterMidnight)
     EXPECT_EQ(DBCalls::settings().gLastRatings, serial(QDate(2024, 11, 16)));
 }
 
+// The background window sleeps until the moment the day's run says: nothing done today is due
+// now, whatever holds it back; otherwise the next midnight, or a retry's minute.
+TEST_F(DayChangeTest, TheNextTickIsDueNowForWorkOfTodayAtMidnightOrAtTheRetry)
+{
+    const QDateTime evening(QDate(2024, 11, 15), QTime(21, 40, 12));
+    const QDateTime midnight(QDate(2024, 11, 16), QTime(0, 0));
+    Clock::setFixed(evening);
+    const qint32 now = today();
+    struct Case
+    {
+        const char* what;
+        qint32 lastRatings;
+        qint32 lastSchedPay;
+        bool ratingsJob;
+        bool transaction;
+        QDateTime due;
+    } cases[] = {
+        {"both done today", now, now, true, false, midnight},
+        {"the ratings of yesterday", now - 1, now, true, false, evening},
+        {"the charges never run", now, 0, true, false, evening},
+        {"a stored day ahead of the clock", now + 3, now, true, false, evening},
+        {"no ratings job", now - 1, now, false, false, midnight},
+        {"a save's transaction open", now, now, true, true, evening},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBCalls::settings().gLastRatings = c.lastRatings;
+        DBCalls::settings().gLastSchedPay = c.lastSchedPay;
+        DayChange::Jobs jobs = recordingJobs();
+        if (!c.ratingsJob)
+            jobs.updateRatings = {};
+        DayChange day(jobs);
+        if (c.transaction) {
+            Db::Transaction open(db());
+            EXPECT_EQ(day.nextTickDue(), c.due);
+        } else {
+            EXPECT_EQ(day.nextTickDue(), c.due);
+        }
+    }
+
+    // At the moment given the tick finds its work, and not a second before.
+    DBCalls::settings().gLastRatings = now;
+    DBCalls::settings().gLastSchedPay = now;
+    DayChange day(recordingJobs());
+    Clock::setFixed(midnight.addSecs(-1));
+    tickThrough(day);
+    EXPECT_TRUE(journal.isEmpty());
+    EXPECT_EQ(day.nextTickDue(), midnight);
+    Clock::setFixed(day.nextTickDue());
+    day.tick();
+    ASSERT_TRUE(day.running());
+    EXPECT_EQ(day.nextTickDue(), midnight) << "a run going on wants its ticks";
+    finish(day);
+    EXPECT_EQ(journal, QStringList({"ratings", "charges", "reload"}));
+    EXPECT_EQ(day.nextTickDue(), midnight.addDays(1));
+
+    // A run that fell behind is due again at its retry.
+    journal.clear();
+    DBCalls::settings().gLastRatings = today() - 1;
+    DayChange::Jobs failing = recordingJobs();
+    failing.updateRatings = DayChange::once([this] { journal << "ratings"; });
+    DayChange behind(failing);
+    tickThrough(behind);
+    const QDateTime retry = midnight.addSecs(DayChange::RetrySeconds);
+    EXPECT_EQ(behind.nextTickDue(), retry);
+    journal.clear();
+    Clock::setFixed(retry.addSecs(-1));
+    tickThrough(behind);
+    EXPECT_TRUE(journal.isEmpty());
+    Clock::setFixed(retry);
+    tickThrough(behind);
+    EXPECT_EQ(journal, QStringList({"ratings", "reload"}));
+}
+
 TEST_F(DayChangeTest, AFailingJobIsLoggedAndTriedAgainAMinuteLaterNotOnTheNextTick)
 {
     // A job that raises, and one that ends without storing its day (a run that failed and
