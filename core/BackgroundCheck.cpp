@@ -2,6 +2,7 @@
 
 #include "core/DatabaseCheck.h"
 #include "core/Log.h"
+#include "platform/base/BackgroundPriority.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Interrupt.h"
@@ -48,6 +49,7 @@ void BackgroundCheck::start(const QString& path, Job job, Decided decided)
         job = [](Db::Connection& look) { return DatabaseCheck::damage(look); };
     m_result.reset();
     m_thread = std::thread([this, path, job = std::move(job), decided = std::move(decided)] {
+        BackgroundPriority::yieldToTheDesk();
         run(path, job, decided);
     });
 }

@@ -2,6 +2,7 @@
 // damaged file, and a stop that ends it at once, whatever it was doing.
 #include "core/BackgroundCheck.h"
 
+#include "platform/base/BackgroundPriority.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/support/BrokenDatabases.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <atomic>
 
 namespace {
 class BackgroundCheckTest : public TalvoraTest
@@ -116,4 +118,24 @@ TEST_F(BackgroundCheckTest, ACheckThatCannotFinishReportsThatTheFileIsWrittenNoM
         EXPECT_TRUE(report.contains(QDir::toNativeSeparators(file))) << report.toStdString();
         EXPECT_FALSE(report.contains("SQLite's own words")) << report.toStdString();
     }
+}
+
+// The check gives way to the windows: on two cores shared with the display it would otherwise
+// lengthen every wait of the start. The thread that started it keeps its own priority.
+TEST_F(BackgroundCheckTest, TheCheckRunsAtTheLeastPriorityAndLeavesTheStartersOwn)
+{
+    const QString root = homeFile(QStringLiteral("priority"));
+    QDir().mkpath(root);
+    const QString file = soundFile(root);
+    const int startersNice = BackgroundPriority::niceOfThisThread();
+    BackgroundCheck check;
+    QSignalSpy finished(&check, &BackgroundCheck::finished);
+    std::atomic_int checksNice = -100;
+    check.start(file, [&checksNice](Db::Connection&) {
+        checksNice = BackgroundPriority::niceOfThisThread();
+        return QString();
+    });
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(checksNice.load(), 19);
+    EXPECT_EQ(BackgroundPriority::niceOfThisThread(), startersNice);
 }
