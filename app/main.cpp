@@ -6,14 +6,15 @@
 #include "core/SingleInstance.h"
 #include "core/StartupFailure.h"
 #include "core/ui/ClosingRoad.h"
-#include "core/ui/EndingFromOutside.h"
 #include "core/ui/DiskWaitNotice.h"
+#include "core/ui/EndingFromOutside.h"
 #include "core/ui/HandoverWindow.h"
 #include "core/ui/OneCloseAtATime.h"
 #include "core/ui/PlainTextGuard.h"
 #include "core/ui/QtDialogs.h"
 #include "core/ui/ScreenFit.h"
 #include "core/ui/Startup.h"
+#include "core/ui/TermSignal.h"
 #include "core/ui/WriteWaitNotice.h"
 #include "lists/IconTheme.h"
 #include "platform/base/KeptHeap.h"
@@ -69,6 +70,7 @@ void tellStillStarting(int waitMs)
 
 int main(int argc, char* argv[])
 {
+    TermSignal::holdUntilListened();
     KeptHeap::keepFreedMemory();
     // A desktop's own file dialog guesses a file's type from its bytes: the school's file in the
     // list would lose the program's locks.
@@ -85,6 +87,7 @@ int main(int argc, char* argv[])
     OneCloseAtATime::installForApplication();
 
     if (!mMain::firstinstance(mMain::mutexName())) {
+        TermSignal::releaseUnlistened();
         // Another copy holds the lock: hand the command line over once it shows a window, and
         // end without opening anything; run alone if it ends first.
         const int waitMs = handoverWaitMs();

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -20,12 +21,31 @@ void onTermSignal(int)
     // Nothing else is safe in a signal handler; a full pipe already holds a signal.
     [[maybe_unused]] const auto written = ::write(g_termPipe[0], &byte, 1);
 }
+
+void setTermHeld(int how)
+{
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::pthread_sigmask(how, &term, nullptr);
+}
 } // namespace
+
+void TermSignal::holdUntilListened()
+{
+    setTermHeld(SIG_BLOCK);
+}
+
+void TermSignal::releaseUnlistened()
+{
+    setTermHeld(SIG_UNBLOCK);
+}
 
 TermSignal::TermSignal(std::function<void()> handler) : m_handler(std::move(handler))
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_termPipe) != 0) {
         qCWarning(lcUi) << "SIGTERM will end the program at once: no pipe for it";
+        setTermHeld(SIG_UNBLOCK);
         return;
     }
     m_notifier = new QSocketNotifier(g_termPipe[1], QSocketNotifier::Read, this);
@@ -35,6 +55,8 @@ TermSignal::TermSignal(std::function<void()> handler) : m_handler(std::move(hand
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &g_previousTerm);
+    // A signal held since the start reaches the handler now.
+    setTermHeld(SIG_UNBLOCK);
 }
 
 TermSignal::~TermSignal()

@@ -10,7 +10,16 @@ class QSocketNotifier;
 class TermSignal : public QObject
 {
 public:
-    // From now until this goes, SIGTERM runs `handler` on the loop of the thread making it.
+    // Called first in main(): a SIGTERM that comes before a TermSignal listens waits for it,
+    // instead of ending the program half started. Threads made meanwhile keep it held, so that
+    // the thread that listens is the one it reaches.
+    static void holdUntilListened();
+    // A copy that will not listen (one that hands its command line over) takes SIGTERM as the
+    // system does again.
+    static void releaseUnlistened();
+
+    // From now until this goes, SIGTERM runs `handler` on the loop of the thread making it; one
+    // that came before is run at the loop's next turn.
     explicit TermSignal(std::function<void()> handler);
     ~TermSignal() override;
     TermSignal(const TermSignal&) = delete;

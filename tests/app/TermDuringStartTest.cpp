@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
+#include <unistd.h>
 
 class TermDuringStartTest : public ProgramTest
 {
@@ -87,4 +89,26 @@ TEST_F(TermDuringStartTest, SigtermDuringTheStartEndsWithSuccess)
         const QString school = home + QStringLiteral("/data.kvd");
         EXPECT_FALSE(QFile::exists(school + QStringLiteral("-wal"))) << "closed as at Exit";
     }
+}
+
+// A SIGTERM that comes before the program listens for it (its libraries still loading, the
+// display not yet reached) waits for the listening, then closes the program by its closing road.
+// The signal is held and sent in the child before the program runs, as one that comes first.
+TEST_F(TermDuringStartTest, SigtermBeforeTheProgramListensClosesItOnceItDoes)
+{
+    const QString home = homeFile(QStringLiteral("early"));
+    QDir().mkpath(home);
+    QProcess copy;
+    copy.setChildProcessModifier([] {
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &term, nullptr);
+        ::kill(::getpid(), SIGTERM);
+    });
+    start(copy, environment(home + QStringLiteral(".root"), home));
+    const QString errors = endsWithSuccess(copy, QString(), 30000);
+    EXPECT_TRUE(errors.contains(QStringLiteral("SIGTERM: the program closes")))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Error"))) << errors.toStdString();
 }
