@@ -18,6 +18,7 @@
 #include "reports/cReportTables.h"
 #include "reports/ui/ReportPrinter.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QHostInfo>
 #include <QPrintPreviewWidget>
@@ -67,6 +68,11 @@ frmReportPreview::frmReportPreview(QWidget* owner) : QWidget(owner, Qt::Window)
     m_previewPrinter = new QPrinter(QPrinter::ScreenResolution);
     crv = new QPrintPreviewWidget(m_previewPrinter, this);
     crv->setObjectName(QStringLiteral("crv"));
+    // A page fitted to the viewer's width makes its own height: where that comes within a
+    // scroll bar's breadth of the viewer's, a vertical bar that came and went as the page was
+    // fitted again would never rest. Kept in place, it leaves the width the fit reads alone.
+    if (auto* view = crv->findChild<QAbstractScrollArea*>())
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(crv, &QPrintPreviewWidget::paintRequested, this, &frmReportPreview::crv_paintRequested);
 
     // The toolbar across the top, the viewer filling the rest as the window is resized.

@@ -12,11 +12,13 @@
 #include "tests/reports/MarkedUpNames.h"
 #include "tests/support/PdfText.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolBar>
 
 namespace {
@@ -469,4 +471,59 @@ TEST_F(Preview, AListPrintedWithNamesThatLookLikeMarkupShowsThemAsTyped)
     for (const QString& name : names)
         EXPECT_TRUE(page.contains(unwrapped(name))) << name.toStdString() << "\n"
                                                     << page.toStdString();
+}
+
+// The page fitted to the width of the viewer: where a landscape page fitted to the viewer's
+// width came within a scroll bar's breadth of its height, the fit brought the vertical scroll
+// bar, the narrower page sent it away, and the window answered nothing more. At every size the
+// viewer comes to rest.
+TEST_F(Preview, ALandscapePageFittedToTheWidthComesToRestAtEverySize)
+{
+    templatePath =
+        writeTemplate(QStringLiteral("landscape.rpt"),
+                      QString::fromUtf8(kBinding)
+                          .arg(templatePdf)
+                          .replace(QStringLiteral("paper=\"A5\""),
+                                   QStringLiteral("paper=\"A4\" orientation=\"landscape\"")));
+    const auto preview = run(false);
+    ASSERT_TRUE(preview);
+    preview->show();
+    auto* view = preview->findChild<QPrintPreviewWidget*>()->findChild<QAbstractScrollArea*>();
+    ASSERT_TRUE(view);
+    // Counts the scroll bars' comings and goings; one that never rests is stopped by hand (its
+    // bars taken away), so that the test fails instead of turning for ever.
+    struct Flips : QObject
+    {
+        QAbstractScrollArea* view = nullptr;
+        int count = 0;
+        bool stopped = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+                return false;
+            if (++count > 200 && !stopped) {
+                stopped = true;
+                view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
+            return false;
+        }
+    } flips;
+    flips.view = view;
+    view->verticalScrollBar()->installEventFilter(&flips);
+    view->horizontalScrollBar()->installEventFilter(&flips);
+    QStringList restless;
+    for (int width = 480; width <= 800 && !flips.stopped; width += 16) {
+        for (int height = 300; height <= 640 && !flips.stopped; height += 5) {
+            preview->resize(width, height);
+            for (int turn = 0; turn < 20; ++turn)
+                QCoreApplication::processEvents();
+            flips.count = 0;
+            for (int turn = 0; turn < 20; ++turn)
+                QCoreApplication::processEvents();
+            if (flips.count > 0 || flips.stopped)
+                restless << QStringLiteral("%1x%2").arg(width).arg(height);
+        }
+    }
+    EXPECT_TRUE(restless.isEmpty()) << restless.join(QLatin1Char(' ')).toStdString();
 }
