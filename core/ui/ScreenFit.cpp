@@ -88,7 +88,11 @@ void fit(QWidget* window)
     if (!window || !window->isWindow() || window->isMaximized() || window->isFullScreen())
         return;
     const Frame around = frameOf(window);
-    const QMargins& margins = around.margins;
+    // Until the window manager has framed the window, a move may place its client area (the
+    // title bar then comes above it) or its frame (the client then comes below the title bar):
+    // room for a title bar on both sides keeps it on the screen either way.
+    const QMargins margins =
+        around.known ? around.margins : around.margins + QMargins(0, 0, 0, around.margins.top());
     // pos() is the frame's place, also while a place given before the window was made waits for
     // the window manager's frame; until then geometry() holds that place too, not the client's.
     const QRect frame(window->pos(), window->size().grownBy(margins));
@@ -106,8 +110,7 @@ void fit(QWidget* window)
     if (client.size() != window->size())
         window->resize(client.size());
     // A window nobody placed is left to the window manager, which places it on the screen; a
-    // placed one (a saved position, a position from code) is moved. Until its frame is known a
-    // move places the client area, which then goes below the room its title bar will take.
+    // placed one (a saved position, a position from code) is moved.
     if (window->testAttribute(Qt::WA_Moved))
         window->move(around.known ? target.topLeft() : client.topLeft());
 }

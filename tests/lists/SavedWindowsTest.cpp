@@ -371,9 +371,10 @@ TEST_F(SavedWindowsTest, ShortStateTextsGiveEmptyKeysAndOtherKindsOpenNothing)
 
 // A saved place is the frame's, and the program fits every window it shows into the screen. A
 // window saved just under the top of the screen comes back there and is saved at the same place
-// again; one saved partly above the screen and one saved on a larger screen come back whole, the
-// title bar on the screen: a window the window manager has not framed yet when it is shown (a
-// bare screen) is placed with room for the title bar it will add.
+// again; one saved partly above the screen, one just above its bottom edge and one saved on a
+// larger screen come back whole, the title bar on the screen: a window the window manager has not
+// framed yet when it is shown (a bare screen) is placed with room for the title bar it will add,
+// above its client area or above the place given, whichever the window manager takes.
 void SavedWindowsTest::restoresOnTheScreen(bool framed)
 {
     struct Fitting
@@ -387,6 +388,7 @@ void SavedWindowsTest::restoresOnTheScreen(bool framed)
         {area.topLeft() + QPoint(40, 10), QSize(300, 200)},
         {area.topLeft() + QPoint(60, -50), QSize(300, 200)},
         {area.bottomRight() + QPoint(500, -100), area.size() + QSize(300, 200)},
+        {QPoint(area.left() + 80, area.bottom() - 215), QSize(300, 200)},
     };
     for (const QRect& place : saved) {
         db().execute(
@@ -394,15 +396,15 @@ void SavedWindowsTest::restoresOnTheScreen(bool framed)
                            "[key],maximised) values ('HQ.1',?,?,?,?,1,'A|LF','False')"),
             {twips(place.y()), twips(place.x()), twips(place.height()), twips(place.width())});
     }
-    EXPECT_EQ(Routines::restorewindows(nullptr, nullptr), 3);
-    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(Routines::restorewindows(nullptr, nullptr), 4);
+    ASSERT_EQ(opened.size(), 4);
     // The first stands where it was saved: its place is its frame's.
     EXPECT_EQ(opened[0]->pos(), saved[0].topLeft());
     EXPECT_EQ(opened[0]->frameGeometry().topLeft(), saved[0].topLeft());
     // The others the fit placed, whole on the screen with their title bar.
     const int titleBar = framed ? 0 : 24; // an ordinary one
-    for (const QWidget* window : {opened[1], opened[2]}) {
-        const QRect frame = window->frameGeometry().adjusted(0, -titleBar, 0, 0);
+    for (const QWidget* window : {opened[1], opened[2], opened[3]}) {
+        const QRect frame = window->frameGeometry().adjusted(0, -titleBar, 0, titleBar);
         EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
                                           << frame.width() << "x" << frame.height();
     }
@@ -412,7 +414,7 @@ void SavedWindowsTest::restoresOnTheScreen(bool framed)
 
     ASSERT_TRUE(Routines::savelayout(false));
     const auto rows = rowsOf(QStringLiteral("HQ.1"));
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(QPoint(rows[0].left, rows[0].top), QPoint(twips(saved[0].x()), twips(saved[0].y())));
 }
 
