@@ -325,12 +325,16 @@ bool Connection::fileMoved() const
 
 Connection::FileLoss Connection::fileLoss() const
 {
-    if (m_loss != FileLoss::None || !m_db || m_look)
+    if (m_loss == FileLoss::Replaced || !m_db || m_look)
         return m_loss;
+    // A file deleted or copied over shows a lost hold first when its journals go before it (a
+    // folder removed entry by entry): what is then found at the path names the loss.
     if (hasMoved(m_db, m_path, m_id)) {
         lose(FileLoss::Replaced);
         return m_loss;
     }
+    if (m_loss != FileLoss::None)
+        return m_loss;
     // While the file's check holds it, or in another journal mode, a commit writes the file
     // itself and another program's writes are SQLite's own to find.
     if (m_held || !m_id || m_switchingMode || !inWalMode())

@@ -53,6 +53,14 @@ protected:
                                        "TEXT); INSERT INTO m VALUES ('HQ.1', 'Pat', '');"));
         return path;
     }
+    // A connection on `path` with a save of its own copied into the file.
+    static void openWithASave(Db::Connection& conn, const QString& path)
+    {
+        conn.open(path, false);
+        conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
+        // Until its copy into the file ends, the save is in the log alone.
+        conn.checkpointsApart();
+    }
 };
 
 TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays)
@@ -62,10 +70,7 @@ TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays
         SCOPED_TRACE(c.name);
         const QString path = school(QStringLiteral("case%1.kvd").arg(index++));
         Db::Connection conn;
-        conn.open(path, false);
-        conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
-        // Until its copy into the file ends, the save is in the log alone.
-        conn.checkpointsApart();
+        openWithASave(conn, path);
         ASSERT_TRUE(Db::holdsLocks(path));
         ASSERT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
 
@@ -148,3 +153,39 @@ TEST_F(LostHoldTest, AListThatSkipsTheLocksOnceIsReadAgainAndOnlyOneThatNeverSho
 }
 
 } // namespace
+
+// A folder removed entry by entry takes the journals before the file: a look in between finds
+// the hold lost. Once the file itself is gone or another is put there, that is what the
+// connection says, and what it refuses a write with.
+TEST_F(LostHoldTest, AHoldLostAsTheJournalsWentFirstIsAReplacedFileOnceTheFileGoesToo)
+{
+    struct Then
+    {
+        const char* name;
+        std::function<void(const QString& path, const QString& older)> change;
+    };
+    const QString older = school(QStringLiteral("older.kvd"));
+    const Then thens[] = {
+        {"the file deleted", [](const QString& path, const QString&) { QFile::remove(path); }},
+        {"an older copy put in its place",
+         [](const QString& path, const QString& copy) {
+             QFile::remove(path);
+             QFile::copy(copy, path);
+         }},
+    };
+    int index = 0;
+    for (const Then& then : thens) {
+        SCOPED_TRACE(then.name);
+        const QString path = school(QStringLiteral("gone%1.kvd").arg(index++));
+        Db::Connection conn;
+        openWithASave(conn, path);
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
+
+        then.change(path, older);
+        EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::Replaced);
+        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"), Db::movedText());
+        conn.close();
+    }
+}
