@@ -118,11 +118,8 @@ frmback::frmback(QWidget* parent) : QWidget(parent), m_listener(mMain::instanceL
             return;
         self->storedScansMayHaveChanged();
         // A new session's days: the tick looks at them.
-        if (change == DatabaseFileWatch::Change::Opened && self->m_timersStarted &&
-            !self->m_endapp.isActive()) {
-            self->m_dayAlarm.stop();
-            self->m_endapp.start();
-        }
+        if (change == DatabaseFileWatch::Change::Opened && self->m_timersStarted)
+            self->tickSoon();
     });
     m_timerreconnect.start();
     hide();
@@ -244,10 +241,15 @@ void frmback::mainWindowMayHaveGone()
 {
     // Looked at a second on, as a window that goes may be followed by one that comes.
     m_closingCheckOwed = true;
-    if (!m_endapp.isActive()) {
-        m_dayAlarm.stop();
-        m_endapp.start();
-    }
+    tickSoon();
+}
+
+void frmback::tickSoon()
+{
+    if (m_endapp.isActive())
+        return;
+    m_dayAlarm.stop();
+    m_endapp.start();
 }
 
 void frmback::endapp_Timer()

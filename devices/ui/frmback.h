@@ -125,6 +125,8 @@ private:
     // The next endapp tick: soon while the closing check or the day's run wants one, otherwise
     // the day's alarm.
     void armDayTick();
+    // The next endapp tick within the second, unless one is on its way.
+    void tickSoon();
     // Whether the reconnect ticks still have something to do.
     bool reconnectHasWork() const;
     void startReconnect(int delayMs = ReconnectMs);

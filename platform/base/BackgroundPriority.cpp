@@ -11,14 +11,20 @@ namespace BackgroundPriority {
 
 namespace {
 constexpr int kLeastPriority = 19;
+
+#if defined(__linux__)
+// On Linux a nice value belongs to the thread named by its id, not to the whole process.
+id_t thisThread()
+{
+    return static_cast<id_t>(::syscall(SYS_gettid));
 }
+#endif
+} // namespace
 
 void yieldToTheDesk()
 {
 #if defined(__linux__)
-    // On Linux a nice value belongs to the thread named by its id, not to the whole process.
-    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
-    ::setpriority(PRIO_PROCESS, thread, kLeastPriority);
+    ::setpriority(PRIO_PROCESS, thisThread(), kLeastPriority);
 #endif
 }
 
@@ -26,7 +32,7 @@ int niceOfThisThread()
 {
 #if defined(__linux__)
     errno = 0;
-    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    const int nice = ::getpriority(PRIO_PROCESS, thisThread());
     return errno == 0 ? nice : 0;
 #else
     return 0;

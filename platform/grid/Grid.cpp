@@ -811,12 +811,18 @@ void Grid::flushView()
 
 void Grid::freeSome()
 {
-    m_freeingPosted = false;
     const std::size_t count = std::min(m_freeing.size(), kFreedAtOnce);
     m_freeing.erase(m_freeing.end() - std::ptrdiff_t(count), m_freeing.end());
+    // One turn's call waits at a time, also when a rebuild frees some meanwhile.
     if (!m_freeing.empty() && !m_freeingPosted) {
         m_freeingPosted = true;
-        QMetaObject::invokeMethod(this, &Grid::freeSome, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_freeingPosted = false;
+                freeSome();
+            },
+            Qt::QueuedConnection);
     }
 }
 
