@@ -21,7 +21,8 @@ bool emptyLogOf(const QString& path, const std::optional<FileId>& id)
         // Emptied, the log holds nothing a kill could leave beside another file. Without a busy
         // handler nobody waits: a reader or writer at work keeps the log, copied as far as it
         // may be, and the copy is tried again.
-        if (rc == SQLITE_OK)
+        // The read opened the log at the path: a file put there meanwhile keeps its log.
+        if (rc == SQLITE_OK && !hasMoved(db, path, id))
             rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                            nullptr);
     }

@@ -366,6 +366,9 @@ void Connection::lose(FileLoss why) const
         return;
     }
     // SQLite keeps them open and goes on with them unlinked; nothing more is written anyway.
+    // The copy apart may hold open a log it found at the path since: once it has ended, what
+    // this process holds open there is this connection's own.
+    m_checkpoint->wait();
     removeOwnJournals();
     qCWarning(lcDb).noquote() << "the database" << m_path
                               << "was replaced, deleted or copied over while it was open: "
