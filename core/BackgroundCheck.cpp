@@ -72,6 +72,12 @@ void BackgroundCheck::stop()
     m_thread.join();
 }
 
+void BackgroundCheck::waitUntilEnded()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 void BackgroundCheck::run(const QString& path, const Job& job, const Decided& decided)
 {
     const QString damage = check(path, job);

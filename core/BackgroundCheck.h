@@ -34,6 +34,9 @@ public:
     // Ends a running check at once, and returns when its thread has ended; it reports nothing.
     void stop();
     bool isRunning() const { return m_running; }
+    // Returns once the check's thread has ended, without turning the event loop; a check not
+    // stopped still reports through it: for tests.
+    void waitUntilEnded();
     // What finished carried, once it has been emitted.
     const std::optional<QString>& result() const { return m_result; }
 

@@ -676,15 +676,16 @@ PreparedHome schoolWithSpoiledLedger(const QString& root)
                                 "variable='Instructor'");
 }
 
-// The check of the whole file that the opening started, through to its end.
+// The check of the whole file that the opening started, through to its end and its report,
+// with no timer run meanwhile: the splash's fade would show the first window early.
 bool checkEnds()
 {
-    return QTest::qWaitFor(
-        [] {
-            const BackgroundCheck* check = Routines::wholeFileCheck();
-            return check && check->result().has_value();
-        },
-        60000);
+    BackgroundCheck* check = Routines::wholeFileCheck();
+    if (!check)
+        return false;
+    check->waitUntilEnded();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return check->result().has_value();
 }
 
 // Runs the road up to the splash and lets the check of the whole file end; false when the road
