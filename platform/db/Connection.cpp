@@ -205,6 +205,9 @@ void Connection::completeOpen()
 {
     if (!m_db || !m_held)
         return;
+    // Already in the log's mode, the connection has read through a log of its own meanwhile.
+    const bool hadLog =
+        scalarNative(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
     {
         const OwnWrites::Writing switching(m_path);
         runSimple("PRAGMA journal_mode=WAL");
@@ -212,6 +215,10 @@ void Connection::completeOpen()
     runSimple("PRAGMA cache_spill=ON");
     m_held = false;
     noteLog();
+    // That log gone from the path, or another there that this process does not hold open:
+    // another program took the file for unused while it was held.
+    if (hadLog && (!m_logId || !heldOpenHere(m_path + QStringLiteral("-wal"))))
+        lose(FileLoss::HoldLost);
 }
 
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)

@@ -101,6 +101,9 @@ TEST_F(WriteGateTest, AWriteWaitsForTheCheckAndGoesOnWhenItPasses)
     EXPECT_EQ(journalVersion(), 1);
     conn.completeOpen();
     EXPECT_EQ(journalVersion(), 2);
+    // The log made by the switch is the connection's own.
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+    conn.execNative(QStringLiteral("INSERT INTO t VALUES ('c')"));
 }
 
 TEST_F(WriteGateTest, AShutGateRefusesEveryWriteWithItsReasonAndTheFileKeepsItsBytes)
