@@ -62,6 +62,24 @@ protected:
         // Until its copy into the file ends, the save is in the log alone.
         conn.checkpointsApart();
     }
+    // Another program reads, finds nobody holding the file, and takes the journals away; then
+    // it writes the member's other names.
+    static void outsideReadsAndWrites(const QString& path, const QString& givenRead)
+    {
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")), givenRead);
+        outsideSql(path, QStringLiteral("update m set other = 'OUT'"));
+    }
+    // Every write of `conn` refused for the lost hold; once it closes, the file holds `given` and
+    // the other program's write.
+    static void expectRefusedAndOutsideWriteKept(Db::Connection& conn, const QString& path,
+                                                 const QString& given)
+    {
+        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
+                                Db::holdLostText());
+        conn.close();
+        EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other from m")),
+                  given + QStringLiteral("|OUT"));
+    }
 };
 
 TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays)
@@ -77,17 +95,9 @@ TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays
 
         c.lose(path);
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
-        // Another program reads, finds nobody holding the file, and takes the journals away;
-        // then it writes the member's other names.
-        EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")),
-                  QStringLiteral("Session"));
-        outsideSql(path, QStringLiteral("update m set other = 'OUT'"));
+        outsideReadsAndWrites(path, QStringLiteral("Session"));
 
-        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
-                                Db::holdLostText());
-        conn.close();
-        EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other from m")),
-                  QStringLiteral("Session|OUT"));
+        expectRefusedAndOutsideWriteKept(conn, path, QStringLiteral("Session"));
         EXPECT_EQ(outsideSql(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
     }
 }
@@ -205,17 +215,12 @@ TEST_F(LostHoldTest, AHoldLostWhileTheChecksHoldLastsIsFoundWhenTheCheckPasses)
         EXPECT_EQ(conn.scalarNative(QStringLiteral("select given from m")), QStringLiteral("Pat"));
 
         c.lose(path);
-        EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")), QStringLiteral("Pat"));
-        outsideSql(path, QStringLiteral("update m set other = 'OUT'"));
+        outsideReadsAndWrites(path, QStringLiteral("Pat"));
         gate.open();
         conn.completeOpen();
 
         EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
-        expectEveryWriteRefused(conn, QStringLiteral("UPDATE m SET given = 'Jo'"),
-                                Db::holdLostText());
-        conn.close();
-        EXPECT_EQ(outsideSql(path, QStringLiteral("select given || '|' || other from m")),
-                  QStringLiteral("Pat|OUT"));
+        expectRefusedAndOutsideWriteKept(conn, path, QStringLiteral("Pat"));
     }
 }
 
