@@ -54,6 +54,9 @@ void takeTurn()
     // rows) and run with it before any paint or input.
     QTimer::singleShot(1, QCoreApplication::instance(), [] {
         turnPending = false;
+        // A hold that came after the turn was asked for keeps it too; its end asks again.
+        if (holds > 0)
+            return;
         nextSlice();
         takeTurn();
     });
