@@ -40,3 +40,22 @@ void cSelections::reselect(Grid& grid, const QString& keyColumn) const
                      lookup(grid.text(row, QStringLiteral("is")) + QLatin1Char('|') + key));
     }
 }
+
+void cSelections::reselectUnder(Grid& grid, const QString& keyColumn,
+                                const std::vector<int>& rowIds) const
+{
+    for (int id : rowIds) {
+        if (const int row = grid.rowOfId(id); row >= 0)
+            reselectFrom(grid, row, keyColumn);
+    }
+}
+
+void cSelections::reselectFrom(Grid& grid, int row, const QString& keyColumn) const
+{
+    const QString key = grid.text(row, keyColumn);
+    grid.setRowSelected(row, m_keys.contains(key) && lookup(grid.text(row, QStringLiteral("is")) +
+                                                            QLatin1Char('|') + key));
+    const int children = grid.childCount(row);
+    for (int i = 0; i < children; ++i)
+        reselectFrom(grid, grid.childRow(row, i), keyColumn);
+}

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <vector>
 
 class Grid;
 
@@ -19,10 +20,17 @@ public:
     void record(const Grid& grid, const QString& keyColumn);
     // Every row at every depth is selected exactly when its entry was recorded.
     void reselect(Grid& grid, const QString& keyColumn) const;
+    // The same after a refill whose rows are all new, unselected and without rows under them
+    // unless given: only the rows given by id and the rows under them are read.
+    void reselectUnder(Grid& grid, const QString& keyColumn, const std::vector<int>& rowIds) const;
+    // The keys of the rows recorded.
+    const QSet<QString>& keys() const { return m_keys; }
 
     static QString entryOf(const Grid& grid, int row, const QString& keyColumn);
 
 private:
+    void reselectFrom(Grid& grid, int row, const QString& keyColumn) const;
+
     QSet<QString> m_entries;
     // The keys of the entries: a row whose key is none of them is passed over without its
     // entry being made.

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <sqlite3.h>
 #include <vector>
@@ -113,6 +114,8 @@ void run(benchmark::State& state, frmStudents& window, const QString& location)
     double fillSeconds = 0;
     double rawBeforeSeconds = 0;
     double rawAfterSeconds = 0;
+    double longestLaterTurn = 0;
+    qint64 laterTurns = 0;
     qint64 rawRows = 0;
     // The raw read is timed before and after each refill: after one it finds the heap the refill
     // left, before one the heap the last refill left, and it runs slower or faster by the order.
@@ -133,6 +136,18 @@ void run(benchmark::State& state, frmStudents& window, const QString& location)
             viewport->repaint();
         fillSeconds += secondsSince(fillStart);
 
+        // The turns after the list is drawn free what the refill let go of (the rows read, the
+        // old list's rows); each is a wait of its own, not the refill's, as between two refills
+        // at the desk.
+        state.PauseTiming();
+        do {
+            const auto turnStart = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            longestLaterTurn = std::max(longestLaterTurn, secondsSince(turnStart));
+            ++laterTurns;
+        } while (grid.freesLater());
+        state.ResumeTiming();
+
         readRaw(rawAfterSeconds);
     }
     viewport->removeEventFilter(&counter);
@@ -144,6 +159,8 @@ void run(benchmark::State& state, frmStudents& window, const QString& location)
     state.counters["raw_before_ms"] = rawBeforeSeconds / n * 1e3;
     state.counters["raw_after_ms"] = rawAfterSeconds / n * 1e3;
     state.counters["times_raw"] = rawSeconds > 0 ? fillSeconds / rawSeconds : 0;
+    state.counters["later_turn_ms"] = longestLaterTurn * 1e3;
+    state.counters["later_turns"] = double(laterTurns) / n;
     // The query gives a member a row for each art; the browser lists the member once.
     const qint64 members =
         DBCalls::gConn()

@@ -22,8 +22,9 @@ qint64 readQueryRaw(const QString& location);
 
 // Times refills of the window into `state`. Counters: `rows` (members listed), `query_rows`,
 // `raw_query_ms` (the mean of `raw_before_ms` and `raw_after_ms`, the raw read just before and
-// just after each refill) and `times_raw`. Skips with an error when a refill loses a member, the
-// selection or the expanded members, or is not drawn.
+// just after each refill), `times_raw`, and of the turns after each refill, which free what it let
+// go of, `later_turns` and the longest, `later_turn_ms`. Skips with an error when a refill loses a
+// member, the selection or the expanded members, or is not drawn.
 void run(benchmark::State& state, frmStudents& window, const QString& location);
 
 } // namespace BrowserRefill

@@ -82,6 +82,13 @@ void ExpandedList::resetListState(Grid& grid, int currentRow, const QString& key
     restoreCurrentRow(grid, currentRow);
 }
 
+void ExpandedList::resetListStateOf(Grid& grid, int currentRow, const QString& keyColumn,
+                                    const std::vector<int>& rowIds)
+{
+    resetRows(grid, rowIds, keyColumn);
+    restoreCurrentRow(grid, currentRow);
+}
+
 void ExpandedList::resetDeep(Grid& grid, int row, const QString& keyColumn)
 {
     const int children = grid.childCount(row);

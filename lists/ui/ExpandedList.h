@@ -31,6 +31,11 @@ public:
     void resetListState(Grid& grid, int currentRow, const QString& keyColumn);
     // The same for the rows of every level.
     void resetListStateDeep(Grid& grid, int currentRow, const QString& keyColumn);
+    // The same after a refill whose rows are all new and collapsed: only the rows given by id
+    // (those with recorded keys) are read.
+    void resetListStateOf(Grid& grid, int currentRow, const QString& keyColumn,
+                          const std::vector<int>& rowIds);
+    const QSet<QString>& keySet() const { return m_lookup; }
 
     // The same for some top rows only, given by row id (a refresh of a few members of a long
     // list): the other rows are neither read nor changed, and the current row is the caller's.

@@ -363,6 +363,8 @@ private:
         if (m_how.updateMode) {
             m_rowIds.insert(k.toCaseFolded(), m_grid.rowId(row));
             m_written.insert(m_grid.rowId(row));
+        } else if (m_how.soughtKeys && m_how.soughtRows && m_how.soughtKeys->contains(k)) {
+            m_how.soughtRows->push_back(m_grid.rowId(row));
         }
         m_looks.begin(row, true);
         return row;

@@ -5,6 +5,7 @@
 #include "platform/db/Currency.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -48,6 +49,11 @@ struct MemberListFill
     QHash<QString, int>* rowIds = nullptr;
     // Update mode: receives the row ids of the rows written.
     std::vector<int>* written = nullptr;
+    // Whole fill: the keys, exactly as listed, whose rows the caller looks for afterwards (the
+    // members selected or expanded before), and receives those rows' ids as they are added, so
+    // that nobody walks the whole list for them.
+    const QSet<QString>* soughtKeys = nullptr;
+    std::vector<int>* soughtRows = nullptr;
 };
 
 // Turns the rows of the member list query into member rows and updates the totals (which the

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QToolBar>
 #include <utility>
 
@@ -287,18 +288,20 @@ void frmStudents::fillList(bool updateMode)
         m_fitLayout.reset();
         drawAddedRows(false);
     }
-    const auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
-                                    : ListCode::openMemberList(DBCalls::gConn(), location);
+    auto members = updateMode ? ListCode::openBroadcastMembers(DBCalls::gConn(), location)
+                              : ListCode::openMemberList(DBCalls::gConn(), location);
     // With recommendations shown, a broadcast checks every listed member again.
     if (!updateMode || m_recommend->isChecked()) {
         fillFrom(*members, updateMode);
-        return;
+    } else {
+        // The broadcast's members are the ones whose rows can change.
+        QStringList named = Members::studentUpdater().batch();
+        named.removeAll(QString());
+        named.removeDuplicates();
+        fillFrom(*members, true, &named);
     }
-    // The broadcast's members are the ones whose rows can change.
-    QStringList named = Members::studentUpdater().batch();
-    named.removeAll(QString());
-    named.removeDuplicates();
-    fillFrom(*members, true, &named);
+    // The rows read are freed at the next turn, so that the list is drawn first.
+    QTimer::singleShot(0, this, [read = std::shared_ptr<Db::Recordset>(std::move(members))] {});
 }
 
 void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStringList* named)
@@ -345,6 +348,16 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
     how.rowIds = rowIds;
     std::vector<int> written;
     how.written = &written;
+    // A whole fill hands back the rows of the members selected or expanded before, which alone
+    // are looked at again.
+    QSet<QString> sought;
+    std::vector<int> soughtRows;
+    if (!updateMode) {
+        sought = selected.keys();
+        sought.unite(m_expanded.keySet());
+        how.soughtKeys = &sought;
+        how.soughtRows = &soughtRows;
+    }
     ListCode::memberlist_fill(grid(), members, how, m_totals);
     if (!updateMode)
         m_inactiveStale = false;
@@ -360,11 +373,13 @@ void frmStudents::fillFrom(Db::Recordset& members, bool updateMode, const QStrin
             if (grid().childState(row) == Grid::ChildrenToLoad || grid().childCount(row) > 0)
                 expandchild(row);
         }
+    } else if (!updateMode) {
+        m_expanded.resetListStateOf(grid(), currentRow, kKey, soughtRows);
     } else {
         m_expanded.resetListState(grid(), currentRow, kKey);
     }
     if (!updateMode) {
-        selected.reselect(grid(), kKey);
+        selected.reselectUnder(grid(), kKey, soughtRows);
         fitToContents();
     }
     // A refresh wrote only its members' rows, so only they can be out of order; but a whole

@@ -796,7 +796,8 @@ void Grid::flushView()
             m_freeing.clear();
             m_freeing.swap(m_graveyard);
         });
-        freeSome();
+        // The list is drawn before any of its old rows are freed.
+        freeAtNextTurn();
         emit viewRebuilt();
     }
     if (m_columnsDirty) {
@@ -813,6 +814,11 @@ void Grid::freeSome()
 {
     const std::size_t count = std::min(m_freeing.size(), kFreedAtOnce);
     m_freeing.erase(m_freeing.end() - std::ptrdiff_t(count), m_freeing.end());
+    freeAtNextTurn();
+}
+
+void Grid::freeAtNextTurn()
+{
     // One turn's call waits at a time, also when a rebuild frees some meanwhile.
     if (!m_freeing.empty() && !m_freeingPosted) {
         m_freeingPosted = true;

@@ -115,7 +115,9 @@ public:
     // Off: nothing is drawn and the widget keeps what it showed until redraw is on again;
     // pending sorting runs when it is turned on.
     void setRedraw(bool redraw);
-    void refresh();                                   // draws now
+    void refresh(); // draws now
+    // Removed rows the widget let go of, still to be freed a part at each turn of the event loop.
+    bool freesLater() const { return !m_freeing.empty(); }
     int scrollPositionA() const { return m_scrollA; } // vertical, in rows
     void setScrollPositionA(int position);
     int scrollPositionB() const { return m_scrollB; } // horizontal, in pixels
@@ -303,6 +305,7 @@ private:
     std::vector<std::unique_ptr<GridNode>> m_freeing;
     bool m_freeingPosted = false;
     void freeSome();
+    void freeAtNextTurn();
 
     bool m_redraw = true;
     int m_flushHold = 0;

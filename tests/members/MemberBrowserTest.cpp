@@ -1007,6 +1007,75 @@ TEST_F(MemberBrowserTest, ExpandingAMemberListsItsOrdersOnceAndTheyOpenItsPaymen
     EXPECT_EQ(g.childCount(again), 1);
 }
 
+// A whole refill selects and expands again exactly what was before: the rows selected at every
+// depth, the expanded members with their orders listed again, and nothing of a member gone.
+TEST_F(MemberBrowserTest, AWholeRefillSelectsAndExpandsAgainExactlyWhatWasBefore)
+{
+    const QString anna = member(QStringLiteral("Anna"), QStringLiteral("Smith"));
+    const QString dev = member(QStringLiteral("Dev"), QStringLiteral("Lowe"));
+    for (const QString& k : {anna, member(QStringLiteral("Ben"), QStringLiteral("Park")),
+                             member(QStringLiteral("Cy"), QStringLiteral("Ross")), dev})
+        owes(k, "10.00");
+    QStringList listings;
+    OrderRows::install({[](Grid& grid, GridLevel& level, bool, const cformdefault*) {
+                            if (&level == &grid.topLevel())
+                                return;
+                            level.setColumnCount(2);
+                            level.column(0).setKey(QStringLiteral("is"));
+                            level.column(1).setKey(QStringLiteral("k"));
+                        },
+                        [](Grid&, GridLevel&, int, int, bool, Db::Recordset&, const QString&) {}});
+    OrderRows::installFillNode(
+        [&](Grid& grid, int row, bool, int, int, const QString&, const QString&) {
+            const QString k = grid.text(row, QStringLiteral("k"));
+            listings << grid.text(row, QStringLiteral("firstname"));
+            for (const char* item : {".1", ".2"}) {
+                const int order = grid.addChildRow(row, QStringLiteral("Uniform"));
+                grid.setValue(order, QStringLiteral("is"), QStringLiteral("Order"));
+                grid.setValue(order, QStringLiteral("k"), k + QLatin1String(item));
+            }
+            grid.setChildState(row, Grid::NoChildrenToLoad);
+        });
+    frmStudents* w = browser();
+    Grid& g = w->grid();
+    const auto state = [&] {
+        QStringList selected;
+        for (int i = 0; i < g.selectedCount(); ++i) {
+            const int row = g.selectedRow(i);
+            selected << g.text(row, QStringLiteral("is")) + u'|' +
+                            g.text(row, QLatin1String(g.rowDepth(row) == 0 ? "firstname" : "k"));
+        }
+        QStringList expanded;
+        for (int i = 0; i < g.topRowCount(); ++i) {
+            if (g.isExpanded(g.topRow(i)))
+                expanded << g.text(g.topRow(i), QStringLiteral("firstname"));
+        }
+        selected.sort();
+        expanded.sort();
+        return selected.join(u' ') + QStringLiteral(" / ") + expanded.join(u' ');
+    };
+    w->expandchild(rowOf(*w, QStringLiteral("Anna")));
+    w->expandchild(rowOf(*w, QStringLiteral("Cy")));
+    selectRows(*w, {QStringLiteral("Ben"), QStringLiteral("Dev")});
+    const int annas = rowOf(*w, QStringLiteral("Anna"));
+    g.setRowSelected(g.childRow(annas, 1), true);
+    ASSERT_EQ(listings, QStringList({"Anna", "Cy"}));
+    const QString before = state();
+    ASSERT_EQ(before, QStringLiteral("Order|") + anna + QStringLiteral(".2 Student|Ben") +
+                          QStringLiteral(" Student|Dev / Anna Cy"))
+        << "what the test starts from";
+
+    w->repopulate();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(listings, QStringList({"Anna", "Cy", "Anna", "Cy"}));
+
+    // A member gone since leaves nothing selected in its place.
+    db().execNative("DELETE FROM Members WHERE k = ?", {dev});
+    w->repopulate();
+    EXPECT_EQ(state(),
+              QStringLiteral("Order|") + anna + QStringLiteral(".2 Student|Ben / Anna Cy"));
+}
+
 TEST_F(MemberBrowserTest, AHeaderClickEndingAResizeDoesNotSortTheNextDoes)
 {
     frmStudents* w = browser();

@@ -332,6 +332,8 @@ TEST(GridRowFreeing, RowsTheWidgetNeverShowedGoAtOnceWhateverTheRedrawState)
 
     grid.setRedraw(true);
     QCoreApplication::processEvents(); // the widget lets go of the shown row
+    EXPECT_EQ(Tracked::alive, 1) << "the list is drawn before its old rows are freed";
+    QCoreApplication::processEvents();
     EXPECT_EQ(Tracked::alive, 0);
 }
 
