@@ -676,6 +676,37 @@ QString formatNumber(const Decimal& value, const QString& pattern, const QLocale
     return value.negative && !zero && !showsOnlyZeros(text) ? locale.negativeSign() + text : text;
 }
 
+// The locale's own currency layout around the digits, for a positive and a negative amount: what
+// comes before and after them. Asked of the locale once for a run of amounts in one locale.
+struct CurrencyLayout
+{
+    QLocale locale;
+    QString before[2];
+    QString after[2];
+};
+
+const CurrencyLayout& currencyLayoutOf(const QLocale& locale)
+{
+    thread_local std::optional<CurrencyLayout> kept;
+    if (kept && kept->locale == locale)
+        return *kept;
+    CurrencyLayout layout{locale, {}, {}};
+    const QString one = locale.toString(1.0, 'f', 2);
+    for (const bool negative : {false, true}) {
+        const QString shown = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
+        const qsizetype at = shown.indexOf(one);
+        if (at < 0) {
+            layout.before[negative] =
+                (negative ? locale.negativeSign() : QString()) + locale.currencySymbol();
+        } else {
+            layout.before[negative] = shown.left(at);
+            layout.after[negative] = shown.mid(at + one.size());
+        }
+    }
+    kept = std::move(layout);
+    return *kept;
+}
+
 QString formatCurrency(const Decimal& value, const QLocale& locale)
 {
     const QString digits = formatNumber(value, QStringLiteral("#,##0.00;#,##0.00"), locale);
@@ -683,12 +714,8 @@ QString formatCurrency(const Decimal& value, const QLocale& locale)
     rounded.roundTo(2);
     const bool negative = value.negative && !rounded.isZero();
     // The locale's own currency layout, with our exactly rounded digits put in its place.
-    const QString one = locale.toString(1.0, 'f', 2);
-    const QString layout = locale.toCurrencyString(negative ? -1.0 : 1.0, QString(), 2);
-    const qsizetype at = layout.indexOf(one);
-    if (at < 0)
-        return (negative ? locale.negativeSign() : QString()) + locale.currencySymbol() + digits;
-    return layout.left(at) + digits + layout.mid(at + one.size());
+    const CurrencyLayout& layout = currencyLayoutOf(locale);
+    return layout.before[negative] + digits + layout.after[negative];
 }
 
 // ---------------------------------------------------------------------------------------------

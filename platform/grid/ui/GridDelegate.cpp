@@ -110,8 +110,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             const QFont font = look.fontOver(option.font);
             painter->setFont(font);
             painter->setPen(view.selected ? look.selectedTextColour : look.textColour);
-            const GridCellText::Shown shown =
-                GridCellText::shown(view.text, QFontMetrics(font), inner.width());
+            const GridCellText::Shown shown = m_shownTexts.of(view.text, font, inner.width());
             // Whatever a font draws wider than it measures stays in its own cell.
             painter->save();
             painter->setClipRect(rect, Qt::IntersectClip);

@@ -5,6 +5,8 @@
 // gives nothing back to its cell.
 #pragma once
 
+#include "platform/grid/GridShownTexts.h"
+
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -73,4 +75,5 @@ private:
     GridView* m_view;
     bool m_forceText = false;
     mutable QHash<const QObject*, Opening> m_openings;
+    mutable GridShownTexts m_shownTexts;
 };

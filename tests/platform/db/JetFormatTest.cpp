@@ -195,6 +195,30 @@ TEST(JetFormatTest, SeparatorsAndWordsComeFromTheLocale)
     EXPECT_EQ(jetFormat(kMoment, QStringLiteral("mmm")).toString(), QStringLiteral("Mar"));
 }
 
+TEST(JetFormatTest, AnAmountIsLaidOutInItsOwnLocaleWhateverLocaleCameBefore)
+{
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+    const struct
+    {
+        const QLocale& locale;
+        double value;
+        const char* text;
+    } cases[] = {
+        {kUs, 1234.5, "$1,234.50"},
+        {de, 1234.5, "1.234,50\u00a0€"},
+        {de, -1234.5, "-1.234,50\u00a0€"},
+        {kUs, -1234.5, "($1,234.50)"},
+        {gb, -2.5, "(£2.50)"},
+        {kUs, 2.5, "$2.50"},
+        {gb, 2.5, "£2.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jetFormat(c.value, QStringLiteral("Currency"), c.locale).toString(),
+                  QString::fromUtf8(c.text))
+            << c.locale.name().toStdString() << " " << c.value;
+}
+
 TEST(JetFormatTest, NumberTextIsCStr)
 {
     const struct
