@@ -1,12 +1,14 @@
 // What the grid keeps of the texts it drew is what it would draw anew, whatever the text, its
 // font, its cell's width and what was kept before.
-#include "platform/grid/GridCellText.h"
 #include "platform/grid/GridShownTexts.h"
+
+#include "platform/grid/GridCellText.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -28,8 +30,8 @@ TEST(GridShownTextsTest, WhatIsKeptIsWhatWouldBeDrawnAnewInEachFontAndWidth)
     GridShownTexts kept;
     // Twice over, so that the second pass reads what the first kept, in another order of fonts.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const QFont& font : pass == 0 ? std::vector{plain, bold, large}
-                                           : std::vector{large, plain, bold}) {
+        for (const QFont& font :
+             pass == 0 ? std::vector{plain, bold, large} : std::vector{large, plain, bold}) {
             const QFontMetrics metrics(font);
             for (const QString& text : texts) {
                 for (const int width : {400, 60, 10, 0}) {
