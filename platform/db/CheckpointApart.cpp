@@ -22,6 +22,11 @@ bool emptyLogOf(const QString& path, const std::optional<FileId>& id)
         // handler nobody waits: a reader or writer at work keeps the log, copied as far as it
         // may be, and the copy is tried again.
         // The read opened the log at the path: a file put there meanwhile keeps its log.
+        // The log is copied and flushed first without the write lock, so that the program's
+        // next save need not wait for the disk's flushes; emptying it then takes an instant.
+        if (rc == SQLITE_OK && !hasMoved(db, path, id))
+            rc =
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         if (rc == SQLITE_OK && !hasMoved(db, path, id))
             rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                                            nullptr);

@@ -1,8 +1,10 @@
 #include "tests/support/flushes/FlushCounter.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -27,6 +29,25 @@ long long delayUs()
     return delay;
 }
 
+// Flushes held back: each waits here until let go (at most a minute, so that a test that never
+// lets go fails instead of hanging).
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_held = false;
+std::thread::id g_notHeld; // a thread whose flushes go on while the others are held
+int g_waiting = 0;         // flushes held now
+
+void waitWhileHeld()
+{
+    std::unique_lock lock(g_holdMutex);
+    if (!g_held || std::this_thread::get_id() == g_notHeld)
+        return;
+    ++g_waiting;
+    g_holdChanged.notify_all();
+    g_holdChanged.wait_for(lock, std::chrono::minutes(1), [] { return !g_held; });
+    --g_waiting;
+}
+
 int counted(const char* name, int fd)
 {
     static const Flush fsyncs[2] = {reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "fsync")),
@@ -35,6 +56,7 @@ int counted(const char* name, int fd)
     ++t_flushes;
     ++g_flushes;
     const int result = real(fd);
+    waitWhileHeld();
     if (const long long delay = delayUs(); delay > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
     return result;
@@ -67,5 +89,22 @@ __attribute__((visibility("default"))) int talvora_flushes_in_all()
 __attribute__((visibility("default"))) void talvora_set_flush_delay_us(long long microseconds)
 {
     g_delayUs = microseconds < 0 ? 0 : microseconds;
+}
+
+__attribute__((visibility("default"))) void talvora_hold_flushes(int held)
+{
+    {
+        const std::lock_guard lock(g_holdMutex);
+        g_held = held != 0;
+        g_notHeld = held == 2 ? std::this_thread::get_id() : std::thread::id();
+    }
+    g_holdChanged.notify_all();
+}
+
+__attribute__((visibility("default"))) int talvora_await_held_flushes(int count)
+{
+    std::unique_lock lock(g_holdMutex);
+    return g_holdChanged.wait_for(lock, std::chrono::minutes(1),
+                                  [count] { return g_waiting >= count; });
 }
 }

@@ -10,6 +10,8 @@ extern "C" {
 int talvora_flushes_on_thread();
 int talvora_flushes_in_all();
 void talvora_set_flush_delay_us(long long microseconds);
+void talvora_hold_flushes(int held);
+int talvora_await_held_flushes(int count);
 }
 
 namespace FlushCounter {
@@ -30,6 +32,29 @@ inline int inAll()
 inline void setDelay(std::chrono::microseconds delay)
 {
     talvora_set_flush_delay_us(delay.count());
+}
+
+// Each flush from now on waits until the flushes are let go again (then takes the delay).
+inline void hold()
+{
+    talvora_hold_flushes(1);
+}
+
+// As hold(), for every thread but the calling one.
+inline void holdOthers()
+{
+    talvora_hold_flushes(2);
+}
+
+inline void letGo()
+{
+    talvora_hold_flushes(0);
+}
+
+// Waits until `count` flushes are held; false if none came within a minute.
+inline bool awaitHeld(int count)
+{
+    return talvora_await_held_flushes(count) != 0;
 }
 
 } // namespace FlushCounter
