@@ -131,7 +131,9 @@ private:
 class Desk
 {
 public:
-    Desk(DeskUser& desk, DeskPing& ping) : m_run(environmentAfterLinksGone(desk))
+    // `flushMs`: every flush of the program's takes that much longer, as on a slow disk.
+    Desk(DeskUser& desk, DeskPing& ping, int flushMs = 0)
+        : m_run(environmentAfterLinksGone(desk, flushMs))
     {
         if (!m_run.waitFor(kFilled)) {
             m_error = m_run.failure(kFilled);
@@ -163,12 +165,17 @@ public:
 
 private:
     // The links of programs run before are dropped, so that the next one taken is this run's.
-    static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk)
+    static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk, int flushMs)
     {
         QCoreApplication::processEvents();
         while (QTcpSocket* old = desk.scanServer.nextPendingConnection())
             delete old;
-        return desk.user.environment(nullptr, true);
+        QProcessEnvironment env = desk.user.environment(nullptr, true);
+        if (flushMs > 0) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_FLUSH_COUNTER));
+            env.insert(QStringLiteral("TALVORA_FLUSH_DELAY_MS"), QString::number(flushMs));
+        }
+        return env;
     }
 
     ProgramRun m_run;
@@ -285,13 +292,14 @@ std::optional<DeskPing::Stretch> pingedWhile(DeskPing& ping, std::uint32_t windo
 
 // The program started for the desk, then each iteration one action, timed by the stretch the
 // action gives back (its longest wait, unless it sets a time of its own).
-template <typename Action> void timeActions(benchmark::State& state, Action&& action)
+template <typename Action>
+void timeActions(benchmark::State& state, Action&& action, int flushMs = 0)
 {
     DeskPing ping;
     if (!displayReady(state, ping))
         return;
     DeskUser& desk = DeskUser::of(int(state.range(0)));
-    Desk program(desk, ping);
+    Desk program(desk, ping, flushMs);
     if (!program.error().empty()) {
         state.SkipWithError(program.error().c_str());
         return;
@@ -322,6 +330,30 @@ void BM_DeskTick(benchmark::State& state)
                                         [&] { return clickIn(desk.month, kLessonX, kFirstRowY); });
         return untick ? tick : std::nullopt;
     });
+}
+
+// The tick on a disk whose every flush takes 100 ms longer: each save waits at least 200 ms for
+// it, and the desk is to answer meanwhile.
+void BM_DeskTickOnASlowDisk(benchmark::State& state)
+{
+    constexpr int kFlushMs = 100;
+    timeActions(
+        state,
+        [](DeskUser&, Desk& desk, DeskPing& ping, int turn) {
+            // The tip of the day put away at the start is written to the settings file with
+            // its own flushes: not a save, and not timed here.
+            if (turn == 0)
+                runEventsFor(3000ms);
+            const auto tick = pingedWhile(ping, desk.month, 1500ms, [&] {
+                return clickIn(desk.month, kLessonX, kFirstRowY);
+            });
+            const auto untick = pingedWhile(ping, desk.month, 1500ms, [&] {
+                return clickIn(desk.month, kLessonX, kFirstRowY);
+            });
+            return untick ? tick : std::nullopt;
+        },
+        kFlushMs);
+    state.counters["flush_ms"] = kFlushMs;
 }
 
 // A card read of another member of the location each time, checked in at the day's lesson with
@@ -387,6 +419,12 @@ void BM_DeskRefillBrowser(benchmark::State& state)
 }
 
 BENCHMARK(BM_DeskTick)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskTickOnASlowDisk)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()

@@ -1,5 +1,7 @@
-// A save that waits long for the disk shows it: the pointer turns busy while the windows' thread
-// waits for the commit (Db::DiskWait). In force for the thread that makes it, while it lives.
+// A save that waits long for the disk keeps the desk live: the pointer turns busy and the desk's
+// events go on until the commit is stored (Db::DiskWait), but for the user's input and timers,
+// which wait for the next turn, and closes, asked again once the save is over. In force for the
+// thread that makes it, while it lives.
 #pragma once
 
 #include <chrono>

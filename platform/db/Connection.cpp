@@ -299,6 +299,7 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
 
 int Connection::checkpointsApart()
 {
+    DiskWait::finishShown();
     m_checkpoint->wait();
     return m_checkpoint->ended();
 }
@@ -310,6 +311,7 @@ int Connection::checkpointsTried() const
 
 void Connection::requireOpen(const QString& sql) const
 {
+    DiskWait::finishShown();
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE, sql);
 }
@@ -332,6 +334,7 @@ bool Connection::fileMoved() const
 
 Connection::FileLoss Connection::fileLoss() const
 {
+    DiskWait::finishShown();
     if (m_loss == FileLoss::Replaced || !m_db || m_look)
         return m_loss;
     // A file deleted or copied over shows a lost hold first when its journals go before it (a
@@ -357,6 +360,7 @@ Connection::FileLoss Connection::fileLoss() const
 
 QString Connection::lossText() const
 {
+    DiskWait::finishShown();
     return m_loss == FileLoss::HoldLost ? holdLostText() : movedText();
 }
 
@@ -429,6 +433,7 @@ void Connection::refuseMoved() const
 
 void Connection::close()
 {
+    DiskWait::finishShown();
     if (!m_db)
         return;
     m_checkpoint->wait();
@@ -521,6 +526,7 @@ void Connection::clearFailure()
 
 void Connection::syncTransactionState()
 {
+    DiskWait::finishShown();
     if (m_level > 0 && m_db && sqlite3_get_autocommit(m_db)) {
         qCWarning(lcDb) << "the database ended the transaction after an error";
         openTransactions() -= 1;
@@ -530,6 +536,7 @@ void Connection::syncTransactionState()
 
 std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 {
+    DiskWait::finishShown();
     if (std::optional<std::unique_ptr<Statement>> kept = m_statements.take(sqliteText))
         return std::move(*kept);
     requireOpen(sqliteText);
@@ -538,6 +545,7 @@ std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 
 void Connection::keepStatement(std::unique_ptr<Statement> statement)
 {
+    DiskWait::finishShown();
     if (!m_db) // closed meanwhile
         return;
     // A reset statement holds no lock and no bound value.
@@ -582,19 +590,29 @@ qint64 Connection::runStatement(const QString& sqliteText, const QVariantList& p
         if (WriteGate::holdsUndecided(m_file) && !sqlite3_stmt_readonly(stmt->handle()))
             WriteGate::awaitDecision(m_file);
         const sqlite3_int64 before = sqlite3_total_changes64(m_db);
-        // A write outside a transaction commits within its step.
-        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt->handle()))
-            DiskWait::run([&stmt] {
-                while (stmt->step()) {
-                }
-            });
-        else
+        qint64 changed = 0;
+        const auto settle = [this, before, &changed](bool stepped) {
+            if (!stepped) {
+                syncTransactionState();
+                return;
+            }
+            recordOwnCommit();
+            // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement
+            // that changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
+            changed = sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
+        };
+        const auto stepAll = [&stmt] {
             while (stmt->step()) {
             }
-        recordOwnCommit();
-        // sqlite3_changes64 keeps the count of the last INSERT/UPDATE/DELETE; a statement that
-        // changed nothing (a SELECT, DDL, an UPDATE matching no row) must report 0.
-        return sqlite3_total_changes64(m_db) == before ? 0 : sqlite3_changes64(m_db);
+        };
+        // A write outside a transaction commits within its step.
+        if (sqlite3_get_autocommit(m_db) && !sqlite3_stmt_readonly(stmt->handle())) {
+            DiskWait::run(stepAll, settle);
+        } else {
+            stepAll();
+            settle(true);
+        }
+        return changed;
     } catch (const DbError&) {
         syncTransactionState();
         throw;
@@ -743,18 +761,25 @@ void Connection::commitTrans()
     if (m_level <= 0)
         throw DbError(QStringLiteral("No transaction is active."), SQLITE_MISUSE);
     try {
-        if (m_level == 1)
-            DiskWait::run([this] { runSimple("COMMIT"); });
-        else
-            runSimple(QByteArray("RELEASE t" + QByteArray::number(m_level)).constData());
+        if (m_level == 1) {
+            DiskWait::run([this] { runSimple("COMMIT"); },
+                          [this](bool committed) {
+                              // A failed COMMIT normally leaves the transaction open, to be
+                              // rolled back.
+                              if (!committed) {
+                                  syncTransactionState();
+                                  return;
+                              }
+                              openTransactions() -= 1;
+                              recordOwnCommit();
+                              --m_level;
+                          });
+            return;
+        }
+        runSimple(QByteArray("RELEASE t" + QByteArray::number(m_level)).constData());
     } catch (const DbError&) {
-        // A failed COMMIT normally leaves the transaction open, to be rolled back.
         syncTransactionState();
         throw;
-    }
-    if (m_level == 1) {
-        openTransactions() -= 1;
-        recordOwnCommit();
     }
     --m_level;
 }
@@ -790,6 +815,7 @@ void Connection::rollbackTrans()
 
 qint64 Connection::lastIdentity() const
 {
+    DiskWait::finishShown();
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 

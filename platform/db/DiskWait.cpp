@@ -27,27 +27,42 @@ public:
     Committer(const Committer&) = delete;
     Committer& operator=(const Committer&) = delete;
 
-    void run(const std::function<void()>& commit, std::chrono::milliseconds after,
-             const Notice& notice)
+    // Hands `commit` over; true once it has ended, false if it still runs after `after`.
+    bool start(const std::function<void()>& commit, std::chrono::milliseconds after)
     {
         std::unique_lock lock(m_mutex);
         m_commit = &commit;
         m_done = false;
         m_raised = nullptr;
+        m_wake = nullptr;
         m_changed.notify_all();
-        const bool waited = !m_changed.wait_for(lock, after, [this] { return m_done; });
-        if (waited) {
-            lock.unlock();
-            notice(true);
-            lock.lock();
-            m_changed.wait(lock, [this] { return m_done; });
+        return m_changed.wait_for(lock, after, [this] { return m_done; });
+    }
+
+    bool done()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+
+    // Waits for the commit handed over; what it raised.
+    std::exception_ptr awaitEnd()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_done; });
+        return std::exchange(m_raised, nullptr);
+    }
+
+    void onEnd(std::function<void()> wake)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_done) {
+            m_wake = std::move(wake);
+            return;
         }
-        const std::exception_ptr raised = std::exchange(m_raised, nullptr);
         lock.unlock();
-        if (waited)
-            notice(false);
-        if (raised)
-            std::rethrow_exception(raised);
+        if (wake)
+            wake();
     }
 
 private:
@@ -69,7 +84,13 @@ private:
             lock.lock();
             m_raised = raised;
             m_done = true;
+            const std::function<void()> wake = std::exchange(m_wake, nullptr);
             m_changed.notify_all();
+            if (wake) {
+                lock.unlock();
+                wake();
+                lock.lock();
+            }
         }
     }
 
@@ -79,7 +100,47 @@ private:
     bool m_done = false;
     bool m_ending = false;
     std::exception_ptr m_raised;
+    std::function<void()> m_wake;
     std::thread m_thread; // last: started once the rest is made
+};
+
+// One commit waited for on the installing thread.
+class CommitWait final : public Wait
+{
+public:
+    CommitWait(Committer& committer, const std::function<void(bool)>& settle)
+        : m_committer(committer), m_settle(settle)
+    {}
+
+    bool ended() const override { return m_settled || m_committer.done(); }
+
+    void finish() override
+    {
+        if (m_settled)
+            return;
+        m_settled = true;
+        m_raised = m_committer.awaitEnd();
+        try {
+            m_settle(!m_raised);
+        } catch (...) {
+            if (!m_raised)
+                m_raised = std::current_exception();
+        }
+    }
+
+    void onEnd(std::function<void()> wake) override { m_committer.onEnd(std::move(wake)); }
+
+    void raiseWhatWasRaised() const
+    {
+        if (m_raised)
+            std::rethrow_exception(m_raised);
+    }
+
+private:
+    Committer& m_committer;
+    const std::function<void(bool)>& m_settle;
+    bool m_settled = false;
+    std::exception_ptr m_raised;
 };
 
 struct Installed
@@ -89,12 +150,29 @@ struct Installed
     Notice notice;
     std::chrono::milliseconds after{0};
     std::unique_ptr<Committer> committer;
+    CommitWait* shown = nullptr; // a wait the notice has, until it is over
 };
 
 Installed& installed()
 {
     static Installed state;
     return state;
+}
+
+void runInPlace(const std::function<void()>& commit, const std::function<void(bool)>& settle)
+{
+    try {
+        commit();
+    } catch (...) {
+        settle(false);
+        throw;
+    }
+    settle(true);
+}
+
+bool owns(const Installed& state)
+{
+    return state.owner.load() == std::this_thread::get_id();
 }
 
 } // namespace
@@ -106,20 +184,50 @@ void setNotice(Notice notice, std::chrono::milliseconds after)
     state.committer.reset();
     state.notice = std::move(notice);
     state.after = after;
+    state.shown = nullptr;
     if (state.notice) {
         state.committer = std::make_unique<Committer>();
         state.owner = std::this_thread::get_id();
     }
 }
 
-void run(const std::function<void()>& commit)
+void run(const std::function<void()>& commit, const std::function<void(bool committed)>& settle)
 {
     Installed& state = installed();
-    if (state.owner.load() != std::this_thread::get_id()) {
-        commit();
+    if (!owns(state)) {
+        runInPlace(commit, settle);
         return;
     }
-    state.committer->run(commit, state.after, state.notice);
+    // A commit asked for while a wait is shown: the shown one ends first, this one in place.
+    if (state.shown) {
+        state.shown->finish();
+        runInPlace(commit, settle);
+        return;
+    }
+    CommitWait wait(*state.committer, settle);
+    if (!state.committer->start(commit, state.after)) {
+        state.shown = &wait;
+        struct Unshown
+        {
+            Installed& state;
+            ~Unshown() { state.shown = nullptr; }
+        } unshown{state};
+        try {
+            state.notice(wait);
+        } catch (...) {
+            wait.finish();
+            throw;
+        }
+    }
+    wait.finish();
+    wait.raiseWhatWasRaised();
+}
+
+void finishShown()
+{
+    Installed& state = installed();
+    if (owns(state) && state.shown)
+        state.shown->finish();
 }
 
 } // namespace Db::DiskWait

@@ -1,14 +1,15 @@
 // A commit on the thread that installed a notice runs on a thread of its own: a slow disk's wait
 // is shown while the commit still runs and taken back once it is stored; a quick one shows
-// nothing; what the commit raises is raised to the saver; other threads commit in place.
+// nothing; what the commit raises is raised to the saver; other threads commit in place. While
+// the wait is shown, any use of a connection on the waiting thread first waits for the commit
+// and finds the connection settled, and a save asked for then runs in place.
 #include "platform/db/DiskWait.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/WriteGate.h"
-#include "tests/support/TalvoraTest.h"
-#include "tests/support/flushes/FlushCounter.h"
+#include "tests/support/flushes/SavesOnASlowDisk.h"
 
 #include <QStringList>
 #include <functional>
@@ -18,61 +19,44 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DiskWaitTest : public TalvoraTest
+class DiskWaitTest : public SavesOnASlowDisk
 {
 protected:
-    void SetUp() override
-    {
-        TalvoraTest::SetUp();
-        path = homeFile(QStringLiteral("school.kvd"));
-        conn.open(path);
-        conn.execNative(QStringLiteral("CREATE TABLE t (name TEXT)"));
-        conn.checkpointsApart();
-    }
     void TearDown() override
     {
         Db::DiskWait::setNotice({}, {});
-        FlushCounter::setDelay({});
-        conn.close();
-        TalvoraTest::TearDown();
+        SavesOnASlowDisk::TearDown();
     }
 
-    int stored()
-    {
-        Db::Connection reader;
-        reader.open(path, false);
-        return reader.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt();
-    }
-
-    // Installs a notice that notes each word with the rows stored then.
+    // Installs a notice that notes each word with the rows stored and the saver's level then.
     void noteWords(std::chrono::milliseconds after)
     {
         Db::DiskWait::setNotice(
-            [this](bool waiting) {
-                words << QStringLiteral("%1 at %2").arg(waiting ? "shown" : "hidden").arg(stored());
+            [this](Db::DiskWait::Wait& wait) {
+                words << QStringLiteral("shown at %1").arg(stored());
+                wait.finish();
+                words << QStringLiteral("finished at %1, level %2")
+                             .arg(stored())
+                             .arg(conn.transactionLevel());
             },
             after);
     }
 
-    QString path;
-    Db::Connection conn;
     QStringList words;
 };
 
-const struct
+// Saves `rows` rows, more than one in a transaction; how many it wrote.
+QString save(Db::Connection& c, int rows)
 {
-    const char* name;
-    std::function<void(Db::Connection&)> save;
-} kSaves[] = {
-    {"one statement",
-     [](Db::Connection& c) { c.execNative(QStringLiteral("INSERT INTO t VALUES ('a')")); }},
-    {"a transaction",
-     [](Db::Connection& c) {
-         Db::Transaction transaction(c);
-         c.execNative(QStringLiteral("INSERT INTO t VALUES ('a')"));
-         transaction.commit();
-     }},
-};
+    if (rows == 1)
+        return QString::number(c.execNative(QStringLiteral("INSERT INTO t VALUES ('b')")));
+    Db::Transaction transaction(c);
+    qint64 written = 0;
+    for (int i = 0; i < rows; ++i)
+        written += c.execNative(QStringLiteral("INSERT INTO t VALUES ('c')"));
+    transaction.commit();
+    return QString::number(written);
+}
 
 TEST_F(DiskWaitTest, ASlowDisksWaitIsShownWhileTheCommitRunsAndAQuickOneShowsNothing)
 {
@@ -86,7 +70,7 @@ TEST_F(DiskWaitTest, ASlowDisksWaitIsShownWhileTheCommitRunsAndAQuickOneShowsNot
         save.save(conn);
         ++rows;
         EXPECT_EQ(words, QStringList({QStringLiteral("shown at %1").arg(rows - 1),
-                                      QStringLiteral("hidden at %1").arg(rows)}));
+                                      QStringLiteral("finished at %1, level 0").arg(rows)}));
         // The saver waited while another thread asked for the flushes.
         EXPECT_EQ(FlushCounter::onThisThread(), deskFlushes);
         conn.checkpointsApart();
@@ -118,6 +102,68 @@ TEST_F(DiskWaitTest, WhatTheCommitRaisesIsRaisedToTheSaverAndNothingIsStored)
         }
         EXPECT_EQ(conn.transactionLevel(), 0);
         EXPECT_EQ(stored(), 0);
+    }
+}
+
+TEST_F(DiskWaitTest, AConnectionUsedOnTheWaitingThreadFindsTheSaveSettledAndSavesInPlace)
+{
+    const struct
+    {
+        const char* name;
+        std::function<QString(Db::Connection&)> use;
+        int saves;
+    } uses[] = {
+        {"a read on the saver's connection",
+         [](Db::Connection& c) {
+             return c.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toString();
+         },
+         0},
+        {"a read on another connection",
+         [this](Db::Connection&) {
+             Db::Connection other;
+             other.open(path, false);
+             return other.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toString();
+         },
+         0},
+        {"the file's loss looked at",
+         [](Db::Connection& c) { return QString::number(c.fileMoved()); }, 0},
+        {"a save on the saver's connection", [](Db::Connection& c) { return save(c, 1); }, 1},
+        {"a transaction on the saver's connection", [](Db::Connection& c) { return save(c, 2); },
+         2},
+    };
+    int rows = 0;
+    for (const auto& saveFirst : kSaves) {
+        for (const auto& use : uses) {
+            SCOPED_TRACE(std::string(saveFirst.name) + ", then " + use.name);
+            QString found;
+            int levelAfter = -1;
+            int flushesHere = 0;
+            Db::DiskWait::setNotice(
+                [&](Db::DiskWait::Wait&) {
+                    const int before = FlushCounter::onThisThread();
+                    found = use.use(conn);
+                    levelAfter = conn.transactionLevel();
+                    flushesHere = FlushCounter::onThisThread() - before;
+                },
+                20ms);
+            // The use comes while the first flush still takes its time.
+            FlushCounter::setDelay(60ms);
+            saveFirst.save(conn);
+            FlushCounter::setDelay({});
+            rows += 1 + use.saves;
+            EXPECT_EQ(levelAfter, 0);
+            EXPECT_EQ(conn.transactionLevel(), 0);
+            EXPECT_EQ(stored(), rows);
+            if (use.saves > 0) {
+                EXPECT_EQ(found, QString::number(use.saves));
+                EXPECT_GE(flushesHere, 1) << "not saved in place";
+            } else if (QString(use.name).startsWith(QLatin1String("a read"))) {
+                EXPECT_EQ(found, QString::number(rows));
+            } else {
+                EXPECT_EQ(found, QStringLiteral("0"));
+            }
+            conn.checkpointsApart();
+        }
     }
 }
 
