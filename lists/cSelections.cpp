@@ -34,11 +34,15 @@ void cSelections::reselect(Grid& grid, const QString& keyColumn) const
     // List rows run through every row at every depth, parents before their children.
     const int rows = grid.rowCount();
     for (int row = 0; row < rows; ++row) {
-        const QString key = grid.text(row, keyColumn);
-        grid.setRowSelected(
-            row, m_keys.contains(key) &&
-                     lookup(grid.text(row, QStringLiteral("is")) + QLatin1Char('|') + key));
+        grid.setRowSelected(row, wasSelected(grid, row, keyColumn));
     }
+}
+
+bool cSelections::wasSelected(const Grid& grid, int row, const QString& keyColumn) const
+{
+    const QString key = grid.text(row, keyColumn);
+    return m_keys.contains(key) &&
+           lookup(grid.text(row, QStringLiteral("is")) + QLatin1Char('|') + key);
 }
 
 void cSelections::reselectUnder(Grid& grid, const QString& keyColumn,
@@ -52,9 +56,7 @@ void cSelections::reselectUnder(Grid& grid, const QString& keyColumn,
 
 void cSelections::reselectFrom(Grid& grid, int row, const QString& keyColumn) const
 {
-    const QString key = grid.text(row, keyColumn);
-    grid.setRowSelected(row, m_keys.contains(key) && lookup(grid.text(row, QStringLiteral("is")) +
-                                                            QLatin1Char('|') + key));
+    grid.setRowSelected(row, wasSelected(grid, row, keyColumn));
     const int children = grid.childCount(row);
     for (int i = 0; i < children; ++i)
         reselectFrom(grid, grid.childRow(row, i), keyColumn);

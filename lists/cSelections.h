@@ -29,6 +29,9 @@ public:
     static QString entryOf(const Grid& grid, int row, const QString& keyColumn);
 
 private:
+    // Whether the row's entry was recorded; a row whose key is none recorded is passed over
+    // without its entry being made.
+    bool wasSelected(const Grid& grid, int row, const QString& keyColumn) const;
     void reselectFrom(Grid& grid, int row, const QString& keyColumn) const;
 
     QSet<QString> m_entries;

@@ -5,7 +5,6 @@
 #include "core/ui/DiskWaitNotice.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Transaction.h"
 #include "tests/support/flushes/SavesOnASlowDisk.h"
 
 #include <QCloseEvent>
@@ -19,7 +18,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <functional>
-#include <future>
 #include <unistd.h>
 
 namespace {
