@@ -23,6 +23,9 @@ inline QStringList locksListed(qint64 pid, const QString& file)
             f[5] == file)
             held << f[3] + QLatin1Char(' ') + f[6] + QLatin1Char(' ') + f[7];
     }
+    // One process's locks on one file never overlap (the kernel merges them): a line twice is
+    // the list read while it changed.
+    held.removeDuplicates();
     return held;
 }
 
