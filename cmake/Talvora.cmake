@@ -54,8 +54,19 @@ function(talvora_test_code target)
     target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
+# A warning stops the build, so that none is left to pile up unseen among the compiler's output.
+# TALVORA_WARNINGS_AS_ERRORS=OFF lets a compiler newer than the tree's builds still finish.
 function(talvora_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    # g++ takes every file of a unity unit but the first for a header, and so warns of a class of
+    # the file holding a type of the file's anonymous namespace, as if another file could define
+    # that class again: each file is in one unit only.
+    if(TALVORA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    if(TALVORA_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 function(talvora_module name)

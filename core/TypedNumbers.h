@@ -124,7 +124,7 @@ struct NumberRule
     };
     Kind kind = Kind::Money;
     int mostPercent = 100;
-    CountRange count;
+    CountRange count = {};
     double mostDecimal = 0;
 
     static NumberRule money() { return {}; }

@@ -60,8 +60,8 @@ struct ColourEdit
 // filled and what was stored then, the colours, and its lists now and as loaded.
 struct Edit
 {
-    SchedItem item; // its key "" for a new class time
-    QString name;   // as shown when filled (nameOf()); the item's own when empty
+    SchedItem item;    // its key "" for a new class time
+    QString name = {}; // as shown when filled (nameOf()); the item's own when empty
     QVariantList shown;
     QVariantList stored;
     ColourEdit classColour;

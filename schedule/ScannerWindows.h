@@ -25,7 +25,7 @@ struct Repeat
     int kind = 0;
     int freq = 1;
     QDate start;
-    QDate end; // the last class; invalid when there is none
+    QDate end = {}; // the last class; invalid when there is none
 };
 
 // The same weekday in the week of the next month the code names (-1 first .. -4 fourth,
@@ -80,7 +80,7 @@ struct Row
     bool use = false;
     QString before;
     QString duration;
-    QString deviceName;
+    QString deviceName = {};
     bool stored = false;
 };
 

@@ -26,8 +26,9 @@ if [ "$total" = 0 ]; then
 fi
 
 # Records are tab-separated; each failure's messages go to a file of their own, so that parallel
-# compilers do not interleave.
-mkdir "$work/failed"
+# compilers do not interleave. A file that compiles with warnings is reported too: the build
+# stops at a warning, and the checking compiler warns of what the build's may not.
+mkdir "$work/failed" "$work/warned"
 export work
 run_records() {
     tr '\n' '\0' | xargs -0 -r -P "$jobs" -n 1 bash -c '
@@ -37,6 +38,8 @@ run_records() {
             eval "$src"
         elif ! out=$(eval "$fast" 2>&1) && { [ "$fast" = "$native" ] || ! out=$(eval "$native" 2>&1); }; then
             printf "%s\n%s\n%s\n" "$src" "$before" "$out" >"$work/failed/$(echo "$src" | tr / _)"
+        elif grep -q "warning:" <<<"$out"; then
+            printf "%s\n%s\n" "$src" "$out" >"$work/warned/$(echo "$src" | tr / _)"
         fi' _
 }
 grep '^pch' "$work/records" | run_records
@@ -50,5 +53,12 @@ for f in "$work/failed"/*; do
     echo "  Give it the includes (and helpers) it uses itself; its first errors on its own:"
     tail -n +3 "$f" | grep -E "error" | head -n 5 | sed 's/^/  /'
 done
-echo "check-alone: $((total - bad)) of $total files compile on their own"
-[ "$bad" = 0 ]
+warned=0
+for f in "$work/warned"/*; do
+    [ -f "$f" ] || continue
+    warned=$((warned + 1))
+    echo "check-alone: $(sed -n 1p "$f") compiles with warnings:"
+    tail -n +2 "$f" | grep "warning:" | head -n 5 | sed 's/^/  /'
+done
+echo "check-alone: $((total - bad)) of $total files compile on their own, $warned of them with warnings"
+[ "$bad" = 0 ] && [ "$warned" = 0 ]

@@ -16,37 +16,37 @@ namespace Stock {
 
 struct PoHeader
 {
-    QString key;            // empty for a new order
-    QString supplier;       // [External Suppliers].k; "" for none
-    QVariant sentDate;      // a QDate, or Null while no sent date is entered
-    bool wasSent = false;   // as loaded or last saved
-    bool wasClosed = false; // as loaded
-    QVariant locationk;     // Null for none
-    QVariant delivery;
-    QVariant notes;
-    QVariant comment;
-    QString number; // the PO number as typed
+    QString key = {};        // empty for a new order
+    QString supplier = {};   // [External Suppliers].k; "" for none
+    QVariant sentDate = {};  // a QDate, or Null while no sent date is entered
+    bool wasSent = false;    // as loaded or last saved
+    bool wasClosed = false;  // as loaded
+    QVariant locationk = {}; // Null for none
+    QVariant delivery = {};
+    QVariant notes = {};
+    QVariant comment = {};
+    QString number = {}; // the PO number as typed
     bool close = false;
     QString user; // who saves
     // A stored order's header as the window read it: its save writes what differs from it.
-    Db::LoadedRecord loaded;
+    Db::LoadedRecord loaded = {};
 };
 
 // An item line of the order grid.
 struct PoLine
 {
-    QString key; // empty for a line not stored yet
+    QString key = {}; // empty for a line not stored yet
     QString itemKey;
     QString name;
-    QString size; // as the item shows it, "" for none
+    QString size = {}; // as the item shows it, "" for none
     qint64 qty = 0;
     Db::Currency cost;
     bool removed = false;
     qint64 received = 0; // units received so far
     // A stored line's Qty and cost as read: its save writes what differs, on condition that
     // the file still holds these.
-    QVariant loadedQty;
-    QVariant loadedCost;
+    QVariant loadedQty = {};
+    QVariant loadedCost = {};
 };
 
 // A row of the receive list: a row of the delivery being received (mark 2) or a stored delivery
@@ -54,10 +54,10 @@ struct PoLine
 struct PoReceipt
 {
     int mark = 2;
-    QString key; // the stored delivery row's; on a row being received the ordered line's
+    QString key = {}; // the stored delivery row's; on a row being received the ordered line's
     QString itemKey;
     QString name;
-    QString size;
+    QString size = {};
     qint64 count = 0; // received now, or on that row
     qint64 qty = 0;   // still outstanding; on a stored delivery row what came on it
     Db::Currency cost;
@@ -65,11 +65,11 @@ struct PoReceipt
 
 struct PoPayment
 {
-    QString key; // the stored payment's; empty for a new one
+    QString key = {}; // the stored payment's; empty for a new one
     QString payer;
     QDate date;
     Db::Currency amount;
-    Db::Currency oldAmount; // as stored
+    Db::Currency oldAmount = {}; // as stored
     QString account;
     bool removed = false;
 };

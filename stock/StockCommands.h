@@ -15,8 +15,8 @@ namespace Stock {
 // family key (all its live sizes).
 struct ItemGroup
 {
-    QString itemKey;
-    QString family;
+    QString itemKey = {};
+    QString family = {};
 };
 
 // Puts each group into the folder.
@@ -62,9 +62,9 @@ bool orderopenforlines(const QString& orderKey);
 // at their own cost.
 struct CatalogueDrop
 {
-    QString itemKey;
-    QVariant buy;
-    QString family;
+    QString itemKey = {};
+    QVariant buy = {};
+    QString family = {};
 };
 
 bool cataloguelists(const QString& supplierKey, const QString& itemKey);

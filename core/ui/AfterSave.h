@@ -15,7 +15,7 @@ struct Told
     QString title;                                // "Holiday Saved"
     QString saved;                                // "The holiday was saved"
     QString unread;                               // "the holiday groupings"
-    QString then;                                 // what to do to see it all, may be empty
+    QString then = {};                            // what to do to see it all, may be empty
     QString again = QStringLiteral("read again"); // "worked out again" for a recalculation
 };
 

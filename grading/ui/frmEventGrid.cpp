@@ -67,7 +67,8 @@ void frmEvent::reloadevent()
 frmEvent::EventRead frmEvent::readEvent() const
 {
     const QString key = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
-    EventRead read{.artKey = ComboItems::currentKey(m_cmbArt)};
+    EventRead read;
+    read.artKey = ComboItems::currentKey(m_cmbArt);
     read.requirements = Db::Command::named(DBCalls::gConn(), Grading::requirementsQuery)
                             .addParameter(QStringLiteral("thegrading"), key)
                             .open();

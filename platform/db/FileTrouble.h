@@ -12,7 +12,7 @@ namespace Db {
 struct FileState
 {
     qsizetype pathBytes = 0; // the longest of its files' paths, in bytes
-    QString journal;         // the journal (-wal, -shm) found in the way; empty for none
+    QString journal = {};    // the journal (-wal, -shm) found in the way; empty for none
     bool journalIsFolder = false;
     bool journalIsLink = false;
     bool journalUnwritable = false;

@@ -454,7 +454,7 @@ bool likeMatch(const QList<uint>& pattern, const QList<uint>& text, std::optiona
         Kind kind;
         uint ch = 0;
         bool negated = false;
-        QList<std::pair<uint, uint>> ranges;
+        QList<std::pair<uint, uint>> ranges = {};
         bool matches(uint c) const
         {
             if (kind == One)

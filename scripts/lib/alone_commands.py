@@ -64,6 +64,7 @@ def main():
                 clang_pch[header] = out
                 print("pch", entry["directory"],
                       shlex.join([clang, *flags, "-fsized-deallocation", "-Wno-pragma-system-header-outside-header",
+                                 "-Wno-unknown-warning-option",
                                  "-x", "c++-header", header, "-o", out]),
                       sep="\t")
     for entry in entries:
@@ -77,7 +78,8 @@ def main():
         i, header = pch_header(args)
         if header in clang_pch:
             fast = [clang, *args[1:i], "-include-pch", clang_pch[header], *args[i + 2:],
-                    "-fsized-deallocation", "-fsyntax-only"]
+                    "-fsized-deallocation", "-Wno-unknown-warning-option", "-Wno-error",
+                    "-fsyntax-only"]
         for position, source in enumerate(members):
             name = os.path.relpath(source, root)
             if position == 0 or (wanted and name not in wanted):

@@ -49,8 +49,6 @@ struct Column
     QStringList choices; // "value" or "value=caption"
 };
 
-const Column& columnOf(const QString& key);
-
 const QList<Column>& columns()
 {
     static const QList<Column> all{
@@ -84,14 +82,6 @@ const QList<Column>& columns()
         {"Cash Drawer", &kCashDrawer, 1000, GridEditSettings::CheckBox, {}},
     };
     return all;
-}
-
-const Column& columnOf(const QString& key)
-{
-    for (const Column& c : columns())
-        if (*c.key == key)
-            return c;
-    return columns().first();
 }
 
 // The stored row of the key, made current; false when the batch has none.

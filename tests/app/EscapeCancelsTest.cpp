@@ -218,8 +218,8 @@ TEST_F(EscapeCancelsTest, EscapeIsCancelInEveryRecordWindow)
         dialogs().clear();
         dialogs().answer(Dialogs::Cancel);
         escape(*window);
-        QTest::qWaitFor(
-            [&] { return !window || !window->isVisible() || !dialogs().asked().isEmpty(); }, 2000);
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return !window || !window->isVisible() || !dialogs().asked().isEmpty(); }, 2000));
         if (opening.changed == Changed::Asks) {
             EXPECT_EQ(dialogs().asked().size(), 1)
                 << "no close question after typing into " << boxName

@@ -194,8 +194,9 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistOrCannotBeKeptIsNamedAndNothingStored
             typedText = box.text();
             held = box.date();
         });
-        if (c.typed.day)
+        if (c.typed.day) {
             EXPECT_EQ(typedText, expectedText) << "shown as typed";
+        }
         if (c.refusedAs) {
             EXPECT_EQ(held, heldBefore) << "never turned into another day";
             ASSERT_EQ(dialogs().messages().size(), 1);

@@ -70,7 +70,7 @@ TEST_F(KeyedRecordGoneTest, ASaveToARecordGoneSinceItWasReadWritesNothingAndName
         QVariant key;
         std::function<void()> save; // raises, or tells the user through the dialog layer
         QString record;
-        QString named; // how a refusal by the record's own name starts; none: by its kind
+        QString named = {}; // how a refusal by the record's own name starts; none: by its kind
     } cases[] = {
         {"a contract type stamped deleted", stamp.arg("[Contract Type]", "contracttypek"),
          QStringLiteral("HQ.type1"), [&] { type.save(); }, QStringLiteral("contract type"),

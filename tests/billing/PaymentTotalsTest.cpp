@@ -255,9 +255,10 @@ TEST(PaymentTotalsTest, TheOkRule)
         EXPECT_EQ(Billing::checkok(c.in), c.ok) << c.what;
         const QString why = Billing::whyNotOk(c.in);
         EXPECT_EQ(why.isEmpty(), c.ok) << c.what;
-        if (c.names)
+        if (c.names) {
             EXPECT_TRUE(why.contains(QLatin1String(c.names)))
                 << c.what << ": " << why.toStdString();
+        }
     }
 }
 

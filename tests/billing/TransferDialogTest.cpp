@@ -119,9 +119,10 @@ TEST_F(TransferDialogTest, OkNeedsAnAmountADescriptionAndTwoDifferentSidesOneInT
         else
             dialog.setDestinationAccount(c.to == Bank ? "HQ.bank" : "HQ.petty");
         EXPECT_EQ(dialog.OKButton()->isEnabled(), c.ok) << c.what;
-        if (c.names)
+        if (c.names) {
             EXPECT_TRUE(dialog.OKButton()->toolTip().contains(QLatin1String(c.names)))
                 << c.what << ": " << dialog.OKButton()->toolTip().toStdString();
+        }
     }
 }
 

@@ -213,8 +213,9 @@ TEST_F(dlgdelaytoTest, OkNeedsAPlanOrNothingLeftToPay)
         type(*dialog, "txtnewremain", QString::fromLatin1(c.remaining));
         type(*dialog, "txtinstallment", QString::fromLatin1(c.instalment));
         EXPECT_EQ(okEnabled(), c.ok);
-        if (c.names)
+        if (c.names) {
             EXPECT_TRUE(okTip().contains(QLatin1String(c.names))) << okTip().toStdString();
+        }
     }
 }
 

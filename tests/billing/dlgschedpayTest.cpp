@@ -97,8 +97,9 @@ TEST_F(dlgschedpayTest, OkIsAllowedOnlyForACompleteOptionThatAddsUp)
         if (!c.fee)
             control<QComboBox>(*dialog, "cmbRecordAs")->setCurrentIndex(-1);
         EXPECT_EQ(okEnabled(), c.ok);
-        if (c.names)
+        if (c.names) {
             EXPECT_TRUE(okTip().contains(QLatin1String(c.names))) << okTip().toStdString();
+        }
     }
     // The odd cents: the last instalment takes what the others leave.
     newOption();

@@ -30,9 +30,10 @@ protected:
     static OpenResult openChecked()
     {
         const OpenResult result = opendb();
-        if (result == OpenResult::Opened)
+        if (result == OpenResult::Opened) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [] { return WholeFileCheck::check()->result().has_value(); }, 20000));
+        }
         return result;
     }
     static QByteArray bytesOf(const QString& path)

@@ -116,15 +116,17 @@ TEST(ShownTextTipLines, EachLineFitsTheWidthAndNothingElseIsLost)
         const QStringList lines = shown.split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
-            if (!line.isEmpty())
+            if (!line.isEmpty()) {
                 EXPECT_FALSE(line.front().isLowSurrogate()) << "a pair of code units split";
+            }
         }
         EXPECT_GT(lines.size(), 1);
         QString rejoined = shown;
         QString wanted = ShownText::tip(c.text);
         EXPECT_EQ(rejoined.remove(QLatin1Char('\n')), wanted.remove(QLatin1Char('\n')));
-        if (c.text.contains(QLatin1Char(' ')) && !c.text.contains(QLatin1Char('\n')))
+        if (c.text.contains(QLatin1Char(' ')) && !c.text.contains(QLatin1Char('\n'))) {
             EXPECT_TRUE(lines.front().endsWith(QLatin1Char(' '))) << "broken at a space";
+        }
     }
 }
 

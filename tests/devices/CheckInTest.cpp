@@ -498,7 +498,7 @@ public:
     void exec() override
     {
         m_server.sendLive("HQ.door", "", "9", "", "again");
-        QTest::qWaitFor([&] { return !reads.taken.isEmpty(); }, 3000);
+        static_cast<void>(QTest::qWaitFor([&] { return !reads.taken.isEmpty(); }, 3000));
     }
     OwnerStandIn reads;
     QStringList values;

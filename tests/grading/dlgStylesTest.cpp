@@ -293,8 +293,9 @@ TEST_F(dlgStylesTest, BeltWithoutLevelShowsLevelZeroAndNoIcon)
     for (const Shown& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
         EXPECT_EQ(row.level, 0);
-        if (row.name == u"Unplaced")
+        if (row.name == u"Unplaced") {
             EXPECT_FALSE(row.picture);
+        }
     }
 }
 
@@ -448,8 +449,9 @@ TEST_F(dlgStylesTest, IconsOfNewGradesStayPendingUnderTheirOwnPlaceholders)
     EXPECT_EQ(pending[2].path, red);
     EXPECT_EQ(dialogs().asked().first().message.title, "Select icon file");
     for (const Shown& row : ladder())
-        if (row.name == u"New Grade" || row.name == u"Yellow")
+        if (row.name == u"New Grade" || row.name == u"Yellow") {
             EXPECT_TRUE(row.picture) << row.name.toStdString();
+        }
 }
 
 TEST_F(dlgStylesTest, ArtIconAndLogoComeFromTheirFiles)

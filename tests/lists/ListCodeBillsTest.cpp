@@ -66,8 +66,9 @@ TEST(ListCodeBills, BillColumnsVisibilityFocusAndEditors)
             EXPECT_FALSE(style.edit.start.has_value());
         }
         EXPECT_EQ(style.textAlignment.has_value(), c.alignment != 0);
-        if (c.alignment != 0)
+        if (c.alignment != 0) {
             EXPECT_EQ(*style.textAlignment, ListCode::alignmentOf(c.alignment));
+        }
     }
 }
 

@@ -41,7 +41,7 @@ class frmSmallSupplier : public QWidget, public SupplierWindow, public RecordFra
     Q_INTERFACES(ReusableWindow SupplierWindow UnsavedWork)
 public:
     explicit frmSmallSupplier(SmallRecord& record)
-        : RecordFrame(this, lcLists()), m_record(record), txtname(new QLineEdit(this))
+        : RecordFrame(this, lcLists()), txtname(new QLineEdit(this)), m_record(record)
     {
         WindowKinds::mark(this, SupplierKind);
         txtname->setObjectName(QStringLiteral("txtname"));
@@ -80,7 +80,7 @@ class dlgSmallArt : public QDialog, public RecordFrame
     Q_OBJECT
 public:
     explicit dlgSmallArt(SmallRecord& record)
-        : RecordFrame(this, lcLists()), m_record(record), txtname(new QLineEdit(this))
+        : RecordFrame(this, lcLists()), txtname(new QLineEdit(this)), m_record(record)
     {
         txtname->setText(record.stored);
     }

@@ -333,8 +333,9 @@ TEST_P(ClickSortTest, FollowsTheSortRules)
     for (const auto& [name, order] : c.before) {
         const bool kept = std::any_of(c.after.begin(), c.after.end(),
                                       [&own = name](const auto& s) { return s.first == own; });
-        if (!kept && level.columnIndex(name) >= 0)
+        if (!kept && level.columnIndex(name) >= 0) {
             EXPECT_FALSE(hasPicture(level, name)) << name.toStdString();
+        }
     }
 }
 

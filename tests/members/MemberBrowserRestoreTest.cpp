@@ -445,8 +445,9 @@ TEST_F(MemberBrowserRestoreTest, EveryRoadToALongListShowsItsFirstRowsThenWhatAW
         wholeShown.removeAt(kWidthsLine);
         EXPECT_EQ(shown, wholeShown);
         EXPECT_GE(wholeShown.size(), 3 + 3 * kTestSlice) << "a list of several slices";
-        if (c.road == Refill)
+        if (c.road == Refill) {
             EXPECT_NE(shown, before) << "read again";
+        }
         for (const QPointer<QWidget>& open : std::as_const(m_windows))
             delete open.data();
         m_windows.clear();

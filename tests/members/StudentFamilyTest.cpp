@@ -196,7 +196,7 @@ TEST_F(StudentFamilyTest, ANewNameAnsweredNoIsKeptSelectedAndNothingIsStored)
 TEST_F(StudentFamilyTest, ANewNameAnsweredYesIsStoredAsTypedAndChosen)
 {
     // Bound, so quotes of either kind are stored; the combo does not trim.
-    for (const QString name :
+    for (const QString& name :
          {QStringLiteral("Nguyen"), QStringLiteral("O'Neill"), QStringLiteral("The \"Aces\""),
           QStringLiteral(" Park "), QStringLiteral("   ")}) {
         SCOPED_TRACE(name.toStdString());

@@ -178,8 +178,9 @@ TEST_F(StudentWindowTest, OnlyShownEditsOnFilledPagesCount)
         EXPECT_EQ(window.dirty(), c.dirty);
         EXPECT_EQ(window.windowTitle().endsWith(QLatin1Char('*')), c.dirty);
         EXPECT_EQ(child<QPushButton>(&window, "Command1")->isEnabled(), c.dirty);
-        if (c.tab != 0)
+        if (c.tab != 0) {
             EXPECT_EQ(window.tabinfo().changed(c.tab), c.dirty);
+        }
     }
 }
 
@@ -337,10 +338,11 @@ TEST_F(StudentWindowTest, TheNumberButtonAsksBeforeReplacingANumber)
         child<QPushButton>(ann, "cmdNewNum")->click();
         EXPECT_EQ(number->text(), c.after);
         EXPECT_EQ(dialogs().messages().size(), c.answer == Dialogs::NoButton ? 0 : 1);
-        if (c.answer != Dialogs::NoButton)
+        if (c.answer != Dialogs::NoButton) {
             EXPECT_EQ(
                 dialogs().messages().value(0).text,
                 QStringLiteral("Are you sure you want to change this person's membership number?"));
+        }
         child<QPushButton>(ann, "Command2")->click();
         settle();
     }

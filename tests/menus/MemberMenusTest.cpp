@@ -538,7 +538,8 @@ TEST_F(MemberMenusTest, MandatoryAndRequestedGiveEachSelectedFieldTheOppositeOfT
                             .arg(WindowFactory::kindOf(member))
                             .arg(row)
                             .arg(int(requested));
-         }});
+         },
+         {}});
     auto* member = window<frmStudent>();
     Grid& grid = member->grid();
     const int car = grid.addRow(QStringLiteral("Car"));

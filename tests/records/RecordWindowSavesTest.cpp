@@ -1227,8 +1227,9 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
         if (c.other)
             changeOther(c);
         const QString otherStored = otherField(c);
-        if (c.other)
+        if (c.other) {
             ASSERT_NE(otherStored, otherLoaded) << "changed elsewhere";
+        }
         c.driver.type(window, QString::fromLatin1(c.typed));
         dialogs().clear();
         c.driver.save(window);
@@ -1237,8 +1238,9 @@ TEST_F(RecordWindowSavesTest, AChangeElsewhereToAnotherFieldIsKeptBesideTheSaved
             << dialogs().messages().value(0).text.toStdString();
         EXPECT_EQ(stored(c, c.column), QString::fromLatin1(c.typedAs));
         EXPECT_EQ(otherField(c), otherStored) << "the change made elsewhere stays";
-        if (c.driver.otherShown && window)
+        if (c.driver.otherShown && window) {
             EXPECT_EQ(c.driver.otherShown(window), otherStored) << "shown as stored";
+        }
         if (window && window->isVisible()) {
             // A window that stays open shows what is stored: a second save keeps it.
             EXPECT_EQ(c.driver.shown(window), QString::fromLatin1(c.typed));
@@ -1344,8 +1346,9 @@ TEST_F(RecordWindowSavesTest, ASaveToARecordGoneElsewhereWritesNothingAndNamesIt
             }
             EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning)
                 << "a refusal, not an error: " << dialogs().messages().first().title.toStdString();
-            if (c.driver.lists)
+            if (c.driver.lists) {
                 EXPECT_FALSE(c.driver.lists(window)) << "the list shows what is stored";
+            }
             EXPECT_EQ(rowOf(c), before) << "nothing is written";
             if (c.driver.saveButton && window) {
                 // Nothing to save to: no Save, and no question on closing.

@@ -100,10 +100,11 @@ TEST_F(DeliveredModelTest, EveryResultColumnNameIsListedForTemplateAuthors)
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString listed = QString::fromUtf8(doc.readAll());
     for (const QueryField& field : deliveredModel().fields) {
-        if (field.uir)
+        if (field.uir) {
             EXPECT_TRUE(
                 listed.contains(QStringLiteral("| ") + field.displayName + QStringLiteral(" |")))
                 << field.displayName.toStdString();
+        }
     }
 }
 

@@ -306,8 +306,9 @@ TEST_F(MailMergeEmailTest, AServerThatFailsStopsTheMergeAndBringsTheSettingsBack
         // A refused password is not offered again; over a connection that was to be secured,
         // it never went out.
         EXPECT_EQ(keyring.kept.isEmpty(), c.refuseLogin);
-        if (c.security == Mail::Security::StartTls)
+        if (c.security == Mail::Security::StartTls) {
             EXPECT_TRUE(failing.passwordsOffered().isEmpty());
+        }
         expectPasswordNowhereInClear();
         MailServer::forgetPasswordsInMemory();
         Mail::installKeyring(nullptr);

@@ -135,9 +135,10 @@ TEST_F(MemberReportTest,
         exports = 0;
         reporting::runreport(QStringLiteral("HQ.r"), w, false);
         ASSERT_EQ(dialogs().messages().size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_TRUE(
                 dialogs().messages().first().text.contains(QLatin1String("none is selected")));
+        }
         EXPECT_EQ(exports, c.exports);
     }
     reporting::runSteps() = {};

@@ -222,9 +222,10 @@ TEST_F(PackageExportTest, EachReportGoesOnceHoweverItIsSelected)
                                        "'reportWindows')")
                       .toInt(),
                   carried ? 4 : 0);
-        if (carried)
+        if (carried) {
             EXPECT_EQ(packageRows(package, "select k from reports order by k"),
                       QLatin1String(c.reports));
+        }
     }
 }
 

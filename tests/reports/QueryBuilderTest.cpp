@@ -90,7 +90,7 @@ TEST_F(QueryBuilderTest, EachKindOfOperatorWritesItsConditionAndSelectsTheRightM
         const char* where;
         const char* result; // field whose key column the statement selects
         QStringList expected;
-        QMap<QString, QStringList> answers;
+        QMap<QString, QStringList> answers = {};
     };
     const QString anna = s.anna, ben = s.ben, chloe = s.chloe, dev = s.dev;
     const QList<Case> cases = {

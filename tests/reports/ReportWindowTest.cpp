@@ -46,7 +46,7 @@ TEST_F(ReportWindowTest, NewReportIsBuiltPreviewedAndSavedOnce)
 
     buildActiveMembers(*window);
     ASSERT_TRUE(window->btnOK->isEnabled()) << window->lblresults->text().toStdString();
-    for (const QString name : {QString(), QStringLiteral("Welcome letter")}) {
+    for (const QString& name : {QString(), QStringLiteral("Welcome letter")}) {
         window->txtname->setText(name);
         emit window->txtname->textEdited(name);
         EXPECT_EQ(window->btnOK->isEnabled(), !name.isEmpty());
@@ -395,8 +395,9 @@ TEST_F(ReportWindowTest, ASaveKeepsWhatWasChangedElsewhereAndRefusesAChangeToThe
             EXPECT_TRUE(dialogs.messages().first().text.startsWith(QLatin1String(c.refusal)))
                 << dialogs.messages().first().text.toStdString();
             ASSERT_FALSE(gone(window)) << "the window stays open";
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(window->txtname->text(), QLatin1String(c.shown));
+            }
             window->btnCancel->click();
         }
         DBCalls::gConn().execute("delete from reports where k = ?", {key});

@@ -62,7 +62,7 @@ protected:
     struct Place
     {
         int number;
-        QVariant subtract, charge, minimum, maximum, familyMaximum;
+        QVariant subtract = {}, charge = {}, minimum = {}, maximum = {}, familyMaximum = {};
     };
     void discount(const QString& fee, const QList<Place>& places)
     {

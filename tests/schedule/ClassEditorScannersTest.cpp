@@ -265,8 +265,9 @@ TEST_F(ClassEditorScannersTest, TheCheckRefusesShortAndClashingWindows)
         EXPECT_EQ(dialogs().messages().first().title, c.title);
         // Each is a refusal of the user's OK, told as a warning.
         EXPECT_EQ(dialogs().messages().first().icon, Dialogs::Icon::Warning);
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(dialogs().messages().first().text, c.text);
+        }
     }
 }
 

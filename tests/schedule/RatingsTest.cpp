@@ -339,8 +339,9 @@ TEST_F(RatingsTest, TheDailyRunInSlicesWritesWhatTheOneArtRunWritesAndNeverAThir
             EXPECT_TRUE(before.contains(row) || expected.contains(row))
                 << row.toStdString() << " after slice " << slices;
         }
-        if (!run.done())
+        if (!run.done()) {
             EXPECT_EQ(DBCalls::settings().gLastRatings, 0) << "the day is kept at the end";
+        }
     }
     EXPECT_EQ(studentArt(), expected);
     EXPECT_GT(slices, run.arts() * 2 + 1) << "the writes went in batches";

@@ -336,9 +336,10 @@ TEST_F(UpdateCheckTest, AHugeOrEndlessPageIsAbandonedAtItsLimitAndNothingIsKept)
         EXPECT_FALSE(mUpdateCheck::state().gProgress);
         EXPECT_FALSE(QFileInfo::exists(mUpdateCheck::pageFile()));
         EXPECT_TRUE(dialogs().asked().isEmpty());
-        if (c.page.endless)
+        if (c.page.endless) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return server.hungUp() > hungUp; }, 10000))
                 << "the program stopped reading";
+        }
     }
     // Nothing of either was kept in a cache either.
     const QDir cache(net.cacheDirectory());

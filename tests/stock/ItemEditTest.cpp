@@ -183,8 +183,9 @@ TEST_F(ItemEditTest, AnItemDeletedElsewhereIsToldByNameAndNothingIsWrittenOrBook
                   QString::fromLatin1(c.stored));
         EXPECT_EQ(WindowFactory::loadedOfKind(StockItemKind).size(), 1) << "the editor stays";
         EXPECT_FALSE(ok->isEnabled());
-        if (*c.stored)
+        if (*c.stored) {
             EXPECT_EQ(box(editor, "txtbuy")->text(), shownBuy) << "what is stored shows";
+        }
         // Typed again, the gone item still offers no save, and closing asks nothing.
         retype(box(editor, "txtname"), QStringLiteral("Gi (light)"));
         EXPECT_FALSE(ok->isEnabled());

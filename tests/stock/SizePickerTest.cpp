@@ -354,8 +354,9 @@ TEST_F(SizePickerTest, WithoutAMemberOrWithoutSizesThePickerIsSmaller)
         // An item without a picture shows an empty frame, not words.
         const QLabel* noPicture = child<QLabel>(picker, "lblnoicon");
         EXPECT_TRUE(noPicture->text().isEmpty());
-        if (noPicture->isVisible())
+        if (noPicture->isVisible()) {
             EXPECT_FALSE(noPicture->pixmap().isNull());
+        }
         EXPECT_FALSE(child<QCheckBox>(picker, "chkPerm")->isVisible());
         EXPECT_EQ(child<QListWidget>(picker, "lstsize")->isVisible(), c.sizesShown);
         if (c.sizesShown)

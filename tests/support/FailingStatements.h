@@ -96,8 +96,9 @@ inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::Record
         if (window.expectShown)
             window.expectShown();
         if (ranWhole) {
-            if (window.toldWhenUnread && afterCommit > 0)
+            if (window.toldWhenUnread && afterCommit > 0) {
                 EXPECT_TRUE(toldUnread) << "a reading back failed after the commit, told to nobody";
+            }
             return afterCommit;
         }
         for (const Dialogs::Message& message : dialogs.messages())

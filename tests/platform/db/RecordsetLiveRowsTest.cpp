@@ -119,8 +119,9 @@ TEST_F(RecordsetLiveRowsTest, AWriteToARowTakenAwayElsewhereIsRefusedByNameAndWr
             EXPECT_TRUE(refused);
             EXPECT_EQ(stored().filter(QStringLiteral("Logo")),
                       before.filter(QStringLiteral("Logo")));
-            if (write.mode == CursorMode::Batch)
+            if (write.mode == CursorMode::Batch) {
                 EXPECT_EQ(stored(), before); // the batch is one transaction: Crest too
+            }
         }
     }
 }

@@ -201,8 +201,9 @@ protected:
         for (size_t row = 0; row < ids.size(); ++row)
             rowOf[ids[row]] = int(row);
         for (int id = 0; id <= lastId + 1; ++id) {
-            if (!rowOf.count(id))
+            if (!rowOf.count(id)) {
                 ASSERT_EQ(grid.rowOfId(id), -1) << "id " << id << " of no row";
+            }
         }
         // Backwards first, so that no row is found by stepping on from the one before.
         for (int row = int(ids.size()) - 1; row >= 0; --row) {

@@ -358,8 +358,9 @@ TEST_F(GridTest, ASharedStyleWrittenThroughOneCellChangesThatCellAlone)
         for (int i = 0; i < 3; ++i) {
             const GridLook look = grid.cellView(grid.topRow(i), 1).look;
             EXPECT_EQ(c.written(look), i == 1) << i;
-            if (i != 1)
+            if (i != 1) {
                 EXPECT_TRUE(look.bold && look.textColour == QColor(Qt::red)) << i;
+            }
         }
     }
 }

@@ -82,9 +82,10 @@ TEST(ImageBoxEdit, FilesAreReadByQtAndHugeOrBrokenOnesLeaveTheBoxAsItWas)
             box.loadFile(bad);
             ADD_FAILURE() << "loaded";
         } catch (const talvora::Error& error) {
-            if (bad == huge)
+            if (bad == huge) {
                 EXPECT_TRUE(error.message().contains(QStringLiteral("9000 x 9000")))
                     << error.message().toStdString();
+            }
         }
         EXPECT_EQ(box.size(), QSize(20, 24));
     }

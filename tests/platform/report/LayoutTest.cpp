@@ -162,8 +162,9 @@ TEST_F(Layout, PagesBreakWhereBandsNoLongerFitOrAskForANewPage)
         // No body text below the page footer's top.
         for (int p = 0; p < document.pageCount(); ++p)
             for (const auto& item : document.page(p))
-                if (!item.text.startsWith(QStringLiteral("FOOT")))
+                if (!item.text.startsWith(QStringLiteral("FOOT"))) {
                     EXPECT_LE(item.rect.bottom(), 120.0 + 1e-6) << item.text.toStdString();
+                }
     }
 }
 
