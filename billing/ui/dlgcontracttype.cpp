@@ -184,7 +184,7 @@ dlgcontracttype::dlgcontracttype(QWidget* parent)
         change();
     });
     const auto termBox = [this](QLineEdit* box, qint32 cContract::*field) {
-        connect(box, &QLineEdit::textChanged, this, [this, box, field](const QString& text) {
+        connect(box, &QLineEdit::textChanged, this, [this, field](const QString& text) {
             // A text refused leaves the term as it was; the box shows it. A blank one is 0.
             const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, kTermRule);
             if (typed.readable)

@@ -278,7 +278,7 @@ void dlgschedpay::build()
     connect(txtnuminstallments, &QLineEdit::textChanged, this,
             EventGuard::guarded(this, &dlgschedpay::numInstallmentsChanged));
     const auto wholeBox = [this](QLineEdit* box, qint32& field, const TypedBoxes::RuleOf& rule) {
-        connect(box, &QLineEdit::textChanged, this, [this, box, &field](const QString& text) {
+        connect(box, &QLineEdit::textChanged, this, [this, &field](const QString& text) {
             // A text refused leaves the field as it was; the box shows it. A blank one is 0.
             const TypedNumbers::TypedNumber typed = TypedNumbers::read(text, kOffsetRule);
             if (typed.readable)

@@ -59,7 +59,7 @@ frmPayment::frmPayment(QWidget* parent)
     DayCalendar::pickOnly(m_vwhen);
     m_vwhen->setSelectedDate(Clock::today());
 
-    const auto named = [this](QWidget* control, const char* name) {
+    const auto named = [](QWidget* control, const char* name) {
         control->setObjectName(QLatin1String(name));
         return control;
     };

@@ -117,7 +117,7 @@ void dlgMailServer::security_Changed(int index)
 
 void dlgMailServer::OKButton_Click()
 {
-    const auto refuse = [this](QWidget* field, const QString& text) {
+    const auto refuse = [](QWidget* field, const QString& text) {
         Dialogs::inform(QStringLiteral("Mail Server"), text, Dialogs::Icon::Warning);
         field->setFocus();
     };

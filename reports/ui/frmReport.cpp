@@ -150,8 +150,8 @@ frmReport::frmReport(QWidget* parent)
     txtfile->setAcceptDrops(true);
     txtfile->installEventFilter(this);
 
-    const auto guarded = [this](auto work) {
-        return [this, work] { EventGuard::run(lcReportWindow(), [&] { work(); }); };
+    const auto guarded = [](auto work) {
+        return [work] { EventGuard::run(lcReportWindow(), [&] { work(); }); };
     };
     connect(txtname, &QLineEdit::textEdited, this, guarded([this] { markChanged(); }));
     connect(txtfile, &QLineEdit::textEdited, this, guarded([this] { markChanged(); }));
