@@ -50,6 +50,8 @@ Result checkIn(const Scan& scan, const QString& classTime, const QDate& day, boo
             << QStringLiteral("Device %1 checked in member %2 at class time %3, but the open "
                               "windows could not be told: %4")
                    .arg(shown(scan.device), scan.subject, classTime, QString::fromUtf8(e.what()));
+        if (actions.savedButUntold)
+            actions.savedButUntold(scan, QString::fromUtf8(e.what()));
     }
     return {recorded ? Result::Done : Result::Failed, {}};
 }

@@ -39,6 +39,9 @@ struct Actions
         record;
     // Queues the member for the open windows, in the art of the class time.
     std::function<void(const QString& member, const QString& classTime)> updateMemberArt;
+    // Tells that the scan's attendance was saved, but the open windows could not be told of it
+    // (`why`); the failure is logged already.
+    std::function<void(const Scan& scan, const QString& why)> savedButUntold = {};
 };
 
 struct Result

@@ -10,6 +10,8 @@
 #include "schedule/RecordAttendance.h"
 #include "schedule/RemoveAttendance.h"
 
+#include <memory>
+
 namespace Attendance {
 
 LessonException lessonCancellation(const QString& classTime, const QDate& day)
@@ -91,16 +93,17 @@ bool uncancelLesson(const QString& cancellationKey)
                                     {cancellationKey}) > 0;
 }
 
-void recordMembers(const QStringList& members, const QString& classTime, const QDate& day)
+std::function<void()> recordMembers(const QStringList& members, const QString& classTime,
+                                    const QDate& day)
 {
-    Billing::cLedgerBlock ledger;
+    auto ledger = std::make_shared<Billing::cLedgerBlock>();
     {
         Db::Transaction transaction(DBCalls::gConn());
         for (const QString& member : members)
-            recordLesson(member, classTime, day, true, ledger);
+            recordLesson(member, classTime, day, true, *ledger);
         transaction.commit();
     }
-    reloadAccountsAfter(ledger, QStringLiteral("members were dropped on a lesson"));
+    return [ledger] { ledger->reloadaccounts(); };
 }
 
 } // namespace Attendance

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace Attendance {
 
@@ -46,7 +47,10 @@ CancelledLesson cancelLesson(const QString& classTime, const QDate& day, const Q
 bool uncancelLesson(const QString& cancellationKey);
 
 // Records each member at the class time's lesson of the day with its charges, all in one
-// transaction: a failure leaves none of them recorded and reaches the caller.
-void recordMembers(const QStringList& members, const QString& classTime, const QDate& day);
+// transaction: a failure leaves none of them recorded and reaches the caller. Returns the reading
+// of the accounts charged, for the caller to run once it is saved and to tell the user when that
+// fails.
+[[nodiscard]] std::function<void()> recordMembers(const QStringList& members,
+                                                  const QString& classTime, const QDate& day);
 
 } // namespace Attendance

@@ -11,6 +11,8 @@
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
 
+#include <memory>
+
 namespace Attendance {
 
 bool recordLesson(const QString& member, const QString& classTime, const QDate& lesson,
@@ -37,15 +39,15 @@ bool recordLesson(const QString& member, const QString& classTime, const QDate& 
 }
 
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
-                      bool raiseCharges)
+                      bool raiseCharges, std::function<void()>* readAfter)
 {
     const QDate lesson(year, month, day);
-    Billing::cLedgerBlock ledger;
+    auto ledger = std::make_shared<Billing::cLedgerBlock>();
     try {
         if (!lesson.isValid())
             throw talvora::Error(
                 QStringLiteral("%1-%2-%3 is not a date").arg(year).arg(month).arg(day));
-        if (!recordLesson(member, classTime, lesson, raiseCharges, ledger))
+        if (!recordLesson(member, classTime, lesson, raiseCharges, *ledger))
             return true;
     } catch (const talvora::Error& e) {
         qCWarning(lcErrors).noquote()
@@ -54,7 +56,10 @@ bool recordAttendance(const QString& member, const QString& classTime, int day, 
         return false;
     }
     // The account windows see the charges only once they are committed.
-    reloadAccountsAfter(ledger, QStringLiteral("an attendance"));
+    if (readAfter)
+        *readAfter = [ledger] { ledger->reloadaccounts(); };
+    else
+        reloadAccountsAfter(*ledger, QStringLiteral("an attendance"));
     return true;
 }
 

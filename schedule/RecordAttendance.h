@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace Billing {
 class cLedgerBlock;
@@ -15,9 +16,11 @@ namespace Attendance {
 // member, class time and day changes nothing. With raiseCharges the fees the lesson brings due
 // are billed first. True when the attendance exists afterwards; false when the day is no date
 // or the database refused a step, in which case nothing of the call is left and the reason is
-// logged. Keys are bound, whoever supplied them.
+// logged. Keys are bound, whoever supplied them. The account windows then read the accounts
+// charged; with `readAfter` that reading is left to the caller (set to it, to run once it is
+// saved and to tell the user when that fails), else a failure of it is logged.
 bool recordAttendance(const QString& member, const QString& classTime, int day, int month, int year,
-                      bool raiseCharges);
+                      bool raiseCharges, std::function<void()>* readAfter = nullptr);
 
 // recordAttendance's work in its own transaction (a savepoint within the caller's), the
 // charges booked on the caller's ledger block. True when the attendance is new, false when it

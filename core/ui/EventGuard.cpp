@@ -89,12 +89,14 @@ bool run(const std::function<void()>& work, const std::function<void(const QStri
 }
 
 bool runLogged(const QLoggingCategory& category, const QString& where,
-               const std::function<void()>& work)
+               const std::function<void()>& work, QString* failure)
 {
-    const QString failure = failureOf(work);
-    if (failure.isNull())
+    const QString failed = failureOf(work);
+    if (failure)
+        *failure = failed;
+    if (failed.isNull())
         return true;
-    qCWarning(category).noquote() << "passed over an error of" << where << ":" << failure;
+    qCWarning(category).noquote() << "passed over an error of" << where << ":" << failed;
     return false;
 }
 

@@ -16,9 +16,9 @@ bool run(const QLoggingCategory& category, const std::function<void()>& work);
 
 // For work that is passed over on purpose when it fails: runs it and, on an exception, only
 // writes one line to the log in `category` naming `where`; returns false then. Nothing is
-// rolled back and nothing is shown.
+// rolled back and nothing is shown. `failure`, when given, is set to the error's text.
 bool runLogged(const QLoggingCategory& category, const QString& where,
-               const std::function<void()>& work);
+               const std::function<void()>& work, QString* failure = nullptr);
 
 // Whether work run by one of the guards above is under way on this thread: a window that opens
 // by itself waits while a command's handler runs, or waits inside one.

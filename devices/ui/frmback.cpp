@@ -2,9 +2,11 @@
 
 #include "core/DBCalls.h"
 #include "core/DatabaseFileWatch.h"
+#include "core/Dialogs.h"
 #include "core/Log.h"
 #include "core/SingleInstance.h"
 #include "core/WholeFileCheck.h"
+#include "core/ui/AfterSave.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/DataLinksCombos.h"
 #include "core/ui/EventGuard.h"
@@ -29,10 +31,21 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHostInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
 const char* const DragPointers[] = {"students", "printer", "crate", "tick", "give"};
+
+// How a scan saved and not read again is told; nobody may be at the desk, so it says whose.
+AfterSave::Told scanSaved(const QString& member, const QString& unread)
+{
+    return {.title = QStringLiteral("Scan Saved"),
+            .saved = QStringLiteral("The attendance of the member %1 scanned was saved")
+                         .arg(CheckIn::shown(member)),
+            .unread = unread,
+            .then = QStringLiteral("Open the windows showing the member again to see it.")};
+}
 
 CheckIn::Actions checkInActions()
 {
@@ -41,13 +54,25 @@ CheckIn::Actions checkInActions()
                 return commports::shared().dispatchScan(device, type, subject, code);
             },
             [](const QString& member, const QString& classTime, int day, int month, int year) {
-                return Attendance::recordAttendance(member, classTime, day, month, year, true);
+                std::function<void()> readAccounts;
+                const bool recorded = Attendance::recordAttendance(member, classTime, day, month,
+                                                                   year, true, &readAccounts);
+                if (readAccounts)
+                    AfterSave::refresh(lcDevices(),
+                                       scanSaved(member, QStringLiteral("the accounts it charged")),
+                                       readAccounts);
+                return recorded;
             },
             [](const QString& member, const QString& classTime) {
                 // The member's rating in the class's art follows; the open lists hear of the
                 // member three seconds after the last change.
                 Members::studentUpdater().add(member, false, false,
                                               CheckIn::artOfClassTime(DBCalls::gConn(), classTime));
+            },
+            [](const Scan& scan, const QString& why) {
+                const AfterSave::Told told =
+                    scanSaved(scan.subject, QStringLiteral("the open windows told of it"));
+                Dialogs::inform(told.title, AfterSave::text(told, why), Dialogs::Icon::Warning);
             }};
 }
 
@@ -318,6 +343,11 @@ void frmback::timerreconnect_Timer()
         m_timerreconnect.stop();
         return;
     }
+    // A scan saved but not read again is told in a message box, whose loop runs this timer too:
+    // the scans of that tick are not gone through a second time meanwhile.
+    if (m_reconnecting)
+        return;
+    const QScopedValueRollback reconnecting(m_reconnecting, true);
     if (!Db::inTransaction() && WholeFileCheck::passed()) {
         const QList<Scan> waiting = std::exchange(m_waitingScans, {});
         for (const Scan& scan : waiting)

@@ -142,6 +142,7 @@ private:
     bool m_timersStarted = false;
     bool m_closingCheckOwed = false;
     bool m_storedScansWanted = true; // the first tick reads what was stored before the start
+    bool m_reconnecting = false;
     std::function<void()> m_reportsJob;
     QList<Scan> m_waitingScans;
     bool m_checkUpdates = false;

@@ -65,7 +65,15 @@ void frmEvent::tlstEvent_DragDrop(GridView* sourceView, int dropRow)
         enterMembers(source, eventKey, eventDay);
     else if (!chargeEntries(source, dropRow, families, eventDay))
         return; // the selection stays, to drop again once the fault is mended
-    Members::studentUpdater().doUpdates();
+    AfterSave::refresh(lcGrading(),
+                       {.title = members ? QStringLiteral("Students Entered")
+                                         : QStringLiteral("Grading Fee Charged"),
+                        .saved = members
+                                     ? QStringLiteral("The students dropped were entered and saved")
+                                     : QStringLiteral("The grading fees were saved"),
+                        .unread = QStringLiteral("the members in the open windows"),
+                        .then = QStringLiteral("Choose the event again to see its entrants.")},
+                       [] { Members::studentUpdater().doUpdatesOrRaise(); });
     source.clearSelection();
 }
 
@@ -217,7 +225,7 @@ void frmEvent::removeEntries()
     const bool read = AfterSave::refresh(
         lcGrading(),
         {.title = QStringLiteral("Students Removed"),
-         .saved = QStringLiteral("The selected students were removed from this event"),
+         .saved = QStringLiteral("The removal of the selected students from this event was saved"),
          .unread = QStringLiteral("the list of entrants"),
          .then = QStringLiteral("Choose the event again to see its entrants.")},
         [this] { reloadevent(); });

@@ -313,11 +313,12 @@ void frmEvent::updateMembers()
                 members.setCurrentRow(row);
         }
     } catch (const talvora::Error& e) {
-        // Their rows are gone already: the whole list is read again rather than shown short.
+        // Their rows are gone already: the whole list is read again rather than shown short,
+        // and the failure goes on to whoever broadcast the change.
         qCWarning(lcGrading).noquote() << "Changed entrants not read again:" << e.message();
         frozen.enable();
         reloadShowingStored();
-        return;
+        throw;
     }
     frozen.enable();
     showentrantcount();

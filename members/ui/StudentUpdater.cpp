@@ -8,6 +8,7 @@
 #include "core/ui/RefreshListeners.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/frmProgress.h"
+#include "platform/base/Error.h"
 #include "platform/base/LogCategories.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlNames.h"
@@ -19,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -127,6 +129,14 @@ void cStudentUpdater::doUpdates()
     } while (m_goAgain && !m_queue.isEmpty());
 }
 
+void cStudentUpdater::doUpdatesOrRaise()
+{
+    m_firstFailure = QString();
+    doUpdates();
+    if (const QString failure = std::exchange(m_firstFailure, QString()); !failure.isNull())
+        throw talvora::Error(failure);
+}
+
 void cStudentUpdater::broadcastQueue()
 {
     std::unique_ptr<frmProgress> progress;
@@ -151,10 +161,13 @@ void cStudentUpdater::broadcastQueue()
         if (!window || Routines::isUnloaded(window))
             continue;
         if (auto* listener = qobject_cast<MemberListener*>(window.data())) {
+            QString failure;
             EventGuard::runLogged(
                 lcMembers(),
                 QStringLiteral("the member broadcast in %1").arg(WindowFactory::kindOf(window)),
-                [listener] { listener->updateMembers(); });
+                [listener] { listener->updateMembers(); }, &failure);
+            if (m_firstFailure.isNull())
+                m_firstFailure = failure;
         }
         if (progress && progress->pb()->maximum() > progress->pb()->value())
             progress->pb()->setValue(progress->pb()->value() + 1);

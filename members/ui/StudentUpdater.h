@@ -37,6 +37,9 @@ public:
     // and the running broadcast goes round once more at its end, so every window reads one
     // batch's keylist for the whole of its call. A window that fails is logged and passed over.
     void doUpdates();
+    // doUpdates after a save that committed: a window that fails is passed over as there, and
+    // the first failure is raised once every window was called, for the save to tell.
+    void doUpdatesOrRaise();
 
     // The update-mode protocol of list fillers: removed becomes a copy of the latest
     // broadcast's keys; each member the filler finds again is dropped from it (every
@@ -68,6 +71,7 @@ private:
     QString m_keylist;
     bool m_broadcasting = false;
     bool m_goAgain = false;
+    QString m_firstFailure; // of the broadcasts since doUpdatesOrRaise began; null for none
 };
 
 namespace Members {

@@ -64,8 +64,10 @@ bool recordDropped(frmMonth& window, const QStringList& members, int column)
         return false;
     const QDate shown = window.month();
     const QString lesson = window.grid().headerView(column).text;
+    std::function<void()> readAccounts;
     try {
-        Attendance::recordMembers(members, classTime, QDate(shown.year(), shown.month(), day));
+        readAccounts =
+            Attendance::recordMembers(members, classTime, QDate(shown.year(), shown.month(), day));
     } catch (const talvora::Error& e) {
         throw talvora::Error(QStringLiteral("None of the %1 members dropped was recorded at the "
                                             "lesson %2: %3")
@@ -74,22 +76,24 @@ bool recordDropped(frmMonth& window, const QStringList& members, int column)
     }
     // Recorded is recorded: what follows is told as such, never as a failed drop.
     cStudentUpdater& updater = Members::studentUpdater();
-    AfterSave::refresh(lcSchedule(),
-                       {.title = QStringLiteral("Attendance Saved"),
-                        .saved = QStringLiteral("The attendance of the %1 members dropped at the "
-                                                "lesson %2 was saved")
-                                     .arg(members.size())
-                                     .arg(lesson),
-                        .unread = QStringLiteral("their ratings and the lists showing them"),
-                        .then = QStringLiteral("Choose the month again to see them.")},
-                       [&] {
-                           for (const QString& member : members)
-                               Schedule::updateMemberRatings(window.selectedart(), member, true);
-                           for (const QString& member : members)
-                               updater.add(member, true, true, QString());
-                           updater.doUpdates();
-                           window.updatelessoncount(0, 0);
-                       });
+    AfterSave::refresh(
+        lcSchedule(),
+        {.title = QStringLiteral("Attendance Saved"),
+         .saved = QStringLiteral("The attendance of the %1 members dropped at the "
+                                 "lesson %2 was saved")
+                      .arg(members.size())
+                      .arg(lesson),
+         .unread = QStringLiteral("their accounts, their ratings and the lists showing them"),
+         .then = QStringLiteral("Choose the month again to see them.")},
+        [&] {
+            readAccounts();
+            for (const QString& member : members)
+                Schedule::updateMemberRatings(window.selectedart(), member, true);
+            for (const QString& member : members)
+                updater.add(member, true, true, QString());
+            updater.doUpdatesOrRaise();
+            window.updatelessoncount(0, 0);
+        });
     return true;
 }
 

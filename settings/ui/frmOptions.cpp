@@ -265,9 +265,9 @@ void frmOptions::refreshProgram()
     });
     step("the arts of the open windows", [] { Routines::updateartall(); });
     step("the open lists", [] { Routines::reloadall(); });
+    step("the scan servers' settings, to connect to them again",
+         [] { cTessory::shared().connect2Tessory(); });
     m_changed = false;
-    EventGuard::runLogged(lcUi(), QStringLiteral("reconnecting the scan servers"),
-                          [] { cTessory::shared().connect2Tessory(); });
 }
 
 RecordFrame::CloseQuestion frmOptions::closeQuestion() const

@@ -19,6 +19,7 @@
 #include "recurrence/DaysOutOfContract.h"
 #include "schedule/ClassFees.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/FailingStatements.h"
 #include "tests/support/FakeScanServer.h"
 
 #include <QEventLoop>
@@ -418,6 +419,25 @@ TEST_F(CheckInWindowTest, AMemberScannedTwiceInAWindowAttendsOnceAndIsQueuedTwic
     EXPECT_EQ(attendances(ann), 1);
     EXPECT_EQ(db().scalarNative("SELECT class FROM Attendance WHERE member = ?", {ann}).toString(),
               evening);
+}
+
+// A scan the background window records is saved whatever fails after its commit: each failure
+// of what follows it (the member's art read for the open windows) is told as the scan saved.
+TEST_F(CheckInWindowTest, AScanRecordedIsToldAsSavedWhenWhatFollowsItFails)
+{
+    window(5, 1080, 15, 30);
+    Clock::setFixed({Friday, QTime(17, 50)});
+    const int afterCommit = failEachStatementAfterTheCommit(
+        db(), dialogs(),
+        {.reset = [&] { db().execNative("DELETE FROM Attendance"); },
+         .save =
+             [&] {
+                 server.sendLive("HQ.door", "", "1", ann, "card");
+                 settle();
+             },
+         .stored = [&] { return QString::number(attendances(ann)); },
+         .eachUnreadTold = true});
+    EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 
 TEST_F(CheckInWindowTest, ClaimsAreToldToTheServerAndEndWithTheirOwner)

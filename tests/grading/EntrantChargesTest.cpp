@@ -202,7 +202,7 @@ TEST_F(EntrantChargesTest, AFeeChargedIsToldAsSavedWhenItsAccountsCannotBeReadAg
              },
          .save = [&] { dropOn(w, source, {fee}, rowOf(g, "HQ.ann")); },
          .stored = [&] { return newBills().join(u';'); },
-         .toldWhenUnread = true});
+         .eachUnreadTold = true});
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
     Financials::setAccountReloader({});
 }

@@ -270,7 +270,7 @@ TEST_F(EntrantWritesTest, EntriesRemovedAreGoneFromTheGridEvenWhenTheReloadFails
             sawUnread = true;
             EXPECT_EQ(entries(), "HQ.ann|-|1;HQ.bob|-|1;HQ.cara|-|0");
             EXPECT_EQ(messages.last().title, "Students Removed");
-            EXPECT_TRUE(messages.last().text.contains("removed from this event"));
+            EXPECT_TRUE(messages.last().text.contains("students from this event was saved, but"));
             EXPECT_EQ(shown(w).size(), 1) << "only Cara's row is left";
             EXPECT_EQ(rowOf(g, "HQ.cara"), g.topRow(0));
         }
@@ -314,72 +314,73 @@ TEST_F(EntrantWritesTest, EveryFaultAfterACommitLeavesTheWindowSayingTheChangeWa
     };
     const Case cases[] = {
         {"holiday editor OK",
-         [&] {
-             if (holiday) // left open by a refused save
-                 holiday->CancelButton()->click();
-             ++tried;
-             holiday = new dlgHoliday;
-             holiday->setholiday({}, QDate(2006, 12, 25));
-             holiday->txtname()->setText(holidayName());
-             holiday->cmbtypes()->setEditText(QStringLiteral("Group %1").arg(tried));
-         },
-         [&] {
-             holiday->OKButton()->click();
-             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-         },
-         [&] {
-             return db()
-                 .scalarNative("SELECT count(*) || '|' || (SELECT count(*) FROM tagtypes WHERE "
-                               "name = ?) FROM tagdays WHERE name = ?",
-                               {QStringLiteral("Group %1").arg(tried), holidayName()})
-                 .toString();
-         },
-         [&] {
-             EXPECT_TRUE(holiday.isNull()) << "OK closed the editor: no second OK to press";
-             EXPECT_EQ(db().scalarNative("SELECT count(*) FROM tagtypes WHERE name = ?",
-                                         {QStringLiteral("Group %1").arg(tried)})
-                           .toInt(),
-                       1);
-         }},
+         {[&] {
+              if (holiday) // left open by a refused save
+                  holiday->CancelButton()->click();
+              ++tried;
+              holiday = new dlgHoliday;
+              holiday->setholiday({}, QDate(2006, 12, 25));
+              holiday->txtname()->setText(holidayName());
+              holiday->cmbtypes()->setEditText(QStringLiteral("Group %1").arg(tried));
+          },
+          [&] {
+              holiday->OKButton()->click();
+              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          },
+          [&] {
+              return db()
+                  .scalarNative("SELECT count(*) || '|' || (SELECT count(*) FROM tagtypes WHERE "
+                                "name = ?) FROM tagdays WHERE name = ?",
+                                {QStringLiteral("Group %1").arg(tried), holidayName()})
+                  .toString();
+          },
+          [&] {
+              EXPECT_TRUE(holiday.isNull()) << "OK closed the editor: no second OK to press";
+              EXPECT_EQ(db().scalarNative("SELECT count(*) FROM tagtypes WHERE name = ?",
+                                          {QStringLiteral("Group %1").arg(tried)})
+                            .toInt(),
+                        1);
+          }}},
         {"results stepped with +",
-         [&] {
-             db().execNative("UPDATE gradings SET result = NULL WHERE grading = ?", {m_event});
-             w->reloadevent();
-             selectMembers(g, {"HQ.ann", "HQ.cara"});
-         },
-         [&] { QTest::keyClick(w->listView(), Qt::Key_Plus); }, [&] { return entries(); },
-         [&] {
-             EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
-             EXPECT_EQ(g.text(rowOf(g, "HQ.cara"), "result"), "HQ.blue");
-         }},
+         {[&] {
+              db().execNative("UPDATE gradings SET result = NULL WHERE grading = ?", {m_event});
+              w->reloadevent();
+              selectMembers(g, {"HQ.ann", "HQ.cara"});
+          },
+          [&] { QTest::keyClick(w->listView(), Qt::Key_Plus); }, [&] { return entries(); },
+          [&] {
+              EXPECT_EQ(g.text(rowOf(g, "HQ.ann"), "result"), "HQ.green");
+              EXPECT_EQ(g.text(rowOf(g, "HQ.cara"), "result"), "HQ.blue");
+          }}},
         {"members dropped",
-         [&] {
-             db().execNative("DELETE FROM gradings WHERE grading = ? AND [membership number] IN "
-                             "('HQ.fay', 'HQ.gus')",
-                             {m_event});
-             w->reloadevent();
-         },
-         [&] {
-             dropMembers({QStringLiteral("HQ.fay"), QStringLiteral("HQ.gus")});
-         },
-         [&] { return entries(); },
-         [&] {
-             EXPECT_EQ(g.topRowCount(), storedEntrants()) << "no entrant left out";
-             EXPECT_NE(rowOf(g, "HQ.gus"), -1);
-         },
-         true},
+         {[&] {
+              db().execNative("DELETE FROM gradings WHERE grading = ? AND [membership number] IN "
+                              "('HQ.fay', 'HQ.gus')",
+                              {m_event});
+              w->reloadevent();
+          },
+          [&] {
+              dropMembers({QStringLiteral("HQ.fay"), QStringLiteral("HQ.gus")});
+          },
+          [&] { return entries(); },
+          [&] {
+              EXPECT_EQ(g.topRowCount(), storedEntrants()) << "no entrant left out";
+              EXPECT_NE(rowOf(g, "HQ.gus"), -1);
+          },
+          true, true}},
         {"entries removed",
-         [&] {
-             db().execNative("UPDATE gradings SET deleted = NULL");
-             w->reloadevent();
-             selectMembers(g, {"HQ.ann", "HQ.bob"});
-             dialogs().answer(Dialogs::Ok);
-         },
-         [&] { QTest::keyClick(w->listView(), Qt::Key_Delete); }, [&] { return entries(); },
-         [&] {
-             EXPECT_EQ(rowOf(g, "HQ.ann"), -1);
-             EXPECT_EQ(rowOf(g, "HQ.bob"), -1);
-         }},
+         {[&] {
+              db().execNative("UPDATE gradings SET deleted = NULL");
+              w->reloadevent();
+              selectMembers(g, {"HQ.ann", "HQ.bob"});
+              dialogs().answer(Dialogs::Ok);
+          },
+          [&] { QTest::keyClick(w->listView(), Qt::Key_Delete); }, [&] { return entries(); },
+          [&] {
+              EXPECT_EQ(rowOf(g, "HQ.ann"), -1);
+              EXPECT_EQ(rowOf(g, "HQ.bob"), -1);
+          },
+          true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,7 +130,7 @@ TEST_F(MonthLessonsTest, MembersDroppedOnALessonAreRecordedTogetherOrNotAtAll)
     const School& s = school();
     const QDate day(2024, 11, 18);
     EXPECT_GT(failEachStatement([&] {
-                  Attendance::recordMembers({s.anna, s.ben, s.chloe}, s.monday, day);
+                  Attendance::recordMembers({s.anna, s.ben, s.chloe}, s.monday, day)();
               }),
               10);
     EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben, s.chloe}));
@@ -139,7 +139,7 @@ TEST_F(MonthLessonsTest, MembersDroppedOnALessonAreRecordedTogetherOrNotAtAll)
               "0.00");
 
     // Dropped again with one more: only the new member is recorded and billed.
-    Attendance::recordMembers({s.anna, s.dev}, s.monday, day);
+    Attendance::recordMembers({s.anna, s.dev}, s.monday, day)();
     EXPECT_EQ(attendedOn(day), QStringList({s.anna, s.ben, s.chloe, s.dev}));
     EXPECT_EQ(count("[order items]"), 3);
 }

@@ -522,7 +522,7 @@ TEST_F(MonthDropTest, ADropRecordedIsToldAsSavedWhenWhatFollowsItFails)
              },
          .save = [&] { drop(*source, *w); },
          .stored = [&] { return attended(QDate(2024, 10, 14)).join(u','); },
-         .toldWhenUnread = true});
+         .eachUnreadTold = true});
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 

@@ -318,7 +318,7 @@ TEST_F(OptionsSaveTest, OptionsAppliedAreToldAsSavedWhenTheyCannotBeReadAgain)
              },
          .save = [&] { click(button(*dialog, "cmdApply")); },
          .stored = [&] { return storedSettings(); },
-         .toldWhenUnread = true});
+         .eachUnreadTold = true});
     EXPECT_GE(afterCommit, 1) << "a statement after the commit was failed";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,9 @@ struct SaveAfterCommit
     // Among the failures after the commit is the save's own reading back: one of them at least
     // must be told as saved, "... was saved, but ...", not only logged.
     bool toldWhenUnread = false;
+    // Stricter: every failure after the commit is of a reading that follows the save (its own
+    // reading back, the lists and windows brought up to date), and each is told so.
+    bool eachUnreadTold = false;
 };
 
 inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::RecordingDialogs& dialogs,
@@ -101,9 +105,14 @@ inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::Record
             }
             return afterCommit;
         }
-        for (const Dialogs::Message& message : dialogs.messages())
-            toldUnread = toldUnread || (message.icon == Dialogs::Icon::Warning &&
-                                        message.text.contains(QLatin1String(" saved, but ")));
+        const QList<Dialogs::Message> said = dialogs.messages();
+        const bool told = std::any_of(said.cbegin(), said.cend(), [](const Dialogs::Message& m) {
+            return m.icon == Dialogs::Icon::Warning &&
+                   m.text.contains(QLatin1String(" saved, but "));
+        });
+        EXPECT_TRUE(told || !window.eachUnreadTold)
+            << "a reading failed after the commit, told to nobody";
+        toldUnread = toldUnread || told;
         ++afterCommit;
     }
     ADD_FAILURE() << "the save never ran whole";
