@@ -20,7 +20,6 @@
 #include "platform/base/KeptHeap.h"
 #include "platform/mail/Keyring.h"
 #include "platform/report/BarcodeFunctions.h"
-#include "reports/QueryModelInstall.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -112,7 +111,8 @@ int main(int argc, char* argv[])
                      [](const QString& line) { mMain::handlecommandline(line); });
     listener.hookOnceShown();
     Log::install();
-    QueryModelInstall::installIfMissing();
+    // A start refused before the school's file is open makes nothing in the home folder.
+    Log::holdLines();
 
     Dialogs::QtDialogs dialogs;
     Dialogs::install(&dialogs);

@@ -30,6 +30,27 @@ namespace {
              .arg(QDir::toNativeSeparators(path), why));
 }
 
+// What a path that is there but is no plain file is, in the user's words; empty for a file.
+QString kindOfNonFile(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a FIFO (a named pipe)");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something other than a file");
+}
+
 bool inGroup(gid_t group)
 {
     if (group == ::getegid())
@@ -41,6 +62,26 @@ bool inGroup(gid_t group)
             return true;
     }
     return false;
+}
+
+// Whether the permission bits of the owner, the group or the others, whichever this user is,
+// allow; the kernel still has its say (a read-only mount, an access list).
+bool allowedByMode(const QString& path, mode_t owner, mode_t group, mode_t others, int access)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    bool allowed = false;
+    if (st.st_uid == ::geteuid())
+        allowed = st.st_mode & owner;
+    else if (inGroup(st.st_gid))
+        allowed = st.st_mode & group;
+    else
+        allowed = st.st_mode & others;
+    return allowed && ::access(name.constData(), access) == 0;
 }
 
 // A symbolic link that reaches no file: one whose target is missing, or a loop of links. Named
@@ -103,21 +144,12 @@ void requireWritableFolder(const QString& path, const QString& folder)
 
 bool writableByMode(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st
-    {
-    };
-    if (::stat(name.constData(), &st) != 0)
-        return false;
-    bool allowed = false;
-    if (st.st_uid == ::geteuid())
-        allowed = st.st_mode & S_IWUSR;
-    else if (inGroup(st.st_gid))
-        allowed = st.st_mode & S_IWGRP;
-    else
-        allowed = st.st_mode & S_IWOTH;
-    // The kernel still has its say: a read-only mount or an access list.
-    return allowed && ::access(name.constData(), W_OK) == 0;
+    return allowedByMode(path, S_IWUSR, S_IWGRP, S_IWOTH, W_OK);
+}
+
+bool readableByMode(const QString& path)
+{
+    return allowedByMode(path, S_IRUSR, S_IRGRP, S_IROTH, R_OK);
 }
 
 void prepare(const QString& path)
@@ -129,8 +161,14 @@ void prepare(const QString& path)
         NewDatabase::createUnlessExists(path);
         return;
     }
-    if (!info.isFile())
-        notTalvora(path, QStringLiteral("it is not a file"));
+    if (const QString kind = kindOfNonFile(path); !kind.isEmpty())
+        notTalvora(path, QStringLiteral("it is %1, not a file").arg(kind));
+    if (!readableByMode(path)) {
+        fail(QStringLiteral("Talvora cannot read the database '%1': there is no permission to "
+                            "read it. Make the file readable and writable for you, then start "
+                            "Talvora again.")
+                 .arg(QDir::toNativeSeparators(path)));
+    }
     if (!writableByMode(path)) {
         fail(QStringLiteral("The database '%1' is read-only. Talvora needs to write to it: make "
                             "the file writable for you, then start Talvora again.")

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,8 @@ struct LogState
     bool installed = false;
     qint64 maxSize = 1024 * 1024;
     QtMessageHandler previous = nullptr;
+    bool holding = false;
+    QList<QByteArray> held;
 };
 
 LogState& state()
@@ -55,24 +59,14 @@ void rotate(LogState& s)
     QFile::rename(base, base + QStringLiteral(".1"));
 }
 
-void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Called with the mutex held.
+void appendLine(LogState& s, const QByteArray& line)
 {
-    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
-    const bool ours = category.startsWith("talvora");
-    // Qt's own chatter below a warning stays out of the school's log.
-    if (!ours && type < QtWarningMsg)
-        return;
-    LogState& s = state();
-    QMutexLocker lock(&s.mutex);
     if (!s.file.isOpen()) {
         s.file.setFileName(Log::filePath());
         if (!s.file.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Text))
             return;
     }
-    const QByteArray line =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8() +
-        ' ' + (category.isEmpty() ? QByteArray("qt") : category) + ' ' + levelName(type) + ": " +
-        message.toUtf8() + '\n';
     if (s.file.size() > 0 && s.file.size() + line.size() > s.maxSize) {
         rotate(s);
         s.file.setFileName(Log::filePath());
@@ -81,6 +75,25 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
     }
     s.file.write(line);
     s.file.flush();
+}
+
+void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    const bool ours = category.startsWith("talvora");
+    // Qt's own chatter below a warning stays out of the school's log.
+    if (!ours && type < QtWarningMsg)
+        return;
+    const QByteArray line =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8() +
+        ' ' + (category.isEmpty() ? QByteArray("qt") : category) + ' ' + levelName(type) + ": " +
+        message.toUtf8() + '\n';
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.holding)
+        s.held << line;
+    else
+        appendLine(s, line);
 }
 
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -113,7 +126,27 @@ void uninstall()
     qInstallMessageHandler(s.previous);
     s.previous = nullptr;
     s.installed = false;
+    s.holding = false;
+    s.held.clear();
     s.file.close();
+}
+
+void holdLines()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.holding = true;
+}
+
+void writeHeld()
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    if (!s.holding)
+        return;
+    s.holding = false;
+    for (const QByteArray& line : std::exchange(s.held, {}))
+        appendLine(s, line);
 }
 
 void reopen()

@@ -15,6 +15,11 @@ namespace Log {
 void install();
 // Stops writing the log and closes the file.
 void uninstall();
+// From now on the lines wait in memory until writeHeld(): a start refused before the school's
+// file is open makes nothing in the home folder (its lines still go to standard error).
+void holdLines();
+// Writes the lines held, and every line after them, to the file.
+void writeHeld();
 // Closes the file so that the next line opens it again, in the home folder of that moment.
 void reopen();
 

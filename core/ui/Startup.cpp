@@ -122,6 +122,11 @@ bool startup()
 
     if (DBCalls::opendb() != DBCalls::OpenResult::Opened)
         return false;
+    Log::writeHeld();
+    tryStep("home files", [&] {
+        if (h.installHomeFiles)
+            h.installHomeFiles();
+    });
     bool wizardDone = false;
     try {
         wizardDone = dlgWizard1::initialised();

@@ -14,6 +14,9 @@ struct Hooks
 {
     // Start-up.
     std::function<void()> inithelp;
+    // The files the program keeps in the home folder, put there once the school's file is open:
+    // a start refused before leaves nothing there.
+    std::function<void()> installHomeFiles;
     // After login.
     std::function<void()> loadsysaccounts; // system ledger accounts
     std::function<void()> loadmandatory;   // mandatory member fields

@@ -2,6 +2,7 @@
 
 #include "core/HomeFolder.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
@@ -49,6 +50,12 @@ void registerWindows()
     reporting::runSteps().exportdata = &reporting::exportdata;
     ExtractWriters::registerAll();
     reporting::runSteps().prompt = &frmReport::promptForRun;
+    StartupHooks::hooks().installHomeFiles = &installHomeFiles;
+}
+
+void installHomeFiles()
+{
+    QueryModelInstall::installIfMissing();
     // The samples a school may start its own templates from.
     Report::Samples::installInto(HomeFolder::filePath(QStringLiteral("reports")));
 }

@@ -4,6 +4,7 @@
 #include "core/SingleInstance.h"
 #include "tests/app/ProgramTest.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 
 class ProgramStartTest : public ProgramTest
@@ -64,6 +65,20 @@ protected:
     QByteArray m_heldSaid;
 };
 
+namespace {
+// Everything under a folder, its own files and folders' paths from it; none for a file.
+QStringList everythingUnder(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+} // namespace
+
 TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFile)
 {
     int index = 0;
@@ -73,8 +88,11 @@ TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFi
         QDir().mkpath(root);
         PreparedHome prepared = c.prepare(root);
         QProcess holder;
-        if (c.waitsForLock) {
+        if (c.waitsForLock)
             prepared.holder.reset();
+        // What the home holds before the start, the other program's journals not yet among it.
+        const QStringList homeBefore = everythingUnder(prepared.home);
+        if (c.waitsForLock) {
             ASSERT_TRUE(holdLock(holder, prepared.watched));
         }
         const QByteArray before = bytesOf(prepared.watched);
@@ -100,6 +118,8 @@ TEST_F(ProgramStartTest, EachRefusedDatabaseEndsTheProgramAsFailedAndLeavesTheFi
         EXPECT_FALSE(QFile::exists(database + "-shm"));
         EXPECT_FALSE(QFile::exists(database + "-journal"));
         EXPECT_FALSE(locationStored(root));
+        // A refused start makes nothing in the home folder: no log, no reports' files.
+        EXPECT_EQ(everythingUnder(prepared.home), homeBefore);
         QFile::setPermissions(prepared.home,
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -112,3 +112,25 @@ TEST_F(LogTest, AFailingMemberNumberStepLeavesOneLine)
     EXPECT_TRUE(lines.first().contains("talvora.members warning")) << lines.first().constData();
     EXPECT_TRUE(lines.first().contains("the sequence is held"));
 }
+
+// Lines held while the start has no school's file open make no file; once held lines are
+// written they come first, in their order, and later lines follow them.
+TEST_F(LogTest, LinesHeldBeforeTheSchoolsFileOpensAreWrittenOnlyOnceItIs)
+{
+    const QString path = Log::filePath();
+    QFile::remove(path);
+    Log::reopen();
+    Log::holdLines();
+    qCWarning(lcErrors, "held line one");
+    qCWarning(lcErrors, "held line two");
+    EXPECT_FALSE(QFile::exists(path)) << "a held line made the log file";
+    Log::writeHeld();
+    qCWarning(lcErrors, "a line after");
+    const QByteArray text = contentsOf(path);
+    const qsizetype one = text.indexOf("held line one");
+    const qsizetype two = text.indexOf("held line two");
+    const qsizetype after = text.indexOf("a line after");
+    EXPECT_GE(one, 0);
+    EXPECT_GT(two, one);
+    EXPECT_GT(after, two);
+}

@@ -2,6 +2,7 @@
 // it carries once, the structure record, and a failed export that leaves nothing behind.
 #include "reports/PackageExport.h"
 
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "menus/ui/menusServices.h"
@@ -289,6 +290,7 @@ TEST_F(PackageExportTest, CancelWritesNothingAndTheLibraryMenuRunsTheExport)
     WindowFactory::unregisterKind(ReportKind);
     ExtractWriters::unregisterAll();
     menus::resetServices();
+    StartupHooks::hooks().installHomeFiles = nullptr;
     ASSERT_TRUE(bool(exportreports));
     dialogs().answerFile(homeFile(QStringLiteral("menu.kvr")));
     exportreports(&tree);

@@ -2,6 +2,7 @@
 // and moving folders and reports, the report menu, deleting a folder and refills.
 #include "core/DBCalls.h"
 #include "core/RecordingDialogs.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
@@ -639,6 +640,7 @@ TEST_F(ReportLibraryTest, InstallingTheReportWindowsEnablesSettingsReports)
     closeOpenWindows();
     WindowFactory::reset();
     menus::resetServices();
+    StartupHooks::hooks().installHomeFiles = nullptr;
     reporting::runSteps() = {};
 }
 

@@ -5,6 +5,7 @@
 #include "reports/ui/ReportRun.h"
 
 #include "core/ui/ReportParameters.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/IconTheme.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -420,6 +422,7 @@ TEST_F(ReportRunTest, TheProgramsPrintMenusRunReportsOnceTheSubsystemIsInstalled
     const bool editAvailable = menus::commandAvailable("editreport");
     WindowFactory::unregisterKind(ReportKind);
     ExtractWriters::unregisterAll();
+    const auto installHomeFiles = std::exchange(StartupHooks::hooks().installHomeFiles, nullptr);
     const auto run = menus::services().runreport;
     const int icon =
         menus::services().desticonindex ? menus::services().desticonindex("a.rpt", {}) : -2;
@@ -431,8 +434,13 @@ TEST_F(ReportRunTest, TheProgramsPrintMenusRunReportsOnceTheSubsystemIsInstalled
     addRoll("HQ.roll");
     run("HQ.roll", &caller, caller, false);
     EXPECT_EQ(previews().size(), 1);
-    // The samples a school may start from are in its reports folder.
+    // The samples a school may start from and the query model are put in its reports folder by
+    // the start-up once the school's file is open, not before.
+    EXPECT_FALSE(QFileInfo::exists(homeFile("reports/attendance-sheet.rpt")));
+    ASSERT_TRUE(bool(installHomeFiles));
+    installHomeFiles();
     EXPECT_TRUE(QFileInfo::exists(homeFile("reports/attendance-sheet.rpt")));
+    EXPECT_TRUE(QFileInfo::exists(homeFile("reports/dbstruct.dbs")));
 }
 
 #include "ReportRunTest.moc"

@@ -4,6 +4,7 @@
 // report that lacks an extract its layout reads says so once, naming what to make.
 #include "core/DataLinks.h"
 #include "core/RoutinesUser.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "members/ui/frmStudents.h"
@@ -56,6 +57,7 @@ protected:
                             {g.member, g.when, QString::fromLatin1(g.belt)});
         DataLinks::reloadlists();
         Reports::registerWindows();
+        Reports::installHomeFiles(); // as the start-up does once the school's file is open
     }
 
     void TearDown() override
@@ -69,6 +71,7 @@ protected:
         ReportWindowFixture::TearDown();
         WindowFactory::reset();
         menus::resetServices();
+        StartupHooks::hooks().installHomeFiles = nullptr;
     }
 
     frmStudents* browser()

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 QString databaseIn(const QString& home)
@@ -18,6 +23,20 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+}
+
+// A socket's node at `path`, left when the socket is closed.
+void makeSocket(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(socket);
 }
 
 PreparedHome homeWith(const QString& root, const std::function<void(const QString&)>& make)
@@ -150,6 +169,37 @@ const std::vector<BrokenDatabase>& brokenDatabases()
              PreparedHome prepared =
                  homeWith(root, [](const QString& path) { copySchemaDatabase(path, QString()); });
              QFile::setPermissions(prepared.watched, QFile::ReadOwner | QFile::ReadGroup);
+             return prepared;
+         }},
+        // What is there is named: a path that is no file is never opened, not even to look.
+        {"a folder", "it is a folder, not a file", false,
+         [](const QString& root) {
+             return homeWith(root, [](const QString& path) { QDir().mkpath(path); });
+         }},
+        {"a FIFO", "it is a FIFO (a named pipe), not a file", false,
+         [](const QString& root) {
+             PreparedHome prepared = homeWith(root, [](const QString& path) {
+                 ::mkfifo(QFile::encodeName(path).constData(), 0600);
+             });
+             // Reading the FIFO would wait for a writer: the folder is watched instead.
+             prepared.watched = prepared.home;
+             return prepared;
+         }},
+        {"a socket", "it is a socket, not a file", false,
+         [](const QString& root) {
+             return homeWith(root, [](const QString& path) { makeSocket(path); });
+         }},
+        {"a device", "it is a character device, not a file", false,
+         [](const QString& root) {
+             return homeWith(
+                 root, [](const QString& path) { QFile::link(QStringLiteral("/dev/null"), path); });
+         }},
+        // Checked by the permission bits, so that a test run as root sees it too.
+        {"a data.kvd of mode 000", "there is no permission to read it", false,
+         [](const QString& root) {
+             PreparedHome prepared =
+                 homeWith(root, [](const QString& path) { copySchemaDatabase(path, QString()); });
+             QFile::setPermissions(prepared.watched, {});
              return prepared;
          }},
         {"a database locked by another program", "is in use by another program", true,
