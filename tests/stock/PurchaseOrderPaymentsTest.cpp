@@ -8,12 +8,15 @@
 #include "core/RecordingDialogs.h"
 #include "core/RoutinesUser.h"
 #include "core/ui/AccountWindows.h"
+#include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/DragSource.h"
+#include "members/ui/frmStudents.h"
 #include "menus/ui/menusCommands.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemModel.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "stock/ui/frmPurchaseOrder.h"
@@ -21,7 +24,10 @@
 #include "tests/support/TypedCellInput.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -446,3 +452,32 @@ TEST_F(PurchaseOrderPaymentsTest, ThePayersOwnMoneyStaysAsItWas)
 }
 
 #include "PurchaseOrderPaymentsTest.moc"
+
+// F2 on a payment's cell opens the cell's editor, as on every list, before the member browser
+// that the window's menu bar gives the same key.
+TEST_F(PurchaseOrderPaymentsTest, F2OnAPaymentsAccountOpensItsListAndNoMemberBrowser)
+{
+    WindowFactory::registerKind(MemberListKind, [] { return new frmStudents; });
+    frmPurchaseOrder& w = openSent();
+    choose("newpayment");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    GridView* view = w.tlstpayments();
+    ASSERT_TRUE(view->isVisible());
+    Grid& grid = w.payments();
+    grid.flushView();
+    const QModelIndex account = grid.itemModel()->indexOfRow(0, kAccount);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(account).center());
+    ASSERT_FALSE(view->editing());
+
+    QTest::keyClick(view, Qt::Key_F2);
+    EXPECT_TRUE(view->editing()) << "F2 opened no editor";
+    EXPECT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr)
+        << "the account's list has not the focus";
+    EXPECT_TRUE(WindowFactory::loadedOfKind(MemberListKind).isEmpty())
+        << "F2 opened a member browser";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view->editing());
+    WindowFactory::unregisterKind(MemberListKind);
+}

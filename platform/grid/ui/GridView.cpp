@@ -703,6 +703,35 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
         emit rowDoubleClicked(m_grid->itemModel()->rowOf(index), index.column());
 }
 
+bool GridView::opensCurrentEditor(const QKeyEvent& key) const
+{
+    if (key.modifiers() != Qt::NoModifier)
+        return false;
+    if (key.key() != Qt::Key_F2 && key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    const QModelIndex current = currentIndex();
+    if (editing() || !current.isValid() || m_grid->currentRow() < 0)
+        return false;
+    const Grid::CellView view =
+        m_grid->cellViewOf(m_grid->itemModel()->nodeOf(current), current.column());
+    return view.look.editStart != GridEditSettings::Never &&
+           view.look.editKind != GridEditSettings::CheckBox;
+}
+
+bool GridView::event(QEvent* event)
+{
+    // A key that opens the current cell's editor is the cell's before it is a shortcut of the
+    // window's menu bar (F2 is the member browser's there).
+    if (event->type() == QEvent::ShortcutOverride) {
+        m_grid->flushView();
+        if (opensCurrentEditor(*static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTreeView::event(event);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event)
 {
     m_grid->flushView();

@@ -128,6 +128,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -146,6 +147,8 @@ private:
     void syncCurrentIndex();
     void toggleCheck(const QModelIndex& index);
     bool beginEdit(const QModelIndex& index, bool forceText);
+    // Whether the key opens the current cell's editor (F2, Return, Enter on an editable cell).
+    bool opensCurrentEditor(const QKeyEvent& key) const;
     void selectByClick(GridNode* node, Qt::KeyboardModifiers modifiers);
     void selectRange(GridNode* from, GridNode* to, bool clearOthers);
     bool overExpandButton(const QModelIndex& index, const QPoint& viewportPos) const;
