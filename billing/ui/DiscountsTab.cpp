@@ -134,7 +134,8 @@ void DiscountsTab::init_discounts()
     level.setColumnWidth(0, 0);
     ListCode::addHeadCol(level, kDescriptionColumn, QStringLiteral("Description"),
                          kDiscountDescription);
-    level.setColumnWidth(kDescriptionColumn, 2000);
+    // Room for the name a new schedule is given, "New Discount Family", in bold.
+    level.setColumnWidth(kDescriptionColumn, 2700);
     GridStyle& description = level.column(kDescriptionColumn).style();
     description.bold = true;
     description.edit.kind = GridEditSettings::Text;

@@ -225,6 +225,9 @@ void frmStudent::buildPages()
 
     // What the frame itself reads and sets on the pages; the pages add the rest.
     auto* personal = new QFormLayout(panels->widget(Personal - 1));
+    // Its rows close together: the page is the tallest, and the window with its title bar must
+    // fit a screen 720 px high.
+    personal->setVerticalSpacing(2);
     auto* gender = named<QGroupBox>(panels->widget(Personal - 1), "fraGender");
     gender->setTitle(QStringLiteral("Gender:"));
     optMale = named<QRadioButton>(gender, "optMale");

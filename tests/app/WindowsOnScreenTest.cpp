@@ -14,6 +14,8 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/ui/MainListFrame.h"
 #include "menus/ui/menusDispatch.h"
+#include "platform/base/Clock.h"
+#include "platform/db/DateSerial.h"
 #include "platform/grid/ui/GridHeader.h"
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -185,6 +187,19 @@ protected:
         db().execNative("INSERT INTO [order items] (db, k, [order], [item type], buy, "
                         "description) VALUES ('HQ', 'HQ.oi1', 'HQ.o1', 'HQ.gloves', 35, "
                         "'Sparring Gloves, size M')");
+        // A family discount as New Discount Family makes it, and a grading event today with a
+        // member entered, on which the events window opens.
+        db().execNative("INSERT INTO [Fee Discounts] (db, k, description) VALUES ('HQ', 'HQ.fd', "
+                        "'New Discount Family')");
+        db().execNative("INSERT INTO [Discount rows] (db, k, feediscount, [member number], "
+                        "subtract) VALUES ('HQ', 'HQ.fd1', 'HQ.fd', 1, 0)");
+        const double today = Db::toSerial(Clock::today()) + 0.75;
+        db().execNative("INSERT INTO [grading calendar] (db, k, Description, [date and time], "
+                        "duration) VALUES ('HQ', 'HQ.ge', 'December Grading', ?, 90)",
+                        {today});
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
+                        "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
+                        {school().ben, today});
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
@@ -226,6 +241,11 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         {"contracts", &ContractsKind, menu("contracts")},
         {"items", &StockLibraryKind, menu("stock")},
         {"packages", &FeesKind, menu("manfees")},
+        {"family discounts", &FeesKind,
+         [] {
+             choose(browser(), "manfees");
+             showTab(FeesKind, "Family Discounts");
+         }},
         {"suppliers and purchase orders", &SuppliersKind, menu("suppliers")},
         {"reports", &ReportsKind, menu("reports")},
         {"accounts", &AccountKind, menu("account")},
@@ -300,6 +320,11 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         const QRect frame = window->frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << "frame at " << frame.x() << "," << frame.y() << ", "
                                           << frame.width() << "x" << frame.height();
+        // A window manager puts a title bar above it, which the screen must hold too.
+        const int titleBar =
+            window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        EXPECT_LE(frame.height() + titleBar, area.height())
+            << frame.height() << " px tall with a title bar of " << titleBar << " px";
         EXPECT_EQ(cutCaptions(*window), QStringList());
         EXPECT_EQ(cutTabs(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
