@@ -20,6 +20,7 @@
 #include "core/RoutinesUser.h"
 #include "core/ui/ModalDialog.h"
 #include "core/ui/RoutinesOpeners.h"
+#include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
 #include "core/ui/dlgWizard1.h"
@@ -145,7 +146,9 @@ protected:
         DataLinks::reloadlists(); // as the login loads them
         m_windows.emplace();
         help::inithelp(); // as start-up makes the help object, for F1 and the Help menu
-        QueryModelInstall::installIfMissing(); // as start-up does, for the report's query panel
+        // As the start-up does once the school's file is open: the report's query panel and the
+        // samples.
+        StartupHooks::hooks().installHomeFiles();
         // A tutorial for Help > Show Me.
         writeHomeFile(QStringLiteral("Show Me/First lesson.txt"), "Bow in.\n");
     }
