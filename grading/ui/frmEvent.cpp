@@ -93,7 +93,8 @@ void frmEvent::buildControls()
 {
     auto* side = new QWidget(this);
     side->setObjectName(QStringLiteral("side"));
-    side->setMinimumWidth(230);
+    // Room for an event as the list shows it, "Dec 17 - December Grading @ Main Hall".
+    side->setMinimumWidth(300);
     m_cmbArt = new QComboBox(side);
     m_cmbArt->setObjectName(QStringLiteral("cmbArt"));
     Label1 = new QLabel(QStringLiteral("Year:"), side);
@@ -153,6 +154,7 @@ void frmEvent::buildControls()
 
     for (GridView* view : {m_tlstevents, m_tlstvenues}) {
         ListCode::startColumns(view->grid(), 1).column(0).setWidth(3300);
+        view->setLastColumnFillsView(true);
         view->setSelectionMode(view == m_tlstvenues ? QAbstractItemView::ExtendedSelection
                                                     : QAbstractItemView::SingleSelection);
     }

@@ -123,6 +123,24 @@ QStringList cutOrRepeatedValues(const QWidget& window)
     return found;
 }
 
+// The rows of the window's one-column lists (the events, the venues) that their column cuts.
+QStringList cutSingleColumnValues(const QWidget& window)
+{
+    QStringList cut;
+    for (GridView* list : window.findChildren<GridView*>()) {
+        Grid& g = list->grid();
+        if (!list->isVisible() || g.topLevel().columnCount() != 1)
+            continue;
+        const int room = list->header()->sectionSize(0) - 6 - list->indentation();
+        for (int row = 0; row < g.rowCount(); ++row) {
+            const Grid::CellView cell = g.cellView(row, 0);
+            if (QFontMetrics(cell.look.fontOver(list->font())).horizontalAdvance(cell.text) > room)
+                cut << QStringLiteral("%1: \"%2\" cut").arg(list->objectName(), cell.text);
+        }
+    }
+    return cut;
+}
+
 // The tab captions of a window's tab bars shown cut short, or out of the bar's sight.
 QStringList cutTabs(const QWidget& window)
 {
@@ -194,8 +212,9 @@ protected:
         db().execNative("INSERT INTO [Discount rows] (db, k, feediscount, [member number], "
                         "subtract) VALUES ('HQ', 'HQ.fd1', 'HQ.fd', 1, 0)");
         const double today = Db::toSerial(Clock::today()) + 0.75;
-        db().execNative("INSERT INTO [grading calendar] (db, k, Description, [date and time], "
-                        "duration) VALUES ('HQ', 'HQ.ge', 'December Grading', ?, 90)",
+        db().execNative("INSERT INTO [grading calendar] (db, k, Description, Venue, [date and "
+                        "time], duration) VALUES ('HQ', 'HQ.ge', 'December Grading', 'Main Hall', "
+                        "?, 90)",
                         {today});
         db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
                         "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
@@ -328,6 +347,7 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
         EXPECT_EQ(cutCaptions(*window), QStringList());
         EXPECT_EQ(cutTabs(*window), QStringList());
         EXPECT_EQ(cutOrRepeatedValues(*window), QStringList());
+        EXPECT_EQ(cutSingleColumnValues(*window), QStringList());
         // A list window, and a purchase order on each of its pages, shows all the columns of the
         // lists it shows at its first size.
         if (dynamic_cast<const MainListFrame*>(window) || opening.kind == &PurchaseOrderKind) {
