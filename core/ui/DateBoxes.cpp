@@ -43,8 +43,10 @@ DateBox::Refusal refusalOf(const DateBox& box)
     if (const auto* picker = qobject_cast<const DatePicker*>(box.parentWidget())) {
         if (!picker->typedNotADate())
             return DateBox::Refusal::Taken;
-        return box.refusal() == DateBox::Refusal::YearNotKept ? DateBox::Refusal::YearNotKept
-                                                              : DateBox::Refusal::NotADay;
+        const DateBox::Refusal why = box.refusal();
+        return why == DateBox::Refusal::YearNotKept || why == DateBox::Refusal::TypingLost
+                   ? why
+                   : DateBox::Refusal::NotADay;
     }
     return box.isEnabled() ? box.refusal() : DateBox::Refusal::Taken;
 }
@@ -101,6 +103,19 @@ std::optional<Found> boxFound(const QWidget& window)
                          .message = QStringLiteral("The %1 \"%2\" has ").arg(caption, box->text()) +
                                     kYearNotKept,
                          .tip = QStringLiteral("The %1 box ").arg(caption) + kYearNotKeptTip};
+        }
+        if (why == DateBox::Refusal::TypingLost) {
+            return Found{
+                .focus = shown,
+                .title = QStringLiteral("Not the date typed"),
+                .message = QStringLiteral("The %1 \"%2\" is not all that was typed: some of the "
+                                          "typing had no place in the box. Type the date from "
+                                          "the start of the box or over its whole text, or pick "
+                                          "one from the calendar.")
+                               .arg(caption, box->text()),
+                .tip = QStringLiteral("The %1 box does not hold all that was typed: type the "
+                                      "date again or pick one from the calendar.")
+                           .arg(caption)};
         }
         // The mask's separators alone are no text the user would recognise as typed.
         const QString what =
