@@ -397,3 +397,22 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistOrCannotBeKeptIsNamedAndNothingStored
         EXPECT_EQ(c.box.stored(), QLatin1String(c.stored));
     }
 }
+
+// A birth date typed in the future is refused as typed, never taken as today.
+TEST_F(TypedDatesTest, ABirthDateTypedInTheFutureIsNamedAndNothingStored)
+{
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.fam', 'Smith')");
+    db().execNative("UPDATE members SET family = 'HQ.fam' WHERE k = ?", {school().anna});
+    const Box born = dateOfBirthBox();
+    QString shown;
+    born.enter([&](DateBox& box) {
+        typeAWay(box, Way::OverTheWholeText, typedAs(box, QDate(2025, 3, 4), Form::Whole));
+        shown = box.text();
+    });
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Date too late"));
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QStringLiteral("The Date of Birth \"%1\" is after ").arg(shown)))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(born.stored(), QString());
+}

@@ -163,6 +163,13 @@ void DateBox::setMinimumDate(const QDate& first)
     takeText();
 }
 
+void DateBox::setMaximumDate(const QDate& last)
+{
+    m_maximum = last;
+    showLook();
+    takeText();
+}
+
 DateBox::Refusal DateBox::refusal() const
 {
     if (m_edit->typingLost())
@@ -177,6 +184,8 @@ DateBox::Refusal DateBox::refusal() const
         return Refusal::YearNotKept;
     if (m_minimum.isValid() && day < m_minimum)
         return Refusal::BeforeMinimum;
+    if (m_maximum.isValid() && day > m_maximum)
+        return Refusal::AfterMaximum;
     return Refusal::Taken;
 }
 
@@ -223,19 +232,21 @@ void DateBox::showLook()
     look.setColor(QPalette::Text,
                   why != Refusal::Taken ? QColor(Qt::red) : palette().color(QPalette::Text));
     m_edit->setPalette(look);
-    m_edit->setToolTip(why == Refusal::NotADay ? tr("\"%1\" is not a date.").arg(m_edit->text())
-                       : why == Refusal::BeforeMinimum
-                           ? tr("\"%1\" is before %2, the first day this box takes.")
-                                 .arg(m_edit->text(), m_minimum.toString(m_pattern))
-                       : why == Refusal::YearNotKept
-                           ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
-                                "100 to 9999.")
-                                 .arg(m_edit->text())
-                       : why == Refusal::TypingLost
-                           ? tr("\"%1\" is not all that was typed: type the date from the start "
-                                "of the box or over its whole text.")
-                                 .arg(m_edit->text())
-                           : QString());
+    m_edit->setToolTip(
+        why == Refusal::NotADay         ? tr("\"%1\" is not a date.").arg(m_edit->text())
+        : why == Refusal::BeforeMinimum ? tr("\"%1\" is before %2, the first day this box takes.")
+                                              .arg(m_edit->text(), m_minimum.toString(m_pattern))
+        : why == Refusal::AfterMaximum ? tr("\"%1\" is after %2, the last day this box takes.")
+                                             .arg(m_edit->text(), m_maximum.toString(m_pattern))
+        : why == Refusal::YearNotKept
+            ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
+                 "100 to 9999.")
+                  .arg(m_edit->text())
+        : why == Refusal::TypingLost
+            ? tr("\"%1\" is not all that was typed: type the date from the start "
+                 "of the box or over its whole text.")
+                  .arg(m_edit->text())
+            : QString());
 }
 
 void DateBox::popUp()
@@ -247,6 +258,8 @@ void DateBox::popUp()
     DayCalendar::pickOnly(calendar);
     if (m_minimum.isValid())
         calendar->setMinimumDate(m_minimum);
+    if (m_maximum.isValid())
+        calendar->setMaximumDate(m_maximum);
     calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::today());
     connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& day) {
         calendar->close();

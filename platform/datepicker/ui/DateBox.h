@@ -44,6 +44,10 @@ public:
     void setMinimumDate(const QDate& first);
     void clearMinimumDate() { setMinimumDate(QDate()); }
     QDate minimumDate() const { return m_minimum; }
+    // The last day the box takes; a day typed after it is shown wrong and refused, never
+    // turned into another.
+    void setMaximumDate(const QDate& last);
+    QDate maximumDate() const { return m_maximum; }
 
     // Why the text as it stands is not taken; Taken when it is a day the box takes, or a blank
     // where one is allowed. A day before the year 100 is a day of the calendar that no stored
@@ -53,6 +57,7 @@ public:
         Taken,
         NotADay,
         BeforeMinimum,
+        AfterMaximum,
         YearNotKept,
         TypingLost // a key typed had no place in the box
     };
@@ -84,5 +89,6 @@ private:
     QString m_pattern;
     QDate m_date;
     QDate m_minimum;
+    QDate m_maximum;
     bool m_blankAllowed = false;
 };
