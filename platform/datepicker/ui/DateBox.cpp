@@ -89,6 +89,7 @@ DateBox::DateBox(QWidget* parent) : QWidget(parent)
     connect(m_edit, &QLineEdit::textEdited, this, &DateBox::typed);
     connect(m_edit, &DateText::keyLost, this, &DateBox::typed);
     connect(m_edit, &QLineEdit::editingFinished, this, &DateBox::left);
+    connect(m_edit, &DateText::left, this, &DateBox::left);
     connect(m_drop, &QToolButton::clicked, this, &DateBox::popUp);
 }
 

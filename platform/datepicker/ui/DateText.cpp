@@ -98,3 +98,9 @@ void DateText::keyPressEvent(QKeyEvent* event)
         emit keyLost();
     }
 }
+
+void DateText::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit left();
+}

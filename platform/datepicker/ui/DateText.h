@@ -24,9 +24,13 @@ public:
 signals:
     // A key typed was left out; the text is as it was.
     void keyLost();
+    // The focus left the box, whatever its mask makes of the text (a day typed short is no
+    // text the mask calls whole, and ends no edit of its own).
+    void left();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool isSeparatorAt(qsizetype place) const;
