@@ -116,11 +116,13 @@ std::optional<Found> boxFound(const QWidget& window)
             return Found{
                 .focus = shown,
                 .title = QStringLiteral("Not the date typed"),
-                .message = QStringLiteral("The %1 \"%2\" is not all that was typed: some of the "
-                                          "typing had no place in the box. Type the date from "
-                                          "the start of the box or over its whole text, or pick "
-                                          "one from the calendar.")
-                               .arg(caption, box->text()),
+                .message =
+                    (box->isBlank() ? QStringLiteral("The %1 box").arg(caption)
+                                    : QStringLiteral("The %1 \"%2\"").arg(caption, box->text())) +
+                    QStringLiteral(" is not all that was typed: some of the typing had no "
+                                   "place in the box. Type the date from the start of the "
+                                   "box or over its whole text, or pick one from the "
+                                   "calendar."),
                 .tip = QStringLiteral("The %1 box does not hold all that was typed: type the "
                                       "date again or pick one from the calendar.")
                            .arg(caption)};
