@@ -43,8 +43,8 @@ DateBox::Refusal refusalOf(const DateBox& box)
     if (const auto* picker = qobject_cast<const DatePicker*>(box.parentWidget())) {
         if (!picker->typedNotADate())
             return DateBox::Refusal::Taken;
-        return box.refusal() == DateBox::Refusal::YearNotKept ? DateBox::Refusal::YearNotKept
-                                                              : DateBox::Refusal::NotADay;
+        const DateBox::Refusal why = box.refusal();
+        return why == DateBox::Refusal::Taken ? DateBox::Refusal::NotADay : why;
     }
     return box.isEnabled() ? box.refusal() : DateBox::Refusal::Taken;
 }
@@ -69,6 +69,26 @@ const QString kYearNotKept = QStringLiteral(
 const QString kYearNotKeptTip = QStringLiteral(
     "holds a year before 100: type the year in full or pick the day from the calendar.");
 
+// A day before the box's first or after its last, with the day it may not pass.
+Found outsideRange(const DateBox& box, QWidget* shown, const QString& caption, bool early)
+{
+    const QString limit =
+        (early ? box.minimumDate() : box.maximumDate()).toString(box.displayFormat());
+    const QString side = early ? QStringLiteral("before") : QStringLiteral("after");
+    const QString end = early ? QStringLiteral("first") : QStringLiteral("last");
+    const QString other = early ? QStringLiteral("later") : QStringLiteral("earlier");
+    return Found{
+        .focus = shown,
+        .title = early ? QStringLiteral("Date too early") : QStringLiteral("Date too late"),
+        .message = QStringLiteral("The %1 \"%2\" is %3 %4, the %5 day it can be. Type "
+                                  "a%6 %7 day or pick one from the calendar.")
+                       .arg(caption, box.text(), side, limit, end,
+                            early ? QString() : QStringLiteral("n"), other),
+        .tip = QStringLiteral("The %1 box holds a day %2 %3, the %4 day it can be: type "
+                              "a%5 %6 one or pick one from the calendar.")
+                   .arg(caption, side, limit, end, early ? QString() : QStringLiteral("n"), other)};
+}
+
 std::optional<Found> boxFound(const QWidget& window)
 {
     for (DateBox* box : window.findChildren<DateBox*>()) {
@@ -83,24 +103,29 @@ std::optional<Found> boxFound(const QWidget& window)
         if (auto* picker = qobject_cast<DatePicker*>(box->parentWidget()))
             shown = picker;
         const QString caption = captionOf(window, *shown);
-        if (why == DateBox::Refusal::BeforeMinimum) {
-            const QString first = box->minimumDate().toString(box->displayFormat());
-            return Found{
-                .focus = shown,
-                .title = QStringLiteral("Date too early"),
-                .message = QStringLiteral("The %1 \"%2\" is before %3, the first day it can be. "
-                                          "Type a later day or pick one from the calendar.")
-                               .arg(caption, box->text(), first),
-                .tip = QStringLiteral("The %1 box holds a day before %2, the first day it can "
-                                      "be: type a later one or pick one from the calendar.")
-                           .arg(caption, first)};
-        }
+        if (why == DateBox::Refusal::BeforeMinimum || why == DateBox::Refusal::AfterMaximum)
+            return outsideRange(*box, shown, caption, why == DateBox::Refusal::BeforeMinimum);
         if (why == DateBox::Refusal::YearNotKept) {
             return Found{.focus = shown,
                          .title = kYearNotKeptTitle,
                          .message = QStringLiteral("The %1 \"%2\" has ").arg(caption, box->text()) +
                                     kYearNotKept,
                          .tip = QStringLiteral("The %1 box ").arg(caption) + kYearNotKeptTip};
+        }
+        if (why == DateBox::Refusal::TypingLost) {
+            return Found{
+                .focus = shown,
+                .title = QStringLiteral("Not the date typed"),
+                .message =
+                    (box->isBlank() ? QStringLiteral("The %1 box").arg(caption)
+                                    : QStringLiteral("The %1 \"%2\"").arg(caption, box->text())) +
+                    QStringLiteral(" is not all that was typed: some of the typing had no "
+                                   "place in the box. Type the date from the start of the "
+                                   "box or over its whole text, or pick one from the "
+                                   "calendar."),
+                .tip = QStringLiteral("The %1 box does not hold all that was typed: type the "
+                                      "date again or pick one from the calendar.")
+                           .arg(caption)};
         }
         // The mask's separators alone are no text the user would recognise as typed.
         const QString what =

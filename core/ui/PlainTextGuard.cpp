@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace PlainTextGuard {
 namespace {
@@ -49,13 +50,6 @@ void fitLabel(QLabel* label)
     }
 }
 
-// A label's new text asks its parent for a new layout, which is looked at before it is made.
-void fitLabelsOf(QWidget* parent)
-{
-    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        fitLabel(label);
-}
-
 bool holds(const QLayout* layout, const QWidget* widget)
 {
     for (int i = 0; layout && i < layout->count(); ++i) {
@@ -66,13 +60,58 @@ bool holds(const QLayout* layout, const QWidget* widget)
     return false;
 }
 
+const char* const kComboNarrowed = "talvoraNarrowedCombo";
+
 // Only a combo a layout sizes takes the width its items ask for; one the window places keeps
-// the width it is given.
+// the width it is given. The width of its longest item is also its least, which the cap does not
+// lower: past the cap, its least is the cap.
 void capCombo(QComboBox* combo)
 {
     const QWidget* parent = combo->parentWidget();
-    if (combo->maximumWidth() == QWIDGETSIZE_MAX && parent && holds(parent->layout(), combo))
+    if (!parent || !holds(parent->layout(), combo))
+        return;
+    if (combo->maximumWidth() == QWIDGETSIZE_MAX)
         combo->setMaximumWidth(mostComboWidth(combo));
+    const bool narrowed = combo->property(kComboNarrowed).toBool();
+    const bool wide = combo->minimumSizeHint().width() > combo->maximumWidth();
+    if (wide && !narrowed && combo->minimumWidth() == 0) {
+        combo->setMinimumWidth(combo->maximumWidth());
+        combo->setProperty(kComboNarrowed, true);
+    } else if (!wide && narrowed) {
+        combo->setMinimumWidth(0);
+        combo->setProperty(kComboNarrowed, false);
+    }
+}
+
+// A window's layout may be made as it shows, before the combos in it are polished and capped:
+// one that came out wider than the screen for them is laid out again at the width it now asks.
+void narrowWindow(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    QLayout* layout = window->layout();
+    if (!screen || !layout || window->width() <= screen->availableGeometry().width())
+        return;
+    const QList<QComboBox*> combos = window->findChildren<QComboBox*>();
+    if (std::none_of(combos.cbegin(), combos.cend(), [](const QComboBox* combo) {
+            return combo->property(kComboNarrowed).toBool();
+        }))
+        return;
+    layout->activate();
+    const int width = std::max(window->sizeHint().width(), window->minimumWidth());
+    if (width < window->width())
+        window->resize(width, window->height());
+}
+
+// A label's new text or a combo's new items ask their parent for a new layout, which is looked
+// at before it is made.
+void fitLabelsOf(QWidget* parent)
+{
+    for (QObject* child : parent->children()) {
+        if (auto* label = qobject_cast<QLabel*>(child))
+            fitLabel(label);
+        else if (auto* combo = qobject_cast<QComboBox*>(child))
+            capCombo(combo);
+    }
 }
 
 // A tip is shown by a label of its own, made plain like any other; one too long or too wide for
@@ -115,17 +154,26 @@ protected:
             if (auto* label = qobject_cast<QLabel*>(watched)) {
                 makeLabelPlain(label);
                 fitLabel(label);
-            } else if (auto* combo = qobject_cast<QComboBox*>(watched))
+            } else if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                 capCombo(combo);
+            } else if (widget->isWindow()) {
+                // A window's layout is made as it shows, before the combos in it are polished.
+                for (QComboBox* inside : widget->findChildren<QComboBox*>())
+                    capCombo(inside);
+            }
             break;
         case QEvent::LayoutRequest:
             fitLabelsOf(widget);
             break;
         case QEvent::ToolTip:
             return showFittedTip(widget, static_cast<QHelpEvent*>(event));
+        case QEvent::Show:
+            if (widget->isWindow())
+                narrowWindow(widget);
+            showLiteralTitle(widget);
+            break;
         case QEvent::WindowTitleChange:
         case QEvent::ModifiedChange:
-        case QEvent::Show:
             showLiteralTitle(widget);
             break;
         default:

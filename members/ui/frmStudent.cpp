@@ -53,6 +53,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 using PageFill::named;
@@ -144,6 +145,7 @@ void frmStudent::buildHeader()
     cmbfamily = named<QComboBox>(this, "cmbfamily");
     cmbfamily->setEditable(true);
     cmbfamily->setInsertPolicy(QComboBox::NoInsert);
+    cmbfamily->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     ComboWidth::fitLongest(cmbfamily, FamilyNameChars);
     cmbfamily->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     cmbfamily->completer()->setCompletionMode(QCompleter::PopupCompletion);

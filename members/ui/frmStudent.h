@@ -151,6 +151,9 @@ public:
     // longest and too narrow for a longer one being typed, which then shows with its start
     // scrolled off.
     static constexpr int FamilyNameChars = 12;
+    // The longest family name the Family box takes; a longer one typed or pasted is kept whole
+    // and refused, never cut to this.
+    static constexpr int FamilyBoxRoom = 32767;
     void updatefamily(const QString& familyKey, const QString& name, bool choose) override;
     // The key of the family chosen; "" while the text names no entry.
     QString familyKey() const;

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -134,6 +135,18 @@ void frmStudent::cmbfamily_LostFocus()
     const QString typed = cmbfamily->currentText();
     if (m_askingFamily || typed.isEmpty() || !familyKey().isEmpty())
         return;
+    if (typed.size() > FamilyBoxRoom) {
+        m_askingFamily = true;
+        Dialogs::inform(
+            QStringLiteral("Family name too long"),
+            QStringLiteral("The Family name typed is %1 characters long; the Family "
+                           "box holds at most %2. Type a shorter name.")
+                .arg(QLocale().toString(typed.size()), QLocale().toString(FamilyBoxRoom)),
+            Dialogs::Icon::Warning);
+        m_askingFamily = false;
+        cmbfamily->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_familyItems->ensure();
     // The lists compare names without regard to case, and so does the choice here.
     const int match = cmbfamily->findText(typed, Qt::MatchFixedString);

@@ -38,6 +38,8 @@ void frmStudent::buildFollowups()
     // One date format across the program, as the user's date order and separator give it.
     mLocale::applyDateLocale(denroll);
     mLocale::applyDateLocale(ddob);
+    // A birth date typed in the future is refused as typed, not taken as today.
+    ddob->setMaximumDate(Clock::today());
     static_cast<QFormLayout*>(panels->widget(Personal - 1)->layout())
         ->addRow(QStringLiteral("Enrolment Date:"), denroll);
     connect(denroll, &DatePicker::changed, this,

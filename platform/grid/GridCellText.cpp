@@ -18,6 +18,27 @@ qsizetype cellTextReach(int width)
     return qsizetype(std::max(width, 0)) * 2 + 64;
 }
 
+// Direction marks, joiners and other format characters draw nothing.
+bool drawsNothing(QChar c)
+{
+    return c.category() == QChar::Other_Format;
+}
+
+// How many characters of `value` hold `reach` characters that draw something.
+qsizetype cellTextLength(const QString& value, qsizetype reach)
+{
+    qsizetype drawn = 0;
+    qsizetype i = 0;
+    for (; i < value.size() && drawn < reach; ++i) {
+        if (!drawsNothing(value.at(i)))
+            ++drawn;
+    }
+    // Marks right after the last drawn character are part of what is shown.
+    while (i < value.size() && drawsNothing(value.at(i)))
+        ++i;
+    return i;
+}
+
 // Whatever ends a line or a bidi paragraph (which would end the isolate with it), a tab, and
 // control characters a layout reads as instructions.
 bool cellTextBreaks(QChar c)
@@ -37,7 +58,7 @@ struct CellLine
 
 CellLine cellTextLine(const QString& value, qsizetype reach)
 {
-    qsizetype length = std::min(value.size(), reach);
+    qsizetype length = cellTextLength(value, reach);
     if (length < value.size() && length > 0 && value.at(length - 1).isHighSurrogate())
         --length;
     CellLine line{value.left(length), length < value.size()};
@@ -71,21 +92,25 @@ QString cellTextIsolated(const QString& line)
     return out;
 }
 
-// The longest start of `line` that fits in `room` pixels with "…" after it.
+// The longest start of `line` that fits in `room` pixels with "…" after it, measured as a start
+// of the line: a cut never takes the text's end or a reordered run in its place.
 QString cellTextFitting(const QString& line, const QFontMetrics& metrics, int room)
 {
     const QString ellipsis{QChar(kCellEllipsis)};
     if (metrics.horizontalAdvance(line + ellipsis) <= room)
         return line;
-    // A text too wide comes back as its start and "…", the two within the room.
-    QString elided = metrics.elidedText(line, Qt::ElideRight, room);
-    if (!elided.endsWith(ellipsis))
-        elided =
-            metrics.elidedText(line, Qt::ElideRight, room - metrics.horizontalAdvance(ellipsis));
-    QString kept = elided.endsWith(ellipsis) ? elided.chopped(1) : QString();
-    if (!line.startsWith(kept))
-        kept.clear();
-    return kept;
+    qsizetype fits = 0;
+    qsizetype over = line.size();
+    while (over - fits > 1) {
+        const qsizetype middle = fits + (over - fits) / 2;
+        if (metrics.horizontalAdvance(line.left(middle) + ellipsis) <= room)
+            fits = middle;
+        else
+            over = middle;
+    }
+    if (fits > 0 && line.at(fits - 1).isHighSurrogate())
+        --fits;
+    return line.left(fits);
 }
 
 } // namespace

@@ -67,8 +67,8 @@ void frmSched::reloadviewmenu()
     if (top != 0 && !rs.eof()) {
         menus::addItem(bar, QStringLiteral("-Saved Views"), top, {}, kSavedViewSeparator);
         for (; !rs.eof(); rs.moveNext())
-            menus::addItem(bar, rs.text(QStringLiteral("name")), top, {},
-                           kSavedViewPrefix + rs.text(QStringLiteral("k")));
+            menus::addNamedCommand(bar, rs.text(QStringLiteral("name")), top, {},
+                                   kSavedViewPrefix + rs.text(QStringLiteral("k")), true);
     }
     showMenuBar();
 }

@@ -2,25 +2,38 @@
 // ("31/02/2027" in the box's own form), or one of a year no stored date has ("05/03/0024"), stays
 // as typed, is named when the user presses OK or Save, and nothing is stored; a real day is stored;
 // and each box's own edge (a blank where it means no day, an end before the start) is taken or
-// refused as the box says.
+// refused as the box says. A day is typed as staff type it, over the whole text, over part of it,
+// after Home or after a click in the middle, whole, in digits alone or short: what is stored is the
+// day typed, or the box is named and nothing stored.
 #include "billing/ui/dlgcontractconfig.h"
+#include "core/DataLinks.h"
+#include "core/RoutinesUser.h"
+#include "core/ui/RoutinesOpeners.h"
 #include "core/ui/WindowFactory.h"
+#include "core/ui/WindowKinds.h"
+#include "lists/mLocale.h"
+#include "members/ui/frmStudent.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/DateSerial.h"
 #include "platform/querypanel/Query.h"
 #include "reports/ui/QueryPanelEvents.h"
 #include "reports/ui/dlgDateTimeEditor.h"
 #include "settings/ui/frmtodo.h"
 #include "tests/support/ContractSchoolTest.h"
+#include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -69,10 +82,15 @@ protected:
     {
         ContractSchoolTest::SetUp();
         school();
+        locationsAndArt();
+        Routines::setUser(QStringLiteral("HQ.1"));
+        DataLinks::reloadlists();
+        m_windows.emplace();
     }
     void TearDown() override
     {
         closeOpenWindows();
+        m_windows.reset();
         ContractSchoolTest::TearDown();
     }
 
@@ -147,8 +165,173 @@ protected:
                 [this] { return isoOfSerial(m_condition.values.value(0)); }};
     }
 
+    // Anna's Date of Birth in her member window, ticked first when it holds no day.
+    Box dateOfBirthBox()
+    {
+        return {"Date of Birth",
+                [this](const std::function<void(DateBox&)>& type) {
+                    Routines::openstudent(school().anna, QString());
+                    const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+                    ASSERT_FALSE(open.isEmpty())
+                        << dialogs().messages().value(0).text.toStdString();
+                    QPointer<QWidget> window = open.last();
+                    auto* born = window->findChild<DatePicker*>(QStringLiteral("ddob"));
+                    if (born->isNull())
+                        born->findChild<QCheckBox*>(QStringLiteral("tick"))->click();
+                    type(*born->findChild<DateBox*>());
+                    // OK waits while a box is refused; the window says why when asked.
+                    auto* ok = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+                    if (ok->isEnabled())
+                        ok->click();
+                    else
+                        window->findChild<QPushButton*>(QStringLiteral("cmdwrong"))->click();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    delete window;
+                },
+                [this] {
+                    return isoOfSerial(
+                        rows("SELECT dob FROM members WHERE k = ?", {school().anna}).value(0));
+                }};
+    }
+
     QueryPanel::QueryNode m_condition;
+    std::optional<ProgramWindows> m_windows;
 };
+
+namespace {
+
+// How staff put a day into a box that shows one.
+enum class Way
+{
+    OverTheWholeText, // Ctrl+A, then the day
+    OverAPart,        // the first two fields selected with the keys
+    AfterHome,
+    AfterAClickInTheMiddle
+};
+
+// The day in the box's order: whole with its separators, in digits alone, or with its day and
+// month short ("4/10/2024").
+enum class Form
+{
+    Whole,
+    Digits,
+    Short
+};
+
+QString typedAs(const DateBox& box, const QDate& day, Form form)
+{
+    QString pattern = box.displayFormat();
+    if (form == Form::Short)
+        pattern.replace(QStringLiteral("dd"), QStringLiteral("d"))
+            .replace(QStringLiteral("MM"), QStringLiteral("M"));
+    QString text = day.toString(pattern);
+    if (form == Form::Digits)
+        text.remove(QRegularExpression(QStringLiteral("\\D")));
+    return text;
+}
+
+void typeAWay(DateBox& box, Way way, const QString& text)
+{
+    QLineEdit* edit = box.lineEdit();
+    switch (way) {
+    case Way::OverTheWholeText:
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        break;
+    case Way::OverAPart:
+        QTest::keyClick(edit, Qt::Key_Home);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+        break;
+    case Way::AfterHome:
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_Home);
+        break;
+    case Way::AfterAClickInTheMiddle:
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        break;
+    }
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+TEST_F(TypedDatesTest, ADayTypedAsStaffTypeItIsStoredAsTypedOrItsBoxIsNamed)
+{
+    const QDate day(2024, 10, 4); // after the requirement's start, before the fixed today
+    const QString adults = school().adults;
+    // A member is saved with a family.
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.fam', 'Smith')");
+    db().execNative("UPDATE members SET family = 'HQ.fam' WHERE k = ?", {school().anna});
+    const QStringList requirementAsBuilt =
+        rows("SELECT effectivefrom, effectiveto FROM [Contract Config] WHERE contractconfigk = ?",
+             {adults})
+            .value(0)
+            .split(u'|');
+    const auto restore = [&] {
+        db().execNative(
+            "UPDATE [Contract Config] SET effectivefrom = ?, effectiveto = ? WHERE "
+            "contractconfigk = ?",
+            {requirementAsBuilt.value(0),
+             requirementAsBuilt.value(1).isEmpty() ? QVariant() : requirementAsBuilt.value(1),
+             adults});
+        db().execNative("UPDATE members SET dob = NULL WHERE k = ?", {school().anna});
+        db().execNative("DELETE FROM todo");
+        m_condition = {};
+    };
+    const Box boxes[] = {requirementBox("vfrom", false), requirementBox("vto", true), todoBox(),
+                         queryValueBox(), dateOfBirthBox()};
+    const struct
+    {
+        Way way;
+        const char* name;
+        bool mayBeRefused; // what is typed may not fit from where it starts
+    } ways[] = {
+        {Way::OverTheWholeText, "over the whole text", false},
+        {Way::OverAPart, "over a part", false},
+        {Way::AfterHome, "after Home", false},
+        {Way::AfterAClickInTheMiddle, "after a click in the middle", true},
+    };
+    const struct
+    {
+        Form form;
+        const char* name;
+    } forms[] = {{Form::Whole, "whole"}, {Form::Digits, "in digits"}, {Form::Short, "short"}};
+    // Days first and months first, each with its separator.
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedKingdom),
+                               QLocale(QLocale::English, QLocale::UnitedStates)};
+    const auto localeBack = qScopeGuard([] { mLocale::reset(); });
+    for (const QLocale& locale : locales) {
+        mLocale::initLocale(locale);
+        for (const Box& box : boxes) {
+            for (const auto& way : ways) {
+                for (const auto& form : forms) {
+                    SCOPED_TRACE(std::string(box.caption) + ", " + form.name + " " + way.name +
+                                 " in " + locale.name().toStdString());
+                    restore();
+                    const QString before = box.stored();
+                    dialogs().clear();
+                    QString typed;
+                    box.enter([&](DateBox& shown) {
+                        typed = typedAs(shown, day, form.form);
+                        typeAWay(shown, way.way, typed);
+                    });
+                    const QString stored = box.stored();
+                    if (dialogs().messages().isEmpty()) {
+                        EXPECT_EQ(stored, day.toString(Qt::ISODate))
+                            << "typed " << typed.toStdString();
+                        continue;
+                    }
+                    EXPECT_TRUE(way.mayBeRefused)
+                        << dialogs().messages().first().text.toStdString();
+                    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+                        QStringLiteral("The %1 ").arg(QLatin1String(box.caption))))
+                        << dialogs().messages().first().text.toStdString();
+                    EXPECT_EQ(stored, before) << "nothing stored";
+                }
+            }
+        }
+    }
+}
 
 TEST_F(TypedDatesTest, ADayThatDoesNotExistOrCannotBeKeptIsNamedAndNothingStoredARealDayIsStored)
 {
@@ -214,4 +397,23 @@ TEST_F(TypedDatesTest, ADayThatDoesNotExistOrCannotBeKeptIsNamedAndNothingStored
         }
         EXPECT_EQ(c.box.stored(), QLatin1String(c.stored));
     }
+}
+
+// A birth date typed in the future is refused as typed, never taken as today.
+TEST_F(TypedDatesTest, ABirthDateTypedInTheFutureIsNamedAndNothingStored)
+{
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.fam', 'Smith')");
+    db().execNative("UPDATE members SET family = 'HQ.fam' WHERE k = ?", {school().anna});
+    const Box born = dateOfBirthBox();
+    QString shown;
+    born.enter([&](DateBox& box) {
+        typeAWay(box, Way::OverTheWholeText, typedAs(box, QDate(2025, 3, 4), Form::Whole));
+        shown = box.text();
+    });
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().first().title, QStringLiteral("Date too late"));
+    EXPECT_TRUE(dialogs().messages().first().text.startsWith(
+        QStringLiteral("The Date of Birth \"%1\" is after ").arg(shown)))
+        << dialogs().messages().first().text.toStdString();
+    EXPECT_EQ(born.stored(), QString());
 }

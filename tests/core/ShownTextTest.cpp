@@ -13,12 +13,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -415,6 +417,38 @@ TEST_F(ShownTextTest, ACombosLongestItemNeverWidensItsWindowPastTheScreen)
         EXPECT_LE(popup->frameGeometry().width(), screenArea().width()) << int(policy);
         EXPECT_EQ(combo->view()->model()->index(1, 0).data().toString(), combo->itemText(1));
         combo->hidePopup();
+    }
+}
+
+// A combo of a form filled with a long name, before its window shows or after, never holds the
+// window wider than the screen: a cap on its width holds its least width too.
+TEST_F(ShownTextTest, ALongNameInAFormsComboNeverHoldsItsWindowWiderThanTheScreen)
+{
+    const QString huge = QString(1006, QLatin1Char('W'));
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "filled once the window shows" : "filled before");
+        QWidget window;
+        auto* form = new QFormLayout(&window);
+        window.ensurePolished(); // as a window is that asks its style before its boxes are made
+        auto* venue = new QComboBox(&window);
+        auto* other = new QLineEdit(&window);
+        form->addRow(QStringLiteral("Current Location:"), venue);
+        form->addRow(QStringLiteral("Notes:"), other);
+        venue->addItem(QStringLiteral("Northside"));
+        if (!later)
+            venue->addItem(huge);
+        window.show();
+        if (later) {
+            venue->addItem(huge);
+            QCoreApplication::processEvents(); // the layout made again
+        }
+        EXPECT_LE(window.minimumSizeHint().width(), screenArea().width());
+        EXPECT_LE(window.frameGeometry().width(), screenArea().width());
+        EXPECT_LE(venue->width(), PlainTextGuard::mostComboWidth(venue));
+        // Short names again, and the combo asks for no more than they need.
+        venue->removeItem(1);
+        QCoreApplication::processEvents();
+        EXPECT_LT(window.minimumSizeHint().width(), screenArea().width() / 2);
     }
 }
 

@@ -12,9 +12,12 @@
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -191,6 +194,37 @@ TEST_F(StudentFamilyTest, ANewNameAnsweredNoIsKeptSelectedAndNothingIsStored)
     EXPECT_EQ(family(blank)->lineEdit()->selectedText(), QStringLiteral("Nguyen"));
     EXPECT_EQ(blank->familyKey(), QString());
     EXPECT_EQ(families(), 2);
+}
+
+// A name pasted past what the Family box holds is kept whole and refused naming the box: no
+// family is asked for or written, and nothing stays once the window is given up.
+TEST_F(StudentFamilyTest, ANameLongerThanTheFamilyBoxHoldsIsRefusedWholeAndNothingIsStored)
+{
+    const QString name = QStringLiteral("Wolfeschlegel").repeated(3077).left(40'000);
+    QPointer<frmStudent> blank = open(QString());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString clipped = clipboard->text();
+    clipboard->setText(name);
+    family(blank)->lineEdit()->clear();
+    QTest::keyClick(family(blank)->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    clipboard->setText(clipped);
+    EXPECT_EQ(family(blank)->currentText().size(), name.size()) << "kept whole, not cut";
+    dialogs().clear();
+    dialogs().answer(Dialogs::Yes);
+    leave(blank);
+    ASSERT_EQ(dialogs().messages().size(), 1);
+    EXPECT_EQ(dialogs().messages().at(0).title, QStringLiteral("Family name too long"));
+    EXPECT_TRUE(dialogs().messages().at(0).text.startsWith(
+        QStringLiteral("The Family name typed is 40,000 characters long")))
+        << dialogs().messages().at(0).text.left(200).toStdString();
+    EXPECT_EQ(families(), 2);
+    blank->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(families(), 2);
+    EXPECT_EQ(db().scalarNative(QStringLiteral("SELECT count(*) FROM family WHERE length(fname) "
+                                               "> 1000"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(StudentFamilyTest, ANewNameAnsweredYesIsStoredAsTypedAndChosen)

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/MenuCaption.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "platform/timetable/ui/WeekTimetable.h"
 #include "schedule/ui/dlgManageViews.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -151,6 +154,50 @@ TEST_F(SavedViewsTest, TheDisplayListIsSavedInOrderUnderANameAsTyped)
                    "FROM views WHERE name LIKE 'Kids%'"),
               QStringList({"Kids' classes=s07.12|s07.14|d07.3=07.1=1"}));
     EXPECT_EQ(listed(), QStringList({"Kids' classes", "Mornings", "Mornings"}));
+}
+
+// Names that menus read as a separator, a heading, an access key or a shortcut are listed as they
+// stand in the Views menu the window shows, and each applies its own view.
+TEST_F(SavedViewsTest, ViewNamesAreListedInTheMenuAsTheyStand)
+{
+    const char* names[] = {"-", "-Heading", "&Foo\tBar", "Tom && Jerry"};
+    for (const char* name : names)
+        view(name, "d07.3");
+    window().reloadviewmenu();
+    PopupMenu& bar = window().menubar();
+    const QString label = bar.shownCaption(bar.indexOfKey(QStringLiteral("mnuViewTOP"))).label;
+    QMenu* views = nullptr;
+    for (QAction* action : window().findChild<QMenuBar*>()->actions()) {
+        if (action->text() == label)
+            views = action->menu();
+    }
+    ASSERT_NE(views, nullptr);
+    views->popup(QPoint(0, 0));
+    views->hide();
+    // What each entry after the "Saved Views" heading shows: Qt reads a single "&" as the mark
+    // of an access key and a tab as the start of the shortcut column.
+    QStringList shown;
+    bool after = false;
+    for (const QAction* action : views->actions()) {
+        if (action->isSeparator()) {
+            after = action->text() == QLatin1String("Saved Views");
+            if (after)
+                continue;
+        }
+        if (!after)
+            continue;
+        QString text = action->isSeparator() ? QStringLiteral("heading: ") : QString();
+        const QString whole = action->text();
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            if (whole.at(i) == QLatin1Char('\t'))
+                text += QStringLiteral(" | ");
+            else if (whole.at(i) != QLatin1Char('&') || ++i < whole.size())
+                text += whole.at(i);
+        }
+        shown << text;
+    }
+    // In the store's order, a tab shown as a space.
+    EXPECT_EQ(shown, QStringList({"&Foo Bar", "-", "-Heading", "Tom && Jerry"}));
 }
 
 TEST_F(SavedViewsTest, OverwritingAsksFirstAndNoKeepsTheDialogOpen)

@@ -73,9 +73,12 @@ const QList<OddName>& oddNames()
         {"66 characters",
          QStringLiteral("Montgomery-Fitzwilliam-Worthington and the Pemberton-Smythe family"),
          QStringLiteral("Pemberton")},
+        {"1,006 characters", QStringLiteral("Riverbend Quillfeather").repeated(46).left(1006),
+         QStringLiteral("Quillfeather")},
         {"4,000 characters",
          QStringLiteral("Wolfeschlegelsteinhausenbergerdorff").repeated(115).left(4000),
          QStringLiteral("Wolfeschlegel")},
+        {"a right-to-left mark", QStringLiteral("Oakhaven\u200F Hall"), QStringLiteral("Oakhaven")},
     };
     return names;
 }

@@ -23,8 +23,9 @@ namespace sweeptest {
 
 class DecliningDialogs;
 
-// Names staff may give anything that menus and titles would read as more than text, and long
-// ones; each but the lone dash holds a word of its own that finds it wherever it is shown.
+// Names staff may give anything that menus and titles would read as more than text, long ones
+// and one with a right-to-left mark; each but the lone dash holds a word of its own that finds it
+// wherever it is shown.
 struct OddName
 {
     const char* what;

@@ -3,6 +3,8 @@
 #include "core/DBCalls.h"
 #include "core/Dialogs.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/RoutinesOpeners.h"
+#include "core/ui/WindowFactory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/popupmenu/PopupMenu.h"
@@ -48,24 +50,38 @@ void showUncappedCombo(QWidget* owner, Db::Connection& program)
     combo->addItem(
         program.scalarNative(QStringLiteral("SELECT fname FROM family ORDER BY length(fname) DESC"))
             .toString());
-    combo->ensurePolished();
-    combo->setMaximumWidth(QWIDGETSIZE_MAX);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     (new QVBoxLayout(window))->addWidget(combo);
+    window->ensurePolished();
+    combo->ensurePolished();
+    combo->setMaximumWidth(QWIDGETSIZE_MAX);
+    combo->setMinimumWidth(combo->minimumSizeHint().width());
     window->show();
 }
 
-// The report names as captions of a context menu, read as the caption syntax reads them.
-void showReportsAsCaptions(QWidget* owner, Db::Connection& program)
+// The names a query reads as captions of a context menu, read as the caption syntax reads them.
+void showNamesAsCaptions(QWidget* owner, Db::Connection& program, const QString& names)
 {
     PopupMenu captions;
-    for (auto names = program.openRecordset(QStringLiteral("SELECT name FROM reports"));
-         !names->eof(); names->moveNext())
-        captions.addItem(names->textOr(QStringLiteral("name"), {}));
+    for (auto rows = program.openRecordset(names); !rows->eof(); rows->moveNext())
+        captions.addItem(rows->textOr(QStringLiteral("name"), {}));
     auto* menu = new QMenu(owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     PopupMenuView::fill(captions, 0, menu, false);
     menu->popup(owner->mapToGlobal(QPoint(10, 10)));
+}
+
+// The first member's window, its current venue box as wide at least as its longest venue.
+void widenByVenue(Db::Connection& program)
+{
+    Routines::openstudent(
+        program.scalarNative(QStringLiteral("SELECT k FROM members ORDER BY id")).toString(),
+        QString());
+    const QList<QWidget*> open = WindowFactory::loadedOfKind(StudentKind);
+    if (open.isEmpty())
+        return;
+    if (auto* venue = open.last()->findChild<QComboBox*>(QStringLiteral("cmbcurdojang")))
+        venue->setMinimumWidth(venue->minimumSizeHint().width());
 }
 
 } // namespace
@@ -145,7 +161,15 @@ bool PlantedKey::eventFilter(QObject* watched, QEvent* event)
         showUncappedCombo(static_cast<QWidget*>(watched)->window(), program);
         break;
     case Plant::MarkupCaption:
-        showReportsAsCaptions(static_cast<QWidget*>(watched)->window(), program);
+        showNamesAsCaptions(static_cast<QWidget*>(watched)->window(), program,
+                            QStringLiteral("SELECT name FROM reports"));
+        break;
+    case Plant::ViewCaptions:
+        showNamesAsCaptions(static_cast<QWidget*>(watched)->window(), program,
+                            QStringLiteral("SELECT name FROM views"));
+        break;
+    case Plant::VenueWidensMemberWindow:
+        widenByVenue(program);
         break;
     case Plant::FirstClassUnasked:
         EventGuard::run([&program] {

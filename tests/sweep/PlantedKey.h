@@ -35,6 +35,10 @@ enum class Plant
     UncappedCombo,
     // A menu of the report names read as captions: a heading, an access key, a shortcut.
     MarkupCaption,
+    // The same of the planner's saved view names.
+    ViewCaptions,
+    // A member window whose venue box holds the longest venue's width as its least.
+    VenueWidensMemberWindow,
 };
 
 // The key the plant hides behind, one the sweep gives every control.

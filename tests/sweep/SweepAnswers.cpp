@@ -25,6 +25,8 @@ const std::vector<ExpectedBox> kExpectedBoxes = {
     {"Not a date", " box is empty. Type a day of the calendar",
      "OK with a required date box left empty"},
     {"", "which is not a whole number.", "letters typed into a box of whole numbers"},
+    {"Not the date typed", "is not all that was typed",
+     "a letter typed into a date box, or a digit past its end, then OK"},
     {"", "which is not an amount of money.",
      "letters typed into an amount, then the window closed or saved"},
     {"Calculate based on last ... days", "is empty.",

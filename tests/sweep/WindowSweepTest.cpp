@@ -409,7 +409,8 @@ protected:
     // or another (ShownAsText::markedUp), the first member's given names a picture of a file
     // the sweep watches, and one member's notes a megabyte long; then names of every odd kind.
     void markUpSchool();
-    // A family, suburb, member, report, fee, item and supplier of each odd name
+    // A family, suburb, member, report, fee, item, supplier, venue and planner view of each odd
+    // name
     // (sweeptest::oddNames), a report folder named "-" with a report in it, and Anna of the
     // longest family with the longest name after her surname.
     void nameOddly();
@@ -773,6 +774,13 @@ void WindowSweepTest::nameOddly()
         db().execNative("INSERT INTO [External Suppliers] (db, k, name, active) VALUES ('HQ', ?, "
                         "?, 1)",
                         {key, name});
+        db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', ?, ?)",
+                        {key + QStringLiteral("venue"), name});
+        db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES ('HQ.1', ?)",
+                        {key + QStringLiteral("venue")});
+        db().execNative("INSERT INTO views (db, k, type, memberk, name, spec) VALUES ('HQ', ?, 1, "
+                        "'HQ.1', ?, 'dHQ.loc')",
+                        {key + QStringLiteral("view"), name});
     }
     db().execNative("INSERT INTO reportfolders (db, k, name) VALUES ('HQ', 'HQ.dashfolder', '-')");
     db().execNative("INSERT INTO reports (db, k, name, file, prompt, parent) VALUES ('HQ', "
@@ -1455,8 +1463,8 @@ TEST_F(WindowSweepTest, EachFaultPlantedInAnEditorFailsTheOpenAndLeavePasses)
 
 // The watch's own test: a member's name shown as markup behind a key of the member list, in a
 // label or in a box past the dialog layer, fails the sweep, and so does the picture it names
-// being opened; so do a window widened by an uncapped combo and a menu that reads the report
-// names as captions.
+// being opened; so do a window widened by an uncapped combo, a member window widened by its
+// longest venue, and menus that read the report or view names as captions.
 TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
 {
     if (!sweptOnASmallScreen("AMemberNameShownAsMarkupBehindAKeyFailsTheSweep"))
@@ -1465,6 +1473,7 @@ TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
     {
         Plant plant;
         const char* says;
+        const char* andThen = ""; // said after it in the same finding
     };
     const Case cases[] = {
         {Plant::RichLabel, "F11: frmStudents"},
@@ -1474,14 +1483,20 @@ TEST_F(WindowSweepTest, AMemberNameShownAsMarkupBehindAKeyFailsTheSweep)
         {Plant::MarkupCaption, "shows \"Xanthe heading\" as a heading"},
         {Plant::MarkupCaption, "reads an access key from \"Tom & Jerry Yarrow"},
         {Plant::MarkupCaption, "shows part of \"Tab\tZephyr\" as a shortcut"},
+        {Plant::ViewCaptions, "shows \"Xanthe heading\" as a heading"},
+        {Plant::ViewCaptions, "reads an access key from \"Tom & Jerry Yarrow"},
+        {Plant::VenueWidensMemberWindow, "F11: frmStudent", "is larger than the screen"},
     };
     smallSchool();
     markUpSchool();
     const std::vector<Row> browserOnly = {windows(&school()).front()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        const QString findings = sweepEach(browserOnly, true, c.plant).join(QLatin1Char('\n'));
-        EXPECT_TRUE(findings.contains(QLatin1String(c.says))) << findings.toStdString();
+        const QStringList findings = sweepEach(browserOnly, true, c.plant);
+        EXPECT_TRUE(std::any_of(findings.cbegin(), findings.cend(), [&c](const QString& finding) {
+            const qsizetype at = finding.indexOf(QLatin1String(c.says));
+            return at >= 0 && finding.indexOf(QLatin1String(c.andThen), at) >= 0;
+        })) << findings.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(sweepEach(browserOnly, true).join(QLatin1Char('\n')), QString());
 }

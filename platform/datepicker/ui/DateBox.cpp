@@ -1,6 +1,7 @@
 #include "platform/datepicker/ui/DateBox.h"
 
 #include "platform/base/Clock.h"
+#include "platform/datepicker/ui/DateText.h"
 #include "platform/datepicker/ui/DayCalendar.h"
 
 #include <QCalendarWidget>
@@ -24,27 +25,51 @@ QString numericPattern(const QString& pattern)
     return out;
 }
 
-// A digit for each field letter; the separators as they are, escaped where the mask reads them.
-QString maskOf(const QString& pattern)
+// The numbers of the fields in the text as shown, where each field's place is its letters' in the
+// pattern. A day or month may be typed short ("4 /3 /2015" is the 4th of March); a year is typed
+// in full, so that a year half typed is never taken. Blanks inside a field or a field left empty
+// make no day.
+struct Read
 {
-    static const QString special = QStringLiteral("90AaNnXxDdHhBb#><!\\[]{}");
-    QString mask;
-    for (const QChar c : pattern) {
-        if (c == u'd' || c == u'M' || c == u'y')
-            mask += QLatin1Char('9');
-        else if (special.contains(c))
-            mask += QLatin1Char('\\') + c;
-        else
-            mask += c;
+    bool blank = false;
+    QDate day; // invalid when the fields make no day
+};
+
+Read readFields(const QString& shown, const QString& pattern)
+{
+    int day = -1, month = -1, year = -1;
+    bool anyDigit = false;
+    bool whole = true;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar letter = pattern.at(i);
+        if (letter != u'd' && letter != u'M' && letter != u'y') {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < pattern.size() && pattern.at(end) == letter)
+            ++end;
+        const QString field = shown.mid(i, end - i).trimmed();
+        anyDigit = anyDigit || !field.isEmpty();
+        bool number = !field.isEmpty();
+        for (const QChar c : field)
+            number = number && c.isDigit() && c.unicode() < 0x80;
+        whole = whole && number && (letter != u'y' || field.size() == end - i);
+        (letter == u'd' ? day : letter == u'M' ? month : year) = number ? field.toInt() : -1;
+        i = end;
     }
-    return mask;
+    if (!anyDigit)
+        return {true, {}};
+    if (!whole)
+        return {};
+    return {false, QDate(year, month, day)};
 }
 
 } // namespace
 
 DateBox::DateBox(QWidget* parent) : QWidget(parent)
 {
-    m_edit = new QLineEdit(this);
+    m_edit = new DateText(this);
     m_edit->setObjectName(QStringLiteral("dateText"));
     m_drop = new QToolButton(this);
     m_drop->setObjectName(QStringLiteral("calendar"));
@@ -62,6 +87,9 @@ DateBox::DateBox(QWidget* parent) : QWidget(parent)
     m_edit->setText(m_date.toString(m_pattern));
 
     connect(m_edit, &QLineEdit::textEdited, this, &DateBox::typed);
+    connect(m_edit, &DateText::keyLost, this, &DateBox::typed);
+    connect(m_edit, &QLineEdit::editingFinished, this, &DateBox::left);
+    connect(m_edit, &DateText::left, this, &DateBox::left);
     connect(m_drop, &QToolButton::clicked, this, &DateBox::popUp);
 }
 
@@ -69,7 +97,7 @@ void DateBox::setDisplayFormat(const QString& pattern)
 {
     m_pattern = numericPattern(pattern);
     const QDate shown = m_date;
-    m_edit->setInputMask(maskOf(m_pattern));
+    m_edit->setPattern(m_pattern);
     m_edit->setText(shown.toString(m_pattern));
     const QFontMetrics metrics(m_edit->font());
     m_edit->setMinimumWidth(metrics.horizontalAdvance(QDate(2000, 12, 28).toString(m_pattern)) +
@@ -81,12 +109,22 @@ void DateBox::setDate(const QDate& date)
 {
     if (!date.isValid() && !m_blankAllowed)
         return;
-    m_edit->setText(date.isValid() ? date.toString(m_pattern) : QString());
+    // A text that already reads as the day stays as it is: the user may be typing it.
+    const Read read = readFields(m_edit->displayText(), m_pattern);
+    if (m_edit->typingLost() || read.blank != !date.isValid() || read.day != date) {
+        m_edit->setText(date.isValid() ? date.toString(m_pattern) : QString());
+        m_edit->forgetLostTyping();
+    }
     showLook();
     if (date == m_date)
         return;
     m_date = date;
     emit dateChanged(date);
+}
+
+QLineEdit* DateBox::lineEdit() const
+{
+    return m_edit;
 }
 
 QString DateBox::text() const
@@ -97,20 +135,20 @@ QString DateBox::text() const
 void DateBox::setText(const QString& text)
 {
     m_edit->setText(text);
+    m_edit->forgetLostTyping();
     showLook();
     takeText();
 }
 
 bool DateBox::holdsADate() const
 {
-    const QDate day = QDate::fromString(m_edit->text(), m_pattern);
-    return day.isValid() && day >= firstKept() && day <= lastKept();
+    const QDate day = readFields(m_edit->displayText(), m_pattern).day;
+    return !m_edit->typingLost() && day.isValid() && day >= firstKept() && day <= lastKept();
 }
 
 bool DateBox::isBlank() const
 {
-    // The mask keeps its separators in an empty box.
-    return !m_edit->text().contains(QRegularExpression(QStringLiteral("\\d")));
+    return readFields(m_edit->displayText(), m_pattern).blank;
 }
 
 void DateBox::setBlankAllowed(bool allowed)
@@ -126,17 +164,29 @@ void DateBox::setMinimumDate(const QDate& first)
     takeText();
 }
 
+void DateBox::setMaximumDate(const QDate& last)
+{
+    m_maximum = last;
+    showLook();
+    takeText();
+}
+
 DateBox::Refusal DateBox::refusal() const
 {
-    if (m_blankAllowed && isBlank())
+    if (m_edit->typingLost())
+        return Refusal::TypingLost;
+    const Read read = readFields(m_edit->displayText(), m_pattern);
+    if (m_blankAllowed && read.blank)
         return Refusal::Taken;
-    const QDate day = QDate::fromString(m_edit->text(), m_pattern);
+    const QDate day = read.day;
     if (!day.isValid())
         return Refusal::NotADay;
     if (day < firstKept() || day > lastKept())
         return Refusal::YearNotKept;
     if (m_minimum.isValid() && day < m_minimum)
         return Refusal::BeforeMinimum;
+    if (m_maximum.isValid() && day > m_maximum)
+        return Refusal::AfterMaximum;
     return Refusal::Taken;
 }
 
@@ -158,11 +208,21 @@ void DateBox::takeText()
 {
     if (refusal() != Refusal::Taken)
         return;
-    const QDate day = isBlank() ? QDate() : QDate::fromString(m_edit->text(), m_pattern);
+    const QDate day = readFields(m_edit->displayText(), m_pattern).day;
     if (day != m_date) {
         m_date = day;
         emit dateChanged(day);
     }
+}
+
+void DateBox::left()
+{
+    // A day typed short or in digits alone is shown in the box's own form once the user leaves.
+    if (refusal() != Refusal::Taken || isBlank())
+        return;
+    const QString whole = m_date.toString(m_pattern);
+    if (m_edit->text() != whole)
+        m_edit->setText(whole);
 }
 
 void DateBox::showLook()
@@ -173,15 +233,21 @@ void DateBox::showLook()
     look.setColor(QPalette::Text,
                   why != Refusal::Taken ? QColor(Qt::red) : palette().color(QPalette::Text));
     m_edit->setPalette(look);
-    m_edit->setToolTip(why == Refusal::NotADay ? tr("\"%1\" is not a date.").arg(m_edit->text())
-                       : why == Refusal::BeforeMinimum
-                           ? tr("\"%1\" is before %2, the first day this box takes.")
-                                 .arg(m_edit->text(), m_minimum.toString(m_pattern))
-                       : why == Refusal::YearNotKept
-                           ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
-                                "100 to 9999.")
-                                 .arg(m_edit->text())
-                           : QString());
+    m_edit->setToolTip(
+        why == Refusal::NotADay         ? tr("\"%1\" is not a date.").arg(m_edit->text())
+        : why == Refusal::BeforeMinimum ? tr("\"%1\" is before %2, the first day this box takes.")
+                                              .arg(m_edit->text(), m_minimum.toString(m_pattern))
+        : why == Refusal::AfterMaximum ? tr("\"%1\" is after %2, the last day this box takes.")
+                                             .arg(m_edit->text(), m_maximum.toString(m_pattern))
+        : why == Refusal::YearNotKept
+            ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
+                 "100 to 9999.")
+                  .arg(m_edit->text())
+        : why == Refusal::TypingLost
+            ? tr("\"%1\" is not all that was typed: type the date from the start "
+                 "of the box or over its whole text.")
+                  .arg(m_edit->text())
+            : QString());
 }
 
 void DateBox::popUp()
@@ -193,6 +259,8 @@ void DateBox::popUp()
     DayCalendar::pickOnly(calendar);
     if (m_minimum.isValid())
         calendar->setMinimumDate(m_minimum);
+    if (m_maximum.isValid())
+        calendar->setMaximumDate(m_maximum);
     calendar->setSelectedDate(m_date.isValid() ? m_date : Clock::today());
     connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& day) {
         calendar->close();

@@ -1,13 +1,16 @@
 // A day typed in numbers in the program's short format, or picked from a calendar. What is typed
-// is never turned into another day: a text that is no day of the calendar ("31/02/1985"), or a
-// day before the box's first day, stays as typed, shown as wrong, and the box keeps the last day
-// it held until the text is one it takes.
+// is never turned into another day: a text that is no day of the calendar ("31/02/1985"), a day
+// before the box's first day, or a text some of whose typing had no place in the box, stays as
+// typed, shown as wrong, and the box keeps the last day it held until the text is one it takes.
+// The text is the user's while it is typed: a day it reads is taken without the text being set
+// again, and shown in the box's own form once the user leaves it.
 #pragma once
 
 #include <QDate>
 #include <QWidget>
 
 class QCalendarWidget;
+class DateText;
 class QLineEdit;
 class QToolButton;
 
@@ -41,6 +44,10 @@ public:
     void setMinimumDate(const QDate& first);
     void clearMinimumDate() { setMinimumDate(QDate()); }
     QDate minimumDate() const { return m_minimum; }
+    // The last day the box takes; a day typed after it is shown wrong and refused, never
+    // turned into another.
+    void setMaximumDate(const QDate& last);
+    QDate maximumDate() const { return m_maximum; }
 
     // Why the text as it stands is not taken; Taken when it is a day the box takes, or a blank
     // where one is allowed. A day before the year 100 is a day of the calendar that no stored
@@ -50,14 +57,16 @@ public:
         Taken,
         NotADay,
         BeforeMinimum,
-        YearNotKept
+        AfterMaximum,
+        YearNotKept,
+        TypingLost // a key typed had no place in the box
     };
     // The first and last days a stored date can be.
     static QDate firstKept() { return QDate(100, 1, 1); }
     static QDate lastKept() { return QDate(9999, 12, 31); }
     Refusal refusal() const;
 
-    QLineEdit* lineEdit() const { return m_edit; }
+    QLineEdit* lineEdit() const;
 
 signals:
     // A day typed or picked by the user, or set by the program.
@@ -71,13 +80,15 @@ protected:
 private:
     void typed();
     void takeText();
+    void left();
     void showLook();
     void popUp();
 
-    QLineEdit* m_edit = nullptr;
+    DateText* m_edit = nullptr;
     QToolButton* m_drop = nullptr;
     QString m_pattern;
     QDate m_date;
     QDate m_minimum;
+    QDate m_maximum;
     bool m_blankAllowed = false;
 };

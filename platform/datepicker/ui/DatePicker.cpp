@@ -89,7 +89,7 @@ void DatePicker::setValue(const QVariant& value)
 
 bool DatePicker::typedNotADate() const
 {
-    return !m_value.isNull() && !m_edit->holdsADate();
+    return !m_value.isNull() && m_edit->refusal() != DateBox::Refusal::Taken;
 }
 
 QString DatePicker::typedText() const
@@ -100,6 +100,11 @@ QString DatePicker::typedText() const
 void DatePicker::setDisplayFormat(const QString& format)
 {
     m_edit->setDisplayFormat(format);
+}
+
+void DatePicker::setMaximumDate(const QDate& last)
+{
+    m_edit->setMaximumDate(last);
 }
 
 void DatePicker::takeEdit()

@@ -27,9 +27,12 @@ public:
     void clear() { setValue(QVariant()); }
 
     void setDisplayFormat(const QString& format);
+    // The last day the picker takes; a later day typed is refused as typed.
+    void setMaximumDate(const QDate& last);
 
-    // A ticked picker whose typed text is no day ("31/02/1985"): its value is still the last
-    // day it held, which a window must not save in the typed text's place.
+    // A ticked picker whose typed text is no day ("31/02/1985") or one it does not take: its
+    // value is still the last day it held, which a window must not save in the typed text's
+    // place.
     bool typedNotADate() const;
     QString typedText() const;
 

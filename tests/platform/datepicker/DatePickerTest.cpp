@@ -8,6 +8,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -211,4 +212,29 @@ TEST(DayCalendar, DigitsTypedIntoACalendarLeaveItsDay)
     EXPECT_EQ(box.date(), kDay);
     if (popup)
         popup->close();
+}
+
+// A day typed short is the user's text while it is typed, taken as it is, and shown in the box's
+// own form once the user leaves the box; leaving without typing changes nothing.
+TEST(DateBox, ADayTypedShortIsTakenAndShownWholeOnLeaving)
+{
+    DateBox box;
+    box.setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    box.setDate(kDay);
+    QSignalSpy changes(&box, &DateBox::dateChanged);
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box.lineEdit(), &out);
+    };
+    leave();
+    EXPECT_EQ(box.text(), QStringLiteral("15/11/2024"));
+    EXPECT_EQ(changes.count(), 0);
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("4/3/2015"));
+    EXPECT_EQ(box.date(), QDate(2015, 3, 4));
+    EXPECT_EQ(box.lineEdit()->cursorPosition(), 10) << "the text is not set again while typed";
+    leave();
+    EXPECT_EQ(box.text(), QStringLiteral("04/03/2015"));
+    EXPECT_EQ(box.date(), QDate(2015, 3, 4));
+    EXPECT_EQ(changes.count(), 1);
 }

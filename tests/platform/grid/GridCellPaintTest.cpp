@@ -30,6 +30,7 @@ const QChar kRightToLeftOverride(0x202E);
 const QChar kPopIsolate(0x2069);
 const QChar kZeroWidthJoiner(0x200D);
 const QChar kEllipsis(0x2026);
+const QChar kRightToLeftMark(0x200F);
 
 // Direction marks and isolates draw nothing; what is left of a piece is what the eye reads.
 QString paintReadable(const QString& text)
@@ -37,7 +38,7 @@ QString paintReadable(const QString& text)
     QString out;
     for (const QChar c : text)
         if (!(c.unicode() >= 0x202A && c.unicode() <= 0x202E) &&
-            !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069))
+            !(c.unicode() >= 0x2066 && c.unicode() <= 0x2069) && c != kRightToLeftMark)
             out += c;
     return out;
 }
@@ -132,6 +133,16 @@ TEST_F(GridCellPaintTest, EachValueIsDrawnAsItsOwnCharactersOnOneLineInsideItsCe
              QStringLiteral("Lee Fitzgerald-Smythe the third"),
          true, QStringLiteral("Ann")},
         {oneMegabyte, true, QStringLiteral("Megan xxx")},
+        // A cut keeps the start of what shows, whatever the marks in the value say of its
+        // direction, and marks that show nothing take no room.
+        {kRightToLeftMark + QStringLiteral("Montgomery-Fitzwilliam Worthington"), true,
+         QStringLiteral("Montgomery")},
+        {QStringLiteral("Pemberton-Smythe Worthington of Riverbend") + kRightToLeftMark, true,
+         QStringLiteral("Pemberton")},
+        {QStringLiteral("Pemberton-Smythe Worthington") + kRightToLeftMark +
+             QStringLiteral(" of Riverbend"),
+         true, QStringLiteral("Pemberton")},
+        {QString(2000, kRightToLeftMark) + QStringLiteral("Ann"), false, QStringLiteral("Ann")},
     };
     QStringList values;
     for (const auto& c : cases)
