@@ -5,6 +5,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/DiskWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <condition_variable>
@@ -26,9 +28,10 @@ constexpr std::chrono::milliseconds kTurn{10};
 
 bool isReturnWatch(const QObject* object);
 
-// The one rule of what runs while a handler waits for the disk: the windows' drawing and the
-// handler's own return watch. Everything else (closes, quits, timers, queued calls, a window
-// activated, whatever opens a loop) waits until the handler has returned, then runs as asked.
+// The one rule of what runs while a handler waits for the disk, for the posted events: the
+// windows' drawing and the handler's own return watch. Everything else (closes, quits, queued
+// calls, whatever opens a loop) waits until the handler has returned, then runs as asked; so do
+// timers and the user's input (the flags of each look at the desk, and the watch below).
 bool servedWhileWaiting(const QObject* receiver, QEvent::Type type)
 {
     switch (type) {
@@ -47,18 +50,35 @@ bool servedWhileWaiting(const QObject* receiver, QEvent::Type type)
 
 // What one wait took from the desk, given back once the handler that waited has returned to the
 // loop that called it: Qt delivers the watch's deferred deletion, posted from inside the handler,
-// only then (and never inside a loop or a wait the handler runs later).
+// only then (and never inside a loop or a wait the handler runs later). Until then the user's
+// input and the window system's other events that reach the program's handlers wait too, unless
+// the handler opens a loop of its own (a box it asks).
 class ReturnWatch final : public QObject
 {
 public:
     ReturnWatch()
+        : m_loopLevel(QThread::currentThread()->loopLevel()),
+          // Counted as Qt counts it for the deletion posted below.
+          m_level(QueuesAside::depth() == m_loopLevel && m_loopLevel > 0 ? m_loopLevel + 1
+                                                                         : QueuesAside::depth())
     {
+        if (watches().isEmpty())
+            windowEvents() = std::make_unique<QueuesAside::WindowEventsAside>(&holderFor);
         watches().append(this);
         deleteLater();
+        // The deletion waits for the thread's next pass over its queue: nothing may be posted
+        // after the handler returns.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (QueuesAside::depth() < m_level)
+                    QCoreApplication::sendPostedEvents(this, QEvent::DeferredDelete);
+            });
     }
     ~ReturnWatch() override
     {
         watches().removeOne(this);
+        if (watches().isEmpty())
+            windowEvents().reset();
         giveBack();
     }
     ReturnWatch(const ReturnWatch&) = delete;
@@ -110,6 +130,26 @@ public:
     }
 
 private:
+    static std::unique_ptr<QueuesAside::WindowEventsAside>& windowEvents()
+    {
+        static std::unique_ptr<QueuesAside::WindowEventsAside> aside;
+        return aside;
+    }
+
+    // The innermost handler still running at the loop it was called from holds the window
+    // system's events that would reach the program.
+    static QueuesAside* holderFor(QEvent::Type)
+    {
+        const int loopLevel = QThread::currentThread()->loopLevel();
+        const int depth = QueuesAside::depth();
+        for (auto it = watches().crbegin(); it != watches().crend(); ++it)
+            if ((*it)->m_loopLevel == loopLevel && depth >= (*it)->m_level)
+                return &(*it)->m_queues;
+        return nullptr;
+    }
+
+    const int m_loopLevel;
+    const int m_level;
     QueuesAside m_queues;
     QList<QPointer<QObject>> m_closes;
     QList<QPointer<QObject>> m_quits;
@@ -196,7 +236,6 @@ void keepLive(Db::DiskWait::Wait& wait, ReturnWatch& watch)
     wait.onEnd([ended] { ended->set(); });
     HeldWhileWaiting held(wait, watch);
     app->installEventFilter(&held);
-    const QueuesAside::WindowEventsAside windowEvents(watch.queues(), &servedWhileWaiting);
     while (!wait.ended()) {
         watch.queues().takePosted(&servedWhileWaiting);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |

@@ -47,33 +47,69 @@ void wake(QThreadData& data)
 // handlers rather than only the windows' drawing; None for the others.
 QEvent::Type eventOf(const WindowSystemEvent& event)
 {
+    using P = QWindowSystemInterfacePrivate;
     switch (event.type) {
-    case QWindowSystemInterfacePrivate::ActivatedWindow:
+    case P::ActivatedWindow:
         return QEvent::WindowActivate;
-    case QWindowSystemInterfacePrivate::WindowStateChanged:
+    case P::WindowStateChanged:
         return QEvent::WindowStateChange;
-    case QWindowSystemInterfacePrivate::ApplicationStateChanged:
+    case P::ApplicationStateChanged:
         return QEvent::ApplicationStateChange;
-    case QWindowSystemInterfacePrivate::ApplicationTermination:
+    case P::ApplicationTermination:
         return QEvent::Quit;
+    case P::Close:
+        return QEvent::Close;
+    case P::Mouse:
+        return QEvent::MouseButtonPress;
+    case P::Wheel:
+        return QEvent::Wheel;
+    case P::Key:
+        return QEvent::KeyPress;
+    case P::Enter:
+        return QEvent::Enter;
+    case P::Leave:
+        return QEvent::Leave;
+    case P::ContextMenu:
+        return QEvent::ContextMenu;
+    case P::Touch:
+        return QEvent::TouchBegin;
     default:
         return QEvent::None;
     }
 }
 
+template <class Event> std::unique_ptr<WindowSystemEvent> copied(const WindowSystemEvent& event)
+{
+    return std::make_unique<Event>(static_cast<const Event&>(event));
+}
+
+// A copy of one of the events eventOf() names, to be queued again (Qt deletes the one it gave).
 std::unique_ptr<WindowSystemEvent> copyOf(const WindowSystemEvent& event)
 {
     using P = QWindowSystemInterfacePrivate;
     switch (event.type) {
     case P::ActivatedWindow:
-        return std::make_unique<P::ActivatedWindowEvent>(
-            static_cast<const P::ActivatedWindowEvent&>(event));
+        return copied<P::ActivatedWindowEvent>(event);
     case P::WindowStateChanged:
-        return std::make_unique<P::WindowStateChangedEvent>(
-            static_cast<const P::WindowStateChangedEvent&>(event));
+        return copied<P::WindowStateChangedEvent>(event);
     case P::ApplicationStateChanged:
-        return std::make_unique<P::ApplicationStateChangedEvent>(
-            static_cast<const P::ApplicationStateChangedEvent&>(event));
+        return copied<P::ApplicationStateChangedEvent>(event);
+    case P::Close:
+        return copied<P::CloseEvent>(event);
+    case P::Mouse:
+        return copied<P::MouseEvent>(event);
+    case P::Wheel:
+        return copied<P::WheelEvent>(event);
+    case P::Key:
+        return copied<P::KeyEvent>(event);
+    case P::Enter:
+        return copied<P::EnterEvent>(event);
+    case P::Leave:
+        return copied<P::LeaveEvent>(event);
+    case P::ContextMenu:
+        return copied<P::ContextMenuEvent>(event);
+    case P::Touch:
+        return copied<P::TouchEvent>(event);
     default:
         return std::make_unique<WindowSystemEvent>(event);
     }
@@ -152,25 +188,25 @@ void QueuesAside::putBack()
 class QueuesAside::WindowEventsAside::Handler final : public QWindowSystemEventHandler
 {
 public:
-    Handler(QueuesAside& queues, Served served) : m_queues(queues), m_served(std::move(served)) {}
+    explicit Handler(Holder holder) : m_holder(std::move(holder)) {}
 
     bool sendEvent(WindowSystemEvent* event) override
     {
         const QEvent::Type becomes = eventOf(*event);
-        if (becomes == QEvent::None || m_served(nullptr, becomes))
+        QueuesAside* queues = becomes == QEvent::None ? nullptr : m_holder(becomes);
+        if (!queues)
             return QWindowSystemEventHandler::sendEvent(event);
-        m_queues.m_windowEvents.push_back(
+        queues->m_windowEvents.push_back(
             std::make_unique<WindowEvent>(WindowEvent{copyOf(*event)}));
         return true;
     }
 
 private:
-    QueuesAside& m_queues;
-    Served m_served;
+    Holder m_holder;
 };
 
-QueuesAside::WindowEventsAside::WindowEventsAside(QueuesAside& queues, Served served)
-    : m_handler(std::make_unique<Handler>(queues, std::move(served)))
+QueuesAside::WindowEventsAside::WindowEventsAside(Holder holder)
+    : m_handler(std::make_unique<Handler>(std::move(holder)))
 {
     QWindowSystemInterfacePrivate::installWindowSystemEventHandler(m_handler.get());
 }
@@ -178,4 +214,10 @@ QueuesAside::WindowEventsAside::WindowEventsAside(QueuesAside& queues, Served se
 QueuesAside::WindowEventsAside::~WindowEventsAside()
 {
     QWindowSystemInterfacePrivate::removeWindowSystemEventhandler(m_handler.get());
+}
+
+int QueuesAside::depth()
+{
+    const QThreadData* data = QThreadData::get2(QThread::currentThread());
+    return data->loopLevel + data->scopeLevel;
 }

@@ -29,13 +29,15 @@ public:
     // and wakes the thread's loop.
     void putBack();
 
-    // While it lives, the window system's events that the thread would turn into events not
-    // served (a window activated, a window's state, the application's state or end) wait aside
-    // in `queues`; the others are delivered as they come.
+    // While it lives, the window system's events that reach the program's handlers (the user's
+    // input, a window closed from its frame, a window activated, a window's state, the
+    // application's state or end) wait in the queues `holder` names for their type, none for
+    // delivering them as they come; the others are always delivered. One at a time.
     class WindowEventsAside
     {
     public:
-        WindowEventsAside(QueuesAside& queues, Served served);
+        using Holder = std::function<QueuesAside*(QEvent::Type type)>;
+        explicit WindowEventsAside(Holder holder);
         ~WindowEventsAside();
         WindowEventsAside(const WindowEventsAside&) = delete;
         WindowEventsAside& operator=(const WindowEventsAside&) = delete;
@@ -44,6 +46,10 @@ public:
         class Handler;
         std::unique_ptr<Handler> m_handler;
     };
+
+    // How deep the calling thread is now, as Qt counts it for a deferred deletion posted there:
+    // its loops and the events being delivered.
+    static int depth();
 
 private:
     struct Posted;
