@@ -109,9 +109,12 @@ TEST_P(DiskWaitRoadsTest, TheRoadClosesOnceTheSaveHasReturnedAndTheProgramEndsWi
 {
     const Road& road = GetParam();
     const DiskWaitNotice notice;
-    // The closing check, as the background window runs it once a main window has gone.
-    Routines::setMainWindowGoneListener(
-        [] { QTimer::singleShot(0, qApp, [] { Routines::endifnowindows(); }); });
+    // The closing check, as the background window runs it once a main window has gone; a check
+    // still asked when the test ends goes with it.
+    QObject closingCheck;
+    Routines::setMainWindowGoneListener([&closingCheck] {
+        QTimer::singleShot(0, &closingCheck, [] { Routines::endifnowindows(); });
+    });
     QStringList seen;
     bool saving = false;
     QPointer<TickingList> window = new TickingList;
