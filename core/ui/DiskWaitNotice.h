@@ -1,7 +1,9 @@
-// A save that waits long for the disk keeps the desk live: the pointer turns busy and the desk's
-// events go on until the commit is stored (Db::DiskWait), but for the user's input and timers,
-// which wait for the next turn, and closes, asked again once the save is over. In force for the
-// thread that makes it, while it lives.
+// A save that waits long for the disk keeps the desk drawn: the pointer turns busy and, until the
+// commit is stored (Db::DiskWait), the windows are drawn and the window manager answered, and
+// nothing else of the program runs. Whatever was asked meanwhile (a close, the program's end, a
+// timer, a queued call, a link's data, a window activated, the user's input) runs once the
+// handler that saved has returned to its loop, as it was asked. In force for the thread that
+// makes it, while it lives.
 #pragma once
 
 #include <chrono>

@@ -1,7 +1,7 @@
-// A save held by a slow disk keeps the desk live: the windows are drawn with the busy pointer and
-// queued work goes on while the commit runs; work that uses the connection, or a change of focus,
-// waits for the commit and finds the save stored and settled; a close, a quit and a link's data
-// wait until the save is over.
+// A save held by a slow disk keeps the desk drawn, with the busy pointer, and nothing else runs
+// while the commit does: a close, a quit, a link's data, queued work, timers, a box opened by
+// queued work, the connection closed by it and a window activated all wait until the save has
+// returned, then run in the order asked, finding the save stored and settled.
 #include "core/ui/DiskWaitNotice.h"
 
 #include "platform/db/Connection.h"
@@ -9,12 +9,14 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -56,6 +58,21 @@ protected:
             return false;
         seen();
         return true;
+    }
+};
+
+// Notes each activation of the window it watches.
+class ActivationSeen : public QObject
+{
+public:
+    std::function<void()> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            seen();
+        return false;
     }
 };
 
@@ -169,8 +186,7 @@ TEST_F(DiskWaitNoticeTest, WindowsAreDrawnWhileTheDiskHoldsTheSaveAndACloseAQuit
     }
 }
 
-TEST_F(DiskWaitNoticeTest,
-       QueuedWorkGoesOnWhileTheDiskHoldsTheSaveAndWhatUsesTheConnectionOrTheFocusWaits)
+TEST_F(DiskWaitNoticeTest, QueuedWorkAndAFocusChangeWaitUntilTheSaveHasReturnedThenRunInOrder)
 {
     PostedWork apart;
     apart.ran = [&] { seen << QStringLiteral("work apart, saving %1").arg(saving); };
@@ -195,21 +211,107 @@ TEST_F(DiskWaitNoticeTest,
         FlushCounter::hold();
         QCoreApplication::postEvent(&apart, new QEvent(QEvent::User));
         drawn.update();
-        // After the drawing, which lets the flush go; the flush still takes its time.
         QCoreApplication::postEvent(&drawn, new QFocusEvent(QEvent::FocusOut),
                                     Qt::LowEventPriority);
         QCoreApplication::postEvent(&reading, new QEvent(QEvent::User), Qt::LowEventPriority);
         saveSlowly(save.save);
         ++rows;
 
-        EXPECT_EQ(seen,
-                  QStringList({QStringLiteral("work apart, saving 1"),
-                               QStringLiteral("drawn at %1, busy 1").arg(rows - 1),
-                               QStringLiteral("focus left at %1, level 0, saving 1").arg(rows),
-                               QStringLiteral("read %1, level 0, saving 1").arg(rows)}));
+        EXPECT_EQ(seen, QStringList(QStringLiteral("drawn at %1, busy 1").arg(rows - 1)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }));
+        EXPECT_EQ(seen.mid(1),
+                  QStringList({QStringLiteral("work apart, saving 0"),
+                               QStringLiteral("focus left at %1, level 0, saving 0").arg(rows),
+                               QStringLiteral("read %1, level 0, saving 0").arg(rows)}));
         EXPECT_EQ(stored(), rows);
         conn.checkpointsApart();
     }
+}
+
+// Asked while the disk holds the save (from the drawing, the one thing of the program that runs
+// then): each runs once the save has returned, and the save is stored whole.
+TEST_F(DiskWaitNoticeTest, WhatIsAskedDuringTheWaitRunsOnceTheSaveHasReturned)
+{
+    QObject context;
+    QTimer zeroTimer;
+    zeroTimer.setSingleShot(true);
+    zeroTimer.setInterval(0);
+    QObject::connect(&zeroTimer, &QTimer::timeout, &context,
+                     [&] { seen << QStringLiteral("a zero timer ran, saving %1").arg(saving); });
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+        QString ran;
+    } asks[] = {
+        {"a zero-wait single shot",
+         [&] {
+             QTimer::singleShot(0, &context, [&] {
+                 seen << QStringLiteral("a single shot ran, saving %1").arg(saving);
+             });
+         },
+         QStringLiteral("a single shot ran, saving 0")},
+        {"a zero timer", [&] { zeroTimer.start(); }, QStringLiteral("a zero timer ran, saving 0")},
+        {"a queued call that opens a box",
+         [&] {
+             QMetaObject::invokeMethod(
+                 &context,
+                 [&] {
+                     QDialog box;
+                     QTimer answer;
+                     answer.setSingleShot(true);
+                     QObject::connect(&answer, &QTimer::timeout, &box, &QDialog::reject);
+                     answer.start(0);
+                     seen << QStringLiteral("a box opened, saving %1").arg(saving);
+                     box.exec();
+                 },
+                 Qt::QueuedConnection);
+         },
+         QStringLiteral("a box opened, saving 0")},
+        {"a queued call that closes the connection",
+         [&] {
+             QMetaObject::invokeMethod(
+                 &context,
+                 [&] {
+                     seen << QStringLiteral("the connection closed, saving %1").arg(saving);
+                     conn.close();
+                 },
+                 Qt::QueuedConnection);
+         },
+         QStringLiteral("the connection closed, saving 0")},
+        {"another window activated", [&] { asked.activateWindow(); },
+         QStringLiteral("a window activated, saving 0")},
+    };
+    ActivationSeen activations;
+    activations.seen = [&] { seen << QStringLiteral("a window activated, saving %1").arg(saving); };
+    asked.installEventFilter(&activations);
+    int rows = 0;
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        drawn.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&drawn));
+        seen.clear();
+        const std::function<void()> painted = drawn.painted;
+        drawn.painted = [&] {
+            if (saving && seen.isEmpty())
+                ask.ask();
+            painted();
+        };
+        FlushCounter::hold();
+        drawn.update();
+        EXPECT_NO_THROW(saveSlowly(kSaves[rows % 2].save));
+        ++rows;
+        drawn.painted = painted;
+
+        EXPECT_EQ(seen, QStringList(QStringLiteral("drawn at %1, busy 1").arg(rows - 1)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }));
+        EXPECT_EQ(seen.mid(1), QStringList(ask.ran));
+        if (!conn.isOpen())
+            conn.open(path);
+        EXPECT_EQ(stored(), rows);
+        conn.checkpointsApart();
+    }
+    asked.removeEventFilter(&activations);
 }
 
 } // namespace
