@@ -414,7 +414,7 @@ void Connection::useIndex(bool inWal)
     const volatile void* index = walIndexOf(m_db);
     if (!index)
         return;
-    OwnWrites::useIndex(m_file, index);
+    OwnWrites::useIndex(m_file, index, journal("-shm"));
     m_indexUsed = true;
 }
 

@@ -93,6 +93,27 @@ std::optional<bool> lockedThrough(const QString& path, const DescriptorReport& r
     return false;
 }
 
+// Whether another process holds a lock on `length` bytes from `start` of the file at `path`
+// (0: to its end).
+bool lockedElsewhere(const QString& path, off_t start, off_t length)
+{
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id)
+        return false;
+    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
+    if (!fds || fds->empty())
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    // The locks of this process never stand in the way of its own ask.
+    return ::fcntl(fds->front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
 Hold unseen()
 {
     static std::atomic_bool logged = false;
@@ -124,19 +145,14 @@ Hold holdOf(const QString& file, const DescriptorReport& read)
 
 bool lockedByAnother(const QString& path)
 {
-    const std::optional<FileId> id = fileIdOf(path);
-    if (!id)
-        return false;
-    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
-    if (!fds || fds->empty())
-        return false;
-    struct flock lock
-    {
-    };
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    // The locks of this process never stand in the way of its own ask.
-    return ::fcntl(fds->front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return lockedElsewhere(path, 0, 0);
+}
+
+bool checkpointRunsElsewhere(const QString& index)
+{
+    // SQLite's locks on the index start at byte 120; the checkpoint lock is the second.
+    constexpr off_t kCheckpointLock = 121;
+    return lockedElsewhere(index, kCheckpointLock, 1);
 }
 
 } // namespace Db

@@ -1,5 +1,6 @@
 #include "platform/db/OwnWrites.h"
 
+#include "platform/db/HeldLocks.h"
 #include "platform/db/MovedFile.h"
 #include "platform/db/WalIndex.h"
 
@@ -20,6 +21,7 @@ struct Recorded
     int writing = 0;
     bool outside = false; // once found, for every connection of the file
     const volatile void* index = nullptr;
+    QString indexFile;
     int indexUsers = 0;
     std::optional<Checkpoints> checkpoints;
     std::optional<FileStamp> file;
@@ -52,7 +54,7 @@ void recordLocked(Recorded& r, const QString& path)
     r.file = fileStampOf(path);
 }
 
-// Whether the file changed since the record while the index shows no copy of the log into it.
+// Whether the file changed since the record while the index shows no work of SQLite's on it.
 bool findOutsideChange(Recorded& r, const QString& path)
 {
     if (r.outside)
@@ -67,9 +69,11 @@ bool findOutsideChange(Recorded& r, const QString& path)
         r.checkpoints = before;
         return false;
     }
-    // A copy sets the index before it writes the file, so that one that wrote what was just
-    // seen shows now.
-    if (checkpointsIn(r.index) != r.checkpoints) {
+    // A copy holds the checkpoint lock while it writes the file, and sets the index before it
+    // lets go, so that one that wrote what was just seen shows now. (The index alone may read
+    // as before during a copy: one that follows a rebuild of the index begins where it stood.)
+    if ((r.index && checkpointRunsElsewhere(r.indexFile)) ||
+        checkpointsIn(r.index) != r.checkpoints) {
         r.checkpoints = before;
         r.file = file;
         return false;
@@ -125,7 +129,7 @@ void forget(const QString& file)
         all.byFile.erase(it);
 }
 
-void useIndex(const QString& file, const volatile void* index)
+void useIndex(const QString& file, const volatile void* index, const QString& indexFile)
 {
     if (!index)
         return;
@@ -137,6 +141,7 @@ void useIndex(const QString& file, const volatile void* index)
     // The process maps a file's index once, for all its connections.
     if (it->indexUsers++ == 0 || it->index != index) {
         it->index = index;
+        it->indexFile = indexFile;
         recordLocked(*it, file);
     }
 }

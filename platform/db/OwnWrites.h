@@ -27,10 +27,11 @@ namespace OwnWrites {
 void watch(const QString& file);
 void forget(const QString& file);
 
-// The log's index of `file` as SQLite maps it in this process (Db::walIndexOf), used while a
-// connection that maps it stays open: until the matching dropIndex(), before that connection
-// closes. Without an index, any change of the file is taken for one from outside.
-void useIndex(const QString& file, const volatile void* index);
+// The log's index of `file` as SQLite maps it in this process (Db::walIndexOf), named `indexFile`
+// as SQLite names it, used while a connection that maps it stays open: until the matching
+// dropIndex(), before that connection closes. Without an index, any change of the file is taken
+// for one from outside.
+void useIndex(const QString& file, const volatile void* index, const QString& indexFile);
 void dropIndex(const QString& file);
 
 // Around every write of the program's own to the file itself (a checkpoint, on any thread or
@@ -55,9 +56,9 @@ private:
 void record(const QString& path);
 
 // Whether the file at `path` changed (its length, modified or changed time) since the program's
-// own last write while the log's index shows no copy of the log into it: something other than
-// SQLite wrote it. A change the index shows is another SQLite program's checkpoint, and becomes
-// the state to compare with.
+// own last write while the log's index shows no work of SQLite's and no other program copies a
+// log into it: something other than SQLite wrote it. A change that came with SQLite's work is
+// another SQLite program's checkpoint, and becomes the state to compare with.
 bool changedOutside(const QString& path);
 
 // The open file (canonical) that `path` names, itself or one of its journals, by name or as the

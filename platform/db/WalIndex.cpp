@@ -11,6 +11,7 @@ namespace {
 // record; integers in this machine's order.
 constexpr int kPageBytes = 32768;
 constexpr int kHeaderBytes = 48;
+constexpr int kChangesAt = 8;
 constexpr int kSaltAt = 32;
 constexpr int kCopiedAt = 96;
 constexpr int kAttemptedAt = 128;
@@ -60,10 +61,10 @@ std::optional<Checkpoints> checkpointsIn(const volatile void* index)
         std::atomic_thread_fence(std::memory_order_acquire);
         if (!headerCopiesAgree(bytes))
             continue;
-        Checkpoints c{wordAt(bytes, kSaltAt), wordAt(bytes, kSaltAt + 4), wordAt(bytes, kCopiedAt),
-                      wordAt(bytes, kAttemptedAt)};
+        Checkpoints c{wordAt(bytes, kChangesAt), wordAt(bytes, kSaltAt), wordAt(bytes, kSaltAt + 4),
+                      wordAt(bytes, kCopiedAt), wordAt(bytes, kAttemptedAt)};
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (headerCopiesAgree(bytes) && wordAt(bytes, kSaltAt) == c.salt1)
+        if (headerCopiesAgree(bytes) && wordAt(bytes, kChangesAt) == c.changes)
             return c;
     }
     return std::nullopt;

@@ -1,9 +1,10 @@
-// What SQLite records of its copies of the write-ahead log into the file, in the log's index (the
-// -shm every connection in WAL mode maps): how far the log was copied, how far a copy began, and
-// the log's salts, which change when a copy that took the whole log lets the log start again.
-// Every connection of every program copies the log into the file only after setting these, so
-// the file changed while they did not is a write that was not SQLite's. The index is read as
-// SQLite maps it in this process: nothing of ours opens it.
+// What SQLite records of its work on the file in the log's index (the -shm every connection in
+// WAL mode maps): how many times the index was written (each commit, each start of the log
+// again, each rebuild of the index), how far the log was copied into the file, how far a copy
+// began, and the log's salts. Every connection of every program copies the log into the file only
+// after setting how far the copy began, and holds the index's checkpoint lock meanwhile
+// (Db::checkpointRunsElsewhere), so the file changed while none of it did is a write that was not
+// SQLite's. The index is read as SQLite maps it in this process: nothing of ours opens it.
 #pragma once
 
 #include <QtGlobal>
@@ -15,6 +16,7 @@ namespace Db {
 
 struct Checkpoints
 {
+    quint32 changes = 0;
     quint32 salt1 = 0;
     quint32 salt2 = 0;
     quint32 copied = 0;    // frames of the log copied into the file
