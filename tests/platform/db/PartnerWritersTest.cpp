@@ -4,7 +4,7 @@
 // refused, and every row of both sides is in the file afterwards. A copy written over the file in
 // place is still told from that.
 #include "platform/db/Connection.h"
-#include "platform/db/OwnWrites.h"
+#include "platform/db/DbError.h"
 #include "tests/support/OtherSqlite.h"
 #include "tests/support/OutsideSql.h"
 #include "tests/support/SchoolFileChanges.h"
