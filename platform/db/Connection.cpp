@@ -232,8 +232,11 @@ void Connection::completeOpen()
     // another program took the file for unused while it was held.
     if (hadLog && (!m_logId || !heldOpenHere(journal("-wal"))))
         lose(FileLoss::HoldLost);
-    else
-        useIndex(m_logId.has_value());
+    else if (m_logId) {
+        // Read through the log, so that its index is mapped before it is asked for.
+        runSimple("PRAGMA schema_version");
+        useIndex(true);
+    }
 }
 
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)
@@ -259,8 +262,12 @@ int Connection::onStatement(unsigned, void* connection, void* statement, void*)
     // and the log is looked for again once a later statement starts.
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     self->m_switchingMode = sql && strcasestr(sql, "journal_mode");
-    if (self->m_switchingMode)
+    if (self->m_switchingMode) {
         self->m_logId.reset();
+        // Out of the log's mode the index goes; the record must not read it after.
+        if (std::exchange(self->m_indexUsed, false))
+            OwnWrites::dropIndex(self->m_file);
+    }
     // Stopped before it writes a page (the commit would refuse it anyway, but a long statement
     // may spill pages into the journal first).
     if (first && self->fileMoved()) {
@@ -396,6 +403,10 @@ QString Connection::journal(const char* ending) const
 
 bool Connection::journalModeIsWal() const
 {
+    // A read maps the log's index (on a new file, its first read makes it): asked before, the
+    // index would be opened apart from the log, and outlast it.
+    if (sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
     sqlite3_stmt* mode = nullptr;
     bool wal = false;
     if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&

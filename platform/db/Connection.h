@@ -192,7 +192,8 @@ private:
     // Once in WAL mode: the log's index, as SQLite maps it, tells the program's own writes and
     // other programs' checkpoints from writes that are not SQLite's.
     void useIndex(bool inWal);
-    // Asked before the connection's hooks are set: they would take the ask for a change.
+    // Asked before the connection's hooks are set: they would take the ask for a change. Once
+    // true, the connection has read through the log, and its index is mapped.
     bool journalModeIsWal() const;
     // Whether a log of WAL mode lies beside the file.
     bool inWalMode() const;
