@@ -4,6 +4,7 @@
 #include "core/Session.h"
 #include "platform/db/Connection.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -81,6 +82,14 @@ QString holdLostNotice()
                           "not saved.");
 }
 
+QString journalsKeptNotice(const QString& file)
+{
+    return QStringLiteral("Another program still has the old file's journals (%1-wal and "
+                          "%1-shm) open, so Talvora left them where they are: close that "
+                          "program before anything opens the school's file again.")
+        .arg(QDir::toNativeSeparators(file));
+}
+
 void start(Db::Connection& connection)
 {
     FileWatchState& w = fileWatchState();
@@ -100,13 +109,18 @@ void start(Db::Connection& connection)
                      [&connection] { look(connection); });
     // Inotify watches a path without opening what it names: the file and its journals stay
     // SQLite's alone. The folder tells of the file or a journal replaced, moved or removed; the
-    // file itself of a write in place.
+    // file itself of a write in place. A file reached through a link has its journals beside
+    // the file the link names, where SQLite keeps them: that folder is watched too.
     const QFileInfo file(connection.path());
+    const QFileInfo named(connection.sqlitePath());
     w.changes = std::make_unique<QFileSystemWatcher>();
-    w.changes->addPaths({file.absolutePath(), file.absoluteFilePath()});
+    QStringList watched{file.absolutePath(), file.absoluteFilePath()};
+    if (named.absolutePath() != file.absolutePath())
+        watched << named.absolutePath();
+    w.changes->addPaths(watched);
     // The log's writes (another program storing rows, or this one) are no reason for a look:
     // only the listener hears of them.
-    const QString log = file.absoluteFilePath() + QStringLiteral("-wal");
+    const QString log = named.absoluteFilePath() + QStringLiteral("-wal");
     w.logChanges = std::make_unique<QFileSystemWatcher>();
     watchLog(*w.logChanges, log);
     const auto lookSoon = [soon = w.soon.get()] {
@@ -140,7 +154,7 @@ bool look(Db::Connection& connection)
         return false;
     if (!connection.fileMoved()) {
         // A stat of the log's length; the file itself is not opened.
-        if (QFileInfo(connection.path() + QStringLiteral("-wal")).size() > 0)
+        if (QFileInfo(connection.sqlitePath() + QStringLiteral("-wal")).size() > 0)
             connection.emptyLog();
         return false;
     }
@@ -149,9 +163,11 @@ bool look(Db::Connection& connection)
     if (!w.told) {
         w.told = true;
         const bool holdLost = connection.fileLoss() == Db::Connection::FileLoss::HoldLost;
-        Dialogs::provider().message({QStringLiteral("Talvora"),
-                                     holdLost ? holdLostNotice() : movedNotice(),
-                                     Dialogs::Icon::Warning, Dialogs::Ok});
+        QString notice = holdLost ? holdLostNotice() : movedNotice();
+        if (connection.journalsKept())
+            notice += QLatin1Char(' ') + journalsKeptNotice(connection.sqlitePath());
+        Dialogs::provider().message(
+            {QStringLiteral("Talvora"), notice, Dialogs::Icon::Warning, Dialogs::Ok});
     }
     return true;
 }

@@ -42,6 +42,9 @@ void setChangeListener(std::function<void(Change)> listener);
 QString movedNotice();
 // What the user is told once the program lost its hold on the file.
 QString holdLostNotice();
+// Added when the journals of the file replaced (SQLite's name `file`) stayed, as another
+// program holds them open.
+QString journalsKeptNotice(const QString& file);
 
 // One look now, as the watch takes it: true when the file may no longer be written (the user
 // told on the first such look).

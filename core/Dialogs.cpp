@@ -1,7 +1,9 @@
 #include "core/Dialogs.h"
 
 #include "platform/base/LogCategories.h"
+#include "platform/db/OwnWrites.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 
 namespace Dialogs {
@@ -21,16 +23,45 @@ public:
         return std::nullopt;
     }
     QString openFile(const FileRequest&) override { return {}; }
-    QString saveFile(const FileRequest&) override { return {}; }
+    QString chooseSaveFile(const FileRequest&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
 } // namespace
 
-std::optional<PrinterChoice> Provider::print(const QString& title, const PrinterChoice&)
+std::optional<PrinterChoice> Provider::choosePrinter(const QString& title, const PrinterChoice&)
 {
     qCInfo(lcDialogs) << "unanswered print dialog:" << title;
     return std::nullopt;
+}
+
+bool Provider::refusedAsTheSchoolsFile(const QString& chosen)
+{
+    if (chosen.isEmpty())
+        return false;
+    const QString school = Db::OwnWrites::openFileNamedBy(chosen);
+    if (school.isEmpty())
+        return false;
+    message({QStringLiteral("Talvora"),
+             QStringLiteral("'%1' is the school's file '%2' or one of its journals, which Talvora "
+                            "has open: nothing was written to it. Choose another name or folder.")
+                 .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(school)),
+             Icon::Warning, Ok});
+    return true;
+}
+
+QString Provider::saveFile(const FileRequest& request)
+{
+    const QString chosen = chooseSaveFile(request);
+    return refusedAsTheSchoolsFile(chosen) ? QString() : chosen;
+}
+
+std::optional<PrinterChoice> Provider::print(const QString& title, const PrinterChoice& current)
+{
+    std::optional<PrinterChoice> chosen = choosePrinter(title, current);
+    if (chosen && refusedAsTheSchoolsFile(chosen->outputFile))
+        return std::nullopt;
+    return chosen;
 }
 
 std::optional<PrinterChoice> Provider::printerSetup(const PrinterChoice&)

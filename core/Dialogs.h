@@ -76,16 +76,28 @@ public:
                                          const QString& defaultText) = 0;
     // Empty when cancelled.
     virtual QString openFile(const FileRequest& request) = 0;
-    virtual QString saveFile(const FileRequest& request) = 0;
+    // The file chosen to be written; empty when cancelled, or when the choice names the open
+    // school's file or one of its journals (refused, with a message that names it).
+    QString saveFile(const FileRequest& request);
     virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
     // The print dialog (printer, paper, file) and the printer set-up dialog, starting from
-    // `current`; std::nullopt when cancelled. A provider that shows no dialogs cancels.
-    virtual std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current);
+    // `current`; std::nullopt when cancelled. A provider that shows no dialogs cancels. A file to
+    // print to that names the open school's file or one of its journals is refused as above.
+    std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current);
     virtual std::optional<PrinterChoice> printerSetup(const PrinterChoice& current);
     // The colour dialog, starting at a stored colour value (0x00BBGGRR: red in the low byte);
     // the chosen one in the same form, std::nullopt when cancelled. A provider that shows no
     // dialogs cancels.
     virtual std::optional<qint32> colour(qint32 current);
+
+protected:
+    // The dialogs behind saveFile() and print().
+    virtual QString chooseSaveFile(const FileRequest& request) = 0;
+    virtual std::optional<PrinterChoice> choosePrinter(const QString& title,
+                                                       const PrinterChoice& current);
+
+private:
+    bool refusedAsTheSchoolsFile(const QString& chosen);
 };
 
 // The provider in use; without one installed, every question is answered with its default

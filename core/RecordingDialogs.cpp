@@ -107,7 +107,7 @@ QString RecordingDialogs::openFile(const FileRequest& request)
     return pathAnswer(Kind::OpenFile, {request.title, request.filter, Icon::None, Ok, Ok}, request);
 }
 
-QString RecordingDialogs::saveFile(const FileRequest& request)
+QString RecordingDialogs::chooseSaveFile(const FileRequest& request)
 {
     return pathAnswer(Kind::SaveFile, {request.title, request.filter, Icon::None, Ok, Ok}, request);
 }
@@ -128,8 +128,8 @@ std::optional<PrinterChoice> RecordingDialogs::printerAnswer(Kind kind, const QS
     return std::nullopt;
 }
 
-std::optional<PrinterChoice> RecordingDialogs::print(const QString& title,
-                                                     const PrinterChoice& current)
+std::optional<PrinterChoice> RecordingDialogs::choosePrinter(const QString& title,
+                                                             const PrinterChoice& current)
 {
     return printerAnswer(Kind::Print, title, current);
 }

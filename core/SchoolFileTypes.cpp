@@ -26,9 +26,14 @@ QString typesXml(const QString& schoolFile)
     QString globs;
     for (const QString& ending : kJournalEndings)
         globs += QStringLiteral("    <glob pattern=\"*.kvd%1\"/>\n").arg(ending);
-    // A literal name outweighs any pattern, "*.db" or "*.sqlite" among them.
-    const QString name = QFileInfo(schoolFile).fileName();
-    if (!name.isEmpty()) {
+    // A literal name outweighs any pattern, "*.db" or "*.sqlite" among them. A school file
+    // reached through a link has its journals named after the file the link names, as SQLite
+    // names them: that name is known too.
+    QStringList names{QFileInfo(schoolFile).fileName(),
+                      QFileInfo(QFileInfo(schoolFile).canonicalFilePath()).fileName()};
+    names.removeAll(QString());
+    names.removeDuplicates();
+    for (const QString& name : names) {
         for (const QString& ending : kJournalEndings)
             globs += QStringLiteral("    <glob pattern=\"%1\" weight=\"100\"/>\n")
                          .arg(escaped(name + ending));

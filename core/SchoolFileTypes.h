@@ -10,7 +10,8 @@
 namespace SchoolFileTypes {
 
 // Names "*.kvd" and its journals, and `schoolFile`'s own name and its journals' whatever it is
-// called; written in `folder` (a folder of this session's own). Call before the file opens.
+// called (and those of the file it links to); written in `folder` (a folder of this session's
+// own). Call before the file opens.
 void install(const QString& folder, const QString& schoolFile);
 
 // The folder install() uses for this user's session; empty when the user has none.

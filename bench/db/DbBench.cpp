@@ -2,7 +2,8 @@
 // rows into a recordset through the Jet rewriter against the same rows read by hand, the
 // rewriter with and without its cache, 10,000 inserts in one transaction through the layer and
 // by hand, and edits of an open recordset (AddNew; update, delete and a bookmark back in the
-// middle) whose cost per row must not grow with the size of the set.
+// middle) whose cost per row must not grow with the size of the set; a one-row save beside another
+// process's many locks.
 #include "bench/support/BenchMain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetRewriter.h"
@@ -10,12 +11,17 @@
 #include "platform/db/Transaction.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -324,9 +330,90 @@ void BM_Insert10kInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_Insert10kInOneTransaction)->Unit(benchmark::kMillisecond);
 
+// Takes `count` locks on `file`, apart so that the kernel keeps each, tells `ready` and holds them
+// until `release` says so: run in a process of its own (this program started again with
+// --hold-locks), so that the benchmark's own memory is not shared with it.
+int holdLocks(int count, const char* file, int ready, int release)
+{
+    const int fd = ::open(file, O_RDWR | O_CREAT, 0600);
+    for (int i = 0; i < count; ++i) {
+        struct flock lock
+        {
+        };
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 2 * i;
+        lock.l_len = 1;
+        ::fcntl(fd, F_SETLK, &lock);
+    }
+    char c = 0;
+    static_cast<void>(::write(ready, &c, 1));
+    static_cast<void>(::read(release, &c, 1));
+    return 0;
+}
+
+// Another process holding `count` locks on a file of its own until this goes: what the machine's
+// other programs lock, which the look at this process's own locks must not pay for.
+class OtherLocks
+{
+public:
+    OtherLocks(int count, const QString& file)
+    {
+        int ready[2] = {-1, -1};
+        if (count == 0 || ::pipe(m_release) != 0 || ::pipe(ready) != 0)
+            return;
+        const QByteArray args[] = {"--hold-locks", QByteArray::number(count),
+                                   QFile::encodeName(file), QByteArray::number(ready[1]),
+                                   QByteArray::number(m_release[0])};
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::execl("/proc/self/exe", "bench_db", args[0].constData(), args[1].constData(),
+                    args[2].constData(), args[3].constData(), args[4].constData(), nullptr);
+            ::_exit(1);
+        }
+        char c = 0;
+        static_cast<void>(::read(ready[0], &c, 1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherLocks()
+    {
+        if (m_child <= 0)
+            return;
+        char c = 0;
+        static_cast<void>(::write(m_release[1], &c, 1));
+        ::waitpid(m_child, nullptr, 0);
+        ::close(m_release[0]);
+        ::close(m_release[1]);
+    }
+    OtherLocks(const OtherLocks&) = delete;
+    OtherLocks& operator=(const OtherLocks&) = delete;
+
+private:
+    pid_t m_child = -1;
+    int m_release[2] = {-1, -1};
+};
+
+// A one-row save on the school while another process holds none or 10,000 locks: each save
+// looks at this process's own locks on the school's file, and that look reads only its own
+// descriptors' reports, whatever else is locked.
+void BM_OneRowSaveBesideOtherLocks(benchmark::State& state)
+{
+    Db::Connection& conn = school().conn();
+    QTemporaryDir dir;
+    const OtherLocks others(int(state.range(0)), QDir(dir.path()).filePath(QStringLiteral("l")));
+    int round = 0;
+    for (auto _ : state)
+        conn.execNative(QStringLiteral("update members set Phone = ? where id = 1"), {++round});
+    conn.checkpointsApart();
+}
+BENCHMARK(BM_OneRowSaveBesideOtherLocks)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::string_view(argv[1]) == "--hold-locks")
+        return holdLocks(std::atoi(argv[2]), argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     return runBenchmarks(argc, argv);
 }

@@ -40,7 +40,7 @@ public:
         return std::nullopt;
     }
     QString openFile(const Dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const Dialogs::FileRequest&) override { return {}; }
+    QString chooseSaveFile(const Dialogs::FileRequest&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 

@@ -248,7 +248,7 @@ QString QtDialogs::openFile(const FileRequest& r)
     return chosenIn(dialog);
 }
 
-QString QtDialogs::saveFile(const FileRequest& r)
+QString QtDialogs::chooseSaveFile(const FileRequest& r)
 {
     QFileDialog dialog(parentWindow(), r.title, startOf(r), r.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -276,7 +276,8 @@ QString QtDialogs::chooseFolder(const QString& title, const QString& folder)
     return chosenIn(dialog);
 }
 
-std::optional<PrinterChoice> QtDialogs::print(const QString& title, const PrinterChoice& current)
+std::optional<PrinterChoice> QtDialogs::choosePrinter(const QString& title,
+                                                      const PrinterChoice& current)
 {
     if (!showsWindows())
         return std::nullopt;

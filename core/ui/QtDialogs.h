@@ -33,9 +33,10 @@ public:
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     QString openFile(const FileRequest& request) override;
-    QString saveFile(const FileRequest& request) override;
+    QString chooseSaveFile(const FileRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
-    std::optional<PrinterChoice> print(const QString& title, const PrinterChoice& current) override;
+    std::optional<PrinterChoice> choosePrinter(const QString& title,
+                                               const PrinterChoice& current) override;
     std::optional<PrinterChoice> printerSetup(const PrinterChoice& current) override;
     std::optional<qint32> colour(qint32 current) override;
 

@@ -14,6 +14,7 @@
 #include "platform/db/SqlNames.h"
 #include "platform/db/SqliteError.h"
 #include "platform/db/Statement.h"
+#include "platform/db/WalIndex.h"
 #include "platform/db/WriteGate.h"
 
 #include <QFile>
@@ -154,12 +155,17 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     m_db = db;
     m_path = path;
     m_file = QFileInfo(path).canonicalFilePath();
+    // SQLite names the journals after the file with every link on its way resolved.
+    const char* named = sqlite3_db_filename(db, "main");
+    m_sqlitePath = named && *named ? QString::fromUtf8(named) : path;
     m_id = fileIdOf(path);
     m_logId.reset();
     m_loss = FileLoss::None;
-    m_foundJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    m_journalsKept = false;
+    m_foundJournal = QFileInfo::exists(journal("-wal"));
     m_look = how == OpenFlags::Look;
     m_wrote = false;
+    bool watched = false;
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, kConnectionBusyMs);
@@ -167,18 +173,25 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
         if (how != OpenFlags::Look) {
             m_held = WriteGate::holdsUndecided(m_file);
             applyPragmas(m_held);
+            OwnWrites::watch(m_file);
+            watched = true;
+            // Before the hooks: the journal mode asked is no write to wait for.
+            if (!m_held)
+                useIndex(journalModeIsWal());
             sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &Connection::onStatement, this);
             sqlite3_commit_hook(m_db, &Connection::beforeCommit, this);
             sqlite3_rollback_hook(m_db, &Connection::afterRollback, this);
             sqlite3_wal_hook(m_db, &Connection::afterLogWritten, this);
         }
         registerJetFunctions(m_db, this);
-        if (how != OpenFlags::Look) {
-            OwnWrites::watch(m_file);
+        if (how != OpenFlags::Look)
             noteLog();
-        }
     } catch (...) {
+        if (std::exchange(m_indexUsed, false))
+            OwnWrites::dropIndex(m_file);
         sqlite3_close(m_db);
+        if (watched)
+            OwnWrites::forget(m_file);
         m_db = nullptr;
         m_path.clear();
         throw;
@@ -217,8 +230,13 @@ void Connection::completeOpen()
     noteLog();
     // That log gone from the path, or another there that this process does not hold open:
     // another program took the file for unused while it was held.
-    if (hadLog && (!m_logId || !heldOpenHere(m_path + QStringLiteral("-wal"))))
+    if (hadLog && (!m_logId || !heldOpenHere(journal("-wal"))))
         lose(FileLoss::HoldLost);
+    else if (m_logId) {
+        // Read through the log, so that its index is mapped before it is asked for.
+        runSimple("PRAGMA schema_version");
+        useIndex(true);
+    }
 }
 
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)
@@ -244,8 +262,12 @@ int Connection::onStatement(unsigned, void* connection, void* statement, void*)
     // and the log is looked for again once a later statement starts.
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     self->m_switchingMode = sql && strcasestr(sql, "journal_mode");
-    if (self->m_switchingMode)
+    if (self->m_switchingMode) {
         self->m_logId.reset();
+        // Out of the log's mode the index goes; the record must not read it after.
+        if (std::exchange(self->m_indexUsed, false))
+            OwnWrites::dropIndex(self->m_file);
+    }
     // Stopped before it writes a page (the commit would refuse it anyway, but a long statement
     // may spill pages into the journal first).
     if (first && self->fileMoved()) {
@@ -364,6 +386,49 @@ QString Connection::lossText() const
     return m_loss == FileLoss::HoldLost ? holdLostText() : movedText();
 }
 
+bool Connection::journalsKept() const
+{
+    return m_journalsKept;
+}
+
+QString Connection::sqlitePath() const
+{
+    return m_sqlitePath;
+}
+
+QString Connection::journal(const char* ending) const
+{
+    return m_sqlitePath + QLatin1String(ending);
+}
+
+bool Connection::journalModeIsWal() const
+{
+    // A read maps the log's index (on a new file, its first read makes it): asked before, the
+    // index would be opened apart from the log, and outlast it.
+    if (sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* mode = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW)
+        wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal",
+                               4) == 0;
+    sqlite3_finalize(mode);
+    return wal;
+}
+
+void Connection::useIndex(bool inWal)
+{
+    // Asked of the log's index only in its mode: elsewhere the ask would make one.
+    if (m_indexUsed || !m_db || m_look || !inWal)
+        return;
+    const volatile void* index = walIndexOf(m_db);
+    if (!index)
+        return;
+    OwnWrites::useIndex(m_file, index, journal("-shm"));
+    m_indexUsed = true;
+}
+
 void Connection::lose(FileLoss why) const
 {
     m_loss = why;
@@ -381,6 +446,13 @@ void Connection::lose(FileLoss why) const
     // this process holds open there is this connection's own.
     m_checkpoint->wait();
     removeOwnJournals();
+    if (m_journalsKept) {
+        qCWarning(lcDb).noquote() << "the database" << m_path
+                                  << "was replaced, deleted or copied over while it was open: "
+                                     "nothing more is written to it; its journals stay, as "
+                                     "another program holds them";
+        return;
+    }
     qCWarning(lcDb).noquote() << "the database" << m_path
                               << "was replaced, deleted or copied over while it was open: "
                                  "nothing more is written to it, and its journals were taken away";
@@ -389,7 +461,7 @@ void Connection::lose(FileLoss why) const
 void Connection::noteLog() const
 {
     if (!m_held && m_id)
-        m_logId = fileIdOf(m_path + QStringLiteral("-wal"));
+        m_logId = fileIdOf(journal("-wal"));
 }
 
 bool Connection::inWalMode() const
@@ -401,15 +473,22 @@ bool Connection::inWalMode() const
 
 bool Connection::holdLost() const
 {
-    return fileIdOf(m_path + QStringLiteral("-wal")) != m_logId || !holdsLocks(m_path);
+    return fileIdOf(journal("-wal")) != m_logId || holdOf(m_sqlitePath) == Hold::Lost;
 }
 
 void Connection::removeOwnJournals() const
 {
+    // Another program that still has them open (its locks on the index) would go on with them
+    // unlinked, and lose what it writes: they stay.
+    const QString index = journal("-shm");
+    if (heldOpenHere(index) && lockedByAnother(index)) {
+        m_journalsKept = true;
+        return;
+    }
     for (const char* ending : {"-wal", "-shm"}) {
-        const QString journal = m_path + QLatin1String(ending);
-        if (fileIdOf(journal) && heldOpenHere(journal) && !QFile::remove(journal))
-            qCWarning(lcDb).noquote() << "could not remove" << journal;
+        const QString named = journal(ending);
+        if (fileIdOf(named) && heldOpenHere(named) && !QFile::remove(named))
+            qCWarning(lcDb).noquote() << "could not remove" << named;
     }
 }
 
@@ -446,14 +525,16 @@ void Connection::close()
     // Closed last, the connection would copy the journal into the file and delete it: a look,
     // or a connection held by the file's check that wrote nothing, leaves it as it found it. (An
     // empty one, which another connection may have just made, holds nothing to copy.)
-    if (m_foundJournal && !m_wrote && (m_look || m_held) &&
-        QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+    if (m_foundJournal && !m_wrote && (m_look || m_held) && QFileInfo(journal("-wal")).size() > 0)
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A file moved away is not written, and its journals went from the path when the move was
     // found (here at the latest).
     if (fileMoved())
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     forgetMoved(m_db);
+    // The index goes with the process's last connection on the file.
+    if (std::exchange(m_indexUsed, false))
+        OwnWrites::dropIndex(m_file);
     {
         // The last connection copies the log into the file as it closes.
         const OwnWrites::Writing closing(m_path);
@@ -464,6 +545,7 @@ void Connection::close()
     m_db = nullptr;
     m_path.clear();
     m_file.clear();
+    m_sqlitePath.clear();
     m_held = false;
     m_parameters.clear();
 }

@@ -78,6 +78,9 @@ public:
     bool fileMoved() const;
     // What a write refused for that reason says.
     QString lossText() const;
+    // The file replaced, its journals were left beside the path: another program still holds
+    // them open.
+    bool journalsKept() const;
     // Has the write-ahead log copied into the file and emptied on a thread of its own, so that a
     // log left behind by a kill holds nothing to apply to a file put at the path meanwhile. A
     // commit asks for it itself; this is for one whose copy could not empty the log because a
@@ -85,6 +88,9 @@ public:
     // once the file has moved.
     void emptyLog();
     QString path() const;
+    // The file as SQLite names it, every link on the path resolved: its journals are this name
+    // with "-wal" and "-shm".
+    QString sqlitePath() const;
     // The file as it was when opened: what a connection of another thread checks before it
     // reads the file at the path.
     std::optional<FileId> openedFile() const;
@@ -181,12 +187,21 @@ private:
     bool holdLost() const;
     // Which log lies beside the file once it is in WAL mode.
     void noteLog() const;
+    // The journal of the file with `ending`, as SQLite names it.
+    QString journal(const char* ending) const;
+    // Once in WAL mode: the log's index, as SQLite maps it, tells the program's own writes and
+    // other programs' checkpoints from writes that are not SQLite's.
+    void useIndex(bool inWal);
+    // Asked before the connection's hooks are set: they would take the ask for a change. Once
+    // true, the connection has read through the log, and its index is mapped.
+    bool journalModeIsWal() const;
     // Whether a log of WAL mode lies beside the file.
     bool inWalMode() const;
     // After a commit of this connection: the file's state is its own.
     void recordOwnCommit();
     // Removes the -wal and -shm at the path that this process holds open: the journals of the
-    // file this connection holds, never one another program made for a file now there.
+    // file this connection holds, never one another program made for a file now there, nor
+    // those another program holds open too.
     void removeOwnJournals() const;
     // The copy and emptying of the log, on the thread of m_checkpoint; it never waits for another
     // reader.
@@ -211,6 +226,8 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     QString m_file;              // canonical, for the write gate; empty for no file
+    QString m_sqlitePath;        // as SQLite names it
+    bool m_indexUsed = false;    // the log's index given to OwnWrites
     bool m_look = false;         // openToLook
     bool m_held = false;         // opened while a write gate held the file, until completeOpen
     bool m_foundJournal = false; // a WAL journal lay beside the file when it was opened
@@ -222,6 +239,7 @@ private:
     std::optional<FileId> m_id;            // of the file when it was opened
     mutable std::optional<FileId> m_logId; // of its write-ahead log, once it is in WAL mode
     mutable FileLoss m_loss = FileLoss::None;
+    mutable bool m_journalsKept = false;
     int m_level = 0;
     int m_failCountdown = 0;
     int m_failCode = 0;

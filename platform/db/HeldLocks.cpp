@@ -1,86 +1,158 @@
 #include "platform/db/HeldLocks.h"
 
-#include <QByteArray>
+#include "platform/base/LogCategories.h"
+#include "platform/db/MovedFile.h"
+
 #include <QFile>
-#include <QList>
+#include <QLoggingCategory>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Db {
 namespace {
 
-// The inode number of the file at `path` as /proc/locks writes it last in "08:01:1234"; empty
-// when it is not there. The device is left out: a file system may show the kernel one device in
-// the list and the program another (btrfs subvolumes).
-QByteArray inodeOf(const QString& path)
+std::optional<QByteArray> kernelReport(int fd)
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QByteArray::number(static_cast<unsigned long long>(st.st_ino));
-}
-
-// The kernel writes the list a page at each read, and locks that other processes take or let go
-// between two reads shift what follows: a line of this process's may be skipped or read twice.
-// A line is never made up, so a list that shows the locks is believed at once, and one that does
-// not is read again before the hold is taken for lost.
-constexpr int kReadsBeforeLost = 8;
-
-std::optional<QByteArray> processLocks()
-{
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray name = "/proc/self/fdinfo/" + QByteArray::number(fd);
+    const int info = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (info < 0)
         return std::nullopt;
     QByteArray all;
-    char chunk[8192];
+    char chunk[4096];
     ssize_t got = 0;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
+    while ((got = ::read(info, chunk, sizeof chunk)) > 0)
         all.append(chunk, got);
-    ::close(fd);
+    ::close(info);
     return all;
 }
 
-bool listShowsBoth(const QByteArray& all, const QByteArray& file, const QByteArray& index)
+bool reportsLock(const std::optional<QByteArray>& report)
 {
-    const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    bool fileLocked = false;
-    bool indexLocked = false;
-    // "1: POSIX  ADVISORY  READ 4242 08:01:1234 128 128"; a waiting lock reads "1: -> POSIX ...".
-    for (const QByteArray& line : all.split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() != 8 || f[1] != "POSIX" || f[4] != pid)
-            continue;
-        const QByteArray inode = f[5].mid(f[5].lastIndexOf(':') + 1);
-        fileLocked = fileLocked || inode == file;
-        indexLocked = indexLocked || inode == index;
+    return report && (report->startsWith("lock:") || report->contains("\nlock:"));
+}
+
+// The descriptors this process holds open on the file known as `id`; nothing when the process's
+// own descriptors cannot be listed.
+std::optional<std::vector<int>> descriptorsOf(const FileId& id)
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return std::nullopt;
+    std::vector<int> found;
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st
+        {
+        };
+        if (end != entry->d_name && *end == '\0' && ::fstat(int(fd), &st) == 0 &&
+            FileId{quint64(st.st_dev), quint64(st.st_ino)} == id)
+            found.push_back(int(fd));
     }
-    return fileLocked && indexLocked;
+    ::closedir(fds);
+    return found;
+}
+
+// Whether the reports show a lock this process took: tried once on a file of its own.
+bool locksShown(const DescriptorReport& read)
+{
+    std::FILE* own = std::tmpfile();
+    if (!own)
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    const bool shown = ::fcntl(fileno(own), F_SETLK, &lock) == 0 && reportsLock(read(fileno(own)));
+    std::fclose(own);
+    return shown;
+}
+
+// Whether a descriptor of the file at `path` that this process holds shows a lock; nothing when
+// the descriptors cannot be listed.
+std::optional<bool> lockedThrough(const QString& path, const DescriptorReport& read)
+{
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id)
+        return false;
+    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
+    if (!fds)
+        return std::nullopt;
+    for (const int fd : *fds) {
+        if (reportsLock(read(fd)))
+            return true;
+    }
+    return false;
+}
+
+// Whether another process holds a lock on `length` bytes from `start` of the file at `path`
+// (0: to its end).
+bool lockedElsewhere(const QString& path, off_t start, off_t length)
+{
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id)
+        return false;
+    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
+    if (!fds || fds->empty())
+        return false;
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    // The locks of this process never stand in the way of its own ask.
+    return ::fcntl(fds->front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+Hold unseen()
+{
+    static std::atomic_bool logged = false;
+    if (!logged.exchange(true))
+        qCWarning(lcDb) << "this system does not show the process's locks: a lost hold on the "
+                           "database will not be noticed";
+    return Hold::Unseen;
 }
 
 } // namespace
 
-bool holdsLocks(const QString& path)
+Hold holdOf(const QString& file)
 {
-    return holdsLocks(path, processLocks);
+    // Asked once: the system does not change its mind.
+    static const bool shown = locksShown(kernelReport);
+    return shown ? holdOf(file, kernelReport) : unseen();
 }
 
-bool holdsLocks(const QString& path, const LockListReader& read)
+Hold holdOf(const QString& file, const DescriptorReport& read)
 {
-    const QByteArray file = inodeOf(path);
-    const QByteArray index = inodeOf(path + QStringLiteral("-shm"));
-    if (file.isEmpty() || index.isEmpty())
-        return false;
-    for (int reads = 0; reads < kReadsBeforeLost; ++reads) {
-        const std::optional<QByteArray> all = read();
-        // A system without the list cannot tell: the hold is taken as kept.
-        if (!all || listShowsBoth(*all, file, index))
-            return true;
-    }
-    return false;
+    const std::optional<bool> onFile = lockedThrough(file, read);
+    const std::optional<bool> onIndex = lockedThrough(file + QStringLiteral("-shm"), read);
+    if (!onFile || !onIndex)
+        return unseen();
+    if (*onFile && *onIndex)
+        return Hold::Held;
+    return locksShown(read) ? Hold::Lost : unseen();
+}
+
+bool lockedByAnother(const QString& path)
+{
+    return lockedElsewhere(path, 0, 0);
+}
+
+bool checkpointRunsElsewhere(const QString& index)
+{
+    // SQLite's locks on the index start at byte 120; the checkpoint lock is the second.
+    constexpr off_t kCheckpointLock = 121;
+    return lockedElsewhere(index, kCheckpointLock, 1);
 }
 
 } // namespace Db

@@ -2,8 +2,10 @@
 // lock on the file and one on its log's index (the -shm beside it). Closing any other descriptor
 // of either file in this process drops them all; another program then takes the file for unused,
 // empties and deletes the log under this process's feet, and this process's next write would put
-// back pages it read before the other program's commit. The kernel lists the locks by process and
-// file in /proc/locks; a lock of this process's own is not seen by asking for a conflicting one.
+// back pages it read before the other program's commit. The kernel shows the locks taken through
+// each of the process's descriptors in /proc/self/fdinfo: the look reads only the descriptors of
+// the two files, whatever other programs lock. (A lock of this process's own is not seen by
+// asking for a conflicting one.)
 #pragma once
 
 #include <QByteArray>
@@ -13,11 +15,30 @@
 
 namespace Db {
 
-// The kernel's list of locks read whole, or nothing where the system has no list.
-using LockListReader = std::function<std::optional<QByteArray>()>;
+enum class Hold
+{
+    Held,
+    Lost,
+    // This system does not show the process's locks (a /proc of another PID namespace, none at
+    // all): the look cannot tell, and a hold is never taken for lost.
+    Unseen
+};
 
-bool holdsLocks(const QString& path);
-// The same, the list read by `read`: for tests.
-bool holdsLocks(const QString& path, const LockListReader& read);
+// The kernel's report on one descriptor of this process (/proc/self/fdinfo/<fd>), nothing when
+// it cannot be read.
+using DescriptorReport = std::function<std::optional<QByteArray>(int fd)>;
+
+// The hold on `file`, named as SQLite names it, and its index.
+Hold holdOf(const QString& file);
+// The same, the reports read by `read`: for tests.
+Hold holdOf(const QString& file, const DescriptorReport& read);
+
+// Whether another process holds a lock on the file at `path`, asked through a descriptor of it
+// that this process holds open already (none: false).
+bool lockedByAnother(const QString& path);
+
+// Whether another process copies a log into its file now: it holds the checkpoint lock of the
+// log's index at `index` (SQLite's, beside the file), asked as lockedByAnother().
+bool checkpointRunsElsewhere(const QString& index);
 
 } // namespace Db

@@ -55,8 +55,10 @@ bool hasMoved(sqlite3* db, const QString& path, const std::optional<FileId>& ope
 
 QString movedText()
 {
-    return QStringLiteral("The school's file was replaced (or deleted) while Talvora was open: "
-                          "this change was not saved. Close Talvora and start it again.");
+    return QStringLiteral("The school's file was replaced, copied over, emptied or deleted "
+                          "while Talvora was open (a backup put in its place, say): this change "
+                          "was not saved, so that the file now there stays as it was put there. "
+                          "Close Talvora and start it again to work with that file.");
 }
 
 QString holdLostText()

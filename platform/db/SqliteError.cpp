@@ -3,6 +3,7 @@
 #include "platform/base/LogCategories.h"
 #include "platform/db/FileTrouble.h"
 #include "platform/db/MovedFile.h"
+#include "platform/db/OwnWrites.h"
 #include "platform/db/WriteGate.h"
 
 #include <QDir>
@@ -86,6 +87,13 @@ DbError sqliteError(sqlite3* db, int code, const QString& message, const QString
         return plain;
     const char* name = sqlite3_db_filename(db, "main");
     const QString file = name ? QString::fromUtf8(name) : QString();
+    // A file copied over or cut short under the connection fails its reads before a look has
+    // found it: the file put there is sound, and it is named for what happened to it.
+    if ((isDamaged(plain) || (code & 0xff) == SQLITE_IOERR) && !file.isEmpty() &&
+        OwnWrites::changedOutside(file)) {
+        noteMoved(db);
+        return DbError(movedText(), SQLITE_READONLY_DBMOVED, sql);
+    }
     if (isDamaged(plain))
         return DbError(damagedText(file, message), code, sql);
     const int sysErrno = sqlite3_system_errno(db);

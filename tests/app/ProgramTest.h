@@ -116,6 +116,30 @@ protected:
                            QString::fromLatin1(kBakerSchool));
         return home;
     }
+    // The Baker school in `name`/home run by the program, its menu driver choosing `items` (after
+    // "wait", once the test makes `go`) and answering every box at once.
+    struct DrivenSchool
+    {
+        QString root;
+        QString home;
+        QString path;
+        QString go;
+    };
+    DrivenSchool startDriven(QProcess& copy, const QString& name, const QString& items) const
+    {
+        DrivenSchool s;
+        s.root = homeFile(name);
+        s.home = bakerSchool(name + QStringLiteral("/home"));
+        s.path = s.home + QStringLiteral("/data.kvd");
+        s.go = s.root + QStringLiteral("/go");
+        QProcessEnvironment env = environment(s.root, s.home);
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
+        env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"), items);
+        env.insert(QStringLiteral("TALVORA_DRIVE_WAIT"), s.go);
+        env.insert(QStringLiteral("TALVORA_DRIVE_BOXES"), QStringLiteral("0"));
+        start(copy, env);
+        return s;
+    }
     // Whether any settings file under `root` remembers a database location.
     static bool locationStored(const QString& root)
     {

@@ -145,19 +145,11 @@ TEST_F(SchoolFileLocksTest, QtsChooserInsideThePrintDialogKeepsTheProgramsLocks)
 // program's save of the given names is refused and said, and the other program's write stays.
 TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgramsWriteStays)
 {
-    const QString root = homeFile(QStringLiteral("dropped"));
-    const QString home = bakerSchool(QStringLiteral("dropped/home"));
-    const QString path = home + QStringLiteral("/data.kvd");
-    const QString go = root + QStringLiteral("/go");
-
-    QProcessEnvironment env = environment(root, home);
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_MENU_DRIVER));
-    env.insert(QStringLiteral("TALVORA_DRIVE_ITEM"),
-               QStringLiteral("drop-locks|wait|member|&File>&Save Student Details|E&xit"));
-    env.insert(QStringLiteral("TALVORA_DRIVE_WAIT"), go);
-    env.insert(QStringLiteral("TALVORA_DRIVE_BOXES"), QStringLiteral("0"));
     QProcess copy;
-    start(copy, env);
+    const DrivenSchool school =
+        startDriven(copy, QStringLiteral("dropped"),
+                    QStringLiteral("drop-locks|wait|member|&File>&Save Student Details|E&xit"));
+    const QString& path = school.path;
     QString errors;
     ASSERT_TRUE(waitToSay(copy, QStringLiteral("menu driver: waiting for the test"), errors))
         << errors.toStdString();
@@ -166,7 +158,7 @@ TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgram
     EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("Pat"));
     outsideSql(path, kOutsideWrite);
 
-    QFile(go).open(QIODevice::WriteOnly);
+    QFile(school.go).open(QIODevice::WriteOnly);
     ASSERT_TRUE(
         waitToSay(copy, QStringLiteral("menu driver: typed into the member window"), errors))
         << errors.toStdString();

@@ -7,9 +7,12 @@
 #include "platform/db/DbError.h"
 #include "platform/db/MovedFile.h"
 #include "tests/support/FileOpenWatch.h"
+#include "tests/support/OtherSqlite.h"
+#include "tests/support/OutsideSql.h"
 #include "tests/support/SchoolFileChanges.h"
 #include "tests/support/TalvoraTest.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -166,6 +169,55 @@ TEST_F(DatabaseFileWatchTest, AChangeTheSystemTellsOfIsLookedAtSoonWithoutOpenin
     runOutside(QStringLiteral("touch"), {path});
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
                                 int(DatabaseFileWatch::Interval.count() / 2)));
+}
+
+// Copied over while another program still has the file open: its journals are that program's
+// too and stay, and the notice says so, once.
+TEST_F(DatabaseFileWatchTest, JournalsAnotherProgramHoldsStayAndTheNoticeSaysSo)
+{
+    Db::Connection conn;
+    openWithACopy(conn);
+    DatabaseFileWatch::start(conn);
+    OtherSqlite other(path);
+    EXPECT_EQ(other.run(QStringLiteral("select count(*) from t;")), QStringLiteral("1"));
+    runOutside(QStringLiteral("cp"), {older, path});
+    const QString notice = DatabaseFileWatch::movedNotice() + QLatin1Char(' ') +
+                           DatabaseFileWatch::journalsKeptNotice(conn.sqlitePath());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices(notice) > 0; },
+                                int(5 * DatabaseFileWatch::Interval.count())));
+    EXPECT_TRUE(DatabaseFileWatch::look(conn));
+    EXPECT_EQ(notices(notice), 1);
+    EXPECT_EQ(dialogs().messages().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
+}
+
+// A school file reached through a link is watched where it lies: a copy written over it in place
+// is noticed, and the journals beside it go.
+TEST_F(DatabaseFileWatchTest, AFileReachedThroughALinkIsWatchedWhereItLies)
+{
+    QDir().mkpath(homeFile(QStringLiteral("real")));
+    const QString real = homeFile(QStringLiteral("real/school.kvd"));
+    const QString link = homeFile(QStringLiteral("linked.kvd"));
+    ASSERT_TRUE(QFile::link(real, link));
+    Db::Connection conn;
+    conn.open(link);
+    conn.execScript(QStringLiteral("CREATE TABLE t (v); INSERT INTO t VALUES (1);"));
+    conn.checkpointsApart();
+    runOutside(QStringLiteral("cp"), {real, older});
+    DatabaseFileWatch::start(conn);
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
+    EXPECT_FALSE(DatabaseFileWatch::look(conn));
+
+    runOutside(QStringLiteral("cp"), {older, link});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
+                                int(5 * DatabaseFileWatch::Interval.count())));
+    EXPECT_EQ(notices(), 1);
+    EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-shm")));
+    conn.close();
+    EXPECT_EQ(outsideSql(real, QStringLiteral("select count(*) from t")), QStringLiteral("1"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QTest>
@@ -101,18 +102,34 @@ TEST_F(FileDialogLocksTest, ListingTheSchoolsFolderKeepsTheLocksOnItsFileAndJour
 }
 
 // Qt's own file chooser, as its print dialog opens it beside "Output file", with the types
-// the program names: for the usual name and for a school's file named otherwise.
+// the program names: for the usual name, for a school's file named otherwise, and on the folder
+// of the file a link leads to (SQLite's journals lie there, named after it).
 TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
 {
-    for (const char* name : {"data.kvd", "school.db"}) {
-        SCOPED_TRACE(name);
-        const QString folder = homeFile(QStringLiteral("own-") + QLatin1String(name));
+    struct Case
+    {
+        const char* name;
+        const char* linkedTo; // the file the school's path links to, in a folder of its own
+    };
+    for (const Case c : {Case{"data.kvd", nullptr}, Case{"school.db", nullptr},
+                         Case{"linked.kvd", "real.sqlite"}}) {
+        SCOPED_TRACE(c.name);
+        const QString folder = homeFile(QStringLiteral("own-") + QLatin1String(c.name));
         QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        SchoolFileTypes::install(homeFile(QStringLiteral("types")), path);
-        ASSERT_TRUE(typeKnown(QLatin1String(name) + QStringLiteral("-shm")));
+        const QString named = folder + QLatin1Char('/') + QLatin1String(c.name);
+        // The file SQLite opens, and the folder the chooser lists.
+        QString path = named;
+        if (c.linkedTo) {
+            QDir().mkpath(folder + QStringLiteral("/target"));
+            path = folder + QStringLiteral("/target/") + QLatin1String(c.linkedTo);
+            ASSERT_TRUE(QFile::link(path, named));
+            Db::Connection made;
+            made.open(path);
+        }
+        SchoolFileTypes::install(homeFile(QStringLiteral("types")), named);
+        ASSERT_TRUE(typeKnown(QFileInfo(path).fileName() + QStringLiteral("-shm")));
         Db::Connection school;
-        school.open(path);
+        school.open(named);
         school.execScript(QStringLiteral("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
         // The log's copy apart holds locks of its own while it runs.
         school.checkpointsApart();
@@ -134,8 +151,8 @@ TEST_F(FileDialogLocksTest, QtsOwnChooserOnTheSchoolsFolderKeepsTheLocks)
             listed = locksHeld(pid, path) + locksHeld(pid, files[2]);
         });
         QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."),
-                                     folder + QStringLiteral("/print.pdf"), QString(), nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
+                                     QFileInfo(path).absolutePath() + QStringLiteral("/print.pdf"),
+                                     QString(), nullptr, QFileDialog::DontConfirmOverwrite);
         EXPECT_FALSE(types.contains(QString())) << types.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(listed, idle);
         EXPECT_EQ(locksHeld(pid, path) + locksHeld(pid, files[2]), idle);

@@ -136,7 +136,7 @@ QString DecliningDialogs::openFile(const Dialogs::FileRequest&)
     return {};
 }
 
-QString DecliningDialogs::saveFile(const Dialogs::FileRequest&)
+QString DecliningDialogs::chooseSaveFile(const Dialogs::FileRequest&)
 {
     return {};
 }
@@ -146,8 +146,8 @@ QString DecliningDialogs::chooseFolder(const QString&, const QString&)
     return {};
 }
 
-std::optional<Dialogs::PrinterChoice> DecliningDialogs::print(const QString&,
-                                                              const Dialogs::PrinterChoice&)
+std::optional<Dialogs::PrinterChoice> DecliningDialogs::choosePrinter(const QString&,
+                                                                      const Dialogs::PrinterChoice&)
 {
     return std::nullopt;
 }

@@ -70,10 +70,10 @@ public:
     std::optional<QString> input(const QString& title, const QString& prompt,
                                  const QString& defaultText) override;
     QString openFile(const Dialogs::FileRequest& request) override;
-    QString saveFile(const Dialogs::FileRequest& request) override;
+    QString chooseSaveFile(const Dialogs::FileRequest& request) override;
     QString chooseFolder(const QString& title, const QString& folder) override;
-    std::optional<Dialogs::PrinterChoice> print(const QString& title,
-                                                const Dialogs::PrinterChoice& current) override;
+    std::optional<Dialogs::PrinterChoice>
+    choosePrinter(const QString& title, const Dialogs::PrinterChoice& current) override;
     std::optional<Dialogs::PrinterChoice>
     printerSetup(const Dialogs::PrinterChoice& current) override;
     std::optional<qint32> colour(qint32 current) override;

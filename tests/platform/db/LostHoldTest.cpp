@@ -90,7 +90,7 @@ TEST_F(LostHoldTest, EveryWriteAfterTheLossIsRefusedAndAnotherProgramsWriteStays
         const QString path = school(QStringLiteral("case%1.kvd").arg(index++));
         Db::Connection conn;
         openWithASave(conn, path);
-        ASSERT_TRUE(Db::holdsLocks(path));
+        ASSERT_EQ(Db::holdOf(conn.sqlitePath()), Db::Hold::Held);
         ASSERT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
 
         c.lose(path);
@@ -129,41 +129,57 @@ TEST_F(LostHoldTest, AnotherProgramsWritesThroughSqliteKeepTheConnectionWriting)
               QStringLiteral("Sam|OUT|2"));
 }
 
-// The kernel's list, read a page at a time while other processes take and let go of locks, may
-// skip this process's lines in one read: the hold is lost only when read after read shows none.
-TEST_F(LostHoldTest, AListThatSkipsTheLocksOnceIsReadAgainAndOnlyOneThatNeverShowsThemIsALoss)
+// The look reads the kernel's report on the process's own descriptors of the file and its
+// index. A system whose /proc does not show the process's locks (another PID namespace's) leaves
+// the hold unseen, never lost: saves go on. Locks really dropped are lost.
+TEST_F(LostHoldTest, AProcThatDoesNotShowTheProcesssLocksLeavesTheHoldUnseenNeverLost)
 {
     const QString path = school(QStringLiteral("listed.kvd"));
     Db::Connection conn;
     conn.open(path, false);
     conn.execNative(QStringLiteral("UPDATE m SET given = 'Session'"));
     conn.checkpointsApart();
-    QFile list(QStringLiteral("/proc/locks"));
-    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-    const QByteArray whole = list.readAll();
-    const QByteArray own = " " + QByteArray::number(QCoreApplication::applicationPid()) + " ";
-    QByteArray others;
-    for (const QByteArray& line : whole.split('\n'))
-        if (!line.simplified().contains(own))
-            others += line + '\n';
-    ASSERT_NE(others, whole);
+    int fdReads = 0;
+    const Db::DescriptorReport real = [&](int fd) -> std::optional<QByteArray> {
+        ++fdReads;
+        QFile report(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+        if (!report.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return report.readAll();
+    };
+    ASSERT_EQ(Db::holdOf(conn.sqlitePath(), real), Db::Hold::Held);
+    EXPECT_GE(fdReads, 2);
 
     struct Case
     {
-        int skippingReads;
-        bool held;
+        const char* name;
+        Db::DescriptorReport read;
+        Db::Hold hold;
     };
-    for (const Case c : {Case{0, true}, Case{1, true}, Case{3, true}, Case{1000, false}}) {
-        SCOPED_TRACE(c.skippingReads);
-        int reads = 0;
-        const bool held = Db::holdsLocks(path, [&]() -> std::optional<QByteArray> {
-            return reads++ < c.skippingReads ? others : whole + whole;
-        });
-        EXPECT_EQ(held, c.held);
+    const Case cases[] = {
+        {"no lock shown",
+         [&](int fd) -> std::optional<QByteArray> {
+             std::optional<QByteArray> report = real(fd);
+             if (report)
+                 report->replace("lock:", "");
+             return report;
+         },
+         Db::Hold::Unseen},
+        {"no report at all", [](int) -> std::optional<QByteArray> { return std::nullopt; },
+         Db::Hold::Unseen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Db::holdOf(conn.sqlitePath(), c.read), c.hold);
     }
+    conn.execNative(QStringLiteral("UPDATE m SET given = 'Jo'"));
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+
+    openAndClose(path);
+    EXPECT_EQ(Db::holdOf(conn.sqlitePath(), real), Db::Hold::Lost);
+    EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::HoldLost);
 }
 
-} // namespace
 
 // A folder removed entry by entry takes the journals before the file: a look in between finds
 // the hold lost. Once the file itself is gone or another is put there, that is what the
@@ -239,3 +255,5 @@ TEST_F(LostHoldTest, TheChecksHoldEndingOnTheConnectionsOwnJournalsLosesNothing)
     conn.checkpointsApart();
     EXPECT_EQ(outsideSql(path, QStringLiteral("select given from m")), QStringLiteral("Jo"));
 }
+
+} // namespace

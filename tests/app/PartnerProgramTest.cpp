@@ -1,0 +1,68 @@
+// The program running on a school while another SQLite program (the sqlite3 shell, as a scan
+// server or a backup script is) writes a member and copies its log into the file after each
+// write: the program's save is stored, nothing is said of a changed file, the program ends with
+// success, and the other program's last write is in the file.
+#include "core/DatabaseFileWatch.h"
+#include "platform/db/MovedFile.h"
+#include "tests/app/ProgramTest.h"
+#include "tests/support/OtherSqlite.h"
+#include "tests/support/OutsideSql.h"
+
+namespace {
+
+const QString kNamesBothWrote =
+    QStringLiteral("select [Given Names] || '|' || [Other Names] from members where k = 'HQ.1'");
+
+QString partnerWrite(int n, const char* copy)
+{
+    return QStringLiteral("update members set [Other Names] = 'OUT %1' where k = 'HQ.1'; "
+                          "pragma wal_checkpoint(%2);")
+        .arg(n)
+        .arg(QLatin1String(copy));
+}
+
+} // namespace
+
+class PartnerProgramTest : public ProgramTest
+{
+};
+
+TEST_F(PartnerProgramTest, AnotherProgramsWritesAndCopiesBesideASaveStopNothing)
+{
+    QProcess copy;
+    const DrivenSchool school = startDriven(copy, QStringLiteral("partner"),
+                                            QStringLiteral("wait|member|&File>&Save Student "
+                                                           "Details|E&xit"));
+    const QString& path = school.path;
+    QString errors;
+    ASSERT_TRUE(waitToSay(copy, QStringLiteral("menu driver: waiting for the test"), errors))
+        << errors.toStdString();
+
+    int writes = 0;
+    {
+        OtherSqlite other(path);
+        static const char* const copies[] = {"PASSIVE", "FULL", "RESTART", "TRUNCATE"};
+        for (; writes < 20; ++writes)
+            other.run(partnerWrite(writes, copies[writes % 4]));
+        QFile(school.go).open(QIODevice::WriteOnly);
+        // The other program goes on while the program saves and ends.
+        while (!copy.waitForFinished(0) && writes < 2000) {
+            errors += QString::fromLocal8Bit(copy.readAllStandardError());
+            other.run(partnerWrite(writes, copies[writes % 4]));
+            ++writes;
+        }
+    }
+    const bool ended = copy.state() == QProcess::NotRunning || copy.waitForFinished(60000);
+    stop(copy);
+    errors += QString::fromLocal8Bit(copy.readAllStandardError());
+    EXPECT_TRUE(ended) << errors.toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("menu driver: typed into the member window")))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(Db::movedText())) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(DatabaseFileWatch::movedNotice())) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(Db::holdLostText())) << errors.toStdString();
+    EXPECT_EQ(outsideSql(path, kNamesBothWrote), QStringLiteral("PatJo|OUT %1").arg(writes - 1))
+        << errors.toStdString();
+    EXPECT_EQ(outsideSql(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
+}
