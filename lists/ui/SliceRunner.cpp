@@ -162,6 +162,11 @@ void showFillingInSlices(QWidget* window, const std::function<void()>& setUp)
         runSlices(window);
 }
 
+bool anySlicesRunning()
+{
+    return runnersLeft > 0;
+}
+
 bool slicesRunning(const QWidget* window)
 {
     if (!window)

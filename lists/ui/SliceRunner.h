@@ -13,6 +13,8 @@ namespace ListCode {
 void runSlices(QWidget* window);
 // Whether the window's slices are still running.
 bool slicesRunning(const QWidget* window);
+// Whether any window's slices are still running.
+bool anySlicesRunning();
 // Runs `then` once no window's slices are running: now, when none are.
 void afterSlices(std::function<void()> then);
 // While held, no slice runs (the runners wait their turn): the start's own steps each make a wait
