@@ -11,18 +11,25 @@
 #include "bench/desk/DeskPing.h"
 #include "bench/opening/ProgramUnderTest.h"
 #include "bench/support/ClassFeeFamily.h"
+#include "bench/support/PageCache.h"
 #include "bench/support/WindowBenchMain.h"
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,12 +81,13 @@ bool keyIn(std::uint32_t window, const QString& key)
            pressKey(key);
 }
 
-// Runs this program's events (the scan server's) for a while.
+// Runs this program's events (the scan server's) for a while, asleep in between: on the two cores
+// it shares with the program and the X server, a loop asking for events would take one of them.
 void runEventsFor(std::chrono::milliseconds span)
 {
-    const auto until = Clock::now() + span;
-    while (Clock::now() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A user of a school of `members` set up for the desk, made once per size and kept.
@@ -147,7 +155,8 @@ public:
         }
         this->browser = *browser;
         this->month = *month;
-        if (const auto tip = ping.findWindow(m_run.pid(), QStringLiteral("Tip of the Day"), 3s))
+        // The tip comes once the saved windows are filled.
+        if (const auto tip = ping.findWindow(m_run.pid(), QStringLiteral("Tip of the Day"), 10s))
             keyIn(*tip, QStringLiteral("Escape"));
         // The program's link to the scan server, made when its session began.
         const auto until = Clock::now() + 10s;
@@ -182,6 +191,18 @@ private:
     std::string m_error;
 };
 
+// The median and the longest of the iterations' times, as counters.
+void medianAndLongest(benchmark::State& state, std::vector<double> times)
+{
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    state.counters["median_ms"] =
+        times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    state.counters["longest_ms"] = times.back();
+}
+
 bool displayReady(benchmark::State& state, const DeskPing& ping)
 {
     if (!ping.error().isEmpty()) {
@@ -191,17 +212,33 @@ bool displayReady(benchmark::State& state, const DeskPing& ping)
     return true;
 }
 
-// The program started anew at each iteration on `env`, pinged from its browser on the display
-// (found once the log says `first`, when given) until the log says `filled`: the longest wait.
-// Counters the times to `first` (as `first_window_ms`), to the first main window shown (as
-// `shownCounter`) and to `filled`, from the process started.
-void timeStarts(benchmark::State& state, const QProcessEnvironment& env, const char* first,
-                const char* filled, const char* shownCounter)
+// How long after the process started a window of the program first answered a ping: it had been
+// mapped and the event loop had run past its first paint.
+std::optional<double> firstAnswered(DeskPing& ping, const ProgramRun& run, std::uint32_t window)
+{
+    ping.start(window);
+    const DeskPing::Stretch first = ping.stretch(10s);
+    const double at = run.elapsedMs();
+    ping.stop();
+    if (first.unanswered)
+        return std::nullopt;
+    return at;
+}
+
+// The program started anew at each iteration on `env`, pinged from its first window on the
+// display (the splash) and then from its browser until the log says `filled` and, when `tip`,
+// until the Tip of the Day is on the display: the longest wait. Counters the times from the
+// process started to the first window answering (as `first_window_ms`), to the first main window
+// shown (as `shownCounter`), to `filled` and to the tip.
+void timeStarts(benchmark::State& state, const QProcessEnvironment& env, const char* filled,
+                const char* shownCounter, bool tip)
 {
     DeskPing ping;
     if (!displayReady(state, ping))
         return;
-    double firstMs = 0, shownMs = 0, filledMs = 0;
+    double firstMs = 0, shownMs = 0, filledMs = 0, tipMs = 0;
+    double beforeBrowser = 0, fromBrowser = 0;
+    std::vector<double> waits;
     {
         ProgramRun once(env); // settings and caches made
         if (!once.waitFor(filled)) {
@@ -211,49 +248,73 @@ void timeStarts(benchmark::State& state, const QProcessEnvironment& env, const c
     }
     for (auto _ : state) {
         ProgramRun run(env);
-        const auto firstLine = first ? run.waitFor(first) : std::optional<double>(0);
-        // The browser: the splash before it goes.
-        const auto window =
-            firstLine ? ping.findWindow(run.pid(), QStringLiteral("-Students"), 30s) : std::nullopt;
+        const auto splash = ping.findWindow(run.pid(), QString(), 30s);
+        const auto firstAt = splash ? firstAnswered(ping, run, *splash) : std::nullopt;
+        if (!firstAt) {
+            state.SkipWithError("the program showed no first window");
+            break;
+        }
+        // From its first window until the browser is found, then from the browser.
+        ping.start(*splash);
+        const auto window = ping.findWindow(run.pid(), QStringLiteral("-Students"), 30s);
+        const DeskPing::Stretch before = ping.stretch(2s);
         if (!window) {
-            state.SkipWithError(run.failure(first ? first : kShown).c_str());
+            state.SkipWithError(run.failure(kShown).c_str());
             break;
         }
         ping.start(*window);
         const auto shown = run.waitFor(kShown);
         const auto filledLine = run.waitFor(filled);
+        std::optional<std::uint32_t> tipWindow;
+        if (tip)
+            tipWindow = ping.findWindow(run.pid(), QStringLiteral("Tip of the Day"), 20s);
+        const double tipAt = run.elapsedMs();
         const DeskPing::Stretch stretch = ping.stretch();
         ping.stop();
-        if (!shown || !filledLine || stretch.unanswered) {
-            state.SkipWithError(stretch.unanswered ? "the browser stopped answering"
-                                                   : run.failure(filled).c_str());
+        if (!shown || !filledLine || (tip && !tipWindow) || stretch.unanswered) {
+            state.SkipWithError(stretch.unanswered  ? "the browser stopped answering"
+                                : tip && !tipWindow ? "no Tip of the Day"
+                                                    : run.failure(filled).c_str());
             break;
         }
-        state.SetIterationTime(stretch.longestWaitMs / 1000.0);
-        firstMs += *firstLine;
+        // Pings of a splash that went meanwhile are not the desk's waits.
+        const double wait =
+            std::max(before.unanswered ? 0.0 : before.longestWaitMs, stretch.longestWaitMs);
+        state.SetIterationTime(wait / 1000.0);
+        waits.push_back(wait);
+        beforeBrowser = std::max(beforeBrowser, before.unanswered ? 0.0 : before.longestWaitMs);
+        fromBrowser = std::max(fromBrowser, stretch.longestWaitMs);
+        firstMs += *firstAt;
         shownMs += *shown;
         filledMs += *filledLine;
+        tipMs += tipAt;
     }
     const auto average = [](double sum) {
         return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
     };
-    if (first)
-        state.counters["first_window_ms"] = average(firstMs);
+    state.counters["first_window_ms"] = average(firstMs);
     state.counters[shownCounter] = average(shownMs);
     state.counters["filled_ms"] = average(filledMs);
+    if (tip)
+        state.counters["tip_ms"] = average(tipMs);
+    // Where the longest waits fell: before the browser was on the display, or after.
+    state.counters["before_browser_longest_ms"] = beforeBrowser;
+    state.counters["from_browser_longest_ms"] = fromBrowser;
+    medianAndLongest(state, waits);
 }
 
-// The start with the saved layout: from the first saved window shown until both are filled.
+// The start with the saved layout and the Tip of the Day on: from the process's first window
+// until both saved windows are filled and the tip is shown.
 void BM_DeskStartWithSavedLayout(benchmark::State& state)
 {
-    timeStarts(state, DeskUser::of(int(state.range(0))).user.environment(nullptr, true),
-               kSavedShown, kFilled, "both_shown_ms");
+    timeStarts(state, DeskUser::of(int(state.range(0))).user.environment(nullptr, true), kFilled,
+               "shown_ms", true);
 }
 BENCHMARK(BM_DeskStartWithSavedLayout)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // The default start, on a user with no saved layout (the member browser on the first location):
@@ -264,7 +325,7 @@ void BM_DeskDefaultStart(benchmark::State& state)
     auto& user = users[int(state.range(0))];
     if (!user)
         user = std::make_unique<ProgramUser>(OpeningSchools::chainSchool(int(state.range(0))).file);
-    timeStarts(state, user->environment(nullptr, true), nullptr, kBrowserFilled, "shown_ms");
+    timeStarts(state, user->environment(nullptr, true), kBrowserFilled, "shown_ms", false);
 }
 BENCHMARK(BM_DeskDefaultStart)
     ->Arg(10000)
@@ -304,7 +365,7 @@ void timeActions(benchmark::State& state, Action&& action, int flushMs = 0)
         state.SkipWithError(program.error().c_str());
         return;
     }
-    double longest = 0;
+    std::vector<double> waits;
     int turn = 0;
     for (auto _ : state) {
         const std::optional<DeskPing::Stretch> stretch = action(desk, program, ping, turn++);
@@ -314,10 +375,10 @@ void timeActions(benchmark::State& state, Action&& action, int flushMs = 0)
                                           "the scan server)");
             break;
         }
-        longest = std::max(longest, stretch->longestWaitMs);
+        waits.push_back(stretch->longestWaitMs);
         state.SetIterationTime(stretch->longestWaitMs / 1000.0);
     }
-    state.counters["longest_ms"] = longest;
+    medianAndLongest(state, waits);
 }
 
 // A tick at a lesson of the first member the month window lists, taken back untimed.
@@ -373,9 +434,9 @@ void BM_DeskScan(benchmark::State& state)
 }
 
 // A member window opened by a double-click on the browser's first row: timed from the double-click
-// made until the window is shown and the program answers again (opened and painted); counters
-// the longest wait meanwhile, and of the time the part until the window was shown. The window is
-// closed untimed.
+// made until the window first answers a ping (shown, and the event loop past its first paint);
+// counters the longest wait meanwhile, and of the time the part until the window was mapped. The
+// window is closed untimed.
 void BM_DeskOpenMemberWindow(benchmark::State& state)
 {
     double longest = 0, mappedMs = 0;
@@ -390,18 +451,90 @@ void BM_DeskOpenMemberWindow(benchmark::State& state)
             mappedMs += millisecondsBetween(clicked, Clock::now());
             return opened.has_value();
         });
-        const double openedMs = millisecondsBetween(clicked, Clock::now());
+        std::optional<DeskPing::Stretch> painted;
+        if (opened) {
+            ping.start(*opened);
+            painted = ping.stretch(10s);
+            ping.stop();
+        }
+        const double paintedMs = millisecondsBetween(clicked, Clock::now());
         if (opened)
             ping.askToClose(*opened);
         runEventsFor(1000ms);
+        if (!painted || painted->unanswered)
+            return std::optional<DeskPing::Stretch>();
         if (stretch) {
             longest = std::max(longest, stretch->longestWaitMs);
-            stretch->longestWaitMs = openedMs;
+            stretch->longestWaitMs = paintedMs;
         }
         return stretch;
     });
     state.counters["longest_wait_ms"] = longest;
     state.counters["mapped_ms"] = benchmark::Counter(mappedMs, benchmark::Counter::kAvgIterations);
+}
+
+// The month window opened from the browser on the largest location (its Attendance... key, F3),
+// until its month is read, a slice at a time: the longest wait. The window is closed untimed.
+void BM_DeskOpenMonthFromBrowser(benchmark::State& state)
+{
+    const auto settle = state.range(0) >= 50000 ? 10000ms : 4000ms;
+    timeActions(state, [settle](DeskUser&, Desk& desk, DeskPing& ping, int) {
+        std::optional<std::uint32_t> opened;
+        auto stretch = pingedWhile(ping, desk.browser, settle, [&] {
+            if (!keyIn(desk.browser, QStringLiteral("F3")))
+                return false;
+            opened =
+                ping.findWindow(desk.pid(), QStringLiteral(" ("), 10s, {desk.browser, desk.month});
+            return opened.has_value();
+        });
+        if (opened)
+            ping.askToClose(*opened);
+        runEventsFor(1500ms);
+        return stretch;
+    });
+}
+
+// A cold start on the school of 10,000 members without a saved layout, the school's file dropped
+// from the page cache first: from the process started until its first window (the splash) answers,
+// and (counter `browser_ms`) until the member browser does.
+void BM_DeskColdStartFirstWindow(benchmark::State& state)
+{
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    ProgramUser user(OpeningSchools::chainSchool(int(state.range(0))).file);
+    const QProcessEnvironment env = user.environment(nullptr, true);
+    {
+        ProgramRun once(env); // settings and caches made
+        if (!once.waitFor(kBrowserFilled)) {
+            state.SkipWithError(once.failure(kBrowserFilled).c_str());
+            return;
+        }
+    }
+    double browserMs = 0;
+    std::vector<double> firsts;
+    for (auto _ : state) {
+        if (!PageCache::drop(user.schoolFile())) {
+            state.SkipWithError("the school's file could not be dropped from the page cache");
+            break;
+        }
+        ProgramRun run(env);
+        const auto splash = ping.findWindow(run.pid(), QString(), 30s);
+        const auto first = splash ? firstAnswered(ping, run, *splash) : std::nullopt;
+        const auto browser = ping.findWindow(run.pid(), QStringLiteral("-Students"), 30s);
+        const auto browserAt = browser ? firstAnswered(ping, run, *browser) : std::nullopt;
+        if (!first || !browserAt) {
+            state.SkipWithError(run.failure(kShown).c_str());
+            break;
+        }
+        state.SetIterationTime(*first / 1000.0);
+        firsts.push_back(*first);
+        browserMs += *browserAt;
+        run.waitFor(kBrowserFilled);
+    }
+    state.counters["browser_ms"] =
+        benchmark::Counter(browserMs, benchmark::Counter::kAvgIterations);
+    medianAndLongest(state, firsts);
 }
 
 // The browser refilled on the largest location, chosen again in its location box from the
@@ -440,7 +573,18 @@ BENCHMARK(BM_DeskOpenMemberWindow)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskOpenMonthFromBrowser)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskColdStartFirstWindow)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeskRefillBrowser)
     ->Arg(10000)

@@ -1,7 +1,8 @@
 // A record's save on a disk whose every flush takes 10 ms more, on the large school at 10,000
-// and 50,000 members: the desk waits for the flushes of its own thread only, the log's copy into
-// the file flushes on the copy's thread. Timed from the save to stored, as the desk waits for it;
-// the copy of each save's log ends, untimed, before the next, as between a desk's saves.
+// and 50,000 members: the desk waits for the flushes of its own thread only (the connection's
+// first save among them), the log's copy into the file flushes on the copy's thread. Timed from the
+// save to stored, as the desk waits for it; the copy of each save's log ends, untimed, before the
+// next, as between a desk's saves.
 #include "bench/opening/OpeningSchools.h"
 #include "bench/support/WindowBenchMain.h"
 #include "platform/db/Connection.h"
@@ -32,6 +33,7 @@ void BM_SaveOnASlowDisk(benchmark::State& state)
     int deskFlushes = 0;
     int mostDeskFlushes = 0;
     int allFlushes = 0;
+    int firstDeskFlushes = -1;
     for (auto _ : state) {
         const int deskBefore = FlushCounter::onThisThread();
         const int allBefore = FlushCounter::inAll();
@@ -45,6 +47,8 @@ void BM_SaveOnASlowDisk(benchmark::State& state)
         const int desk = FlushCounter::onThisThread() - deskBefore;
         conn.checkpointsApart();
         deskFlushes += desk;
+        if (firstDeskFlushes < 0)
+            firstDeskFlushes = desk;
         mostDeskFlushes = std::max(mostDeskFlushes, desk);
         allFlushes += FlushCounter::inAll() - allBefore;
         ++saves;
@@ -53,7 +57,9 @@ void BM_SaveOnASlowDisk(benchmark::State& state)
     FlushCounter::setDelay({});
     state.counters["desk_flushes"] = double(deskFlushes) / saves;
     state.counters["most_desk_flushes"] = mostDeskFlushes;
+    state.counters["first_desk_flushes"] = firstDeskFlushes;
     state.counters["all_flushes"] = double(allFlushes) / saves;
+    state.counters["copy_flushes"] = double(allFlushes - deskFlushes) / saves;
     state.counters["flush_ms"] = double(kFlush.count());
 }
 BENCHMARK(BM_SaveOnASlowDisk)

@@ -5,6 +5,7 @@
 // Second argument 0: the file is in the page cache, as on a start soon after the last; 1: it is
 // not, as after the computer started, so the check reads the disk.
 #include "bench/opening/OpeningSchools.h"
+#include "bench/support/PageCache.h"
 #include "core/BackgroundCheck.h"
 #include "core/ui/WriteWaitNotice.h"
 #include "platform/db/Connection.h"
@@ -16,21 +17,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-// Written back, then dropped from the page cache, so that the next read goes to the disk.
-bool dropFromPageCache(const QString& file)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool dropped = ::fsync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
-    ::close(fd);
-    return dropped;
-}
 
 void BM_SaveDuringWholeFileCheck(benchmark::State& state)
 {
@@ -45,7 +33,7 @@ void BM_SaveDuringWholeFileCheck(benchmark::State& state)
         if (fromDisk) {
             state.PauseTiming();
             for (const QString& part : {file, file + QStringLiteral("-wal")}) {
-                if (QFile::exists(part) && !dropFromPageCache(part))
+                if (QFile::exists(part) && !PageCache::drop(part))
                     state.SkipWithError("the school's file could not be dropped from the cache");
             }
             state.ResumeTiming();

@@ -18,6 +18,7 @@
 #include "devices/cTessory.h"
 #include "devices/commports.h"
 #include "lists/IconTheme.h"
+#include "lists/ui/SliceRunner.h"
 #include "lists/ui/appIcon.h"
 #include "members/ui/StudentUpdater.h"
 #include "menus/menusIcons.h"
@@ -31,6 +32,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHostInfo>
+#include <QPointer>
 #include <QScopedValueRollback>
 
 namespace {
@@ -405,6 +407,15 @@ void frmback::timertips_Timer()
     // check): a modal tip there would hold the command until it is closed. It comes after.
     if (QApplication::activeModalWidget() || EventGuard::handling()) {
         m_timertips.start(TipWaitMs);
+        return;
+    }
+    // Nor between the slices of the lists the start is still filling: the tip's making would add
+    // its wait to a slice's. It comes once the last slice is in.
+    if (ListCode::anySlicesRunning()) {
+        ListCode::afterSlices([back = QPointer<frmback>(this)] {
+            if (back)
+                back->m_timertips.start(TipWaitMs);
+        });
         return;
     }
     if (launchTips && Routines::gMainWindow())

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -142,6 +143,28 @@ void holdSlices(bool hold)
 {
     holds += hold ? 1 : -1;
     takeTurn();
+}
+
+void showFillingInSlices(QWidget* window, const std::function<void()>& setUp)
+{
+    auto* fill = qobject_cast<SlicedFill*>(window);
+    {
+        if (fill)
+            fill->setFillsInSlices(true);
+        const auto whole = qScopeGuard([fill] {
+            if (fill)
+                fill->setFillsInSlices(false);
+        });
+        setUp();
+    }
+    window->show();
+    if (fill && !slicesRunning(window))
+        runSlices(window);
+}
+
+bool anySlicesRunning()
+{
+    return runnersLeft > 0;
 }
 
 bool slicesRunning(const QWidget* window)

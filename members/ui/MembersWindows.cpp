@@ -1,5 +1,6 @@
 #include "members/ui/MembersWindows.h"
 
+#include "core/ui/ClosingRoad.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -12,7 +13,9 @@
 #include "menus/ui/menusRecord.h"
 #include "platform/base/LogCategories.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace Members {
 
@@ -22,9 +25,21 @@ void registerWindows()
     WindowFactory::registerKind(StudentKind, [] { return new frmStudent; });
     WindowFactory::registerKind(MemberListKind, [] { return new frmStudents; });
     StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
-        // Made through the factory, so the saved window list finds it in load order.
-        auto* browser = static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
+        // Made through the factory, so the saved window list finds it in load order. Made, shown
+        // and given its first rows with the desk answering in between, as a restored window: on
+        // two busy cores the three together held the desk over 100 ms.
+        const auto answer = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        QPointer<frmStudents> browser =
+            static_cast<frmStudents*>(WindowFactory::create(MemberListKind));
+        answer();
+        if (!browser || Routines::isUnloaded(browser))
+            return nullptr;
         browser->show();
+        answer();
+        if (!browser || Routines::isUnloaded(browser))
+            return nullptr;
         browser->pickFirstDojang();
         ListCode::afterSlices(
             [] { qCInfo(lcStartupShown) << "the first member browser is filled"; });

@@ -16,6 +16,7 @@
 #include "core/ui/help.h"
 #include "lists/ui/ListCode.h"
 #include "lists/ui/SavedWindows.h"
+#include "lists/ui/SliceRunner.h"
 #include "menus/ui/menusCommands.h"
 #include "menus/ui/menusNewStudent.h"
 #include "menus/ui/menusPrint.h"
@@ -251,11 +252,11 @@ void doWindowMenu(PopupMenu&, const QString& key, QWidget*, const QString& art,
         NewWindow window(MonthKind);
         if (!window)
             return;
-        window->setart(art);
-        window->setdojang(location);
-        window->setmonth(Clock::today());
-        window->timeclick();
-        window.show();
+        // Its art, location, month and class chosen together and its month read a slice at a
+        // time once shown, as the start restores it: a large month read whole froze the desk.
+        ListCode::showFillingInSlices(
+            window.get(), [&] { window->showSaved(art, location, Clock::today(), QString()); });
+        window.keep();
     } else if (key == QLatin1String("event")) {
         NewWindow window(EventKind);
         if (!window)

@@ -138,6 +138,12 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (how == OpenFlags::Create)
         flags |= SQLITE_OPEN_CREATE;
+    // A log another connection of this process holds was flushed with its folder as it opened
+    // it: only the first to open a log flushes it.
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const bool logHeldHere =
+        how != OpenFlags::Look &&
+        heldOpenHere((resolved.isEmpty() ? path : resolved) + QStringLiteral("-wal"));
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -184,8 +190,11 @@ void Connection::openWith(const QString& pathOrConnectionString, OpenFlags how)
             sqlite3_wal_hook(m_db, &Connection::afterLogWritten, this);
         }
         registerJetFunctions(m_db, this);
-        if (how != OpenFlags::Look)
+        if (how != OpenFlags::Look) {
             noteLog();
+            if (!logHeldHere)
+                flushOpenedLog();
+        }
     } catch (...) {
         if (std::exchange(m_indexUsed, false))
             OwnWrites::dropIndex(m_file);
@@ -228,6 +237,8 @@ void Connection::completeOpen()
     runSimple("PRAGMA cache_spill=ON");
     m_held = false;
     noteLog();
+    if (!hadLog)
+        flushOpenedLog();
     // That log gone from the path, or another there that this process does not hold open:
     // another program took the file for unused while it was held.
     if (hadLog && (!m_logId || !heldOpenHere(journal("-wal"))))
@@ -237,6 +248,22 @@ void Connection::completeOpen()
         runSimple("PRAGMA schema_version");
         useIndex(true);
     }
+}
+
+void Connection::flushOpenedLog()
+{
+    // SQLite flushes the folder of a log it opens with the log's first flush, so that the log is
+    // found after a crash: that would be the first save's, a third flush the desk waits for.
+    // Made here as the log is opened (made, or left by a session that ended without closing),
+    // the saves wait only for the log's own flushes.
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        !log || !log->pMethods)
+        return; // no log opened yet: its first save makes it and flushes the folder
+    if (const int rc = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL); rc != SQLITE_OK)
+        qCWarning(lcDb).noquote() << "the write-ahead log of" << m_path
+                                  << "was not flushed as it was opened:"
+                                  << QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 int Connection::onStatement(unsigned, void* connection, void* statement, void*)

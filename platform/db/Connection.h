@@ -171,6 +171,8 @@ private:
     void openWith(const QString& pathOrConnectionString, OpenFlags how);
     void requireOpen(const QString& sql = {}) const;
     void applyPragmas(bool held);
+    // The log SQLite has opened flushed with its folder, which its first flush would add.
+    void flushOpenedLog();
     // SQLite's hooks (the connection uses them itself): a statement that may change the file
     // is noted as it starts, and a transaction that ran one asks the file's write gate before it
     // commits.

@@ -7,10 +7,12 @@
 #include "core/SingleInstance.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/RefreshListeners.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
 #include "lists/DragSource.h"
+#include "lists/ui/SliceRunner.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
@@ -286,6 +288,43 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayLaunchesOnceOverTheMainWindow)
     back.timertips_Timer();
     Routines::setMainWindow(nullptr);
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
+    EXPECT_FALSE(back.timertips()->isActive());
+}
+
+// A main window whose list the start is still filling a slice at a time.
+class SlicedBrowserStandIn : public MemberBrowserStandIn, public SlicedReload
+{
+    Q_OBJECT
+    Q_INTERFACES(SlicedReload)
+public:
+    void startReload() override {}
+    bool reloadSlice() override { return ++slices >= 3; }
+    int slices = 0;
+};
+
+// The tip's time coming while the start's lists are still read in slices: the tip waits for the
+// last slice, so that its making adds no wait to one; then it comes over the main window.
+TEST_F(BackgroundWindowTest, TheTipOfTheDayWaitsForTheStartsSlices)
+{
+    frmback back;
+    SlicedBrowserStandIn list;
+    int slicesAtLaunch = -1;
+    QList<QWidget*> launchedOver;
+    back.launchTips = [&](QWidget* over) {
+        launchedOver << over;
+        slicesAtLaunch = list.slices;
+        EXPECT_FALSE(ListCode::anySlicesRunning());
+    };
+    Routines::setMainWindow(&list);
+    const auto noMainWindow = qScopeGuard([] { Routines::setMainWindow(nullptr); });
+    ListCode::runSlices(&list);
+    ASSERT_TRUE(ListCode::slicesRunning(&list));
+    back.timertips()->start();
+    back.timertips_Timer();
+    EXPECT_TRUE(launchedOver.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !launchedOver.isEmpty(); }, 5000));
+    EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
+    EXPECT_EQ(slicesAtLaunch, 3) << "after the last slice";
     EXPECT_FALSE(back.timertips()->isActive());
 }
 

@@ -260,7 +260,7 @@ TEST_F(MenuBarTest, ListWindowsOpenNewAndPresetSingleWindowsOnce)
     }
 
     list->choose(QStringLiteral("attend"));
-    EXPECT_TRUE(callLog().contains(QStringLiteral("frmMonth.timeclick(2024-11-15)")));
+    EXPECT_TRUE(callLog().contains(QStringLiteral("frmMonth.showSaved(2024-11-15, )")));
     list->choose(QStringLiteral("event"));
     EXPECT_TRUE(callLog().contains(QStringLiteral("frmEvent.inited(shown)")));
 

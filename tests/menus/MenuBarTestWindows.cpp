@@ -166,6 +166,15 @@ frmMonth::frmMonth()
     build(menus::MonthBar);
 }
 
+void frmMonth::showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                         const QString& classKey)
+{
+    presetArt(artKey);
+    presetDojang(locationKey);
+    setmonth(day);
+    log(QStringLiteral("showSaved(%1, %2)").arg(day.toString(Qt::ISODate), classKey));
+}
+
 void frmMonth::timeclick()
 {
     log(QStringLiteral("timeclick(%1)").arg(vmonth->date().toString(Qt::ISODate)));

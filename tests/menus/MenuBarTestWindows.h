@@ -115,6 +115,8 @@ public:
     frmMonth();
     void setmonth(const QDate& day) override { vmonth->setDate(day); }
     QDate month() const override { return vmonth->date(); }
+    void showSaved(const QString& artKey, const QString& locationKey, const QDate& day,
+                   const QString& classKey) override;
     void timeclick() override;
 };
 

@@ -8,10 +8,12 @@
 #include "lists/ui/SavedWindows.h"
 #include "lists/ui/SliceRunner.h"
 #include "members/ui/StudentUpdater.h"
+#include "menus/ui/menusDispatch.h"
 #include "platform/base/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/ui/GridView.h"
+#include "platform/popupmenu/PopupMenu.h"
 #include "tests/lists/SliceTurns.h"
 #include "tests/schedule/MonthSchool.h"
 #include "tests/support/ShownRows.h"
@@ -32,6 +34,14 @@ QStringList monthView(const frmMonth& w)
     view.prepend(w.panel(3)->text());
     view.prepend(w.panel(1)->text());
     view.prepend(w.windowTitle());
+    return view;
+}
+
+// The view without its column widths, which a sliced fill fits to the rows it has then.
+QStringList withoutWidths(QStringList view)
+{
+    constexpr int kWidthsLine = 3;
+    view.removeAt(kWidthsLine);
     return view;
 }
 
@@ -104,6 +114,20 @@ protected:
         w->show();
         w->showSaved(kKarate, kMain, Clock::today(), classKey);
         return w;
+    }
+
+    // What a month filled whole for the class shows in a window of the size of `beside`, without
+    // the column widths.
+    QStringList wholeViewBeside(const frmMonth& beside, const QString& classKey)
+    {
+        auto* whole = new frmMonth;
+        m_windows << whole;
+        whole->resize(beside.size());
+        whole->show();
+        whole->setart(kKarate);
+        whole->setdojang(kMain);
+        whole->setclass(classKey);
+        return withoutWidths(monthView(*whole));
     }
 
     void closeAll()
@@ -228,7 +252,6 @@ TEST_F(MonthRestoreTest, EveryRoadToALongMonthShowsItsRowsThenWhatAWholeFillShow
         ClassChosen,
         ReadAgain,
     };
-    constexpr int kWidthsLine = 3;
     for (const Road road : {ClassChosen, ReadAgain}) {
         SCOPED_TRACE(road == ClassChosen ? "class chosen" : "read again");
         auto* w = qobject_cast<frmMonth*>(WindowFactory::create(MonthKind));
@@ -258,20 +281,41 @@ TEST_F(MonthRestoreTest, EveryRoadToALongMonthShowsItsRowsThenWhatAWholeFillShow
         }
         SliceTurns::untilFilled(w);
 
-        auto* whole = new frmMonth;
-        m_windows << whole;
-        whole->resize(w->size());
-        whole->show();
-        whole->setart(kKarate);
-        whole->setdojang(kMain);
-        whole->setclass(QStringLiteral("HQ.kids"));
-        QStringList shown = monthView(*w);
-        QStringList wholeShown = monthView(*whole);
-        shown.removeAt(kWidthsLine);
-        wholeShown.removeAt(kWidthsLine);
-        EXPECT_EQ(shown, wholeShown);
+        const QStringList wholeShown = wholeViewBeside(*w, QStringLiteral("HQ.kids"));
+        EXPECT_EQ(withoutWidths(monthView(*w)), wholeShown);
         EXPECT_TRUE(wholeShown.join(QLatin1Char('\n')).contains(QStringLiteral("Ames")));
         closeAll();
         db().execNative("DELETE FROM Members WHERE k = ?", {late});
     }
+}
+
+// The month opened from a window's Attendance... command (the browser's Windows menu): shown with
+// its columns and no member read in the command's own turn, then its rows a slice at a time,
+// ending with the rows, ticks, money and counts a whole fill of the same month shows.
+TEST_F(MonthRestoreTest, TheMonthOpenedFromTheMenuIsReadInSlicesAndEndsAsAWholeFill)
+{
+    PopupMenu menubar;
+    menus::doWindowMenu(menubar, QStringLiteral("attend"), nullptr, kKarate, kMain);
+    const QList<QWidget*> opened = WindowFactory::loadedOfKind(MonthKind);
+    ASSERT_EQ(opened.size(), 1);
+    auto* w = qobject_cast<frmMonth*>(opened.first());
+    ASSERT_TRUE(w);
+    m_windows << w;
+    w->resize(1200, 500);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(ListCode::slicesRunning(w));
+    EXPECT_TRUE(shownRows(*w->tlstMonth()->model()).isEmpty()) << "nothing read in its turn";
+    EXPECT_EQ(w->selecteddojang(), kMain);
+    EXPECT_EQ(w->selectedart(), kKarate);
+
+    SliceTurns::turns(2);
+    const int first = int(shownRows(*w->tlstMonth()->model()).size());
+    EXPECT_GT(first, 0) << "the first rows at the next turns";
+    EXPECT_LT(first, pupils.size()) << "not yet all";
+    SliceTurns::untilFilled(w);
+
+    const QStringList wholeShown = wholeViewBeside(*w, w->selectedclass());
+    EXPECT_EQ(withoutWidths(monthView(*w)), wholeShown);
+    EXPECT_EQ(wholeShown.size(), 3 + pupils.size() + 1)
+        << "title, panels, every pupil and the money of nobody";
 }

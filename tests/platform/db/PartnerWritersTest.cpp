@@ -89,8 +89,9 @@ protected:
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(round);
             writer.before(other, round);
-            if (writer.looksBetween)
+            if (writer.looksBetween) {
                 EXPECT_EQ(conn.fileLoss(), Db::Connection::FileLoss::None);
+            }
             if (writer.after && writer.looksBetween)
                 writer.after(other, round);
             conn.execNative(QStringLiteral("INSERT INTO p (v) VALUES (?)"),

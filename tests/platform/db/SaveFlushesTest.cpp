@@ -68,4 +68,24 @@ TEST_F(SaveFlushesTest, ASaveWaitsForAtMostTwoFlushesAndTheLogIsStillEmptied)
     EXPECT_EQ(other.scalarNative(QStringLiteral("SELECT count(*) FROM t")).toInt(), stored);
 }
 
+// The first save of a connection opened on an existing school, as the program's first save of a
+// session: the log's folder was flushed when the connection made the log, not with the save.
+TEST_F(SaveFlushesTest, AConnectionsFirstSaveWaitsForAtMostTwoFlushes)
+{
+    const QString path = homeFile(QStringLiteral("school.kvd"));
+    {
+        Db::Connection made;
+        made.open(path);
+        made.execNative(QStringLiteral("CREATE TABLE t (v BLOB)"));
+    }
+    ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    Db::Connection conn;
+    conn.open(path, false);
+    const int before = FlushCounter::onThisThread();
+    conn.execNative(QStringLiteral("INSERT INTO t VALUES (randomblob(3000))"));
+    const int flushes = FlushCounter::onThisThread() - before;
+    EXPECT_GE(flushes, 1);
+    EXPECT_LE(flushes, 2);
+}
+
 } // namespace
