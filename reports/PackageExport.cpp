@@ -109,7 +109,9 @@ QString partialPackagePath(const QString& target)
 
 void removePartialPackage(const QString& path)
 {
-    for (const QString& file : {path, path + QStringLiteral("-journal")}) {
+    // Its connection is closed by now: a log and index left by a write that failed are its own.
+    for (const QString& file : {path, path + QStringLiteral("-journal"),
+                                path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         if (QFileInfo::exists(file) && !QFile::remove(file))
             qCWarning(lcReports) << "The unfinished package" << file << "could not be removed.";
     }
