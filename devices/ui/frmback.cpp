@@ -400,7 +400,9 @@ void frmback::tmrCheckUpdate_Timer()
 void frmback::timertips_Timer()
 {
     m_timertips.stop();
-    if (Routines::closing())
+    // Once the program is ending (SIGTERM, the session's end) nobody is there to read a tip, and
+    // a window opened then would hold the closing that waits for the open loops to end.
+    if (Routines::closing() || Routines::unattended())
         return;
     // Never over a question still open (leaving the program, say): its Return would go to the
     // tip. Nor inside a command still running, or waiting (a save held back by the start's
