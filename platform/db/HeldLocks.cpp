@@ -37,23 +37,29 @@ bool reportsLock(const std::optional<QByteArray>& report)
     return report && (report->startsWith("lock:") || report->contains("\nlock:"));
 }
 
-// The descriptors this process holds open on the file known as `id`; nothing when the process's
-// own descriptors cannot be listed.
-std::optional<std::vector<int>> descriptorsOf(const FileId& id)
+// The descriptors this process holds open on each file of `ids` (a file not there: none), in
+// their order; nothing when the process's own descriptors cannot be listed. One pass over them
+// serves every file of a look.
+std::optional<std::vector<std::vector<int>>>
+descriptorsOf(const std::vector<std::optional<FileId>>& ids)
 {
     DIR* fds = ::opendir("/proc/self/fd");
     if (!fds)
         return std::nullopt;
-    std::vector<int> found;
+    std::vector<std::vector<int>> found(ids.size());
     while (const dirent* entry = ::readdir(fds)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         struct stat st
         {
         };
-        if (end != entry->d_name && *end == '\0' && ::fstat(int(fd), &st) == 0 &&
-            FileId{quint64(st.st_dev), quint64(st.st_ino)} == id)
-            found.push_back(int(fd));
+        if (end == entry->d_name || *end != '\0' || ::fstat(int(fd), &st) != 0)
+            continue;
+        const FileId id{quint64(st.st_dev), quint64(st.st_ino)};
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == id)
+                found[i].push_back(int(fd));
+        }
     }
     ::closedir(fds);
     return found;
@@ -76,17 +82,10 @@ bool locksShown(const DescriptorReport& read)
     return shown;
 }
 
-// Whether a descriptor of the file at `path` that this process holds shows a lock; nothing when
-// the descriptors cannot be listed.
-std::optional<bool> lockedThrough(const QString& path, const DescriptorReport& read)
+// Whether one of the descriptors shows a lock.
+bool lockedThrough(const std::vector<int>& fds, const DescriptorReport& read)
 {
-    const std::optional<FileId> id = fileIdOf(path);
-    if (!id)
-        return false;
-    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
-    if (!fds)
-        return std::nullopt;
-    for (const int fd : *fds) {
+    for (const int fd : fds) {
         if (reportsLock(read(fd)))
             return true;
     }
@@ -100,8 +99,8 @@ bool lockedElsewhere(const QString& path, off_t start, off_t length)
     const std::optional<FileId> id = fileIdOf(path);
     if (!id)
         return false;
-    const std::optional<std::vector<int>> fds = descriptorsOf(*id);
-    if (!fds || fds->empty())
+    const auto fds = descriptorsOf({id});
+    if (!fds || fds->front().empty())
         return false;
     struct flock lock
     {
@@ -111,7 +110,7 @@ bool lockedElsewhere(const QString& path, off_t start, off_t length)
     lock.l_start = start;
     lock.l_len = length;
     // The locks of this process never stand in the way of its own ask.
-    return ::fcntl(fds->front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(fds->front().front(), F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 Hold unseen()
@@ -134,11 +133,10 @@ Hold holdOf(const QString& file)
 
 Hold holdOf(const QString& file, const DescriptorReport& read)
 {
-    const std::optional<bool> onFile = lockedThrough(file, read);
-    const std::optional<bool> onIndex = lockedThrough(file + QStringLiteral("-shm"), read);
-    if (!onFile || !onIndex)
+    const auto fds = descriptorsOf({fileIdOf(file), fileIdOf(file + QStringLiteral("-shm"))});
+    if (!fds)
         return unseen();
-    if (*onFile && *onIndex)
+    if (lockedThrough((*fds)[0], read) && lockedThrough((*fds)[1], read))
         return Hold::Held;
     return locksShown(read) ? Hold::Lost : unseen();
 }
