@@ -308,8 +308,13 @@ TEST_F(MonthRestoreTest, TheMonthOpenedFromTheMenuIsReadInSlicesAndEndsAsAWholeF
     EXPECT_EQ(w->selecteddojang(), kMain);
     EXPECT_EQ(w->selectedart(), kKarate);
 
-    SliceTurns::turns(2);
-    const int first = int(shownRows(*w->tlstMonth()->model()).size());
+    // One turn at a time until the first slice is in: on a busy machine a fixed number of turns
+    // may find several slices due.
+    int first = 0;
+    for (int turn = 0; turn < 1000 && first == 0 && ListCode::slicesRunning(w); ++turn) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        first = int(shownRows(*w->tlstMonth()->model()).size());
+    }
     EXPECT_GT(first, 0) << "the first rows at the next turns";
     EXPECT_LT(first, pupils.size()) << "not yet all";
     SliceTurns::untilFilled(w);
