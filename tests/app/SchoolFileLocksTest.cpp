@@ -140,20 +140,30 @@ TEST_F(SchoolFileLocksTest, QtsChooserInsideThePrintDialogKeepsTheProgramsLocks)
     EXPECT_EQ(outsideSql(path, kBothNames), QStringLiteral("PatJo|OUT")) << errors.toStdString();
 }
 
-// The program's locks dropped on purpose: the file opened and closed inside the program. Another
-// program then reads (and takes the journals away) and writes the member's other names; the
-// program's save of the given names is refused and said, and the other program's write stays.
+// The program's locks dropped on purpose once its start is over: the file opened and closed
+// inside the program, which tells of the lost hold. Another program then reads (and takes the
+// journals away) and writes the member's other names; the program's save of the given names is
+// refused and said, and the other program's write stays.
 TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgramsWriteStays)
 {
     QProcess copy;
-    const DrivenSchool school =
-        startDriven(copy, QStringLiteral("dropped"),
-                    QStringLiteral("drop-locks|wait|member|&File>&Save Student Details|E&xit"));
+    const DrivenSchool school = startDriven(
+        copy, QStringLiteral("dropped"),
+        QStringLiteral("wait|drop-locks|wait|member|&File>&Save Student Details|E&xit"));
     const QString& path = school.path;
     QString errors;
-    ASSERT_TRUE(waitToSay(copy, QStringLiteral("menu driver: waiting for the test"), errors))
+    // Not before the start's own writes are done: a start that cannot write ends.
+    ASSERT_TRUE(waitToSee(copy, errors, QStringLiteral("the set-up is done")))
         << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("opened and closed the school's file")))
+    ASSERT_TRUE(waitToSee(copy, errors, QStringLiteral("menu driver: waiting for the test")))
+        << errors.toStdString();
+    QFile(school.go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitToSee(copy, errors, QStringLiteral("opened and closed the school's file")))
+        << errors.toStdString();
+    // A file made beside it has the program look at once: it finds its hold lost before another
+    // program's write could pass for a copy over the file.
+    QFile(school.home + QStringLiteral("/nudge")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitToSee(copy, errors, DatabaseFileWatch::holdLostNotice()))
         << errors.toStdString();
     EXPECT_EQ(outsideSql(path, kGivenNames), QStringLiteral("Pat"));
     outsideSql(path, kOutsideWrite);
@@ -167,9 +177,9 @@ TEST_F(SchoolFileLocksTest, LocksLostAnywayTheNextSaveIsRefusedAndAnotherProgram
     errors += QString::fromLocal8Bit(copy.readAllStandardError());
     EXPECT_TRUE(ended) << errors.toStdString();
     EXPECT_EQ(copy.exitCode(), 0) << errors.toStdString();
-    // The save refused for that reason; the watch's notice, if it came first, once.
+    // The save refused for that reason; the watch's notice once.
     EXPECT_TRUE(errors.contains(Db::holdLostText())) << errors.toStdString();
-    EXPECT_LE(errors.count(DatabaseFileWatch::holdLostNotice()), 1) << errors.toStdString();
+    EXPECT_EQ(errors.count(DatabaseFileWatch::holdLostNotice()), 1) << errors.toStdString();
     EXPECT_EQ(outsideSql(path, kBothNames), QStringLiteral("Pat|OUT")) << errors.toStdString();
     EXPECT_EQ(outsideSql(path, QStringLiteral("pragma quick_check")), QStringLiteral("ok"));
 }

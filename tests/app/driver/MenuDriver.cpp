@@ -364,6 +364,9 @@ private:
         if (boxHoldMs() > 0 && m_boxUp.elapsed() < boxHoldMs())
             return true;
         m_answered = box;
+        // A box that comes while a menu is being opened closes that menu: it is opened again.
+        if (m_state == State::ChooseItem)
+            m_menuClosedByBox = true;
         const bool confirmsExit = box->windowTitle() == QLatin1String("Confirm Exit");
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
             say("answering Yes");
@@ -697,8 +700,9 @@ private:
             break;
         }
         if (closeTip()) {
-            // Whatever was open closed with it: opened again.
-            if (m_state == State::ChooseItem || m_state == State::TypeInMember ||
+            // Whatever was open closed with it: opened again. A menu still open is chosen from.
+            const bool menuOpen = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if ((m_state == State::ChooseItem && !menuOpen) || m_state == State::TypeInMember ||
                 m_state == State::LeftOpen || m_leftOpen)
                 m_state = State::WaitForBrowser;
             return;
@@ -713,6 +717,9 @@ private:
                         say("waiting for the test");
                     return;
                 }
+                // Taken, so that a later "wait" waits for the test again.
+                QFile::remove(m_goFile);
+                m_saidWaiting = false;
                 ++m_next;
                 return;
             }
@@ -775,6 +782,10 @@ private:
                 releaseTheCheck(std::chrono::seconds(1));
                 ++m_next;
                 m_state = m_next < m_items.size() ? State::WaitForBrowser : State::Done;
+            } else if (std::exchange(m_menuClosedByBox, false) &&
+                       !QApplication::activeModalWidget()) {
+                say("opening the menu again after a box closed it");
+                m_state = State::WaitForBrowser;
             }
             return;
         case State::TypeInMember:
@@ -848,6 +859,7 @@ private:
     const QString m_goFile = qEnvironmentVariable("TALVORA_DRIVE_WAIT");
     QString m_waitFor = m_items.contains(QLatin1String("wait")) ? QString() : m_goFile;
     bool m_saidWaiting = false;
+    bool m_menuClosedByBox = false;
     const int m_afterMs = qEnvironmentVariableIsSet("TALVORA_DRIVE_AFTER_MS")
                               ? qEnvironmentVariableIntValue("TALVORA_DRIVE_AFTER_MS")
                               : -1;
