@@ -219,6 +219,20 @@ protected:
         db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
                         "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
                         {school().ben, today});
+        // An entrant of ordinary long names, with a belt held and one to be given at a venue.
+        const QString christopher =
+            member(QStringLiteral("Christopher"), QStringLiteral("Montgomery-Smith"),
+                   QStringLiteral("HQ.far"));
+        db().execNative("INSERT INTO belts (db, k, art, level, description) VALUES "
+                        "('HQ', 'HQ.orange', 'HQ.karate', 4, 'Orange Stripe Belt'), "
+                        "('HQ', 'HQ.green', 'HQ.karate', 5, 'Green Stripe Belt')");
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                        "result) VALUES ('HQ', 'HQ.gr0', ?, 'HQ.karate', NULL, 45000, 'HQ.orange')",
+                        {christopher});
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                        "result, [dojang applied]) VALUES ('HQ', 'HQ.gr2', ?, 'HQ.karate', "
+                        "'HQ.ge', ?, 'HQ.green', 'HQ.far')",
+                        {christopher, today});
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
