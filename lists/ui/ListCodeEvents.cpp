@@ -29,6 +29,8 @@ struct EventColumn
     DropDown dropDown;
 };
 
+constexpr qint16 kLeadingWidth = 300;
+
 // Wide enough for ordinary values: a belt's name where it has no picture ("Orange Stripe
 // Belt"), "Christopher Montgomery-Smith", a belt beside its picture, "Eastside Community Hall".
 constexpr std::array<EventColumn, 6> kColumns{{
@@ -53,6 +55,9 @@ void eventCols(Grid& grid, const QString& artKey, cformdefault& defaults)
 
     GridLevel& level = grid.allLevels();
     level.setColumnCount(int(kColumns.size()) + 1);
+    // The leading column only holds the button that opens an entrant's fees: the entrant's name,
+    // the row's own text, is shown whole in the name columns, not a second time cut short.
+    defaults.setgridcolwidth(level, 0, kLeadingWidth);
     int counter = 0;
     for (const EventColumn& spec : kColumns) {
         const int col = nextCol(counter);

@@ -215,6 +215,9 @@ TEST_F(EntrantGridTest, OrdinaryValuesShowWholeAndNoNameWidensTheWindow)
         EXPECT_FALSE(g.cellView(chris, column).text.isEmpty());
         EXPECT_EQ(GridPoints::tipOver(view, chris, column), QString()) << "shown whole";
     }
+    // The leading column holds the fees' button alone, with no room to show the name a second
+    // time, cut.
+    EXPECT_LE(view.header()->sectionSize(0), view.indentation());
     const int firstname = g.headerLevel().columnIndex(QStringLiteral("firstname"));
     const int cut = rowOf(g, "HQ.long");
     EXPECT_TRUE(GridPoints::tipOver(view, cut, firstname).startsWith(QStringLiteral("WWW")));
