@@ -11,6 +11,7 @@
 #include "lists/ListCodePhoto.h"
 #include "lists/cRedrawSort.h"
 #include "lists/cVBALImageList.h"
+#include "lists/ui/ColumnFit.h"
 #include "lists/ui/GridRedrawOff.h"
 #include "lists/ui/ListCodeDropDowns.h"
 #include "lists/ui/ListCodeEvents.h"
@@ -149,9 +150,6 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     m_expanded.recordListState(members, currentRow, QStringLiteral("k"));
     if (defaults())
         ListCode::eventCols(members, artKey, *defaults());
-    // Built again at their default widths: each as wide as its caption at least. The tick
-    // columns that follow keep the width their requirement gives them.
-    fitUnsizedColumns();
     m_currentevent = DataLinks::tlistkey(m_tlstevents->grid(), QStringLiteral("k"));
     cRedrawSort frozen;
     frozen.storedisable(members);
@@ -173,6 +171,11 @@ void frmEvent::event_repopulate(Db::Recordset& requirements, Db::Recordset& deta
     }
 
     fillentrants(details, filter);
+    // Built again at their default widths, the fixed columns no one has sized grow to their
+    // caption and values where the list has room; the window keeps its size. The tick columns
+    // keep the width their requirement gives them.
+    ListCode::fitcolumns(*list(), defaults(), ListCode::eventFixedColumns(), 0,
+                         ListCode::FitRoom::WithinList);
     m_expanded.resetListState(members, currentRow, QStringLiteral("k"));
     frozen.enable();
 }

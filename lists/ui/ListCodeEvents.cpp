@@ -29,13 +29,17 @@ struct EventColumn
     DropDown dropDown;
 };
 
+constexpr qint16 kLeadingWidth = 300;
+
+// Wide enough for ordinary values: a belt's name where it has no picture ("Orange Stripe
+// Belt"), "Christopher Montgomery-Smith", a belt beside its picture, "Eastside Community Hall".
 constexpr std::array<EventColumn, 6> kColumns{{
     {"Member", "membernumber", 0, 5, DropDown::None},
-    {"Grd", "Grd", 600, 2, DropDown::None},
-    {"Firstname", "firstname", 800, 0, DropDown::None},
-    {"Lastname", "lastname", 0, 0, DropDown::None},
-    {"Promoted", "result", 1600, 0, DropDown::Belts},
-    {"Venue", "venue", 1600, 0, DropDown::Locations},
+    {"Grd", "Grd", 1800, 2, DropDown::None},
+    {"Firstname", "firstname", 1400, 0, DropDown::None},
+    {"Lastname", "lastname", 2000, 0, DropDown::None},
+    {"Promoted", "result", 2000, 0, DropDown::Belts},
+    {"Venue", "venue", 2400, 0, DropDown::Locations},
 }};
 
 } // namespace
@@ -51,6 +55,9 @@ void eventCols(Grid& grid, const QString& artKey, cformdefault& defaults)
 
     GridLevel& level = grid.allLevels();
     level.setColumnCount(int(kColumns.size()) + 1);
+    // The leading column only holds the button that opens an entrant's fees: the entrant's name,
+    // the row's own text, is shown whole in the name columns, not a second time cut short.
+    defaults.setgridcolwidth(level, 0, kLeadingWidth);
     int counter = 0;
     for (const EventColumn& spec : kColumns) {
         const int col = nextCol(counter);
@@ -75,6 +82,15 @@ void eventCols(Grid& grid, const QString& artKey, cformdefault& defaults)
 
     defaults.setsorting(grid, level);
     grid.setFilterHidden(1, true);
+}
+
+QList<int> eventFixedColumns()
+{
+    QList<int> columns;
+    int counter = 0;
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        columns << nextCol(counter);
+    return columns;
 }
 
 } // namespace ListCode

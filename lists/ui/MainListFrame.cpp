@@ -29,10 +29,24 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
+
+// The widest an art or location box of the toolbar gets: room for an ordinary name.
+constexpr int kToolbarComboCharacters = 24;
+
+int toolbarComboWidth(const QComboBox& box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    const QSize text(box.fontMetrics().averageCharWidth() * kToolbarComboCharacters,
+                     box.fontMetrics().height());
+    return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &box).width();
+}
 
 bool ctrlAlone(Qt::KeyboardModifiers modifiers)
 {
@@ -126,8 +140,12 @@ void MainListFrame::buildBands(const Parts& parts)
         m_cmbArt->setObjectName(QStringLiteral("cmbArt"));
         m_cmbdojang = new QComboBox(m_ctb);
         m_cmbdojang->setObjectName(QStringLiteral("cmbdojang"));
-        m_ctb->addWidget(m_cmbArt);
-        m_ctb->addWidget(m_cmbdojang);
+        // However long an art's or a venue's name, the window's tools stay in sight beside the
+        // boxes; their lists show the names whole.
+        for (QComboBox* box : {m_cmbArt, m_cmbdojang}) {
+            box->setMaximumWidth(toolbarComboWidth(*box));
+            m_ctb->addWidget(box);
+        }
         m_ctb->addSeparator();
     }
     m_list->setObjectName(parts.listName);

@@ -21,6 +21,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -296,6 +297,10 @@ void frmStudent::familyFocusLeft(QEvent* event)
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // A completion list opening or another window coming forward is no leaving of the combo.
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    // Cancel leaves without saving: a family is not asked for on the way, and its click goes
+    // through to close the window.
+    if (QApplication::focusWidget() == Command2)
         return;
     EventGuard::run([&] { cmbfamily_LostFocus(); });
 }

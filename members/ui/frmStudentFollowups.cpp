@@ -182,5 +182,6 @@ void frmStudent::ddob_Change()
         return;
     }
     change(0);
-    lblage->setText(MemberAge::describe(ddob->date()));
+    // A typed text that is no day the box takes has no age; the last day held is not it.
+    lblage->setText(ddob->typedNotADate() ? QString() : MemberAge::describe(ddob->date()));
 }

@@ -36,6 +36,8 @@ dlgManageViews::dlgManageViews(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Manage Views"));
     m_tlstviews->setObjectName(QStringLiteral("tlstviews"));
+    // The names' one column takes the list's whole width.
+    m_tlstviews->setLastColumnFillsView(true);
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
 

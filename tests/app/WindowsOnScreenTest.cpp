@@ -25,11 +25,14 @@
 #include "tests/support/ProgramWindows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <optional>
 
@@ -161,6 +164,22 @@ QStringList cutTabs(const QWidget& window)
     return cut;
 }
 
+// The toolbars of a window whose tools a wider part pushed out of sight, behind the bar's
+// extension button.
+QStringList crowdedToolbars(const QWidget& window)
+{
+    QStringList crowded;
+    for (const QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (!bar->isVisible())
+            continue;
+        for (const QToolButton* more : bar->findChildren<QToolButton*>()) {
+            if (more->objectName() == QLatin1String("qt_toolbar_ext_button") && more->isVisible())
+                crowded << bar->objectName();
+        }
+    }
+    return crowded;
+}
+
 // Brings the page of the last window of a kind with that tab caption to the front.
 void showTab(const WindowKindBase& kind, const char* caption)
 {
@@ -219,6 +238,20 @@ protected:
         db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when]) "
                         "VALUES ('HQ', 'HQ.gr', ?, 'HQ.karate', 'HQ.ge', ?)",
                         {school().ben, today});
+        // An entrant of ordinary long names, with a belt held and one to be given at a venue.
+        const QString christopher =
+            member(QStringLiteral("Christopher"), QStringLiteral("Montgomery-Smith"),
+                   QStringLiteral("HQ.far"));
+        db().execNative("INSERT INTO belts (db, k, art, level, description) VALUES "
+                        "('HQ', 'HQ.orange', 'HQ.karate', 4, 'Orange Stripe Belt'), "
+                        "('HQ', 'HQ.green', 'HQ.karate', 5, 'Green Stripe Belt')");
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                        "result) VALUES ('HQ', 'HQ.gr0', ?, 'HQ.karate', NULL, 45000, 'HQ.orange')",
+                        {christopher});
+        db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                        "result, [dojang applied]) VALUES ('HQ', 'HQ.gr2', ?, 'HQ.karate', "
+                        "'HQ.ge', ?, 'HQ.green', 'HQ.far')",
+                        {christopher, today});
         Routines::setUser(QStringLiteral("HQ.1"));
         DataLinks::reloadlists();
 
@@ -361,6 +394,32 @@ TEST_F(WindowsOnScreenChild, EachWindowOpensInsideTheScreenWithItsCaptionsWhole)
     }
 }
 
+// A venue of a long name listed in the art and location boxes of the list windows' toolbars
+// pushes none of their tools out of sight.
+TEST_F(WindowsOnScreenChild, ALongVenueNameLeavesEveryToolInSight)
+{
+    db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.long', ?)",
+                    {QStringLiteral("Wolfeschlegelsteinhausenbergerdorff Hall ").repeated(25)});
+    db().execNative("INSERT INTO [Instructor Display] (instructor, dojang) VALUES "
+                    "('HQ.1', 'HQ.long')");
+    DataLinks::reloadlists();
+    const std::vector<std::pair<const char*, const WindowKindBase*>> windows = {
+        {"", &MemberListKind}, {"contracts", &ContractsKind}, {"attend", &MonthKind}};
+    for (const auto& [key, kind] : windows) {
+        SCOPED_TRACE(key);
+        if (*key)
+            choose(browser(), key);
+        else
+            browser();
+        QCoreApplication::processEvents();
+        const QList<QWidget*> open = WindowFactory::loadedOfKind(*kind);
+        ASSERT_FALSE(open.isEmpty());
+        const QWidget& window = *open.last();
+        ASSERT_NE(window.findChild<QComboBox*>(QStringLiteral("cmbdojang")), nullptr);
+        EXPECT_EQ(crowdedToolbars(window), QStringList());
+    }
+}
+
 TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
 {
     for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
@@ -369,6 +428,6 @@ TEST(WindowsOnTheScreen, EachWindowFitsAScreenOf1280x720And1920x1080)
             ChildTest::run(QStringLiteral("WindowsOnScreenChild.*"), ChildTest::onScreen(size));
         EXPECT_TRUE(child.ended) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
-        EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+        EXPECT_NE(child.output.find("[  PASSED  ] 2 tests"), std::string::npos) << child.output;
     }
 }

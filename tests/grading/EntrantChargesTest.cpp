@@ -179,12 +179,13 @@ TEST_F(EntrantChargesTest, AFeeDroppedOnThreeChosenEntrantsBillsEachOnceWithItsO
     EXPECT_EQ(g.childCount(ann), 2);
 }
 
-// An account window reads its account again once a fee is charged to it: a failure of that
-// reading, or of any statement after the charge's commit, is told as a fee saved.
+// An account window reads its account again once a fee is charged to it, and the open windows
+// read the entrant again: a failure of either reading, or of any statement after the charge's
+// commit, is told as a fee saved.
 TEST_F(EntrantChargesTest, AFeeChargedIsToldAsSavedWhenItsAccountsCannotBeReadAgain)
 {
     Financials::setAccountReloader([this](const QString& account) {
-        db().scalarNative(QStringLiteral("SELECT sum(amt) FROM ledger WHERE accountk = ?"),
+        db().scalarNative(QStringLiteral("SELECT sum(amt) FROM ledger WHERE account = ?"),
                           {account});
     });
     frmEvent* w = window();

@@ -15,10 +15,14 @@
 #include "platform/grid/GridStyle.h"
 #include "platform/grid/ui/GridView.h"
 #include "tests/grading/GradingSchool.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/support/ShownRows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 class EntrantGridTest : public GradingSchool
@@ -170,6 +174,72 @@ TEST_F(EntrantGridTest, EachEntrantShowsTheGradeHeldTheResultAndTheTicks)
     // "ALL" shows the entrant without a venue too.
     EXPECT_TRUE(g.isRowShown(bob));
     EXPECT_TRUE(g.isRowShown(ann));
+}
+
+// At the window's first size the fixed columns show ordinary names, belts and venues whole; a
+// name from data never widens the window, a very long one is cut in its cell, whole in its tip,
+// and a width the user gave a column stays through a refill.
+TEST_F(EntrantGridTest, OrdinaryValuesShowWholeAndNoNameWidensTheWindow)
+{
+    const QString longName(1006, QLatin1Char('W'));
+    db().execNative("INSERT INTO belts (db, k, art, level, description) VALUES ('HQ', "
+                    "'HQ.orange', 'HQ.karate', 3, 'Orange Stripe Belt')");
+    db().execNative("INSERT INTO dojangs (db, k, Dojang) VALUES ('HQ', 'HQ.east', "
+                    "'Eastside Community Hall')");
+    db().execNative("INSERT INTO Members (db, k, [Membership Number], [Given Names], Surname) "
+                    "VALUES ('HQ', 'HQ.chris', '10234', 'Christopher', 'Montgomery-Smith'), "
+                    "('HQ', 'HQ.long', '10235', ?, 'Lee')",
+                    {longName});
+    db().execNative("INSERT INTO gradings (db, k, [membership number], artk, grading, [when], "
+                    "result, [dojang applied]) VALUES "
+                    "('HQ', 'HQ.c0', 'HQ.chris', 'HQ.karate', NULL, 45000, 'HQ.orange', NULL), "
+                    "('HQ', 'HQ.c1', 'HQ.chris', 'HQ.karate', ?, 45619, 'HQ.orange', 'HQ.east'), "
+                    "('HQ', 'HQ.l1', 'HQ.long', 'HQ.karate', ?, 45619, NULL, NULL)",
+                    {m_event, m_event});
+    auto* w = new frmEvent;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QSize size = w->size();
+    w->setevent(m_event);
+    w->inited();
+    GridView& view = *w->listView();
+    Grid& g = view.grid();
+    g.flushView();
+    EXPECT_EQ(w->size(), size);
+
+    const int chris = rowOf(g, "HQ.chris");
+    ASSERT_GE(chris, 0);
+    for (const char* key : {"membernumber", "Grd", "firstname", "lastname", "result", "venue"}) {
+        SCOPED_TRACE(key);
+        const int column = g.headerLevel().columnIndex(QLatin1String(key));
+        EXPECT_FALSE(g.cellView(chris, column).text.isEmpty());
+        EXPECT_EQ(GridPoints::tipOver(view, chris, column), QString()) << "shown whole";
+    }
+    // The leading column holds the fees' button alone, with no room to show the name a second
+    // time, cut.
+    EXPECT_LE(view.header()->sectionSize(0), view.indentation());
+    const int firstname = g.headerLevel().columnIndex(QStringLiteral("firstname"));
+    const int cut = rowOf(g, "HQ.long");
+    EXPECT_TRUE(GridPoints::tipOver(view, cut, firstname).startsWith(QStringLiteral("WWW")));
+
+    // The user drags the column's right edge to 40 px.
+    QHeaderView& header = *view.header();
+    const int left = header.sectionViewportPosition(firstname);
+    const int edge = left + header.sectionSize(firstname) - 1;
+    const auto drag = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPoint at(x, header.height() / 2);
+        QMouseEvent event(type, at, header.viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(header.viewport(), &event);
+    };
+    drag(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+    drag(QEvent::MouseMove, left + 40, Qt::LeftButton);
+    drag(QEvent::MouseButtonRelease, left + 40, Qt::NoButton);
+    ASSERT_EQ(header.sectionSize(firstname), 41);
+    w->reloadevent();
+    g.flushView();
+    EXPECT_EQ(header.sectionSize(firstname), 41) << "the user's width stays";
+    EXPECT_EQ(w->size(), size);
 }
 
 TEST_F(EntrantGridTest, AMemberWhoseRecordsAreNotTogetherGetsASecondRow)

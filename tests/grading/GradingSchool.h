@@ -42,7 +42,7 @@ protected:
     static frmEvent* openEvent(const QString& event, int year)
     {
         auto* w = new frmEvent;
-        w->resize(1100, 500);
+        w->resize(1300, 500);
         w->show();
         w->setyear(year);
         w->setevent(event);

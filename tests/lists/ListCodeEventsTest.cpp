@@ -129,14 +129,14 @@ TEST_F(ListCodeEvents, WidthsComeFromTheLayoutElseTheDefaults)
         double widthWithoutStored;
         qint32 stored;
     };
-    // "Member" and "Lastname" have no default: the grid's own width stays.
+    // "Member" has no default: the grid's own width stays.
     const Case cases[] = {
         {1, "Member", "membernumber", GridColumn::kDefaultWidth, 1300},
-        {2, "Grd", "Grd", 600, 900},
-        {3, "Firstname", "firstname", 800, 1100},
-        {4, "Lastname", "lastname", GridColumn::kDefaultWidth, 2000},
-        {5, "Promoted", "result", 1600, 1700},
-        {6, "Venue", "venue", 1600, 1800},
+        {2, "Grd", "Grd", 1800, 900},
+        {3, "Firstname", "firstname", 1400, 1100},
+        {4, "Lastname", "lastname", 2000, 1000},
+        {5, "Promoted", "result", 2000, 1700},
+        {6, "Venue", "venue", 2400, 1800},
     };
     Grid plain;
     cformdefault empty;

@@ -1,11 +1,14 @@
 // The follow-up calls planned from the enrolment date, the red label of an overdue call, and the
 // age beside the date of birth; today is 15 November 2024.
+#include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
 #include "platform/db/Connection.h"
 #include "platform/db/RowEditor.h"
 #include "tests/members/StudentWindowFixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +162,31 @@ TEST_F(FollowUpCallsTest, TheAgeShowsWholeYearsAndMonths)
     born->setDate(QDate(2025, 1, 1));
     EXPECT_EQ(born->date(), QDate(2024, 11, 15));
     EXPECT_EQ(child<QLabel>(ann, "lblage")->text(), QStringLiteral("0 years 0 months"));
+}
+
+// While the typed text is no day the box takes, no age is shown: the age of the last day it
+// held is not the typed one's.
+TEST_F(FollowUpCallsTest, TheAgeIsBlankWhileTheTypedBirthDateIsNoDay)
+{
+    frmStudent* ann = open(annKey());
+    auto* born = child<DatePicker>(ann, "ddob");
+    born->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    born->setDate(QDate(2017, 8, 1));
+    QLineEdit* typed = born->findChild<DateBox*>()->lineEdit();
+    // Typed as digits alone, over the whole text.
+    const auto type = [&](const char* digits) {
+        typed->selectAll();
+        QTest::keyClicks(typed, QLatin1String(digits));
+    };
+    // No day; a day after today.
+    for (const char* digits : {"31022015", "18102026"}) {
+        SCOPED_TRACE(digits);
+        type(digits);
+        ASSERT_TRUE(born->typedNotADate());
+        EXPECT_EQ(child<QLabel>(ann, "lblage")->text(), QString());
+    }
+    type("28022015");
+    EXPECT_EQ(child<QLabel>(ann, "lblage")->text(), QStringLiteral("9 years 8 months"));
 }
 
 TEST_F(FollowUpCallsTest, AStoredBirthDateShowsTheAgeOnOpening)

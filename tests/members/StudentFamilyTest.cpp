@@ -227,6 +227,31 @@ TEST_F(StudentFamilyTest, ANameLongerThanTheFamilyBoxHoldsIsRefusedWholeAndNothi
               0);
 }
 
+// Cancel leaves without saving: with an unlisted family typed (or one longer than the box
+// holds), a click on it asks for no family and closes the window; nothing is written.
+TEST_F(StudentFamilyTest, CancelWithAnUnlistedFamilyTypedClosesUnasked)
+{
+    for (const QString& name : {QStringLiteral("Nguyen"), QString(40'000, QLatin1Char('N'))}) {
+        SCOPED_TRACE(name.size());
+        QPointer<frmStudent> window = open(annKey());
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        family(window)->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(family(window)->hasFocus());
+        family(window)->lineEdit()->setText(name);
+        dialogs().clear();
+        QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(dialogs().messages().isEmpty())
+            << dialogs().messages().value(0).title.toStdString();
+        EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window closed";
+        EXPECT_EQ(families(), 2);
+        EXPECT_EQ(db().scalarNative("SELECT Family FROM members WHERE k = ?", {annKey()}),
+                  QVariant(QStringLiteral("HQ.f1")));
+    }
+}
+
 TEST_F(StudentFamilyTest, ANewNameAnsweredYesIsStoredAsTypedAndChosen)
 {
     // Bound, so quotes of either kind are stored; the combo does not trim.

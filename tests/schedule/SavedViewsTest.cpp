@@ -13,6 +13,7 @@
 #include "schedule/ui/dlgManageViews.h"
 #include "schedule/ui/dlgsaveview.h"
 #include "schedule/ui/frmSched.h"
+#include "tests/lists/GridPoints.h"
 #include "tests/schedule/ScheduleSchool.h"
 
 #include <QApplication>
@@ -303,6 +304,38 @@ TEST_F(SavedViewsTest, ManagingViewsWritesRenamesAndDeletionsOnlyOnSaving)
               QStringList({"Beta", "Gamma"}))
         << "a deleted view is stamped, as every view is";
     EXPECT_EQ(listed(), QStringList({"Al's", "Delta"}));
+}
+
+// The list of views is one column as wide as the list: a name the list has room for shows
+// whole, a longer one is cut at the list's edge, whole in its tip.
+TEST_F(SavedViewsTest, TheViewsListShowsANameWholeWhereItHasRoom)
+{
+    const QString roomy = QStringLiteral("Northside Saturday Juniors");
+    const QString longer = roomy.repeated(10);
+    view(roomy.toLatin1().constData(), "d07.3");
+    view(longer.toLatin1().constData(), "d07.3");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<dlgManageViews*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        GridView& list = *dialog->tlstviews();
+        Grid& g = list.grid();
+        g.flushView();
+        for (int row = 0; row < g.rowCount(); ++row) {
+            const QString name = g.text(row, QStringLiteral("name"));
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_LT(list.fontMetrics().horizontalAdvance(roomy) + 12, list.viewport()->width());
+            const QString tip = GridPoints::tipOver(list, row, 0);
+            if (name == roomy)
+                EXPECT_EQ(tip, QString()) << "shown whole";
+            else
+                EXPECT_TRUE(tip.startsWith(roomy)) << "cut, whole in its tip";
+        }
+        dialog->CancelButton()->click();
+    });
+    choose(QStringLiteral("rendel"));
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(SavedViewsTest, AViewDeletedElsewhereRefusesOnlyTheSaveThatTouchesItAndTheListShowsTheStore)

@@ -100,6 +100,11 @@ inline int failEachStatementAfterTheCommit(Db::Connection& conn, Dialogs::Record
         if (window.expectShown)
             window.expectShown();
         if (ranWhole) {
+            // Whole, the save tells no failure: one that always warns would pass for told.
+            for (const Dialogs::Message& message : dialogs.messages()) {
+                EXPECT_NE(message.icon, Dialogs::Icon::Warning)
+                    << "run whole: " << message.text.toStdString();
+            }
             if (window.toldWhenUnread && afterCommit > 0) {
                 EXPECT_TRUE(toldUnread) << "a reading back failed after the commit, told to nobody";
             }
