@@ -331,7 +331,7 @@ BENCHMARK(BM_DeskDefaultStart)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 // Pings `window` while `act` is done and for `settle` after it (room for the work that follows a
@@ -537,17 +537,35 @@ void BM_DeskColdStartFirstWindow(benchmark::State& state)
     medianAndLongest(state, firsts);
 }
 
+// The location before the largest chosen in `window`'s location box and left to settle, untimed;
+// then the largest chosen again with its key, pinged until `settle` after it.
+std::optional<DeskPing::Stretch> largestChosenAgain(DeskPing& ping, std::uint32_t window,
+                                                    std::chrono::milliseconds settle)
+{
+    if (!clickIn(window, kLocationComboX, kLocationComboY) || !pressKey(QStringLiteral("Escape")) ||
+        !pressKey(QStringLiteral("Up")))
+        return std::nullopt;
+    runEventsFor(settle);
+    return pingedWhile(ping, window, settle, [&] { return pressKey(QStringLiteral("Down")); });
+}
+
 // The browser refilled on the largest location, chosen again in its location box from the
 // location before it (chosen untimed).
 void BM_DeskRefillBrowser(benchmark::State& state)
 {
     timeActions(state, [](DeskUser&, Desk& desk, DeskPing& ping, int) {
-        if (!clickIn(desk.browser, kLocationComboX, kLocationComboY) ||
-            !pressKey(QStringLiteral("Escape")) || !pressKey(QStringLiteral("Up")))
-            return std::optional<DeskPing::Stretch>();
-        runEventsFor(1500ms);
-        return pingedWhile(ping, desk.browser, 1500ms,
-                           [&] { return pressKey(QStringLiteral("Down")); });
+        return largestChosenAgain(ping, desk.browser, 1500ms);
+    });
+}
+
+// The month window (the saved layout's) on the location before the largest, chosen untimed, then
+// the largest chosen again in its location box, until its month is read a slice at a time: the
+// longest wait.
+void BM_DeskChooseLocationInMonth(benchmark::State& state)
+{
+    const auto settle = state.range(0) >= 50000 ? 10000ms : 4000ms;
+    timeActions(state, [settle](DeskUser&, Desk& desk, DeskPing& ping, int) {
+        return largestChosenAgain(ping, desk.month, settle);
     });
 }
 
@@ -576,6 +594,12 @@ BENCHMARK(BM_DeskOpenMemberWindow)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeskOpenMonthFromBrowser)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskChooseLocationInMonth)
     ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QProgressBar>
 #include <QScopedValueRollback>
 
@@ -167,6 +168,13 @@ bool startup()
                 back->setWindowTitle(QStringLiteral("no"));
             }
         }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    // The first icon a window asks of the style loads Qt's image plugins, tens of milliseconds on
+    // a busy desk: loaded here, in a turn of their own while the splash is up, not in the turn
+    // that makes the first main window.
+    tryStep("image plugins", [] {
+        QImageReader::supportedImageFormats();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     // The splash closed by the window manager while events ran above ends the program as its

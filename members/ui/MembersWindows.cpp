@@ -1,6 +1,7 @@
 #include "members/ui/MembersWindows.h"
 
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/EventGuard.h"
 #include "core/ui/StartupHooks.h"
 #include "core/ui/WindowFactory.h"
 #include "core/ui/WindowKinds.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace Members {
 
@@ -27,7 +29,9 @@ void registerWindows()
     StartupHooks::hooks().openFirstMemberList = []() -> QWidget* {
         // Made through the factory, so the saved window list finds it in load order. Made, shown
         // and given its first rows with the desk answering in between, as a restored window: on
-        // two busy cores the three together held the desk over 100 ms.
+        // two busy cores the three together held the desk over 100 ms. Its location is chosen
+        // before it shows, with no rows read: the activation of a shown browser without one
+        // would choose it and read the first rows in the same turn.
         const auto answer = [] {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
@@ -36,11 +40,20 @@ void registerWindows()
         answer();
         if (!browser || Routines::isUnloaded(browser))
             return nullptr;
+        {
+            browser->setFillsInSlices(true);
+            const auto whole = qScopeGuard([&browser] {
+                if (browser)
+                    browser->setFillsInSlices(false);
+            });
+            browser->pickFirstDojang();
+        }
         browser->show();
         answer();
         if (!browser || Routines::isUnloaded(browser))
             return nullptr;
-        browser->pickFirstDojang();
+        // As a fill from the location box: a failing read is told, the window stays.
+        EventGuard::run(lcMembers(), [&browser] { browser->readFirstRows(); });
         ListCode::afterSlices(
             [] { qCInfo(lcStartupShown) << "the first member browser is filled"; });
         return browser;

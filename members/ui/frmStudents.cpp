@@ -155,6 +155,17 @@ void frmStudents::pickFirstDojang()
         cmbdojang()->setCurrentIndex(0);
 }
 
+void frmStudents::readFirstRows()
+{
+    if (!m_reload)
+        return;
+    const bool whole = reloadSlice();
+    if (m_fitWindow)
+        fitToContents();
+    if (!whole && !ListCode::slicesRunning(this))
+        ListCode::runSlices(this);
+}
+
 void frmStudents::setart(const QString& artKey)
 {
     chooseArt(artKey);

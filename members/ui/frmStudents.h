@@ -55,6 +55,10 @@ public:
     void retitle();
     // Chooses the first location, which fills the list; nothing when there is none.
     void pickFirstDojang();
+    // The first slice of a fill started in slices read now, a window that opened without a size
+    // of its own sized on those rows, and the rest left to the slices; nothing when no fill was
+    // started.
+    void readFirstRows();
     void setart(const QString& artKey) override;
     void setdojang(const QString& locationKey) override;
     QString selectedart() const override;

@@ -37,6 +37,7 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 #include "tests/lists/GridPoints.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/members/MemberListenerStandIns.h"
 #include "tests/members/PaymentWindowStandIn.h"
 #include "tests/support/ContractSchoolTest.h"
@@ -577,6 +578,29 @@ TEST_F(MemberBrowserTest, ProgramOpensReloadsAndCountsBrowsers)
     member(QStringLiteral("Ben"), QStringLiteral("Park"));
     Routines::reloadwindow(first);
     EXPECT_EQ(listed(*first), QStringList({"Anna", "Ben"}));
+}
+
+// The start's first browser, of a kind no one has sized, grows to show its rows: its location is
+// read once the window is shown, and the window is sized on the rows read.
+TEST_F(MemberBrowserTest, TheFirstBrowserGrowsToShowItsRows)
+{
+    const QString surname = QStringLiteral("Featherstonehaugh-Wolfe");
+    member(QStringLiteral("Anna"), surname);
+    Members::registerWindows();
+    auto* first = qobject_cast<frmStudents*>(StartupHooks::hooks().openFirstMemberList());
+    ASSERT_NE(first, nullptr);
+    m_windows << first;
+    SliceTurns::untilFilled(first);
+    ASSERT_EQ(listed(*first), QStringList({"Anna"}));
+    const GridView& list = *first->tlstMonth();
+    int lastName = -1;
+    for (int c = 0; c < list.model()->columnCount(); ++c) {
+        if (list.model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Lastname"))
+            lastName = c;
+    }
+    ASSERT_GE(lastName, 0);
+    EXPECT_GE(list.columnWidth(lastName), list.fontMetrics().horizontalAdvance(surname))
+        << "the name shows whole";
 }
 
 TEST_F(MemberBrowserTest, SavedBrowsersOpenAgainWithArtLocationAndToggle)

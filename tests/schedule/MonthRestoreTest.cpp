@@ -3,6 +3,7 @@
 // month filled whole; and what may happen between two slices.
 #include "core/DBCalls.h"
 #include "core/ui/ClosingRoad.h"
+#include "core/ui/ComboItems.h"
 #include "core/ui/WindowKinds.h"
 #include "lists/cformdefault.h"
 #include "lists/ui/SavedWindows.h"
@@ -18,7 +19,10 @@
 #include "tests/schedule/MonthSchool.h"
 #include "tests/support/ShownRows.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
+#include <cstdlib>
 
 namespace {
 
@@ -242,38 +246,73 @@ TEST_F(MonthRestoreTest, NoSliceRunsOnAClosedMonth)
     EXPECT_EQ(monthView(*again), monthView(*filledWhole()));
 }
 
-// The other roads to a month longer than a slice, once the window is shown: a class chosen shows
-// its first rows at once, the same month read again keeps its rows meanwhile; the slices end with
-// what a whole fill shows.
+// The other roads to a month longer than a slice, once the window is shown: a class chosen, or a
+// location chosen in the location box, shows its first rows at once, the same month read again
+// keeps its rows meanwhile; the slices end with what a whole fill shows.
 TEST_F(MonthRestoreTest, EveryRoadToALongMonthShowsItsRowsThenWhatAWholeFillShows)
 {
     enum Road
     {
         ClassChosen,
         ReadAgain,
+        LocationChosen,
     };
-    for (const Road road : {ClassChosen, ReadAgain}) {
-        SCOPED_TRACE(road == ClassChosen ? "class chosen" : "read again");
+    struct Case
+    {
+        const char* what;
+        Road road;
+        QString location; // where the window is before
+        QString classKey;
+        QString endClass; // the class the road ends on
+    };
+    // Another location with a class and a pupil of its own, whose rows the choice replaces.
+    classOf(QStringLiteral("HQ.farkids"), QStringLiteral("Far Kids"), kFar);
+    weekly(QStringLiteral("HQ.farkids"), 2, 17 * 60);
+    pupil(QStringLiteral("Uma"), QStringLiteral("Vance"), kFar);
+    const Case cases[] = {
+        {"class chosen", ClassChosen, kMain, QStringLiteral("HQ.adults"),
+         QStringLiteral("HQ.kids")},
+        {"read again", ReadAgain, kMain, QStringLiteral("HQ.kids"), QStringLiteral("HQ.kids")},
+        // The location's first class, by name.
+        {"location chosen", LocationChosen, kFar, QStringLiteral("HQ.farkids"),
+         QStringLiteral("HQ.adults")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto* w = qobject_cast<frmMonth*>(WindowFactory::create(MonthKind));
         m_windows << w;
         w->resize(1200, 500);
         w->show();
         w->setart(kKarate);
-        w->setdojang(kMain);
-        w->setclass(QLatin1String(road == ClassChosen ? "HQ.adults" : "HQ.kids"));
+        w->setdojang(c.location);
+        w->setclass(c.classKey);
         SliceTurns::untilFilled(w);
         // Changed behind the window's back: the next read shows it.
         const QString late = pupil(QStringLiteral("Zia"), QStringLiteral("Ames"));
         attend(late, monday, firstMonday);
         payment(pupils.first(), QStringLiteral("3"), firstMonday);
         const int before = int(shownRows(*w->tlstMonth()->model()).size());
-        if (road == ClassChosen)
+        switch (c.road) {
+        case ClassChosen:
             w->setclass(QStringLiteral("HQ.kids"));
-        else
+            break;
+        case ReadAgain:
             w->reloadstudents();
+            break;
+        case LocationChosen: {
+            // As staff choose it: the next or previous entry of the box, by key.
+            QComboBox* box = w->locationCombo();
+            const int main = ComboItems::indexOfKey(box, kMain);
+            ASSERT_EQ(std::abs(main - box->currentIndex()), 1);
+            QTest::keyClick(box, main < box->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_EQ(w->selecteddojang(), kMain);
+            break;
+        }
+        }
+        EXPECT_EQ(w->selectedclass(), c.endClass);
         EXPECT_TRUE(ListCode::slicesRunning(w));
         const int first = int(shownRows(*w->tlstMonth()->model()).size());
-        if (road == ReadAgain) {
+        if (c.road == ReadAgain) {
             EXPECT_EQ(first, before) << "the rows stay listed meanwhile";
         } else {
             EXPECT_GT(first, 0) << "the first rows at once";
@@ -281,7 +320,7 @@ TEST_F(MonthRestoreTest, EveryRoadToALongMonthShowsItsRowsThenWhatAWholeFillShow
         }
         SliceTurns::untilFilled(w);
 
-        const QStringList wholeShown = wholeViewBeside(*w, QStringLiteral("HQ.kids"));
+        const QStringList wholeShown = wholeViewBeside(*w, c.endClass);
         EXPECT_EQ(withoutWidths(monthView(*w)), wholeShown);
         EXPECT_TRUE(wholeShown.join(QLatin1Char('\n')).contains(QStringLiteral("Ames")));
         closeAll();
