@@ -4,6 +4,7 @@
 #include "core/ui/EventGuard.h"
 #include "core/ui/MenuBarHelpKey.h"
 #include "core/ui/RecordWindows.h"
+#include "core/ui/SliceHold.h"
 
 #include <QHash>
 #include <algorithm>
@@ -122,6 +123,7 @@ void NewWindowGuard::show()
 {
     keep();
     m_window->show();
+    SliceHold::untilPainted(m_window);
 }
 
 namespace detail {

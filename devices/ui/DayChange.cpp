@@ -3,6 +3,7 @@
 #include "core/DBCalls.h"
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
+#include "core/ui/SliceHold.h"
 #include "core/ui/frmProgress.h"
 #include "devices/ui/DayJobs.h"
 #include "platform/base/Clock.h"
@@ -13,6 +14,7 @@
 #include "platform/db/DateSerial.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <thread>
@@ -189,6 +191,17 @@ void DayChange::slice()
 {
     Run& run = *m_run;
     run.scheduled = false;
+    // A window just shown draws itself before the next slice.
+    if (SliceHold::held()) {
+        run.scheduled = true;
+        SliceHold::whenFree([context = QPointer<QObject>(m_context.get()), this, id = run.id] {
+            if (!context || !m_run || m_run->id != id)
+                return;
+            m_run->scheduled = false;
+            schedule();
+        });
+        return;
+    }
     // The program is ending, or closed its database meanwhile: nothing more of this run.
     if (Routines::closing() ||
         (!run.database.isEmpty() &&

@@ -3,6 +3,7 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/SliceHold.h"
 #include "platform/base/LogCategories.h"
 
 #include <QCoreApplication>
@@ -44,11 +45,28 @@ std::deque<QPointer<SliceRunner>>& queue()
 }
 bool turnPending = false;
 int holds = 0;
+bool waitingForPaint = false;
 void nextSlice();
+void takeTurn();
+
+// A window just shown draws itself first; the turn is asked again once it has.
+bool heldForPaint()
+{
+    if (!SliceHold::held())
+        return false;
+    if (!waitingForPaint) {
+        waitingForPaint = true;
+        SliceHold::whenFree([] {
+            waitingForPaint = false;
+            takeTurn();
+        });
+    }
+    return true;
+}
 
 void takeTurn()
 {
-    if (holds > 0 || turnPending || queue().empty())
+    if (holds > 0 || turnPending || queue().empty() || heldForPaint())
         return;
     turnPending = true;
     // A zero wait would be posted beside what the last slice posted (the view taking in its
@@ -56,7 +74,7 @@ void takeTurn()
     QTimer::singleShot(1, QCoreApplication::instance(), [] {
         turnPending = false;
         // A hold that came after the turn was asked for keeps it too; its end asks again.
-        if (holds > 0)
+        if (holds > 0 || heldForPaint())
             return;
         nextSlice();
         takeTurn();

@@ -8,6 +8,7 @@
 #include "core/ui/ClosingRoad.h"
 #include "core/ui/EventGuard.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/SliceHold.h"
 #include "core/ui/Startup.h"
 #include "core/ui/StartupHooks.h"
 #include "devices/ui/frmback.h"
@@ -17,6 +18,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DateSerial.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/SchemaTest.h"
 
@@ -30,6 +32,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 // A main window: while one is open, the program goes on.
 class MemberBrowserStandIn : public QWidget, public KindStandIn<MemberListWindow>
@@ -326,6 +329,22 @@ TEST_F(BackgroundWindowTest, TheTipOfTheDayWaitsForTheStartsSlices)
     EXPECT_EQ(launchedOver, QList<QWidget*>{&list});
     EXPECT_EQ(slicesAtLaunch, 3) << "after the last slice";
     EXPECT_FALSE(back.timertips()->isActive());
+}
+
+// A window just shown is drawn before the next slice of a list being filled: while it holds the
+// slices (here one never drawn, so that the turns cannot outrun its paint) none runs, and the
+// list's slices go on once it has gone.
+TEST_F(BackgroundWindowTest, NoListSliceRunsWhileAWindowJustShownAwaitsItsFirstPaint)
+{
+    SlicedBrowserStandIn list;
+    ListCode::runSlices(&list);
+    auto window = std::make_unique<QWidget>();
+    SliceHold::untilPainted(window.get());
+    SliceTurns::turns(5);
+    EXPECT_EQ(list.slices, 0) << "held";
+    window.reset();
+    SliceTurns::untilFilled(&list);
+    EXPECT_EQ(list.slices, 3);
 }
 
 // A question still open when the tip's time comes (leaving the program, asked early) keeps the

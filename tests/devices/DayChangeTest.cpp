@@ -7,6 +7,7 @@
 #include "core/DBCalls.h"
 #include "core/Log.h"
 #include "core/ui/RefreshListeners.h"
+#include "core/ui/SliceHold.h"
 #include "core/ui/frmProgress.h"
 #include "devices/ui/DayJobs.h"
 #include "devices/ui/frmback.h"
@@ -14,6 +15,7 @@
 #include "platform/base/Error.h"
 #include "platform/db/DateSerial.h"
 #include "platform/db/Transaction.h"
+#include "tests/lists/SliceTurns.h"
 #include "tests/support/KindStandIns.h"
 #include "tests/support/OutsideSql.h"
 #include "tests/support/SchemaTest.h"
@@ -26,6 +28,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -560,6 +563,25 @@ TEST_F(DayChangeTest, TheWindowsReloadOneAfterAnotherASlicedListASliceAtATime)
     // The window's timer, due at once, fires before the next slice: the slices leave the
     // windows' own events (their timers and paints) a turn, so no wait is made of two.
     EXPECT_EQ(sliced.timedBefore, QList<int>({0, 1, 1}));
+}
+
+// A window just shown is drawn before the run's next slice: while it holds the slices (here one
+// never drawn, so that the turns cannot outrun its paint) none runs, and the run goes on once it
+// has gone.
+TEST_F(DayChangeTest, NoSliceRunsWhileAWindowJustShownAwaitsItsFirstPaint)
+{
+    DBCalls::settings().gLastRatings = today() - 1;
+    DBCalls::settings().gLastSchedPay = today();
+    DayChange day(recordingJobs());
+    day.tick();
+    auto window = std::make_unique<QWidget>();
+    SliceHold::untilPainted(window.get());
+    SliceTurns::turns(5);
+    EXPECT_TRUE(journal.isEmpty()) << "held";
+    EXPECT_TRUE(day.running());
+    window.reset();
+    finish(day);
+    EXPECT_EQ(journal, QStringList({"ratings", "reload"}));
 }
 
 // A main window, so that the closing check lets the program go on.
