@@ -131,11 +131,15 @@ TEST_F(BackgroundCheckTest, TheCheckRunsAtTheLeastPriorityAndLeavesTheStartersOw
     BackgroundCheck check;
     QSignalSpy finished(&check, &BackgroundCheck::finished);
     std::atomic_int checksNice = -100;
-    check.start(file, [&checksNice](Db::Connection&) {
+    std::atomic_bool checksIdleClass = false;
+    check.start(file, [&checksNice, &checksIdleClass](Db::Connection&) {
         checksNice = BackgroundPriority::niceOfThisThread();
+        checksIdleClass = BackgroundPriority::idleClassThisThread();
         return QString();
     });
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(checksNice.load(), 19);
+    EXPECT_TRUE(checksIdleClass.load());
     EXPECT_EQ(BackgroundPriority::niceOfThisThread(), startersNice);
+    EXPECT_FALSE(BackgroundPriority::idleClassThisThread());
 }
