@@ -209,6 +209,9 @@ TEST_F(DatabaseFileWatchTest, AFileReachedThroughALinkIsWatchedWhereItLies)
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
     conn.execNative(QStringLiteral("INSERT INTO t VALUES (2)"));
     EXPECT_FALSE(DatabaseFileWatch::look(conn));
+    // The log's copy into the file ended first: one still running as the copy is written over
+    // the file writes its pages into it, and the file then reads as the program's own.
+    conn.checkpointsApart();
 
     runOutside(QStringLiteral("cp"), {older, link});
     EXPECT_TRUE(QTest::qWaitFor([&] { return notices() > 0; },
