@@ -25,6 +25,17 @@ void saveregstring(quint32 root, const QString& keyPath, const QString& valueNam
 {
     if (!SettingsStore::isRoot(root))
         return;
+    // A value stored as it is already (the school's location, remembered at each start) is not
+    // written again: each write makes and flushes a new file, on the windows' thread.
+    {
+        const auto settings = SettingsStore::open();
+        settings->beginGroup(SettingsStore::groupOf(root, keyPath));
+        const auto stored =
+            SettingsStore::decode(settings->value(SettingsStore::keyOfValue(valueName)));
+        if (settings->status() == QSettings::NoError && stored && stored->type == 1 &&
+            stored->data.toString() == text)
+            return;
+    }
     // A failure is logged and told by the store.
     SettingsStore::write([&](QSettings& settings) {
         settings.beginGroup(SettingsStore::groupOf(root, keyPath));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <sys/stat.h>
 
 using Registry::HKeyClassesRoot;
 using Registry::HKeyLocalMachine;
@@ -415,4 +416,29 @@ TEST_F(RegistryTest, AWriteThatCannotBeWrittenWholeLeavesTheOldFileAsItWas)
     EXPECT_EQ(Registry::getregstring(HKeyLocalMachine, kKey, "DB Location", {}),
               "/elsewhere/data.kvd");
     EXPECT_EQ(dialogs().messages().size(), 1);
+}
+
+// A value written again as it is stored leaves the file alone: no new file is made and flushed,
+// as the start's remembered location was at every start. A changed value is written.
+TEST_F(RegistryTest, AValueWrittenAgainAsStoredLeavesTheFileAlone)
+{
+    const QString file = homeFile("Talvora.conf");
+    const auto inode = [&] {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/school/data.kvd");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/school/data.kvd");
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(QDir(homePath()).entryList(QDir::Files).filter("Talvora.conf").size(), 1);
+
+    Registry::saveregstring(HKeyLocalMachine, kKey, "DB Location", "/elsewhere/data.kvd");
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(Registry::getregstring(HKeyLocalMachine, kKey, "DB Location", {}),
+              "/elsewhere/data.kvd");
+    EXPECT_TRUE(dialogs().messages().isEmpty());
 }
