@@ -112,6 +112,18 @@ std::optional<Found> boxFound(const QWidget& window)
                                     kYearNotKept,
                          .tip = QStringLiteral("The %1 box ").arg(caption) + kYearNotKeptTip};
         }
+        if (why == DateBox::Refusal::TypingLost && !box->lostPaste().isEmpty()) {
+            return Found{
+                .focus = shown,
+                .title = QStringLiteral("Not the date pasted"),
+                .message = QStringLiteral("The %1 box cannot take \"%2\" as pasted: it is no date "
+                                          "in the box's order, %3. Paste or type the date in "
+                                          "that order, or pick one from the calendar.")
+                               .arg(caption, box->lostPaste(), box->order()),
+                .tip = QStringLiteral("The %1 box does not hold the date pasted: paste or type "
+                                      "it as %2, or pick one from the calendar.")
+                           .arg(caption, box->order())};
+        }
         if (why == DateBox::Refusal::TypingLost) {
             return Found{
                 .focus = shown,

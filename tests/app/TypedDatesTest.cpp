@@ -25,7 +25,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -416,4 +420,147 @@ TEST_F(TypedDatesTest, ABirthDateTypedInTheFutureIsNamedAndNothingStored)
         QStringLiteral("The Date of Birth \"%1\" is after ").arg(shown)))
         << dialogs().messages().first().text.toStdString();
     EXPECT_EQ(born.stored(), QString());
+}
+
+namespace {
+
+// How staff paste what they copied: the paste keys, the context menu's Paste, or a drop.
+enum class Road
+{
+    CtrlV,
+    ShiftInsert,
+    ContextMenu,
+    Drop
+};
+
+void pasteARoad(DateBox& box, Road road, const QString& text)
+{
+    QLineEdit* edit = box.lineEdit();
+    QGuiApplication::clipboard()->setText(text);
+    switch (road) {
+    case Road::CtrlV:
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Road::ShiftInsert:
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Road::ContextMenu: {
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, edit->rect().center(),
+                                    edit->mapToGlobal(edit->rect().center()));
+        QCoreApplication::sendEvent(edit, &menuAsked);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(u'&').startsWith(QStringLiteral("Paste")))
+                paste = action;
+        }
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    case Road::Drop: {
+        QMimeData dragged;
+        dragged.setText(text);
+        QDragEnterEvent enter(edit->rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(edit->rect().center()), Qt::CopyAction, &dragged, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+// A paste is read as a whole in the box's order, wherever in the text it lands and by whichever
+// road: the day it reads is stored, or the box is named and nothing stored; never a day made of
+// the old text and the pasted one.
+TEST_F(TypedDatesTest, ADayPastedIsReadWholeInTheBoxsOrderAndStoredOrItsBoxIsNamed)
+{
+    db().execNative("INSERT INTO family (db, k, fname) VALUES ('HQ', 'HQ.fam', 'Smith')");
+    db().execNative("UPDATE members SET family = 'HQ.fam' WHERE k = ?", {school().anna});
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    const auto localeBack = qScopeGuard([] { mLocale::reset(); });
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const struct
+    {
+        const QLocale& locale;
+        const char* pasted;
+        const char* stored;    // the day stored, or null when refused
+        const char* refusedAs; // the message's title
+    } cases[] = {
+        {british, "04/03/2015", "2015-03-04", nullptr},
+        {british, "4/3/2015", "2015-03-04", nullptr},
+        {british, "04032015", "2015-03-04", nullptr},
+        {british, " 04/03/2015\n", "2015-03-04", nullptr},
+        {british, "15-06-2017", "2017-06-15", nullptr},
+        {british, "04.03.2015", "2015-03-04", nullptr},
+        {british, "2001-02-03", nullptr, "Not the date pasted"},
+        {british, "04/03/15", nullptr, "Not a date"},
+        {british, "010219907", nullptr, "Not the date pasted"},
+        {british, "31/02/2015", nullptr, "Not a date"},
+        {british, "next Tuesday", nullptr, "Not the date pasted"},
+        {american, "03/04/2015", "2015-03-04", nullptr},
+        {american, "3-4-2015", "2015-03-04", nullptr},
+        {american, "13/04/2015", nullptr, "Not a date"},
+        {american, "2001-02-03", nullptr, "Not the date pasted"},
+        {american, "03/04/20155", nullptr, "Not the date pasted"},
+    };
+    const struct
+    {
+        Way way;
+        const char* name;
+    } ways[] = {{Way::OverTheWholeText, "over the whole text"},
+                {Way::OverAPart, "over a part"},
+                {Way::AfterHome, "after Home"},
+                {Way::AfterAClickInTheMiddle, "after a click in the middle"}};
+    const struct
+    {
+        Road road;
+        const char* name;
+    } roads[] = {{Road::CtrlV, "Ctrl+V"},
+                 {Road::ShiftInsert, "Shift+Insert"},
+                 {Road::ContextMenu, "the context menu"},
+                 {Road::Drop, "a drop"}};
+    const Box born = dateOfBirthBox();
+    int next = 0;
+    for (const auto& c : cases) {
+        mLocale::initLocale(c.locale);
+        for (const auto& way : ways) {
+            // Every road is taken in every way over the table.
+            const auto& road = roads[next++ % std::size(roads)];
+            SCOPED_TRACE(QStringLiteral("\"%1\" pasted %2 by %3 in %4")
+                             .arg(QLatin1String(c.pasted), QLatin1String(way.name),
+                                  QLatin1String(road.name), c.locale.name())
+                             .toStdString());
+            // The box holds a day whose digits would make another day with the pasted ones.
+            db().execNative("UPDATE members SET dob = ? WHERE k = ?",
+                            {Db::toSerial(QDate(1988, 12, 27)), school().anna});
+            const QString before = born.stored();
+            dialogs().clear();
+            born.enter([&](DateBox& box) {
+                typeAWay(box, way.way, QString());
+                pasteARoad(box, road.road, QLatin1String(c.pasted));
+            });
+            if (!c.refusedAs) {
+                EXPECT_TRUE(dialogs().messages().isEmpty())
+                    << dialogs().messages().value(0).text.toStdString();
+                EXPECT_EQ(born.stored(), QLatin1String(c.stored));
+                continue;
+            }
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QLatin1String(c.refusedAs));
+            EXPECT_TRUE(
+                dialogs().messages().first().text.startsWith(QStringLiteral("The Date of Birth ")))
+                << dialogs().messages().first().text.toStdString();
+            EXPECT_EQ(born.stored(), before) << "nothing stored";
+        }
+    }
 }

@@ -1,8 +1,8 @@
 #include "platform/datepicker/ui/DateBox.h"
 
 #include "platform/base/Clock.h"
-#include "platform/datepicker/ui/DateText.h"
 #include "platform/datepicker/ui/DayCalendar.h"
+#include "platform/datepicker/ui/FieldText.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -69,7 +69,7 @@ Read readFields(const QString& shown, const QString& pattern)
 
 DateBox::DateBox(QWidget* parent) : QWidget(parent)
 {
-    m_edit = new DateText(this);
+    m_edit = new FieldText(this);
     m_edit->setObjectName(QStringLiteral("dateText"));
     m_drop = new QToolButton(this);
     m_drop->setObjectName(QStringLiteral("calendar"));
@@ -86,10 +86,9 @@ DateBox::DateBox(QWidget* parent) : QWidget(parent)
     m_date = Clock::today();
     m_edit->setText(m_date.toString(m_pattern));
 
-    connect(m_edit, &QLineEdit::textEdited, this, &DateBox::typed);
-    connect(m_edit, &DateText::keyLost, this, &DateBox::typed);
+    connect(m_edit, &FieldText::edited, this, &DateBox::typed);
     connect(m_edit, &QLineEdit::editingFinished, this, &DateBox::left);
-    connect(m_edit, &DateText::left, this, &DateBox::left);
+    connect(m_edit, &FieldText::left, this, &DateBox::left);
     connect(m_drop, &QToolButton::clicked, this, &DateBox::popUp);
 }
 
@@ -138,6 +137,19 @@ void DateBox::setText(const QString& text)
     m_edit->forgetLostTyping();
     showLook();
     takeText();
+}
+
+QString DateBox::lostPaste() const
+{
+    return m_edit->lostPaste();
+}
+
+QString DateBox::order() const
+{
+    return QString(m_pattern)
+        .replace(QStringLiteral("dd"), tr("day"))
+        .replace(QStringLiteral("MM"), tr("month"))
+        .replace(QStringLiteral("yyyy"), tr("year"));
 }
 
 bool DateBox::holdsADate() const
@@ -227,13 +239,9 @@ void DateBox::left()
 
 void DateBox::showLook()
 {
-    // A text the box does not take reads in red, with the reason in its tip.
     const Refusal why = isEnabled() ? refusal() : Refusal::Taken;
-    QPalette look = m_edit->palette();
-    look.setColor(QPalette::Text,
-                  why != Refusal::Taken ? QColor(Qt::red) : palette().color(QPalette::Text));
-    m_edit->setPalette(look);
-    m_edit->setToolTip(
+    m_edit->showRefusal(
+        palette().color(QPalette::Text),
         why == Refusal::NotADay         ? tr("\"%1\" is not a date.").arg(m_edit->text())
         : why == Refusal::BeforeMinimum ? tr("\"%1\" is before %2, the first day this box takes.")
                                               .arg(m_edit->text(), m_minimum.toString(m_pattern))
@@ -243,6 +251,10 @@ void DateBox::showLook()
             ? tr("\"%1\" has a year that cannot be kept: type it in full, from "
                  "100 to 9999.")
                   .arg(m_edit->text())
+        : why == Refusal::TypingLost && !lostPaste().isEmpty()
+            ? tr("\"%1\" was pasted, which is no date in this box's order, %2: paste or type "
+                 "the date in that order.")
+                  .arg(lostPaste(), order())
         : why == Refusal::TypingLost
             ? tr("\"%1\" is not all that was typed: type the date from the start "
                  "of the box or over its whole text.")

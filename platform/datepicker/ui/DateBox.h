@@ -3,14 +3,15 @@
 // before the box's first day, or a text some of whose typing had no place in the box, stays as
 // typed, shown as wrong, and the box keeps the last day it held until the text is one it takes.
 // The text is the user's while it is typed: a day it reads is taken without the text being set
-// again, and shown in the box's own form once the user leaves it.
+// again, and shown in the box's own form once the user leaves it. A paste is typed over the whole
+// text, and taken or refused as a whole.
 #pragma once
 
 #include <QDate>
 #include <QWidget>
 
 class QCalendarWidget;
-class DateText;
+class FieldText;
 class QLineEdit;
 class QToolButton;
 
@@ -65,6 +66,10 @@ public:
     static QDate firstKept() { return QDate(100, 1, 1); }
     static QDate lastKept() { return QDate(9999, 12, 31); }
     Refusal refusal() const;
+    // The text pasted when a paste had no place in the box (TypingLost); empty otherwise.
+    QString lostPaste() const;
+    // The order its fields are typed in, in words: "day/month/year".
+    QString order() const;
 
     QLineEdit* lineEdit() const;
 
@@ -84,7 +89,7 @@ private:
     void showLook();
     void popUp();
 
-    DateText* m_edit = nullptr;
+    FieldText* m_edit = nullptr;
     QToolButton* m_drop = nullptr;
     QString m_pattern;
     QDate m_date;
