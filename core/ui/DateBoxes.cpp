@@ -4,6 +4,7 @@
 #include "core/TypedNumbers.h"
 #include "platform/datepicker/ui/DateBox.h"
 #include "platform/datepicker/ui/DatePicker.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLevel.h"
@@ -154,6 +155,41 @@ std::optional<Found> boxFound(const QWidget& window)
     return std::nullopt;
 }
 
+std::optional<Found> timeBoxFound(const QWidget& window)
+{
+    for (TimeBox* box : window.findChildren<TimeBox*>()) {
+        const TimeBox::Refusal why = box->isEnabled() ? box->refusal() : TimeBox::Refusal::Taken;
+        if (why == TimeBox::Refusal::Taken)
+            continue;
+        const QString caption = captionOf(window, *box);
+        const QString tip = QStringLiteral("The %1 box holds no time of day: type one as %2.")
+                                .arg(caption, box->form());
+        if (why == TimeBox::Refusal::TypingLost && !box->lostPaste().isEmpty())
+            return Found{.focus = box,
+                         .title = QStringLiteral("Not the time pasted"),
+                         .message = QStringLiteral("The %1 box cannot take \"%2\" as pasted: it "
+                                                   "is no time of day as %3. Paste or type the "
+                                                   "time in that form.")
+                                        .arg(caption, box->lostPaste(), box->form()),
+                         .tip = tip};
+        if (why == TimeBox::Refusal::TypingLost)
+            return Found{.focus = box,
+                         .title = QStringLiteral("Not the time typed"),
+                         .message = QStringLiteral("The %1 \"%2\" is not all that was typed: "
+                                                   "some of the typing had no place in the box. "
+                                                   "Type the time again as %3.")
+                                        .arg(caption, box->text(), box->form()),
+                         .tip = tip};
+        return Found{.focus = box,
+                     .title = QStringLiteral("Not a time"),
+                     .message = QStringLiteral("The %1 \"%2\" is not a time of day. Type it as "
+                                               "%3.")
+                                    .arg(caption, box->text(), box->form()),
+                     .tip = tip};
+    }
+    return std::nullopt;
+}
+
 std::optional<Found> cellFound(const QWidget& window)
 {
     for (GridView* view : window.findChildren<GridView*>()) {
@@ -194,6 +230,8 @@ std::optional<Found> cellFound(const QWidget& window)
 std::optional<Found> found(const QWidget& window)
 {
     if (auto box = boxFound(window))
+        return box;
+    if (auto box = timeBoxFound(window))
         return box;
     return cellFound(window);
 }

@@ -1,6 +1,7 @@
-// The check every window makes of its date boxes before it stores a day: a box whose text is no
-// day of the calendar, or a day before the first it takes, still holds its last day, which must
-// never be stored in the typed text's place. The box is named by its caption, with what to do.
+// The check every window makes of its date and time boxes before it stores a day or time: a box
+// whose text is no day of the calendar, or a day before the first it takes, or no time of day,
+// still holds its last value, which must never be stored in the typed text's place. The box is
+// named by its caption, with what to do.
 #pragma once
 
 #include <QString>
@@ -10,8 +11,8 @@ class QWidget;
 namespace DateBoxes {
 
 // The first enabled date box of the window (a DateBox, or the DatePicker around one) whose text
-// it does not take, else the first list with a date cell holding a refused text; none when all
-// take theirs.
+// it does not take, else the first such time box, else the first list with a date cell holding
+// a refused text; none when all take theirs.
 QWidget* firstRefused(const QWidget& window);
 // What is wrong with that box or cell, with the typed text: "The Date of Birth "31/02/1985" is
 // not a date. ..."; empty when none.

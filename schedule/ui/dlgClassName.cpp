@@ -14,6 +14,7 @@
 #include "core/ui/WindowKinds.h"
 #include "platform/base/Clock.h"
 #include "platform/base/LogCategories.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/db/OneRecord.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,8 +68,9 @@ void dlgClassName::buildControls()
     frame->setObjectName(QStringLiteral("FramePlus1"));
     m_places = new ClassPlaceBoxes(frame, this);
     cmbday = ClassPlaceBoxes::combo(frame, "cmbday", false);
-    starttime = new QTimeEdit(frame);
+    starttime = new TimeBox(frame);
     starttime->setObjectName(QStringLiteral("starttime"));
+    starttime->setAccessibleName(QStringLiteral("Start Time"));
     starttime->setDisplayFormat(QStringLiteral("h:mm AP"));
     dur = new DurationEdit(frame);
     dur->setObjectName(QStringLiteral("dur"));
@@ -174,7 +175,7 @@ void dlgClassName::wire()
     TypedBoxes::keepNumber(txtpointvalue, ClassTimeForm::kPointValueRule);
     connect(chkholiday, &QCheckBox::clicked, this, guarded(&dlgClassName::markChanged));
     connect(cmbcost, &QComboBox::activated, this, guarded(&dlgClassName::markChanged));
-    connect(starttime, &QTimeEdit::userTimeChanged, this, [this](const QTime& time) {
+    connect(starttime, &TimeBox::timeTyped, this, [this](const QTime& time) {
         EventGuard::run(lcSchedule(), [&] {
             changeinterval(time, m_cdur);
             markChanged();
@@ -318,10 +319,7 @@ void dlgClassName::changeinterval(const QTime& start, qint32 seconds)
 
 void dlgClassName::interval_OnChangeInterval(const QDateTime& from, const QDateTime& to)
 {
-    {
-        const QSignalBlocker quiet(starttime); // what the bar shows is no change of its own
-        starttime->setTime(from.time());
-    }
+    starttime->setTime(from.time()); // what the bar shows is no change of its own
     dur->setTotalSeconds(int(from.secsTo(to)));
     m_cstart = from.time();
     m_cdur = dur->TotalSeconds();
@@ -490,6 +488,8 @@ bool dlgClassName::saveClassTime(SchedItem& saved)
 {
     if (!m_goneRefusal.isEmpty())
         throw Db::RecordGoneError(m_goneRefusal); // told as the first time
+    if (!datesOrSay())
+        return false;
     if (!TypedBoxes::readableOrSay(
             {{txtpointvalue, ClassTimeForm::kPointValueCaption, ClassTimeForm::kPointValueRule}}) ||
         !tlstreports->configured() || !checkScanners())

@@ -28,8 +28,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTimeEdit;
 class Spanbar;
+class TimeBox;
 
 class dlgClassName : public QWidget, public ClassTimeEditor, public RecordFrame
 {
@@ -147,7 +147,7 @@ private:
 
     ClassPlaceBoxes* m_places;
     QComboBox* cmbday;
-    QTimeEdit* starttime;
+    TimeBox* starttime;
     DurationEdit* dur;
     Spanbar* interval;
     QCheckBox* chkholiday;

@@ -3,6 +3,7 @@
 #include "controls/spanbar/Spanbar.h"
 #include "controls/spanbar/SpanbarScale.h"
 #include "controls/spanbar/SpanbarTestAccess.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
 #include "tests/schedule/ClassEditorFixture.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
-#include <QTimeEdit>
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(ClassEditorBarTest, TheBarShowsTheClassAndFollowsTheStartAndTheLength)
     dlgClassName* editor = openEvening();
     ASSERT_TRUE(editor);
     Spanbar* bar = child<Spanbar>(editor, "interval");
-    QTimeEdit* start = child<QTimeEdit>(editor, "starttime");
+    TimeBox* start = child<TimeBox>(editor, "starttime");
     DurationEdit* length = child<DurationEdit>(editor, "dur");
     EXPECT_EQ(shown(*bar), "18:30-19:30");
     EXPECT_EQ(editor->cdur(), 3600);
@@ -86,7 +86,7 @@ TEST_F(ClassEditorBarTest, TheBarShowsTheClassAndFollowsTheStartAndTheLength)
     EXPECT_EQ(editor->cdur(), 5400);
 
     start->setTime(QTime(23, 0));
-    emit start->userTimeChanged(QTime(23, 0));
+    emit start->timeTyped(QTime(23, 0));
     length->minutesBox()->setValue(120);
     EXPECT_EQ(shown(*bar), "23:00-+01:00") << "taken, and drawn down to 24:00";
     EXPECT_EQ(editor->cstart(), QTime(23, 0));
@@ -121,9 +121,9 @@ TEST_F(ClassEditorBarTest, TheDeleteKeyNeverLeavesTheBarWithoutTheClass)
     QCoreApplication::sendEvent(bar, &del);
     EXPECT_EQ(shown(*bar), "18:30-19:30");
 
-    QTimeEdit* start = child<QTimeEdit>(editor, "starttime");
+    TimeBox* start = child<TimeBox>(editor, "starttime");
     start->setTime(QTime(17, 0));
-    emit start->userTimeChanged(QTime(17, 0));
+    emit start->timeTyped(QTime(17, 0));
     EXPECT_EQ(shown(*bar), "17:00-18:00") << "not the bar's own 08:00 to 17:00";
     EXPECT_EQ(editor->cdur(), 3600);
 }

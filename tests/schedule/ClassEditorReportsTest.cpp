@@ -1,5 +1,6 @@
 // The Reports tab of the class-time editor: the stored schedule rows shown by report name and
 // output text, rows added and removed with the menu and the keys, and what OK and Cancel write.
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/db/DateSerial.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/ui/GridView.h"
@@ -8,7 +9,6 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <QTimeEdit>
 
 class ClassEditorReportsTest : public ClassEditorFixture
 {
@@ -123,9 +123,9 @@ TEST_F(ClassEditorReportsTest, ARowWithoutAReportStopsTheSaveUntilItIsRemoved)
     GridView* view = reports(editor);
     ListMenus::rightClick(*view, ListMenus::belowRows(*view), "Add Report");
     ASSERT_EQ(view->grid().rowCount(), 1);
-    QTimeEdit* start = child<QTimeEdit>(editor, "starttime");
+    TimeBox* start = child<TimeBox>(editor, "starttime");
     start->setTime(QTime(17, 0));
-    emit start->userTimeChanged(QTime(17, 0));
+    emit start->timeTyped(QTime(17, 0));
     dialogs().clear();
     child<QPushButton>(editor, "OKButton")->click();
     ASSERT_EQ(dialogs().messages().size(), 1);

@@ -6,6 +6,7 @@
 #include "core/ui/WindowKinds.h"
 #include "lists/mLocale.h"
 #include "platform/calendar/ui/DateCalendar.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/pickers/ui/ColourPicker.h"
 #include "platform/pickers/ui/DurationEdit.h"
 #include "platform/timetable/ui/WeekTimetable.h"
@@ -24,7 +25,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimeEdit>
 #include <memory>
 
 namespace {
@@ -259,8 +259,8 @@ TEST_F(ClassEditorTest, OKSavesANewClassTimeAndCancelWritesNothing)
     choose(editor, "cmbname", "Junior");
     choose(editor, "cmbroom", "Hall 1");
     ComboItems::selectKey(combo(editor, "cmbday"), "4");
-    child<QTimeEdit>(editor, "starttime")->setTime(QTime(17, 15));
-    emit child<QTimeEdit>(editor, "starttime")->userTimeChanged(QTime(17, 15));
+    child<TimeBox>(editor, "starttime")->setTime(QTime(17, 15));
+    emit child<TimeBox>(editor, "starttime")->timeTyped(QTime(17, 15));
     child<DurationEdit>(editor, "dur")->minutesBox()->setValue(45);
     QPointer<dlgClassName> watched = editor;
     ASSERT_TRUE(child<QPushButton>(editor, "OKButton")->isEnabled());

@@ -2,6 +2,7 @@
 // transaction, by the key of the class time the editor was opened on, whatever the schedule
 // window did to its timetable meanwhile; a class time gone since is refused with a message.
 #include "core/ui/WindowFactory.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OneRecord.h"
@@ -13,10 +14,12 @@
 #include "tests/support/CountBoxCases.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
-#include <QTimeEdit>
 
 class ClassTimeSaveTest : public ClassEditorFixture
 {
@@ -72,9 +75,9 @@ protected:
     }
     static void startAt(dlgClassName* editor, const QTime& time)
     {
-        auto* start = child<QTimeEdit>(editor, "starttime");
+        auto* start = child<TimeBox>(editor, "starttime");
         start->setTime(time);
-        emit start->userTimeChanged(time);
+        emit start->timeTyped(time);
     }
     static void ok(dlgClassName* editor)
     {
@@ -246,7 +249,7 @@ TEST_F(ClassTimeSaveTest, AClassTimeDeletedElsewhereIsRefusedOnceThenOffersNoSav
                                     "elsewhere"))
             << refusal.text.toStdString();
         ASSERT_FALSE(watched.isNull()) << "the editor stays with what the user typed";
-        EXPECT_EQ(child<QTimeEdit>(editor, "starttime")->time(), QTime(19, 0));
+        EXPECT_EQ(child<TimeBox>(editor, "starttime")->time(), QTime(19, 0));
         auto* okButton = child<QPushButton>(editor, "OKButton");
         EXPECT_FALSE(okButton->isEnabled()) << "no save is offered that cannot succeed";
         EXPECT_EQ(okButton->toolTip(), QLatin1String("This class time was deleted elsewhere, so "
@@ -609,5 +612,96 @@ TEST_F(ClassTimeSaveTest, ALessonWhoseClassTimeIsGoneOpensNoEditorAndTheTimetabl
         const WeekTimetable& t = *schedule().ctMD();
         for (int n = 1; n <= t.itemCount(); ++n)
             EXPECT_FALSE(t.item(n).text.startsWith("Adult")) << "the timetable shows the store";
+    }
+}
+
+// A start time typed or pasted as staff do it is kept as typed and stored, or the box is named and
+// nothing stored; the time bar never sets it back while it is typed.
+TEST_F(ClassTimeSaveTest, AStartTimeTypedIsStoredAsTypedOrItsBoxIsNamed)
+{
+    enum class Way
+    {
+        AfterAClickOnTheHour,
+        AfterHome,
+        OverTheWholeText,
+        PastedInTheMiddle
+    };
+    const struct
+    {
+        Way way;
+        const char* typed;
+        int stored;            // minutes into the day
+        const char* refusedAs; // the message's title; null when taken
+    } cases[] = {
+        {Way::AfterAClickOnTheHour, "5", 17 * 60, nullptr},
+        {Way::AfterHome, "0400PM", 16 * 60, nullptr},
+        {Way::OverTheWholeText, "4:00 PM", 16 * 60, nullptr},
+        {Way::OverTheWholeText, "9:05 am", 9 * 60 + 5, nullptr},
+        {Way::AfterHome, "1:15", 13 * 60 + 15, nullptr}, // the half of the day as it was
+        {Way::PastedInTheMiddle, "4:45 PM", 16 * 60 + 45, nullptr},
+        {Way::OverTheWholeText, "13:00 PM", 18 * 60, "Not a time"},
+        {Way::AfterAClickOnTheHour, "", 18 * 60, nullptr},
+        {Way::OverTheWholeText, "4", 18 * 60, "Not a time"},
+        {Way::OverTheWholeText, "4:000 PM", 18 * 60, "Not the time typed"},
+        {Way::PastedInTheMiddle, "4 o'clock", 18 * 60, "Not the time pasted"},
+    };
+    const QString clipboardBefore = QGuiApplication::clipboard()->text();
+    const auto clipboardBack =
+        qScopeGuard([&] { QGuiApplication::clipboard()->setText(clipboardBefore); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db().execNative("UPDATE ClassTimes SET [start time] = 1080 WHERE k = ?", {m_junior});
+        schedule().chooseWeek(QDate(2024, 11, 11));
+        schedule().reloadsched(true);
+        dialogs().clear();
+        QPointer<dlgClassName> editor = editNamed("Junior", QDate(2024, 11, 11));
+        ASSERT_TRUE(editor);
+        editor->show();
+        QApplication::setActiveWindow(editor);
+        QLineEdit* edit = child<TimeBox>(editor, "starttime")->lineEdit();
+        ASSERT_EQ(edit->text(), "06:00 PM");
+        edit->setFocus();
+        switch (c.way) {
+        case Way::AfterAClickOnTheHour: {
+            QPoint onTheHour(0, edit->height() / 2);
+            while (edit->cursorPositionAt(onTheHour) < 1)
+                onTheHour.rx()++;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, onTheHour);
+            ASSERT_EQ(edit->cursorPosition(), 1) << "between the digits of the hour";
+            break;
+        }
+        case Way::AfterHome:
+            QTest::keyClick(edit, Qt::Key_Home);
+            break;
+        case Way::OverTheWholeText:
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case Way::PastedInTheMiddle:
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+            QGuiApplication::clipboard()->setText(QLatin1String(c.typed));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+        if (c.way != Way::PastedInTheMiddle)
+            QTest::keyClicks(edit, QLatin1String(c.typed));
+        const QString shown = edit->text();
+        ok(editor);
+        if (!c.refusedAs) {
+            EXPECT_TRUE(dialogs().messages().isEmpty())
+                << dialogs().messages().value(0).text.toStdString();
+            EXPECT_TRUE(editor.isNull()) << "saved and closed";
+        } else {
+            ASSERT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(dialogs().messages().first().title, QLatin1String(c.refusedAs));
+            EXPECT_TRUE(
+                dialogs().messages().first().text.startsWith(QStringLiteral("The Start Time ")))
+                << dialogs().messages().first().text.toStdString();
+            ASSERT_FALSE(editor.isNull()) << "the editor stays with what was typed";
+            EXPECT_EQ(edit->text(), shown);
+            dialogs().answer(Dialogs::No);
+            child<QPushButton>(editor, "CancelButton")->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(row(m_junior), QStringLiteral("1|%1|HQ.junior").arg(c.stored));
     }
 }
