@@ -16,6 +16,7 @@
 #include "lists/ui/mLocaleControls.h"
 #include "platform/base/Clock.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/db/ChangedFields.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetFormat.h"
@@ -31,7 +32,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,8 +83,9 @@ void dlgevent::buildControls()
     mdate = new DateBox(this);
     mdate->setObjectName(QStringLiteral("mdate"));
     mdate->setAccessibleName(QStringLiteral("Date"));
-    dtime = new QTimeEdit(this);
+    dtime = new TimeBox(this);
     dtime->setObjectName(QStringLiteral("dtime"));
+    dtime->setAccessibleName(QStringLiteral("Time"));
     dtime->setDisplayFormat(QStringLiteral("hh:mm:ss"));
     dur = new DurationEdit(this);
     dur->setObjectName(QStringLiteral("dur"));
@@ -152,7 +153,7 @@ void dlgevent::wire()
     connect(cmbloc, &QComboBox::editTextChanged, this, guardedChange);
     connect(mdate, &DateBox::dateChanged, this, guardedChange);
     connect(mdate, &DateBox::textEdited, this, guardedChange);
-    connect(dtime, &QTimeEdit::timeChanged, this, guardedChange);
+    connect(dtime, &TimeBox::timeTyped, this, guardedChange);
     connect(dur, &DurationEdit::totalSecondsChanged, this, guardedChange);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);

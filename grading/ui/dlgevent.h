@@ -18,8 +18,8 @@ class QComboBox;
 class DateBox;
 class QLineEdit;
 class QPushButton;
-class QTimeEdit;
 class cDrag;
+class TimeBox;
 
 class dlgevent : public QWidget, public EventDialog, public RecordFrame
 {
@@ -92,7 +92,7 @@ private:
     QLineEdit* txttitle;
     QComboBox* cmbloc;
     DateBox* mdate;
-    QTimeEdit* dtime;
+    TimeBox* dtime;
     DurationEdit* dur;
     GridView* tlstreq;
     QPushButton* cmdplus;

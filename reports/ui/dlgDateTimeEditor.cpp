@@ -4,14 +4,14 @@
 #include "platform/base/Clock.h"
 #include "platform/base/DateFormats.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/TimeBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 dlgDateTimeEditor::dlgDateTimeEditor(QWidget* owner)
-    : QDialog(owner), m_dt(new DateBox(this)), m_tm(new QTimeEdit(this)),
+    : QDialog(owner), m_dt(new DateBox(this)), m_tm(new TimeBox(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -21,6 +21,7 @@ dlgDateTimeEditor::dlgDateTimeEditor(QWidget* owner)
     m_dt->setAccessibleName(QStringLiteral("Date"));
     m_dt->setDisplayFormat(DateFormats::shortPatternFor());
     m_tm->setObjectName(QStringLiteral("tm"));
+    m_tm->setAccessibleName(QStringLiteral("Time"));
     m_tm->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setDefault(true);

@@ -7,7 +7,7 @@
 
 class DateBox;
 class QPushButton;
-class QTimeEdit;
+class TimeBox;
 
 class dlgDateTimeEditor : public QDialog
 {
@@ -20,7 +20,7 @@ public:
     static QDateTime askDateTime(QWidget* owner, const QDateTime& initial);
 
     DateBox* dt() const { return m_dt; }
-    QTimeEdit* tm() const { return m_tm; }
+    TimeBox* tm() const { return m_tm; }
     QPushButton* OKButton() const { return m_ok; }
     QPushButton* CancelButton() const { return m_cancel; }
 
@@ -32,7 +32,7 @@ private:
     void start(const QDateTime& from);
 
     DateBox* m_dt;
-    QTimeEdit* m_tm;
+    TimeBox* m_tm;
     QPushButton* m_ok;
     QPushButton* m_cancel;
     bool m_cancelled = true;

@@ -9,6 +9,7 @@
 #include "grading/ui/dlgevent.h"
 #include "lists/DragSource.h"
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OneRecord.h"
 #include "platform/db/Recordset.h"
@@ -34,7 +35,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimeEdit>
 #include <memory>
 
 namespace {
@@ -200,13 +200,13 @@ TEST_F(EventEditorTest, ANewEventIsStoredWithItsKeyAndItsChecklistInOrder)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "New Event");
     EXPECT_EQ(child<DateBox>(w, "mdate")->date(), QDate(2024, 11, 15));
-    EXPECT_EQ(child<QTimeEdit>(w, "dtime")->time(), QTime(12, 0));
+    EXPECT_EQ(child<TimeBox>(w, "dtime")->time(), QTime(12, 0));
     EXPECT_EQ(child<DurationEdit>(w, "dur")->TotalSeconds(), 3600);
     EXPECT_FALSE(button(w, "OKButton")->isEnabled());
 
     fill(w, "Spring grading", "Main hall", 90);
     child<DateBox>(w, "mdate")->setDate({2024, 11, 23});
-    child<QTimeEdit>(w, "dtime")->setTime({9, 30, 15});
+    child<TimeBox>(w, "dtime")->setTime({9, 30, 15});
     for (int i = 0; i < 3; ++i)
         click(w, "cmdplus");
     edit(w, 0, 1, "Kata");
@@ -643,7 +643,7 @@ TEST_F(EventEditorTest, TheScheduleShowsAnEventAsSoonAsOkStoresIt)
     auto* w = qobject_cast<dlgevent*>(editors.first());
     fill(w, "Saturday grading", "Main hall", 120);
     child<DateBox>(w, "mdate")->setDate({2024, 11, 16});
-    child<QTimeEdit>(w, "dtime")->setTime({10, 0});
+    child<TimeBox>(w, "dtime")->setTime({10, 0});
     click(w, "OKButton");
 
     const WeekTimetable& t = *m_schedule->ctMD();

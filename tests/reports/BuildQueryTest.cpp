@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/datepicker/ui/DateBox.h"
+#include "platform/datepicker/ui/TimeBox.h"
 #include "reports/ui/dlgDateTimeEditor.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 

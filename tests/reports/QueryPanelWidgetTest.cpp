@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
