@@ -682,8 +682,17 @@ TEST_F(ClassTimeSaveTest, AStartTimeTypedIsStoredAsTypedOrItsBoxIsNamed)
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             break;
         }
-        if (c.way != Way::PastedInTheMiddle)
-            QTest::keyClicks(edit, QLatin1String(c.typed));
+        // As a keyboard sends them: Shift pressed on its own before a capital.
+        for (const QChar key : QLatin1String(c.typed)) {
+            if (c.way == Way::PastedInTheMiddle)
+                break;
+            if (key.isUpper())
+                QTest::keyPress(edit, Qt::Key_Shift);
+            QTest::keyClick(edit, key.toLatin1(),
+                            key.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            if (key.isUpper())
+                QTest::keyRelease(edit, Qt::Key_Shift, Qt::ShiftModifier);
+        }
         const QString shown = edit->text();
         ok(editor);
         if (!c.refusedAs) {

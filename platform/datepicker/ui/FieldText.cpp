@@ -117,12 +117,15 @@ void FieldText::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!isTyping(*event)) {
-        // Deleting or cutting edits what the box shows: a key lost before is given up.
+        // Deleting or cutting edits what the box shows: a key lost before is given up. A key
+        // that moves or edits nothing (Shift on its own, before a capital) leaves the run as it is.
         const QString before = displayText();
+        const int from = cursorPosition();
         QLineEdit::keyPressEvent(event);
         if (displayText() != before)
             m_lost = false;
-        m_runEnd = -1;
+        if (displayText() != before || cursorPosition() != from)
+            m_runEnd = -1;
         return;
     }
     event->accept();
