@@ -154,6 +154,7 @@ void dlgevent::wire()
     connect(mdate, &DateBox::dateChanged, this, guardedChange);
     connect(mdate, &DateBox::textEdited, this, guardedChange);
     connect(dtime, &TimeBox::timeTyped, this, guardedChange);
+    connect(dtime, &TimeBox::textEdited, this, guardedChange);
     connect(dur, &DurationEdit::totalSecondsChanged, this, guardedChange);
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);

@@ -181,6 +181,8 @@ void dlgClassName::wire()
             markChanged();
         });
     });
+    // A text typed that is no time yet is a change too: the close asks about it.
+    connect(starttime, &TimeBox::textEdited, this, guarded(&dlgClassName::markChanged));
     connect(dur, &DurationEdit::totalSecondsChanged, this, [this](int seconds) {
         EventGuard::run(lcSchedule(), [&] {
             changeinterval(m_cstart, seconds);

@@ -139,13 +139,12 @@ void TimeBox::changeEvent(QEvent* event)
 void TimeBox::typed()
 {
     showLook();
-    if (refusal() != Refusal::Taken)
-        return;
-    const QTime time = read();
-    if (time == m_time)
-        return;
-    m_time = time;
-    emit timeTyped(time);
+    const QTime time = refusal() == Refusal::Taken ? read() : QTime();
+    if (time.isValid() && time != m_time) {
+        m_time = time;
+        emit timeTyped(time);
+    }
+    emit textEdited();
 }
 
 void TimeBox::left()

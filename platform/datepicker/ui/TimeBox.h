@@ -42,6 +42,8 @@ public:
 signals:
     // A time typed by the user that the box takes.
     void timeTyped(const QTime& time);
+    // Any edit of the text by the user, a time or not.
+    void textEdited();
 
 protected:
     void changeEvent(QEvent* event) override;
