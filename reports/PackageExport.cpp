@@ -14,7 +14,6 @@
 #include "reports/QueryModelVersion.h"
 #include "reports/reporting.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,8 +183,6 @@ void exportreports(Grid& libraryTree, const PackageHook& beforeCopies)
             std::unique_ptr<Db::Connection> package = newexportdb(
                 false, path, QString::fromLatin1(PackageKind), moment, moment, QString());
             if (!selection.reportKeys.isEmpty()) {
-                // The library repaints after the dialog before the copies hold it.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 if (beforeCopies)
                     beforeCopies(*package);
                 copyPackageTables(*package, selection);

@@ -16,7 +16,10 @@
 #include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -47,7 +50,8 @@ constexpr int kFirstRowY = 87;
 constexpr int kBrowserNameX = 200;
 constexpr int kLocationComboX = 145;
 constexpr int kLocationComboY = 38;
-constexpr int kLessonX = 624; // the fifth lesson of the month window, as laid out
+constexpr int kLessonX = 624;        // the fifth lesson of the month window, as laid out
+constexpr int kBrowserActiveX = 459; // the browser's Active box, as laid out
 
 // Runs xdotool with `arguments`; false when it failed.
 bool xdotool(const QStringList& arguments)
@@ -140,8 +144,10 @@ class Desk
 {
 public:
     // `flushMs`: every flush of the program's takes that much longer, as on a slow disk.
-    Desk(DeskUser& desk, DeskPing& ping, int flushMs = 0)
-        : m_run(environmentAfterLinksGone(desk, flushMs))
+    // `flushLog`: a file that gets a line of the thread's id and name at each of the program's
+    // flushes.
+    Desk(DeskUser& desk, DeskPing& ping, int flushMs = 0, const QString& flushLog = {})
+        : m_run(environmentAfterLinksGone(desk, flushMs, flushLog))
     {
         if (!m_run.waitFor(kFilled)) {
             m_error = m_run.failure(kFilled);
@@ -174,7 +180,8 @@ public:
 
 private:
     // The links of programs run before are dropped, so that the next one taken is this run's.
-    static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk, int flushMs)
+    static QProcessEnvironment environmentAfterLinksGone(DeskUser& desk, int flushMs,
+                                                         const QString& flushLog)
     {
         QCoreApplication::processEvents();
         while (QTcpSocket* old = desk.scanServer.nextPendingConnection())
@@ -183,6 +190,10 @@ private:
         if (flushMs > 0) {
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_FLUSH_COUNTER));
             env.insert(QStringLiteral("TALVORA_FLUSH_DELAY_MS"), QString::number(flushMs));
+        }
+        if (!flushLog.isEmpty()) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TALVORA_FLUSH_COUNTER));
+            env.insert(QStringLiteral("TALVORA_FLUSH_LOG"), flushLog);
         }
         return env;
     }
@@ -433,6 +444,110 @@ void BM_DeskScan(benchmark::State& state)
     });
 }
 
+// The flushes of one save by thread, read from the flush log's lines since `from`: on the windows'
+// thread (the process's first), the commit's, the log copy's, and any other.
+struct SaveFlushes
+{
+    int windows = 0;
+    int commit = 0;
+    int copy = 0;
+    int other = 0;
+};
+
+SaveFlushes flushesSince(const QString& log, qint64 pid, qint64& from)
+{
+    SaveFlushes flushes;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return flushes;
+    file.seek(from);
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray name = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (line.left(space).toLongLong() == pid)
+            ++flushes.windows;
+        else if (name == "commit")
+            ++flushes.commit;
+        else if (name == "log copy")
+            ++flushes.copy;
+        else
+            ++flushes.other;
+    }
+    from = file.pos();
+    return flushes;
+}
+
+// A tick at a lesson of the month window's first member and one in the Active box of the
+// browser's first row, each taken back, in a program started anew at each iteration, so that the
+// first is the session's first tick: each save's flushes by thread, from the flush counter
+// preloaded with its log. Counters: the most any save of a kind waited for on the commit's thread
+// (`month_commit`, `browser_commit`), the session's first tick's (`first_commit`), the most on the
+// windows' thread (`windows`), on the log copy's (`copy`), and elsewhere (`other`); and the commit
+// thread's flushes during the start, the day's run's saves (`start_commit`), waited for first.
+void BM_DeskTickFlushes(benchmark::State& state)
+{
+    DeskPing ping;
+    if (!displayReady(state, ping))
+        return;
+    DeskUser& user = DeskUser::of(int(state.range(0)));
+    const QString log = QDir::temp().filePath(
+        QStringLiteral("talvora-flushes-%1.log").arg(QCoreApplication::applicationPid()));
+    SaveFlushes most;
+    int monthCommit = 0, browserCommit = 0, firstCommit = 0, startCommit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(log);
+        Desk program(user, ping, 0, log);
+        if (!program.error().empty()) {
+            state.SkipWithError(program.error().c_str());
+            break;
+        }
+        // The start's saves (the day's run) and the tip put away, written to the settings file,
+        // end first: until no flush came for three seconds.
+        qint64 from = 0;
+        for (int quiet = 0, waited = 0; quiet < 3 && waited < 120; ++waited) {
+            const qint64 before = QFileInfo(log).size();
+            runEventsFor(1000ms);
+            quiet = QFileInfo(log).size() == before ? quiet + 1 : 0;
+        }
+        startCommit = std::max(startCommit, flushesSince(log, program.pid(), from).commit);
+        const struct
+        {
+            std::uint32_t window;
+            int x;
+            int* commit;
+        } ticks[] = {{program.month, kLessonX, &monthCommit},
+                     {program.month, kLessonX, &monthCommit},
+                     {program.browser, kBrowserActiveX, &browserCommit},
+                     {program.browser, kBrowserActiveX, &browserCommit}};
+        bool first = true;
+        for (const auto& tick : ticks) {
+            if (!clickIn(tick.window, tick.x, kFirstRowY)) {
+                state.SkipWithError("xdotool could not click");
+                break;
+            }
+            runEventsFor(1500ms);
+            const SaveFlushes save = flushesSince(log, program.pid(), from);
+            if (std::exchange(first, false))
+                firstCommit = std::max(firstCommit, save.commit);
+            *tick.commit = std::max(*tick.commit, save.commit);
+            most.windows = std::max(most.windows, save.windows);
+            most.copy = std::max(most.copy, save.copy);
+            most.other = std::max(most.other, save.other);
+        }
+        state.ResumeTiming();
+    }
+    QFile::remove(log);
+    state.counters["month_commit"] = monthCommit;
+    state.counters["browser_commit"] = browserCommit;
+    state.counters["first_commit"] = firstCommit;
+    state.counters["start_commit"] = startCommit;
+    state.counters["windows"] = most.windows;
+    state.counters["copy"] = most.copy;
+    state.counters["other"] = most.other;
+}
+
 // A member window opened by a double-click on the browser's first row: timed from the double-click
 // made until the window first answers a ping (shown, and the event loop past its first paint);
 // counters the longest wait meanwhile, and of the time the part until the window was mapped. The
@@ -581,6 +696,7 @@ BENCHMARK(BM_DeskTickOnASlowDisk)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskTickFlushes)->Arg(10000)->Arg(50000)->Iterations(5);
 BENCHMARK(BM_DeskScan)
     ->Arg(10000)
     ->Arg(50000)

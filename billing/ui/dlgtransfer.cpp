@@ -19,7 +19,6 @@
 #include "platform/db/JetFormat.h"
 #include "platform/db/Transaction.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCompleter>
@@ -296,9 +295,7 @@ void dlgtransfer::OKButton_Click()
         return;
     if (!post(amount))
         return;
-    QApplication::processEvents();
     accept();
-    QApplication::processEvents();
 }
 
 bool dlgtransfer::post(Db::Currency amount)

@@ -1,9 +1,8 @@
-// A save that waits long for the disk keeps the desk drawn: the pointer turns busy and, until the
-// commit is stored (Db::DiskWait), the windows are drawn and the window manager answered, and
-// nothing else of the program runs. Whatever was asked meanwhile (a close, the program's end, a
-// timer, a queued call, a link's data, a window activated, the user's input) runs once the
-// handler that saved has returned to its loop, as it was asked. In force for the thread that
-// makes it, while it lives.
+// A save that waits long for the disk blocks the windows' thread plainly, as desktop programs do:
+// after a moment the pointer turns busy, and nothing of the program runs until the commit is
+// stored (Db::DiskWait). What the user types or clicks meanwhile waits in the window system's
+// queue and reaches its window once the handler that saved has returned. In force for the thread
+// that makes it, while it lives.
 #pragma once
 
 #include <chrono>
@@ -11,8 +10,8 @@
 class DiskWaitNotice
 {
 public:
-    // How long a save waits before its wait is shown: a disk that flushes in 10 ms saves well
-    // within it.
+    // How long a save waits before the pointer turns busy: a disk that flushes in 10 ms saves
+    // well within it.
     static constexpr std::chrono::milliseconds After{50};
 
     DiskWaitNotice();

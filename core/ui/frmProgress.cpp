@@ -27,5 +27,8 @@ void frmProgress::nextstep(int value, const QString& message)
 {
     m_pb->setValue(qBound(m_pb->minimum(), value, m_pb->maximum()));
     m_lblmsg->setText(message);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Drawing only: the user's input, timers and the program's links wait for the work to end.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
 }

@@ -15,8 +15,9 @@ public:
     QProgressBar* pb() const { return m_pb; }
     QLabel* lblmsg() const { return m_lblmsg; }
 
-    // Sets the bar and the message, then lets the window repaint. Only paint and timer events
-    // run: the callers may hold a transaction, so no user input is taken meanwhile.
+    // Sets the bar and the message and lets the windows be drawn; no input, timer or link is
+    // served. Long work inside one handler makes the window modal first, so that the other
+    // windows' input waits for it to end.
     Q_INVOKABLE void nextstep(int value, const QString& message);
 
 private:

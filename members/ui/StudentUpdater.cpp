@@ -43,14 +43,6 @@ private:
     QTimer m_timer;
 };
 
-// Windows are called with pending events let run in between, so a scan or a timer tick may
-// come in mid-broadcast; while a transaction is open only painting and timers run (no input).
-void letEventsRun()
-{
-    QCoreApplication::processEvents(Db::inTransaction() ? QEventLoop::ExcludeUserInputEvents
-                                                        : QEventLoop::AllEvents);
-}
-
 QString inList(const QStringList& keys)
 {
     QStringList quoted;
@@ -147,7 +139,6 @@ void cStudentUpdater::broadcastQueue()
         progress->pb()->setRange(0, windows);
         progress->pb()->setValue(0);
         progress->show();
-        letEventsRun();
     }
 
     m_batch = std::exchange(m_queue, {});
@@ -169,9 +160,11 @@ void cStudentUpdater::broadcastQueue()
             if (m_firstFailure.isNull())
                 m_firstFailure = failure;
         }
-        if (progress && progress->pb()->maximum() > progress->pb()->value())
+        // Drawn in place: no event runs between the save and the handler's return.
+        if (progress && progress->pb()->maximum() > progress->pb()->value()) {
             progress->pb()->setValue(progress->pb()->value() + 1);
-        letEventsRun();
+            progress->repaint();
+        }
     }
 }
 

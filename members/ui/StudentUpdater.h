@@ -33,7 +33,7 @@ public:
     void add(const QString& k, bool hold, bool now, const QString& art);
 
     // Broadcasts the queued keys; nothing on an empty queue. Called while a broadcast is still
-    // calling windows (from a window, or from an event it lets run), it leaves the keys queued
+    // calling windows (from a window it calls), it leaves the keys queued
     // and the running broadcast goes round once more at its end, so every window reads one
     // batch's keylist for the whole of its call. A window that fails is logged and passed over.
     void doUpdates();

@@ -20,7 +20,6 @@
 #include "platform/grid/ui/GridView.h"
 #include "platform/popupmenu/PopupMenu.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 namespace menus {
@@ -242,7 +241,6 @@ void newReportFolder(Grid& grid)
         if (parentId != 0)
             grid.moveRow(row, grid.rowOfId(parentId));
     }
-    QCoreApplication::processEvents();
     const int row = grid.rowOfId(newRowId);
     if (GridView* view = GridView::viewOf(grid); view && row >= 0)
         view->editRowText(row);

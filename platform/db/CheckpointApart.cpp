@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <pthread.h>
 #include <sqlite3.h>
 
 namespace Db {
@@ -63,6 +64,7 @@ void CheckpointApart::start(const QString& path, const std::optional<FileId>& id
 
 void CheckpointApart::copyWhileAsked()
 {
+    pthread_setname_np(pthread_self(), "log copy");
     std::unique_lock lock(m_mutex);
     std::chrono::milliseconds pause = FirstRetry;
     for (;;) {

@@ -348,7 +348,6 @@ int Connection::afterLogWritten(void* connection, sqlite3* db, const char* name,
 
 int Connection::checkpointsApart()
 {
-    DiskWait::finishShown();
     m_checkpoint->wait();
     return m_checkpoint->ended();
 }
@@ -360,7 +359,6 @@ int Connection::checkpointsTried() const
 
 void Connection::requireOpen(const QString& sql) const
 {
-    DiskWait::finishShown();
     if (!m_db)
         throw DbError(QStringLiteral("The database is not open"), SQLITE_MISUSE, sql);
 }
@@ -383,7 +381,6 @@ bool Connection::fileMoved() const
 
 Connection::FileLoss Connection::fileLoss() const
 {
-    DiskWait::finishShown();
     if (m_loss == FileLoss::Replaced || !m_db || m_look)
         return m_loss;
     // A file deleted or copied over shows a lost hold first when its journals go before it (a
@@ -409,7 +406,6 @@ Connection::FileLoss Connection::fileLoss() const
 
 QString Connection::lossText() const
 {
-    DiskWait::finishShown();
     return m_loss == FileLoss::HoldLost ? holdLostText() : movedText();
 }
 
@@ -539,7 +535,6 @@ void Connection::refuseMoved() const
 
 void Connection::close()
 {
-    DiskWait::finishShown();
     if (!m_db)
         return;
     m_checkpoint->wait();
@@ -635,7 +630,6 @@ void Connection::clearFailure()
 
 void Connection::syncTransactionState()
 {
-    DiskWait::finishShown();
     if (m_level > 0 && m_db && sqlite3_get_autocommit(m_db)) {
         qCWarning(lcDb) << "the database ended the transaction after an error";
         openTransactions() -= 1;
@@ -645,7 +639,6 @@ void Connection::syncTransactionState()
 
 std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 {
-    DiskWait::finishShown();
     if (std::optional<std::unique_ptr<Statement>> kept = m_statements.take(sqliteText))
         return std::move(*kept);
     requireOpen(sqliteText);
@@ -654,7 +647,6 @@ std::unique_ptr<Statement> Connection::takeStatement(const QString& sqliteText)
 
 void Connection::keepStatement(std::unique_ptr<Statement> statement)
 {
-    DiskWait::finishShown();
     if (!m_db) // closed meanwhile
         return;
     // A reset statement holds no lock and no bound value.
@@ -924,7 +916,6 @@ void Connection::rollbackTrans()
 
 qint64 Connection::lastIdentity() const
 {
-    DiskWait::finishShown();
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 

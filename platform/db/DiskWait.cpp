@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 namespace Db::DiskWait {
@@ -34,15 +35,8 @@ public:
         m_commit = &commit;
         m_done = false;
         m_raised = nullptr;
-        m_wake = nullptr;
         m_changed.notify_all();
         return m_changed.wait_for(lock, after, [this] { return m_done; });
-    }
-
-    bool done()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_done;
     }
 
     // Waits for the commit handed over; what it raised.
@@ -53,21 +47,10 @@ public:
         return std::exchange(m_raised, nullptr);
     }
 
-    void onEnd(std::function<void()> wake)
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_done) {
-            m_wake = std::move(wake);
-            return;
-        }
-        lock.unlock();
-        if (wake)
-            wake();
-    }
-
 private:
     void serve()
     {
+        pthread_setname_np(pthread_self(), "commit");
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [this] { return m_ending || m_commit; });
@@ -84,13 +67,7 @@ private:
             lock.lock();
             m_raised = raised;
             m_done = true;
-            const std::function<void()> wake = std::exchange(m_wake, nullptr);
             m_changed.notify_all();
-            if (wake) {
-                lock.unlock();
-                wake();
-                lock.lock();
-            }
         }
     }
 
@@ -100,47 +77,7 @@ private:
     bool m_done = false;
     bool m_ending = false;
     std::exception_ptr m_raised;
-    std::function<void()> m_wake;
     std::thread m_thread; // last: started once the rest is made
-};
-
-// One commit waited for on the installing thread.
-class CommitWait final : public Wait
-{
-public:
-    CommitWait(Committer& committer, const std::function<void(bool)>& settle)
-        : m_committer(committer), m_settle(settle)
-    {}
-
-    bool ended() const override { return m_settled || m_committer.done(); }
-
-    void finish() override
-    {
-        if (m_settled)
-            return;
-        m_settled = true;
-        m_raised = m_committer.awaitEnd();
-        try {
-            m_settle(!m_raised);
-        } catch (...) {
-            if (!m_raised)
-                m_raised = std::current_exception();
-        }
-    }
-
-    void onEnd(std::function<void()> wake) override { m_committer.onEnd(std::move(wake)); }
-
-    void raiseWhatWasRaised() const
-    {
-        if (m_raised)
-            std::rethrow_exception(m_raised);
-    }
-
-private:
-    Committer& m_committer;
-    const std::function<void(bool)>& m_settle;
-    bool m_settled = false;
-    std::exception_ptr m_raised;
 };
 
 struct Installed
@@ -150,7 +87,6 @@ struct Installed
     Notice notice;
     std::chrono::milliseconds after{0};
     std::unique_ptr<Committer> committer;
-    CommitWait* shown = nullptr; // a wait the notice has, until it is over
 };
 
 Installed& installed()
@@ -170,11 +106,6 @@ void runInPlace(const std::function<void()>& commit, const std::function<void(bo
     settle(true);
 }
 
-bool owns(const Installed& state)
-{
-    return state.owner.load() == std::this_thread::get_id();
-}
-
 } // namespace
 
 void setNotice(Notice notice, std::chrono::milliseconds after)
@@ -184,7 +115,6 @@ void setNotice(Notice notice, std::chrono::milliseconds after)
     state.committer.reset();
     state.notice = std::move(notice);
     state.after = after;
-    state.shown = nullptr;
     if (state.notice) {
         state.committer = std::make_unique<Committer>();
         state.owner = std::this_thread::get_id();
@@ -194,40 +124,33 @@ void setNotice(Notice notice, std::chrono::milliseconds after)
 void run(const std::function<void()>& commit, const std::function<void(bool committed)>& settle)
 {
     Installed& state = installed();
-    if (!owns(state)) {
+    if (state.owner.load() != std::this_thread::get_id()) {
         runInPlace(commit, settle);
         return;
     }
-    // A commit asked for while a wait is shown: the shown one ends first, this one in place.
-    if (state.shown) {
-        state.shown->finish();
-        runInPlace(commit, settle);
-        return;
-    }
-    CommitWait wait(*state.committer, settle);
-    if (!state.committer->start(commit, state.after)) {
-        state.shown = &wait;
-        struct Unshown
-        {
-            Installed& state;
-            ~Unshown() { state.shown = nullptr; }
-        } unshown{state};
+    Committer& committer = *state.committer;
+    std::exception_ptr raised;
+    bool ended = committer.start(commit, state.after);
+    const auto awaitEnd = [&committer, &raised, &ended] {
+        if (!std::exchange(ended, true))
+            raised = committer.awaitEnd();
+    };
+    if (ended) {
+        raised = committer.awaitEnd();
+    } else {
         try {
-            state.notice(wait);
+            state.notice(awaitEnd);
         } catch (...) {
-            wait.finish();
+            awaitEnd();
+            settle(!raised);
             throw;
         }
+        // A notice that did not wait: the connection is not given back before the commit ends.
+        awaitEnd();
     }
-    wait.finish();
-    wait.raiseWhatWasRaised();
-}
-
-void finishShown()
-{
-    Installed& state = installed();
-    if (owns(state) && state.shown)
-        state.shown->finish();
+    settle(!raised);
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 } // namespace Db::DiskWait

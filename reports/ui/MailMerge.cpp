@@ -229,6 +229,7 @@ void runmerge(const QString& key, const QString& name, const QString& templatePa
     if (!directPrint) {
         progress = std::make_unique<frmProgress>();
         progress->setWindowTitle(QStringLiteral("Mail Merge"));
+        progress->setWindowModality(Qt::ApplicationModal);
         progress->pb()->setRange(0, 4);
         progress->show();
         step(0, QStringLiteral("Extracting Student Data..."));

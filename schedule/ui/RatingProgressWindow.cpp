@@ -14,6 +14,7 @@ void RatingProgressWindow::open(const QString& title)
 {
     m_window = std::make_unique<frmProgress>();
     m_window->setWindowTitle(title);
+    m_window->setWindowModality(Qt::ApplicationModal);
     m_window->show();
     m_window->nextstep(0, QString());
 }

@@ -2,10 +2,15 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +53,25 @@ void waitWhileHeld()
     --g_waiting;
 }
 
+// With TALVORA_FLUSH_LOG, each flush adds a line to that file: the thread's id and name.
+void logFlush()
+{
+    static const int log = [] {
+        const char* path = std::getenv("TALVORA_FLUSH_LOG");
+        return path ? ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
+    }();
+    if (log < 0)
+        return;
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    char line[64];
+    const int length =
+        std::snprintf(line, sizeof line, "%ld %s\n", long(::syscall(SYS_gettid)), name);
+    if (length > 0) {
+        [[maybe_unused]] const auto written = ::write(log, line, std::size_t(length));
+    }
+}
+
 int counted(const char* name, int fd)
 {
     static const Flush fsyncs[2] = {reinterpret_cast<Flush>(dlsym(RTLD_NEXT, "fsync")),
@@ -56,6 +80,7 @@ int counted(const char* name, int fd)
     ++t_flushes;
     ++g_flushes;
     const int result = real(fd);
+    logFlush();
     waitWhileHeld();
     if (const long long delay = delayUs(); delay > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(delay));

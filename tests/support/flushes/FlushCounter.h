@@ -1,6 +1,7 @@
 // The flushes to disk (fsync, fdatasync) this process asks for, counted and optionally slowed, as
 // on a disk whose flush takes that long. Linked into a program, or preloaded into one
-// (LD_PRELOAD, with TALVORA_FLUSH_DELAY_MS for the delay), it stands in front of the C library's
+// (LD_PRELOAD, with TALVORA_FLUSH_DELAY_MS for the delay and TALVORA_FLUSH_LOG for a file that
+// gets a line of the thread's id and name at each flush), it stands in front of the C library's
 // own; every flush still reaches the disk.
 #pragma once
 
